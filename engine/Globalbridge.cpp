@@ -1,0 +1,33 @@
+#include "engine/Globalbridge.h"
+
+namespace {
+BridgeSink* g_sink = nullptr;
+}
+
+BridgeSink* SetBridgeSink(BridgeSink* sink) {
+    BridgeSink* old = g_sink;
+    g_sink = sink;
+    return old;
+}
+
+BridgeSink* GetBridgeSink() { return g_sink; }
+
+void BridgeLogMessage(const std::string& text, int level) {
+    if (g_sink) g_sink->AddNetworkLogLine(text, level);
+}
+
+void BridgeSetStatusText(const std::string& text) {
+    if (g_sink) g_sink->SetStatusText(text);
+}
+
+void BridgeShowPopup(const std::string& title, const std::string& text) {
+    if (g_sink) g_sink->ShowNewUpdatePopup(title, text);
+}
+
+void LogMessage(const std::string& text, int level) { BridgeLogMessage(text, level); }
+
+void LogErrorMessage(const std::string& text) {
+    const std::string line = "ERROR: " + text;
+    LogMessage(line, 1);
+    BridgeSetStatusText(line);
+}

@@ -1,0 +1,28 @@
+// The engine's only way to the window: a log line with a colour level, the status-bar text and a pop-up notice.
+// The program installs its main window as the sink at start-up; until then (and in tools that have no window)
+// everything sent here is dropped.
+#pragma once
+
+#include <string>
+
+// What the window offers the engine. The main window implements it; tests install a recording one.
+class BridgeSink {
+public:
+    virtual ~BridgeSink() = default;
+    virtual void AddNetworkLogLine(const std::string& text, int level) = 0;
+    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void ShowNewUpdatePopup(const std::string& title, const std::string& text) = 0;
+};
+
+// Installs the sink (nullptr removes it) and returns the one it replaces. Not owned.
+BridgeSink* SetBridgeSink(BridgeSink* sink);
+BridgeSink* GetBridgeSink();
+
+// Log levels: 0 normal (black), 1 error (red). No other level exists.
+void BridgeLogMessage(const std::string& text, int level);
+void BridgeSetStatusText(const std::string& text);
+void BridgeShowPopup(const std::string& title, const std::string& text);
+
+void LogMessage(const std::string& text, int level = 0);
+// "ERROR: " + text to the log at level 1, then the same line to the status bar.
+void LogErrorMessage(const std::string& text);

@@ -1,0 +1,34 @@
+// A bridge sink that records what the engine sends to the window, installed for the life of the object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Globalbridge.h"
+
+struct RecordingBridge : BridgeSink {
+    struct Line {
+        std::string text;
+        int level;
+    };
+    std::vector<Line> log;
+    std::vector<std::string> status;
+    std::vector<std::pair<std::string, std::string>> popups;
+    BridgeSink* previous;
+
+    RecordingBridge() : previous(SetBridgeSink(this)) {}
+    ~RecordingBridge() override { SetBridgeSink(previous); }
+
+    void AddNetworkLogLine(const std::string& text, int level) override { log.push_back({text, level}); }
+    void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void ShowNewUpdatePopup(const std::string& title, const std::string& text) override {
+        popups.push_back({title, text});
+    }
+
+    // True when some log line contains the text.
+    bool Logged(const std::string& part, int level = -1) const {
+        for (const auto& l : log)
+            if (l.text.find(part) != std::string::npos && (level < 0 || l.level == level)) return true;
+        return false;
+    }
+};
