@@ -1,0 +1,152 @@
+// Existence tests, sizes, deleting, copying, folder trees, path identity and the writability probe, on real
+// files in a fresh folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "util_support.h"
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+};
+
+TEST_F(FilesTest, ExistenceTestsReallyLook) {
+    WriteFile(dir / "data.txt", "x");
+    MakeFolder(dir / "folder");
+    ASSERT_EQ(::symlink((dir / "data.txt").c_str(), (dir / "link").c_str()), 0);
+
+    EXPECT_TRUE(KX_FileExists(dir / "data.txt"));
+    EXPECT_TRUE(KX_FileExists(dir / "link"));
+    EXPECT_FALSE(KX_FileExists(dir / "folder"));
+    EXPECT_FALSE(KX_FileExists(dir / "missing"));
+    EXPECT_FALSE(KX_FileExists(""));
+    // relative and network-looking paths are looked at too, not assumed present
+    EXPECT_FALSE(KX_FileExists("no-such-relative-file.txt"));
+    EXPECT_FALSE(KX_FileExists("\\\\server\\share\\file"));
+
+    EXPECT_TRUE(KX_FolderExists(dir / "folder"));
+    EXPECT_TRUE(KX_FolderExists(dir / "folder/"));
+    EXPECT_FALSE(KX_FolderExists(dir / "data.txt"));
+    EXPECT_FALSE(KX_FolderExists(""));
+
+    EXPECT_FALSE(KX_IsUncPath("\\\\server\\share"));
+    EXPECT_FALSE(KX_ShouldSkipFileCheck("data.txt"));
+}
+
+TEST_F(FilesTest, FileSizeOfFilesOnly) {
+    WriteFile(dir / "five", "12345");
+    WriteFile(dir / "empty", "");
+    MakeFolder(dir / "folder");
+    EXPECT_EQ(KX_GetFileSize(dir / "five"), 5);
+    EXPECT_EQ(KX_GetFileLength(dir / "five"), 5);
+    EXPECT_EQ(KX_GetFileSize(dir / "empty"), 0);
+    EXPECT_EQ(KX_GetFileSize(dir / "missing"), 0);
+    EXPECT_EQ(KX_GetFileSize(dir / "folder"), 0);
+}
+
+TEST_F(FilesTest, FileSizeBeyond32BitsIsCapped) {
+    const std::string big = dir / "sparse";
+    WriteFile(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), 3LL * 1024 * 1024 * 1024), 0);  // sparse: takes no disk space
+    EXPECT_EQ(KX_GetFileSize(big), INT32_MAX);
+}
+
+TEST_F(FilesTest, DeletingFunctionsReportWhetherSomethingWentAway) {
+    for (auto remover : {&KX_RemoveFile, &KX_UnlinkFile, &KX_DeleteFile}) {
+        WriteFile(dir / "f", "x");
+        EXPECT_TRUE(remover(dir / "f"));
+        EXPECT_FALSE(KX_FileExists(dir / "f"));
+        EXPECT_FALSE(remover(dir / "f"));
+        EXPECT_FALSE(remover(""));
+    }
+    MakeFolder(dir / "folder");
+    EXPECT_FALSE(KX_DeleteFile(dir / "folder"));
+    EXPECT_TRUE(KX_FolderExists(dir / "folder"));
+}
+
+TEST_F(FilesTest, CopyOverwritesAndKeepsThePermissionBits) {
+    WriteFile(dir / "src", std::string("new\0content", 11));
+    ::chmod((dir / "src").c_str(), 0750);
+    WriteFile(dir / "dst", "old and longer content");
+    ASSERT_TRUE(KX_CopyFile(dir / "src", dir / "dst"));
+    EXPECT_EQ(ReadFile(dir / "dst"), std::string("new\0content", 11));
+    EXPECT_EQ(ModeOf(dir / "dst"), 0750u);
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "src"}));  // no temporary left over
+}
+
+TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
+    WriteFile(dir / "dst", "keep me");
+    MakeFolder(dir / "folder");
+    EXPECT_FALSE(KX_CopyFile(dir / "missing", dir / "dst"));
+    EXPECT_FALSE(KX_CopyFile(dir / "folder", dir / "dst"));
+    EXPECT_FALSE(KX_CopyFile(dir / "dst", dir / "no-such-folder/dst"));
+    EXPECT_EQ(ReadFile(dir / "dst"), "keep me");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "folder"}));
+}
+
+TEST_F(FilesTest, FolderTreeCreatesEveryMissingLevel) {
+    MakeFolder(dir / "a");
+    EXPECT_TRUE(KX_CreateFolderTree(dir / "a/b/c"));
+    EXPECT_TRUE(KX_FolderExists(dir / "a/b"));
+    EXPECT_TRUE(KX_FolderExists(dir / "a/b/c"));
+    EXPECT_TRUE(KX_CreateFolderTree(dir / "a/b/c/"));  // already there
+    EXPECT_TRUE(KX_CreateFolderTree(dir.path() + "//x///y"));
+    EXPECT_TRUE(KX_FolderExists(dir / "x/y"));
+    EXPECT_TRUE(KX_CreateFolderTree(""));
+}
+
+TEST_F(FilesTest, FolderTreeFailsBelowAFile) {
+    WriteFile(dir / "file", "x");
+    EXPECT_FALSE(KX_CreateFolderTree(dir / "file/sub"));
+    EXPECT_FALSE(KX_FolderExists(dir / "file/sub"));
+}
+
+TEST_F(FilesTest, ResolveRelativeFolderCreatesOnlyWhenAsked) {
+    MakeFolder(dir / "base/pkg");
+    const std::string made = KX_ResolveRelativeFolder(dir / "base/pkg", "../Tools/bin", true, true);
+    EXPECT_EQ(made, dir / "base/Tools/bin/");
+    EXPECT_TRUE(KX_FolderExists(made));
+
+    const std::string notMade = KX_ResolveRelativeFolder(dir / "base", "later", false, false);
+    EXPECT_EQ(notMade, dir / "base/later/");
+    EXPECT_FALSE(KX_FolderExists(notMade));
+
+    EXPECT_EQ(KX_ResolveRelativeFolder(dir / "base", "../out", false, true), "");
+    EXPECT_FALSE(KX_FolderExists(dir / "out"));
+
+    WriteFile(dir / "file", "x");
+    EXPECT_EQ(KX_ResolveRelativeFolder(dir.path(), "file/sub", false, true), "");
+}
+
+TEST_F(FilesTest, CanonicalPathIsTheRealPathWithCaseKept) {
+    MakeFolder(dir / "Real/Sub");
+    WriteFile(dir / "Real/Sub/File.trovu", "x");
+    ASSERT_EQ(::symlink((dir / "Real").c_str(), (dir / "Alias").c_str()), 0);
+    const std::string real = KX_GetCanonicalPath(dir / "Real/Sub/File.trovu");
+    EXPECT_EQ(KX_GetCanonicalPath(dir / "Alias/Sub/../Sub/File.trovu"), real);
+    EXPECT_NE(real.find("Real/Sub/File.trovu"), std::string::npos);
+    EXPECT_EQ(KX_GetCanonicalPath(""), "");
+    // a path that does not exist comes back as given
+    EXPECT_EQ(KX_GetLowerShortPath(dir / "Missing/FILE"), dir / "Missing/FILE");
+}
+
+TEST_F(FilesTest, WritabilityProbeLeavesNothingBehind) {
+    EXPECT_TRUE(KX_IsFolderWritable(dir.path()));
+    EXPECT_TRUE(KX_IsFolderWritable(dir.path() + "/"));
+    EXPECT_TRUE(ListFolder(dir.path()).empty());
+    EXPECT_FALSE(KX_IsFolderWritable(dir / "missing"));
+}
+
+TEST_F(FilesTest, WritabilityProbeDoesNotFollowALinkPlacedAtItsName) {
+    WriteFile(dir / "victim", "precious");
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "testing_configdir_writability.dat").c_str()), 0);
+    EXPECT_FALSE(KX_IsFolderWritable(dir.path()));
+    EXPECT_EQ(ReadFile(dir / "victim"), "precious");
+}
+
+TEST(Platform, ModernSystemDefaultsApply) { EXPECT_TRUE(KX_IsVistaOrLater()); }
+
+}  // namespace

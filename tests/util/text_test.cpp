@@ -1,0 +1,141 @@
+// Tokenizers, trimming, lower-casing, number text and replacement.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "util/Kxutils_mini.h"
+
+namespace {
+
+struct PopCase {
+    const char* text;
+    char delimiter;
+    bool result;
+    const char* token;
+    const char* rest;
+};
+
+class PopFirstTokenTable : public ::testing::TestWithParam<PopCase> {};
+
+TEST_P(PopFirstTokenTable, CutsTheFirstFieldOutsideQuotes) {
+    const PopCase& c = GetParam();
+    std::string text = c.text;
+    std::string token = "stale";
+    EXPECT_EQ(KX_PopFirstToken(text, token, c.delimiter), c.result);
+    EXPECT_EQ(token, c.token);
+    EXPECT_EQ(text, c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PopFirstTokenTable,
+                         ::testing::Values(PopCase{"  key = value  ", '=', true, "key", "value"},
+                                           PopCase{"\"a,b\",c", ',', true, "\"a,b\"", "c"},
+                                           PopCase{"\"a,b,c", ',', true, "\"a,b,c", ""},
+                                           PopCase{"a,", ',', true, "a", ""},
+                                           PopCase{",", ',', true, "", ""},
+                                           PopCase{"", ',', false, "", ""},
+                                           PopCase{"\t\r\n", ',', true, "", ""},
+                                           PopCase{"a\"b\"c", '"', true, "a\"b\"c", ""}));
+
+class PopLastTokenTable : public ::testing::TestWithParam<PopCase> {};
+
+TEST_P(PopLastTokenTable, CutsTheLastFieldOutsideQuotes) {
+    const PopCase& c = GetParam();
+    std::string text = c.text;
+    std::string token = "stale";
+    EXPECT_EQ(KX_PopLastToken(text, token, c.delimiter), c.result);
+    EXPECT_EQ(token, c.token);
+    EXPECT_EQ(text, c.rest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PopLastTokenTable,
+                         ::testing::Values(PopCase{"C:\\dir\\file.txt", '\\', true, "file.txt", "C:\\dir"},
+                                           PopCase{"/dir/file.txt", '/', true, "file.txt", "/dir"},
+                                           PopCase{"/file", '/', true, "file", ""},
+                                           PopCase{"dir/", '/', true, "", "dir"},
+                                           PopCase{"a/\"b/c\"", '/', true, "\"b/c\"", "a"},
+                                           PopCase{"name", '.', true, "name", ""},
+                                           PopCase{"", '/', false, "", ""}));
+
+TEST(PopFirstToken, LoopYieldsEveryFieldIncludingEmptyOnes) {
+    std::string list = "a,,b";
+    std::string token;
+    std::vector<std::string> fields;
+    while (KX_PopFirstToken(list, token, ',')) fields.push_back(token);
+    EXPECT_EQ(fields, (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(Trim, RemovesTheFourBlanksAtBothEndsOnly) {
+    std::string text = " \t\r\na b\n \t";
+    KX_Trim(text);
+    EXPECT_EQ(text, "a b");
+    std::string blanks = " \r\n\t ";
+    KX_Trim(blanks);
+    EXPECT_EQ(blanks, "");
+    std::string other = "\va\f";  // not among the four
+    KX_Trim(other);
+    EXPECT_EQ(other, "\va\f");
+}
+
+TEST(LowerCase, ChangesOnlyAsciiCapitals) {
+    EXPECT_EQ(KX_LowerCase("AbC-Z@[\xC4\xD6"), "abc-z@[\xC4\xD6");
+    EXPECT_EQ(KX_LowerCase(""), "");
+}
+
+struct IntCase {
+    const char* text;
+    int value;
+};
+
+class StringToIntTable : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(StringToIntTable, ReadsLikeAtolWithin32Bits) { EXPECT_EQ(KX_StringToIntSafe(GetParam().text), GetParam().value); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StringToIntTable,
+                         ::testing::Values(IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"  -7", -7},
+                                           IntCase{"+15", 15}, IntCase{"", 0}, IntCase{"-", 0},
+                                           IntCase{"\n\t 42", 42}, IntCase{"2147483647", INT_MAX},
+                                           IntCase{"-2147483648", INT_MIN}, IntCase{"2147483648", INT_MAX},
+                                           IntCase{"-2147483649", INT_MIN},
+                                           IntCase{"99999999999999999999999999", INT_MAX},
+                                           IntCase{"-99999999999999999999999999", INT_MIN},
+                                           IntCase{"0007", 7}, IntCase{"1 2", 1}));
+
+TEST(NumberText, FormatsAsPrintfDoes) {
+    EXPECT_EQ(KX_IntToString(-12), "-12");
+    EXPECT_EQ(KX_IntToString(INT_MIN), "-2147483648");
+    EXPECT_EQ(KX_LongToString(2147483647L), "2147483647");
+    EXPECT_EQ(KX_IntToPaddedString(7, 3), "007");
+    EXPECT_EQ(KX_IntToPaddedString(-42, 5), "-0042");
+    EXPECT_EQ(KX_IntToPaddedString(1234, 2), "1234");
+    EXPECT_EQ(KX_IntToPaddedString(5, 0), "5");
+}
+
+struct ReplaceCase {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    bool skipEscaped;
+    const char* result;
+    int count;
+};
+
+class ReplaceAllTable : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceAllTable, ReplacesWithoutRescanningInsertedText) {
+    const ReplaceCase& c = GetParam();
+    std::string text = c.text;
+    EXPECT_EQ(KX_ReplaceAll(text, c.pattern, c.replacement, c.skipEscaped), c.count);
+    EXPECT_EQ(text, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllTable,
+                         ::testing::Values(ReplaceCase{"ab-ab", "ab", "xab", false, "xab-xab", 2},
+                                           ReplaceCase{"aaa", "a", "aa", false, "aaaaaa", 3},
+                                           ReplaceCase{"a\\\\nb", "\\n", "N", true, "a\\\\nb", 0},
+                                           ReplaceCase{"a\\\\nb", "\\n", "N", false, "a\\Nb", 1},
+                                           ReplaceCase{"\\nx", "\\n", "N", true, "Nx", 1},
+                                           ReplaceCase{"abc", "", "x", false, "abc", 0},
+                                           ReplaceCase{"", "a", "b", false, "", 0},
+                                           ReplaceCase{"a.b.c", ".", "", false, "abc", 2}));
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Shared pieces of the utility tests: a fresh folder per test, small file helpers, and scopes that give the
+// library an injected environment, program folder and process starter for the life of the object.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "util/Kxutils_win.h"
+
+// A fresh, empty folder below the system temporary folder, removed with everything in it afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    // The folder without trailing '/'.
+    const std::string& path() const { return m_path; }
+    // path() + "/" + relative.
+    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+void MakeFolder(const std::string& path);
+// Names of the entries of folder, sorted.
+std::vector<std::string> ListFolder(const std::string& folder);
+// Permission bits of path (lstat).
+unsigned ModeOf(const std::string& path);
+
+// The environment as the library sees it: only these variables exist while the object lives.
+class EnvScope {
+public:
+    explicit EnvScope(std::map<std::string, std::string> variables);
+    ~EnvScope();
+    void Set(const std::string& name, const std::string& value) { m_variables[name] = value; }
+
+private:
+    std::map<std::string, std::string> m_variables;
+};
+
+// The program folder the library reports while the object lives.
+class ExeFolderScope {
+public:
+    explicit ExeFolderScope(const std::string& folder) { KX_SetExeFolderOverride(folder); }
+    ~ExeFolderScope() { KX_SetExeFolderOverride(std::string()); }
+};
+
+// Records every start instead of running it; answers with the given result.
+class RecordingStarter {
+public:
+    explicit RecordingStarter(bool result = true);
+    ~RecordingStarter();
+    std::vector<KX_ProcessRequest> requests;
+
+private:
+    bool m_result;
+};
+
+// Waits (bounded, a few seconds) until path exists; true when it does.
+bool WaitForFile(const std::string& path);

@@ -1,0 +1,45 @@
+// File-descriptor helpers shared by the units that write files; not part of the library's interface.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Owns one descriptor; closes it on destruction.
+class KxFd {
+public:
+    explicit KxFd(int fd = -1) : m_fd(fd) {}
+    ~KxFd();
+    KxFd(const KxFd&) = delete;
+    KxFd& operator=(const KxFd&) = delete;
+    bool ok() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // Closes now; false when close reports an error.
+    bool Close();
+    // Closes the present descriptor and owns fd instead.
+    void Reset(int fd);
+
+private:
+    int m_fd;
+};
+
+// Writes a file's new contents beside it and moves them into place only when all went well, so a failed
+// write never leaves a half-written target. Abandoned (not committed) temporary files are removed.
+class KxTempFile {
+public:
+    explicit KxTempFile(const std::string& target);
+    ~KxTempFile();
+    KxTempFile(const KxTempFile&) = delete;
+    KxTempFile& operator=(const KxTempFile&) = delete;
+    bool ok() const { return m_fd.ok(); }
+    int fd() const { return m_fd.get(); }
+    // Writes all bytes; false on any error.
+    bool Write(const char* data, size_t size);
+    // Flushes to disk, closes and renames over the target; false (target untouched) on any error.
+    bool Commit();
+
+private:
+    std::string m_target;
+    std::string m_tempPath;
+    KxFd m_fd;
+    bool m_committed = false;
+};

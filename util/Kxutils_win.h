@@ -1,0 +1,82 @@
+// Path variables, the configuration folder, the program's own folder, the launcher by action word and the
+// two process primitives the engine starts programs with.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "util/Kxutils.h"
+
+// ---- The program folder ----
+
+// Makes the program folder a given one (tests, tools); empty text restores the folder of /proc/self/exe.
+void KX_SetExeFolderOverride(const std::string& folder);
+// The program folder with a trailing '/'; with a name, "<folder>/<name>/".
+std::string KX_GetExeFolderPath(const std::string& name = std::string());
+// Makes KX_GetExeFolderPath(name) the current folder; false when that fails.
+bool KX_SetCurrentDirectoryToExeFolder(const std::string& name);
+
+// ---- %VARIABLES% and special folders ----
+
+// Unchanged without '%'; else every %NAME% that is an environment variable is expanded, then
+// KX_LaunchFileReplaceEnvVars. A result longer than 4095 bytes leaves the text unexpanded.
+std::string KX_ExpandEnvStringsAndVars(const std::string& text);
+// Replaces %SystemRoot%, %WinDir%, the special-folder tokens, then %APPDIR% and %APPDRIVE%, in place.
+void KX_LaunchFileReplaceEnvVars(std::string& text);
+// The same as KX_LaunchFileReplaceEnvVars.
+void KX_ReplaceEnvVars(std::string& text);
+// Replaces every token such as "%WinDir%" by that variable's value (empty when unset); false when absent.
+bool KX_ReplaceEnvVarToken(std::string& text, const std::string& token);
+// Replaces every token by the special folder's path, or the fallback's (-1 for none); false when absent.
+bool KX_ReplaceSpecialFolderToken(std::string& text, const std::string& token, int folderId, int fallbackId);
+// The special folder with the given id (the CSIDL numbers), without trailing '/', followed by suffix;
+// empty text for a folder that has no path here.
+std::string KX_GetSpecialFolderPath(int folderId, const std::string& suffix);
+// Replaces %APPDIR% and %APPDRIVE% tokens from the left; stops at the first other token; true when any was.
+bool KX_LaunchFileReplace_Specials(std::string& text);
+
+// ---- Configuration folder ----
+
+// The value of the first KEY=VALUE line with this key; false (value empty) when none or unreadable.
+bool KX_GetValueFromKeyValueFile(const std::string& file, const std::string& key, std::string& value);
+// Resolves the configuration folder (trailing '/') from ConfigDir.ini / ConfigDir_Default.ini beside the
+// program; true when the folder returned is writable.
+bool KX_GetConfigDirectory(const std::string& programFolder, std::string& configFolder, bool create,
+                           const std::string& programName, const std::string& subPath, bool& portable);
+// Copies sourceFolder/fileName into targetFolder unless already there; false only when the target folder
+// is missing and cannot be made, or the copy fails.
+bool KX_CopySettingsFileToConfigDirectory(const std::string& sourceFolder, const std::string& fileName,
+                                          const std::string& targetFolder, bool create);
+// There is no VirtualStore shadow copy here: always false, touches nothing.
+bool KX_DeleteVirtualStoreCopy(const std::string& path);
+
+// ---- Launcher ----
+
+// Opens or runs target by action word: "", "download", "nothing" and unknown words do nothing (true);
+// "hiddenexecute" and "execute" start target (with parameters split into words for "hiddenexecute");
+// "url" opens it with xdg-open or browserCommand ("$$1" marks the target). False when a start fails.
+bool KX_LaunchFileByAction(const std::string& target, const std::string& action,
+                           const std::string& browserCommand = std::string(),
+                           const std::string& parameters = std::string());
+
+// ---- Processes ----
+
+// Starts argv (argv[0] searched in PATH when it holds no '/') detached in its own session, standard streams
+// on /dev/null, in workdir (empty: the current folder). No zombie is left; false when it cannot be started.
+bool KX_StartProcess(const std::vector<std::string>& argv, const std::string& workdir);
+// Starts argv like KX_StartProcess but waits up to timeout_ms (negative: no limit) and stores its exit code
+// (128 + signal when killed). False when it cannot start or is still running at the time-out (left running).
+bool KX_RunProcessAndWait(const std::vector<std::string>& argv, const std::string& workdir, int timeout_ms,
+                          int* exit_code);
+
+// What a starter is asked to do: detached start (wait false) or start and wait up to timeout_ms.
+struct KX_ProcessRequest {
+    std::vector<std::string> argv;
+    std::string workdir;
+    bool wait = false;
+    int timeout_ms = -1;
+};
+// Replaces the real starter for both primitives (tests record argument lists); empty restores it.
+using KX_ProcessStarter = std::function<bool(const KX_ProcessRequest& request, int* exit_code)>;
+void KX_SetProcessStarter(KX_ProcessStarter starter);

@@ -1,0 +1,125 @@
+// The KEY=VALUE reader, the configuration folder and the one-time copy of the settings file into it.
+#include <cstdio>
+#include <cstring>
+
+#include "util/Kxutils_win.h"
+
+namespace {
+
+const int kLineBuffer = 2023;  // longer lines are read as several
+
+// Folder the settings live in when nothing else applies: "$XDG_CONFIG_HOME/<sub path>/".
+std::string UserConfigFolder(const std::string& subPath) {
+    std::string folder = "%APPDATA%";
+    KX_LaunchFileReplaceEnvVars(folder);
+    KX_AddTrailingBackslash(folder);
+    folder += subPath;
+    KX_AddTrailingBackslash(folder);
+    return folder;
+}
+
+// CONFIGDIR's value made into a folder: variables expanded, "." and "./x" taken from the program folder.
+std::string ConfiguredFolder(const std::string& value, const std::string& programFolder) {
+    std::string folder = KX_ExpandEnvStringsAndVars(value);
+    if (folder == ".") {
+        folder = programFolder;
+    } else if (folder.size() >= 2 && folder.compare(0, 2, "./") == 0) {
+        folder = programFolder + "/" + folder.substr(2);
+    }
+    KX_ReplaceAll(folder, "%EXEDIR%", programFolder, false);
+    KX_ReplaceAll(folder, "%APPDIR%", programFolder, false);
+    return folder;
+}
+
+// A bare variable such as %APPDATA% names a shared folder, so this program gets its own folder below it.
+bool NeedsSubPath(const std::string& value, const std::string& folder, const std::string& programName) {
+    return !value.empty() && value.back() == '%' && value.find("%EXEDIR%") == std::string::npos &&
+           value.find("%APPDIR%") == std::string::npos && !programName.empty() &&
+           folder.find(programName) == std::string::npos;
+}
+
+}  // namespace
+
+bool KX_GetValueFromKeyValueFile(const std::string& file, const std::string& key, std::string& value) {
+    value.clear();
+    FILE* in = std::fopen(file.c_str(), "rbe");
+    if (in == nullptr) return false;
+    char buffer[kLineBuffer];
+    bool found = false;
+    while (!found && std::fgets(buffer, sizeof buffer, in) != nullptr) {
+        size_t length = std::strlen(buffer);
+        while (length > 0 && static_cast<unsigned char>(buffer[length - 1]) <= 32) --length;
+        if (length < 3 || (buffer[0] == '/' && buffer[1] == '/')) continue;
+        std::string rest(buffer, length);
+        std::string lineKey;
+        KX_PopFirstToken(rest, lineKey, '=');
+        if (lineKey == key) {
+            value = rest;
+            found = true;
+        }
+    }
+    std::fclose(in);
+    return found;
+}
+
+bool KX_GetConfigDirectory(const std::string& programFolderIn, std::string& configFolder, bool create,
+                           const std::string& programName, const std::string& subPathIn, bool& portable) {
+    std::string programFolder = programFolderIn.empty() ? KX_GetExeFolderPath() : programFolderIn;
+    KX_AddTrailingBackslash(programFolder);
+    std::string subPath = subPathIn;  // callers pass it Windows-style ("Brelmont\Trovix")
+    KX_ForwardToBackslashes(subPath);
+
+    portable = false;
+    std::string settings = programFolder + "ConfigDir.ini";
+    if (!KX_FileExists(settings)) settings = programFolder + "ConfigDir_Default.ini";
+    std::string value;
+    if (KX_GetValueFromKeyValueFile(settings, "PORTABLE", value) && value != "false" && value != "FALSE") {
+        portable = true;
+    }
+
+    const std::string defaultFolder = !portable && KX_IsVistaOrLater() ? UserConfigFolder(subPath) : programFolder;
+    std::string folder = defaultFolder;
+    if (KX_GetValueFromKeyValueFile(settings, "CONFIGDIR", value)) {
+        KX_ForwardToBackslashes(value);  // the file may have been written on Windows
+        const std::string configured = ConfiguredFolder(value, programFolder);
+        if (!configured.empty()) {
+            folder = configured;
+            KX_AddTrailingBackslash(folder);
+            if (NeedsSubPath(value, folder, programName)) folder += subPath + "/";
+        }
+    }
+
+    if (!KX_FolderExists(folder) && create) {
+        // A quote cannot be part of a folder name where these files are usually written, so a quoted value
+        // names no folder; it must not turn into a folder called '"' here either.
+        if (folder.find('"') == std::string::npos) KX_CreateFolderTree(folder);
+        if (!KX_FolderExists(folder)) folder = defaultFolder;
+    }
+    KX_AddTrailingBackslash(folder);
+    configFolder = folder;
+    if (KX_IsFolderWritable(folder)) return true;
+
+    configFolder = UserConfigFolder(subPath);
+    return KX_IsFolderWritable(configFolder);
+}
+
+bool KX_CopySettingsFileToConfigDirectory(const std::string& sourceFolderIn, const std::string& fileName,
+                                          const std::string& targetFolderIn, bool create) {
+    std::string sourceFolder = sourceFolderIn.empty() ? KX_GetExeFolderPath() : sourceFolderIn;
+    KX_AddTrailingBackslash(sourceFolder);
+    const std::string source = sourceFolder + fileName;
+    if (!KX_FileExists(source)) return true;
+
+    std::string targetFolder = targetFolderIn;
+    KX_AddTrailingBackslash(targetFolder);
+    if (targetFolder == sourceFolder) return true;
+    if (!KX_FolderExists(targetFolder)) {
+        if (create) KX_CreateFolderTree(targetFolder);
+        if (!KX_FolderExists(targetFolder)) return false;
+    }
+    const std::string target = targetFolder + fileName;
+    // Settings already in place are the user's: never overwritten.
+    return KX_FileExists(target) || KX_CopyFile(source, target);
+}
+
+bool KX_DeleteVirtualStoreCopy(const std::string&) { return false; }

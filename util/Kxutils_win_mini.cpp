@@ -1,0 +1,133 @@
+// Existence tests, sizes, deletion, copying, folder trees and path identity.
+#include "util/Kxutils_win_mini.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "util/Kxutils.h"
+#include "util/Kxutils_fd_internal.h"
+
+namespace {
+
+KX_EnvHook& EnvHook() {
+    static KX_EnvHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void KX_SetEnvHook(KX_EnvHook hook) { EnvHook() = std::move(hook); }
+
+std::optional<std::string> KX_GetEnv(const std::string& name) {
+    if (EnvHook()) return EnvHook()(name);
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+bool KX_IsUncPath(const std::string&) { return false; }
+
+bool KX_ShouldSkipFileCheck(const std::string&) { return false; }
+
+bool KX_FileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool KX_FolderExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int KX_GetFileSize(const std::string& path) {
+    KxFd fd(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    // Sizes travel as signed 32-bit numbers; anything larger reads as the largest one.
+    return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int>(st.st_size);
+}
+
+int KX_GetFileLength(const std::string& path) { return KX_GetFileSize(path); }
+
+bool KX_IsVistaOrLater() { return true; }
+
+bool KX_IsFolderWritable(const std::string& folder) {
+    std::string probe = folder;
+    KX_AddTrailingBackslash(probe);
+    probe += "testing_configdir_writability.dat";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    KX_DeleteFile(probe);
+    return true;
+}
+
+std::string KX_GetLowerShortPath(const std::string& path) {
+    if (path.empty()) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string out(resolved);
+    std::free(resolved);
+    return out.empty() ? path : out;
+}
+
+std::string KX_GetCanonicalPath(const std::string& path) {
+    return path.empty() ? std::string() : KX_GetLowerShortPath(path);
+}
+
+bool KX_RemoveFile(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }
+
+bool KX_UnlinkFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+
+bool KX_DeleteFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+
+bool KX_CopyFile(const std::string& source, const std::string& target) {
+    KxFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    KxTempFile out(target);
+    if (!out.ok()) return false;
+    ::fchmod(out.fd(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (!out.Write(buffer, static_cast<size_t>(got))) return false;
+    }
+    return out.Commit();
+}
+
+bool KX_CreateFolderTree(const std::string& path) {
+    std::string built = !path.empty() && path[0] == '/' ? "/" : "";
+    std::string rest = path;
+    std::string token;
+    while (!rest.empty()) {
+        KX_PopFirstToken(rest, token, '/');
+        if (token.empty()) continue;
+        built += token;
+        built += '/';
+        // A folder made by someone else meanwhile is as good as one made here.
+        if (!KX_FolderExists(built) && ::mkdir(built.c_str(), 0777) != 0 && !KX_FolderExists(built)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string KX_ResolveRelativeFolder(const std::string& base, const std::string& relative, bool allowParent,
+                                     bool create) {
+    std::string folder = KX_ResolveRelativePath(base, relative, allowParent);
+    if (create && !folder.empty() && !KX_CreateFolderTree(folder)) return std::string();
+    return folder;
+}

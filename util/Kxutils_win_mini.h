@@ -1,0 +1,67 @@
+// The file-system side of the utility library: existence tests, sizes, deletion and copying, folder trees,
+// path identity, the writability probe, and this user's private temporary folder with exclusively created
+// names tagged "tvx". Every function reports failure by its result and never throws.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Environment lookup used by every function that reads a variable (temporary folder, %VARIABLES%, special
+// folders). Tests install their own; an empty hook restores getenv.
+using KX_EnvHook = std::function<std::optional<std::string>(const std::string& name)>;
+void KX_SetEnvHook(KX_EnvHook hook);
+// The variable's value through the hook; nullopt when unset.
+std::optional<std::string> KX_GetEnv(const std::string& name);
+
+// There are no network share paths here: always false.
+bool KX_IsUncPath(const std::string& path);
+// Every existence test really looks: always false.
+bool KX_ShouldSkipFileCheck(const std::string& path);
+// True when path names an existing entry that is not a folder.
+bool KX_FileExists(const std::string& path);
+// True when path names an existing folder.
+bool KX_FolderExists(const std::string& path);
+// Size of a regular file in bytes, capped at INT32_MAX; 0 when it cannot be read.
+int KX_GetFileSize(const std::string& path);
+// The same as KX_GetFileSize.
+int KX_GetFileLength(const std::string& path);
+// The per-user configuration defaults of the modern systems apply: always true.
+bool KX_IsVistaOrLater();
+// True when the probe file "testing_configdir_writability.dat" can be created in folder (it is removed again).
+bool KX_IsFolderWritable(const std::string& folder);
+// The file's identity: its realpath (case kept); the path unchanged when it cannot be resolved.
+std::string KX_GetLowerShortPath(const std::string& path);
+// Empty for empty text, otherwise KX_GetLowerShortPath.
+std::string KX_GetCanonicalPath(const std::string& path);
+
+// Deletes with the C library's remove; true when deleted.
+bool KX_RemoveFile(const std::string& path);
+// Deletes with unlink; true when deleted.
+bool KX_UnlinkFile(const std::string& path);
+// Deletes a file (not a folder); true when deleted.
+bool KX_DeleteFile(const std::string& path);
+// Copies source over target (overwriting) through a temporary file beside target; true when done.
+bool KX_CopyFile(const std::string& source, const std::string& target);
+// Creates every missing folder of path, outermost first; false when one cannot be created.
+bool KX_CreateFolderTree(const std::string& path);
+// KX_ResolveRelativePath, then with create the folder tree is made; empty text when that fails.
+std::string KX_ResolveRelativeFolder(const std::string& base, const std::string& relative, bool allowParent,
+                                     bool create);
+
+// This user's private temporary folder (mode 0700, created on first use), ending with '/'; empty on failure.
+std::string KX_GetTempFolderPath();
+// A new, empty file with a unique name in the temporary folder; empty text on failure.
+std::string KX_CreateSystemTempFile();
+// The same as KX_CreateSystemTempFile.
+std::string KX_CreateTempFile();
+// Reserves (creates empty and exclusively) a file in the temporary folder named after nameOrPath's file name,
+// else "_<name>_tvx<n>"; returns its path, or empty text when none could be reserved.
+std::string KX_GetUniqueTempFileNameC(const std::string& nameOrPath);
+// The same as KX_GetUniqueTempFileNameC.
+std::string KX_GetUniqueTempFileName(const std::string& nameOrPath);
+// Creates the folder "_<name with '.' as '_'>_tvx<n>" in the temporary folder; its path without trailing '/',
+// or empty text on failure.
+std::string KX_CreateUniqueTempFolderC(const std::string& nameOrPath);
+// The same as KX_CreateUniqueTempFolderC.
+std::string KX_CreateUniqueTempFolder(const std::string& nameOrPath);

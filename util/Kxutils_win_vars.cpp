@@ -1,0 +1,208 @@
+// %VARIABLE% expansion and the special-folder table, mapped onto the XDG folders of a Linux desktop.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "util/Kxutils_win.h"
+
+namespace {
+
+// Special-folder ids (the numbers the settings and callers use).
+enum : int {
+    kPersonal = 5,
+    kFavorites = 6,
+    kStartMenu = 11,
+    kDrives = 17,
+    kAppData = 26,
+    kCommonAppData = 35,
+    kSystem = 37,
+    kProgramFiles = 38,
+    kMyPictures = 39,
+    kProfile = 40,
+    kProgramFilesX86 = 42,
+};
+
+struct SpecialToken {
+    const char* token;
+    int folder;
+    int fallback;
+};
+
+// Replaced in this order; tokens match byte-exactly, hence both spellings of documents and pictures.
+const SpecialToken kSpecialTokens[] = {
+    {"%SystemDirectory%", kSystem, -1},     {"%MyDocuments%", kPersonal, -1},
+    {"%MyPictures%", kMyPictures, -1},      {"%ProgramFiles%", kProgramFiles, -1},
+    {"%ProgramFilesX86%", kProgramFilesX86, -1}, {"%StartMenu%", kStartMenu, -1},
+    {"%Favorites%", kFavorites, -1},        {"%MYDOCUMENTS%", kPersonal, -1},
+    {"%MYPICTURES%", kMyPictures, -1},      {"%APPDATA%", kAppData, kPersonal},
+    {"%PROFILE%", kProfile, kPersonal},     {"%COMMONAPPDATA%", kCommonAppData, kPersonal},
+    {"%Drives%", kDrives, -1},
+};
+
+const size_t kMaxExpanded = 4095;
+const int kMaxSpecialReplacements = 26;
+
+std::string WithoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string Home() {
+    const std::optional<std::string> home = KX_GetEnv("HOME");
+    if (home && !home->empty()) return WithoutTrailingSlash(*home);
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        return WithoutTrailingSlash(pw->pw_dir);
+    }
+    return std::string();
+}
+
+// An XDG base folder variable counts only when it holds an absolute path.
+std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
+    const std::optional<std::string> value = KX_GetEnv(variable);
+    if (value && !value->empty() && (*value)[0] == '/') return WithoutTrailingSlash(*value);
+    const std::string home = Home();
+    return home.empty() ? std::string() : home + defaultBelowHome;
+}
+
+// A folder named in the user-dirs file ("XDG_DOCUMENTS_DIR="$HOME/Documents""); empty when not named there.
+std::string XdgUserDir(const char* key) {
+    const std::string config = XdgFolder("XDG_CONFIG_HOME", "/.config");
+    std::string value;
+    if (config.empty() || !KX_GetValueFromKeyValueFile(config + "/user-dirs.dirs", key, value)) return std::string();
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.compare(0, 5, "$HOME") == 0) value = Home() + value.substr(5);
+    return !value.empty() && value[0] == '/' ? WithoutTrailingSlash(value) : std::string();
+}
+
+std::string DocumentsFolder() {
+    std::string folder = XdgUserDir("XDG_DOCUMENTS_DIR");
+    if (!folder.empty()) return folder;
+    const std::string home = Home();
+    if (home.empty()) return std::string();
+    return KX_FolderExists(home + "/Documents") ? home + "/Documents" : home;
+}
+
+std::string PicturesFolder() {
+    std::string folder = XdgUserDir("XDG_PICTURES_DIR");
+    if (!folder.empty()) return folder;
+    const std::string home = Home();
+    return home.empty() ? std::string() : home + "/Pictures";
+}
+
+std::string FirstCommonDataFolder() {
+    const std::optional<std::string> dirs = KX_GetEnv("XDG_DATA_DIRS");
+    if (dirs) {
+        const std::string first = dirs->substr(0, dirs->find(':'));
+        if (!first.empty() && first[0] == '/') return WithoutTrailingSlash(first);
+    }
+    return "/usr/local/share";
+}
+
+std::string SpecialFolder(int folderId) {
+    switch (folderId) {
+        case kPersonal: return DocumentsFolder();
+        case kMyPictures: return PicturesFolder();
+        case kProgramFiles:
+        case kProgramFilesX86: return "/opt";
+        case kStartMenu: {
+            const std::string data = XdgFolder("XDG_DATA_HOME", "/.local/share");
+            return data.empty() ? std::string() : data + "/applications";
+        }
+        case kAppData: return XdgFolder("XDG_CONFIG_HOME", "/.config");
+        case kProfile: return Home();
+        case kCommonAppData: return FirstCommonDataFolder();
+        default: return std::string();  // system folder, favourites, drives: no such folder here
+    }
+}
+
+// What the system's own expansion does: every %NAME% that is a set variable becomes its value; the rest stays.
+bool ExpandEnvironment(const std::string& text, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find('%', i);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('%', open + 1);
+        if (close == std::string::npos) {
+            out.append(text, i, std::string::npos);
+            break;
+        }
+        out.append(text, i, open - i);
+        const std::string name = text.substr(open + 1, close - open - 1);
+        const std::optional<std::string> value = name.empty() ? std::nullopt : KX_GetEnv(name);
+        if (value) {
+            out += *value;
+        } else {
+            out.append(text, open, close - open + 1);
+        }
+        i = close + 1;
+        if (out.size() > kMaxExpanded) return false;
+    }
+    return out.size() <= kMaxExpanded;
+}
+
+}  // namespace
+
+std::string KX_GetSpecialFolderPath(int folderId, const std::string& suffix) {
+    const std::string folder = SpecialFolder(folderId);
+    return folder.empty() ? std::string() : folder + suffix;
+}
+
+bool KX_ReplaceEnvVarToken(std::string& text, const std::string& token) {
+    if (token.size() < 3 || token.size() > 2023 || text.find(token) == std::string::npos) return false;
+    const std::optional<std::string> value = KX_GetEnv(token.substr(1, token.size() - 2));
+    KX_ReplaceAll(text, token, value.value_or(std::string()), false);
+    return true;
+}
+
+bool KX_ReplaceSpecialFolderToken(std::string& text, const std::string& token, int folderId, int fallbackId) {
+    if (token.empty() || text.find(token) == std::string::npos) return false;
+    std::string folder = KX_GetSpecialFolderPath(folderId, std::string());
+    if (folder.empty() && fallbackId != -1) folder = KX_GetSpecialFolderPath(fallbackId, std::string());
+    KX_ReplaceAll(text, token, folder, false);
+    return true;
+}
+
+bool KX_LaunchFileReplace_Specials(std::string& text) {
+    if (text.empty() || text.find('%') == std::string::npos) return false;
+    int replaced = 0;
+    while (replaced < kMaxSpecialReplacements) {
+        const size_t open = text.find('%');
+        const size_t close = open == std::string::npos ? std::string::npos : text.find('%', open + 1);
+        if (close == std::string::npos) break;
+        const std::string token = text.substr(open, close - open + 1);
+        std::string replacement;
+        if (token == "%APPDIR%") {
+            replacement = KX_GetExeFolderPath();
+            if (replacement.size() > 1) replacement.pop_back();
+        } else if (token == "%APPDRIVE%") {
+            replacement = "/";
+        }
+        // The scan ends at the first token it cannot resolve.
+        if (replacement.empty()) break;
+        text.replace(open, token.size(), replacement);
+        ++replaced;
+    }
+    return replaced > 0;
+}
+
+void KX_LaunchFileReplaceEnvVars(std::string& text) {
+    if (text.find('%') == std::string::npos) return;
+    KX_ReplaceEnvVarToken(text, "%SystemRoot%");
+    KX_ReplaceEnvVarToken(text, "%WinDir%");
+    for (const SpecialToken& row : kSpecialTokens) {
+        KX_ReplaceSpecialFolderToken(text, row.token, row.folder, row.fallback);
+    }
+    KX_LaunchFileReplace_Specials(text);
+}
+
+void KX_ReplaceEnvVars(std::string& text) { KX_LaunchFileReplaceEnvVars(text); }
+
+std::string KX_ExpandEnvStringsAndVars(const std::string& text) {
+    if (text.find('%') == std::string::npos) return text;
+    std::string expanded;
+    // Too long once expanded: go on with the text as it was rather than a cut one.
+    if (!ExpandEnvironment(text, expanded)) expanded = text;
+    KX_LaunchFileReplaceEnvVars(expanded);
+    return expanded;
+}

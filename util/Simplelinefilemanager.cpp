@@ -1,0 +1,92 @@
+#include "util/Simplelinefilemanager.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "util/Kxutils_fd_internal.h"
+
+namespace {
+
+// The list holds paths; a file far beyond any real list is refused rather than read into memory.
+const long kMaxFileBytes = 16L * 1024 * 1024;
+
+}  // namespace
+
+LineFileManager::~LineFileManager() { Cleanup(); }
+
+int LineFileManager::FindLine(const std::string& line) const {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+}
+
+bool LineFileManager::AddLine(const std::string& line, bool unique) {
+    if (unique && FindLine(line) >= 0) return false;
+    lines.push_back(line);
+    dirty = true;
+    return true;
+}
+
+bool LineFileManager::RemoveLine(const std::string& line) {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    if (it == lines.end()) return false;
+    lines.erase(it);
+    dirty = true;
+    return true;
+}
+
+void LineFileManager::Clear() {
+    lines.clear();
+    dirty = false;
+}
+
+void LineFileManager::Cleanup() { Clear(); }
+
+bool LineFileManager::LoadFromFile(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "rbe");
+    if (in == nullptr) return false;
+    struct stat st {};
+    if (::fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
+        std::fclose(in);
+        return false;
+    }
+    std::string content;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && content.size() <= static_cast<size_t>(kMaxFileBytes)) {
+        content.append(buffer, got);
+    }
+    const bool failed = std::ferror(in) != 0 || content.size() > static_cast<size_t>(kMaxFileBytes);
+    std::fclose(in);
+    if (failed) return false;
+
+    Clear();
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(start, end - start);
+        // A list edited on Windows ends its lines with CR LF; the CR is not part of the path.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) AddLine(line, false);
+        start = end + 1;
+    }
+    return true;
+}
+
+bool LineFileManager::SaveToFile(const std::string& path, bool onlyIfDirty) {
+    if (onlyIfDirty && !dirty) return true;
+    KxTempFile out(path);
+    if (!out.ok()) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(out.fd(), st.st_mode & 0777);
+    std::string content;
+    for (const std::string& line : lines) {
+        content += line;
+        content += '\n';
+    }
+    if (!out.Write(content.data(), content.size()) || !out.Commit()) return false;
+    dirty = false;
+    return true;
+}
