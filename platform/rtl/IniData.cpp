@@ -1,0 +1,212 @@
+#include "platform/rtl/IniData.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace rtl_detail {
+
+namespace {
+
+String TrimBlanks(const String& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+bool Same(const String& a, const String& b) { return AnsiSameText(a, b); }
+
+}  // namespace
+
+void IniData::Parse(const String& text) {
+    sections_.clear();
+    sections_.push_back(Section{"", false, {}});
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == String::npos) end = text.size();
+        String raw = text.substr(start, end - start);
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        start = end + 1;
+
+        const String line = TrimBlanks(raw);
+        if (!line.empty() && line[0] == '[') {
+            const std::size_t close = line.find(']');
+            if (close != String::npos) {
+                sections_.push_back(Section{TrimBlanks(line.substr(1, close - 1)), true, {}});
+                continue;
+            }
+        }
+        Line l;
+        const std::size_t eq = line.find('=');
+        if (!line.empty() && line[0] != ';' && line[0] != '[' && eq != String::npos && eq > 0) {
+            l.entry = true;
+            l.key = TrimBlanks(line.substr(0, eq));
+            l.value = TrimBlanks(line.substr(eq + 1));
+        } else {
+            l.raw = raw;  // a comment, a blank line or a line that means nothing: kept, never read
+        }
+        sections_.back().lines.push_back(std::move(l));
+    }
+}
+
+String IniData::Serialize() const {
+    String out;
+    for (const Section& s : sections_) {
+        if (s.header) out += "[" + s.name + "]\n";
+        for (const Line& l : s.lines) out += (l.entry ? l.key + "=" + l.value : l.raw) + "\n";
+    }
+    return out;
+}
+
+const IniData::Section* IniData::Find(const String& section) const {
+    for (const Section& s : sections_)
+        if (s.header && Same(s.name, section)) return &s;
+    return nullptr;
+}
+
+IniData::Section* IniData::Find(const String& section) {
+    return const_cast<Section*>(static_cast<const IniData*>(this)->Find(section));
+}
+
+bool IniData::Read(const String& section, const String& key, String& value) const {
+    const Section* s = Find(section);
+    if (s == nullptr) return false;
+    for (const Line& l : s->lines) {
+        if (l.entry && Same(l.key, key)) {
+            value = l.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void IniData::Write(const String& section, const String& key, const String& value) {
+    Section* s = Find(section);
+    if (s == nullptr) {
+        sections_.push_back(Section{section, true, {}});
+        s = &sections_.back();
+    }
+    for (Line& l : s->lines) {
+        if (l.entry && Same(l.key, key)) {
+            l.value = value;
+            return;
+        }
+    }
+    // After the section's last entry, ahead of the blank lines that separate it from the next one.
+    auto at = s->lines.end();
+    while (at != s->lines.begin() && !(at - 1)->entry && TrimBlanks((at - 1)->raw).empty()) --at;
+    Line l;
+    l.entry = true;
+    l.key = key;
+    l.value = value;
+    s->lines.insert(at, std::move(l));
+}
+
+bool IniData::SectionExists(const String& section) const { return Find(section) != nullptr; }
+
+std::vector<String> IniData::Sections() const {
+    std::vector<String> out;
+    for (const Section& s : sections_) {
+        if (!s.header) continue;
+        bool seen = false;
+        for (const String& name : out) seen = seen || Same(name, s.name);
+        if (!seen) out.push_back(s.name);
+    }
+    return out;
+}
+
+std::vector<std::pair<String, String>> IniData::Entries(const String& section) const {
+    std::vector<std::pair<String, String>> out;
+    if (const Section* s = Find(section))
+        for (const Line& l : s->lines)
+            if (l.entry) out.emplace_back(l.key, l.value);
+    return out;
+}
+
+std::vector<String> IniData::Keys(const String& section) const {
+    std::vector<String> out;
+    for (auto& [key, value] : Entries(section)) out.push_back(key);
+    return out;
+}
+
+void IniData::EraseSection(const String& section) {
+    for (auto it = sections_.begin(); it != sections_.end();) {
+        if (it->header && Same(it->name, section)) {
+            it = sections_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void IniData::AddSection(const String& section) {
+    if (Find(section) == nullptr) sections_.push_back(Section{section, true, {}});
+}
+
+void IniData::DeleteKey(const String& section, const String& key) {
+    Section* s = Find(section);
+    if (s == nullptr) return;
+    for (auto it = s->lines.begin(); it != s->lines.end(); ++it) {
+        if (it->entry && Same(it->key, key)) {
+            s->lines.erase(it);
+            return;
+        }
+    }
+}
+
+String ReadTextFile(const String& fileName, std::size_t maxBytes) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return String();
+        RaiseInOutError(errno);
+    }
+    String text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            RaiseInOutError(error);
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+            ::close(fd);
+            RaiseInOutError(EFBIG);
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+bool ReplaceFile(const String& fileName, const String& contents) {
+    String temp = fileName + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // A file that exists keeps its permissions; a new one stays private to its owner (mkstemp's 0600),
+    // as settings files may hold secrets.
+    struct stat old {};
+    bool ok = ::stat(fileName.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    std::size_t done = 0;
+    while (ok && done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), fileName.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace rtl_detail

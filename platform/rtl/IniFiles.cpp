@@ -1,0 +1,175 @@
+#include "platform/rtl/IniFiles.h"
+
+#include "platform/rtl/IniData.h"
+
+using rtl_detail::IniData;
+
+namespace {
+
+// Settings files are small; anything far bigger is not one.
+constexpr std::size_t MaxIniBytes = 16 * 1024 * 1024;
+
+void Fill(TStrings* Strings, const std::vector<String>& lines) {
+    Strings->BeginUpdate();
+    try {
+        Strings->Clear();
+        for (const String& s : lines) Strings->Add(s);
+    } catch (...) {
+        Strings->EndUpdate();
+        throw;
+    }
+    Strings->EndUpdate();
+}
+
+std::vector<String> ValueLines(const IniData& data, const String& section) {
+    std::vector<String> lines;
+    for (auto& [key, value] : data.Entries(section)) lines.push_back(key + "=" + value);
+    return lines;
+}
+
+IniData ParseFile(const String& fileName) {
+    IniData data;
+    data.Parse(rtl_detail::ReadTextFile(fileName, MaxIniBytes));
+    return data;
+}
+
+void WriteFile(const String& fileName, const IniData& data) {
+    if (!rtl_detail::ReplaceFile(fileName, data.Serialize()))
+        throw EIniFileException(Format("Unable to write to %s", fileName));
+}
+
+}  // namespace
+
+// ---- TCustomIniFile
+
+bool TCustomIniFile::SectionExists(const String& Section) {
+    TStringList keys;
+    ReadSection(Section, &keys);
+    if (keys.Count() > 0) return true;
+    TStringList sections;
+    ReadSections(&sections);
+    return sections.IndexOf(Section) >= 0;
+}
+
+bool TCustomIniFile::ValueExists(const String& Section, const String& Ident) {
+    TStringList keys;
+    ReadSection(Section, &keys);
+    return keys.IndexOf(Ident) >= 0;
+}
+
+Integer TCustomIniFile::ReadInteger(const String& Section, const String& Ident, Integer Default) {
+    return StrToIntDef(ReadString(Section, Ident, ""), Default);
+}
+
+void TCustomIniFile::WriteInteger(const String& Section, const String& Ident, Integer Value) {
+    WriteString(Section, Ident, IntToStr(Value));
+}
+
+bool TCustomIniFile::ReadBool(const String& Section, const String& Ident, bool Default) {
+    return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool Value) {
+    WriteString(Section, Ident, Value ? "1" : "0");
+}
+
+double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, double Default) {
+    return StrToFloatDef(ReadString(Section, Ident, ""), Default);
+}
+
+void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, double Value) {
+    WriteString(Section, Ident, FloatToStr(Value));
+}
+
+TDateTime TCustomIniFile::ReadDateTime(const String& Section, const String& Ident, TDateTime Default) {
+    TDateTime value = Default;
+    return TryStrToDateTime(ReadString(Section, Ident, ""), value, FormatSettings) ? value : Default;
+}
+
+void TCustomIniFile::WriteDateTime(const String& Section, const String& Ident, TDateTime Value) {
+    WriteString(Section, Ident, DateTimeToStr(Value));
+}
+
+// ---- TMemIniFile
+
+TMemIniFile::TMemIniFile(const String& FileName) : TCustomIniFile(FileName), data_(std::make_unique<IniData>()), target_(FileName) {
+    Load();
+}
+
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::Load() { *data_ = ParseFile(target_); }
+
+String TMemIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
+    String value;
+    return data_->Read(Section, Ident, value) ? value : Default;
+}
+
+void TMemIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+    data_->Write(Section, Ident, Value);
+}
+
+void TMemIniFile::ReadSection(const String& Section, TStrings* Strings) { Fill(Strings, data_->Keys(Section)); }
+
+void TMemIniFile::ReadSections(TStrings* Strings) { Fill(Strings, data_->Sections()); }
+
+void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) { Fill(Strings, ValueLines(*data_, Section)); }
+
+void TMemIniFile::EraseSection(const String& Section) { data_->EraseSection(Section); }
+
+void TMemIniFile::DeleteKey(const String& Section, const String& Ident) { data_->DeleteKey(Section, Ident); }
+
+void TMemIniFile::UpdateFile() { WriteFile(target_, *data_); }
+
+void TMemIniFile::Rename(const String& FileName, bool Reload) {
+    target_ = FileName;
+    if (Reload) Load();
+}
+
+void TMemIniFile::Clear() { data_->Clear(); }
+
+void TMemIniFile::GetStrings(TStrings* List) { List->SetText(data_->Serialize()); }
+
+void TMemIniFile::SetStrings(TStrings* List) { data_->Parse(List->Text()); }
+
+// ---- TIniFile
+
+TIniFile::TIniFile(const String& FileName) : TCustomIniFile(FileName) {}
+
+TIniFile::~TIniFile() = default;
+
+IniData TIniFile::Load() const { return ParseFile(FileName()); }
+
+void TIniFile::Store(const IniData& data) { WriteFile(FileName(), data); }
+
+String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
+    String value;
+    return Load().Read(Section, Ident, value) ? value : Default;
+}
+
+void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
+    IniData data = Load();
+    data.Write(Section, Ident, Value);
+    Store(data);
+}
+
+void TIniFile::ReadSection(const String& Section, TStrings* Strings) { Fill(Strings, Load().Keys(Section)); }
+
+void TIniFile::ReadSections(TStrings* Strings) { Fill(Strings, Load().Sections()); }
+
+void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) { Fill(Strings, ValueLines(Load(), Section)); }
+
+void TIniFile::EraseSection(const String& Section) {
+    IniData data = Load();
+    if (!data.SectionExists(Section)) return;
+    data.EraseSection(Section);
+    Store(data);
+}
+
+void TIniFile::DeleteKey(const String& Section, const String& Ident) {
+    IniData data = Load();
+    String old;
+    if (!data.Read(Section, Ident, old)) return;
+    data.DeleteKey(Section, Ident);
+    Store(data);
+}

@@ -1,0 +1,230 @@
+// Ini files with the private-profile rules, and the registry kept in one.
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
+#include "rtl_support.h"
+
+namespace {
+
+std::vector<std::string> Lines(TStrings& list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+// Both classes read and write the same rules; the memory one only on UpdateFile.
+template <class T>
+class IniRules : public ::testing::Test {};
+using IniClasses = ::testing::Types<TIniFile, TMemIniFile>;
+TYPED_TEST_SUITE(IniRules, IniClasses);
+
+TYPED_TEST(IniRules, RoundTripsEveryKindOfValue) {
+    TempDir dir;
+    const std::string path = dir.file("settings.ini");
+    {
+        TypeParam ini(path);
+        ini.WriteString("Information", "File Identification", "loVantir");
+        ini.WriteInteger("Windows", "MainLeft", -231);
+        ini.WriteBool("Settings", "CheckBoxUseProxy", true);
+        ini.WriteBool("Settings", "CheckBoxStartMinimized", false);
+        ini.WriteString("Settings", "EditProxyUrlAndPort", "127.0.0.1:8080");
+        ini.WriteString("Settings", "Empty", "");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(ReadAll(path),
+              "[Information]\nFile Identification=loVantir\n[Windows]\nMainLeft=-231\n[Settings]\nCheckBoxUseProxy=1\n"
+              "CheckBoxStartMinimized=0\nEditProxyUrlAndPort=127.0.0.1:8080\nEmpty=\n");
+    TypeParam ini(path);
+    EXPECT_EQ(ini.ReadString("information", "FILE IDENTIFICATION", ""), "loVantir");
+    EXPECT_EQ(ini.ReadInteger("Windows", "MainLeft", 0), -231);
+    EXPECT_TRUE(ini.ReadBool("Settings", "CheckBoxUseProxy", false));
+    EXPECT_FALSE(ini.ReadBool("Settings", "CheckBoxStartMinimized", true));
+    EXPECT_EQ(ini.ReadString("Settings", "Empty", "default"), "");
+    EXPECT_EQ(ini.ReadString("Settings", "Missing", "default"), "default");
+    EXPECT_EQ(ini.ReadString("Nowhere", "Missing", "d"), "d");
+    TStringList keys;
+    ini.ReadSection("SETTINGS", &keys);
+    EXPECT_EQ(Lines(keys), (V{"CheckBoxUseProxy", "CheckBoxStartMinimized", "EditProxyUrlAndPort", "Empty"}));
+    ini.ReadSections(&keys);
+    EXPECT_EQ(Lines(keys), (V{"Information", "Windows", "Settings"}));
+    EXPECT_TRUE(ini.SectionExists("windows"));
+    EXPECT_TRUE(ini.ValueExists("Windows", "mainleft"));
+    EXPECT_FALSE(ini.ValueExists("Windows", "MainTop"));
+}
+
+TYPED_TEST(IniRules, ReadsCrLfAndLfAndSkipsWhatIsNoEntry) {
+    TempDir dir;
+    const std::string path = dir.file("mixed.ini");
+    WriteAll(path,
+             "\xEF\xBB\xBF; a comment\r\n"
+             "orphan=before any section\r\n"
+             "[Numbers]\r\n"
+             "  Hex = 0x1F  \r\n"
+             "Dollar=$10\n"
+             "Bad=12abc\r\n"
+             "this line means nothing\r\n"
+             "=no key\r\n"
+             "[broken section\r\n"
+             "Flag=2\r\n"
+             "Quoted=\"kept as written\"\r\n"
+             "Dup=first\r\n"
+             "dup=second\r\n"
+             "[numbers]\r\n"
+             "Later=1\r\n");
+    TypeParam ini(path);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Dollar", 0), 16);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Bad", -1), -1);
+    EXPECT_TRUE(ini.ReadBool("Numbers", "Flag", false));  // any non-zero integer
+    EXPECT_EQ(ini.ReadString("Numbers", "Quoted", ""), "\"kept as written\"");
+    EXPECT_EQ(ini.ReadString("Numbers", "DUP", ""), "first");
+    EXPECT_EQ(ini.ReadString("", "orphan", "none"), "none");
+    EXPECT_EQ(ini.ReadString("Numbers", "Later", "first section wins"), "first section wins");
+    TStringList values;
+    ini.ReadSectionValues("Numbers", &values);
+    EXPECT_EQ(Lines(values), (V{"Hex=0x1F", "Dollar=$10", "Bad=12abc", "Flag=2", "Quoted=\"kept as written\"", "Dup=first", "dup=second"}));
+}
+
+TYPED_TEST(IniRules, AMissingFileReadsAsEmpty) {
+    TempDir dir;
+    TypeParam ini(dir.file("none.ini"));
+    EXPECT_EQ(ini.ReadString("a", "b", "c"), "c");
+    EXPECT_EQ(ini.ReadInteger("a", "b", 7), 7);
+    TStringList sections;
+    ini.ReadSections(&sections);
+    EXPECT_EQ(sections.Count(), 0);
+    EXPECT_FALSE(FileExists(dir.file("none.ini")));
+}
+
+TEST(IniFile, WritesGoThroughAtOnceAndKeepCommentsAndOrder) {
+    TempDir dir;
+    const std::string path = dir.file("keep.ini");
+    WriteAll(path, "; settings\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    TIniFile ini(path);
+    ini.WriteString("a", "X", "10");
+    ini.WriteString("A", "z", "3");
+    EXPECT_EQ(ReadAll(path), "; settings\n[A]\nx=10\nz=3\n\n[B]\ny=2\n");
+    ini.DeleteKey("B", "y");
+    ini.EraseSection("a");
+    EXPECT_EQ(ReadAll(path), "; settings\n[B]\n");
+    TIniFile other(path);
+    EXPECT_FALSE(other.ValueExists("A", "x"));
+}
+
+TEST(IniFile, AFileThatCannotBeWrittenRaises) {
+    TempDir dir;
+    const std::string path = dir.file("no/such/folder/s.ini");
+    TIniFile ini(path);
+    ExpectRaises<EIniFileException>([&] { ini.WriteString("S", "k", "new"); }, "Unable to write to " + path);
+    TMemIniFile mem(path);
+    mem.WriteString("S", "k", "new");
+    ExpectRaises<EIniFileException>([&] { mem.UpdateFile(); }, "Unable to write to " + path);
+    EXPECT_EQ(mem.ReadString("S", "k", ""), "new");  // nothing is lost in memory
+}
+
+TEST(IniFile, AFolderInPlaceOfTheFileIsAReadError) {
+    TempDir dir;
+    ExpectRaises<EInOutError>([&] { TIniFile(dir.path()).ReadString("S", "k", ""); }, "I/O error 21");
+}
+
+TEST(MemIniFile, ChangesStayInMemoryUntilUpdateFile) {
+    TempDir dir;
+    const std::string path = dir.file("mem.ini");
+    WriteAll(path, "[S]\nk=old\n");
+    TMemIniFile ini(path);
+    ini.WriteString("S", "k", "new");
+    EXPECT_EQ(ReadAll(path), "[S]\nk=old\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "new");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadAll(path), "[S]\nk=new\n");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+
+    // A new file is private to its owner.
+    TMemIniFile fresh(dir.file("fresh.ini"));
+    fresh.WriteString("S", "password", "secret");
+    fresh.UpdateFile();
+    ASSERT_EQ(stat(dir.file("fresh.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Points the registry at a private folder for one test.
+class RegistryStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        saved_ = old ? old : "";
+        hadOld_ = old != nullptr;
+        setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadOld_) {
+            setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    TempDir dir_;
+    std::string saved_;
+    bool hadOld_ = false;
+};
+
+TEST_F(RegistryStore, KeysAndValuesLiveInOneIniFileUnderTheConfigFolder) {
+    EXPECT_EQ(TRegistry::StoreFileName(), dir_.path() + "/Brelmont/Trovix/Registry.ini");
+    {
+        TRegistry reg;
+        EXPECT_FALSE(reg.OpenKey("\\Software\\Brelmont\\Grid", false));
+        ASSERT_TRUE(reg.OpenKey("\\Software\\Brelmont\\Grid", true));
+        reg.WriteString("Caption", "Packages");
+        reg.WriteInteger("Width", 120);
+        reg.WriteBool("Visible", true);
+        EXPECT_THROW(reg.WriteString("Multi", "two\nlines"), ERegistryException);
+    }
+    EXPECT_EQ(ReadAll(TRegistry::StoreFileName()),
+              "[HKEY_CURRENT_USER\\Software\\Brelmont\\Grid]\nCaption=Packages\nWidth=120\nVisible=1\n");
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("software/brelmont", false));
+    TStringList names;
+    reg.GetKeyNames(&names);
+    EXPECT_EQ(Lines(names), (V{"Grid"}));
+    ASSERT_TRUE(reg.OpenKey("Grid", false));  // relative to the open key
+    EXPECT_EQ(reg.CurrentPath(), "software\\brelmont\\Grid");
+    EXPECT_EQ(reg.ReadString("caption"), "Packages");
+    EXPECT_EQ(reg.ReadInteger("Width"), 120);
+    EXPECT_TRUE(reg.ReadBool("Visible"));
+    EXPECT_EQ(reg.ReadString("Missing"), "");
+    ExpectRaises<ERegistryException>([&] { reg.ReadInteger("Caption"); }, "Invalid data type for 'Caption'");
+    EXPECT_TRUE(reg.DeleteValue("Caption"));
+    EXPECT_FALSE(reg.ValueExists("Caption"));
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Brelmont\\Grid"));
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    EXPECT_TRUE(reg.DeleteKey("\\Software\\Brelmont"));
+    EXPECT_FALSE(reg.KeyExists("\\Software\\Brelmont\\Grid"));
+}
+
+TEST_F(RegistryStore, RegistryIniFileMapsSectionsToSubkeys) {
+    {
+        TRegistryIniFile ini("Software\\Brelmont\\Layout");
+        ini.WriteInteger("Columns Sizes", "Column0", 80);
+        ini.WriteBool("Visible Columns", "Column0", false);
+        ini.UpdateFile();
+    }
+    TRegistryIniFile ini("Software\\Brelmont\\Layout");
+    EXPECT_EQ(ini.ReadInteger("columns sizes", "Column0", 0), 80);
+    EXPECT_FALSE(ini.ReadBool("Visible Columns", "Column0", true));
+    EXPECT_EQ(ini.ReadInteger("Positions", "Column0", 3), 3);
+    TStringList sections;
+    ini.ReadSections(&sections);
+    EXPECT_EQ(Lines(sections), (V{"Columns Sizes", "Visible Columns"}));
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Brelmont\\Layout\\Columns Sizes", false));
+    EXPECT_EQ(reg.ReadInteger("Column0"), 80);
+}
+
+}  // namespace
