@@ -1,0 +1,173 @@
+#include "platform/qt/TextLayout.h"
+
+#include <algorithm>
+
+namespace gdi {
+
+int StripPrefix(QString& text) {
+  QString out;
+  out.reserve(text.size());
+  int marked = -1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 >= text.size()) break;  // a lone trailing '&' shows nothing
+    if (text[i + 1] == QLatin1Char('&')) {
+      out += QLatin1Char('&');
+    } else {
+      marked = static_cast<int>(out.size());  // the last marker wins
+      out += text[i + 1];
+    }
+    ++i;
+  }
+  text = out;
+  return marked;
+}
+
+namespace {
+
+QString ExpandTabs(const QString& s, int tabChars) {
+  if (!s.contains(QLatin1Char('\t'))) return s;
+  QString out;
+  const int step = std::max(1, tabChars);
+  for (QChar c : s) {
+    if (c == QLatin1Char('\t')) {
+      do out += QLatin1Char(' ');
+      while (out.size() % step != 0);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+struct Span {
+  qsizetype start = 0;
+  qsizetype length = 0;
+};
+
+// Greedy word wrap of one paragraph into spans of `s`. Breaks after spaces; a word wider than the line is
+// split by characters only when `breakWords` (edit-control behaviour), otherwise it stands on its own line.
+std::vector<Span> Wrap(const QFontMetrics& fm, const QString& s, qsizetype start, qsizetype end, int width,
+                       bool breakWords) {
+  std::vector<Span> out;
+  qsizetype lineStart = start;
+  while (lineStart < end) {
+    qsizetype lastBreak = -1;
+    qsizetype i = lineStart;
+    for (; i < end; ++i) {
+      const int w = fm.horizontalAdvance(s.mid(lineStart, i - lineStart + 1));
+      if (w > width && i > lineStart) {
+        if (s[i] == QLatin1Char(' ')) {
+          lastBreak = i;  // the space that overflows ends the line
+        }
+        break;
+      }
+      if (s[i] == QLatin1Char(' ')) lastBreak = i;
+    }
+    if (i >= end) {
+      out.push_back({lineStart, end - lineStart});
+      break;
+    }
+    qsizetype cut;
+    if (lastBreak >= lineStart) {
+      cut = lastBreak;
+    } else if (breakWords) {
+      cut = i;
+    } else {
+      // No space to break at: the word runs past the edge up to its end.
+      cut = i;
+      while (cut < end && s[cut] != QLatin1Char(' ')) ++cut;
+    }
+    qsizetype lineEnd = cut;
+    while (lineEnd > lineStart && s[lineEnd - 1] == QLatin1Char(' ')) --lineEnd;
+    out.push_back({lineStart, lineEnd - lineStart});
+    lineStart = cut;
+    while (lineStart < end && s[lineStart] == QLatin1Char(' ')) ++lineStart;
+  }
+  if (out.empty()) out.push_back({start, 0});
+  return out;
+}
+
+QString EndEllipsis(const QFontMetrics& fm, const QString& s, int width) {
+  static const QString dots = QStringLiteral("...");
+  if (fm.horizontalAdvance(s) <= width) return s;
+  qsizetype k = s.size();
+  while (k > 0 && fm.horizontalAdvance(s.left(k) + dots) > width) --k;
+  return s.left(k) + dots;
+}
+
+// Keeps the last path component whole and shortens what comes before it.
+QString PathEllipsis(const QFontMetrics& fm, const QString& s, int width) {
+  static const QString dots = QStringLiteral("...");
+  if (fm.horizontalAdvance(s) <= width) return s;
+  const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
+  if (sep < 0) return EndEllipsis(fm, s, width);
+  const QString tail = s.mid(sep);
+  qsizetype k = sep;
+  while (k > 0 && fm.horizontalAdvance(s.left(k) + dots + tail) > width) --k;
+  if (k > 0) return s.left(k) + dots + tail;
+  return EndEllipsis(fm, dots + tail, width);
+}
+
+}  // namespace
+
+std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& in, bool applyEllipsis) {
+  const UINT f = in.format;
+  QString s = in.text;
+  if (f & DT_EXPANDTABS) s = ExpandTabs(s, in.tabLength);
+  int underline = -1;
+  if (!(f & DT_NOPREFIX)) underline = StripPrefix(s);
+  if (f & DT_HIDEPREFIX) underline = -1;
+
+  std::vector<Span> spans;
+  if (f & DT_SINGLELINE) {
+    spans.push_back({0, s.size()});
+  } else {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+      const bool endOfText = i == s.size();
+      if (!endOfText && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) continue;
+      if (f & DT_WORDBREAK) {
+        for (const Span& sp : Wrap(fm, s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
+          spans.push_back(sp);
+        }
+      } else {
+        spans.push_back({start, i - start});
+      }
+      if (endOfText) break;
+      if (s[i] == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) ++i;
+      start = i + 1;
+    }
+  }
+
+  std::vector<TextLine> lines;
+  lines.reserve(spans.size());
+  for (const Span& sp : spans) {
+    TextLine line;
+    line.text = s.mid(sp.start, sp.length);
+    if (f & DT_SINGLELINE) line.text.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (underline >= sp.start && underline < sp.start + sp.length) line.underline = static_cast<int>(underline - sp.start);
+    if (applyEllipsis) {
+      QString shortened = line.text;
+      if (f & DT_PATH_ELLIPSIS) {
+        shortened = PathEllipsis(fm, line.text, in.width);
+      } else if (f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        shortened = EndEllipsis(fm, line.text, in.width);
+      }
+      if (shortened != line.text) {
+        if (line.underline >= 0 && (line.underline >= shortened.size() - 3 || !line.text.startsWith(shortened.left(line.underline + 1)))) {
+          line.underline = -1;
+        }
+        line.text = shortened;
+      }
+    }
+    line.width = fm.horizontalAdvance(line.text);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace gdi

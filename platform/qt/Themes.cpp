@@ -1,0 +1,245 @@
+// Theme parts drawn by the Fusion style, the same on every desktop. Each part is rendered over a copy of
+// what the context already shows, then put back through the context's clip.
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/qt/GdiRaster.h"
+#include "platform/qt/QtApp.h"
+#include "platform/win/Metrics.h"
+#include "platform/win/Themes.h"
+
+struct HTHEME__ {
+  QString name;  // lower-case class name
+};
+
+namespace {
+
+std::atomic<DWORD> g_properties{STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS};
+
+std::mutex& ThemeLock() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_set<const HTHEME__*>& LiveThemes() {
+  static std::unordered_set<const HTHEME__*> s;
+  return s;
+}
+bool IsLive(HTHEME t) {
+  std::lock_guard<std::mutex> lock(ThemeLock());
+  return t && LiveThemes().count(t) != 0;
+}
+
+QStyle* Style() {
+  platform_qt::EnsureApplication();
+  static std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
+  return style.get();
+}
+
+const QStringList& KnownClasses() {
+  static const QStringList names{"button", "combobox", "edit", "explorerbar", "header", "listview",
+                                 "scrollbar", "spin", "tab", "toolbar", "treeview"};
+  return names;
+}
+
+// Common state numbering: 1 normal, 2 hot, 3 pressed, 4 disabled.
+QStyle::State StateOf(int state) {
+  QStyle::State s = QStyle::State_Enabled;
+  if (state == 4) s = QStyle::State_None;
+  if (state == 2) s |= QStyle::State_MouseOver;
+  if (state == 3) s |= QStyle::State_Sunken;
+  return s;
+}
+
+void PaintButton(QStyle* style, QPainter& p, const QRect& r, int part, int state) {
+  QStyleOptionButton o;
+  o.rect = r;
+  o.palette = style->standardPalette();
+  if (part == 1) {  // push button: normal, hot, pressed, disabled, default
+    o.state = StateOf(state == 5 ? 1 : state) | QStyle::State_Raised;
+    if (state == 5) o.features |= QStyleOptionButton::DefaultButton;
+    style->drawControl(QStyle::CE_PushButtonBevel, &o, &p);
+    return;
+  }
+  // Radio buttons and check boxes: states in groups of four (unchecked, checked, mixed).
+  const int group = (state - 1) / 4, sub = (state - 1) % 4 + 1;
+  o.state = StateOf(sub);
+  o.state |= group == 0 ? QStyle::State_Off : group == 1 ? QStyle::State_On : QStyle::State_NoChange;
+  style->drawPrimitive(part == 2 ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, &o, &p);
+}
+
+void PaintArrowButton(QStyle* style, QPainter& p, const QRect& r, int state, QStyle::PrimitiveElement arrow) {
+  QStyleOptionButton o;
+  o.rect = r;
+  o.palette = style->standardPalette();
+  o.state = StateOf(state) | QStyle::State_Raised;
+  style->drawPrimitive(QStyle::PE_PanelButtonBevel, &o, &p);
+  QStyleOption a;
+  a.rect = r.adjusted(2, 2, -2, -2);
+  a.palette = o.palette;
+  a.state = o.state;
+  style->drawPrimitive(arrow, &a, &p);
+}
+
+void PaintScrollbar(QStyle* style, QPainter& p, const QRect& r, int part, int state) {
+  const QPalette pal = style->standardPalette();
+  switch (part) {
+    case 1: {  // arrow buttons: up, down, left, right in groups of four states
+      const int group = (state - 1) / 4, sub = (state - 1) % 4 + 1;
+      static const QStyle::PrimitiveElement arrows[] = {QStyle::PE_IndicatorArrowUp, QStyle::PE_IndicatorArrowDown,
+                                                        QStyle::PE_IndicatorArrowLeft, QStyle::PE_IndicatorArrowRight};
+      PaintArrowButton(style, p, r, sub, arrows[std::clamp(group, 0, 3)]);
+      return;
+    }
+    case 2:
+    case 3: {  // thumbs
+      QStyleOptionButton o;
+      o.rect = r;
+      o.palette = pal;
+      o.state = StateOf(state) | QStyle::State_Raised;
+      style->drawPrimitive(QStyle::PE_PanelButtonBevel, &o, &p);
+      return;
+    }
+    default:  // tracks, grippers and the size box
+      p.fillRect(r, pal.color(state == 3 ? QPalette::Dark : QPalette::Midlight));
+  }
+}
+
+void PaintPart(const QString& cls, QPainter& p, const QRect& r, int part, int state) {
+  QStyle* style = Style();
+  const QPalette pal = style->standardPalette();
+  if (cls == "button") return PaintButton(style, p, r, part, state);
+  if (cls == "scrollbar") return PaintScrollbar(style, p, r, part, state);
+  if (cls == "combobox") return PaintArrowButton(style, p, r, state, QStyle::PE_IndicatorArrowDown);
+  if (cls == "spin") {
+    static const QStyle::PrimitiveElement arrows[] = {QStyle::PE_IndicatorArrowUp, QStyle::PE_IndicatorArrowDown,
+                                                      QStyle::PE_IndicatorArrowRight, QStyle::PE_IndicatorArrowLeft};
+    return PaintArrowButton(style, p, r, state, arrows[std::clamp(part - 1, 0, 3)]);
+  }
+  if (cls == "toolbar") {
+    QStyleOption o;
+    o.rect = r;
+    o.palette = pal;
+    o.state = StateOf(state == 5 || state == 6 ? state - 3 : state) | QStyle::State_AutoRaise;
+    if (state == 5 || state == 6) o.state |= QStyle::State_On;
+    style->drawPrimitive(QStyle::PE_PanelButtonTool, &o, &p);
+    return;
+  }
+  if (cls == "header") {
+    QStyleOptionHeader o;
+    o.rect = r;
+    o.palette = pal;
+    o.state = StateOf(state) | QStyle::State_Horizontal | QStyle::State_Raised;
+    style->drawControl(QStyle::CE_HeaderSection, &o, &p);
+    return;
+  }
+  if (cls == "edit") {
+    QStyleOptionFrame o;
+    o.rect = r;
+    o.palette = pal;
+    o.lineWidth = 1;
+    o.state = StateOf(state) | QStyle::State_Sunken;
+    style->drawPrimitive(QStyle::PE_PanelLineEdit, &o, &p);
+    return;
+  }
+  if (cls == "tab") {
+    QStyleOptionTabWidgetFrame o;
+    o.rect = r;
+    o.palette = pal;
+    o.lineWidth = 1;
+    style->drawPrimitive(QStyle::PE_FrameTabWidget, &o, &p);
+    return;
+  }
+  if (cls == "treeview") {
+    QStyleOption o;
+    o.rect = r;
+    o.palette = pal;
+    o.state = QStyle::State_Enabled | QStyle::State_Children | (state == 2 ? QStyle::State_Open : QStyle::State_None);
+    style->drawPrimitive(QStyle::PE_IndicatorBranch, &o, &p);
+    return;
+  }
+  if (cls == "listview") {
+    p.fillRect(r, pal.color(QPalette::Base));
+    return;
+  }
+  // explorerbar: a soft panel background
+  p.fillRect(r, pal.color(QPalette::Window));
+}
+
+}  // namespace
+
+using namespace gdi;
+
+BOOL IsThemeActive() { return TRUE; }
+BOOL IsAppThemed() { return (g_properties.load() & STAP_ALLOW_CONTROLS) ? TRUE : FALSE; }
+void SetThemeAppProperties(DWORD flags) { g_properties = flags; }
+DWORD GetThemeAppProperties() { return g_properties.load(); }
+
+HTHEME OpenThemeData(HWND, const char* classList) {
+  if (!IsAppThemed() || !classList) return nullptr;
+  for (const QString& name : QString::fromUtf8(classList).split(QLatin1Char(';'))) {
+    const QString cls = name.trimmed().toLower();
+    if (!KnownClasses().contains(cls)) continue;
+    auto* t = new HTHEME__{cls};
+    std::lock_guard<std::mutex> lock(ThemeLock());
+    LiveThemes().insert(t);
+    return t;
+  }
+  return nullptr;
+}
+
+HRESULT CloseThemeData(HTHEME theme) {
+  if (!IsLive(theme)) return E_HANDLE;
+  {
+    std::lock_guard<std::mutex> lock(ThemeLock());
+    LiveThemes().erase(theme);
+  }
+  delete theme;
+  return S_OK;
+}
+
+HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
+  if (!IsLive(theme)) return E_HANDLE;
+  if (!IsLiveDc(dc) || !rect) return E_INVALIDARG;
+  Raster raster(dc);
+  if (!raster.ok()) return E_FAIL;
+  const QRect area = ImageRect(dc, rect->left, rect->top, rect->right, rect->bottom);
+  if (area.isEmpty()) return S_OK;
+  QRegion visible = QRegion(area) & raster.clip();
+  if (clip) visible &= QRegion(ImageRect(dc, clip->left, clip->top, clip->right, clip->bottom));
+  if (visible.isEmpty()) return S_OK;
+  QImage& target = raster.image();
+  QImage work = target.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter p(&work);
+    PaintPart(theme->name, p, QRect(QPoint(0, 0), area.size()), part, state);
+  }
+  work = work.convertToFormat(QImage::Format_ARGB32);
+  for (const QRect& r : visible) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+      const auto* src = reinterpret_cast<const QRgb*>(work.constScanLine(y - area.top()));
+      for (int x = r.left(); x <= r.right(); ++x) row[x] = src[x - area.left()] | 0xFF000000u;
+    }
+    raster.touched(r);
+  }
+  return S_OK;
+}
+
+HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int, int, const RECT* rect, UINT edge, UINT flags, RECT* content) {
+  if (!IsLive(theme)) return E_HANDLE;
+  if (!rect) return E_INVALIDARG;
+  RECT r = *rect;
+  if (!DrawEdge(dc, &r, edge, flags | BF_ADJUST)) return E_FAIL;
+  if (content) *content = r;
+  return S_OK;
+}
+
+int GetThemeSysSize(HTHEME, int id) { return GetSystemMetrics(id); }

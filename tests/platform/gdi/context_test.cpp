@@ -1,0 +1,167 @@
+// Device contexts: clipping, saved states, origins, focus rectangles, regions, contexts over any image.
+
+#include <QImage>
+
+#include "gdi_support.h"
+#include "platform/qt/GdiBackend.h"
+
+namespace {
+
+TEST(Clipping, AnExcludedRectangleStaysUntouched) {
+  Surface s(30, 30);
+  ExcludeClipRect(s.dc(), 10, 10, 20, 20);
+  RECT all{0, 0, 30, 30};
+  FillRect(s.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(s.CountNot(0xFFFFFF, 10, 10, 20, 20), 0);
+  EXPECT_EQ(s.CountNot(0x000000, 0, 0, 30, 10), 0);
+  EXPECT_EQ(s.at(20, 15), 0x000000u);
+  RECT box;
+  EXPECT_EQ(GetClipBox(s.dc(), &box), COMPLEXREGION);
+  EXPECT_EQ(box.right, 30);
+}
+
+TEST(Clipping, ARegionLimitsDrawingAndSaveRestoreBringsBackTheOldState) {
+  Surface s(40, 40);
+  HRGN ellipse = CreateEllipticRgn(0, 0, 40, 40);
+  const int saved = SaveDC(s.dc());
+  SelectClipRgn(s.dc(), ellipse);
+  SetTextColor(s.dc(), RGB(1, 2, 3));
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 40, 40};
+  FillRect(s.dc(), &all, red);
+  EXPECT_EQ(s.at(20, 20), RGB(255, 0, 0));
+  EXPECT_EQ(s.at(0, 0), RGB(255, 255, 255)) << "the corner is outside the ellipse";
+  ASSERT_TRUE(RestoreDC(s.dc(), saved));
+  EXPECT_EQ(GetTextColor(s.dc()), RGB(0, 0, 0));
+  FillRect(s.dc(), &all, red);
+  EXPECT_EQ(s.at(0, 0), RGB(255, 0, 0)) << "the clip went with the restored state";
+  EXPECT_FALSE(RestoreDC(s.dc(), saved)) << "a level can be restored once";
+  DeleteObject(red);
+  DeleteObject(ellipse);
+}
+
+TEST(Clipping, RegionsCombineAndAnswerHitTests) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(5, 5, 15, 15);
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(r, a, b, RGN_OR), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(r, 12, 12));
+  EXPECT_FALSE(PtInRegion(r, 12, 2));
+  EXPECT_EQ(CombineRgn(r, a, b, RGN_AND), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box.left, 5);
+  EXPECT_EQ(box.right, 10);
+  EXPECT_EQ(CombineRgn(r, a, a, RGN_DIFF), NULLREGION);
+  const POINT tri[3] = {{0, 0}, {20, 0}, {0, 20}};
+  HRGN t = CreatePolygonRgn(tri, 3, WINDING);
+  EXPECT_TRUE(PtInRegion(t, 2, 2));
+  EXPECT_FALSE(PtInRegion(t, 18, 18));
+  for (HRGN h : {a, b, r, t}) DeleteObject(h);
+}
+
+TEST(Origins, WindowOriginShiftsDrawingAndBrushOriginShiftsPatterns) {
+  Surface s(20, 20);
+  SetWindowOrgEx(s.dc(), -5, -5, nullptr);
+  SetPixel(s.dc(), 0, 0, RGB(255, 0, 0));
+  EXPECT_EQ(s.at(0, 0), RGB(255, 0, 0)) << "GetPixel uses the same origin";
+  SetWindowOrgEx(s.dc(), 0, 0, nullptr);
+  EXPECT_EQ(s.at(5, 5), RGB(255, 0, 0));
+
+  // A 2 × 1 pattern of black and white moved by the brush origin.
+  HBITMAP pattern = CreateBitmap(2, 1, 1, 32, nullptr);
+  HDC p = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(p, pattern);
+  SetPixel(p, 0, 0, RGB(0, 0, 0));
+  SetPixel(p, 1, 0, RGB(255, 255, 255));
+  SelectObject(p, old);
+  DeleteDC(p);
+  HBRUSH brush = CreatePatternBrush(pattern);
+  RECT row{0, 10, 4, 11};
+  FillRect(s.dc(), &row, brush);
+  EXPECT_EQ(s.at(0, 10), 0x000000u);
+  SetBrushOrgEx(s.dc(), 1, 0, nullptr);
+  FillRect(s.dc(), &row, brush);
+  EXPECT_EQ(s.at(0, 10), 0xFFFFFFu);
+  DeleteObject(brush);
+  DeleteObject(pattern);
+}
+
+TEST(FocusRect, DrawnTwiceRestoresTheImageExactly) {
+  Surface s(30, 20, RGB(212, 208, 200));
+  HBRUSH b = CreateSolidBrush(RGB(10, 36, 106));
+  RECT half{0, 0, 15, 20};
+  FillRect(s.dc(), &half, b);
+  DeleteObject(b);
+  const std::string before = s.Snapshot();
+  RECT r{3, 4, 27, 16};
+  DrawFocusRect(s.dc(), &r);
+  EXPECT_NE(s.Snapshot(), before);
+  EXPECT_EQ(s.at(10, 10), RGB(10, 36, 106)) << "the inside is not touched";
+  EXPECT_NE(s.at(3, 4), RGB(10, 36, 106)) << "dotted: the first pixel is inverted";
+  EXPECT_EQ(s.at(4, 4), RGB(10, 36, 106)) << "dotted: its neighbour is not";
+  DrawFocusRect(s.dc(), &r);
+  EXPECT_EQ(s.Snapshot(), before);
+}
+
+TEST(Objects, SelectedObjectsSurviveDeletionUntilReleased) {
+  Surface s(10, 10);
+  HBRUSH b = CreateSolidBrush(RGB(0, 128, 0));
+  HGDIOBJ old = SelectObject(s.dc(), b);
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BRUSH)) << "still selected, so still alive";
+  PatBlt(s.dc(), 0, 0, 10, 10, PATCOPY);
+  EXPECT_EQ(s.at(5, 5), RGB(0, 128, 0));
+  SelectObject(s.dc(), old);
+  EXPECT_EQ(GetObjectType(b), 0u) << "freed when let go";
+  EXPECT_FALSE(DeleteObject(b));
+  EXPECT_EQ(SelectObject(s.dc(), b), nullptr) << "a dead handle is refused";
+}
+
+TEST(Objects, GetObjectDescribesEachKind) {
+  HPEN pen = CreatePen(PS_DOT, 3, RGB(1, 2, 3));
+  LOGPEN lp;
+  ASSERT_EQ(GetObject(pen, sizeof(lp), &lp), static_cast<int>(sizeof(lp)));
+  EXPECT_EQ(lp.lopnStyle, PS_DOT);
+  EXPECT_EQ(lp.lopnWidth.x, 3);
+  HBITMAP bmp = CreateBitmap(7, 5, 1, 8, nullptr);
+  BITMAP bm;
+  GetObject(bmp, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmWidth, 7);
+  EXPECT_EQ(bm.bmBitsPixel, 8);
+  EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+  HDC dc = CreateCompatibleDC(nullptr);
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(dc)), static_cast<DWORD>(OBJ_MEMDC));
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+  // A memory context still holding its first bitmap makes monochrome compatible bitmaps.
+  HBITMAP compat = CreateCompatibleBitmap(dc, 4, 4);
+  GetObject(compat, sizeof(bm), &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 1);
+  DeleteObject(compat);
+  DeleteDC(dc);
+  DeleteObject(pen);
+  DeleteObject(bmp);
+}
+
+TEST(ImageContexts, DrawAtTheirOriginInsideTheirVisibleArea) {
+  QImage backing(50, 50, QImage::Format_ARGB32_Premultiplied);
+  backing.fill(Qt::white);
+  QRect drawn;
+  HDC dc = gdi::CreateImageDC(&backing, QPoint(10, 20), QRegion(10, 20, 20, 10),
+                              [&](const QRect& r) { drawn |= r; });
+  RECT all{0, 0, 100, 100};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(backing.pixel(10, 20), qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(29, 29), qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(30, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(backing.pixel(9, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(drawn, QRect(10, 20, 20, 10)) << "the owner hears where pixels changed";
+  RECT box;
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.right, 20);
+  DeleteDC(dc);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Classic edges and frame controls, and the theme API with theming switched on and off.
+
+#include "gdi_support.h"
+#include "platform/win/Metrics.h"
+#include "platform/win/Themes.h"
+
+namespace {
+
+TEST(Edges, RaisedEdgeLightsTopLeftAndShadesBottomRight) {
+  Surface s(20, 20, RGB(1, 1, 1));
+  RECT r{0, 0, 20, 20};
+  ASSERT_TRUE(DrawEdge(s.dc(), &r, EDGE_RAISED, BF_RECT | BF_ADJUST | BF_MIDDLE));
+  EXPECT_EQ(r.left, 2);
+  EXPECT_EQ(r.right, 18) << "BF_ADJUST leaves the rectangle inside both rings";
+  EXPECT_EQ(s.at(0, 5), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(s.at(1, 5), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(s.at(19, 5), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(s.at(18, 5), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(s.at(10, 10), GetSysColor(COLOR_BTNFACE)) << "BF_MIDDLE fills the face";
+
+  Surface sunk(10, 10, RGB(1, 1, 1));
+  RECT q{0, 0, 10, 10};
+  DrawEdge(sunk.dc(), &q, BDR_SUNKENOUTER, BF_RECT);
+  EXPECT_EQ(sunk.at(0, 4), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(sunk.at(9, 4), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(sunk.at(4, 4), RGB(1, 1, 1));
+}
+
+TEST(FrameControls, PushButtonsAndScrollArrows) {
+  Surface s(40, 20, RGB(1, 1, 1));
+  RECT r{0, 0, 20, 20};
+  DrawFrameControl(s.dc(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
+  EXPECT_GT(r.left, 0) << "adjusted to the face inside the edge";
+  EXPECT_EQ(s.at(10, 10), GetSysColor(COLOR_BTNFACE));
+
+  RECT arrow{20, 0, 40, 20};
+  DrawFrameControl(s.dc(), &arrow, DFC_SCROLL, DFCS_SCROLLDOWN);
+  EXPECT_EQ(s.at(30, 10), GetSysColor(COLOR_BTNTEXT)) << "the arrow sits in the middle";
+  Surface off(20, 20, RGB(1, 1, 1));
+  RECT inactive{0, 0, 20, 20};
+  DrawFrameControl(off.dc(), &inactive, DFC_SCROLL, DFCS_SCROLLDOWN | DFCS_INACTIVE);
+  EXPECT_EQ(off.at(10, 10), GetSysColor(COLOR_BTNSHADOW)) << "a disabled arrow is grey";
+
+  Surface check(16, 16, RGB(1, 1, 1));
+  RECT box{0, 0, 13, 13};
+  DrawFrameControl(check.dc(), &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+  EXPECT_EQ(check.at(0, 0), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_GT(check.CountNot(GetSysColor(COLOR_WINDOW), 3, 3, 10, 10), 5) << "a check mark is drawn";
+}
+
+TEST(Themes, SwitchedOffEveryClassHasNoTheme) {
+  SetThemeAppProperties(0);
+  EXPECT_FALSE(IsAppThemed());
+  EXPECT_EQ(OpenThemeData(nullptr, "button"), nullptr);
+}
+
+TEST(Themes, ThemedPartsPaintInsideTheirRectangleOnly) {
+  SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
+  EXPECT_TRUE(IsAppThemed() && IsThemeActive());
+  EXPECT_EQ(OpenThemeData(nullptr, "nosuchclass"), nullptr);
+  for (const char* cls : {"button", "header", "scrollbar", "combobox", "toolbar", "edit", "tab", "treeview",
+                          "listview", "spin", "explorerbar"}) {
+    HTHEME theme = OpenThemeData(nullptr, cls);
+    ASSERT_NE(theme, nullptr) << cls;
+    Surface s(60, 40, RGB(1, 2, 3));
+    RECT r{10, 10, 50, 30};
+    EXPECT_EQ(DrawThemeBackground(theme, s.dc(), 1, 1, &r, nullptr), S_OK) << cls;
+    EXPECT_GT(s.CountNot(RGB(1, 2, 3), 10, 10, 50, 30), 0) << cls << " drew something";
+    EXPECT_EQ(s.CountNot(RGB(1, 2, 3), 0, 0, 60, 10), 0) << cls << " stayed inside";
+    EXPECT_EQ(s.CountNot(RGB(1, 2, 3), 50, 0, 60, 40), 0) << cls << " stayed inside";
+    EXPECT_EQ(CloseThemeData(theme), S_OK);
+  }
+  HTHEME mixed = OpenThemeData(nullptr, "Unknown;BUTTON");
+  EXPECT_NE(mixed, nullptr) << "a list picks the first known class, in any case";
+  CloseThemeData(mixed);
+  EXPECT_EQ(GetThemeSysSize(nullptr, SM_CXVSCROLL), GetSystemMetrics(SM_CXVSCROLL));
+  SetThemeAppProperties(0);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Shared pieces of the drawing tests: a 32-bit bitmap with its own memory context, pixel probes, and a
+// temporary folder per test.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/Gdi.h"
+
+// A width × height 32-bit bitmap selected into a fresh memory context, filled with `fill`.
+class Surface {
+ public:
+  Surface(int width, int height, COLORREF fill = RGB(255, 255, 255));
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The pixel at (x, y) in the context's logical coordinates, whatever its clip.
+  COLORREF at(int x, int y) const;
+  void Fill(COLORREF c);
+  // Every pixel, row by row: for exact before/after comparisons.
+  std::string Snapshot() const;
+  // Number of pixels different from `c` inside [l, r) × [t, b) (logical coordinates, clip ignored).
+  int CountNot(COLORREF c, int l, int t, int r, int b) const;
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// A fresh folder under the system temporary folder, removed with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};

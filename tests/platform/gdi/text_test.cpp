@@ -1,0 +1,186 @@
+// Text: fonts by name and height, extents, DrawText's measuring and layout flags, mnemonics, rotation.
+
+#include <cstring>
+
+#include "gdi_support.h"
+
+namespace {
+
+class Text : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font_ = MakeFont("Tahoma", -11);
+    old_ = SelectObject(s_.dc(), font_);
+    SetBkMode(s_.dc(), TRANSPARENT);
+  }
+  void TearDown() override {
+    SelectObject(s_.dc(), old_);
+    DeleteObject(font_);
+  }
+  static HFONT MakeFont(const char* face, int height, int escapement = 0) {
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfEscapement = escapement;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirect(&lf);
+  }
+  int Width(const char* text) {
+    SIZE sz;
+    GetTextExtentPoint32(s_.dc(), text, static_cast<int>(std::strlen(text)), &sz);
+    return sz.cx;
+  }
+  int LineHeight() {
+    TEXTMETRIC tm;
+    GetTextMetrics(s_.dc(), &tm);
+    return tm.tmHeight;
+  }
+  // Leftmost and rightmost inked columns and lowest inked row inside the surface; -1 when nothing is inked.
+  struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+  };
+  Ink InkBox() {
+    Ink ink;
+    for (int y = 0; y < s_.height(); ++y)
+      for (int x = 0; x < s_.width(); ++x)
+        if (s_.at(x, y) != 0xFFFFFF) {
+          if (ink.left < 0 || x < ink.left) ink.left = x;
+          if (x > ink.right) ink.right = x;
+          if (ink.top < 0) ink.top = y;
+          ink.bottom = y;
+        }
+    return ink;
+  }
+
+  Surface s_{300, 120};
+  HFONT font_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+TEST_F(Text, FormFontsAreSubstitutedAndNegativeHeightsArePixels) {
+  char face[LF_FACESIZE];
+  GetTextFace(s_.dc(), sizeof(face), face);
+  EXPECT_STREQ(face, "Liberation Sans");
+  TEXTMETRIC tm;
+  ASSERT_TRUE(GetTextMetrics(s_.dc(), &tm));
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 11) << "height -11 is an 11-pixel character height";
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_GT(Width("WWWW"), Width("iiii"));
+  EXPECT_EQ(Width("ab") + Width("cd"), Width("abcd"));
+}
+
+TEST_F(Text, CalcRectMeasuresWithoutDrawing) {
+  RECT r{10, 10, 200, 10};
+  const int h = DrawText(s_.dc(), "Check for Updates", -1, &r, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(h, LineHeight());
+  EXPECT_EQ(r.right - r.left, Width("Check for Updates"));
+  EXPECT_EQ(r.bottom - r.top, LineHeight());
+  EXPECT_EQ(s_.CountNot(0xFFFFFF, 0, 0, 300, 120), 0);
+}
+
+TEST_F(Text, WordBreakWrapsIntoLinesThatFit) {
+  const char* text = "one two three four five six seven";
+  RECT r{0, 0, Width("one two three") + 2, 0};
+  const int h = DrawText(s_.dc(), text, -1, &r, DT_WORDBREAK | DT_CALCRECT);
+  EXPECT_EQ(h, 3 * LineHeight()) << "one two three / four five six / seven";
+  EXPECT_LE(r.right, Width("one two three") + 2);
+
+  RECT draw{0, 0, Width("one two three") + 2, 100};
+  DrawText(s_.dc(), text, -1, &draw, DT_WORDBREAK);
+  const Ink ink = InkBox();
+  EXPECT_LE(ink.right, draw.right);
+  EXPECT_GT(ink.bottom, 2 * LineHeight()) << "the third line is drawn";
+}
+
+TEST_F(Text, EndEllipsisShortensToTheRectangle) {
+  const char* text = "A long package label that does not fit";
+  RECT r{0, 0, 80, 20};
+  DrawText(s_.dc(), text, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  const Ink clipped = InkBox();
+  ASSERT_GE(clipped.right, 0);
+  EXPECT_LT(clipped.right, 80);
+  s_.Fill(0xFFFFFF);
+  RECT wide{0, 0, 80, 20};
+  DrawText(s_.dc(), text, -1, &wide, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(InkBox().right, 100) << "without the ellipsis the text runs on";
+}
+
+TEST_F(Text, PathEllipsisKeepsTheFileName) {
+  // The file name stays whole at the right end; the ellipsis replaces folders in the middle.
+  const char* path = "/home/user/very/long/folder/names/here/package.trovu";
+  const int nameWidth = Width("/package.trovu");
+  RECT r{0, 0, nameWidth + Width("/home...") + 4, 20};
+  DrawText(s_.dc(), path, -1, &r, DT_SINGLELINE | DT_PATH_ELLIPSIS);
+  const Ink ink = InkBox();
+  EXPECT_GT(ink.right, r.right - Width("u") - 4) << "ink reaches the end of the file name";
+  EXPECT_LT(ink.right, r.right);
+}
+
+TEST_F(Text, AmpersandsMarkMnemonicsUnlessNoPrefix) {
+  RECT a{0, 0, 0, 0};
+  DrawText(s_.dc(), "&File", -1, &a, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(a.right, Width("File"));
+  RECT b{0, 0, 0, 0};
+  DrawText(s_.dc(), "&File", -1, &b, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(b.right, Width("&File"));
+  RECT c{0, 0, 0, 0};
+  DrawText(s_.dc(), "Save && Exit", -1, &c, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(c.right, Width("Save & Exit"));
+
+  // The marked letter is underlined: ink appears below the baseline under the F only.
+  RECT r{0, 0, 200, 40};
+  DrawText(s_.dc(), "&File", -1, &r, DT_SINGLELINE);
+  TEXTMETRIC tm;
+  GetTextMetrics(s_.dc(), &tm);
+  const int below = tm.tmAscent + 1;
+  EXPECT_GT(s_.CountNot(0xFFFFFF, 0, below, Width("F"), below + 2), 0);
+  EXPECT_EQ(s_.CountNot(0xFFFFFF, Width("F") + 1, below, Width("File"), below + 2), 0);
+}
+
+TEST_F(Text, AlignmentFlagsPlaceTheLine) {
+  RECT r{0, 0, 300, 100};
+  DrawText(s_.dc(), "Mid", -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  const Ink centred = InkBox();
+  EXPECT_NEAR((centred.left + centred.right) / 2, 150, 4);
+  EXPECT_NEAR((centred.top + centred.bottom) / 2, 50, 6);
+  s_.Fill(0xFFFFFF);
+  const int offset = DrawText(s_.dc(), "End", -1, &r, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+  const Ink corner = InkBox();
+  EXPECT_GT(corner.right, 290);
+  EXPECT_GT(corner.bottom, 90);
+  EXPECT_EQ(offset, 100) << "with DT_BOTTOM the result is the text's bottom measured from the top";
+}
+
+TEST_F(Text, OpaqueTextFillsItsCellAndTextOutHonoursAlignment) {
+  SetBkMode(s_.dc(), OPAQUE);
+  SetBkColor(s_.dc(), RGB(255, 255, 0));
+  TextOut(s_.dc(), 10, 10, "Hi", 2);
+  EXPECT_EQ(s_.at(11, 11), RGB(255, 255, 0));
+  s_.Fill(0xFFFFFF);
+  SetBkMode(s_.dc(), TRANSPARENT);
+  SetTextAlign(s_.dc(), TA_RIGHT | TA_BOTTOM);
+  TextOut(s_.dc(), 100, 50, "Right", 5);
+  const Ink ink = InkBox();
+  EXPECT_LE(ink.right, 100);
+  EXPECT_GE(ink.right, 100 - 3);
+  EXPECT_LT(ink.bottom, 50);
+}
+
+TEST_F(Text, ClippedExtTextOutStaysInsideItsRectangle) {
+  RECT r{10, 10, 30, 30};
+  ExtTextOut(s_.dc(), 10, 10, ETO_CLIPPED | ETO_OPAQUE, &r, "Wide text here", 14, nullptr);
+  EXPECT_EQ(s_.CountNot(0xFFFFFF, 30, 0, 300, 120), 0);
+  EXPECT_EQ(s_.at(29, 29), 0xFFFFFFu) << "ETO_OPAQUE fills with the background colour (white)";
+}
+
+TEST_F(Text, EscapementRotatesText) {
+  HFONT rotated = MakeFont("Arial", -14, 900);
+  SelectObject(s_.dc(), rotated);
+  TextOut(s_.dc(), 50, 110, "Vertical", 8);
+  const Ink ink = InkBox();
+  EXPECT_GT(ink.bottom - ink.top, 2 * (ink.right - ink.left)) << "900 tenths of a degree: reading upwards";
+  EXPECT_LT(ink.bottom, 111);
+  SelectObject(s_.dc(), font_);
+  DeleteObject(rotated);
+}
+
+}  // namespace
