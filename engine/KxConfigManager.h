@@ -1,0 +1,80 @@
+// The reusable folder scanner: walks a '|'-separated list of folders, matches file names against wildcard
+// patterns ("*.trovu", case-insensitive) and records every match. The update manager keeps one for the
+// description files; short-lived ones find redirect files and the description file of an unpacked package.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ConfigEntry.h"
+#include "engine/KxFileSearchFilter.h"
+#include "engine/KxFolderListing.h"
+
+template <class Entry>
+class KxConfigManager {
+public:
+    KxConfigManager() = default;
+    KxConfigManager(const KxConfigManager&) = delete;
+    KxConfigManager& operator=(const KxConfigManager&) = delete;
+    virtual ~KxConfigManager();
+
+    // Every user calls this before the first scan; patterns are '|'-separated ("*.trovu").
+    void SetSearchPattern(const std::string& patterns, bool folderMode, bool recursive);
+
+    // Folder lists are '|'-separated; each folder is normalised and added once.
+    void ClearSearchFolders();
+    void AddSearchFolders(std::string folders);
+    void SetSearchFolders(const std::string& folders);
+    std::string GetSearchFolders() const;
+
+    void ClearFoundFiles();
+    // Walks every search folder in order; with clearFirst the records of the last scan are dropped first.
+    void Scan(bool clearFirst);
+    // The recursive walk of one folder (or of one file named in the list). Returns the number of matches.
+    int SearchFolder(std::string folderSpec, const std::string& patterns, const KxFileSearchFilter* filter,
+                     bool recursive, bool folderMode, const std::vector<std::string>& exclusions);
+
+    int GetFoundCount() const;
+    // The record at that place of the found list, or nullptr outside it. The scanner keeps ownership.
+    Entry* GetFoundFile(int index) const;
+    bool HasDuplicateKey(const Entry* record) const;
+
+protected:
+    virtual Entry* AddFoundFile(const std::string& fullPath, const KxFindData* findData);
+    virtual void OnFileFound(const std::string& fullPath);
+    virtual void OnEnterFolder(const std::string& folder);
+    virtual bool ShouldDescendInto(const std::string& folder);
+    // False once the scan was cancelled or ran past its time limit.
+    virtual bool ShouldContinue();
+
+    std::vector<std::unique_ptr<Entry>> foundFiles;   // in the order found
+    std::string patternList;
+    std::string searchFolderList;
+    std::string exclusionList;        // a folder whose path contains one of these is not searched
+    std::string restrictTo;           // when set, only paths whose lower-cased form contains it are recorded
+    bool folderMode = false;
+    bool recursive = false;
+    bool markDuplicates = true;
+    bool keepFileTimes = true;
+    std::string currentRoot;
+    int keyMode = 0;
+    KxFileSearchFilter filter;
+    bool cancelled = false;
+    std::clock_t startTime = 0;
+    std::clock_t timeLimit = 0;       // clock ticks; 0 = no limit
+
+private:
+    // Walks one existing folder with its patterns; the folder's identity is on walkStack meanwhile.
+    int SearchOneFolder(const std::string& dir, const std::string& patterns, const KxFileSearchFilter* filter,
+                        bool recursive, bool folderMode, const std::vector<std::string>& exclusions);
+
+    // Device and inode of the folders being walked, so that a link back to one of them is not followed
+    // again (a symbolic-link loop would otherwise never end).
+    std::vector<KxFolderId> walkStack;
+};
+
+using KxConfigEntryManager = KxConfigManager<ConfigEntry>;
+
+extern template class KxConfigManager<ConfigEntry>;

@@ -1,0 +1,91 @@
+#include "engine/KxDownloadNames.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// Where the host part of an address begins: after "scheme://", else at the start.
+size_t AuthorityStart(const std::string& url) {
+    const size_t scheme = url.find("://");
+    return scheme == std::string::npos ? 0 : scheme + 3;
+}
+
+size_t AuthorityEnd(const std::string& url, size_t start) {
+    const size_t end = url.find_first_of("/?#", start);
+    return end == std::string::npos ? url.size() : end;
+}
+
+bool IsReservedFileNameChar(unsigned char c) {
+    if (c < 0x20 || c == 0x7f) return true;
+    switch (c) {
+        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Well below NAME_MAX, leaving room for the "_<n>" a taken name gets.
+constexpr size_t kMaxNameLength = 200;
+constexpr size_t kMaxKeptExtension = 16;
+constexpr int kMaxNameAttempts = 1000;
+
+std::string Shorten(const std::string& name) {
+    if (name.size() <= kMaxNameLength) return name;
+    const size_t dot = name.rfind('.');
+    std::string ext;
+    if (dot != std::string::npos && name.size() - dot <= kMaxKeptExtension) ext = name.substr(dot);
+    return name.substr(0, kMaxNameLength - ext.size()) + ext;
+}
+
+std::string NumberedName(const std::string& name, int n) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return name + "_" + std::to_string(n);
+    return name.substr(0, dot) + "_" + std::to_string(n) + name.substr(dot);
+}
+
+}  // namespace
+
+std::string KX_UrlForDisplay(const std::string& url) {
+    const size_t start = AuthorityStart(url);
+    const size_t end = AuthorityEnd(url, start);
+    const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at < start || at >= end) return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
+
+std::string KX_SafeFileName(const std::string& name) {
+    std::string safe = name.substr(0, name.find_first_of("?#"));
+    for (char& c : safe)
+        if (IsReservedFileNameChar(static_cast<unsigned char>(c))) c = '_';
+    if (safe.empty() || safe == "." || safe == "..") return "download";
+    return Shorten(safe);
+}
+
+std::string KX_SafeFileNameFromUrl(const std::string& url) {
+    const std::string noQuery = url.substr(0, url.find_first_of("?#"));
+    const size_t start = AuthorityStart(noQuery);
+    // Without a scheme the whole text may be a path ("files/setup.exe"); with one, the host is no file name.
+    const size_t pathStart = start == 0 ? 0 : AuthorityEnd(noQuery, start);
+    const std::string path = noQuery.substr(pathStart);
+    const size_t slash = path.find_last_of("/\\");
+    return KX_SafeFileName(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name) {
+    const std::string safe = KX_SafeFileName(name);
+    for (int n = 0; n < kMaxNameAttempts; ++n) {
+        const std::string path = folder + "/" + (n == 0 ? safe : NumberedName(safe, n));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return "";
+    }
+    errno = EEXIST;
+    return "";
+}

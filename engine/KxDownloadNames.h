@@ -1,0 +1,19 @@
+// Names around a download: the address as it may be shown, safe file names taken from addresses, and the
+// exclusive creation of a target file in a folder the user chose.
+#pragma once
+
+#include <string>
+
+// The address with any "user:password@" removed: a credential in an address is never logged or shown.
+std::string KX_UrlForDisplay(const std::string& url);
+
+// A name that can be created as one file in a folder: query and fragment cut off, separators, control and
+// reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.
+std::string KX_SafeFileName(const std::string& name);
+
+// KX_SafeFileName of the last segment of the address's path ("http://u:p@host/a/setup.exe?x=1" -> "setup.exe").
+std::string KX_SafeFileNameFromUrl(const std::string& url);
+
+// Creates folder + "/" + name exclusively (never an existing file, never through a link); when that name is
+// taken, "stem_1.ext", "stem_2.ext" and so on. Returns the path created, or "" (errno tells why).
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name);

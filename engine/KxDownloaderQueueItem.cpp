@@ -1,0 +1,140 @@
+// One queued download: its output file, its libcurl callbacks and the rules that decide whether it succeeded.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "engine/Globalbridge.h"
+#include "engine/KxDownloadNames.h"
+#include "engine/KxDownloaderQueueManager.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+
+void CurlFileSaver::Close() {
+    if (stream) std::fclose(stream);
+    stream = nullptr;
+    closed = true;
+}
+
+namespace {
+
+// Opens the output on the first data. A file we reserved is never followed through a link; a file the user
+// named (store-only to a chosen path) is written where the user pointed.
+FILE* OpenOutput(const CurlFileSaver& saver) {
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (saver.reserved ? O_NOFOLLOW : 0);
+    const int fd = ::open(saver.filename.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    FILE* stream = ::fdopen(fd, "wb");
+    if (!stream) ::close(fd);
+    return stream;
+}
+
+}  // namespace
+
+size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record) {
+    auto* saver = static_cast<CurlFileSaver*>(record);
+    if (!saver || saver->closed) return 0;
+    const size_t bytes = size * count;
+    // libcurl stops at CURLOPT_MAXFILESIZE only when the server announces the length; this holds the limit
+    // for answers of unknown length too.
+    if (saver->written + static_cast<int64_t>(bytes) > saver->limit) {
+        saver->limitExceeded = true;
+        return 0;
+    }
+    if (!saver->stream) {
+        saver->stream = OpenOutput(*saver);
+        if (!saver->stream) return 0;
+    }
+    const size_t items = std::fwrite(data, size, count, saver->stream);
+    saver->written += static_cast<int64_t>(items * size);
+    return items;
+}
+
+int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* queued = static_cast<KxDownloaderQueueItem*>(item);
+    if (!queued) return 0;
+    const int percent =
+        dltotal > 1 ? static_cast<int>(static_cast<double>(dlnow) / static_cast<double>(dltotal) * 100.0) : 0;
+    KxUpdateEntry* entry = queued->FindLiveEntry();
+    if (entry && entry->IsBusy()) entry->SetProgressPercent(percent);
+    return 0;
+}
+
+KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloaderQueueManager* queue,
+                                             const std::string& url, const std::string& localFile,
+                                             KxUpdateEntry* entry, const std::string& action, int64_t maxSize)
+    : m_methodCode(methodCode),
+      m_queue(queue),
+      m_kind(kind),
+      m_url(url),
+      m_localFile(localFile),
+      m_entryId(entry ? entry->GetId() : 0),
+      m_action(action),
+      m_maxSize(maxSize) {
+    m_errorBuffer[0] = '\0';
+    m_saver.filename = localFile;
+    m_saver.limit = maxSize;
+}
+
+KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
+
+void KxDownloaderQueueItem::Cleanup() {
+    if (m_handle) {
+        if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
+        curl_easy_cleanup(m_handle);
+        m_handle = nullptr;
+    }
+    m_saver.Close();
+}
+
+KxUpdateEntry* KxDownloaderQueueItem::FindLiveEntry() const {
+    if (m_entryId == 0 || !m_queue || !m_queue->GetOwner()) return nullptr;
+    KxUpdateEntry* entry = m_queue->GetOwner()->FindEntryById(m_entryId);
+    return entry && !entry->IsAborted() ? entry : nullptr;
+}
+
+bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
+    KxUpdateEntry* entry = FindLiveEntry();
+    if (!entry) return false;
+    return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action);
+}
+
+void KxDownloaderQueueItem::RemoveOutput() {
+    m_saver.Close();
+    if (m_saver.OwnsOutput()) ::unlink(m_localFile.c_str());
+}
+
+bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
+    const std::string url = KX_UrlForDisplay(m_url);
+    if (m_saver.limitExceeded || HasError() || result != CURLE_OK) {
+        // Our own size stop shows up as a write error; name it as libcurl names the announced-length case.
+        const std::string why = m_saver.limitExceeded ? curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)
+                                : HasError()          ? GetErrorText()
+                                                      : curl_easy_strerror(result);
+        LogErrorMessage("libcurl download error of " + url + ": " + why);
+        return false;
+    }
+    long code = 0;
+    const CURLcode info = m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code)
+                                   : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (info != CURLE_OK) {
+        LogErrorMessage(std::string("libcurl download error - ") + curl_easy_strerror(info) +
+                        " [HTTP status code error " + std::to_string(code) + "]");
+        return false;
+    }
+    if (code == 404) {
+        LogErrorMessage("File Not Found [HTTP status code error 404]: " + url + ".");
+        return false;
+    }
+    if (code >= 400) {
+        LogErrorMessage("Download of " + url + " Failed [HTTP status code error " + std::to_string(code) + "].");
+        return false;
+    }
+    // Counting what this transfer wrote, not the file's length: an empty answer must not pass off an older
+    // file of the same name as the download.
+    if (m_saver.written <= 0) {
+        LogErrorMessage("download of " + url + " failed (remote file not found?).");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,130 @@
+// The download queue: every HTTP transfer of the engine runs here, over libcurl's multi interface, on the GUI
+// thread. The window's timers drive it: one pump step every 10 ms (IterateAndProcessABit) and the collection of
+// finished transfers every 50 ms (UpdateChangedStatus), which hands each result to the entry that asked for it.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KxUpdateManager;
+class KxUpdateEntry;
+class KxDownloaderQueueManager;
+
+// The output file of one transfer. It is opened on the first data, so a transfer that delivers nothing never
+// creates or truncates its file.
+struct CurlFileSaver {
+    std::string filename;
+    FILE* stream = nullptr;
+    bool closed = false;
+    int64_t limit = 0;             // bytes this transfer may write; more ends it
+    int64_t written = 0;           // bytes this transfer wrote
+    bool limitExceeded = false;
+    bool reserved = false;         // the file was created empty for this transfer (it is ours to remove)
+
+    void Close();
+    // True when this transfer created or wrote the file, so that a failure may remove it.
+    bool OwnsOutput() const { return reserved || written > 0; }
+};
+
+// libcurl's write callback: returns the number of items written; anything short ends the transfer.
+size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver);
+// libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); never stops a transfer.
+int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                                  curl_off_t ulnow);
+
+// One queued download with its own easy handle, output file and error buffer.
+class KxDownloaderQueueItem {
+public:
+    KxDownloaderQueueItem(int methodCode, int kind, KxDownloaderQueueManager* queue, const std::string& url,
+                          const std::string& localFile, KxUpdateEntry* entry, const std::string& action,
+                          int64_t maxSize);
+    ~KxDownloaderQueueItem();
+    KxDownloaderQueueItem(const KxDownloaderQueueItem&) = delete;
+    KxDownloaderQueueItem& operator=(const KxDownloaderQueueItem&) = delete;
+
+    // Detaches and cleans up the easy handle (if any) and closes the output file.
+    void Cleanup();
+    // Hands the result to the entry when it still exists and was not aborted; its answer, else false.
+    bool NotifyEntry(bool ok);
+    // Decides whether the finished transfer succeeded; logs why not.
+    bool CheckDownloadedFile(CURLcode result);
+    // Removes what this transfer wrote (or reserved); used when it failed or was aborted.
+    void RemoveOutput();
+
+    bool HasError() const { return m_errorBuffer[0] != '\0'; }
+    const std::string& GetUrl() const { return m_url; }
+    std::string GetErrorText() const { return m_errorBuffer; }
+    const std::string& GetLocalFile() const { return m_localFile; }
+    CURL* GetHandle() const { return m_handle; }
+    void SetHandle(CURL* handle) { m_handle = handle; }
+    char* GetErrorBuffer() { return m_errorBuffer; }
+    // The output file was created empty for this transfer: it is this transfer's to remove.
+    void MarkOutputReserved() { m_saver.reserved = true; }
+    int GetKind() const { return m_kind; }
+    int64_t GetMaxSize() const { return m_maxSize; }
+    uint64_t GetEntryId() const { return m_entryId; }
+    CurlFileSaver& GetSaver() { return m_saver; }
+    // The entry that asked, when it is still in the manager's list and not aborted; else nullptr.
+    KxUpdateEntry* FindLiveEntry() const;
+
+    // Set while the result is being handed to the entry: an abort arriving then leaves the item alone.
+    bool IsFinishing() const { return m_finishing; }
+    void SetFinishing() { m_finishing = true; }
+
+private:
+    CURL* m_handle = nullptr;
+    CurlFileSaver m_saver;
+    char m_errorBuffer[CURL_ERROR_SIZE];
+    int m_methodCode;
+    KxDownloaderQueueManager* m_queue;
+    int m_kind;
+    std::string m_url;
+    std::string m_localFile;
+    uint64_t m_entryId;  // entries are found again by id: a pointer could belong to a newer entry
+    std::string m_action;
+    int64_t m_maxSize;
+    bool m_finishing = false;
+};
+
+class KxDownloaderQueueManager {
+public:
+    explicit KxDownloaderQueueManager(KxUpdateManager* owner);
+    ~KxDownloaderQueueManager();
+    KxDownloaderQueueManager(const KxDownloaderQueueManager&) = delete;
+    KxDownloaderQueueManager& operator=(const KxDownloaderQueueManager&) = delete;
+
+    // Takes ownership; with start, sets up the transfer and adds it to the multi handle. False (and the item
+    // deleted) when the transfer cannot be created.
+    bool AddDownload(KxDownloaderQueueItem* item, bool start);
+    void CreateMultiHandleIfAppropriate();
+    // One pump step: perform, then wait at most 10 ms for socket activity.
+    bool IterateAndProcessABit();
+    // Collects finished transfers and hands each to its entry.
+    bool UpdateChangedStatus();
+    bool FinishItem(KxDownloaderQueueItem* item, CURL* handle, bool ok);
+    KxDownloaderQueueItem* FindItemByHandle(CURL* handle) const;
+    // Aborts every queued download of the entry; its partial output is removed. Always true.
+    bool RemoveItemOfEntry(KxUpdateEntry* entry);
+    // Takes the item out of the list and deletes it; false when it is not queued.
+    bool RemoveItem(KxDownloaderQueueItem* item);
+    void DeleteAllItems();
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    bool IsEntryAlive(KxUpdateEntry* entry) const;
+
+    KxUpdateManager* GetOwner() const { return m_owner; }
+    CURLM* GetMultiHandle() const { return m_multi; }
+
+private:
+    std::unique_ptr<KxDownloaderQueueItem> TakeItem(KxDownloaderQueueItem* item);
+    // Creates the item's easy handle and sets its options; false when libcurl cannot make one.
+    bool SetupTransfer(KxDownloaderQueueItem* item);
+
+    CURLM* m_multi = nullptr;
+    std::vector<std::unique_ptr<KxDownloaderQueueItem>> m_items;
+    KxUpdateManager* m_owner;
+};

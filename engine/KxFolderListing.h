@@ -1,0 +1,25 @@
+// The folder walk's view of the file system: one folder's entries, wildcard matching of names, and a
+// folder's identity.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/KxFileSearchFilter.h"
+
+// The entries of a folder except "." and "..", sorted by name without regard to ASCII case (then byte by
+// byte), so that every scan finds files in the same order. Links are followed; an entry that cannot be
+// looked at (a dangling link) is left out. Empty when the folder cannot be opened.
+std::vector<KxFindData> KX_ListFolder(const std::string& folder);
+
+// Matches a whole name against a pattern with '*' (any run) and '?' (one byte), without regard to ASCII
+// case, so "*.trovu" finds "A.TROVU".
+bool KX_WildcardMatch(const std::string& pattern, const std::string& name);
+
+// The device and inode of an existing folder.
+struct KxFolderId {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const KxFolderId&) const = default;
+};
+bool KX_GetFolderId(const std::string& folder, KxFolderId& id);

@@ -1,0 +1,75 @@
+#include "engine/KxRedirectFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "util/Kxutils_win.h"
+
+namespace {
+
+constexpr size_t kMaxRedirectFileBytes = 32000;
+
+}  // namespace
+
+std::string KX_ReadFileAsString(const std::string& path) {
+    // Non-blocking open and a regular-file test, so that a pipe or device of that name cannot stall a scan.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 1) {
+        ::close(fd);
+        return "";
+    }
+
+    std::string text(std::min(static_cast<size_t>(info.st_size), kMaxRedirectFileBytes), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+
+    // Trailing line ends, NULs and other control bytes go; bytes of 128 and above are text.
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
+    const size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolders) {
+    KxConfigEntryManager redirectScanner;
+    redirectScanner.SetSearchFolders(searchFolders);
+    redirectScanner.SetSearchPattern("*.trovuredirect", false, true);
+    redirectScanner.Scan(true);
+
+    std::vector<std::string> lines;
+    for (int i = 0; i < redirectScanner.GetFoundCount(); ++i) {
+        std::string path = redirectScanner.GetFoundFile(i)->GetFullPath();
+        KX_ReplaceEnvVars(path);
+        std::string text = KX_ReadFileAsString(path);
+        std::string line;
+        while (!text.empty()) {
+            // The tokenizer trims, so CR line ends and blank lines vanish here.
+            KX_PopFirstToken(text, line, '\n');
+            if (line.empty()) continue;
+            // Redirect files are often written on Windows: "..\Tools" names the same folder as "../Tools".
+            KX_ForwardToBackslashes(line);
+            KX_ReplaceEnvVars(line);
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+void AddRedirectFileFolders(KxConfigEntryManager& scanner) {
+    for (const std::string& line : ReadRedirectFolderLines(scanner.GetSearchFolders())) scanner.AddSearchFolders(line);
+}

@@ -1,0 +1,203 @@
+// The entry as a data structure: identity, key map, accessors, predicates, the status setters and the
+// enabled flag. Loading, the status machine and the install actions live in their own files.
+#include "engine/KxUpdateEntry.h"
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/Globalbridge.h"
+#include "engine/KxUpdateManager.h"
+#include "util/Kxutils.h"
+#include "util/Kxutils_mini.h"
+#include "util/Simplelinefilemanager.h"
+
+namespace {
+// Starts at 1: the id 0 means "no entry" to those who remember one.
+std::atomic<uint64_t> g_nextEntryId{1};
+}  // namespace
+
+KxUpdateEntry::KxUpdateEntry(KxUpdateManager* manager) : m_id(g_nextEntryId++), m_manager(manager) {
+    Reset();
+    m_statusCode = StatusInitial;
+    m_resultCode = ResultNoRemoteVersion;
+    m_lastDownloadType = 2;
+    m_visible = true;
+    m_notInstalled = false;
+    m_markedForDeletion = false;
+    m_enabled = true;
+}
+
+// A zipped package's unpacked copy lives only as long as its entry; every rescan unpacks afresh.
+KxUpdateEntry::~KxUpdateEntry() { RemoveUnpackFolder(); }
+
+void KxUpdateEntry::RemoveUnpackFolder() {
+    if (m_unpackFolder.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_unpackFolder, ec);
+    m_unpackFolder.clear();
+}
+
+// ---- key map ----
+
+std::string KxUpdateEntry::GetValue(const std::string& key, const std::string& def) const {
+    const auto it = m_keys.find(key);
+    return it == m_keys.end() ? def : it->second;
+}
+
+void KxUpdateEntry::SetValue(const std::string& key, const std::string& value) { m_keys[key] = value; }
+
+int KxUpdateEntry::GetIntValue(const std::string& key, int def) const {
+    const auto it = m_keys.find(key);
+    return it == m_keys.end() ? def : static_cast<int>(KX_StringToIntSafe(it->second.c_str()));
+}
+
+void KxUpdateEntry::SetIntValue(const std::string& key, int value) { SetValue(key, KX_IntToPaddedString(value, 0)); }
+
+std::string KxUpdateEntry::ResolvePath(const std::string& path) const {
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':')) return path;
+    return KX_GetFolderPart(m_filePath.c_str()) + "/" + path;
+}
+
+std::string KxUpdateEntry::GetWebPageOrVisit() const {
+    const std::string page = GetLocalWebPage();
+    return page.empty() ? GetLocalUpdateVisit() : page;
+}
+
+// ---- members ----
+
+std::string KxUpdateEntry::GetFileDirectory() const { return KX_GetFolderPart(m_filePath.c_str()); }
+
+void KxUpdateEntry::SetFilePath(const std::string& path) {
+    m_filePath = path;
+    m_canonicalPath = KX_GetCanonicalPath(path);
+}
+
+std::string KxUpdateEntry::GetDisabledListPath() const {
+    return m_unpackedPackage && !m_localInstallFile.empty() ? m_localInstallFile : m_filePath;
+}
+
+int KxUpdateEntry::GetUpdateMethod() const { return m_manager->GetUpdateMethod(); }
+
+// ---- predicates ----
+
+bool KxUpdateEntry::IsIdle() const {
+    return m_statusCode != 4 && m_statusCode != StatusRetrievingVersion && m_statusCode != StatusRetrievingUpdate &&
+           m_statusCode != StatusInstallingUpdate;
+}
+
+bool KxUpdateEntry::IsFailed() const {
+    return m_resultCode == ResultVersionError || m_statusCode == StatusGetVersionFailed || m_statusCode == 3 ||
+           m_statusCode == StatusGetUpdateFailed || m_statusCode == StatusUpdateFailed ||
+           m_statusCode == StatusAborted;
+}
+
+bool KxUpdateEntry::MayNeedUpdate() const {
+    return !IsFailed() && m_resultCode != ResultNewerInstalled && m_resultCode != ResultUpToDate;
+}
+
+bool KxUpdateEntry::NeedsUpdate() const {
+    return m_resultCode == ResultNeedsUpdate && m_statusCode != StatusExecutedUpdate && IsInstalled();
+}
+
+// ---- enabled flag and the disabled list ----
+
+void KxUpdateEntry::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    LineFileManager& list = m_manager->GetDisabledList();
+    if (enabled)
+        list.RemoveLine(GetDisabledListPath());
+    else
+        list.AddLine(GetDisabledListPath(), true);
+    m_manager->MarkDerivedFlagsDirty();
+}
+
+// ---- status setters ----
+
+void KxUpdateEntry::StatusLog(const std::string& text, int level) {
+    if (m_descriptionParsed) BridgeLogMessage(GetLocalLabel() + ": " + text, level);
+}
+
+void KxUpdateEntry::SetStatusText(const std::string& text, int level) {
+    if (text.empty()) return;
+    m_statusText = text;
+    m_changed = true;
+    StatusLog(text, level);
+}
+
+void KxUpdateEntry::SetResultCode(int code) {
+    m_resultCode = code;
+    m_manager->SetVersionsPendingDirty(true);
+    if (code == ResultNewerInstalled || code == ResultNeedsUpdate || code == ResultUpToDate)
+        m_manager->SetUpdatesPendingDirty(true);
+    if (code == ResultNeedsUpdate) m_manager->SetUpdateFoundFlag(true);
+}
+
+void KxUpdateEntry::SetProgressPercent(int percent) {
+    m_progressPercent = percent;
+    m_changed = true;
+}
+
+void KxUpdateEntry::SetVersionState(bool retrieving, bool ok) {
+    if (retrieving) {
+        SetStatusText("retrieving version", 0);
+        SetStatusCode(StatusRetrievingVersion);
+    } else if (ok) {
+        SetStatusText("got version", 0);
+        SetStatusCode(StatusGotVersion);
+    } else {
+        SetStatusText("get version failed", 1);
+        SetStatusCode(StatusGetVersionFailed);
+        SetResultCode(ResultVersionError);
+    }
+    SetProgressPercent(0);
+}
+
+void KxUpdateEntry::SetUpdateDownloadState(bool retrieving, bool ok) {
+    if (retrieving) {
+        SetStatusText("retrieving update", 0);
+        SetStatusCode(StatusRetrievingUpdate);
+        SetProgressPercent(0);
+    } else if (ok) {
+        SetStatusText("got update file", 0);
+        SetStatusCode(StatusGotUpdateFile);
+        SetProgressPercent(100);
+    } else {
+        SetStatusText("get update failed", 1);
+        SetStatusCode(StatusGetUpdateFailed);
+    }
+}
+
+void KxUpdateEntry::SetInstallState(bool installing, bool ok) {
+    if (installing) {
+        SetStatusText("installing update", 0);
+        SetStatusCode(StatusInstallingUpdate);
+    } else if (ok) {
+        SetStatusText("executed update", 0);
+        SetStatusCode(StatusExecutedUpdate);
+        SetProgressPercent(100);
+    } else {
+        SetStatusText("update failed", 1);
+        SetStatusCode(StatusUpdateFailed);
+    }
+}
+
+void KxUpdateEntry::InitResultAfterLoad() {
+    SetResultCode(GetLocalVersionFileRemote() == "n/a" ? ResultNeedsUpdate : ResultNoRemoteVersion);
+}
+
+void KxUpdateEntry::ClearOverrides() {
+    SetValue("VersionFile.Overide_UpdateFile", "");
+    SetValue("VersionFile.Overide_WebPage", "");
+    SetValue("VersionFile.Overide_VersionFileRemote", "");
+}
+
+void KxUpdateEntry::ReleaseDeferredSelfUpdate() { m_manager->ForgetDeferredEntry(this); }
+
+void KxUpdateEntry::Reset() {
+    ReleaseDeferredSelfUpdate();
+    m_parsedOk = false;
+    m_remoteVersionKnown = false;
+    ClearRemoteVersion();
+    ResetProgress();
+}

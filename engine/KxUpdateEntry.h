@@ -1,0 +1,265 @@
+// One package the updater knows: its update-description file flattened into a key map, its status machine
+// (check, version request, version comparison, redirects, finished downloads, abort) and its install actions.
+// Entries are created, owned and deleted by KxUpdateManager; everything runs on the GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Tstrstrmap.h"
+
+class KxUpdateManager;
+class TiXmlNode;
+class TiXmlElement;
+
+// What a queued download is for; travels with the download and comes back to DownloadFinished.
+enum KxDownloadKind : int {
+    kDownloadVersionFile = 0,  // the remote version-information file
+    kDownloadUpdateFile = 1,   // an update file to act on (run / unzip)
+    kDownloadStoreOnly = 2,    // a file to store only
+};
+
+// Where KxUpdateManager::DownloadFile puts the downloaded file.
+enum KxDownloadFolderKind : int {
+    kFolderDownloadOrTemp = 0,  // the download folder (methods 1 and 2) or a temporary name from the URL
+    kFolderGivenFile = 1,       // the local file the caller gives
+    kFolderUniqueTempFromUrl = 2,
+    kFolderFreshTempFile = 3,
+};
+
+// Install-handling choices of the options (KxUpdateManager::GetUpdateMethod).
+enum KxUpdateMethod : int {
+    kMethodTempAndRun = 0,
+    kMethodFolderAndRun = 1,
+    kMethodFolderOnly = 2,
+    kMethodOpenAddress = 3,
+    kMethodOpenWebPage = 4,
+    kMethodManual = 5,
+};
+
+// Where DoUpdate takes the update from.
+enum KxUpdateSource : int {
+    kSourceNormal = 0,
+    kSourceWeb = 1,          // never the package's own archive
+    kSourceLocalPackage = 2  // the package's own archive when there is one
+};
+
+inline constexpr int kMaxVersionFileBytes = 1600;
+inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
+// Redirects of the version-information file followed per check.
+inline constexpr int kMaxVersionFileRedirects = 11;
+// The updater's own package: always updated last.
+inline constexpr const char* kSelfUpdateLabel = "Trovix Program";
+
+class KxUpdateEntry {
+public:
+    enum StatusCode : int {
+        StatusInitial = 0,
+        StatusNeedsCheck = 1,
+        StatusGetVersionFailed = 2,
+        StatusGetUpdateFailed = 6,
+        StatusUpdateFailed = 7,
+        StatusRetrievingVersion = 8,
+        StatusRetrievingUpdate = 9,
+        StatusInstallingUpdate = 10,
+        StatusGotVersion = 11,
+        StatusGotUpdateFile = 12,
+        StatusExecutedUpdate = 13,
+        StatusAborted = 14,
+    };
+    enum ResultCode : int {
+        ResultNewerInstalled = 0,
+        ResultNeedsUpdate = 1,
+        ResultUpToDate = 2,
+        ResultNoRemoteVersion = 3,
+        ResultVersionError = 4,
+    };
+
+    explicit KxUpdateEntry(KxUpdateManager* manager);
+    ~KxUpdateEntry();
+    KxUpdateEntry(const KxUpdateEntry&) = delete;
+    KxUpdateEntry& operator=(const KxUpdateEntry&) = delete;
+
+    // Process-wide, never reused: what queued downloads and the deferred self-update remember instead of a pointer.
+    uint64_t GetId() const { return m_id; }
+    KxUpdateManager* GetManager() const { return m_manager; }
+
+    // ---- key map (exact, case-sensitive keys) ----
+    std::string GetValue(const std::string& key, const std::string& def = "") const;
+    void SetValue(const std::string& key, const std::string& value);
+    int GetIntValue(const std::string& key, int def) const;
+    void SetIntValue(const std::string& key, int value);
+    const Tstrstrmap& GetKeyMap() const { return m_keys; }
+    // A relative path is taken relative to the description file's folder.
+    std::string ResolvePath(const std::string& path) const;
+
+    std::string GetLocalVersion() const { return GetValue("Local.Version"); }
+    std::string GetLocalVersionFileRemote() const { return GetValue("Local.VersionFileRemote"); }
+    std::string GetLocalLabel() const { return GetValue("Local.Label"); }
+    std::string GetLocalUpdateFile() const { return GetValue("Local.UpdateFile"); }
+    std::string GetLocalWebPage() const { return GetValue("Local.WebPage"); }
+    std::string GetLocalUpdateMethod() const { return GetValue("Local.UpdateMethod"); }
+    std::string GetLocalUpdateVisit() const { return GetValue("Local.UpdateVisit"); }
+    std::string GetLocalBaseDirectory() const { return GetValue("Local.BaseDirectory"); }
+    std::string GetLocalInstallDirectory() const { return GetValue("Local.InstallDirectory"); }
+    std::string GetLocalSignalForUpdate() const { return GetValue("Local.SignalForUpdate"); }
+    std::string GetLocalCloseForUpdate() const { return GetValue("Local.CloseForUpdate"); }
+    std::string GetWebPageOrVisit() const;
+    std::string GetLocalIconFile() const { return ResolvePath(GetValue("Local.IconFile")); }
+    std::string GetVersionFileProgramVersion() const { return GetValue("VersionFile.Program_Version"); }
+    std::string GetReleaseYearText() const { return GetValue("VersionFile.Program_Release_Year"); }
+    std::string GetReleaseMonthText() const { return GetValue("VersionFile.Program_Release_Month"); }
+    std::string GetReleaseDayText() const { return GetValue("VersionFile.Program_Release_Day"); }
+    int GetReleaseYear() const { return GetIntValue("VersionFile.Program_Release_Year", 1970); }
+    int GetReleaseMonth() const { return GetIntValue("VersionFile.Program_Release_Month", 1); }
+    int GetReleaseDay() const { return GetIntValue("VersionFile.Program_Release_Day", 1); }
+    std::string GetOverrideUpdateFile() const { return GetValue("VersionFile.Overide_UpdateFile"); }
+    std::string GetOverrideWebPage() const { return GetValue("VersionFile.Overide_WebPage"); }
+    std::string GetOverrideVersionFileRemote() const { return GetValue("VersionFile.Overide_VersionFileRemote"); }
+    bool HasUpdateFile() const { return !GetLocalUpdateFile().empty(); }
+
+    void SetLocalUpdateFile(const std::string& v) { SetValue("Local.UpdateFile", v); }
+    void SetLocalWebPage(const std::string& v) { SetValue("Local.WebPage", v); }
+    void SetLocalVersionFileRemote(const std::string& v) { SetValue("Local.VersionFileRemote", v); }
+
+    // ---- members ----
+    const std::string& GetFilePath() const { return m_filePath; }
+    std::string GetFileDirectory() const;
+    const std::string& GetCanonicalPath() const { return m_canonicalPath; }
+    const std::string& GetFileKey() const { return m_fileKey; }
+    void SetFilePath(const std::string& path);  // also sets the canonical path
+    void SetFileKey(const std::string& key) { m_fileKey = key; }
+    // The zipped package's own path: this, not the unpacked copy, names the package in the disabled list.
+    std::string GetDisabledListPath() const;
+
+    int GetStatusCode() const { return m_statusCode; }
+    const std::string& GetStatusText() const { return m_statusText; }
+    int GetResultCode() const { return m_resultCode; }
+    int GetProgressPercent() const { return m_progressPercent; }
+    int GetLastDownloadType() const { return m_lastDownloadType; }
+    void SetLastDownloadType(int type) { m_lastDownloadType = type; }
+    void SetChanged(bool changed) { m_changed = changed; }
+    bool IsChanged() const { return m_changed; }
+    bool TakeChanged() {
+        const bool was = m_changed;
+        m_changed = false;
+        return was;
+    }
+    void SetVisible(bool visible) { m_visible = visible; }
+    void SetMarkedForDeletion(bool marked) { m_markedForDeletion = marked; }
+    bool IsMarkedForDeletion() const { return m_markedForDeletion; }
+    bool IsUnpackedPackage() const { return m_unpackedPackage; }
+    void SetUnpackedPackage(bool v) { m_unpackedPackage = v; }
+    void SetNotInstalled(bool v) { m_notInstalled = v; }
+    void SetLocalInstallFile(const std::string& path) { m_localInstallFile = path; }
+    bool HasLocalInstallFile() const { return !m_localInstallFile.empty(); }
+    const std::string& GetLocalInstallFile() const { return m_localInstallFile; }
+    bool IsDescriptionParsed() const { return m_descriptionParsed; }
+    bool IsRemoteVersionKnown() const { return m_remoteVersionKnown; }
+    int GetUpdateMethod() const;  // the manager's install-handling choice
+
+    // ---- predicates ----
+    bool IsIdle() const;
+    bool IsBusy() const { return !IsIdle(); }
+    bool IsAborted() const { return m_statusCode == StatusAborted; }
+    bool IsFailed() const;
+    bool MayNeedUpdate() const;
+    bool NeedsUpdate() const;
+    bool IsInstalled() const { return !m_notInstalled; }
+    bool IsNotInstalled() const { return m_notInstalled; }
+    bool IsVersionUndetermined() const { return m_resultCode == ResultNoRemoteVersion || m_resultCode == ResultVersionError; }
+    bool IsVersionKnown() const { return m_resultCode >= ResultNewerInstalled && m_resultCode <= ResultUpToDate; }
+    bool IsVisible() const { return m_visible; }
+    bool IsEnabled() const { return m_enabled; }
+    bool IsVisibleAndEnabled() const { return m_visible && m_enabled; }
+    bool IsBusyWithVersionFile() const { return IsBusy() && m_lastDownloadType == 1; }
+    bool IsBusyWithUpdate() const { return IsBusy() && m_lastDownloadType == 0; }
+
+    // ---- loading the description file ----
+    void Reset();
+    bool LoadLocalFileInfo();
+    bool LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix);
+    bool FlattenXmlNode(const TiXmlNode* node, const std::string& currentPath, const std::string& section,
+                        const std::string& prefix, bool inSection);
+    bool UnpackZippedPackage(const std::string& archivePath);
+
+    // Stores the flag and adds the package to / removes it from the manager's disabled list.
+    void SetEnabled(bool enabled);
+
+    // ---- status machine ----
+    void SetStatusText(const std::string& text, int level);
+    void SetStatusCode(int code) { m_statusCode = code; }
+    void SetResultCode(int code);
+    void SetProgressPercent(int percent);
+    void ResetProgress() { SetProgressPercent(0); }
+    void SetVersionState(bool retrieving, bool ok);
+    void SetUpdateDownloadState(bool retrieving, bool ok);
+    void SetInstallState(bool installing, bool ok);
+    void InitResultAfterLoad();
+    void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
+    void ClearOverrides();
+    void ReleaseDeferredSelfUpdate();
+    int GetRedirectCount() const { return m_redirectCount; }
+    void IncrementRedirectCount() { ++m_redirectCount; }
+
+    bool Check();
+    bool RequestVersion();
+    bool RecheckVersion();
+    bool UpdateNow(int source);
+    bool VisitWebPage();
+    void Abort();
+    int CompareVersions();
+    bool ParseVersionFile(const std::string& file);
+    bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
+                          const std::string& action);
+    std::string GetReleaseDateString(bool formatted, bool compact) const;
+
+    // ---- install actions ----
+    bool DoUpdate(int source);
+    bool DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader);
+    std::string MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const;
+    std::string GetInstallTargetDirectory();
+    bool RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder);
+
+private:
+    bool HandleVersionFile(bool ok, const std::string& localFile);
+    void FollowRedirect(const std::string& next);
+    void HandleStoredFile(bool ok, const std::string& localFile);
+    void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
+    bool RunUpdateFile(const std::string& localFile);
+    bool UnzipUpdateFile(const std::string& localFile);
+    bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
+    void StatusLog(const std::string& text, int level);
+    void RemoveUnpackFolder();
+
+    uint64_t m_id;
+    KxUpdateManager* m_manager;
+    Tstrstrmap m_keys;
+    bool m_unpackedPackage = false;
+    std::string m_filePath;
+    std::string m_canonicalPath;
+    std::string m_fileKey;
+    bool m_descriptionParsed = false;
+    std::string m_localInstallFile;
+    std::string m_unpackFolder;  // temporary folder a zipped package was unpacked into; removed with the entry
+    bool m_parsedOk = false;
+    bool m_remoteVersionKnown = false;
+    bool m_notInstalled = false;
+    int m_statusCode = StatusInitial;
+    int m_resultCode = ResultNoRemoteVersion;
+    int m_progressPercent = 0;
+    std::string m_statusText;
+    bool m_changed = false;
+    bool m_visible = true;
+    bool m_markedForDeletion = false;
+    bool m_enabled = true;
+    int m_lastDownloadType = 2;
+    int m_redirectCount = 0;  // redirects followed since the last Check; never read from a remote file
+};
+
+// Text of the element's first text child (CDATA counts), "" when there is none.
+std::string GetXmlElementText(const TiXmlElement* element);
+// Full path of the first file matching the pattern below the folder (recursive), "" when none.
+std::string FindFirstMatchingFile(const std::string& folder, const std::string& pattern);
+// Some servers send version files whose first byte is NUL instead of '<'; put the '<' back.
+void RepairXmlFileHeader(const std::string& path);

@@ -1,0 +1,190 @@
+// Install actions: what "update this package" means for one entry, download names, and what happens to a
+// downloaded update file (verify, then run it or hand it to unzipinstall).
+#include <vector>
+
+#include "engine/Globalbridge.h"
+#include "engine/KxDownloadNames.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "engine/UpdateFileRules.h"
+#include "engine/sha256.h"
+#include "util/Kxutils.h"
+#include "util/Kxutils_win.h"
+
+namespace {
+
+// The address DoUpdate hands to DownloadFinished when it installs the package's own archive.
+const char* const kLocalPackageAddress = "existing local file";
+// Our own program name: unzipinstall waits for it to end before it replaces it.
+const char* const kOwnProgramName = "trovix";
+
+}  // namespace
+
+bool KxUpdateEntry::DoUpdate(int source) {
+    ReleaseDeferredSelfUpdate();
+    std::string address = GetLocalUpdateFile();
+    const std::string action = GetLocalUpdateMethod();
+    std::string visit = GetLocalUpdateVisit();
+    int method = m_manager->GetUpdateMethod();
+
+    if (address.empty()) {
+        method = kMethodOpenWebPage;
+    } else if (!IsRunnableUpdateFile(address) && !IsZipUpdateFile(address)) {
+        // Not something we can run or unpack: open it instead of running it, or only store it.
+        if (method == kMethodTempAndRun) method = kMethodOpenAddress;
+        else if (method == kMethodFolderAndRun) method = kMethodFolderOnly;
+    }
+
+    if (method == kMethodOpenWebPage) {
+        address.clear();
+        if (visit.empty()) visit = GetWebPageOrVisit();
+    } else if (method == kMethodManual) {
+        SetUpdateDownloadState(false, true);
+        SetStatusText("update manually", 0);
+        return true;
+    }
+
+    if (!visit.empty()) KX_LaunchFileByAction(visit, "url", m_manager->GetCustomBrowser(), "");
+
+    if (source != kSourceWeb && HasLocalInstallFile() &&
+        (source == kSourceLocalPackage || m_resultCode != ResultNeedsUpdate)) {
+        DownloadFinished(method, kDownloadUpdateFile, true, kLocalPackageAddress, m_localInstallFile, action);
+        SetProgressPercent(100);
+        return true;
+    }
+
+    bool outcome = true;
+    if (!address.empty()) {
+        if (method == kMethodOpenAddress) {
+            outcome = KX_LaunchFileByAction(address, "url", m_manager->GetDownloaderCommand(), "");
+        } else if (method == kMethodTempAndRun || method == kMethodFolderAndRun || method == kMethodFolderOnly) {
+            SetUpdateDownloadState(true, false);
+            SetLastDownloadType(0);
+            if (m_manager->DownloadFile(method, kDownloadUpdateFile, address, "", kFolderDownloadOrTemp, this,
+                                        kMaxUpdateFileBytes, action))
+                return true;
+            outcome = false;
+        }
+    }
+    SetUpdateDownloadState(false, outcome);
+    return true;
+}
+
+bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader) {
+    const std::string url = address.empty() ? GetLocalUpdateFile() : address;
+    if (url.empty()) return false;
+    if (useDownloader) return KX_LaunchFileByAction(url, "url", m_manager->GetDownloaderCommand(), "");
+    SetUpdateDownloadState(true, false);
+    SetLastDownloadType(0);
+    const bool queued = m_manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, url, targetPath,
+                                                kFolderGivenFile, this, kMaxUpdateFileBytes, "");
+    if (!queued) SetUpdateDownloadState(false, false);
+    return queued;
+}
+
+std::string KxUpdateEntry::MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const {
+    const std::string address = GetLocalUpdateFile();
+    // Query and fragment are no part of the file's name ("setup.sh?x=1" names setup.sh).
+    const std::string nameSource = address.substr(0, address.find_first_of("?#"));
+    const std::string fileName = KX_GetFileNamePart(nameSource);
+    if (address.empty() || fileName.empty() || fileName.back() == '/' || fileName.back() == '\\') return "";
+
+    std::string folder;
+    std::string base;
+    std::string extension;
+    KX_SplitPath(KX_SafeFileName(fileName), folder, base, extension);
+
+    std::string suffix;
+    if (addVersion) suffix += "_v" + GetVersionFileProgramVersion();
+    if (addDate) suffix += "_d" + GetReleaseDateString(true, true);
+    KX_RemovePathPunctuation(suffix);
+
+    if (addPackageName) {
+        const std::string package = KX_GetFileBaseNamePart(m_filePath);
+        const std::string lowerBase = KX_LowerCase(base);
+        const std::string lowerPackage = KX_LowerCase(package);
+        if (lowerBase.find(lowerPackage) == std::string::npos) {
+            base = lowerPackage.find(lowerBase) != std::string::npos ? package : package + "_" + base;
+            KX_RemovePathPunctuation(base);
+        }
+    }
+    return base + suffix + "." + extension;
+}
+
+std::string KxUpdateEntry::GetInstallTargetDirectory() { return m_manager->ResolveInstallTargetDirectory(this, false); }
+
+bool KxUpdateEntry::RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder) {
+    std::vector<std::string> argv = m_manager->GetUnzipHelperCommand();
+    if (argv.empty() || archivePath.empty()) return false;
+    const std::string program = argv.front();
+    argv.insert(argv.end(), {"-d", targetFolder});
+    if (!GetLocalSignalForUpdate().empty()) argv.insert(argv.end(), {"-ws", GetLocalSignalForUpdate()});
+    if (!GetLocalCloseForUpdate().empty()) argv.insert(argv.end(), {"-wc", GetLocalCloseForUpdate()});
+    argv.insert(argv.end(), {"-wu", kOwnProgramName, archivePath});
+    // Not waited for: unzipinstall may itself wait for this program to end before replacing it.
+    if (KX_StartProcess(argv, KX_GetFolderPart(program))) return true;
+    LogErrorMessage("Could not start " + program + " for " + GetLocalLabel() + ".");
+    return false;
+}
+
+// ---- a finished update file ----
+
+void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile,
+                                     const std::string& action) {
+    if (!ok) {
+        SetUpdateDownloadState(false, false);
+    } else if (action == "run") {
+        SetInstallState(true, false);
+        bool started = VerifyUpdateFile(url, localFile);
+        if (started) {
+            LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
+            started = RunUpdateFile(localFile);
+        }
+        SetInstallState(false, started);
+    } else if (action == "unzip") {
+        SetInstallState(false, VerifyUpdateFile(url, localFile) && UnzipUpdateFile(localFile));
+    } else {
+        SetUpdateDownloadState(false, true);
+    }
+}
+
+bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile) {
+    if (url == kLocalPackageAddress) {
+        LogMessage(GetLocalLabel() + ": " + localFile + " is the package's own archive; not verified.", 0);
+        return true;
+    }
+    const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
+    if (expected.empty()) {
+        LogMessage(GetLocalLabel() + ": " + localFile + " was not verified (the version file names no SHA-256).", 0);
+        return true;
+    }
+    const std::string actual = Sha256OfFile(localFile);
+    if (actual == expected) {
+        LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
+        return true;
+    }
+    LogErrorMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " is " + (actual.empty() ? "unreadable" : actual) +
+                    ", the version file expects " + expected + "; the update is not installed.");
+    return false;
+}
+
+bool KxUpdateEntry::RunUpdateFile(const std::string& localFile) {
+    const std::vector<std::string> argv = RunCommandForUpdateFile(localFile);
+    if (argv.empty()) {
+        LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a runnable file.");
+        return false;
+    }
+    const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
+    if (runnable && KX_StartProcess(argv, KX_GetFolderPart(localFile))) return true;
+    LogErrorMessage(GetLocalLabel() + ": Could not start " + localFile + ".");
+    return false;
+}
+
+bool KxUpdateEntry::UnzipUpdateFile(const std::string& localFile) {
+    if (!IsZipUpdateFile(localFile)) {
+        LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a zip archive and cannot be unzipped.");
+        return false;
+    }
+    const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true);
+    return !folder.empty() && RunUnzipInstall(localFile, folder);
+}

@@ -1,0 +1,188 @@
+// The entry's status machine: check, version request, version comparison, the remote version file with its
+// overrides and redirects, finished downloads, abort.
+#include <cstdio>
+
+#include "engine/Globalbridge.h"
+#include "engine/KxDownloadNames.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "engine/VersionCompare.h"
+#include "util/Kxutils.h"
+#include "util/Kxutils_win.h"
+
+namespace {
+
+const char* const kMonthNames[13] = {"jan", "jan", "feb", "mar", "apr", "may", "jun",
+                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+
+std::string Format(const char* format, int value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+}  // namespace
+
+bool KxUpdateEntry::Check() {
+    ReleaseDeferredSelfUpdate();
+    if (IsBusy()) Abort();
+    // Loop protection holds per check: a long-running program keeps following a legitimate redirect.
+    m_redirectCount = 0;
+    bool loaded = true;
+    if (m_unpackedPackage) {
+        ResetProgress();
+    } else {
+        Reset();
+        SetStatusCode(StatusNeedsCheck);
+        SetStatusText("needs check", 0);
+        loaded = LoadLocalFileInfo();
+    }
+    m_visible = m_manager->PassesViewFilter(this);
+    return loaded;
+}
+
+bool KxUpdateEntry::RequestVersion() {
+    SetVersionState(true, false);
+    const std::string address = GetLocalVersionFileRemote();
+    bool known;
+    if (!address.empty() && address != "n/a") {
+        SetLastDownloadType(1);
+        if (m_manager->DownloadFile(kMethodTempAndRun, kDownloadVersionFile, address, "", kFolderFreshTempFile, this,
+                                    kMaxVersionFileBytes, ""))
+            return true;
+        known = false;
+    } else if (address.empty()) {
+        known = true;
+    } else {
+        // "n/a": only a remote version kept from an earlier file counts.
+        known = !GetVersionFileProgramVersion().empty();
+    }
+    m_remoteVersionKnown = known;
+    SetVersionState(false, known);
+    return known;
+}
+
+bool KxUpdateEntry::RecheckVersion() {
+    if (IsBusy()) return false;
+    RequestVersion();
+    return true;
+}
+
+bool KxUpdateEntry::UpdateNow(int source) {
+    if (IsBusy()) Abort();
+    DoUpdate(source);
+    return true;
+}
+
+bool KxUpdateEntry::VisitWebPage() {
+    const std::string page = GetWebPageOrVisit();
+    if (page.empty()) return false;
+    return KX_LaunchFileByAction(page, "url", m_manager->GetCustomBrowser(), "");
+}
+
+void KxUpdateEntry::Abort() {
+    ReleaseDeferredSelfUpdate();
+    m_manager->RemoveFromDownloadQueue(this);
+    SetStatusCode(StatusAborted);
+    SetStatusText("aborted", 0);
+}
+
+int KxUpdateEntry::CompareVersions() {
+    const std::string remote = GetVersionFileProgramVersion();
+    const std::string local = GetLocalVersion();
+    if (remote.empty()) {
+        SetResultCode(ResultNoRemoteVersion);
+        return ResultNoRemoteVersion;
+    }
+    if (local.empty()) {
+        SetResultCode(ResultNeedsUpdate);
+        return ResultNeedsUpdate;
+    }
+    const int result = CompareVersionTexts(remote, local);
+    SetResultCode(result);
+    switch (result) {
+        case ResultUpToDate: SetStatusText("up to date", 0); break;
+        case ResultVersionError: SetStatusText("version error", 1); break;
+        case ResultNewerInstalled: SetStatusText("newer installed", 0); break;
+        default: SetStatusText("needs update", 0); break;
+    }
+    return result;
+}
+
+bool KxUpdateEntry::ParseVersionFile(const std::string& file) {
+    RepairXmlFileHeader(file);
+    return LoadXmlFile(file, "", "VersionFile.");
+}
+
+std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) const {
+    const std::string y = GetReleaseYearText();
+    const std::string m = GetReleaseMonthText();
+    const std::string d = GetReleaseDayText();
+    if (y.empty() || m.empty() || d.empty()) return "";
+    if (!formatted) return m + "/" + d + "/" + y;
+    const std::string dd = Format("%02d", KX_StringToIntSafe(d));
+    const std::string mm = Format("%02d", KX_StringToIntSafe(m));
+    if (compact) return Format("%04d", KX_StringToIntSafe(y)) + mm + dd;
+    int month = KX_StringToIntSafe(m);
+    if (month < 0 || month > 12) month = 0;
+    return std::string(kMonthNames[month]) + " " + dd + "," + y;
+}
+
+bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const std::string& url,
+                                     const std::string& localFile, const std::string& action) {
+    LogMessage(GetLocalLabel() + ": Completed download of " + localFile + " (" +
+                   KX_LongToString(KX_GetFileSize(localFile) / 1000) + "k).",
+               0);
+    if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
+    if (kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly)
+        HandleStoredFile(ok, localFile);
+    else if (kind == kDownloadUpdateFile)
+        HandleUpdateFile(ok, url, localFile, action);
+    return false;
+}
+
+bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
+    if (!ok) {
+        // The fresh temporary file is ours whether or not anything arrived in it.
+        KX_RemoveFile(localFile);
+        SetVersionState(false, false);
+        return false;
+    }
+    // The digest belongs to the file just read; one left from an earlier file would fail a good download.
+    SetValue("VersionFile.Program_Sha256", "");
+    const bool parsed = ParseVersionFile(localFile);
+    KX_RemoveFile(localFile);
+    m_remoteVersionKnown = parsed;
+    SetVersionState(false, parsed);
+    CompareVersions();
+
+    if (!GetOverrideUpdateFile().empty()) SetLocalUpdateFile(GetOverrideUpdateFile());
+    if (!GetOverrideWebPage().empty()) SetLocalWebPage(GetOverrideWebPage());
+
+    const std::string next = GetOverrideVersionFileRemote();
+    if (!next.empty() && next != GetLocalVersionFileRemote()) FollowRedirect(next);
+    return parsed;
+}
+
+void KxUpdateEntry::FollowRedirect(const std::string& next) {
+    const std::string shown = KX_UrlForDisplay(next);
+    if (m_redirectCount >= kMaxVersionFileRedirects) {
+        LogMessage(GetLocalLabel() + ": Too many redirects for versioninfofile '" + shown + "'.", 1);
+        SetVersionState(false, true);
+        return;
+    }
+    ++m_redirectCount;
+    LogMessage(GetLocalLabel() + ": Download versioninfo redirects versioninfo file to '" + shown + "'.", 0);
+    m_remoteVersionKnown = false;
+    SetVersionState(false, false);
+    SetLocalVersionFileRemote(next);
+    ClearOverrides();
+    RequestVersion();
+}
+
+void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& localFile) {
+    SetUpdateDownloadState(false, ok);
+    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
+    BridgeSetStatusText(std::string(ok ? "Download Complete: " : "Download FAILED: ") + localFile);
+    BridgeShowPopup(title, KX_ShortenPathForDisplay(localFile, 40));
+}

@@ -1,0 +1,237 @@
+// The manager's life, its entry list, discovery, the batch operations, the polled flags and the deferred
+// self-update.
+#include "engine/KxUpdateManager.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "engine/Globalbridge.h"
+#include "engine/KxConfigManager.h"
+#include "engine/KxDownloaderQueueManager.h"
+#include "engine/KxRedirectFiles.h"
+#include "engine/sha1.h"
+#include "util/Kxutils_mini.h"
+#include "util/Simplelinefilemanager.h"
+
+KxUpdateManager::KxUpdateManager()
+    : m_disabledList(std::make_unique<LineFileManager>()),
+      m_sha(std::make_unique<ShaHelperT>()),
+      m_scanner(std::make_unique<KxConfigManager<ConfigEntry>>()) {
+    m_scanner->SetSearchPattern("*.trovu", false, true);
+    m_queue = new KxDownloaderQueueManager(this);
+    curl_global_init(CURL_GLOBAL_ALL);
+    LogMessage(std::string("Initialized Libcurl version ") + curl_version(), 0);
+    m_hashMode = 1;
+    m_deferredEntryId = 0;
+}
+
+KxUpdateManager::~KxUpdateManager() {
+    ClearEntries();
+    // Deleting the queue ends every transfer still running; libcurl goes last.
+    delete m_queue;
+    m_queue = nullptr;
+    curl_global_cleanup();
+}
+
+// ---- entry list ----
+
+int KxUpdateManager::IndexOfEntry(const KxUpdateEntry* entry) const {
+    const auto it = std::find(m_entries.begin(), m_entries.end(), entry);
+    return it == m_entries.end() ? -1 : static_cast<int>(it - m_entries.begin());
+}
+
+KxUpdateEntry* KxUpdateManager::FindEntryById(uint64_t id) const {
+    for (KxUpdateEntry* entry : m_entries)
+        if (entry->GetId() == id) return entry;
+    return nullptr;
+}
+
+KxUpdateEntry* KxUpdateManager::FindEntryByLabel(const std::string& label) const {
+    for (KxUpdateEntry* entry : m_entries)
+        if (entry->GetLocalLabel() == label) return entry;
+    return nullptr;
+}
+
+void KxUpdateManager::ClearEntries() {
+    for (KxUpdateEntry* entry : m_entries) delete entry;
+    m_entries.clear();
+}
+
+void KxUpdateManager::LoadEntries() {
+    ClearEntries();
+    // Nothing is read here: the following CheckAll loads the description files.
+    for (int i = 0; i < m_scanner->GetFoundCount(); ++i) {
+        const ConfigEntry* record = m_scanner->GetFoundFile(i);
+        if (!record) continue;
+        auto* entry = new KxUpdateEntry(this);
+        entry->SetFilePath(record->GetFullPath());
+        entry->SetFileKey(record->GetKey());
+        m_entries.push_back(entry);
+    }
+}
+
+// ---- discovery ----
+
+void KxUpdateManager::ResetSearchFolders() {
+    m_scanner->ClearSearchFolders();
+    m_scanner->ClearFoundFiles();
+}
+
+void KxUpdateManager::AddSearchFolders(const std::string& folders) { m_scanner->AddSearchFolders(folders); }
+
+void KxUpdateManager::FindAndAddRedirectFileConents() { AddRedirectFileFolders(*m_scanner); }
+
+bool KxUpdateManager::Rescan() {
+    m_scanner->Scan(true);
+    LoadEntries();
+    return true;
+}
+
+// ---- batch operations ----
+
+void KxUpdateManager::CheckAll(bool includeBusy) {
+    bool marked = false;
+    for (KxUpdateEntry* entry : m_entries) {
+        if (!includeBusy && !entry->IsIdle()) continue;
+        if (!entry->Check()) {
+            entry->SetMarkedForDeletion(true);
+            marked = true;
+        }
+    }
+    if (marked) DeleteMarkedEntries();
+}
+
+void KxUpdateManager::RequestAllVersions(bool onlyVisibleAndEnabled) {
+    for (KxUpdateEntry* entry : m_entries)
+        if ((!onlyVisibleAndEnabled || entry->IsVisibleAndEnabled()) && entry->IsIdle()) entry->RequestVersion();
+}
+
+void KxUpdateManager::AbortAll(bool onlyVisible) {
+    ForgetDeferredEntry(nullptr);
+    for (KxUpdateEntry* entry : m_entries)
+        if ((!onlyVisible || entry->IsVisible()) && entry->IsBusy()) entry->Abort();
+}
+
+bool KxUpdateManager::UpdateAll(bool onlyVisibleAndEnabled, int source) {
+    for (KxUpdateEntry* entry : m_entries) {
+        if (onlyVisibleAndEnabled && !entry->IsVisibleAndEnabled()) continue;
+        if (!(entry->NeedsUpdate() || entry->IsNotInstalled()) || !entry->IsIdle()) continue;
+        // The updater replaces itself last, once nothing else is downloading.
+        if (IsSelfUpdateEntry(entry))
+            SetDeferredEntry(entry);
+        else
+            entry->DoUpdate(source);
+    }
+    StartDeferredSelfUpdate();
+    return true;
+}
+
+bool KxUpdateManager::StartDeferredSelfUpdate() {
+    if (m_deferredEntryId == 0) return false;
+    if (GetActiveDownloadCount() > 0) return false;
+    KxUpdateEntry* entry = FindEntryById(m_deferredEntryId);
+    m_deferredEntryId = 0;
+    if (!entry) return false;
+    if (entry->NeedsUpdate() && entry->IsIdle() && IsSelfUpdateEntry(entry)) {
+        entry->DoUpdate(kSourceNormal);
+        return true;
+    }
+    return false;
+}
+
+void KxUpdateManager::SetDeferredEntry(KxUpdateEntry* entry) { m_deferredEntryId = entry ? entry->GetId() : 0; }
+
+void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {
+    if (!entry || entry->GetId() == m_deferredEntryId) m_deferredEntryId = 0;
+}
+
+bool KxUpdateManager::IsSelfUpdateEntry(const KxUpdateEntry* entry) const {
+    return entry && entry->GetLocalLabel() == kSelfUpdateLabel;
+}
+
+// ---- polled flags ----
+
+bool KxUpdateManager::CalcUpdatesPending(bool onlyVisibleAndEnabled) {
+    m_updatesPending = std::any_of(m_entries.begin(), m_entries.end(), [&](const KxUpdateEntry* entry) {
+        return (!onlyVisibleAndEnabled || entry->IsVisibleAndEnabled()) && entry->MayNeedUpdate();
+    });
+    return m_updatesPending;
+}
+
+bool KxUpdateManager::CalcVersionsPending(bool onlyVisibleAndEnabled) {
+    // An entry without a version-file address has nothing to wait for; counting it would hold back every
+    // new-update notice for as long as such a package is shown.
+    m_versionsPending = std::any_of(m_entries.begin(), m_entries.end(), [&](const KxUpdateEntry* entry) {
+        return (!onlyVisibleAndEnabled || entry->IsVisibleAndEnabled()) &&
+               entry->GetResultCode() == KxUpdateEntry::ResultNoRemoteVersion &&
+               !entry->GetLocalVersionFileRemote().empty();
+    });
+    return m_versionsPending;
+}
+
+bool KxUpdateManager::GetUpdatesPending() {
+    if (m_updatesPendingDirty) {
+        CalcUpdatesPending(true);
+        m_updatesPendingDirty = false;
+    }
+    return m_updatesPending;
+}
+
+bool KxUpdateManager::GetVersionsPending() {
+    if (m_versionsPendingDirty) {
+        CalcVersionsPending(true);
+        m_versionsPendingDirty = false;
+    }
+    return m_versionsPending;
+}
+
+std::string KxUpdateManager::GetUpdatesAvailableText() const {
+    std::string text;
+    for (const KxUpdateEntry* entry : m_entries) {
+        if (!entry->IsVisibleAndEnabled() || !entry->NeedsUpdate()) continue;
+        if (!text.empty()) text += "\r\n";
+        text += entry->GetLocalLabel() + " - version " + entry->GetVersionFileProgramVersion();
+    }
+    return text;
+}
+
+// ---- settings ----
+
+std::vector<std::string> KxUpdateManager::GetUnzipHelperCommand() const {
+    if (m_unzipHelperPath.empty()) return {};
+    std::vector<std::string> command{m_unzipHelperPath};
+    std::string args = m_unzipHelperArgs;
+    std::string word;
+    while (KX_PopFirstToken(args, word, ' '))
+        if (!word.empty()) command.push_back(word);
+    return command;
+}
+
+std::string KxUpdateManager::GetDownloaderCommand() const {
+    return m_customDownloader.empty() ? m_customBrowser : m_customDownloader;
+}
+
+void KxUpdateManager::SetDownloadFolderOptions(const std::string& folder, bool addDate, bool addVersion,
+                                               bool /*allFilesToFolder*/) {
+    m_downloadFolder = folder;
+    m_addDateToFileName = addDate;
+    m_addVersionToFileName = addVersion;
+}
+
+// ---- fingerprint of available updates ----
+
+std::string KxUpdateManager::CalcAvailableUpdatesHash() {
+    std::string text = "trovixhash";
+    for (const KxUpdateEntry* entry : m_entries)
+        if (entry->GetResultCode() == KxUpdateEntry::ResultNeedsUpdate)
+            text += "|" + entry->GetLocalLabel() + ":" + entry->GetVersionFileProgramVersion();
+    return m_sha->HashString(text, m_hashMode);
+}
+
+bool KxUpdateManager::DidAvailableUpdatesChange() {
+    const std::string hash = CalcAvailableUpdatesHash();
+    const bool changed = hash != m_lastAvailableUpdatesHash;
+    m_lastAvailableUpdatesHash = hash;
+    return changed;
+}

@@ -1,0 +1,178 @@
+// The engine's root object: owns the package entries, the folder scanner, the download queue, the disabled list
+// and the fingerprint of available updates, keeps the settings the window pushes, and runs every batch
+// operation over the entries. One per program, used on the GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/KxUpdateEntry.h"
+
+class KxDownloaderQueueManager;
+class LineFileManager;
+class ShaHelperT;
+class ConfigEntry;
+template <typename T>
+class KxConfigManager;
+
+class KxUpdateManager {
+public:
+    KxUpdateManager();
+    ~KxUpdateManager();
+    KxUpdateManager(const KxUpdateManager&) = delete;
+    KxUpdateManager& operator=(const KxUpdateManager&) = delete;
+
+    // ---- entry list ----
+    int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
+    KxUpdateEntry* GetEntry(int index) const { return m_entries[static_cast<size_t>(index)]; }
+    int IndexOfEntry(const KxUpdateEntry* entry) const;
+    bool HasEntry(const KxUpdateEntry* entry) const { return IndexOfEntry(entry) != -1; }
+    // The entry with that id while it is in the list, else nullptr (ids are never reused).
+    KxUpdateEntry* FindEntryById(uint64_t id) const;
+    KxUpdateEntry* FindEntryByLabel(const std::string& label) const;
+    void ClearEntries();
+    void LoadEntries();
+
+    // ---- discovery ----
+    void ResetSearchFolders();
+    void AddSearchFolders(const std::string& folders);
+    void FindAndAddRedirectFileConents();
+    bool Rescan();
+
+    // ---- batch operations ----
+    void CheckAll(bool includeBusy);
+    void RequestAllVersions(bool onlyVisibleAndEnabled);
+    void AbortAll(bool onlyVisible);
+    bool UpdateAll(bool onlyVisibleAndEnabled, int source);
+    bool StartDeferredSelfUpdate();
+
+    bool CalcUpdatesPending(bool onlyVisibleAndEnabled);
+    bool CalcVersionsPending(bool onlyVisibleAndEnabled);
+    bool GetUpdatesPending();
+    bool GetVersionsPending();
+    bool GetUpdateFoundFlag() const { return m_updateFound; }
+    void SetUpdateFoundFlag(bool found) { m_updateFound = found; }
+    void SetUpdatesPendingDirty(bool dirty) { m_updatesPendingDirty = dirty; }
+    void SetVersionsPendingDirty(bool dirty) { m_versionsPendingDirty = dirty; }
+    void MarkDerivedFlagsDirty() {
+        m_updatesPendingDirty = true;
+        m_versionsPendingDirty = true;
+    }
+    std::string GetUpdatesAvailableText() const;
+
+    // ---- deferred self-update (remembered by entry id) ----
+    void SetDeferredEntry(KxUpdateEntry* entry);
+    // Forgets the deferred entry when it is this one, or in any case when given nullptr.
+    void ForgetDeferredEntry(const KxUpdateEntry* entry);
+    bool IsSelfUpdateEntry(const KxUpdateEntry* entry) const;
+    bool HasDeferredEntry() const { return m_deferredEntryId != 0; }
+
+    // ---- view filter and explicit files ----
+    void SetInstalledFilter(bool filterOn, bool installed) {
+        m_installedFilterOn = filterOn;
+        m_installedFilterValue = installed;
+    }
+    void SetExplicitFileMode(bool onlyExplicit, const std::string& path);
+    void AddExplicitFile(const std::string& path);
+    int FindExplicitFile(const std::string& path) const;
+    bool IsHiddenByExplicitFilter(const std::string& path) const;
+    bool PassesViewFilter(const KxUpdateEntry* entry) const;
+    void UpdateVisibility();
+
+    // ---- removal of entries ----
+    void MarkDuplicatesForDeletion();
+    void MarkEntriesInFolderForDeletion(const std::string& folder);
+    void DeleteMarkedEntries();
+    void ClearKillPreventionList() { m_killPrevention.clear(); }
+    void AddToKillPreventionList(const std::string& folder);
+    bool IsStringInKillPreventionList(const std::string& path) const;
+
+    // ---- disabled list ----
+    void SetDisabledListFile(const std::string& path) { m_disabledListFile = path; }
+    bool LoadDisabledList();
+    bool SaveDisabledList();
+    LineFileManager& GetDisabledList() { return *m_disabledList; }
+    void SetAllEnabled(bool enabled, bool onlyVisible, bool includeDisabled);
+
+    // ---- settings pushed by the window ----
+    void SetUnzipHelperPath(const std::string& path) { m_unzipHelperPath = path; }
+    void SetUnzipHelperArgs(const std::string& args) { m_unzipHelperArgs = args; }
+    const std::string& GetUnzipHelperPath() const { return m_unzipHelperPath; }
+    const std::string& GetUnzipHelperArgs() const { return m_unzipHelperArgs; }
+    // The unzip-install program followed by its fixed arguments, one word each; empty without a program.
+    std::vector<std::string> GetUnzipHelperCommand() const;
+    void SetUpdateMethod(int method) { m_updateMethod = method; }
+    int GetUpdateMethod() const { return m_updateMethod; }
+    void SetCustomBrowser(const std::string& command) { m_customBrowser = command; }
+    const std::string& GetCustomBrowser() const { return m_customBrowser; }
+    void SetCustomDownloader(const std::string& command) { m_customDownloader = command; }
+    // The custom downloader command, or the custom browser command when that is empty.
+    std::string GetDownloaderCommand() const;
+    // The fourth flag is accepted for the options dialog's sake and not used.
+    void SetDownloadFolderOptions(const std::string& folder, bool addDate, bool addVersion, bool allFilesToFolder);
+    void SetLastAvailableUpdatesHash(const std::string& hash) { m_lastAvailableUpdatesHash = hash; }
+    const std::string& GetLastAvailableUpdatesHash() const { return m_lastAvailableUpdatesHash; }
+
+    // ---- install target ----
+    std::string ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create);
+
+    // ---- fingerprint of available updates ----
+    std::string CalcAvailableUpdatesHash();
+    bool DidAvailableUpdatesChange();
+
+    // ---- downloads (defined in KxUpdateManagerDownloads.cpp) ----
+    bool DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile, int folderKind,
+                      KxUpdateEntry* entry, int64_t maxSize, const std::string& action);
+    bool ProcessDownloadQueue();
+    bool UpdateDownloadStatus();
+    void SetProxySettings(bool useProxy, const std::string& proxyAddress, const std::string& proxyUser,
+                          const std::string& proxyPassword);
+    const std::string& GetDownloadFolder() const;
+    bool GetAddVersionToFileName() const;
+    bool GetAddDateToFileName() const;
+    bool RemoveFromDownloadQueue(KxUpdateEntry* entry);
+    int GetActiveDownloadCount() const;
+    KxDownloaderQueueManager* GetDownloadQueue() const { return m_queue; }
+
+private:
+    friend class KxDownloaderQueueManager;
+
+    std::unique_ptr<LineFileManager> m_disabledList;
+    std::string m_disabledListFile;
+    std::vector<std::string> m_explicitFiles;
+    std::vector<std::string> m_killPrevention;  // lower-cased, each ending in one '/'
+    bool m_updatesPending = true;
+    bool m_updateFound = false;
+    bool m_updatesPendingDirty = true;
+    bool m_versionsPending = true;
+    bool m_versionsPendingDirty = true;
+    bool m_installedFilterValue = true;
+    bool m_installedFilterOn = true;
+    bool m_explicitFilesFilter = false;
+
+    // Proxy settings, used by every transfer set up after they change.
+    bool m_useProxy = false;
+    std::string m_proxyAddress;
+    std::string m_proxyUser;
+    std::string m_proxyPassword;
+
+    int m_hashMode = 1;
+    std::unique_ptr<ShaHelperT> m_sha;
+    std::string m_lastAvailableUpdatesHash;
+    int m_updateMethod = 0;
+    std::string m_customDownloader;
+    std::string m_customBrowser;
+    std::string m_unzipHelperPath;
+    std::string m_unzipHelperArgs;
+    std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
+    std::vector<KxUpdateEntry*> m_entries;  // owned
+    KxDownloaderQueueManager* m_queue = nullptr;  // owned
+    uint64_t m_deferredEntryId = 0;  // 0: none
+
+    // Names of downloaded files.
+    std::string m_downloadFolder;
+    bool m_addDateToFileName = false;
+    bool m_addVersionToFileName = false;
+};

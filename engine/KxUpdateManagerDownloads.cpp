@@ -1,0 +1,96 @@
+// The manager's side of the download queue: choosing the target file of a download, the two timer steps the
+// window drives, the proxy settings and the download-name options.
+#include <cerrno>
+#include <cstring>
+
+#include "engine/Globalbridge.h"
+#include "engine/KxDownloadNames.h"
+#include "engine/KxDownloaderQueueManager.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "util/Kxutils.h"
+
+namespace {
+
+struct DownloadTarget {
+    std::string path;
+    bool reserved = false;  // created empty for this download: the download may remove it
+};
+
+// A fresh name from the address in the private temporary folder.
+DownloadTarget TempTargetFromUrl(const std::string& url) {
+    return {KX_GetUniqueTempFileName(KX_SafeFileNameFromUrl(url)), true};
+}
+
+// Folder kinds 0 and 1 without a name: the download folder for methods 1 and 2, else a temporary name.
+DownloadTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, const std::string& url,
+                              const KxUpdateEntry* entry) {
+    std::string folder = manager.GetDownloadFolder();
+    const bool toFolder = (methodCode == kMethodFolderAndRun || methodCode == kMethodFolderOnly) && !folder.empty();
+    if (!toFolder || !entry) return TempTargetFromUrl(url);
+    if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    std::string name =
+        entry->MakeDownloadFileName(manager.GetAddVersionToFileName(), manager.GetAddDateToFileName(), true);
+    // An address ending in '/' gives no name; the address's own safe name then stands in.
+    if (name.empty()) name = KX_SafeFileNameFromUrl(url);
+    // Never an existing file of the user's: a taken name gets a number.
+    DownloadTarget target{KX_CreateExclusiveFileIn(folder, name), true};
+    if (target.path.empty())
+        LogErrorMessage("Could not create a file for " + KX_UrlForDisplay(url) + " in " + folder + ": " +
+                        std::strerror(errno) + ".");
+    return target;
+}
+
+}  // namespace
+
+bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile,
+                                   int folderKind, KxUpdateEntry* entry, int64_t maxSize,
+                                   const std::string& action) {
+    if (!m_queue) return false;
+    DownloadTarget target;
+    switch (folderKind) {
+        case kFolderFreshTempFile:
+            target = {KX_CreateTempFile(), true};
+            break;
+        case kFolderUniqueTempFromUrl:
+            target = TempTargetFromUrl(url);
+            break;
+        case kFolderGivenFile:
+            // The user chose this path (and agreed to replace it); it is removed on failure only once written.
+            target = {localFile, false};
+            break;
+        default:
+            break;
+    }
+    if (folderKind == kFolderDownloadOrTemp || target.path.empty())
+        target = FallbackTarget(*this, methodCode, url, entry);
+    if (target.path.empty()) return false;
+
+    auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue, url, target.path, entry, action, maxSize);
+    if (target.reserved) item->MarkOutputReserved();
+    return m_queue->AddDownload(item, true);
+}
+
+bool KxUpdateManager::ProcessDownloadQueue() { return m_queue && m_queue->IterateAndProcessABit(); }
+
+bool KxUpdateManager::UpdateDownloadStatus() { return m_queue && m_queue->UpdateChangedStatus(); }
+
+void KxUpdateManager::SetProxySettings(bool useProxy, const std::string& proxyAddress, const std::string& proxyUser,
+                                       const std::string& proxyPassword) {
+    m_useProxy = useProxy;
+    m_proxyAddress = proxyAddress;
+    m_proxyUser = proxyUser;
+    m_proxyPassword = proxyPassword;
+}
+
+const std::string& KxUpdateManager::GetDownloadFolder() const { return m_downloadFolder; }
+
+bool KxUpdateManager::GetAddVersionToFileName() const { return m_addVersionToFileName; }
+
+bool KxUpdateManager::GetAddDateToFileName() const { return m_addDateToFileName; }
+
+bool KxUpdateManager::RemoveFromDownloadQueue(KxUpdateEntry* entry) {
+    return m_queue && m_queue->RemoveItemOfEntry(entry);
+}
+
+int KxUpdateManager::GetActiveDownloadCount() const { return m_queue ? m_queue->GetItemCount() : 0; }

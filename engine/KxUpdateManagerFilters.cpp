@@ -1,0 +1,140 @@
+// Which entries are shown (view filter, explicit files), which are removed (duplicates, excluded folders,
+// with explicit files and kill-prevented folders protected), and the disabled list.
+#include <algorithm>
+
+#include "engine/KxUpdateManager.h"
+#include "util/Kxutils.h"
+#include "util/Simplelinefilemanager.h"
+
+namespace {
+
+// Lower-cased with Windows separators turned into ours, the form kill-prevention folders are compared in.
+std::string KillPreventionForm(const std::string& path) {
+    std::string p = KX_LowerCase(path);
+    KX_ForwardToBackslashes(p);
+    return p;
+}
+
+}  // namespace
+
+// ---- view filter and explicit files ----
+
+void KxUpdateManager::SetExplicitFileMode(bool onlyExplicit, const std::string& path) {
+    m_explicitFilesFilter = onlyExplicit;
+    AddExplicitFile(path);
+}
+
+void KxUpdateManager::AddExplicitFile(const std::string& path) {
+    if (FindExplicitFile(path) != -1) return;
+    m_explicitFiles.push_back(path);
+    MarkDerivedFlagsDirty();
+}
+
+int KxUpdateManager::FindExplicitFile(const std::string& path) const {
+    for (size_t i = 0; i < m_explicitFiles.size(); ++i)
+        if (path.find(m_explicitFiles[i]) != std::string::npos) return static_cast<int>(i);
+    return -1;
+}
+
+bool KxUpdateManager::IsHiddenByExplicitFilter(const std::string& path) const {
+    return m_explicitFilesFilter && FindExplicitFile(path) == -1;
+}
+
+bool KxUpdateManager::PassesViewFilter(const KxUpdateEntry* entry) const {
+    if (m_installedFilterOn && entry->IsInstalled() != m_installedFilterValue) return false;
+    return !IsHiddenByExplicitFilter(entry->GetFilePath());
+}
+
+void KxUpdateManager::UpdateVisibility() {
+    for (KxUpdateEntry* entry : m_entries) entry->SetVisible(PassesViewFilter(entry));
+}
+
+// ---- removal of entries ----
+
+void KxUpdateManager::MarkDuplicatesForDeletion() {
+    const auto isProtected = [this](const KxUpdateEntry* entry) {
+        return FindExplicitFile(entry->GetFilePath()) != -1 || IsStringInKillPreventionList(entry->GetFilePath());
+    };
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        for (size_t j = i + 1; j < m_entries.size(); ++j) {
+            KxUpdateEntry* a = m_entries[i];
+            KxUpdateEntry* b = m_entries[j];
+            if (!a->GetCanonicalPath().empty() && a->GetCanonicalPath() == b->GetCanonicalPath()) {
+                // One file reached twice: the earlier record goes, unless only it is the one the user named
+                // or protected.
+                if (isProtected(a) && !isProtected(b))
+                    b->SetMarkedForDeletion(true);
+                else
+                    a->SetMarkedForDeletion(true);
+                continue;
+            }
+            if (a->GetLocalLabel() != b->GetLocalLabel()) continue;
+            // The same package installed and available: the available copy goes.
+            if (a->IsNotInstalled() && b->IsInstalled()) {
+                if (!b->IsMarkedForDeletion() && !isProtected(a)) a->SetMarkedForDeletion(true);
+            } else if (b->IsNotInstalled() && a->IsInstalled()) {
+                if (!b->IsMarkedForDeletion() && !isProtected(b)) b->SetMarkedForDeletion(true);
+            }
+        }
+    }
+}
+
+void KxUpdateManager::MarkEntriesInFolderForDeletion(const std::string& folder) {
+    const std::string lowerFolder = KX_LowerCase(folder);
+    // An empty exclusion is contained in every path; it must not remove every package.
+    if (lowerFolder.empty()) return;
+    for (KxUpdateEntry* entry : m_entries) {
+        const std::string path = entry->GetFilePath();
+        if (KX_LowerCase(path).find(lowerFolder) == std::string::npos) continue;
+        if (FindExplicitFile(path) != -1 || IsStringInKillPreventionList(path)) continue;
+        entry->SetMarkedForDeletion(true);
+    }
+}
+
+void KxUpdateManager::DeleteMarkedEntries() {
+    std::vector<KxUpdateEntry*> kept;
+    kept.reserve(m_entries.size());
+    for (KxUpdateEntry* entry : m_entries) {
+        if (entry->IsMarkedForDeletion())
+            delete entry;
+        else
+            kept.push_back(entry);
+    }
+    m_entries.swap(kept);
+    MarkDerivedFlagsDirty();
+}
+
+void KxUpdateManager::AddToKillPreventionList(const std::string& folder) {
+    // Stored with exactly one trailing separator, so "/apps" and "/apps/" both protect /apps/x.trovu.
+    std::string f = KillPreventionForm(folder);
+    while (!f.empty() && f.back() == '/') f.pop_back();
+    if (f.empty() && folder.empty()) return;
+    m_killPrevention.push_back(f + "/");
+}
+
+bool KxUpdateManager::IsStringInKillPreventionList(const std::string& path) const {
+    const std::string p = KillPreventionForm(path);
+    for (const std::string& f : m_killPrevention) {
+        // Only files lying directly in the folder are protected.
+        if (f.size() <= p.size() && p.compare(0, f.size(), f) == 0 && p.find('/', f.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// ---- disabled list ----
+
+bool KxUpdateManager::LoadDisabledList() {
+    if (m_disabledListFile.empty()) return false;
+    return m_disabledList->LoadFromFile(m_disabledListFile);
+}
+
+bool KxUpdateManager::SaveDisabledList() {
+    if (m_disabledListFile.empty()) return false;
+    return m_disabledList->SaveToFile(m_disabledListFile, false);
+}
+
+void KxUpdateManager::SetAllEnabled(bool enabled, bool onlyVisible, bool includeDisabled) {
+    for (KxUpdateEntry* entry : m_entries)
+        if ((!onlyVisible || entry->IsVisible()) && (includeDisabled || entry->IsEnabled())) entry->SetEnabled(enabled);
+}

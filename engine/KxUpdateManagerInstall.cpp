@@ -1,0 +1,38 @@
+// The folder a zipped update is unpacked into: the package's own folder, or the folder of the package its
+// "Local.BaseDirectory" names, plus its "Local.InstallDirectory".
+#include "engine/Globalbridge.h"
+#include "engine/KxUpdateManager.h"
+#include "util/Kxutils.h"
+
+std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create) {
+    const std::string label = entry->GetLocalLabel();
+    const std::string prefix = "Installation target directory for " + label;
+    std::string base = entry->GetLocalBaseDirectory();
+    if (!base.empty()) {
+        const KxUpdateEntry* basePackage = FindEntryByLabel(base);
+        if (basePackage && basePackage->IsInstalled()) {
+            base = basePackage->GetFileDirectory();
+        } else {
+            LogErrorMessage(prefix + " is based on a package (" + (basePackage ? basePackage->GetLocalLabel() : base) +
+                            (basePackage ? ") that is not yet installed." : ") that could not be found."));
+            base.clear();
+        }
+    } else {
+        base = entry->GetFileDirectory();
+    }
+
+    std::string install = entry->GetLocalInstallDirectory();
+    if (install == "x" || base.empty()) {
+        LogErrorMessage(prefix + " could not be determined.");
+        return "";
+    }
+    // Description files written on Windows say "..\Tools".
+    KX_ForwardToBackslashes(install);
+    std::string folder = KX_ResolveRelativeFolder(base, install, true, create);
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) {
+        LogErrorMessage(prefix + " was not allowed.");
+        return "";
+    }
+    return folder;
+}

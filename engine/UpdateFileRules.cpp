@@ -1,0 +1,38 @@
+#include "engine/UpdateFileRules.h"
+
+#include <sys/stat.h>
+
+#include "util/Kxutils.h"
+
+std::string UpdateFileExtension(const std::string& pathOrAddress) {
+    const std::string name = KX_GetFileNamePart(pathOrAddress);
+    // "http://host/dir/" names a folder, not a file.
+    if (name.empty() || name.back() == '/' || name.back() == '\\') return "/";
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? "" : KX_LowerCase(name.substr(dot + 1));
+}
+
+bool IsRunnableUpdateFile(const std::string& pathOrAddress) {
+    const std::string ext = UpdateFileExtension(pathOrAddress);
+    return ext.empty() || ext == "sh" || ext == "run" || ext == "bin" || ext == "appimage";
+}
+
+bool IsZipUpdateFile(const std::string& pathOrAddress) {
+    const std::string ext = UpdateFileExtension(pathOrAddress);
+    return ext == "zip" || ext == "trovuzip";
+}
+
+std::vector<std::string> RunCommandForUpdateFile(const std::string& path) {
+    if (!IsRunnableUpdateFile(path)) return {};
+    // A bare name would be looked up in PATH instead of being taken as this file.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    if (UpdateFileExtension(path) == "sh") return {"/bin/sh", file};
+    return {file};
+}
+
+bool MakeOwnerExecutable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (st.st_mode & S_IXUSR) return true;
+    return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IXUSR) == 0;
+}

@@ -1,0 +1,101 @@
+#include "tests/engine/e2e_fixture_support.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixtures = std::string(TROVIX_FIXTURES) + "/e2e";
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A fixture file as the server hands it out; false when there is no such file.
+bool RemoteFile(const std::string& name, const std::string& server, std::string& body) {
+    if (name.find("..") != std::string::npos) return false;
+    const std::string path = kFixtures + "/remote/" + name;
+    if (!fs::is_regular_file(path)) return false;
+    body = ReadWholeFile(path);
+    const bool text = name.size() < 4 || name.substr(name.size() - 4) != ".zip";
+    if (text) body = ReplaceAll(body, "@SERVER@", server);
+    return true;
+}
+
+void RemoteRoutes(httplib::Server& s, LoopbackServer& self) {
+    s.Get(R"(/files/(.+))", [&self](const httplib::Request& req, httplib::Response& res) {
+        std::string body;
+        if (!RemoteFile(req.matches[1], self.Url(""), body)) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(body, "application/octet-stream");
+    });
+    s.Get(R"(/stall/(.+))", [&self](const httplib::Request& req, httplib::Response& res) {
+        auto body = std::make_shared<std::string>();
+        if (!RemoteFile(req.matches[1], self.Url(""), *body) || body->size() < 2) {
+            res.status = 404;
+            return;
+        }
+        res.set_content_provider(body->size(), "application/octet-stream",
+                                 [&self, body](size_t offset, size_t, httplib::DataSink& sink) {
+                                     const size_t half = body->size() / 2;
+                                     if (offset == 0) return sink.write(body->data(), half);
+                                     self.WaitForRelease();
+                                     return sink.write(body->data() + offset, body->size() - offset);
+                                 });
+    });
+}
+
+}  // namespace
+
+void EndToEndFixture::SetUp() {
+    QueueFixture::SetUp();
+    server = std::make_unique<LoopbackServer>(RemoteRoutes);
+    ASSERT_TRUE(server->ok());
+}
+
+void EndToEndFixture::TearDown() {
+    server->Release();
+    QueueFixture::TearDown();
+    server.reset();
+}
+
+std::string EndToEndFixture::Served(const std::string& text) const { return ReplaceAll(text, "@SERVER@", server->Url("")); }
+
+void EndToEndFixture::CopyPackages(const std::string& folder) {
+    const fs::path from = kFixtures + "/" + folder;
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path to = fs::path(scratch / "packages") / fs::relative(e.path(), from);
+        if (e.is_directory())
+            fs::create_directories(to);
+        else
+            WriteWholeFile(to.string(), Served(ReadWholeFile(e.path().string())));
+    }
+}
+
+void EndToEndFixture::WritePackage(const std::string& file, const std::map<std::string, std::string>& local) {
+    WriteWholeFile(scratch / ("packages/" + file), Served(DescriptionXml(local)));
+}
+
+bool EndToEndFixture::CheckNow() {
+    manager->CheckAll(false);
+    manager->RequestAllVersions(true);
+    return PumpUntil([this] { return manager->GetActiveDownloadCount() == 0 && !manager->GetVersionsPending(); });
+}
+
+bool EndToEndFixture::WaitForFile(const std::string& path) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // A started program may have created the file and not yet written it.
+    std::error_code ec;
+    while (!PathExists(path) || fs::file_size(path, ec) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}

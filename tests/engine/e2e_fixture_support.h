@@ -1,0 +1,31 @@
+// The whole engine against a loopback web server that serves the files of fixtures/e2e/remote, with
+// "@SERVER@" in them replaced by the server's address, as a package's web site would.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/engine/http_server_support.h"
+#include "tests/engine/queue_fixture_support.h"
+
+// Served paths:
+//   /files/NAME   the fixture file NAME (404 when there is none)
+//   /stall/NAME   the same file, its first half at once and the rest once the test calls Release()
+class EndToEndFixture : public QueueFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Copies fixtures/e2e/<folder> into the packages folder, "@SERVER@" replaced.
+    void CopyPackages(const std::string& folder);
+    // Writes packages/<file> from the key values, "@SERVER@" replaced, without rescanning.
+    void WritePackage(const std::string& file, const std::map<std::string, std::string>& local);
+    std::string Served(const std::string& text) const;
+    // The version check as the window runs it: CheckAll(false), RequestAllVersions(true), then the timer
+    // steps until no version is pending and nothing is queued.
+    bool CheckNow();
+    // Waits (bounded) until a file that a started program writes is there and not empty.
+    bool WaitForFile(const std::string& path) const;
+
+    std::unique_ptr<LoopbackServer> server;
+};

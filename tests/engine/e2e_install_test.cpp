@@ -1,0 +1,228 @@
+// Installs from end to end: the update file fetched from the web server, checked against the version file's
+// SHA-256, then run, stored, or unpacked by the real unzipinstall; abort in the middle; the updater's own
+// package held back until everything else has been downloaded.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/engine/e2e_fixture_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const char* const kScriptSha256 = "c38729795b6a010e56b65605e8a82e476a8ef7867b204d81fbc362978345d7ee";
+
+class EndToEndInstall : public EndToEndFixture {
+protected:
+    void SetUp() override {
+        EndToEndFixture::SetUp();
+        marker = scratch / "marker.txt";
+        downloads = scratch / "downloads";
+        fs::create_directories(downloads);
+        // The update script writes here when it runs.
+        ::setenv("TVX_MARKER", marker.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("TVX_MARKER");
+        EndToEndFixture::TearDown();
+    }
+    // A package at version 1.0 whose web site offers 2.0; checked, so that it needs an update.
+    KxUpdateEntry* CheckedPackage(const std::string& label, std::map<std::string, std::string> local) {
+        local["Label"] = label;
+        local["Version"] = "1.0";
+        if (!local.count("VersionFileRemote")) local["VersionFileRemote"] = "@SERVER@/files/editor.xml";
+        WritePackage(KX_Lower(label) + ".trovu", local);
+        Rescan();
+        if (!CheckNow()) return nullptr;
+        KxUpdateEntry* entry = EntryByLabel(label);
+        return entry && entry->NeedsUpdate() ? entry : nullptr;
+    }
+    static std::string KX_Lower(std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    }
+    bool Installed(const KxUpdateEntry* entry) const {
+        return entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate;
+    }
+    std::string marker;
+    std::string downloads;
+};
+
+struct RunCase {
+    const char* name;
+    int method;
+    const char* versionFile;
+    int status;
+    bool runs;
+    bool inDownloadFolder;
+    const char* logLine;  // a line the user sees about the file's check, "" for none
+};
+
+class EndToEndRun : public EndToEndInstall, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
+    const RunCase& c = GetParam();
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    manager->SetUpdateMethod(c.method);
+    KxUpdateEntry* entry = CheckedPackage(
+        "Editor", {{"VersionFileRemote", std::string("@SERVER@/files/") + c.versionFile},
+                   {"UpdateFile", "@SERVER@/files/update.sh"},
+                   {"UpdateMethod", "run"}});
+    ASSERT_NE(entry, nullptr);
+
+    ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+    ASSERT_TRUE(PumpUntilIdle());
+
+    EXPECT_EQ(entry->GetStatusCode(), c.status);
+    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh" : TempFolder() + "update.sh";
+    EXPECT_TRUE(PathExists(file)) << file;
+    EXPECT_EQ(bridge.Logged("Editor: Executing " + file + "."), c.runs);
+    if (*c.logLine) {
+        EXPECT_TRUE(bridge.Logged(c.logLine)) << c.logLine;
+    }
+    if (c.runs) {
+        ASSERT_TRUE(WaitForFile(marker));
+        EXPECT_EQ(ReadWholeFile(marker), "installed\n");
+    } else {
+        EXPECT_FALSE(PathExists(marker)) << "nothing was started";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, EndToEndRun,
+    ::testing::Values(
+        RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml", KxUpdateEntry::StatusExecutedUpdate, true, false,
+                "was not verified"},
+        RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml", KxUpdateEntry::StatusExecutedUpdate, true,
+                true, "was not verified"},
+        RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml", KxUpdateEntry::StatusGotUpdateFile, false, true,
+                ""},
+        RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml", KxUpdateEntry::StatusExecutedUpdate, true,
+                false, "verified."},
+        RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml", KxUpdateEntry::StatusUpdateFailed, false,
+                false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEndInstall, AChecksumMismatchNamesBothDigests) {
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"VersionFileRemote", "@SERVER@/files/update-wrongsum.xml"},
+                                                     {"UpdateFile", "@SERVER@/files/update.sh"},
+                                                     {"UpdateMethod", "run"}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    bool named = false;
+    for (const std::string& line : ErrorLines())
+        named |= line.find(kScriptSha256) != std::string::npos &&
+                 line.find("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855") != std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(ErrorLines());
+    EXPECT_THAT(ErrorLines(), Contains("Editor: update failed"));
+}
+
+TEST_F(EndToEndInstall, AZipIsUnpackedByUnzipinstallIntoThePackagesFolder) {
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"VersionFileRemote", "@SERVER@/files/package-signed.xml"},
+                                                     {"UpdateFile", "@SERVER@/files/package.zip"},
+                                                     {"UpdateMethod", "unzip"},
+                                                     {"InstallDirectory", "app"}});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+
+    const std::string app = scratch / "packages/app";
+    ASSERT_TRUE(WaitForFile(app + "/data/readme.txt"));
+    ASSERT_TRUE(WaitForFile(app + "/bin/app.sh"));
+    EXPECT_EQ(ReadWholeFile(app + "/data/readme.txt"), "Editor 2.0\n");
+    struct stat st {};
+    ASSERT_EQ(::stat((app + "/bin/app.sh").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+}
+
+TEST_F(EndToEndInstall, AZipWhoseEntriesTryToEscapeWritesOnlyInsideItsFolder) {
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/escape.zip"},
+                                                     {"UpdateMethod", "unzip"},
+                                                     {"InstallDirectory", "app/deep"}});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
+    ASSERT_TRUE(PumpUntilIdle());
+    // The archive's last entry is an honest one: once it is there, every escape attempt has been made.
+    const std::string target = scratch / "packages/app/deep";
+    ASSERT_TRUE(WaitForFile(target + "/inside.txt"));
+
+    std::vector<std::string> escaped;
+    for (const auto& e : fs::recursive_directory_iterator(scratch.path()))
+        if (e.path().filename().string().rfind("escaped-", 0) == 0) escaped.push_back(e.path().string());
+    // Refused as a link, "up" became an ordinary folder inside the target; nothing else was written.
+    EXPECT_THAT(escaped, ElementsAre(target + "/up/escaped-through-link.txt"));
+    EXPECT_FALSE(fs::is_symlink(target + "/up"));
+}
+
+TEST_F(EndToEndInstall, AbortInTheMiddleRemovesThePartialFileAndTellsTheEntryNothing) {
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/stall/update.sh"}, {"UpdateMethod", "run"}});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
+    const std::string partial = TempFolder() + "update.sh";
+    // Half the file has arrived; the rest is held back by the server.
+    ASSERT_TRUE(PumpUntil([&] { return entry->GetProgressPercent() > 0; }));
+    ASSERT_TRUE(PathExists(partial));
+
+    manager->AbortAll(true);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_FALSE(PathExists(partial));
+    server->Release();
+    for (int i = 0; i < 20; ++i) {
+        manager->ProcessDownloadQueue();
+        manager->UpdateDownloadStatus();
+    }
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusAborted);
+    EXPECT_FALSE(bridge.Logged("Editor: Completed download of " + partial));
+    EXPECT_FALSE(PathExists(marker));
+    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+}
+
+TEST_F(EndToEndInstall, TheUpdatersOwnPackageWaitsUntilTheQueueIsEmpty) {
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    manager->SetUpdateMethod(kMethodFolderOnly);
+    WritePackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"},
+                                  {"VersionFileRemote", "@SERVER@/files/editor.xml"},
+                                  {"UpdateFile", "@SERVER@/stall/update.sh"}});
+    WritePackage("trovix.trovu", {{"Label", "Trovix Program"}, {"Version", "1.0"},
+                                  {"VersionFileRemote", "@SERVER@/files/editor.xml"},
+                                  {"UpdateFile", "@SERVER@/files/package.zip"}});
+    Rescan();
+    ASSERT_TRUE(CheckNow());
+    KxUpdateEntry* editor = EntryByLabel("Editor");
+    KxUpdateEntry* self = EntryByLabel("Trovix Program");
+    ASSERT_TRUE(editor && self && editor->NeedsUpdate() && self->NeedsUpdate());
+
+    ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
+    EXPECT_EQ(editor->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+    EXPECT_EQ(self->GetStatusCode(), KxUpdateEntry::StatusGotVersion) << "held back";
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetProgressPercent() > 0; }));
+    EXPECT_EQ(self->GetStatusCode(), KxUpdateEntry::StatusGotVersion) << "still held back while a download runs";
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
+
+    server->Release();
+    ASSERT_TRUE(PumpUntil([&] { return self->GetStatusCode() == KxUpdateEntry::StatusGotUpdateFile; }));
+    EXPECT_EQ(editor->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_update.sh", "trovix_package.zip"));
+
+    // The updater's download was queued only after the editor's had been handed over.
+    size_t editorDone = 0, selfQueued = 0;
+    for (size_t i = 0; i < bridge.log.size(); ++i) {
+        if (bridge.log[i].text.rfind("Editor: Completed download of " + downloads, 0) == 0) editorDone = i;
+        if (bridge.log[i].text.find("Queued download of '" + server->Url("/files/package.zip")) == 0) selfQueued = i;
+    }
+    EXPECT_GT(selfQueued, editorDone);
+}
+
+}  // namespace

@@ -1,0 +1,325 @@
+// Install actions: which action an update takes, download names, the install target folder, and what
+// happens to a finished update file (verified, then run or unzipped).
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "engine/sha256.h"
+#include "tests/engine/entry_support.h"
+
+namespace entrytest {
+namespace {
+
+class EntryInstall : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        // Pages and addresses are opened by recorders, never by the desktop's browser.
+        browser = WriteRecorder("bin/browser.sh");
+        downloader = WriteRecorder("bin/downloader.sh");
+        manager->SetCustomBrowser(browser);
+        manager->SetCustomDownloader(downloader);
+    }
+
+    KxUpdateEntry* Tool(std::vector<std::pair<std::string, std::string>> extra = {}) {
+        std::vector<std::pair<std::string, std::string>> fields{{"Label", "Tool"}, {"Version", "1.0"}};
+        fields.insert(fields.end(), extra.begin(), extra.end());
+        return LoadPackage("pkg/tool.trovu", fields);
+    }
+
+    // A finished update file handed over as the queue would.
+    void Finish(KxUpdateEntry* entry, const std::string& file, const std::string& action, int method = 0) {
+        entry->DownloadFinished(method, kDownloadUpdateFile, true, "http://127.0.0.1:9/update", file, action);
+    }
+
+    std::string browser;
+    std::string downloader;
+};
+
+TEST_F(EntryInstall, ManualMethodOpensNothing) {
+    KxUpdateEntry* entry = Tool({{"UpdateFile", "http://x/setup.sh"}, {"UpdateVisit", "http://x/visit"},
+                                 {"WebPage", "http://x/web"}});
+    ASSERT_NE(entry, nullptr);
+    manager->SetUpdateMethod(kMethodManual);
+    EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(entry->GetStatusText(), "update manually");
+    // Only the page opened afterwards shows up.
+    ASSERT_TRUE(entry->VisitWebPage());
+    const auto calls = Calls(browser);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::vector<std::string>{"http://x/web"});
+}
+
+TEST_F(EntryInstall, WithoutUpdateFileThePageIsOpened) {
+    KxUpdateEntry* entry = Tool({{"WebPage", "http://x/web"}});
+    ASSERT_NE(entry, nullptr);
+    manager->SetUpdateMethod(kMethodManual);  // even "manual" becomes "open the page"
+    EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(Calls(browser), (std::vector<std::vector<std::string>>{{"http://x/web"}}));
+}
+
+TEST_F(EntryInstall, FileWeCannotRunIsOpenedByItsAddressInstead) {
+    KxUpdateEntry* entry = Tool({{"UpdateFile", "http://x/setup.exe"}, {"UpdateVisit", "http://x/visit"}});
+    ASSERT_NE(entry, nullptr);
+    manager->SetUpdateMethod(kMethodTempAndRun);
+    EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_EQ(Calls(browser), (std::vector<std::vector<std::string>>{{"http://x/visit"}}));
+    EXPECT_EQ(Calls(downloader), (std::vector<std::vector<std::string>>{{"http://x/setup.exe"}}));
+}
+
+TEST_F(EntryInstall, RunnableFileIsDownloaded) {
+    for (const char* name : {"setup.sh", "setup.RUN", "setup.bin", "Tool.AppImage", "installer", "pkg.zip", "pkg.trovuzip"}) {
+        SCOPED_TRACE(name);
+        KxUpdateEntry* entry = Tool({{"UpdateFile", std::string("http://127.0.0.1:9/") + name}});
+        ASSERT_NE(entry, nullptr);
+        manager->SetUpdateMethod(kMethodTempAndRun);
+        EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+        EXPECT_TRUE(entry->IsBusyWithUpdate());
+        EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
+        entry->Abort();
+    }
+}
+
+TEST_F(EntryInstall, RunToFolderOfAnUnrunnableFileOnlyStoresIt) {
+    KxUpdateEntry* entry = Tool({{"UpdateFile", "http://127.0.0.1:9/files/setup.deb"}});
+    ASSERT_NE(entry, nullptr);
+    fs::create_directories(root / "dl");
+    manager->SetUpdateMethod(kMethodFolderAndRun);
+    manager->SetDownloadFolderOptions(Path("dl"), false, false, true);
+    EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+    // The download folder's name comes from the package and the update file.
+    EXPECT_TRUE(fs::exists(Path("dl/tool_setup.deb")));
+}
+
+TEST_F(EntryInstall, DownloadNames) {
+    struct NameCase {
+        const char* description;
+        const char* updateFile;
+        const char* version;
+        bool addVersion, addDate, addPackage;
+        const char* name;
+    };
+    const NameCase cases[] = {
+        {"editor.trovu", "http://x/dl/setup.exe", "2.1.0", true, true, true, "editor_setup_v210_d20200314.exe"},
+        {"setup.trovu", "http://x/Setup.exe", "2.1", true, false, true, "Setup_v21.exe"},
+        {"editorpro.trovu", "http://x/editor.sh", "", false, false, true, "editorpro.sh"},
+        {"editor.trovu", "http://x/setup", "", false, false, true, "editor_setup."},
+        {"editor.trovu", "http://x/setup.sh", "1.2 beta", true, false, false, "setup_v12beta.sh"},
+        {"editor.trovu", "http://x/setup.sh", "", true, false, false, "setup_v.sh"},
+        {"editor.trovu", "http://x/setup.sh?token=1#frag", "", false, false, false, "setup.sh"},
+        {"editor.trovu", "http://x/dir/", "", false, false, true, ""},
+        {"editor.trovu", "", "", false, false, true, ""},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + " " + c.updateFile);
+        KxUpdateEntry entry(manager.get());
+        entry.SetFilePath(Path(std::string("pkg/") + c.description));
+        entry.SetLocalUpdateFile(c.updateFile);
+        entry.SetValue("VersionFile.Program_Version", c.version);
+        entry.SetValue("VersionFile.Program_Release_Year", "2020");
+        entry.SetValue("VersionFile.Program_Release_Month", "3");
+        entry.SetValue("VersionFile.Program_Release_Day", "14");
+        EXPECT_EQ(entry.MakeDownloadFileName(c.addVersion, c.addDate, c.addPackage), c.name);
+    }
+    // A date part missing leaves "_d" alone.
+    KxUpdateEntry entry(manager.get());
+    entry.SetFilePath(Path("pkg/setup.trovu"));
+    entry.SetLocalUpdateFile("http://x/setup.sh");
+    EXPECT_EQ(entry.MakeDownloadFileName(false, true, true), "setup_d.sh");
+}
+
+TEST_F(EntryInstall, InstallTargetFolder) {
+    WritePackage("apps/base/base.trovu", {{"Label", "Base"}, {"Version", "1.0"}});
+    WritePackage("apps/avail/avail.trovu", {{"Label", "Avail"}, {"Version", "not installed"}});
+    Rescan(Path("apps"));
+    ASSERT_EQ(manager->GetEntryCount(), 2);
+
+    struct TargetCase {
+        const char* base;
+        const char* install;
+        const char* folder;   // relative to the test folder; "" when refused
+        const char* report;   // the last report, "" for none
+    };
+    const TargetCase cases[] = {
+        {"", "bin", "pkg/bin", ""},
+        {"", "", "pkg", ""},
+        {"", "..\\Tools", "Tools", ""},
+        {"Base", "plugins", "apps/base/plugins", ""},
+        {"", "x", "", " could not be determined."},
+        {"", "/abs", "", " was not allowed."},
+        {"Avail", "plugins", "", " could not be determined."},
+        {"Nobody", "plugins", "", " could not be determined."},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " + " + c.install);
+        bridge->log.clear();
+        KxUpdateEntry entry(manager.get());
+        entry.SetFilePath(Path("pkg/tool.trovu"));
+        entry.SetValue("Local.Label", "Tool");
+        entry.SetValue("Local.BaseDirectory", c.base);
+        entry.SetValue("Local.InstallDirectory", c.install);
+        const std::string expected = *c.folder ? Path(c.folder) : "";
+        EXPECT_EQ(entry.GetInstallTargetDirectory(), expected);
+        EXPECT_FALSE(fs::exists(Path("pkg/bin")));  // not created when only asked
+        if (*c.report) {
+            ASSERT_FALSE(bridge->log.empty());
+            EXPECT_EQ(bridge->log.back().text, "ERROR: Installation target directory for Tool" + std::string(c.report));
+        } else {
+            EXPECT_TRUE(bridge->log.empty());
+        }
+    }
+    KxUpdateEntry entry(manager.get());
+    entry.SetFilePath(Path("pkg/tool.trovu"));
+    entry.SetValue("Local.Label", "Tool");
+    entry.SetValue("Local.BaseDirectory", "Avail");
+    bridge->log.clear();
+    entry.GetInstallTargetDirectory();
+    ASSERT_EQ(bridge->log.size(), 2u);
+    EXPECT_EQ(bridge->log[0].text,
+              "ERROR: Installation target directory for Tool is based on a package (Avail) that is not yet installed.");
+    entry.SetValue("Local.BaseDirectory", "Nobody");
+    bridge->log.clear();
+    entry.GetInstallTargetDirectory();
+    EXPECT_EQ(bridge->log[0].text,
+              "ERROR: Installation target directory for Tool is based on a package (Nobody) that could not be found.");
+    // Asked with create, the folder is made.
+    entry.SetValue("Local.BaseDirectory", "");
+    entry.SetValue("Local.InstallDirectory", "made/here");
+    EXPECT_EQ(manager->ResolveInstallTargetDirectory(&entry, true), Path("pkg/made/here"));
+    EXPECT_TRUE(fs::is_directory(Path("pkg/made/here")));
+}
+
+TEST_F(EntryInstall, RunsADownloadedScript) {
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    const std::string marker = Path("ran.txt");
+    const std::string script = Write("dl/update.sh", "echo ran > '" + marker + "'\n");
+    Finish(entry, script, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_TRUE(bridge->Logged("Tool: installing update", 0));
+    EXPECT_TRUE(bridge->Logged("Tool: Executing " + script + ".", 0));
+    EXPECT_TRUE(bridge->Logged("was not verified"));
+    EXPECT_TRUE(WaitForFile(marker));
+}
+
+TEST_F(EntryInstall, RunnableWithoutExtensionGetsItsRunBit) {
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    const std::string marker = Path("ran.txt");
+    const std::string program = Write("dl/installer", "#!/bin/sh\necho ran > '" + marker + "'\n");
+    ::chmod(program.c_str(), 0644);
+    Finish(entry, program, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_TRUE(fs::status(program).permissions() == (fs::perms(0644) | fs::perms::owner_exec));
+    EXPECT_TRUE(WaitForFile(marker));
+}
+
+TEST_F(EntryInstall, ChecksumDecidesWhetherItRuns) {
+    const std::string marker = Path("ran.txt");
+    const std::string script = Write("dl/update.sh", "echo ran > '" + marker + "'\n");
+    const std::string digest = Sha256OfFile(script);
+    ASSERT_EQ(digest.size(), 64u);
+
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    std::string upper = digest;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    entry->SetValue("VersionFile.Program_Sha256", upper);
+    Finish(entry, script, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_TRUE(bridge->Logged("SHA-256 of " + script + " verified."));
+    EXPECT_TRUE(WaitForFile(marker));
+
+    const std::string wrong(64, 'a');
+    entry->SetValue("VersionFile.Program_Sha256", wrong);
+    bridge->log.clear();
+    Finish(entry, script, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    EXPECT_TRUE(bridge->Logged(digest, 1));
+    EXPECT_TRUE(bridge->Logged(wrong, 1));
+    EXPECT_FALSE(bridge->Logged("Executing"));
+}
+
+TEST_F(EntryInstall, DigestComesFromTheLatestVersionFile) {
+    const std::string script = Write("dl/update.sh", "exit 0\n");
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    FeedVersionFile(entry, VersionFile({{"Program_Version", "2.0"}, {"Program_Sha256", std::string(64, 'b')}}));
+    Finish(entry, script, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+
+    FeedVersionFile(entry, VersionFile({{"Program_Version", "2.0"}}));
+    Finish(entry, script, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+}
+
+TEST_F(EntryInstall, WhatCannotBeStartedFails) {
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    const std::pair<std::string, std::string> cases[] = {
+        {Write("dl/setup.exe", "MZ"), "is not a runnable file."},
+        {Path("dl/vanished.bin"), "Could not start"},
+    };
+    for (const auto& [file, report] : cases) {
+        SCOPED_TRACE(file);
+        Finish(entry, file, "run");
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+        EXPECT_EQ(entry->GetStatusText(), "update failed");
+        EXPECT_TRUE(bridge->Logged(report, 1));
+    }
+}
+
+TEST_F(EntryInstall, OtherOutcomesOfAnUpdateDownload) {
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    const std::string file = Write("dl/setup.sh", "exit 0\n");
+    Finish(entry, file, "");  // no action: only stored
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    entry->DownloadFinished(0, kDownloadUpdateFile, false, "http://x/setup.sh", file, "run");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    EXPECT_TRUE(bridge->Logged("Tool: get update failed", 1));
+    // "unzip" takes zip archives only; anything else ends failed instead of busy.
+    Finish(entry, Write("dl/pkg.tar", "x"), "unzip");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    EXPECT_TRUE(entry->IsIdle());
+}
+
+TEST_F(EntryInstall, UnzipsIntoTheTargetFolder) {
+    if (!fs::exists(UnzipInstallProgram())) GTEST_SKIP() << "unzipinstall is not built";
+    const std::string helper = WriteRecorder("bin/unzipinstall", "exec '" + UnzipInstallProgram() + "' \"$@\"");
+    manager->SetUnzipHelperPath(helper);
+    manager->SetUnzipHelperArgs("-qq -o");
+    KxUpdateEntry* entry = Tool({{"InstallDirectory", "app"}, {"CloseForUpdate", "toolapp"}});
+    ASSERT_NE(entry, nullptr);
+    const std::string payload = Write("src/readme.txt", "hello");
+    const std::string archive = Path("dl/update.zip");
+    ASSERT_TRUE(Zip(archive, {payload}));
+
+    Finish(entry, archive, "unzip");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_FALSE(bridge->Logged("installing update"));
+    const auto calls = Calls(helper);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"-qq", "-o", "-d", Path("pkg/app"), "-wc", "toolapp", "-wu", "trovix",
+                                                  archive}));
+    EXPECT_TRUE(WaitForFile(Path("pkg/app/readme.txt")));
+    EXPECT_EQ(ReadFile(Path("pkg/app/readme.txt")), "hello");
+}
+
+TEST_F(EntryInstall, UnzipWithoutTargetFolderFails) {
+    manager->SetUnzipHelperPath(WriteRecorder("bin/unzipinstall"));
+    KxUpdateEntry* entry = Tool({{"InstallDirectory", "x"}});
+    ASSERT_NE(entry, nullptr);
+    Finish(entry, Write("dl/update.zip", "PK"), "unzip");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    EXPECT_TRUE(bridge->Logged("could not be determined.", 1));
+}
+
+}  // namespace
+}  // namespace entrytest

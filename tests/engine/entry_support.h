@@ -1,0 +1,186 @@
+// What the entry and manager tests share: a fresh folder per test that also holds the engine's private
+// temporary folder, a recording bridge, a real manager, and helpers that write description files, version
+// files, zip archives and small recording scripts.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "tests/engine/bridge_support.h"
+#include "util/Kxutils_win.h"
+
+namespace entrytest {
+
+namespace fs = std::filesystem;
+
+// The body of a description file: root > Local > one element per field.
+inline std::string Description(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<root>\n  <Local>\n";
+    for (const auto& [name, value] : fields) xml += "    <" + name + ">" + value + "</" + name + ">\n";
+    return xml + "  </Local>\n</root>\n";
+}
+
+// The body of a remote version-information file: root > one element per field.
+inline std::string VersionFile(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<root>\n";
+    for (const auto& [name, value] : fields) xml += "  <" + name + ">" + value + "</" + name + ">\n";
+    return xml + "</root>\n";
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Lines of a file, without their line ends.
+inline std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Programs started detached finish on their own time; wait for their traces, bounded.
+inline bool WaitForFile(const std::string& path, int timeoutMs = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code ec;
+        if (fs::exists(path, ec) && fs::file_size(path, ec) > 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+inline std::string UnzipInstallProgram() { return std::string(TROVIX_BUILD_DIR) + "/unzipinstall"; }
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "trovix-entry-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        // The engine's temporary files and unpack folders land inside the test folder.
+        KX_SetEnvHook([tmp = root.string()](const std::string& name) -> std::optional<std::string> {
+            if (name == "XDG_RUNTIME_DIR") return std::nullopt;
+            if (name == "TMPDIR") return tmp;
+            const char* value = std::getenv(name.c_str());
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        });
+        bridge = std::make_unique<RecordingBridge>();
+        manager = std::make_unique<KxUpdateManager>();
+    }
+
+    void TearDown() override {
+        manager.reset();
+        bridge.reset();
+        KX_SetEnvHook({});
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    std::string Path(const std::string& relative) const { return (root / relative).string(); }
+
+    std::string Write(const std::string& relative, const std::string& bytes) {
+        const fs::path path = root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    std::string WritePackage(const std::string& relative, const std::vector<std::pair<std::string, std::string>>& f) {
+        return Write(relative, Description(f));
+    }
+
+    // A shell script that records each call's arguments, one per line, in a file of its own
+    // (<script>.args.<pid>), then runs the rest of its body.
+    std::string WriteRecorder(const std::string& relative, const std::string& then = "") {
+        const std::string path = Write(relative,
+                                       "#!/bin/sh\nf=\"$0.args.$$\"\nprintf '%s\\n' \"$@\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f\"\n" +
+                                           then + "\n");
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+
+    // The argument lists the recorder was called with so far, waiting (bounded) until there are at least n.
+    static std::vector<std::vector<std::string>> Calls(const std::string& recorder, size_t n = 1, int timeoutMs = 10000) {
+        const fs::path script(recorder);
+        const std::string prefix = script.filename().string() + ".args.";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::vector<std::vector<std::string>> calls;
+        for (;;) {
+            calls.clear();
+            std::error_code ec;
+            for (const auto& item : fs::directory_iterator(script.parent_path(), ec)) {
+                const std::string name = item.path().filename().string();
+                if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos)
+                    calls.push_back(ReadLines(item.path().string()));
+            }
+            if (calls.size() >= n || std::chrono::steady_clock::now() >= until) return calls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // Scans the folders ('|'-separated) and loads every description file found, as a rescan does.
+    void Rescan(const std::string& folders) {
+        manager->ResetSearchFolders();
+        manager->AddSearchFolders(folders);
+        manager->Rescan();
+        manager->CheckAll(true);
+    }
+
+    // One package in its own folder, loaded through the manager.
+    KxUpdateEntry* LoadPackage(const std::string& relative, const std::vector<std::pair<std::string, std::string>>& f) {
+        const std::string file = WritePackage(relative, f);
+        Rescan(file);
+        return manager->GetEntryCount() == 1 ? manager->GetEntry(0) : nullptr;
+    }
+
+    KxUpdateEntry* EntryWithPath(const std::string& path) const {
+        for (int i = 0; i < manager->GetEntryCount(); ++i)
+            if (manager->GetEntry(i)->GetFilePath() == path) return manager->GetEntry(i);
+        return nullptr;
+    }
+
+    // Hands the entry a downloaded version file as the queue would.
+    bool FeedVersionFile(KxUpdateEntry* entry, const std::string& xml, bool ok = true) {
+        const std::string file = Write("download-" + std::to_string(++downloads) + ".xml", xml);
+        return entry->DownloadFinished(0, kDownloadVersionFile, ok, "http://127.0.0.1:1/v.xml", file, "");
+    }
+
+    // Runs a tool to completion (bounded); true when it exited with 0.
+    static bool Run(const std::vector<std::string>& argv) {
+        int code = -1;
+        return KX_RunProcessAndWait(argv, "", 30000, &code) && code == 0;
+    }
+
+    // zip -j: the files land at the archive's top level.
+    bool Zip(const std::string& archive, const std::vector<std::string>& files) {
+        fs::create_directories(fs::path(archive).parent_path());
+        std::vector<std::string> argv{"zip", "-q", "-j", archive};
+        argv.insert(argv.end(), files.begin(), files.end());
+        return Run(argv);
+    }
+
+    fs::path root;
+    std::unique_ptr<RecordingBridge> bridge;
+    std::unique_ptr<KxUpdateManager> manager;
+    int downloads = 0;
+};
+
+}  // namespace entrytest

@@ -1,0 +1,44 @@
+// A real HTTP server for the engine's download tests: cpp-httplib bound to 127.0.0.1 on a port the system
+// picks, serving on its own thread, stopped and joined by the destructor. Routes are set before it starts.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+class LoopbackServer {
+public:
+    explicit LoopbackServer(const std::function<void(httplib::Server&, LoopbackServer&)>& routes);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    bool ok() const { return m_port > 0; }
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>" + path
+    std::string Url(const std::string& path) const;
+
+    // For handlers that hold a response back: sleeps in short steps until Release() or the server stops,
+    // never longer than the bound.
+    void WaitForRelease(std::chrono::milliseconds bound = std::chrono::seconds(5)) const;
+    void Release() { m_released = true; }
+    int RequestCount() const { return m_requests; }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = -1;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_released{false};
+    std::atomic<int> m_requests{0};
+};
+
+// A loopback port on which nothing listens (it was bound a moment ago and closed again).
+int UnusedLoopbackPort();
+
+// Transfers must reach the loopback server directly, whatever the machine's proxy settings say.
+void ClearProxyEnvironment();

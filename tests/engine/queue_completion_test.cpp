@@ -1,0 +1,174 @@
+// When a finished transfer counts as a download, and what is logged when it does not: every case against a
+// real loopback server, seen through the entry that asked for its version file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/KxDownloaderQueueManager.h"
+#include "tests/engine/http_server_support.h"
+#include "tests/engine/queue_fixture_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kVersionFile = VersionXml("2.0");
+
+// Routes for every case of the table below.
+void CompletionRoutes(httplib::Server& s, LoopbackServer& self) {
+    s.Get("/ok.xml", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(kVersionFile, "text/xml");
+    });
+    s.Get("/missing.xml", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    s.Get("/forbidden.xml", [](const httplib::Request&, httplib::Response& res) { res.status = 403; });
+    s.Get("/broken.xml", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+    s.Get("/empty.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/xml"); });
+    // /hop/N redirects N more times, then serves the version file.
+    s.Get(R"(/hop/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        const int left = std::stoi(req.matches[1]);
+        if (left == 0)
+            res.set_content(kVersionFile, "text/xml");
+        else
+            res.set_redirect("/hop/" + std::to_string(left - 1));
+    });
+    // Too big for a version file, announced in Content-Length.
+    s.Get("/big-announced.xml", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(1601, 'x'), "text/xml");
+    });
+    // Too big and of unknown length: the body simply runs until the connection closes.
+    s.Get("/big-unannounced.xml", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider("text/xml", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 4000) {
+                sink.done();
+                return true;
+            }
+            const std::string chunk(400, 'y');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    // Announces 1000 bytes, sends 100, stalls, then hangs up.
+    s.Get("/stall.xml", [&self](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "text/xml", [&self](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(std::string(100, 'z').data(), 100);
+            self.WaitForRelease(std::chrono::milliseconds(200));
+            return false;
+        });
+    });
+    // A redirect off the web: must not be followed.
+    s.Get("/to-file.xml", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname");
+    });
+}
+
+struct CompletionCase {
+    const char* name;
+    std::string path;   // on the server; "REFUSED" for a port nothing listens on
+    bool ok;
+    // The error line without "ERROR: "; "@URL@" stands for the address. Matched whole unless prefixOnly.
+    std::string error;
+    bool prefixOnly = false;
+};
+
+std::string WithUrl(std::string text, const std::string& url) {
+    const size_t at = text.find("@URL@");
+    if (at != std::string::npos) text.replace(at, 5, url);
+    return text;
+}
+
+class QueueCompletion : public QueueFixture, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
+    const CompletionCase& c = GetParam();
+    LoopbackServer server(CompletionRoutes);
+    ASSERT_TRUE(server.ok());
+    const std::string url =
+        c.path == "REFUSED" ? "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/v.xml" : server.Url(c.path);
+
+    KxUpdateEntry* entry = AddPackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"}, {"VersionFileRemote", url}});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->RequestVersion());
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
+    EXPECT_TRUE(bridge.Logged("Queued download of '" + url + "' as '" + TempFolder(), 0));
+    ASSERT_TRUE(PumpUntilIdle());
+    server.Release();
+
+    EXPECT_TRUE(bridge.Logged("Editor: Completed download of ", 0)) << "the entry is told either way";
+    if (c.ok) {
+        EXPECT_THAT(ErrorLines(), ::testing::IsEmpty());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
+        EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultNeedsUpdate);
+    } else {
+        const std::string expected = "ERROR: " + WithUrl(c.error, url);
+        const std::vector<std::string> errors = ErrorLines();
+        ASSERT_FALSE(errors.empty());
+        if (c.prefixOnly)
+            EXPECT_THAT(errors.front(), StartsWith(expected));
+        else
+            EXPECT_EQ(errors.front(), expected);
+        EXPECT_EQ(bridge.status.front(), errors.front()) << "an error line also goes to the status bar";
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
+        EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultVersionError);
+    }
+    // Nothing is left behind in the temporary folder, whatever happened.
+    EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QueueCompletion,
+    ::testing::Values(
+        CompletionCase{"Ok200", "/ok.xml", true, ""},
+        CompletionCase{"NotFound404", "/missing.xml", false, "File Not Found [HTTP status code error 404]: @URL@."},
+        CompletionCase{"Forbidden403", "/forbidden.xml", false, "Download of @URL@ Failed [HTTP status code error 403]."},
+        CompletionCase{"ServerError500", "/broken.xml", false, "Download of @URL@ Failed [HTTP status code error 500]."},
+        CompletionCase{"Empty200", "/empty.xml", false, "download of @URL@ failed (remote file not found?)."},
+        CompletionCase{"TenRedirects", "/hop/10", true, ""},
+        CompletionCase{"ElevenRedirects", "/hop/11", false, "libcurl download error of @URL@: Maximum (10) redirects followed"},
+        CompletionCase{"TooBigAnnounced", "/big-announced.xml", false, "libcurl download error of @URL@: Maximum file size exceeded"},
+        CompletionCase{"TooBigUnannounced", "/big-unannounced.xml", false, "libcurl download error of @URL@: Maximum file size exceeded"},
+        CompletionCase{"StallThenClose", "/stall.xml", false, "libcurl download error of @URL@: ", true},
+        CompletionCase{"RedirectOffTheWeb", "/to-file.xml", false, "libcurl download error of @URL@: ", true},
+        CompletionCase{"ConnectionRefused", "REFUSED", false, "libcurl download error of @URL@: ", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueueFixture, OnlyWebAddressesAreFetched) {
+    const std::string target = scratch / "copy.txt";
+    WriteWholeFile(scratch / "secret.txt", "secret");
+    KxUpdateEntry* entry = AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}});
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->DownloadAndStore("file://" + scratch / "secret.txt", target, false));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(PathExists(target));
+    ASSERT_FALSE(ErrorLines().empty());
+    EXPECT_THAT(ErrorLines().front(), StartsWith("ERROR: libcurl download error of file://"));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+}
+
+TEST_F(QueueFixture, RequestsAsTheUpdaterAlwaysHasAndShowsNoCredentials) {
+    std::string version, agent, auth;
+    LoopbackServer server([&](httplib::Server& s, LoopbackServer&) {
+        s.Get("/v.xml", [&](const httplib::Request& req, httplib::Response& res) {
+            version = req.version;
+            agent = req.get_header_value("User-Agent");
+            auth = req.get_header_value("Authorization");
+            res.status = 404;
+        });
+    });
+    ASSERT_TRUE(server.ok());
+    const std::string url = "http://alice:s3cret@127.0.0.1:" + std::to_string(server.port()) + "/v.xml";
+    KxUpdateEntry* entry = AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"VersionFileRemote", url}});
+    ASSERT_NE(entry, nullptr);
+    entry->RequestVersion();
+    ASSERT_TRUE(PumpUntilIdle());
+
+    EXPECT_EQ(version, "HTTP/1.0");
+    EXPECT_EQ(agent, "Mozilla/4.0 (compatible;MSIE 5.01; Windows NT 5.0)");
+    EXPECT_FALSE(auth.empty()) << "the address's credentials are still used for the request";
+    EXPECT_THAT(ErrorLines(), ElementsAre("ERROR: File Not Found [HTTP status code error 404]: " +
+                                              server.Url("/v.xml") + ".",
+                                          "P: get version failed"));
+    for (const auto& line : bridge.log) EXPECT_THAT(line.text, ::testing::Not(HasSubstr("s3cret")));
+    for (const auto& text : bridge.status) EXPECT_THAT(text, ::testing::Not(HasSubstr("s3cret")));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "tests/engine/queue_fixture_support.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/engine/http_server_support.h"
+#include "util/Kxutils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SaveEnv(const char* name, std::string& value) {
+    const char* v = ::getenv(name);
+    if (v) value = v;
+    return v != nullptr;
+}
+
+void RestoreEnv(const char* name, bool had, const std::string& value) {
+    if (had)
+        ::setenv(name, value.c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+// Far beyond what a loopback transfer needs; only a hang reaches it.
+constexpr auto kPumpBound = std::chrono::seconds(20);
+
+}  // namespace
+
+EngineScratch::EngineScratch() {
+    std::string pattern = (fs::temp_directory_path() / "trovix-queue-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) m_path = fs::canonical(pattern).string();
+    m_hadTmpDir = SaveEnv("TMPDIR", m_oldTmpDir);
+    m_hadRuntimeDir = SaveEnv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
+    ::setenv("TMPDIR", m_path.c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+EngineScratch::~EngineScratch() {
+    RestoreEnv("TMPDIR", m_hadTmpDir, m_oldTmpDir);
+    RestoreEnv("XDG_RUNTIME_DIR", m_hadRuntimeDir, m_oldRuntimeDir);
+    std::error_code ec;
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+bool PathExists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (!e.is_directory(ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string DescriptionXml(const std::map<std::string, std::string>& local) {
+    std::string xml = "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n";
+    for (const auto& [key, value] : local) xml += "<" + key + ">" + value + "</" + key + ">\n";
+    return xml + "</Local>\n</root>\n";
+}
+
+std::string VersionXml(const std::string& version, const std::string& extra) {
+    return "<?xml version=\"1.0\" ?>\n<root>\n<Program_Version>" + version + "</Program_Version>\n" + extra +
+           "</root>\n";
+}
+
+void QueueFixture::SetUp() {
+    ASSERT_FALSE(scratch.path().empty());
+    ClearProxyEnvironment();
+    fs::create_directories(scratch / "packages");
+    manager = std::make_unique<KxUpdateManager>();
+    manager->SetUnzipHelperPath(std::string(TROVIX_BUILD_DIR) + "/unzipinstall");
+    manager->SetUnzipHelperArgs("-qq -o");
+}
+
+void QueueFixture::TearDown() {
+    // As at quit: abort what still runs, then the manager ends libcurl.
+    if (manager) manager->AbortAll(false);
+    manager.reset();
+}
+
+void QueueFixture::Rescan() {
+    manager->ClearKillPreventionList();
+    manager->ResetSearchFolders();
+    manager->AddSearchFolders(scratch / "packages");
+    manager->Rescan();
+    manager->CheckAll(true);
+}
+
+KxUpdateEntry* QueueFixture::AddPackage(const std::string& file, const std::map<std::string, std::string>& local) {
+    WriteWholeFile(scratch / ("packages/" + file), DescriptionXml(local));
+    Rescan();
+    const auto label = local.find("Label");
+    return label == local.end() ? nullptr : EntryByLabel(label->second);
+}
+
+KxUpdateEntry* QueueFixture::EntryByLabel(const std::string& label) const { return manager->FindEntryByLabel(label); }
+
+bool QueueFixture::PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kPumpBound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        manager->ProcessDownloadQueue();
+        manager->UpdateDownloadStatus();
+    }
+    return true;
+}
+
+bool QueueFixture::PumpUntilIdle() {
+    return PumpUntil([this] { return manager->GetActiveDownloadCount() == 0; });
+}
+
+std::string QueueFixture::TempFolder() const { return KX_GetTempFolderPath(); }
+
+std::vector<std::string> QueueFixture::ErrorLines() const {
+    std::vector<std::string> lines;
+    for (const auto& line : bridge.log)
+        if (line.level == 1) lines.push_back(line.text);
+    return lines;
+}

@@ -1,0 +1,67 @@
+// The engine as the window drives it, for download tests: a manager with a recording bridge, package
+// description files written into a fresh folder, and the two timer steps run until the queue is empty.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "tests/engine/bridge_support.h"
+
+// A fresh folder per test, removed with everything in it. The engine's private temporary folder is made
+// inside it (TMPDIR), so no test sees another's files.
+class EngineScratch {
+public:
+    EngineScratch();
+    ~EngineScratch();
+    EngineScratch(const EngineScratch&) = delete;
+    EngineScratch& operator=(const EngineScratch&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+    std::string m_oldTmpDir;
+    std::string m_oldRuntimeDir;
+    bool m_hadTmpDir = false;
+    bool m_hadRuntimeDir = false;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& content);
+bool PathExists(const std::string& path);
+// Files directly in the folder, sorted by name.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+// A description file: <root><Local><Key>value</Key>...</Local></root>.
+std::string DescriptionXml(const std::map<std::string, std::string>& local);
+// A remote version-information file.
+std::string VersionXml(const std::string& version, const std::string& extra = "");
+
+class QueueFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes packages/<file> and rescans the packages folder; the loaded entry with that label, or nullptr.
+    KxUpdateEntry* AddPackage(const std::string& file, const std::map<std::string, std::string>& local);
+    // Rescans the packages folder as the window does (Rescan, then CheckAll(true)).
+    void Rescan();
+    KxUpdateEntry* EntryByLabel(const std::string& label) const;
+    // Runs the 10 ms and 50 ms timer steps until no download is queued (false when that takes unusually long).
+    bool PumpUntilIdle();
+    // Runs the timer steps until the condition holds (false when that takes unusually long).
+    bool PumpUntil(const std::function<bool()>& done);
+    // The private temporary folder the engine downloads into.
+    std::string TempFolder() const;
+    // Log lines at level 1 (errors), in order.
+    std::vector<std::string> ErrorLines() const;
+
+    EngineScratch scratch;
+    RecordingBridge bridge;
+    std::unique_ptr<KxUpdateManager> manager;
+};

@@ -1,0 +1,172 @@
+// Where a download lands: the download folder with the package's file name (never over an existing file),
+// a safe temporary name from the address, or the file the user chose; and what a failure leaves behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/KxDownloaderQueueManager.h"
+#include "tests/engine/http_server_support.h"
+#include "tests/engine/queue_fixture_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::string kPayload = "#!/bin/sh\necho updated\n";
+
+void PayloadRoutes(httplib::Server& s, LoopbackServer& self) {
+    s.Get("/dl/setup.sh", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPayload, "x/y"); });
+    s.Get("/dl/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPayload, "x/y"); });
+    s.Get("/dl/missing.sh", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    s.Get("/dl/empty.sh", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "x/y"); });
+    // Half the announced body, then the connection is dropped.
+    s.Get("/dl/cut.sh", [&self](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(1000, "x/y", [&self](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) return sink.write(std::string(500, 'c').data(), 500);
+            self.WaitForRelease(std::chrono::milliseconds(100));
+            return false;
+        });
+    });
+}
+
+class QueueTarget : public QueueFixture {
+protected:
+    void SetUp() override {
+        QueueFixture::SetUp();
+        server = std::make_unique<LoopbackServer>(PayloadRoutes);
+        ASSERT_TRUE(server->ok());
+        downloads = scratch / "downloads";
+        std::filesystem::create_directories(downloads);
+    }
+    void TearDown() override {
+        server->Release();
+        QueueFixture::TearDown();
+        server.reset();
+    }
+    KxUpdateEntry* Editor(const std::string& updatePath) {
+        return AddPackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"}, {"UpdateFile", server->Url(updatePath)}});
+    }
+    std::unique_ptr<LoopbackServer> server;
+    std::string downloads;
+};
+
+TEST_F(QueueTarget, DownloadFolderGetsThePackagesNameAndNeverReplacesAFile) {
+    manager->SetDownloadFolderOptions(downloads + "/", false, false, false);
+    KxUpdateEntry* entry = Editor("/dl/setup.sh");
+    ASSERT_NE(entry, nullptr);
+    WriteWholeFile(downloads + "/editor_setup.sh", "the user's own file");
+
+    ASSERT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, server->Url("/dl/setup.sh"), "",
+                                      kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+    ASSERT_TRUE(PumpUntilIdle());
+
+    EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_setup.sh", "editor_setup_1.sh"));
+    EXPECT_EQ(ReadWholeFile(downloads + "/editor_setup.sh"), "the user's own file");
+    EXPECT_EQ(ReadWholeFile(downloads + "/editor_setup_1.sh"), kPayload);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(bridge.popups.back().first, "Download Complete:");
+}
+
+TEST_F(QueueTarget, AnAddressWithoutAFileNameStillGetsOneInTheDownloadFolder) {
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    KxUpdateEntry* entry = Editor("/dl/");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(manager->DownloadFile(kMethodFolderAndRun, kDownloadStoreOnly, server->Url("/dl/"), "",
+                                      kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_THAT(FilesIn(downloads), ElementsAre("download"));
+}
+
+TEST_F(QueueTarget, WithoutADownloadFolderTheAddressNamesASafeTemporaryFile) {
+    KxUpdateEntry* entry = Editor("/dl/setup.sh");
+    ASSERT_NE(entry, nullptr);
+    for (int folderKind : {kFolderDownloadOrTemp, kFolderUniqueTempFromUrl}) {
+        ASSERT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly,
+                                          server->Url("/dl/setup.sh?token=a/b#frag"), "", folderKind, entry,
+                                          kMaxUpdateFileBytes, ""));
+    }
+    ASSERT_TRUE(PumpUntilIdle());
+    // The second download of the same name is not put over the first.
+    EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("_setup.sh_tvx1", "setup.sh"));
+    EXPECT_EQ(ReadWholeFile(TempFolder() + "setup.sh"), kPayload);
+}
+
+struct FailedTarget {
+    const char* name;
+    const char* path;
+};
+
+class QueueFailedDownload : public QueueTarget, public ::testing::WithParamInterface<FailedTarget> {};
+
+TEST_P(QueueFailedDownload, LeavesNothingOfItsOwnInTheDownloadFolder) {
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    KxUpdateEntry* entry = Editor(GetParam().path);
+    ASSERT_NE(entry, nullptr);
+    WriteWholeFile(downloads + "/keep.txt", "keep");
+    manager->SetUpdateMethod(kMethodFolderOnly);
+    ASSERT_TRUE(entry->DoUpdate(kSourceNormal));
+    ASSERT_EQ(manager->GetActiveDownloadCount(), 1);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_THAT(FilesIn(downloads), ElementsAre("keep.txt"));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    EXPECT_TRUE(bridge.Logged("Editor: Completed download of " + downloads + "/editor_", 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QueueFailedDownload,
+                         ::testing::Values(FailedTarget{"NotFound", "/dl/missing.sh"},
+                                           FailedTarget{"Empty", "/dl/empty.sh"},
+                                           FailedTarget{"CutOff", "/dl/cut.sh"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The save dialog's file: the user agreed to replace it, so it is written in place; but an answer that brings
+// nothing must not leave the old file looking like the download.
+struct ChosenFileCase {
+    const char* name;
+    const char* path;
+    bool ok;
+    bool fileRemains;
+    const char* content;  // when it remains
+};
+
+class QueueChosenFile : public QueueTarget, public ::testing::WithParamInterface<ChosenFileCase> {};
+
+TEST_P(QueueChosenFile, IsReplacedOnlyByRealData) {
+    const ChosenFileCase& c = GetParam();
+    KxUpdateEntry* entry = Editor(c.path);
+    ASSERT_NE(entry, nullptr);
+    const std::string chosen = downloads + "/chosen.sh";
+    WriteWholeFile(chosen, "older download");
+
+    ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(entry->GetStatusCode(), c.ok ? KxUpdateEntry::StatusGotUpdateFile : KxUpdateEntry::StatusGetUpdateFailed);
+    EXPECT_EQ(PathExists(chosen), c.fileRemains);
+    if (c.fileRemains) {
+        EXPECT_EQ(ReadWholeFile(chosen), c.content);
+    }
+    EXPECT_EQ(bridge.popups.back().first, c.ok ? "Download Complete:" : "Download FAILED:");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QueueChosenFile,
+    ::testing::Values(ChosenFileCase{"Ok", "/dl/setup.sh", true, true, "#!/bin/sh\necho updated\n"},
+                      ChosenFileCase{"NotFoundKeepsTheOldFile", "/dl/missing.sh", false, true, "older download"},
+                      ChosenFileCase{"EmptyKeepsTheOldFile", "/dl/empty.sh", false, true, "older download"},
+                      ChosenFileCase{"CutOffRemovesWhatItWrote", "/dl/cut.sh", false, false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
+    // A download folder that is a file cannot take a new file: nothing is queued, the reason is logged.
+    WriteWholeFile(scratch / "notafolder", "x");
+    manager->SetDownloadFolderOptions(scratch / "notafolder", false, false, false);
+    KxUpdateEntry* entry = AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
+                                       kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_FALSE(ErrorLines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// Helpers for the unzipinstall tests: a scratch folder per test, zip archives written entry by entry (so that
+// hostile names can be stored as they are), and a bounded run of the real program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ZipItem {
+    enum Kind { File, Folder, Link };
+    std::string path;
+    std::string content;  // file content, or the target of a link
+    Kind kind = File;
+    int mode = 0644;
+};
+
+// Writes a zip archive holding the items in order; false when libarchive refuses.
+bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items);
+
+struct RunResult {
+    int exitCode = -1;  // -1: did not finish in time or could not start
+    std::string out;
+    std::string err;
+};
+
+// Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound.
+RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch);
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Every regular file and link below folder, as paths relative to it, sorted.
+std::vector<std::string> ListTree(const std::string& folder);

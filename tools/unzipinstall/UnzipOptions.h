@@ -1,0 +1,24 @@
+// The command line of unzipinstall:
+//   unzipinstall [-qq] [-o] [-ws NAME] [-wc NAME] [-wu NAME] -d DIR ARCHIVE [PATTERNS...]
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct UnzipOptions {
+    bool help = false;
+    bool quiet = false;       // -qq: no listing, no notices; errors are still printed
+    bool overwrite = false;   // -o: replace existing files; without it they are kept
+    std::string folder;       // -d
+    std::string archive;
+    std::vector<std::string> patterns;  // entries to extract; none means all
+    std::string signalName;   // -ws
+    std::string closeName;    // -wc
+    std::string updaterName;  // -wu
+};
+
+// Fills options from argv; false with a message in error when the line is not usable.
+bool ParseUnzipOptions(int argc, const char* const* argv, UnzipOptions& options, std::string& error);
+
+// What --help prints.
+std::string UnzipUsageText();
