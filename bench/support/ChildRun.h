@@ -1,0 +1,22 @@
+// Runs a tool (find, curl) as a child process from an argument list, no shell, and measures it.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct ChildResult {
+    bool started = false;
+    bool timedOut = false;
+    int exitCode = -1;        // -1 when it did not exit normally
+    double seconds = 0;       // from start to exit, wall time
+    long peakRssKb = 0;       // the child's own peak resident size, sampled every few milliseconds
+    long stdoutLines = 0;     // lines the child wrote to its standard output
+};
+
+// Standard input is /dev/null, standard error is passed through, standard output is counted in lines and
+// dropped. A child still running after the bound is killed and reported as timed out.
+ChildResult RunChild(const std::vector<std::string>& args, std::chrono::seconds bound);
+
+// "ok" or why the run does not count.
+std::string DescribeFailure(const ChildResult& result);

@@ -1,0 +1,24 @@
+// Wall-clock timing, medians of repeated runs and this process's memory figures.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+class Stopwatch {
+public:
+    Stopwatch() : m_start(std::chrono::steady_clock::now()) {}
+    double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// The median of the samples (the mean of the middle two for an even count); 0 for none.
+double Median(std::vector<double> samples);
+
+// This process's resident size now, and its peak since start, in KiB; 0 when unknown.
+long CurrentRssKb();
+long PeakRssKb();
+// The peak resident size (VmHWM) of a running process, in KiB; 0 when unknown. For a child this is the only
+// clean figure: its ru_maxrss also counts the parent's peak, which the child inherits when it is started.
+long ProcessPeakRssKb(int pid);

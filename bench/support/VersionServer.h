@@ -1,0 +1,24 @@
+// A loopback web server that plays the packages' web sites: cpp-httplib bound to 127.0.0.1 on a port the
+// system picks, serving on its own thread, stopped and joined by the destructor.
+//   /v/<n>.xml   a version-information file naming the version given to the constructor, for any n
+#pragma once
+
+#include <memory>
+#include <string>
+
+class VersionServer {
+public:
+    explicit VersionServer(const std::string& version);
+    ~VersionServer();
+    VersionServer(const VersionServer&) = delete;
+    VersionServer& operator=(const VersionServer&) = delete;
+
+    bool ok() const;
+    // "http://127.0.0.1:<port>" + path
+    std::string Url(const std::string& path) const;
+    int RequestCount() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};

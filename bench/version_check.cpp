@@ -1,0 +1,176 @@
+// Version check: 1,000 packages checked against a loopback web server, with the engine pumped exactly as the
+// window's two timers pump it (10 ms and 50 ms, one thread), next to curl fetching the same 1,000 files with
+// 100 transfers in parallel; and the peak memory of both.
+//
+// Each figure is the median of a few runs, alternating between the engine and curl.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/support/ChildRun.h"
+#include "bench/support/CountingBridge.h"
+#include "bench/support/FileLimit.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Packages.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/Table.h"
+#include "bench/support/VersionServer.h"
+#include "bench/support/WindowTimers.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr int kPackages = 1000;
+constexpr auto kBound = std::chrono::seconds(60);
+// Per package: a client socket, a server socket and an output file, with room for the rest.
+constexpr long kWantedOpenFiles = 3 * kPackages + 1024;
+
+struct Figures {
+    std::vector<double> engine, curl, curlHttp10;
+    TimerRun lastRun;
+    double longestPump = 0;
+    double longestTick = 0;
+    long rssBefore = 0;
+    long enginePeak = 0;
+    long curlPeak = 0;
+};
+
+bool Fail(const std::string& why) {
+    std::fprintf(stderr, "bench_version_check: %s\n", why.c_str());
+    return false;
+}
+
+bool WritePackages(const std::string& folder, const VersionServer& server) {
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    for (int i = 0; i < kPackages; ++i) {
+        const std::string n = std::to_string(i);
+        if (!WritePackageDescription(folder + "/package" + n + ".trovu",
+                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")}))
+            return false;
+    }
+    return true;
+}
+
+// The number of entries that did not end as "got version" / "needs update".
+int UnfinishedEntries(const KxUpdateManager& manager) {
+    int unfinished = 0;
+    for (int i = 0; i < manager.GetEntryCount(); ++i) {
+        const KxUpdateEntry* entry = manager.GetEntry(i);
+        unfinished += entry->GetStatusCode() != KxUpdateEntry::StatusGotVersion ||
+                      entry->GetResultCode() != KxUpdateEntry::ResultNeedsUpdate;
+    }
+    return unfinished;
+}
+
+// The check as the window runs it, timed from the button to the moment the window sees nothing pending.
+bool EngineCheck(KxUpdateManager& manager, CountingBridge& bridge, Figures& figures) {
+    bridge.Clear();
+    Stopwatch clock;
+    manager.CheckAll(false);
+    manager.RequestAllVersions(true);
+    const TimerRun run = RunWindowTimers(
+        manager, [&] { return manager.GetActiveDownloadCount() == 0 && !manager.GetVersionsPending(); }, kBound);
+    figures.engine.push_back(clock.Seconds());
+    figures.lastRun = run;
+    figures.longestPump = std::max(figures.longestPump, run.longestPump);
+    figures.longestTick = std::max(figures.longestTick, run.longestTick);
+    if (!run.done) return Fail("the check did not finish in time");
+    if (bridge.errorCount() > 0) return Fail("the engine logged errors, first: " + bridge.firstErrors().front());
+    if (const int n = UnfinishedEntries(manager)) return Fail(std::to_string(n) + " entries got no version");
+    return true;
+}
+
+// curl fetching the same files into a fresh folder; extra options go before the address.
+bool CurlFetch(const std::string& folder, const VersionServer& server, const std::vector<std::string>& extra,
+               std::vector<double>& times, long& peak) {
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    // -q first: a user's .curlrc must not change what is measured. --silent alone still shows the parallel
+    // progress meter.
+    std::vector<std::string> args = {"curl",       "-q",    "--silent", "--no-progress-meter", "--show-error",
+                                     "--fail",     "--parallel", "--parallel-max", "100", "--max-time", "30"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.insert(args.end(),
+                {"--output", folder + "/#1.xml", server.Url("/v/[0-" + std::to_string(kPackages - 1) + "].xml")});
+    const ChildResult result = RunChild(args, kBound);
+    long files = 0;
+    for (const auto& e : fs::directory_iterator(folder, ec)) files += e.is_regular_file(ec) && e.file_size(ec) > 0;
+    fs::remove_all(folder, ec);
+    if (DescribeFailure(result) != "ok") return Fail("curl " + DescribeFailure(result));
+    if (files != kPackages) return Fail("curl fetched " + std::to_string(files) + " files");
+    times.push_back(result.seconds);
+    peak = std::max(peak, result.peakRssKb);
+    return true;
+}
+
+void PrintReport(const Figures& f, const VersionServer& server, const FileLimit& files) {
+    const double engine = Median(f.engine), curl = Median(f.curl), curlHttp10 = Median(f.curlHttp10);
+    ReportTable table("Version check: " + std::to_string(kPackages) +
+                      " packages, loopback server, pumped every 10 ms / 50 ms (median of " + std::to_string(kRuns) +
+                      " runs)");
+    table.Row("engine: CheckAll + RequestAllVersions to nothing pending", FormatSeconds(engine));
+    table.Row("curl --parallel --parallel-max 100", FormatSeconds(curl));
+    table.Row("curl --parallel --parallel-max 100 --http1.0", FormatSeconds(curlHttp10));
+    table.Row("engine: version files per second", FormatNumber(kPackages / engine, 0));
+    table.Row("engine: timer steps of the last check",
+              std::to_string(f.lastRun.pumps) + " pumps, " + std::to_string(f.lastRun.ticks) + " ticks");
+    table.Row("engine: longest pump step (10 ms timer)", FormatSeconds(f.longestPump));
+    table.Row("engine: longest tick (50 ms timer)", FormatSeconds(f.longestTick));
+    table.Row("bench process memory before the checks (VmRSS)", FormatMiB(f.rssBefore));
+    table.Row("bench process peak memory (ru_maxrss, server included)", FormatMiB(f.enginePeak));
+    table.Row("curl peak memory (VmHWM sampled)", FormatMiB(f.curlPeak));
+    table.Row("requests served", std::to_string(server.RequestCount()));
+    if (files.after != files.before)
+        table.Row("open-file limit for this run",
+                  std::to_string(files.before) + " raised to " + std::to_string(files.after));
+    table.Ratio("engine / curl", engine, curl);
+    table.Ratio("engine / curl --http1.0", engine, curlHttp10);
+    table.Ratio("bench peak memory / curl peak memory", static_cast<double>(f.enginePeak),
+                static_cast<double>(f.curlPeak));
+    table.Print();
+}
+
+bool Run() {
+    ScratchFolder scratch;
+    if (!scratch.ok()) return Fail("cannot create a scratch folder");
+    PrepareBenchEnvironment(scratch);
+    const FileLimit files = RaiseOpenFileLimit(kWantedOpenFiles);
+    if (files.after < kWantedOpenFiles)
+        std::fprintf(stderr, "bench_version_check: only %ld files may be open; transfers may fail\n", files.after);
+    VersionServer server("2.0");
+    if (!server.ok()) return Fail("the loopback server did not start");
+    if (!WritePackages(scratch / "packages", server)) return Fail("cannot write the description files");
+
+    // A rescan as the window runs it.
+    CountingBridge bridge;
+    KxUpdateManager manager;
+    manager.ResetSearchFolders();
+    manager.AddSearchFolders(scratch / "packages");
+    manager.Rescan();
+    manager.CheckAll(true);
+    if (manager.GetEntryCount() != kPackages)
+        return Fail("only " + std::to_string(manager.GetEntryCount()) + " entries were loaded");
+
+    Figures figures;
+    figures.rssBefore = CurrentRssKb();
+    for (int run = 0; run < kRuns; ++run) {
+        if (!EngineCheck(manager, bridge, figures)) return false;
+        if (!CurlFetch(scratch / "curl", server, {}, figures.curl, figures.curlPeak)) return false;
+        // The engine asks for HTTP/1.0, one connection per file; curl's default keeps connections open.
+        if (!CurlFetch(scratch / "curl", server, {"--http1.0"}, figures.curlHttp10, figures.curlPeak)) return false;
+    }
+    figures.enginePeak = PeakRssKb();
+    PrintReport(figures, server, files);
+    return true;
+}
+
+}  // namespace
+
+int main() { return Run() ? 0 : 1; }
