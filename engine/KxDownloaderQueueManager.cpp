@@ -13,6 +13,10 @@ namespace {
 // The pump runs every 10 ms on the GUI thread; waiting longer than one timer step would freeze the window
 // while a server stalls.
 constexpr int kPumpWaitMs = 10;
+// Transfers beyond this wait inside libcurl without a socket (their output file opens on the first data), so a
+// check of a thousand packages does not need three thousand descriptors and fail half its connections at the
+// usual limit of 1024 open files.
+constexpr long kMaxParallelConnections = 100;
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible;MSIE 5.01; Windows NT 5.0)";
 constexpr long kMaxRedirects = 10;
 // Only web addresses are fetched, redirects included: a redirect to file:// or another scheme is refused.
@@ -33,7 +37,9 @@ void KxDownloaderQueueManager::DeleteAllItems() {
 }
 
 void KxDownloaderQueueManager::CreateMultiHandleIfAppropriate() {
-    if (!m_multi) m_multi = curl_multi_init();
+    if (m_multi) return;
+    m_multi = curl_multi_init();
+    if (m_multi) curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxParallelConnections);
 }
 
 bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {

@@ -69,9 +69,10 @@ std::string CheckXmlFileLimits(const std::string& path) {
         return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
     std::ifstream in(path, std::ios::binary);
     if (!in) return "";
-    // Read no more than the limit even if the file grew since it was looked at.
-    std::string text(static_cast<size_t>(kMaxXmlFileBytes), '\0');
-    in.read(text.data(), kMaxXmlFileBytes);
+    // Size the buffer by the file, not the limit: description and version files are a few hundred bytes and a
+    // check of a thousand packages reads them all in one tick. Never more than the limit, even if the file grew.
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    in.read(text.data(), st.st_size);
     text.resize(static_cast<size_t>(in.gcount()));
     if (MeasureXmlNesting(text, kMaxXmlNesting) > kMaxXmlNesting)
         return "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
