@@ -1,0 +1,207 @@
+#include "platform/qt/ChildProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <thread>
+
+extern char** environ;
+
+namespace kernel {
+
+namespace {
+
+int OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
+}
+
+// Waits until the child may have ended or `ms` passed.
+void SleepUntilEnded(int pidfd, DWORD ms) {
+  if (pidfd >= 0) {
+    struct pollfd p {pidfd, POLLIN, 0};
+    ::poll(&p, 1, ms == INFINITE || ms > INT_MAX ? -1 : static_cast<int>(ms));
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, 10)));
+  }
+}
+
+// posix_spawn's attributes and file actions, undone when the start is over.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawnattr_init(&attr_);
+  }
+  ~SpawnSetup() {
+    ::posix_spawn_file_actions_destroy(&actions_);
+    ::posix_spawnattr_destroy(&attr_);
+    for (int fd : copies_) ::close(fd);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  bool Prepare(const SpawnRequest& r) {
+    if (r.redirect) {
+      for (int target = 0; target < 3; ++target) {
+        if (r.streams[target] < 0) {
+          ::posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
+          continue;
+        }
+        // A copy above 2, so that placing one stream cannot overwrite the source of the next.
+        const int copy = ::fcntl(r.streams[target], F_DUPFD_CLOEXEC, 3);
+        if (copy < 0) return false;
+        copies_.push_back(copy);
+        ::posix_spawn_file_actions_adddup2(&actions_, copy, target);
+      }
+    }
+    if (!r.directory.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, r.directory.c_str());
+    // The child starts with no blocked signals and every signal at its default, whatever we ignore.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attr_, &none);
+    ::posix_spawnattr_setsigdefault(&attr_, &all);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (r.newSession) flags |= POSIX_SPAWN_SETSID;
+    ::posix_spawnattr_setflags(&attr_, flags);
+    return true;
+  }
+
+  int Start(const SpawnRequest& r, pid_t& pid) {
+    std::vector<char*> argv;
+    for (const std::string& a : r.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (r.environment) {
+      for (const std::string& e : *r.environment) envp.push_back(const_cast<char*>(e.c_str()));
+      envp.push_back(nullptr);
+    }
+    char** env = r.environment ? envp.data() : environ;
+    const bool search = r.program.find('/') == std::string::npos;
+    return search ? ::posix_spawnp(&pid, r.program.c_str(), &actions_, &attr_, argv.data(), env)
+                  : ::posix_spawn(&pid, r.program.c_str(), &actions_, &attr_, argv.data(), env);
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attr_;
+  std::vector<int> copies_;
+};
+
+}  // namespace
+
+ChildProcess::ChildProcess(pid_t pid) : pid_(pid), pidfd_(OpenPidfd(pid)) {}
+
+ChildProcess::~ChildProcess() {
+  if (pidfd_ >= 0) ::close(pidfd_);
+  if (!ended_ && !Reap()) {
+    // Nobody asks any more, but the child must still be collected when it ends, or it stays a zombie.
+    const pid_t pid = pid_;
+    std::thread([pid] {
+      int status;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  }
+}
+
+bool ChildProcess::Reap() {
+  std::lock_guard<std::mutex> hold(lock_);
+  return ReapLocked();
+}
+
+bool ChildProcess::ReapLocked() {
+  if (ended_) return true;
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got == 0) return false;
+  ended_ = true;
+  if (got < 0) exitCode_ = 0xFFFFFFFFu;  // collected by someone else: the code is lost
+  else if (WIFEXITED(status)) exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && terminateCode_) exitCode_ = *terminateCode_;
+  else if (WIFSIGNALED(status)) exitCode_ = 128u + static_cast<DWORD>(WTERMSIG(status));
+  return true;
+}
+
+DWORD ChildProcess::Wait(DWORD ms) {
+  const Deadline deadline(ms);
+  while (!Reap()) {
+    const DWORD left = deadline.Remaining();
+    if (left == 0) return WAIT_TIMEOUT;
+    SleepUntilEnded(pidfd_, left);
+  }
+  return WAIT_OBJECT_0;
+}
+
+DWORD ChildProcess::ExitCode() {
+  Reap();
+  std::lock_guard<std::mutex> hold(lock_);
+  return ended_ ? exitCode_ : STILL_ACTIVE;
+}
+
+BOOL ChildProcess::Terminate(UINT exitCode) {
+  // Under the lock the child cannot be collected meanwhile, so its number cannot have gone to another.
+  std::lock_guard<std::mutex> hold(lock_);
+  if (ReapLocked()) return Fail(ERROR_ACCESS_DENIED);
+  if (::kill(pid_, SIGKILL) != 0) return Fail(FromErrno(errno));
+  if (!terminateCode_) terminateCode_ = exitCode;
+  return TRUE;
+}
+
+BOOL ChildProcess::SetNice(int nice) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (ReapLocked()) return Fail(ERROR_INVALID_HANDLE);
+  if (::setpriority(PRIO_PROCESS, static_cast<id_t>(pid_), nice) != 0) return Fail(FromErrno(errno));
+  return TRUE;
+}
+
+std::optional<int> NiceForPriorityClass(DWORD priorityClass) {
+  switch (priorityClass) {
+    case IDLE_PRIORITY_CLASS: return 19;
+    case BELOW_NORMAL_PRIORITY_CLASS: return 10;
+    case NORMAL_PRIORITY_CLASS: return 0;
+    case ABOVE_NORMAL_PRIORITY_CLASS: return -5;
+    case HIGH_PRIORITY_CLASS: return -10;
+    case REALTIME_PRIORITY_CLASS: return -20;
+    default: return std::nullopt;
+  }
+}
+
+bool Spawn(const SpawnRequest& request, PROCESS_INFORMATION& out) {
+  if (!request.directory.empty()) {
+    struct stat st {};
+    if (::stat(request.directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+  }
+  SpawnSetup setup;
+  if (!setup.Prepare(request)) return Fail(FromErrno(errno));
+  pid_t pid = 0;
+  const int err = setup.Start(request, pid);
+  if (err != 0) return Fail(FromErrno(err));
+  auto process = std::make_shared<ChildProcess>(pid);
+  // The priority is a wish: the program runs even when it cannot be granted.
+  if (request.nice) process->SetNice(*request.nice);
+  out.dwProcessId = static_cast<DWORD>(pid);
+  out.dwThreadId = static_cast<DWORD>(pid);
+  out.hProcess = Insert(process);
+  out.hThread = Insert(std::make_shared<ChildThread>(process));
+  return true;
+}
+
+}  // namespace kernel

@@ -1,0 +1,144 @@
+// The desktop's own dialogs for modal-dialog requests: message boxes, file, colour and folder dialogs and
+// pop-up menus over Qt. On a platform without a screen (offscreen, minimal) no one could answer, so the
+// request keeps its default answer instead of waiting forever.
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+
+#include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/QtApp.h"
+#include "platform/qt/QtMenus.h"
+#include "platform/vcl/Dialogs.h"
+
+namespace {
+
+QString Q(const String& s) { return QString::fromStdString(s); }
+
+bool Headless() {
+  const QString p = QGuiApplication::platformName();
+  return p == "offscreen" || p == "minimal";
+}
+
+// "Programs (*.exe)|*.exe|All (*.*)|*.*" -> {"Programs (*.exe) (*.exe)", "All (*.*) (*)"}: Qt reads the
+// patterns from the last parentheses; "*.*" also means files without a dot here.
+QStringList QtFilters(const String& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    patterns.replace("*.*", "*");
+    out << parts[i] + " (" + patterns + ")";
+  }
+  return out;
+}
+
+QMessageBox::StandardButton QtButton(int id) {
+  switch (id) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    case 8: return QMessageBox::YesToAll;  // All
+    case 9: return QMessageBox::NoToAll;
+    case 10: return QMessageBox::YesToAll;
+    default: return QMessageBox::Ok;
+  }
+}
+
+void RunMessageBox(TModalDialogRequest& r) {
+  if (Headless()) {
+    std::fprintf(stderr, "%s: %s\n", r.Caption.c_str(), r.Text.c_str());
+    r.Result = r.DefaultButton;
+    return;
+  }
+  QMessageBox box;
+  box.setWindowTitle(Q(r.Caption));
+  box.setText(Q(r.Text));
+  switch (r.Icon) {
+    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  std::vector<std::pair<QAbstractButton*, int>> buttons;
+  for (int id : r.Buttons) {
+    QPushButton* b = box.addButton(QtButton(id));
+    buttons.emplace_back(b, id);
+    if (id == r.DefaultButton) box.setDefaultButton(b);
+  }
+  box.exec();
+  for (const auto& [button, id] : buttons) {
+    if (box.clickedButton() == button) r.Result = id;
+  }
+}
+
+void RunFileDialog(TModalDialogRequest& r) {
+  if (Headless()) return;
+  const bool save = r.Kind == TModalDialogKind::SaveFile;
+  QFileDialog d(nullptr, Q(r.Caption), Q(r.InitialDir));
+  d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  d.setFileMode(save ? QFileDialog::AnyFile
+                     : (r.MultiSelect ? QFileDialog::ExistingFiles
+                                      : (r.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
+  if (!save || !r.OverwritePrompt) d.setOption(QFileDialog::DontConfirmOverwrite, true);
+  const QStringList filters = QtFilters(r.Filter);
+  if (!filters.isEmpty()) {
+    d.setNameFilters(filters);
+    if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size()) d.selectNameFilter(filters[r.FilterIndex - 1]);
+  }
+  if (!r.DefaultExt.empty()) d.setDefaultSuffix(Q(r.DefaultExt));
+  if (!r.FileName.empty()) d.selectFile(Q(r.FileName));
+  if (d.exec() != QDialog::Accepted) return;
+  for (const QString& f : d.selectedFiles()) r.Files.push_back(f.toStdString());
+  r.FilterIndex = static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1;
+  if (r.FilterIndex < 1) r.FilterIndex = 1;
+  r.Result = IDOK;
+}
+
+void RunColorDialog(TModalDialogRequest& r) {
+  if (Headless()) return;
+  const std::int32_t rgb = ColorToRGB(r.Color);
+  const QColor chosen = QColorDialog::getColor(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  if (!chosen.isValid()) return;
+  r.Color = static_cast<TColor>(RGB(chosen.red(), chosen.green(), chosen.blue()));
+  r.Result = IDOK;
+}
+
+void RunFolderDialog(TModalDialogRequest& r) {
+  if (Headless()) return;
+  const QString dir = QFileDialog::getExistingDirectory(nullptr, Q(r.Text), Q(r.InitialDir));
+  if (dir.isEmpty()) return;
+  r.Files.push_back(dir.toStdString());
+  r.Result = IDOK;
+}
+
+void RunPopupMenu(TModalDialogRequest& r) {
+  if (Headless()) return;
+  r.Chosen = platform_qt::ExecMenu(r.Menu, r.Position);
+  r.Result = r.Chosen ? IDOK : IDCANCEL;
+}
+
+}  // namespace
+
+void RunDesktopDialog(TModalDialogRequest& Request) {
+  platform_qt::EnsureApplication();
+  platform_qt::EntryScope scope;  // the dialog's own loop must keep draining our message queue
+  switch (Request.Kind) {
+    case TModalDialogKind::MessageBox: RunMessageBox(Request); break;
+    case TModalDialogKind::OpenFile:
+    case TModalDialogKind::SaveFile: RunFileDialog(Request); break;
+    case TModalDialogKind::Color: RunColorDialog(Request); break;
+    case TModalDialogKind::Folder: RunFolderDialog(Request); break;
+    case TModalDialogKind::PopupMenu: RunPopupMenu(Request); break;
+  }
+}

@@ -1,0 +1,435 @@
+// The host widget of a window and the window layer's requests to it (HostSync.h).
+
+#include "platform/qt/HostWidget.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/HostSync.h"
+#include "platform/qt/QtApp.h"
+#include "platform/qt/WindowInternals.h"
+
+namespace platform_qt {
+namespace {
+
+// Child windows live in here; it paints nothing, so the host's image shows through, and it hands the
+// mouse to the host's translation.
+class ClientAreaWidget : public QWidget {
+ public:
+  explicit ClientAreaWidget(HostWidget* host) : QWidget(host), host_(host) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (!host_->Window()) return QWidget::event(e);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        Guarded([&] { TranslateMouse(host_, static_cast<QMouseEvent*>(e)); });
+        e->accept();
+        return true;
+      case QEvent::Wheel:
+        Guarded([&] { TranslateWheel(host_, static_cast<QWheelEvent*>(e)); });
+        e->accept();
+        return true;
+      case QEvent::ContextMenu:
+        e->accept();
+        return true;
+      default:
+        return QWidget::event(e);
+    }
+  }
+
+ private:
+  HostWidget* host_;
+};
+
+// Activations the layer asked Qt for and whose echo has not come back yet; while some are outstanding,
+// Qt's activation events are the echo of our own requests, not the user's doing.
+struct Pending {
+  HWND window;
+  QDeadlineTimer expires;
+};
+std::deque<Pending>& PendingActivations() {
+  static std::deque<Pending> p;
+  return p;
+}
+void DropExpired() {
+  auto& p = PendingActivations();
+  while (!p.empty() && p.front().expires.hasExpired()) p.pop_front();
+}
+
+// The offscreen platform of the tests has no stacking and no window shapes; asking for them only warns.
+bool Offscreen() {
+  static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  return offscreen;
+}
+
+void Raise(QWidget* w) {
+  if (!Offscreen() || !w->isWindow()) w->raise();
+}
+
+HostWidget* HostOf(HWND h) {
+  HWND__* w = wnd::Live(h);
+  return w ? w->host : nullptr;
+}
+
+Qt::WindowFlags FlagsFor(const HWND__* w) {
+  Qt::WindowFlags f;
+  if (wnd::IsDecorated(w)) {
+    f = (w->exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+    f |= Qt::WindowTitleHint;
+    if (w->style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (w->style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+    if (w->style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+  } else if (w->exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) {
+    // Pop-ups, hints and flyouts are placed exactly where asked and never take the focus.
+    f = Qt::ToolTip | Qt::FramelessWindowHint;
+  } else {
+    f = Qt::Window | Qt::FramelessWindowHint;
+  }
+  if (w->exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  if (w->exStyle & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
+  return f;
+}
+
+bool WantShown(const HWND__* w) { return (w->style & WS_VISIBLE) && !w->rect.isEmpty(); }
+
+void ApplyState(HostWidget* host, const HWND__* w) {
+  Qt::WindowStates state = Qt::WindowNoState;
+  if (w->minimized) state = Qt::WindowMinimized;
+  else if (w->maximized) state = Qt::WindowMaximized;
+  if (host->windowState() != state) host->setWindowState(state);
+}
+
+}  // namespace
+
+HostWidget::HostWidget(HWND window, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), window_(window), client_(new ClientAreaWidget(this)) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+void HostWidget::ShowCursor(const QCursor& cursor) {
+  const qint64 key = cursor.shape() == Qt::BitmapCursor ? cursor.pixmap().cacheKey() : 0;
+  if (cursor.shape() == shape_ && key == pixmapKey_) return;
+  shape_ = cursor.shape();
+  pixmapKey_ = key;
+  setCursor(cursor);
+}
+
+void HostWidget::paintEvent(QPaintEvent* e) {
+  HWND__* w = wnd::Live(window_);
+  if (!w || w->image.isNull()) return;
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->image, r);
+}
+
+void HostWidget::WindowStateChanged() {
+  HWND__* w = wnd::Live(window_);
+  if (!w || !isWindow()) return;
+  const bool minimized = windowState() & Qt::WindowMinimized;
+  const bool maximized = !minimized && (windowState() & Qt::WindowMaximized);
+  if (minimized == w->minimized && maximized == w->maximized) return;
+  // The user changed the state on the desktop: the window hears it as the system command it would have
+  // received, and may answer it otherwise (minimize to the tray).
+  const WPARAM command = minimized ? SC_MINIMIZE : maximized ? SC_MAXIMIZE : SC_RESTORE;
+  SendMessageA(w, WM_SYSCOMMAND, command, 0);
+}
+
+bool HostWidget::event(QEvent* e) {
+  if (!window_) return QWidget::event(e);
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+      Guarded([&] { TranslateMouse(this, static_cast<QMouseEvent*>(e)); });
+      e->accept();
+      return true;
+    case QEvent::Wheel:
+      Guarded([&] { TranslateWheel(this, static_cast<QWheelEvent*>(e)); });
+      e->accept();
+      return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      Guarded([&] { TranslateKey(static_cast<QKeyEvent*>(e)); });
+      e->accept();
+      return true;
+    case QEvent::InputMethod:
+      Guarded([&] { TranslateInputMethod(static_cast<QInputMethodEvent*>(e)); });
+      e->accept();
+      return true;
+    case QEvent::Leave:
+      Guarded([&] { TranslateLeave(this); });
+      return true;
+    case QEvent::Enter:
+    case QEvent::FocusOut:
+    case QEvent::ContextMenu:
+      e->accept();
+      return true;
+    case QEvent::FocusIn:
+      Guarded([&] { HostFocusIn(this, static_cast<QFocusEvent*>(e)); });
+      return true;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+      if (isWindow()) Guarded([&] { HostActivation(this, e->type() == QEvent::WindowActivate); });
+      return true;
+    case QEvent::Close:
+      // The desktop's close button arrives as the system command; the window decides what closing means.
+      Guarded([&] { SendMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0); });
+      e->ignore();
+      return true;
+    case QEvent::Move:
+    case QEvent::Resize:
+      if (isWindow() && !syncing && isVisible() && !(windowState() & Qt::WindowMinimized)) {
+        const QRect g = geometry();
+        Guarded([&] {
+          if (HWND__* w = wnd::Live(window_)) wnd::ApplyExternalRect(w, g);
+        });
+      }
+      return QWidget::event(e);
+    case QEvent::WindowStateChange:
+      if (!syncing) Guarded([&] { WindowStateChanged(); });
+      return QWidget::event(e);
+    default:
+      return QWidget::event(e);
+  }
+}
+
+void HostFocusIn(HostWidget* host, QFocusEvent* e) {
+  HWND h = host->Window();
+  if (!wnd::IsLive(h) || GetFocus() == h) return;
+  if (e->reason() == Qt::ActiveWindowFocusReason) {
+    DropExpired();
+    if (!PendingActivations().empty() || GetActiveWindow() != wnd::Root(h)) return;
+  }
+  SetFocus(h);
+}
+
+void HostActivation(HostWidget* host, bool active) {
+  HWND h = host->Window();
+  if (!wnd::IsLive(h)) return;
+  DropExpired();
+  auto& pending = PendingActivations();
+  if (active) {
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+      if (it->window == h) {
+        pending.erase(pending.begin(), it + 1);
+        return;
+      }
+    }
+    if (!pending.empty()) return;
+    if (GetActiveWindow() != h) SetActiveWindow(h);
+    return;
+  }
+  // Deactivated with no window of ours taking over: the user went to another program.
+  if (pending.empty() && GetActiveWindow() == h && !QGuiApplication::focusWindow()) SetActiveWindow(nullptr);
+}
+
+// ---- Requests of the window layer ----
+
+void CreateHost(HWND h) {
+  HWND__* w = wnd::Live(h);
+  if (!w || w->host) return;
+  EnsureApplication();
+  static const bool once = [] {
+    // Closing the last window is the program's business (WM_CLOSE), not Qt's.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return true;
+  }();
+  (void)once;
+  QWidget* parent = nullptr;
+  if ((w->style & WS_CHILD) && w->parent) {
+    HostWidget* ph = HostOf(w->parent);
+    parent = ph ? ph->ClientArea() : nullptr;
+  }
+  auto* host = new HostWidget(h, parent, parent ? Qt::Widget : FlagsFor(w));
+  w->host = host;
+  host->hide();
+  if (!parent && (w->exStyle & WS_EX_NOACTIVATE)) host->setAttribute(Qt::WA_ShowWithoutActivating);
+  SyncGeometry(h);
+  SyncTitle(h);
+}
+
+void DestroyHost(HWND h) {
+  HWND__* w = wnd::Live(h);
+  if (!w || !w->host) return;
+  HostWidget* host = w->host;
+  w->host = nullptr;
+  host->Detach();
+  if (QWidget::mouseGrabber() == host) host->releaseMouse();
+  host->hide();
+  host->deleteLater();
+}
+
+void SyncGeometry(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host) return;
+  HWND__* w = h;
+  host->syncing = true;
+  if (!w->rect.isEmpty()) {
+    if (host->geometry() != w->rect) host->setGeometry(w->rect);
+    host->ClientArea()->setGeometry(w->client);
+  }
+  host->syncing = false;
+  // A window of no size shows nothing; it comes back when it gets a size again.
+  if (WantShown(w) == host->isHidden()) SyncShown(h, false);
+}
+
+void SyncShown(HWND h, bool activate) {
+  HostWidget* host = HostOf(h);
+  if (!host) return;
+  HWND__* w = h;
+  host->syncing = true;
+  if (WantShown(w)) {
+    if (host->isWindow()) {
+      host->setAttribute(Qt::WA_ShowWithoutActivating, !activate || (w->exStyle & WS_EX_NOACTIVATE));
+      ApplyState(host, w);
+    }
+    host->show();
+    if (host->isWindow() && activate) {
+      Raise(host);
+      ActivateHost(h);
+    }
+  } else {
+    host->hide();
+  }
+  host->syncing = false;
+}
+
+void SyncZOrder(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host) return;
+  HWND__* w = h;
+  if (host->isWindow()) {
+    const auto& tops = wnd::TopLevels();
+    if (Offscreen()) return;
+    if (!tops.empty() && tops.front() == h) host->raise();
+    else if (!tops.empty() && tops.back() == h) host->lower();
+    return;
+  }
+  const auto& siblings = w->parent->children;
+  auto it = std::find(siblings.begin(), siblings.end(), h);
+  if (it == siblings.begin()) {
+    host->raise();
+  } else if (it != siblings.end()) {
+    if (HostWidget* above = HostOf(*(it - 1))) host->stackUnder(above);
+  }
+}
+
+void SyncFlags(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host || !host->isWindow()) return;
+  const Qt::WindowFlags flags = FlagsFor(h);
+  if (host->windowFlags() == flags) return;
+  const bool visible = host->isVisible();
+  host->syncing = true;
+  host->setWindowFlags(flags);  // hides the widget
+  host->syncing = false;
+  SyncGeometry(h);
+  if (visible) SyncShown(h, false);
+}
+
+void SyncParent(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host) return;
+  HWND__* w = h;
+  QWidget* parent = nullptr;
+  if ((w->style & WS_CHILD) && w->parent) {
+    HostWidget* ph = HostOf(w->parent);
+    parent = ph ? ph->ClientArea() : nullptr;
+  }
+  host->syncing = true;
+  host->setParent(parent, parent ? Qt::Widget : FlagsFor(w));
+  host->syncing = false;
+  SyncGeometry(h);
+  SyncShown(h, false);
+}
+
+void SyncShape(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host) return;
+  if (Offscreen() && host->isWindow()) return;
+  if (h->shape) host->setMask(*h->shape);
+  else host->clearMask();
+}
+
+void SyncTitle(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (host && host->isWindow()) host->setWindowTitle(QString::fromUtf8(h->text.c_str()));
+}
+
+void SyncWindowState(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host || !host->isWindow()) return;
+  host->syncing = true;
+  ApplyState(host, h);
+  host->syncing = false;
+}
+
+void ScheduleBlit(HWND h, const QRect& windowRect) {
+  HostWidget* host = HostOf(h);
+  if (host && host->isVisible()) host->update(windowRect);
+}
+
+void FocusHost(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (host && QApplication::focusWidget() != host) host->setFocus(Qt::OtherFocusReason);
+}
+
+void ActivateHost(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host || !host->isWindow() || !host->isVisible()) return;
+  if (host->windowFlags() & (Qt::WindowDoesNotAcceptFocus)) return;
+  if ((host->windowFlags() & Qt::WindowType_Mask) == Qt::ToolTip) return;
+  Raise(host);
+  if (QApplication::activeWindow() == host) return;
+  PendingActivations().push_back(Pending{h, QDeadlineTimer(1000)});
+  host->activateWindow();
+}
+
+void StartSystemMove(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (host && host->window()->windowHandle()) host->window()->windowHandle()->startSystemMove();
+}
+
+void GrabMouse(HWND h) {
+  HostWidget* host = HostOf(h);
+  // Only a window on the screen can hold the pointer; for the others the layer's own routing is enough.
+  if (host && host->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) host->grabMouse();
+}
+
+void UngrabMouse(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (host && QWidget::mouseGrabber() == host) host->releaseMouse();
+}
+
+}  // namespace platform_qt

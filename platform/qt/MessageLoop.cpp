@@ -1,0 +1,311 @@
+// The posted-message queue, the pump that drains it between Qt's events, and the Win32 calls that read the
+// queue (PeekMessage, GetMessage, WaitMessage, DispatchMessage).
+
+#include "platform/qt/MessageLoop.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/PlatformChoice.h"
+#include "platform/qt/QtApp.h"
+#include "platform/qt/WindowInternals.h"
+#include "platform/qt/WindowObject.h"
+#include "platform/rtl/Classes.h"
+
+namespace platform_qt {
+namespace {
+
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kPaintEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+std::mutex& QueueLock() {
+  static std::mutex m;
+  return m;
+}
+std::deque<MSG>& Queue() {
+  static std::deque<MSG> q;
+  return q;
+}
+
+int g_suspend = 0;
+bool g_deferredDrain = false;
+bool g_deferredPaint = false;
+std::atomic<bool> g_drainPosted{false};
+std::atomic<bool> g_paintPosted{false};
+MSG g_current;
+
+MessageProcessor& Processor() {
+  static MessageProcessor p = ProcessWithDefault;
+  return p;
+}
+
+class Pump;
+std::atomic<Pump*> g_pump{nullptr};
+
+void DrainSome();
+
+class Pump : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == kDrainEvent) {
+      g_drainPosted = false;
+      if (g_suspend > 0) {
+        g_deferredDrain = true;
+      } else {
+        DrainSome();
+      }
+      return true;
+    }
+    if (e->type() == kPaintEvent) {
+      g_paintPosted = false;
+      if (g_suspend > 0) {
+        g_deferredPaint = true;
+      } else {
+        Guarded(FlushPaints);
+      }
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+void WakeDrain() {
+  Pump* p = g_pump.load();
+  if (!p) return;
+  if (!g_drainPosted.exchange(true)) QCoreApplication::postEvent(p, new QEvent(kDrainEvent));
+}
+
+// Drains the messages that are queued now; what they post in turn waits for the next round, so Qt's own
+// events (input, timers) are not starved by a message that keeps posting itself.
+void DrainSome() {
+  std::size_t n;
+  {
+    std::lock_guard<std::mutex> lock(QueueLock());
+    n = Queue().size();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    MSG m;
+    if (!Take(&m, nullptr, 0, 0, true)) break;
+    Guarded([&] { Processor()(m); });
+  }
+  Guarded([] { CheckSynchronize(); });
+  wnd::CollectRetired();
+  if (!QueueEmpty()) WakeDrain();
+}
+
+bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
+  if (window && !(m.hwnd && wnd::IsWithin(m.hwnd, window))) return false;
+  if (first == 0 && last == 0) return true;
+  return m.message >= first && m.message <= last;
+}
+
+void ResumePump() {
+  if (g_suspend > 0) return;
+  if (g_deferredDrain) {
+    g_deferredDrain = false;
+    WakeDrain();
+  }
+  if (g_deferredPaint) {
+    g_deferredPaint = false;
+    RequestPaint();
+  }
+}
+
+}  // namespace
+
+void EnsureLoop() {
+  if (g_pump.load()) return;
+  ChooseQtPlatform();
+  EnsureApplication();
+  auto* p = new Pump;  // lives as long as the process, like the application object
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    p->moveToThread(QCoreApplication::instance()->thread());
+  }
+  g_pump = p;
+  SetWakeMainThread([] { WakeDrain(); });
+}
+
+void SetMessageProcessor(MessageProcessor processor) {
+  Processor() = processor ? std::move(processor) : MessageProcessor(ProcessWithDefault);
+}
+
+void ProcessWithDefault(MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessageA(&msg);
+}
+
+void Post(const MSG& msg) {
+  {
+    std::lock_guard<std::mutex> lock(QueueLock());
+    Queue().push_back(msg);
+  }
+  WakeDrain();
+}
+
+void PostNext(const std::vector<MSG>& msgs) {
+  if (msgs.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(QueueLock());
+    Queue().insert(Queue().begin(), msgs.begin(), msgs.end());
+  }
+  WakeDrain();
+}
+
+bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
+  std::lock_guard<std::mutex> lock(QueueLock());
+  auto& q = Queue();
+  // WM_QUIT comes out only once nothing else that matches is waiting; the range filter does not hold it
+  // back.
+  auto quit = q.end();
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (it->message == WM_QUIT) {
+      if (quit == q.end() && (!window || it->hwnd == window)) quit = it;
+      continue;
+    }
+    if (!Matches(*it, window, first, last)) continue;
+    if (out) *out = *it;
+    if (remove) q.erase(it);
+    return true;
+  }
+  if (quit == q.end()) return false;
+  if (out) *out = *quit;
+  if (remove) q.erase(quit);
+  return true;
+}
+
+bool QueueEmpty() {
+  std::lock_guard<std::mutex> lock(QueueLock());
+  return Queue().empty();
+}
+
+void PurgeWindow(HWND window) {
+  std::lock_guard<std::mutex> lock(QueueLock());
+  auto& q = Queue();
+  for (auto it = q.begin(); it != q.end();) {
+    it = it->hwnd == window ? q.erase(it) : it + 1;
+  }
+}
+
+bool QueuedTimer(HWND window, UINT_PTR id, bool drop) {
+  std::lock_guard<std::mutex> lock(QueueLock());
+  auto& q = Queue();
+  for (auto it = q.begin(); it != q.end(); ++it) {
+    if (it->message == WM_TIMER && it->hwnd == window && it->wParam == id) {
+      if (drop) q.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void RequestPaint() {
+  Pump* p = g_pump.load();
+  if (!p) return;
+  if (!g_paintPosted.exchange(true)) {
+    QCoreApplication::postEvent(p, new QEvent(kPaintEvent), Qt::LowEventPriority);
+  }
+}
+
+void PumpWindowSystem(bool wait) {
+  EnsureLoop();
+  ++g_suspend;
+  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  --g_suspend;
+  Guarded([] { CheckSynchronize(); });
+  ResumePump();
+}
+
+int SuspendDepth() { return g_suspend; }
+void SetSuspendDepth(int depth) {
+  g_suspend = depth;
+  ResumePump();
+}
+
+const MSG& CurrentMessage() { return g_current; }
+
+}  // namespace platform_qt
+
+using namespace platform_qt;
+
+BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+  PumpWindowSystem(false);
+  wnd::CollectRetired();
+  if (Take(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+  // Painting comes after everything posted, as WM_PAINT does.
+  const bool wantsPaint = (first == 0 && last == 0) || (first <= WM_PAINT && WM_PAINT <= last);
+  if (wantsPaint && PaintPending()) {
+    FlushPaints();
+    if (Take(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL WaitMessage() {
+  if (!QueueEmpty()) return TRUE;
+  if (PaintPending()) {
+    FlushPaints();
+    if (!QueueEmpty()) return TRUE;
+  }
+  PumpWindowSystem(true);
+  return TRUE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
+  for (;;) {
+    if (PeekMessageA(msg, window, first, last, PM_REMOVE)) return msg->message != WM_QUIT;
+    WaitMessage();
+  }
+}
+
+LRESULT DispatchMessageA(const MSG* in) {
+  if (!in) return 0;
+  MSG retargeted = *in;
+  wnd::RetargetForCapture(retargeted);
+  const MSG* msg = &retargeted;
+  const MSG saved = g_current;
+  g_current = *msg;
+  LRESULT result = 0;
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    // A timer with a procedure calls it directly.
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+  } else if (msg->hwnd && wnd::IsLive(msg->hwnd)) {
+    result = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  }
+  g_current = saved;
+  return result;
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window && !wnd::IsLive(window)) return FALSE;
+  EnsureLoop();
+  MSG m;
+  m.hwnd = window;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  GetCursorPos(&m.pt);
+  Post(m);
+  return TRUE;
+}
+
+BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessageA(nullptr, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode) { PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+
+DWORD GetMessagePos() {
+  const MSG& m = CurrentMessage();
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(m.pt.x), static_cast<WORD>(m.pt.y)));
+}
+
+LONG GetMessageTime() { return static_cast<LONG>(CurrentMessage().time); }

@@ -1,0 +1,55 @@
+#pragma once
+// The message queue and its pump. Posted messages wait in one queue, in the order posted; the pump drains
+// them between Qt's own events, and paints the windows that need it when the queue is empty.
+//
+// While PeekMessage or WaitMessage let Qt deliver its pending events (input turns into posted messages,
+// timers post WM_TIMER), the pump is held back so the caller sees those messages itself.
+
+#include <functional>
+#include <vector>
+
+#include "platform/win/Winuser.h"
+
+namespace platform_qt {
+
+// How the pump handles one message taken from the queue. The default translates and dispatches it; the
+// application object installs its own (message hook, key preview, dialog keys, hints).
+using MessageProcessor = std::function<void(MSG& msg)>;
+void SetMessageProcessor(MessageProcessor processor);
+void ProcessWithDefault(MSG& msg);
+
+// Thread-safe.
+void Post(const MSG& msg);
+// Queues messages ahead of everything waiting (the characters TranslateMessage makes of a key press come
+// before the input that followed it).
+void PostNext(const std::vector<MSG>& msgs);
+// The first queued message that matches (any window with a null `window`; a window matches itself and its
+// descendants; [first, last] with 0, 0 = any). Removes it when `remove`.
+bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove);
+bool QueueEmpty();
+// Drops the queued messages of a window that is going away.
+void PurgeWindow(HWND window);
+// Drops a queued WM_TIMER of one timer; answers whether there is one queued (when `drop` is false).
+bool QueuedTimer(HWND window, UINT_PTR id, bool drop);
+
+// A window's update region or frame became invalid: paint it when the queue is empty.
+void RequestPaint();
+// Sends WM_PAINT (WM_NCPAINT) to every showing window that needs it, parents before children.
+void FlushPaints();
+bool PaintPending();
+
+// Lets Qt deliver what is pending (without draining the queue); with `wait`, first waits until something
+// arrives. Also runs the calls other threads queued with TThread::Synchronize.
+void PumpWindowSystem(bool wait);
+
+// The pump is held back while this is above 0 (see EntryScope).
+int SuspendDepth();
+void SetSuspendDepth(int depth);
+
+// The message being dispatched: its time and cursor position.
+const MSG& CurrentMessage();
+
+// Makes sure the pump exists (on the GUI thread).
+void EnsureLoop();
+
+}  // namespace platform_qt

@@ -1,0 +1,60 @@
+// Button looks over QPushButton, QCheckBox, QRadioButton and QGroupBox.
+#include "platform/qt/NativeButton.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt/QtApp.h"
+
+namespace platform_qt {
+
+std::unique_ptr<NativeButton> NativeButton::Create(Kind kind) {
+  EnsureApplication();
+  QWidget* w = nullptr;
+  switch (kind) {
+    case Kind::Push: w = new QPushButton; break;
+    case Kind::Check: w = new QCheckBox; break;
+    case Kind::Radio: w = new QRadioButton; break;
+    case Kind::Group: w = new QGroupBox; break;
+  }
+  return std::unique_ptr<NativeButton>(new NativeButton(kind, w));
+}
+
+void NativeButton::SetCaption(const std::string& caption) {
+  const QString text = QString::fromStdString(caption);
+  if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->setText(text);
+  if (auto* g = qobject_cast<QGroupBox*>(widget())) g->setTitle(text);
+  Invalidate();
+}
+
+void NativeButton::SetPressed(bool pressed) {
+  if (auto* b = qobject_cast<QAbstractButton*>(widget())) b->setDown(pressed);
+  Invalidate();
+}
+
+void NativeButton::SetCheckState(int state) {
+  if (auto* c = qobject_cast<QCheckBox*>(widget())) {
+    c->setTristate(state == 2);
+    c->setCheckState(state == 2 ? Qt::PartiallyChecked : state ? Qt::Checked : Qt::Unchecked);
+  } else if (auto* r = qobject_cast<QRadioButton*>(widget())) {
+    r->setChecked(state != 0);
+  }
+  Invalidate();
+}
+
+void NativeButton::SetDefault(bool isDefault) {
+  if (auto* p = qobject_cast<QPushButton*>(widget())) p->setDefault(isDefault);
+  Invalidate();
+}
+
+void NativeButton::SetTextLeft(bool left) {
+  widget()->setLayoutDirection(left ? Qt::RightToLeft : Qt::LeftToRight);
+  Invalidate();
+}
+
+int NativeButton::CaptionHeight() const { return QFontMetrics(widget()->font()).height(); }
+
+}  // namespace platform_qt

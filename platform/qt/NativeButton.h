@@ -1,0 +1,36 @@
+#pragma once
+// The look of push buttons, check boxes, radio buttons and group boxes. The class library's controls keep the
+// state and handle the clicks; this only paints what they say. Private to platform/.
+
+#include <memory>
+#include <string>
+
+#include "platform/qt/NativeWidget.h"
+
+namespace platform_qt {
+
+class NativeButton : public NativeWidget {
+ public:
+  enum class Kind { Push, Check, Radio, Group };
+  static std::unique_ptr<NativeButton> Create(Kind kind);
+
+  Kind kind() const { return kind_; }
+  // '&' marks the mnemonic ("&&" is one '&').
+  void SetCaption(const std::string& caption);
+  // Held down by the mouse or the space bar.
+  void SetPressed(bool pressed);
+  // 0 unchecked, 1 checked, 2 greyed.
+  void SetCheckState(int state);
+  // A push button drawn as the dialog's default button.
+  void SetDefault(bool isDefault);
+  // Check boxes and radio buttons: the text left of the box.
+  void SetTextLeft(bool left);
+  // Group boxes: the height of the caption line, where the frame starts.
+  int CaptionHeight() const;
+
+ private:
+  NativeButton(Kind kind, QWidget* widget) : NativeWidget(widget), kind_(kind) {}
+  Kind kind_;
+};
+
+}  // namespace platform_qt

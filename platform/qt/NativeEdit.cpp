@@ -1,0 +1,543 @@
+// Edits over QLineEdit (single line) and QTextEdit (multi-line and rich text).
+#include "platform/qt/NativeEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include "platform/qt/QtApp.h"
+#include "platform/vcl/Clipbrd.h"
+
+namespace platform_qt {
+
+namespace {
+
+// QTextEdit keeps the frame rectangle it lays text out in to itself; the format rectangle needs it.
+class TextWidget : public QTextEdit {
+ public:
+  using QTextEdit::setViewportMargins;
+  using QTextEdit::viewportMargins;
+};
+
+// The character a password edit shows in place of each typed one.
+class PasswordStyle : public QProxyStyle {
+ public:
+  explicit PasswordStyle(char c) : mask_(QChar(static_cast<unsigned char>(c))) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return mask_.unicode();
+    if (hint == SH_LineEdit_PasswordMaskDelay) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+
+ private:
+  QChar mask_;
+};
+
+// Byte offsets of the UTF-8 text <-> indexes of the QString.
+int ToIndex(const QString& s, int byteOffset) {
+  if (byteOffset < 0) return -1;
+  int bytes = 0;
+  int i = 0;
+  while (i < s.size() && bytes < byteOffset) {
+    const bool pair = s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+    const char32_t cp = pair ? QChar::surrogateToUcs4(s[i], s[i + 1]) : s[i].unicode();
+    bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    i += pair ? 2 : 1;
+  }
+  return i;
+}
+
+int ToBytes(const QString& s, int index) {
+  return static_cast<int>(s.left(std::max(index, 0)).toUtf8().size());
+}
+
+int Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;  // a stray continuation byte: taken as it is
+}
+
+const QRegularExpression& UrlPattern() {
+  static const QRegularExpression re(R"((?:https?|ftp|file|mailto):[^\s<>"]+|www\.[^\s<>"]+)",
+                                     QRegularExpression::CaseInsensitiveOption);
+  return re;
+}
+
+}  // namespace
+
+struct NativeEdit::Impl {
+  QLineEdit* line = nullptr;
+  TextWidget* text = nullptr;
+  std::unique_ptr<PasswordStyle> passwordStyle;
+  std::vector<std::pair<int, int>> links;  // QString index ranges
+  RECT formatRect{};
+  bool formatRectSet = false;
+
+  QWidget* widget() const { return line ? static_cast<QWidget*>(line) : text; }
+  QString plain() const { return line ? line->text() : text->toPlainText(); }
+};
+
+std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
+  EnsureApplication();
+  auto impl = std::make_unique<Impl>();
+  if (kind == Kind::SingleLine) {
+    impl->line = new QLineEdit;
+    impl->line->setFrame(false);
+  } else {
+    impl->text = new TextWidget;
+    impl->text->setFrameStyle(0);
+    impl->text->setAcceptRichText(false);
+    // The window's own scroll bars stand in for the widget's.
+    impl->text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->text->document()->setDocumentMargin(1);
+  }
+  return std::unique_ptr<NativeEdit>(new NativeEdit(kind, std::move(impl)));
+}
+
+NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
+    : NativeWidget(impl->widget()), kind_(kind), d_(std::move(impl)) {
+  if (d_->line) {
+    QObject::connect(d_->line, &QLineEdit::textChanged, [this] { TextChanged(); });
+  } else {
+    QObject::connect(d_->text, &QTextEdit::textChanged, [this] { TextChanged(); });
+    for (QScrollBar* bar : {d_->text->verticalScrollBar(), d_->text->horizontalScrollBar()}) {
+      QObject::connect(bar, &QScrollBar::rangeChanged, [this] { if (OnScroll) OnScroll(); });
+      QObject::connect(bar, &QScrollBar::valueChanged, [this] { if (OnScroll) OnScroll(); });
+    }
+  }
+}
+
+NativeEdit::~NativeEdit() {
+  // The widget goes first (with the base class); keep the style alive until then.
+  QObject::disconnect(d_->widget(), nullptr, nullptr, nullptr);
+  if (d_->text) {
+    QObject::disconnect(d_->text->verticalScrollBar(), nullptr, nullptr, nullptr);
+    QObject::disconnect(d_->text->horizontalScrollBar(), nullptr, nullptr, nullptr);
+  }
+  OnChange = nullptr;
+  OnScroll = nullptr;
+  if (d_->line) d_->line->setStyle(nullptr);
+}
+
+QWidget* NativeEdit::MouseTarget() const { return d_->text ? d_->text->viewport() : widget(); }
+
+void NativeEdit::TextChanged() {
+  if (formatting_) return;
+  if (urlDetect_) MarkLinks();
+  if (OnChange) OnChange();
+}
+
+// ---- Text and selection -----------------------------------------------------------------------------------
+
+std::string NativeEdit::Text() const { return d_->plain().toStdString(); }
+
+void NativeEdit::SetText(const std::string& text) {
+  QString t = QString::fromStdString(text);
+  if (charCase_ == 1) t = t.toUpper();
+  if (charCase_ == 2) t = t.toLower();
+  if (d_->line) {
+    d_->line->setText(t);
+    d_->line->setModified(false);
+  } else {
+    d_->text->setPlainText(t);
+    d_->text->document()->setModified(false);
+  }
+}
+
+int NativeEdit::TextLength() const { return static_cast<int>(d_->plain().toUtf8().size()); }
+
+void NativeEdit::GetSel(int& start, int& end) const {
+  const QString s = d_->plain();
+  int a, b;
+  if (d_->line) {
+    if (d_->line->hasSelectedText()) {
+      a = d_->line->selectionStart();
+      b = a + static_cast<int>(d_->line->selectedText().size());
+    } else {
+      a = b = d_->line->cursorPosition();
+    }
+  } else {
+    const QTextCursor c = d_->text->textCursor();
+    a = c.selectionStart();
+    b = c.selectionEnd();
+  }
+  start = ToBytes(s, a);
+  end = ToBytes(s, b);
+}
+
+void NativeEdit::SetSel(int start, int end) {
+  const QString s = d_->plain();
+  int caret = end < 0 ? static_cast<int>(s.size()) : ToIndex(s, end);
+  int anchor = start < 0 ? caret : ToIndex(s, start);
+  int curStart, curEnd;
+  GetSel(curStart, curEnd);
+  // The same selection again keeps the typing format a rich edit was given for the caret.
+  if (start >= 0 && ToIndex(s, curStart) == anchor && ToIndex(s, curEnd) == caret) return;
+  if (d_->line) {
+    d_->line->setSelection(anchor, caret - anchor);
+    if (anchor == caret) d_->line->setCursorPosition(caret);
+  } else {
+    QTextCursor c = d_->text->textCursor();
+    c.setPosition(anchor);
+    c.setPosition(caret, QTextCursor::KeepAnchor);
+    d_->text->setTextCursor(c);
+  }
+  Invalidate();
+}
+
+std::string NativeEdit::SelText() const {
+  if (d_->line) return d_->line->selectedText().toStdString();
+  QString t = d_->text->textCursor().selectedText();
+  t.replace(QChar::ParagraphSeparator, '\n');
+  return t.toStdString();
+}
+
+void NativeEdit::ReplaceSel(const std::string& text) {
+  QString t = QString::fromStdString(text);
+  if (d_->line) {
+    d_->line->insert(t);
+    return;
+  }
+  if (maxLength_ > 0) {
+    const int room = maxLength_ - static_cast<int>(d_->plain().size()) +
+                     static_cast<int>(d_->text->textCursor().selectedText().size());
+    t = t.left(std::max(room, 0));
+  }
+  d_->text->textCursor().insertText(t);
+  d_->text->ensureCursorVisible();
+}
+
+void NativeEdit::SelectAll() {
+  if (d_->line) d_->line->selectAll();
+  else d_->text->selectAll();
+  Invalidate();
+}
+
+bool NativeEdit::Modified() const {
+  return d_->line ? d_->line->isModified() : d_->text->document()->isModified();
+}
+
+void NativeEdit::SetModified(bool value) {
+  if (d_->line) d_->line->setModified(value);
+  else d_->text->document()->setModified(value);
+}
+
+bool NativeEdit::CanUndo() const {
+  return d_->line ? d_->line->isUndoAvailable() : d_->text->document()->isUndoAvailable();
+}
+
+void NativeEdit::Undo() {
+  if (d_->line) d_->line->undo();
+  else d_->text->undo();
+}
+
+void NativeEdit::ClearUndo() {
+  if (d_->text) {
+    d_->text->document()->clearUndoRedoStacks();
+    return;
+  }
+  // Setting the text is the one way to forget a line edit's history; keep everything else as it was.
+  const bool modified = d_->line->isModified();
+  const int cursor = d_->line->cursorPosition();
+  const QSignalBlocker block(d_->line);
+  d_->line->setText(d_->line->text());
+  d_->line->setCursorPosition(cursor);
+  d_->line->setModified(modified);
+}
+
+// ---- Look and limits --------------------------------------------------------------------------------------
+
+void NativeEdit::SetMaxLength(int length) {
+  maxLength_ = std::max(length, 0);
+  if (d_->line) d_->line->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void NativeEdit::SetPasswordChar(char c) {
+  passwordChar_ = c;
+  if (!d_->line) return;
+  d_->line->setStyle(nullptr);
+  d_->passwordStyle.reset();
+  if (c) {
+    d_->passwordStyle = std::make_unique<PasswordStyle>(c);
+    d_->line->setStyle(d_->passwordStyle.get());
+  }
+  d_->line->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+  Invalidate();
+}
+
+void NativeEdit::SetReadOnly(bool value) {
+  if (d_->line) d_->line->setReadOnly(value);
+  else d_->text->setReadOnly(value);
+  Invalidate();
+}
+
+bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : d_->text->isReadOnly(); }
+
+void NativeEdit::SetAlignment(int alignment) {
+  const Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+  if (d_->line) {
+    d_->line->setAlignment(h | Qt::AlignVCenter);
+  } else {
+    QTextOption option = d_->text->document()->defaultTextOption();
+    option.setAlignment(h);
+    d_->text->document()->setDefaultTextOption(option);
+  }
+  Invalidate();
+}
+
+void NativeEdit::SetMargins(int left, int right) {
+  leftMargin_ = std::max(left, 0);
+  rightMargin_ = std::max(right, 0);
+  if (d_->line) {
+    d_->line->setTextMargins(leftMargin_, 0, rightMargin_, 0);
+  } else if (!d_->formatRectSet) {
+    d_->text->setViewportMargins(leftMargin_, 0, rightMargin_, 0);
+  }
+  Invalidate();
+}
+
+void NativeEdit::SetFormatRect(const RECT& r) {
+  if (!d_->text) return;
+  d_->formatRect = r;
+  d_->formatRectSet = true;
+  const QSize size = d_->text->size();
+  d_->text->setViewportMargins(std::max<int>(r.left, 0), std::max<int>(r.top, 0),
+                               std::max<int>(size.width() - r.right, 0), std::max<int>(size.height() - r.bottom, 0));
+  Invalidate();
+}
+
+RECT NativeEdit::FormatRect() const {
+  if (d_->formatRectSet) return d_->formatRect;
+  const QRect r = d_->text ? d_->text->viewport()->geometry() : d_->line->rect();
+  return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+void NativeEdit::SetWordWrap(bool wrap) {
+  if (d_->text) d_->text->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+void NativeEdit::SetHideSelection(bool hide) {
+  // A hidden selection is drawn in the background colours while the edit has no focus.
+  QWidget* w = widget();
+  QPalette p = w->palette();
+  p.setColor(QPalette::Inactive, QPalette::Highlight,
+             hide ? p.color(QPalette::Active, QPalette::Base) : p.color(QPalette::Active, QPalette::Highlight));
+  p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+             hide ? p.color(QPalette::Active, QPalette::Text) : p.color(QPalette::Active, QPalette::HighlightedText));
+  w->setPalette(p);
+}
+
+// ---- Typing -----------------------------------------------------------------------------------------------
+
+bool NativeEdit::Key(int virtualKey) {
+  const int key = QtKeyOf(virtualKey);
+  if (!key || key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Space ||
+      key == Qt::Key_Insert) {
+    return false;
+  }
+  QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier);
+  QApplication::sendEvent(widget(), &e);
+  Invalidate();
+  return true;
+}
+
+void NativeEdit::Char(unsigned char byte) {
+  if (byte < 0x20 || byte == 0x7F) {
+    pendingUtf8_.clear();
+    int key = 0;
+    QString text;
+    if (byte == 8) key = Qt::Key_Backspace;
+    if (kind_ != Kind::SingleLine && byte == 13) {
+      key = Qt::Key_Return;
+      text = "\r";
+    }
+    if (kind_ != Kind::SingleLine && byte == 9) {
+      key = Qt::Key_Tab;
+      text = "\t";
+    }
+    if (!key) return;
+    if (key != Qt::Key_Backspace && maxLength_ > 0 && d_->text &&
+        d_->plain().size() - d_->text->textCursor().selectedText().size() >= maxLength_) {
+      return;
+    }
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget(), &e);
+    Invalidate();
+    return;
+  }
+  pendingUtf8_.push_back(static_cast<char>(byte));
+  if (static_cast<int>(pendingUtf8_.size()) < Utf8Length(static_cast<unsigned char>(pendingUtf8_[0]))) return;
+  QString text = QString::fromStdString(pendingUtf8_);
+  pendingUtf8_.clear();
+  if (charCase_ == 1) text = text.toUpper();
+  if (charCase_ == 2) text = text.toLower();
+  if (d_->text && maxLength_ > 0 &&
+      d_->plain().size() - d_->text->textCursor().selectedText().size() >= maxLength_) {
+    return;
+  }
+  QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+  QApplication::sendEvent(widget(), &e);
+  Invalidate();
+}
+
+// ---- Lines ------------------------------------------------------------------------------------------------
+
+int NativeEdit::LineCount() const {
+  return d_->text ? d_->text->document()->blockCount() : 1;
+}
+
+int NativeEdit::LineIndex(int line) const {
+  if (!d_->text) return line <= 0 ? 0 : -1;
+  QTextDocument* doc = d_->text->document();
+  const QTextBlock block =
+      line < 0 ? d_->text->textCursor().block() : doc->findBlockByNumber(line);
+  if (!block.isValid()) return -1;
+  return ToBytes(d_->plain(), block.position());
+}
+
+int NativeEdit::LineFromChar(int offset) const {
+  if (!d_->text) return 0;
+  if (offset < 0) return d_->text->textCursor().blockNumber();
+  const QTextBlock block = d_->text->document()->findBlock(ToIndex(d_->plain(), offset));
+  return block.isValid() ? block.blockNumber() : d_->text->document()->blockCount() - 1;
+}
+
+int NativeEdit::LineLength(int offset) const {
+  if (!d_->text) return TextLength();
+  const QTextBlock block = d_->text->document()->findBlockByNumber(LineFromChar(offset));
+  return block.isValid() ? static_cast<int>(block.text().toUtf8().size()) : 0;
+}
+
+std::string NativeEdit::Line(int line) const {
+  if (!d_->text) return line == 0 ? Text() : std::string();
+  const QTextBlock block = d_->text->document()->findBlockByNumber(line);
+  return block.isValid() ? block.text().toStdString() : std::string();
+}
+
+int NativeEdit::FirstVisibleLine() const {
+  if (!d_->text) return 0;
+  return d_->text->cursorForPosition(QPoint(0, 0)).blockNumber();
+}
+
+// ---- Scrolling --------------------------------------------------------------------------------------------
+
+// The document lays itself out lazily and a widget that is never on screen may not have brought its scroll
+// ranges up to date yet; they follow the laid-out document here.
+void NativeEdit::FitScrollRanges() const {
+  QTextDocument* document = d_->text->document();
+  document->documentLayout()->blockBoundingRect(document->lastBlock());  // lays out to the end
+  const QSizeF doc = document->documentLayout()->documentSize();
+  const QSize view = d_->text->viewport()->size();
+  QScrollBar* v = d_->text->verticalScrollBar();
+  v->setPageStep(view.height());
+  v->setRange(0, std::max(0, static_cast<int>(doc.height()) - view.height()));
+  QScrollBar* h = d_->text->horizontalScrollBar();
+  h->setPageStep(view.width());
+  h->setRange(0, std::max(0, static_cast<int>(doc.width()) - view.width()));
+}
+
+void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) const {
+  max = page = pos = 0;
+  if (!d_->text) return;
+  FitScrollRanges();
+  const QScrollBar* bar = vertical ? d_->text->verticalScrollBar() : d_->text->horizontalScrollBar();
+  page = bar->pageStep();
+  max = bar->maximum() + page - 1;
+  pos = bar->value();
+}
+
+void NativeEdit::Scroll(bool vertical, int code, int thumb) {
+  if (!d_->text) return;
+  FitScrollRanges();
+  QScrollBar* bar = vertical ? d_->text->verticalScrollBar() : d_->text->horizontalScrollBar();
+  switch (code) {
+    case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: bar->setValue(thumb); break;
+    case SB_TOP: bar->setValue(bar->minimum()); break;
+    case SB_BOTTOM: bar->setValue(bar->maximum()); break;
+    default: return;
+  }
+  Invalidate();
+}
+
+void NativeEdit::ScrollCaret() {
+  if (d_->text) d_->text->ensureCursorVisible();
+}
+
+// ---- Rich text --------------------------------------------------------------------------------------------
+
+void NativeEdit::SetSelColor(COLORREF color) {
+  if (!d_->text) return;
+  QTextCharFormat f;
+  f.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  formatting_ = true;
+  d_->text->mergeCurrentCharFormat(f);
+  formatting_ = false;
+  Invalidate();
+}
+
+COLORREF NativeEdit::SelColor() const {
+  if (!d_->text) return 0;
+  const QColor c = d_->text->currentCharFormat().foreground().color();
+  return RGB(c.red(), c.green(), c.blue());
+}
+
+void NativeEdit::SetUrlDetect(bool on) {
+  urlDetect_ = on;
+  if (on) MarkLinks();
+}
+
+void NativeEdit::MarkLinks() {
+  d_->links.clear();
+  if (!d_->text) return;
+  const QString s = d_->plain();
+  auto it = UrlPattern().globalMatch(s);
+  formatting_ = true;
+  while (it.hasNext()) {
+    const QRegularExpressionMatch m = it.next();
+    d_->links.emplace_back(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd()));
+    QTextCursor c(d_->text->document());
+    c.setPosition(static_cast<int>(m.capturedStart()));
+    c.setPosition(static_cast<int>(m.capturedEnd()), QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setAnchor(true);
+    f.setAnchorHref(m.captured());
+    f.setFontUnderline(true);
+    f.setForeground(QColor(0, 0, 255));
+    c.mergeCharFormat(f);
+  }
+  formatting_ = false;
+}
+
+bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
+  if (!d_->text || !urlDetect_) return false;
+  const QPoint local = d_->text->viewport()->mapFrom(d_->text, QPoint(x, y));
+  const int pos = d_->text->cursorForPosition(local).position();
+  const QString s = d_->plain();
+  for (const auto& [a, b] : d_->links) {
+    if (pos >= a && pos < b) {
+      start = ToBytes(s, a);
+      end = ToBytes(s, b);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform_qt

@@ -1,0 +1,120 @@
+#pragma once
+// The edit behind the class library's edit, memo and rich edit: a single-line edit, a multi-line plain-text
+// edit or a rich-text edit. Text is UTF-8 and every position is a byte offset into it; lines end with "\n".
+// Private to platform/.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/qt/NativeWidget.h"
+
+namespace platform_qt {
+
+class NativeEdit : public NativeWidget {
+ public:
+  enum class Kind { SingleLine, MultiLine, Rich };
+  static std::unique_ptr<NativeEdit> Create(Kind kind);
+  ~NativeEdit() override;
+
+  Kind kind() const { return kind_; }
+
+  // ---- Text and selection ----
+  std::string Text() const;
+  // Replaces the whole text; clears Modified and the undo history.
+  void SetText(const std::string& text);
+  int TextLength() const;
+  void GetSel(int& start, int& end) const;
+  // end -1 selects to the end; start -1 removes the selection (the caret stays).
+  void SetSel(int start, int end);
+  std::string SelText() const;
+  // Replaces the selection as if typed (undoable); the caret ends after the new text.
+  void ReplaceSel(const std::string& text);
+  void SelectAll();
+  bool Modified() const;
+  void SetModified(bool value);
+  bool CanUndo() const;
+  void Undo();
+  void ClearUndo();
+
+  // ---- Look and limits ----
+  // Characters; 0 means no limit.
+  void SetMaxLength(int length);
+  int MaxLength() const { return maxLength_; }
+  // 0: no password character.
+  void SetPasswordChar(char c);
+  char PasswordChar() const { return passwordChar_; }
+  void SetReadOnly(bool value);
+  bool ReadOnly() const;
+  // 0 left, 1 right, 2 centre.
+  void SetAlignment(int alignment);
+  // 0 as typed, 1 upper case, 2 lower case.
+  void SetCharCase(int charCase) { charCase_ = charCase; }
+  void SetMargins(int left, int right);
+  int LeftMargin() const { return leftMargin_; }
+  int RightMargin() const { return rightMargin_; }
+  // Multi-line edits: the rectangle the text is laid out in (client coordinates).
+  void SetFormatRect(const RECT& r);
+  RECT FormatRect() const;
+  void SetWordWrap(bool wrap);
+  void SetHideSelection(bool hide);
+
+  // ---- Typing ----
+  // A key the edit moves or deletes with (arrows, Home, End, page keys, Delete), with the modifiers held now.
+  // Answers whether the edit used it.
+  bool Key(int virtualKey);
+  // One byte of a typed character (characters arrive one UTF-8 byte at a time): Backspace (8), Return (13,
+  // multi-line only), Tab (9, multi-line only) or text.
+  void Char(unsigned char byte);
+
+  // ---- Lines (multi-line edits; a single-line edit is one line) ----
+  int LineCount() const;
+  int LineIndex(int line) const;  // -1: the caret's line; answers -1 past the last line
+  int LineFromChar(int offset) const;  // -1: the caret's line
+  int LineLength(int offset) const;    // of the line holding `offset`
+  std::string Line(int line) const;
+  int FirstVisibleLine() const;
+
+  // ---- Scrolling (multi-line edits): the view in pixels ----
+  void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
+  // SB_ code and thumb position of a WM_HSCROLL / WM_VSCROLL.
+  void Scroll(bool vertical, int code, int thumb);
+  void ScrollCaret();
+
+  // ---- Rich text ----
+  void SetSelColor(COLORREF color);
+  COLORREF SelColor() const;
+  // Underlines web addresses in the text and reports them through LinkAt.
+  void SetUrlDetect(bool on);
+  bool UrlDetect() const { return urlDetect_; }
+  // The web address under a client point, as a byte range.
+  bool LinkAt(int x, int y, int& start, int& end) const;
+
+  // Raised after every change of the text, typed or set; not for changes of colour only.
+  std::function<void()> OnChange;
+  // Raised when the view's scroll range or position changed.
+  std::function<void()> OnScroll;
+
+ protected:
+  QWidget* MouseTarget() const override;
+
+ private:
+  struct Impl;
+  NativeEdit(Kind kind, std::unique_ptr<Impl> impl);
+  void TextChanged();
+  void MarkLinks();
+  void FitScrollRanges() const;
+
+  Kind kind_;
+  std::unique_ptr<Impl> d_;
+  int maxLength_ = 0;
+  char passwordChar_ = 0;
+  int charCase_ = 0;
+  int leftMargin_ = 0;
+  int rightMargin_ = 0;
+  bool urlDetect_ = false;
+  bool formatting_ = false;
+  std::string pendingUtf8_;
+};
+
+}  // namespace platform_qt

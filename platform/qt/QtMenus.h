@@ -1,0 +1,20 @@
+#pragma once
+// The desktop's menus for TMenuItem trees. Private to platform/ (and tests that drive the real menus).
+
+#include "platform/win/Windows.h"
+
+class QMenu;
+class QAction;
+class TMenuItem;
+
+namespace platform_qt {
+
+// Adds the visible sub-items of `items` to `menu` (separators, sub-menus, check marks, the default item in
+// bold, shortcut texts, '&' mnemonics).
+void FillQtMenu(QMenu* menu, TMenuItem* items);
+// The item an action of such a menu stands for (null for none).
+TMenuItem* MenuItemOf(QAction* action);
+// Shows the visible sub-items of `items` at a screen point and waits; answers the chosen item or null.
+TMenuItem* ExecMenu(TMenuItem* items, POINT at);
+
+}  // namespace platform_qt

@@ -1,0 +1,15 @@
+#pragma once
+// The user's private folder for what processes of the same user share: the sockets of their windows and the
+// lock files of named objects. Private to platform/.
+
+#include <string>
+
+namespace ipc {
+
+// $XDG_RUNTIME_DIR/trovix when $XDG_RUNTIME_DIR is an absolute folder of ours that nobody else may enter,
+// else /tmp/trovix-<uid>. The folder is made with mode 0700 when missing and must be a real folder (not a
+// link) owned by the user with no access for group or others. Empty (errno set) when no such folder can be
+// had: then nothing is shared, which is safe.
+std::string RuntimeDir();
+
+}  // namespace ipc

@@ -1,0 +1,77 @@
+#include "platform/qt/SessionSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <cerrno>
+
+#include "platform/qt/ExceptionBarrier.h"
+
+namespace platform_qt {
+
+namespace {
+
+int selfPipe[2] = {-1, -1};
+std::function<bool(bool)>* endHandler = nullptr;
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Only async-signal-safe work here: the number goes into the pipe and the GUI thread does the rest.
+void OnSignal(int number) {
+  const int saved = errno;
+  const char byte = static_cast<char>(number);
+  (void)!::write(selfPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Inside the exception barrier: what the windows do with the request is program code.
+bool DeliverEnd(bool logoff) {
+  bool taken = false;
+  Guarded([&] { taken = endHandler && *endHandler && (*endHandler)(logoff); });
+  return taken;
+}
+
+void ReadSignals() {
+  char numbers[16];
+  ssize_t got;
+  while ((got = ::read(selfPipe[0], numbers, sizeof numbers)) > 0) {
+    for (ssize_t i = 0; i < got; ++i) {
+      if (DeliverEnd(numbers[i] == SIGHUP)) continue;
+      // Nobody to end in order: the signal does what it would have done without us.
+      ::signal(numbers[i], SIG_DFL);
+      ::raise(numbers[i]);
+    }
+  }
+}
+
+void Install() {
+  if (::pipe2(selfPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(selfPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { ReadSignals(); });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int number : kSignals) ::sigaction(number, &action, nullptr);
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager&) { DeliverEnd(true); });
+  }
+}
+
+}  // namespace
+
+void WatchSessionEnd(std::function<bool(bool logoff)> onEnd) {
+  if (!QCoreApplication::instance()) return;
+  if (!endHandler) {
+    endHandler = new std::function<bool(bool)>;
+    Install();
+  }
+  *endHandler = std::move(onEnd);
+}
+
+}  // namespace platform_qt

@@ -1,0 +1,27 @@
+#pragma once
+// Input as the window system would deliver it, for tests and demonstrations: real Qt events are given to
+// the widget that shows the window, so they take the same way into the program as the user's input.
+// Positions are in the client coordinates of the window named (as in the mouse messages).
+
+#include "platform/win/Winuser.h"
+
+namespace platform_qt::input {
+
+// The pointer moves to the point; the widgets it leaves and enters hear it.
+void MouseMove(HWND window, POINT client);
+// `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON; a double click is the second press of a pair.
+void MouseDown(HWND window, POINT client, int button, bool doubleClick = false);
+void MouseUp(HWND window, POINT client, int button);
+void Click(HWND window, POINT client, int button = VK_LBUTTON);
+// The pointer leaves every window of the program.
+void MouseLeave();
+// One notch is 120; negative turns the wheel towards the user.
+void Wheel(HWND window, POINT client, int delta);
+// A key goes to the window with the keyboard focus. VK_SHIFT, VK_CONTROL and VK_MENU held down stay down
+// for the keys that follow until released. `text` is what the key types (none for keys that type nothing).
+void KeyDown(int virtualKey, const char* text = nullptr);
+void KeyUp(int virtualKey);
+// Presses and releases the key.
+void Key(int virtualKey, const char* text = nullptr);
+
+}  // namespace platform_qt::input

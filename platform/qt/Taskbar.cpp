@@ -1,0 +1,54 @@
+#include "platform/qt/Taskbar.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/qt/QtApp.h"
+#include "platform/win/Shell.h"
+
+namespace shell {
+
+std::optional<TaskbarStrip> StripBetween(const RECT& s, const RECT& a) {
+  struct Candidate {
+    UINT edge;
+    RECT rect;
+  };
+  // In order of preference when two strips are equally wide.
+  const Candidate candidates[] = {
+      {ABE_BOTTOM, RECT{s.left, a.bottom, s.right, s.bottom}},
+      {ABE_TOP, RECT{s.left, s.top, s.right, a.top}},
+      {ABE_LEFT, RECT{s.left, s.top, a.left, s.bottom}},
+      {ABE_RIGHT, RECT{a.right, s.top, s.right, s.bottom}},
+  };
+  std::optional<TaskbarStrip> best;
+  long bestArea = 0;
+  for (const Candidate& c : candidates) {
+    const long area = static_cast<long>(c.rect.right - c.rect.left) * (c.rect.bottom - c.rect.top);
+    if (c.rect.right > c.rect.left && c.rect.bottom > c.rect.top && area > bestArea) {
+      bestArea = area;
+      best = TaskbarStrip{c.rect, c.edge};
+    }
+  }
+  return best;
+}
+
+std::optional<TaskbarStrip> CurrentTaskbar() {
+  platform_qt::EnsureApplication();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  const QRect g = screen->geometry();
+  const QRect a = screen->availableGeometry();
+  return StripBetween(RECT{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+                      RECT{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
+}
+
+}  // namespace shell
+
+UINT_PTR SHAppBarMessage(DWORD message, PAPPBARDATA data) {
+  if (message != ABM_GETTASKBARPOS || !data) return FALSE;
+  const auto strip = shell::CurrentTaskbar();
+  if (!strip) return FALSE;
+  data->rc = strip->rect;
+  data->uEdge = strip->edge;
+  return TRUE;
+}

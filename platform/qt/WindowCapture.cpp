@@ -1,0 +1,46 @@
+#include "platform/qt/WindowCapture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QString>
+
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/WindowObject.h"
+
+namespace platform_qt {
+
+bool SaveWindowImage(HWND window, const char* path) {
+  HWND__* w = wnd::Live(window);
+  if (!w || !w->host || !path) return false;
+  const QPixmap picture = w->host->grab();
+  return !picture.isNull() && picture.save(QString::fromUtf8(path), "PNG");
+}
+
+bool SaveScreenImage(const char* path) {
+  if (!path) return false;
+  QRect covered;
+  const auto& tops = wnd::TopLevels();
+  for (HWND h : tops) {
+    if (h->host && wnd::IsShowing(h) && !h->rect.isEmpty()) covered |= h->rect;
+  }
+  if (covered.isEmpty()) return false;
+  covered.adjust(-8, -8, 8, 8);
+  QImage screen(covered.size(), QImage::Format_RGB32);
+  screen.fill(QColor(0x3A, 0x6E, 0xA5));
+  QPainter p(&screen);
+  // Back to front, so the windows in front cover the ones behind.
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    HWND h = *it;
+    if (!h->host || !wnd::IsShowing(h) || h->rect.isEmpty()) continue;
+    QPixmap picture = h->host->grab();
+    const QPoint at = h->rect.topLeft() - covered.topLeft();
+    if (h->shape) p.setClipRegion(h->shape->translated(at));
+    p.drawPixmap(at, picture);
+    p.setClipping(false);
+  }
+  p.end();
+  return screen.save(QString::fromUtf8(path), "PNG");
+}
+
+}  // namespace platform_qt

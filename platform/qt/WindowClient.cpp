@@ -1,0 +1,252 @@
+// Reaching the windows of the user's other processes: one short connection per request, every step bounded
+// by the caller's time.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/qt/CrossProcess.h"
+#include "platform/qt/KernelHandles.h"
+#include "platform/qt/PeerCheck.h"
+#include "platform/qt/RuntimeDir.h"
+
+namespace ipc {
+
+namespace {
+
+constexpr DWORD kMaxPerPeer = 1000;  // one process that does not answer must not use up everybody's time
+
+bool IsDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+class Connection {
+ public:
+  ~Connection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // False when the process does not listen (a file it left behind is removed) or is not ours.
+  bool Open(DWORD processId) {
+    const std::string path = SocketPath(processId);
+    sockaddr_un addr{};
+    if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) return false;
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      if ((errno == ECONNREFUSED || errno == ENOENT) && ::kill(static_cast<pid_t>(processId), 0) != 0 &&
+          errno == ESRCH)
+        ::unlink(path.c_str());
+      return false;
+    }
+    return AcceptPeer(PeerUid(fd_), ::getuid());
+  }
+
+  bool Write(const std::string& text, const kernel::Deadline& deadline) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      if (!WaitFor(POLLOUT, deadline)) return false;
+      const ssize_t put = ::send(fd_, text.data() + done, text.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
+      if (put > 0) done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  // The next reply, or nothing on time-out, end of connection or a malformed line.
+  std::optional<wire::Reply> Next(const kernel::Deadline& deadline) {
+    while (lines_.empty()) {
+      if (!WaitFor(POLLIN, deadline)) return std::nullopt;
+      char chunk[4096];
+      const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return std::nullopt;
+      if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
+      std::vector<std::string> lines;
+      if (!wire::TakeLines(buffer_, lines)) return std::nullopt;
+      lines_.insert(lines_.end(), lines.begin(), lines.end());
+    }
+    std::string line = std::move(lines_.front());
+    lines_.erase(lines_.begin());
+    return wire::ParseReply(line);
+  }
+
+ private:
+  bool WaitFor(short events, const kernel::Deadline& deadline) {
+    while (true) {
+      struct pollfd p {fd_, events, 0};
+      const DWORD left = deadline.Remaining();
+      const int rc = ::poll(&p, 1, left == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(left, 0x7FFFFFFF)));
+      if (rc > 0) return true;
+      if (rc == 0 || errno != EINTR) return false;
+    }
+  }
+
+  int fd_ = -1;
+  std::string buffer_;
+  std::vector<std::string> lines_;
+};
+
+// Which process has which window, learnt from earlier requests.
+struct OwnerCache {
+  std::mutex lock;
+  std::map<std::uint32_t, DWORD> owners;
+};
+
+OwnerCache& owners() {
+  static OwnerCache* cache = new OwnerCache;
+  return *cache;
+}
+
+kernel::Deadline PeerDeadline(const kernel::Deadline& overall) {
+  return kernel::Deadline(std::min(overall.Remaining(), kMaxPerPeer));
+}
+
+// One POST or SEND to one process. ERROR_INVALID_WINDOW_HANDLE also when the process cannot be reached.
+DWORD Deliver(DWORD processId, const std::string& request, const kernel::Deadline& deadline, LRESULT* result) {
+  Connection c;
+  if (!c.Open(processId)) return ERROR_INVALID_WINDOW_HANDLE;
+  if (!c.Write(request, deadline)) return ERROR_TIMEOUT;
+  const auto reply = c.Next(deadline);
+  if (!reply) return deadline.Remaining() == 0 ? ERROR_TIMEOUT : ERROR_BROKEN_PIPE;
+  switch (reply->kind) {
+    case wire::Reply::Ok: return ERROR_SUCCESS;
+    case wire::Reply::Result:
+      if (result) *result = static_cast<LRESULT>(reply->value);
+      return ERROR_SUCCESS;
+    case wire::Reply::Error: return static_cast<DWORD>(reply->value);
+    default: return ERROR_BAD_PIPE;
+  }
+}
+
+DWORD Route(wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
+            LRESULT* result) {
+  if (!AcceptedFromOtherProcesses(message)) return ERROR_ACCESS_DENIED;
+  const kernel::Deadline deadline(timeoutMs);
+  const std::string request = wire::FormatMessageRequest(verb, window, message, wParam, lParam);
+  OwnerCache& cache = owners();
+  DWORD known = 0;
+  {
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto it = cache.owners.find(window);
+    if (it != cache.owners.end()) known = it->second;
+  }
+  if (known) {
+    const DWORD rc = Deliver(known, request, deadline, result);
+    if (rc != ERROR_INVALID_WINDOW_HANDLE) return rc;
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.owners.erase(window);
+  }
+  // Processes that do not have the window say so at once; one that does not answer may be the owner, and
+  // its failure is reported when nobody else has the window.
+  DWORD failure = ERROR_INVALID_WINDOW_HANDLE;
+  for (DWORD pid : PeerProcesses()) {
+    if (pid == known) continue;
+    if (deadline.Remaining() == 0) return ERROR_TIMEOUT;
+    const DWORD rc = Deliver(pid, request, deadline, result);
+    if (rc == ERROR_INVALID_WINDOW_HANDLE) continue;
+    if (rc == ERROR_TIMEOUT || rc == ERROR_BROKEN_PIPE) {
+      failure = rc;
+      continue;
+    }
+    if (rc == ERROR_SUCCESS) {
+      std::lock_guard<std::mutex> hold(cache.lock);
+      cache.owners[window] = pid;
+    }
+    return rc;
+  }
+  return failure;
+}
+
+}  // namespace
+
+std::string SocketPath(DWORD processId) {
+  const std::string dir = RuntimeDir();
+  return dir.empty() ? std::string() : dir + "/" + std::to_string(processId) + ".sock";
+}
+
+std::vector<DWORD> PeerProcesses() {
+  std::vector<DWORD> pids;
+  const std::string dir = RuntimeDir();
+  DIR* d = dir.empty() ? nullptr : ::opendir(dir.c_str());
+  if (!d) return pids;
+  const DWORD self = static_cast<DWORD>(::getpid());
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".sock") != 0) continue;
+    const std::string digits = name.substr(0, name.size() - 5);
+    if (!IsDigits(digits) || digits.size() > 9) continue;
+    const DWORD pid = static_cast<DWORD>(std::stoul(digits));
+    if (pid != self && pid != 0) pids.push_back(pid);
+  }
+  ::closedir(d);
+  std::sort(pids.begin(), pids.end());
+  return pids;
+}
+
+std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs) {
+  std::vector<RemoteWindow> found;
+  const kernel::Deadline overall(timeoutMs);
+  for (DWORD pid : PeerProcesses()) {
+    if (overall.Remaining() == 0) break;
+    const kernel::Deadline deadline = PeerDeadline(overall);
+    Connection c;
+    if (!c.Open(pid) || !c.Write(wire::FormatWindowsRequest(), deadline)) continue;
+    std::vector<RemoteWindow> fromThis;
+    while (auto reply = c.Next(deadline)) {
+      if (reply->kind == wire::Reply::End) {
+        found.insert(found.end(), fromThis.begin(), fromThis.end());
+        break;
+      }
+      if (reply->kind != wire::Reply::Window) break;
+      fromThis.push_back(RemoteWindow{pid, reply->window});
+    }
+  }
+  return found;
+}
+
+DWORD PostRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs) {
+  return Route(wire::Verb::Post, window, message, wParam, lParam, timeoutMs, nullptr);
+}
+
+DWORD SendRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
+                 LRESULT& result) {
+  return Route(wire::Verb::Send, window, message, wParam, lParam, timeoutMs, &result);
+}
+
+DWORD RemoteWindowOwner(std::uint32_t window, DWORD timeoutMs) {
+  {
+    OwnerCache& cache = owners();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    auto it = cache.owners.find(window);
+    if (it != cache.owners.end()) return it->second;
+  }
+  for (const RemoteWindow& w : ListRemoteWindows(timeoutMs))
+    if (w.window.window == window) return w.processId;
+  // A window that is not listed answers a WM_NULL, which does nothing, and its owner is remembered.
+  if (PostRemote(window, 0, 0, 0, timeoutMs) != ERROR_SUCCESS) return 0;
+  OwnerCache& cache = owners();
+  std::lock_guard<std::mutex> hold(cache.lock);
+  auto it = cache.owners.find(window);
+  return it != cache.owners.end() ? it->second : 0;
+}
+
+bool AcceptedFromOtherProcesses(UINT message) {
+  constexpr UINT kNull = 0x0000, kClose = 0x0010, kQueryEndSession = 0x0011, kEndSession = 0x0016;
+  constexpr UINT kUser = 0x0400, kLastApplication = 0xAFFF;
+  return message == kNull || message == kClose || message == kQueryEndSession || message == kEndSession ||
+         (message >= kUser && message <= kLastApplication);
+}
+
+}  // namespace ipc

@@ -1,0 +1,67 @@
+#pragma once
+// The window layer's internal operations shared between its files. Private to platform/.
+
+#include <QPoint>
+#include <QRegion>
+
+#include "platform/qt/WindowObject.h"
+
+namespace wnd {
+
+// ---- Geometry and frame ----
+// Lays the non-client area out again (WM_NCCALCSIZE), resizes the backing image and invalidates what the
+// change uncovered.
+void RecalcFrame(HWND__* w);
+// Sends WM_SIZE when `sized` or when the client size differs from the last one reported, and WM_MOVE (the
+// client area's position) when `moved`.
+void SendSizeAndMove(HWND__* w, bool sized, bool moved);
+// Applies a new window rectangle that came from the desktop (the user moved or resized a top-level window).
+void ApplyExternalRect(HWND__* w, const QRect& rect);
+
+// The window at a screen point inside one top-level window (null when the point is outside it).
+HWND WindowAtWithin(HWND root, QPoint screen);
+
+// ---- Painting ----
+void InvalidateAll(HWND__* w);
+// Adds `region` (client coordinates) to the update region.
+void InvalidateClient(HWND__* w, const QRegion& region, bool erase);
+void InvalidateFrame(HWND__* w);
+// Window DCs that are still out when the window goes away draw into a scratch image from then on.
+void OrphanDcs(HWND h);
+// Sends WM_PAINT (or only WM_NCPAINT) when the window needs it and is showing.
+void PaintNow(HWND__* w);
+
+// ---- Non-client area ----
+LRESULT DefaultNcCalcSize(HWND__* w, WPARAM calcValid, LPARAM params);
+void DefaultNcPaint(HWND__* w);
+LRESULT DefaultNcHitTest(HWND__* w, QPoint screen);
+// A press on a standard scroll bar (hit-test code HTHSCROLL or HTVSCROLL) at a screen point starts tracking.
+void StartScrollTracking(HWND__* w, int bar, QPoint screen);
+// While a scroll bar is tracked the mouse goes to it; these answer true when they took the event.
+bool ScrollTrackingMove(QPoint screen);
+bool ScrollTrackingRelease(QPoint screen);
+void CancelScrollTracking(HWND h);
+bool ScrollTrackingActive();
+// Draws one bar (window DC).
+void PaintScrollBar(HWND__* w, int bar, HDC dc);
+
+// ---- Input state ----
+// A mouse message queued before a window took the mouse goes to that window when it is dispatched, as
+// the system decides the target of mouse input when the input is read.
+void RetargetForCapture(MSG& msg);
+// The mouse bookkeeping forgets a window that goes away (its address may come back as a new window).
+void ForgetMouseWindow(HWND h);
+// Clears focus, capture, activation and tracking that point at `h` or its children before it goes away.
+void ForgetInputState(HWND h);
+void KillTimersOf(HWND h);
+// Where the mouse was last seen, in screen coordinates.
+QPoint LastCursorPos();
+void SetLastCursorPos(QPoint p);
+
+// ---- Text ----
+LRESULT DefaultGetText(HWND__* w, WPARAM size, LPARAM out);
+LRESULT DefaultSetText(HWND__* w, LPARAM text);
+
+DWORD GuiThreadId();
+
+}  // namespace wnd

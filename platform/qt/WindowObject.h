@@ -1,0 +1,123 @@
+#pragma once
+// The window object behind an HWND, and the registry of live windows. Private to platform/.
+//
+// Coordinates: `rect` is the window rectangle in the parent's client coordinates (child windows) or in
+// screen coordinates (top-level windows); `client` is the client rectangle in window coordinates (0, 0 is the
+// window's top-left corner), as WM_NCCALCSIZE laid it out. The backing image covers the whole window.
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/Winuser.h"
+
+namespace platform_qt {
+class HostWidget;
+}
+
+namespace wnd {
+
+// One standard scroll bar of a window.
+struct ScrollBar {
+  int min = 0;
+  int max = 0;
+  UINT page = 0;
+  int pos = 0;
+  int trackPos = 0;
+  bool tracking = false;      // the thumb is being dragged: trackPos follows the mouse
+  UINT disabledArrows = 0;    // ESB_ bits from EnableScrollBar
+  bool autoDisabled = false;  // disabled because the range fits (SIF_DISABLENOSCROLL)
+  int pressed = 0;            // the part held down, for drawing (see ScrollBarPart)
+};
+
+}  // namespace wnd
+
+struct HWND__ {
+  // Class and procedure
+  std::string className;
+  UINT classStyle = 0;
+  HCURSOR classCursor = nullptr;
+  HBRUSH classBrush = nullptr;
+  WNDPROC proc = nullptr;
+  HINSTANCE instance = nullptr;
+
+  // Identity and values
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  std::string text;
+  LONG_PTR userData = 0;
+  LONG_PTR id = 0;
+  std::map<std::string, HANDLE> props;
+
+  // Tree: children front to back; a top-level window may have an owner.
+  HWND parent = nullptr;
+  HWND owner = nullptr;
+  std::vector<HWND> children;
+  bool messageOnly = false;
+  bool destroying = false;
+
+  // Geometry
+  QRect rect;
+  QRect client;
+  QSize sizeSent{-1, -1};  // client size last reported by WM_SIZE
+  bool minimized = false;
+  bool maximized = false;
+  QRect normalRect;        // the rectangle to restore from minimized or maximized
+  std::optional<QRegion> shape;  // SetWindowRgn, window coordinates
+
+  // Painting
+  QImage image;            // backing image of the whole window
+  QRegion update;          // invalid part of the client area, client coordinates
+  bool erase = false;      // the update region asks for WM_ERASEBKGND
+  bool frameInvalid = false;  // WM_NCPAINT is due
+  int redrawOff = 0;       // WM_SETREDRAW FALSE
+
+  // Non-client layout
+  wnd::ScrollBar bars[2];
+  QRect barRect[2];        // window coordinates; empty while a bar is hidden
+
+  platform_qt::HostWidget* host = nullptr;
+};
+
+namespace wnd {
+
+// The window, or null when `h` is not a live window of this process.
+HWND__* Live(HWND h);
+bool IsLive(HWND h);
+// Every live window, in creation order.
+const std::vector<HWND>& All();
+// Top-level windows front to back (topmost ones first).
+std::vector<HWND>& TopLevels();
+
+void Register(HWND h);
+// Removes the window from the registry; the object is freed later, when no handler can still be using it.
+void Retire(HWND h);
+// Frees retired windows (called by the loop between messages).
+void CollectRetired();
+
+bool IsTopLevel(const HWND__* w);
+// A top-level window with a title bar: the desktop draws its caption and frame outside the window.
+bool IsDecorated(const HWND__* w);
+// The top-level window a window belongs to.
+HWND Root(HWND h);
+// `h` is `ancestor` or inside it.
+bool IsWithin(HWND h, HWND ancestor);
+
+// Screen position of the window's top-left corner and of its client area.
+QPoint ScreenOrigin(HWND h);
+QPoint ClientScreenOrigin(HWND h);
+QRect ClientRectLocal(const HWND__* w);  // (0, 0, client width, client height)
+
+// The visible state as the user sees it: the window and all its ancestors have WS_VISIBLE.
+bool IsShowing(HWND h);
+
+// Brings the backing image to the window's size, keeping what it shows.
+void FitImage(HWND__* w);
+
+}  // namespace wnd

@@ -1,0 +1,259 @@
+// This process's end of the window sockets: a thread that accepts the user's other processes and answers
+// their requests (docs-wire.md).
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/qt/CrossProcess.h"
+#include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/KernelHandles.h"
+#include "platform/qt/PeerCheck.h"
+
+namespace ipc {
+
+namespace {
+
+constexpr std::size_t kMaxConnections = 16;
+constexpr int kIdleMs = 10000;       // a client that says nothing for this long is dropped
+constexpr DWORD kWriteWait = 2000;   // a client that does not take its reply for this long is dropped
+
+// Runs `work` on the GUI thread and waits for its result at most `ms`. The work may still run after a
+// time-out; it then only fills the shared state, which outlives the wait.
+template <class R>
+std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
+  struct State {
+    std::mutex lock;
+    std::condition_variable done;
+    std::optional<R> result;
+  };
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return std::nullopt;
+  auto state = std::make_shared<State>();
+  QMetaObject::invokeMethod(
+      app,
+      [state, work = std::move(work)] {
+        std::optional<R> value;
+        platform_qt::EntryScope scope;
+        try {
+          value = work();
+        } catch (...) {
+          platform_qt::ReportCurrentException();  // the caller gets no result
+        }
+        std::lock_guard<std::mutex> hold(state->lock);
+        state->result = std::move(value);
+        state->done.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> hold(state->lock);
+  state->done.wait_for(hold, std::chrono::milliseconds(ms), [&] { return state->result.has_value(); });
+  return state->result;
+}
+
+struct Client {
+  int fd = -1;
+  std::string input;
+  std::chrono::steady_clock::time_point lastHeard;
+};
+
+class Server {
+ public:
+  bool Start(WindowDirectory& directory) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (listening_ >= 0) return true;
+    path_ = SocketPath(static_cast<DWORD>(::getpid()));
+    sockaddr_un addr{};
+    if (path_.empty() || path_.size() >= sizeof addr.sun_path) return false;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(path_.c_str());  // a dead namesake's
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return false;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::chmod(path_.c_str(), 0600) != 0 ||
+        ::listen(fd, static_cast<int>(kMaxConnections)) != 0) {
+      ::close(fd);
+      return false;
+    }
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+      ::close(fd);
+      ::unlink(path_.c_str());
+      return false;
+    }
+    listening_ = fd;
+    directory_ = &directory;
+    std::thread([this] { Run(); }).detach();  // ends with Stop, or with the process
+    return true;
+  }
+
+  void Stop() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (listening_ < 0) return;
+    ::unlink(path_.c_str());
+    stopping_ = true;
+    (void)!::write(wake_[1], "x", 1);
+  }
+
+  // At exit the file goes; the thread ends with the process.
+  void RemoveFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+ private:
+  void Run() {
+    std::vector<Client> clients;
+    while (true) {
+      std::vector<pollfd> fds{{listening_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+      ::poll(fds.data(), fds.size(), 1000);
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (stopping_) break;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      for (std::size_t i = 0; i < clients.size(); ++i) {
+        Client& c = clients[i];
+        const short events = fds[i + 2].revents;
+        const bool keep = events ? Serve(c) : now - c.lastHeard < std::chrono::milliseconds(kIdleMs);
+        if (!keep) {
+          ::close(c.fd);
+          c.fd = -1;
+        }
+      }
+      clients.erase(std::remove_if(clients.begin(), clients.end(), [](const Client& c) { return c.fd < 0; }),
+                    clients.end());
+      if (fds[0].revents & POLLIN) Accept(clients);
+    }
+    for (Client& c : clients) ::close(c.fd);
+    ::close(listening_);
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+    std::lock_guard<std::mutex> hold(lock_);
+    listening_ = -1;
+    stopping_ = false;
+  }
+
+  void Accept(std::vector<Client>& clients) {
+    while (true) {
+      const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) return;
+      // Only our own user is served; anybody else, and anybody beyond the limit, is hung up on at once.
+      if (!AcceptPeer(PeerUid(fd), ::getuid()) || clients.size() >= kMaxConnections) {
+        ::close(fd);
+        continue;
+      }
+      clients.push_back(Client{fd, std::string(), std::chrono::steady_clock::now()});
+    }
+  }
+
+  // Reads what came and answers each complete request; false when the connection is to be dropped.
+  bool Serve(Client& c) {
+    char chunk[4096];
+    const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
+    if (got == 0) return false;
+    if (got < 0) return errno == EAGAIN || errno == EINTR;
+    c.lastHeard = std::chrono::steady_clock::now();
+    c.input.append(chunk, static_cast<std::size_t>(got));
+    std::vector<std::string> lines;
+    const bool ok = wire::TakeLines(c.input, lines);
+    for (const std::string& line : lines)
+      if (!Reply(c.fd, Answer(line))) return false;
+    return ok;
+  }
+
+  std::string Answer(const std::string& line) {
+    const auto request = wire::ParseRequest(line);
+    if (!request) return wire::FormatError(ERROR_INVALID_PARAMETER);
+    WindowDirectory* directory = directory_;
+    if (request->verb == wire::Verb::Windows) {
+      const auto windows = OnGuiThread<std::vector<wire::WindowLine>>(
+          [directory] { return directory->TopLevelWindows(); }, kGuiWait);
+      if (!windows) return wire::FormatError(ERROR_TIMEOUT);
+      std::string reply;
+      for (const wire::WindowLine& w : *windows) reply += wire::FormatWindow(w);
+      return reply + wire::FormatEnd();
+    }
+    const Request r = *request;
+    if (!AcceptedFromOtherProcesses(r.message)) return wire::FormatError(ERROR_ACCESS_DENIED);
+    const auto wParam = static_cast<WPARAM>(r.wParam);
+    const auto lParam = static_cast<LPARAM>(r.lParam);
+    if (r.verb == wire::Verb::Post) {
+      const DWORD rc = directory->Post(r.window, r.message, wParam, lParam);
+      return rc == ERROR_SUCCESS ? wire::FormatOk() : wire::FormatError(rc);
+    }
+    struct Outcome {
+      DWORD rc;
+      LRESULT result;
+    };
+    const auto outcome = OnGuiThread<Outcome>(
+        [directory, r, wParam, lParam] {
+          Outcome o{ERROR_SUCCESS, 0};
+          o.rc = directory->Send(r.window, r.message, wParam, lParam, o.result);
+          return o;
+        },
+        kGuiWait);
+    if (!outcome) return wire::FormatError(ERROR_TIMEOUT);
+    if (outcome->rc != ERROR_SUCCESS) return wire::FormatError(outcome->rc);
+    return wire::FormatResult(static_cast<std::int64_t>(outcome->result));
+  }
+
+  using Request = wire::Request;
+
+  static bool Reply(int fd, const std::string& text) {
+    const kernel::Deadline deadline(kWriteWait);
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t put = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+      if (put > 0) {
+        done += static_cast<std::size_t>(put);
+        continue;
+      }
+      if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
+      struct pollfd p {fd, POLLOUT, 0};
+      if (deadline.Remaining() == 0 || ::poll(&p, 1, static_cast<int>(deadline.Remaining())) < 0) return false;
+    }
+    return true;
+  }
+
+  std::mutex lock_;
+  int listening_ = -1;
+  int wake_[2] = {-1, -1};
+  bool stopping_ = false;
+  std::string path_;
+  WindowDirectory* directory_ = nullptr;
+};
+
+Server& server() {
+  static Server* s = [] {
+    auto* created = new Server;  // lives as long as the process: its thread may run until the very end
+    std::atexit([] { server().RemoveFile(); });
+    return created;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+bool StartWindowServer(WindowDirectory& directory) { return server().Start(directory); }
+
+void StopWindowServer() { server().Stop(); }
+
+}  // namespace ipc

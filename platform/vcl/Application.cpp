@@ -1,0 +1,347 @@
+// TApplication: the application object and its hidden window, the message loop (message hook, keys routed
+// to controls first, hints), exception handling, the main form, minimising and restoring.
+
+#include <cerrno>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/MessageLoop.h"
+#include "platform/qt/PlatformChoice.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/FormsInternal.h"
+
+namespace {
+
+TApplication* g_application = nullptr;
+bool g_applicationGone = false;
+std::vector<TCustomForm*> g_deleteLater;
+
+constexpr const char* kApplicationClass = "TApplication";
+
+}  // namespace
+
+TApplication* TApplicationRef::Existing() { return g_application; }
+
+TApplication* TApplicationRef::Get() {
+  if (!g_application && !g_applicationGone) {
+    g_application = new TApplication(nullptr);
+    // Forms still alive when the program ends are destroyed as forms (OnDestroy, their destructors).
+    std::atexit([] {
+      // Forms that go now may still ask for the application: it stays reachable until it is gone.
+      delete g_application;
+      g_application = nullptr;
+      g_applicationGone = true;
+    });
+  }
+  return g_application;
+}
+
+namespace forms_internal {
+
+void DeleteLater(TCustomForm* form) {
+  for (TCustomForm* f : g_deleteLater) {
+    if (f == form) return;
+  }
+  g_deleteLater.push_back(form);
+}
+
+void FlushDeleted() {
+  while (!g_deleteLater.empty()) {
+    TCustomForm* form = g_deleteLater.front();
+    g_deleteLater.erase(g_deleteLater.begin());
+    form->BeforeDestruction();
+    delete form;
+  }
+}
+
+void ForgetForm(TCustomForm* form) {
+  std::erase(g_deleteLater, form);
+  if (TApplication* app = g_application) app->ControlDestroyed(form);
+}
+
+}  // namespace forms_internal
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  platform_qt::ChooseQtPlatform();
+  hintWindowClass_ = THintWindowClass::Of<THintWindow>();
+  platform_qt::SetExceptionHandler([] {
+    if (TApplication* app = g_application) app->HandleException(nullptr);
+    else throw;
+  });
+  platform_qt::SetMessageProcessor([](MSG& msg) {
+    TApplication* app = g_application;
+    if (!app) {
+      platform_qt::ProcessWithDefault(msg);
+      return;
+    }
+    if (msg.message == WM_QUIT) {
+      app->terminated_ = true;
+      return;
+    }
+    bool handled = false;
+    if (app->OnMessage) app->OnMessage(msg, handled);
+    if (!handled && !app->IsHintMsg(msg) && !app->IsKeyMsg(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    forms_internal::FlushDeleted();
+  });
+  extern char* program_invocation_short_name;
+  title_ = program_invocation_short_name ? program_invocation_short_name : "";
+}
+
+TApplication::~TApplication() {
+  DestroyForms();
+  // Whatever else the application owns goes while it is still the application the controls ask for.
+  DestroyComponents();
+  platform_qt::SetMessageProcessor(nullptr);
+  platform_qt::SetExceptionHandler(nullptr);
+}
+
+void TApplication::DestroyForms() {
+  forms_internal::FlushDeleted();
+  for (int i = ComponentCount() - 1; i >= 0; i = std::min(i - 1, ComponentCount() - 1)) {
+    if (auto* form = dynamic_cast<TCustomForm*>(Components(i))) {
+      form->BeforeDestruction();
+      delete form;
+    }
+  }
+  mainForm_ = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::FormCreated(TCustomForm* Form) {
+  Form->AfterConstruction();
+  if (!mainForm_ && dynamic_cast<TForm*>(Form)) {
+    Form->HandleNeeded();
+    mainForm_ = Form;
+  }
+}
+
+HWND TApplication::Handle() {
+  if (handle_ && IsWindow(handle_)) return handle_;
+  WNDCLASSA wc;
+  if (!GetClassInfoA(HInstance, kApplicationClass, &wc)) {
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = HInstance;
+    wc.lpszClassName = kApplicationClass;
+    RegisterClassA(&wc);
+  }
+  // Hidden and of no size: the owner of the forms and the window the hooks listen to.
+  handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                            nullptr, nullptr, HInstance, nullptr);
+  if (handle_) {
+    SetWindowLongPtrA(handle_, GWL_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(MakeObjectInstance(TWndMethod(this, &TApplication::WndProc))));
+  }
+  return handle_;
+}
+
+void TApplication::SetTitle(const String& Value) {
+  title_ = Value;
+  if (handle_) SetWindowTextA(handle_, Value.c_str());
+}
+
+void TApplication::WndProc(TMessage& Message) {
+  const std::vector<TWindowHook> hooks = hooks_;
+  for (const TWindowHook& hook : hooks) {
+    if (hook(Message)) return;
+  }
+  switch (Message.Msg) {
+    case WM_ACTIVATEAPP:
+      active_ = Message.WParam != 0;
+      if (active_) {
+        if (OnActivate) OnActivate(this);
+      } else {
+        CancelHint();
+        if (OnDeactivate) OnDeactivate(this);
+      }
+      break;
+    case WM_CLOSE:
+      if (mainForm_) mainForm_->Close();
+      break;
+    case WM_SYSCOMMAND:
+      if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) Minimize();
+      else if ((Message.WParam & 0xFFF0) == SC_RESTORE) Restore();
+      else Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
+      break;
+    case WM_TIMER:
+      if (Message.WParam == 1) HintTimerExpired();
+      break;
+    default:
+      Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
+      break;
+  }
+}
+
+void TApplication::HookMainWindow(TWindowHook Hook) {
+  for (const TWindowHook& h : hooks_) {
+    if (h == Hook) return;
+  }
+  hooks_.push_back(std::move(Hook));
+}
+
+void TApplication::UnhookMainWindow(TWindowHook Hook) { std::erase(hooks_, Hook); }
+
+// ---- The loop ----
+
+bool TApplication::ProcessMessage(MSG& Msg) {
+  if (!PeekMessageA(&Msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (Msg.message == WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  bool handled = false;
+  if (OnMessage) OnMessage(Msg, handled);
+  if (!handled && !IsHintMsg(Msg) && !IsKeyMsg(Msg)) {
+    TranslateMessage(&Msg);
+    DispatchMessageA(&Msg);
+  }
+  forms_internal::FlushDeleted();
+  return true;
+}
+
+// Key messages go to the nearest control first (CN_KEYDOWN, CN_CHAR): dialog keys and characters are
+// handled there before the window sees the key.
+bool TApplication::IsKeyMsg(MSG& Msg) {
+  if (Msg.message < WM_KEYFIRST || Msg.message > WM_KEYLAST) return false;
+  HWND window = GetCapture();
+  if (!window) {
+    // The nearest window that belongs to a control: other windows know nothing of CN_ messages.
+    window = Msg.hwnd;
+    for (HWND w = Msg.hwnd; w; w = GetAncestor(w, GA_PARENT)) {
+      if (w == GetDesktopWindow()) break;
+      if (FindControl(w)) {
+        window = w;
+        break;
+      }
+    }
+  } else if (!FindControl(window)) {
+    return false;
+  }
+  return window && SendMessageA(window, CN_BASE + Msg.message, Msg.wParam, Msg.lParam) != 0;
+}
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  try {
+    if (!ProcessMessage(msg)) Idle(msg);
+  } catch (...) {
+    HandleException(this);
+  }
+}
+
+void TApplication::Idle(const MSG&) {
+  bool done = true;
+  if (OnIdle) OnIdle(this, done);
+  FreeDeviceContexts();
+  forms_internal::FlushDeleted();
+  if (done && !terminated_) WaitMessage();
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (ProcessMessage(msg)) {
+  }
+}
+
+void TApplication::Run() {
+  if (mainForm_ && showMainForm_) {
+    if (mainForm_->WindowState() == wsMinimized) {
+      Minimize();
+    } else {
+      mainForm_->SetVisible(true);
+    }
+  }
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+// ---- Exceptions ----
+
+void TApplication::HandleException(TObject* Sender) {
+  if (handlingException_) throw;  // the handler itself failed: let the barrier report it
+  std::exception_ptr current = std::current_exception();
+  if (!current) return;
+  handlingException_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{handlingException_};
+  auto show = [&](Exception& e) {
+    if (OnException) {
+      OnException(Sender, &e);
+    } else {
+      ShowException(&e);
+    }
+  };
+  try {
+    std::rethrow_exception(current);
+  } catch (EAbort&) {
+    // The silent exception.
+  } catch (Exception& e) {
+    show(e);
+  } catch (std::exception& e) {
+    Exception wrapped(e.what());
+    show(wrapped);
+  } catch (...) {
+    Exception wrapped("Unknown exception");
+    show(wrapped);
+  }
+}
+
+void TApplication::ShowException(Exception* E) {
+  if (!E) return;
+  String text = E->Message();
+  if (!text.empty() && text.back() > '.') text += '.';
+  MessageBox(text, title_, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
+  HWND owner = nullptr;
+  if (TCustomForm* f = Screen->ActiveCustomForm(); f && f->HandleAllocated()) owner = f->Handle();
+  return ::MessageBoxA(owner, Text.c_str(), Caption.c_str(), Flags);
+}
+
+// ---- The main form's window state ----
+
+void TApplication::Minimize() {
+  if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->Handle(), SW_MINIMIZE);
+  if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore() {
+  if (mainForm_ && mainForm_->HandleAllocated() && IsIconic(mainForm_->Handle())) {
+    ShowWindow(mainForm_->Handle(), SW_RESTORE);
+  }
+  if (OnRestore) OnRestore(this);
+}
+
+void TApplication::BringToFront() {
+  TCustomForm* form = Screen->ActiveCustomForm() ? Screen->ActiveCustomForm() : mainForm_;
+  if (form && form->HandleAllocated() && IsWindowVisible(form->Handle())) {
+    SetForegroundWindow(form->Handle());
+    BringWindowToTop(form->Handle());
+  }
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove) {
+    if (AComponent == mainForm_) mainForm_ = nullptr;
+    if (AComponent == hintWindow_) hintWindow_ = nullptr;
+  }
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+  if (mainForm_ == Control) mainForm_ = nullptr;
+  if (hintControl_ == Control) hintControl_ = nullptr;
+  if (TScreen* screen = forms_internal::ExistingScreen(); screen && screen->activeControl_ == Control) {
+    screen->activeControl_ = nullptr;
+  }
+}

@@ -1,0 +1,300 @@
+// TCustomForm: creation, window styles from the border and form styles, showing and hiding, closing and
+// releasing, painting.
+
+#include <algorithm>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/FormsInternal.h"
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+  formState_ << fsCreating;
+  SetControlStyle({csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
+  canvas_->SetControl(this);
+  SetBounds(0, 0, 320, 240);
+  SetVisible(false);
+  SetParentColor(false);
+  SetColor(clBtnFace);
+  SetParentFont(false);
+  pixelsPerInch_ = Screen->PixelsPerInch();
+  Screen->AddForm(this);
+  formState_ >> fsCreating;
+}
+
+TCustomForm::~TCustomForm() {
+  Destroying();
+  // Children and owned components go while this is still a form: they may ask for their parent form.
+  while (ControlCount() > 0) {
+    TControl* child = Controls(ControlCount() - 1);
+    RemoveControl(child);
+    delete child;
+  }
+  DestroyComponents();
+  canvas_->FreeHandle();
+  forms_internal::ForgetForm(this);
+  if (TScreen* screen = TScreenRef::Get()) screen->RemoveForm(this);
+}
+
+void TCustomForm::AfterConstruction() {
+  if (created_) return;
+  created_ = true;
+  DoCreate();
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  DoDestroy();
+}
+
+void TCustomForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::DoDestroy() {
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& Action) {
+  if (OnClose) OnClose(this, Action);
+}
+
+void TCustomForm::Activate() {
+  if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::Paint() {
+  if (OnPaint) OnPaint(this);
+}
+
+void TCustomForm::PaintWindow(HDC DC) {
+  canvas_->FreeHandle();
+  canvas_->Lock();
+  canvas_->SetHandle(DC);
+  try {
+    Paint();
+  } catch (...) {
+    canvas_->SetHandle(nullptr);
+    canvas_->Unlock();
+    throw;
+  }
+  canvas_->SetHandle(nullptr);
+  canvas_->Unlock();
+}
+
+void TCustomForm::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  const bool topLevel = !Parent() && !ParentWindow();
+  if (topLevel) {
+    Params.WndParent = Application->Handle();
+    Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
+  }
+  Params.WindowClass.style = CS_DBLCLKS;
+  switch (borderStyle_) {
+    case bsNone:
+      if (topLevel) Params.Style |= WS_POPUP;
+      break;
+    case bsSingle:
+    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+      Params.Style |= WS_POPUP | WS_CAPTION;
+      Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (borderStyle_ == bsNone || borderStyle_ == bsSingle || borderStyle_ == bsSizeable) {
+    if (borderIcons_.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+    if (borderIcons_.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+  }
+  if (borderIcons_.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+  if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TCustomForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  SetWindowTextA(Handle(), GetText().c_str());
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
+  if (borderStyle_ == Value) return;
+  borderStyle_ = Value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons Value) {
+  if (borderIcons_ == Value) return;
+  borderIcons_ = Value;
+  RecreateWnd();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle Value) {
+  if (formStyle_ == Value) return;
+  formStyle_ = Value;
+  if (HandleAllocated()) {
+    SetWindowPos(Handle(), Value == fsStayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+TWindowState TCustomForm::WindowState() const { return windowState_; }
+
+namespace {
+int ShowCommandOf(TWindowState state) {
+  switch (state) {
+    case wsMinimized: return SW_SHOWMINNOACTIVE;
+    case wsMaximized: return SW_SHOWMAXIMIZED;
+    default: return SW_SHOWNORMAL;
+  }
+}
+}  // namespace
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  if (windowState_ == Value) return;
+  windowState_ = Value;
+  if (HandleAllocated() && Showing()) ShowWindow(Handle(), ShowCommandOf(Value));
+}
+
+void TCustomForm::SetVisible(bool Value) {
+  if (formState_.Contains(fsShowing)) throw EInvalidOperation(formsmsg::VisibleChanged);
+  TWinControl::SetVisible(Value);
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TCustomForm::Hide() { SetVisible(false); }
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::Close() {
+  if (formState_.Contains(fsModal)) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = caHide;
+  DoClose(action);
+  if (action == caNone) return;
+  if (Application->MainForm() == this) {
+    Application->Terminate();
+  } else if (action == caHide) {
+    Hide();
+  } else if (action == caMinimize) {
+    SetWindowState(wsMinimized);
+  } else {
+    Release();
+  }
+}
+
+void TCustomForm::Release() {
+  if (HandleAllocated()) {
+    PostMessageA(Handle(), CM_RELEASE, 0, 0);
+  } else {
+    forms_internal::DeleteLater(this);
+  }
+}
+
+void TCustomForm::CMRelease(TMessage&) { forms_internal::DeleteLater(this); }
+
+void TCustomForm::WMClose(TMessage&) { Close(); }
+
+void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
+  DefaultHandler(Message);
+  if (!HandleAllocated()) return;
+  // The user changed the state on the desktop: the form's WindowState follows.
+  if (IsIconic(Handle())) windowState_ = wsMinimized;
+  else if (IsZoomed(Handle())) windowState_ = wsMaximized;
+  else if (Message.CmdType() == SC_RESTORE) windowState_ = wsNormal;
+}
+
+void TCustomForm::PlaceOnFirstShow() {
+  const TPosition pos = position_;
+  if (pos != poScreenCenter && pos != poDesktopCenter && pos != poMainFormCenter && pos != poOwnerFormCenter) return;
+  TRect area = pos == poDesktopCenter ? Screen->DesktopRect() : Screen->WorkAreaRect();
+  if (pos == poMainFormCenter || pos == poOwnerFormCenter) {
+    TCustomForm* center = Application->MainForm();
+    if (pos == poOwnerFormCenter) {
+      if (auto* owner = dynamic_cast<TCustomForm*>(Owner())) center = owner;
+    }
+    if (center && center != this) area = center->BoundsRect();
+  }
+  const int x = std::max(area.left + ((area.right - area.left) - Width()) / 2, 0);
+  const int y = std::max(area.top + ((area.bottom - area.top) - Height()) / 2, 0);
+  SetBounds(x, y, Width(), Height());
+  position_ = poDesigned;  // placed once, as designed from then on
+}
+
+void TCustomForm::CMShowingChanged(TMessage&) {
+  if (formState_.Contains(fsShowing)) throw EInvalidOperation(formsmsg::VisibleChanged);
+  formState_ << fsShowing;
+  try {
+    if (Showing()) {
+      try {
+        DoShow();
+      } catch (...) {
+        Application->HandleException(this);
+      }
+      PlaceOnFirstShow();
+      ShowWindow(Handle(), ShowCommandOf(windowState_));
+    } else {
+      try {
+        DoHide();
+      } catch (...) {
+        Application->HandleException(this);
+      }
+      SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  } catch (...) {
+    formState_ >> fsShowing;
+    throw;
+  }
+  formState_ >> fsShowing;
+}
+
+void TCustomForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CLOSE: WMClose(Message); break;
+    case WM_ACTIVATE: WMActivate(MessageAs<TWMActivate>(Message)); break;
+    case WM_SYSCOMMAND: WMSysCommand(MessageAs<TWMSysCommand>(Message)); break;
+    case WM_PAINT:
+      if (!HandleAllocated() || !IsIconic(Handle())) {
+        SetControlState(ControlState() + TControlState{csCustomPaint});
+        TWinControl::Dispatch(Message);
+        SetControlState(ControlState() - TControlState{csCustomPaint});
+      }
+      break;
+    case WM_SIZE: {
+      const WPARAM kind = MessageAs<TWMSize>(Message).SizeType();
+      windowState_ = kind == SIZE_MINIMIZED ? wsMinimized : kind == SIZE_MAXIMIZED ? wsMaximized : wsNormal;
+      TWinControl::Dispatch(Message);
+      break;
+    }
+    case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
+    case CM_DIALOGKEY: CMDialogKey(MessageAs<TWMKey>(Message)); break;
+    case CM_ACTIVATE: CMActivate(Message); break;
+    case CM_DEACTIVATE: CMDeactivate(Message); break;
+    case CM_RELEASE: CMRelease(Message); break;
+    default: TWinControl::Dispatch(Message); break;
+  }
+}

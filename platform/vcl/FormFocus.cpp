@@ -1,0 +1,136 @@
+// A form's focus bookkeeping: which control is active, the enter and exit notifications as the focus moves
+// between nested controls, activation of the form, and the dialog keys (Tab and the arrows move the focus).
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/FormsInternal.h"
+
+namespace {
+
+// Counts focus changes: a notification whose handler moved the focus elsewhere ends the walk.
+int g_focusCount = 0;
+
+bool SendFocusMessage(HWND window, UINT message) {
+  const int before = g_focusCount;
+  SendMessageA(window, message, 0, 0);
+  return g_focusCount == before;
+}
+
+}  // namespace
+
+void TCustomForm::SetActiveControl(TWinControl* Control) {
+  if (activeControl_ == Control) return;
+  if (Control) {
+    const bool mine = Control != this && GetParentForm(Control) == this;
+    if (!mine || !(ComponentState().Contains(csLoading) || Control->CanFocus())) {
+      throw EInvalidOperation(formsmsg::CannotFocus);
+    }
+  }
+  activeControl_ = Control;
+  if (!ComponentState().Contains(csLoading) && active_) SetWindowFocus();
+}
+
+void TCustomForm::SetWindowFocus() {
+  HWND focus = activeControl_ ? activeControl_->Handle() : Handle();
+  if (focus && ::GetFocus() != focus) ::SetFocus(focus);
+}
+
+void TCustomForm::FocusControl(TWinControl* Control) {
+  const bool wasActive = active_;
+  SetActiveControl(Control);
+  if (!wasActive) SetFocus();
+}
+
+void TCustomForm::SetFocus() {
+  if (active_) return;
+  if (!Visible() || !Enabled()) throw EInvalidOperation(formsmsg::CannotFocus);
+  SetWindowFocus();
+}
+
+void TCustomForm::SetActive(bool Value) {
+  active_ = Value;
+  if (!Value) return;
+  if (!activeControl_) activeControl_ = FindNextControl(nullptr, true, true, false);
+  SetWindowFocus();
+}
+
+void TCustomForm::WMActivate(TWMActivate& Message) { SetActive(Message.Active() != WA_INACTIVE); }
+
+void TCustomForm::CMActivate(TMessage&) { Activate(); }
+void TCustomForm::CMDeactivate(TMessage&) { Deactivate(); }
+
+// The window of Control got the focus: leave the controls the focus left (CM_EXIT, innermost first), enter
+// the ones it went into (CM_ENTER, outermost first), then tell the form's controls (CM_FOCUSCHANGED).
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  ++g_focusCount;
+  activeControl_ = Control != this ? Control : nullptr;
+  Screen->FormFocused(this, Control);
+  if (Control->ControlState().Contains(csFocusing)) return false;
+  Control->SetControlState(Control->ControlState() + TControlState{csFocusing});
+  struct Clear {
+    TWinControl* c;
+    ~Clear() { c->SetControlState(c->ControlState() - TControlState{csFocusing}); }
+  } clear{Control};
+
+  TCustomForm*& focusedForm = Screen->focusedForm_;
+  if (focusedForm != this) {
+    if (focusedForm) {
+      HWND previous = focusedForm->Handle();
+      focusedForm = nullptr;
+      if (!SendFocusMessage(previous, CM_DEACTIVATE)) return false;
+    }
+    focusedForm = this;
+    if (!SendFocusMessage(Handle(), CM_ACTIVATE)) return false;
+  }
+  if (!focusedControl_) focusedControl_ = this;
+  if (focusedControl_ != Control) {
+    while (focusedControl_ && !focusedControl_->ContainsControl(Control)) {
+      HWND leaving = focusedControl_->Handle();
+      focusedControl_ = focusedControl_->Parent();
+      if (!SendFocusMessage(leaving, CM_EXIT)) return false;
+    }
+    while (focusedControl_ != Control) {
+      TWinControl* step = Control;
+      while (step->Parent() != focusedControl_) step = step->Parent();
+      focusedControl_ = step;
+      if (!SendFocusMessage(step->Handle(), CM_ENTER)) return false;
+    }
+    Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+  }
+  return true;
+}
+
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (Removing && focusedControl_ && Control->ContainsControl(focusedControl_)) focusedControl_ = Control->Parent();
+  if (activeControl_ && Control->ContainsControl(activeControl_)) SetActiveControl(nullptr);
+}
+
+void TCustomForm::SendCancelMode(TControl* Sender) {
+  if (active_ && activeControl_) activeControl_->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Sender));
+}
+
+void TCustomForm::CMDialogKey(TWMKey& Message) {
+  if (GetKeyState(VK_MENU) >= 0) {
+    switch (Message.CharCode()) {
+      case VK_TAB:
+        if (GetKeyState(VK_CONTROL) >= 0) {
+          SelectNext(activeControl_, GetKeyState(VK_SHIFT) >= 0, true);
+          Message.Result = 1;
+          return;
+        }
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+      case VK_UP:
+      case VK_DOWN:
+        if (activeControl_ && activeControl_->Parent()) {
+          activeControl_->Parent()->SelectNext(activeControl_,
+                                               Message.CharCode() == VK_RIGHT || Message.CharCode() == VK_DOWN, false);
+          Message.Result = 1;
+        }
+        return;
+      default: break;
+    }
+  }
+  TWinControl::CMDialogKey(Message);
+}

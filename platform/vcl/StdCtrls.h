@@ -1,0 +1,430 @@
+#pragma once
+// The class library's standard controls: edits and memos, push buttons, check boxes, radio buttons, group
+// boxes and labels, with the Win32 edit and button messages they answer.
+//
+// A windowed standard control does what the system's control would do in its DefaultHandler: a Qt widget
+// behind it keeps the text or draws the face (see platform/qt/NativeWidget.h), so the class library's own
+// handling (KeyDown and KeyPress with Key = 0, WM_PASTE taken over by a descendant, owner painting after the
+// native paint) runs first, as on Windows.
+
+#include <memory>
+
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+
+namespace platform_qt {
+class NativeEdit;
+class NativeButton;
+}  // namespace platform_qt
+
+// ---- Edit control messages, styles and notifications ---------------------------------------------------------
+constexpr DWORD ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_MULTILINE = 0x0004,
+                ES_UPPERCASE = 0x0008, ES_LOWERCASE = 0x0010, ES_PASSWORD = 0x0020, ES_AUTOVSCROLL = 0x0040,
+                ES_AUTOHSCROLL = 0x0080, ES_NOHIDESEL = 0x0100, ES_OEMCONVERT = 0x0400, ES_READONLY = 0x0800,
+                ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000;
+constexpr UINT EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_GETRECT = 0x00B2, EM_SETRECT = 0x00B3,
+               EM_SETRECTNP = 0x00B4, EM_SCROLL = 0x00B5, EM_LINESCROLL = 0x00B6, EM_SCROLLCARET = 0x00B7,
+               EM_GETMODIFY = 0x00B8, EM_SETMODIFY = 0x00B9, EM_GETLINECOUNT = 0x00BA, EM_LINEINDEX = 0x00BB,
+               EM_LINELENGTH = 0x00C1, EM_REPLACESEL = 0x00C2, EM_GETLINE = 0x00C4, EM_LIMITTEXT = 0x00C5,
+               EM_SETLIMITTEXT = 0x00C5, EM_CANUNDO = 0x00C6, EM_UNDO = 0x00C7, EM_LINEFROMCHAR = 0x00C9,
+               EM_SETPASSWORDCHAR = 0x00CC, EM_EMPTYUNDOBUFFER = 0x00CD, EM_GETFIRSTVISIBLELINE = 0x00CE,
+               EM_SETREADONLY = 0x00CF, EM_GETPASSWORDCHAR = 0x00D2, EM_SETMARGINS = 0x00D3,
+               EM_GETMARGINS = 0x00D4, EM_GETLIMITTEXT = 0x00D5;
+constexpr WPARAM EC_LEFTMARGIN = 0x0001, EC_RIGHTMARGIN = 0x0002, EC_USEFONTINFO = 0xFFFF;
+constexpr WORD EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400,
+               EN_MAXTEXT = 0x0501;
+
+// ---- Button control messages, styles and owner drawing -------------------------------------------------------
+constexpr DWORD BS_PUSHBUTTON = 0x0000, BS_DEFPUSHBUTTON = 0x0001, BS_CHECKBOX = 0x0002,
+                BS_AUTOCHECKBOX = 0x0003, BS_RADIOBUTTON = 0x0004, BS_3STATE = 0x0005, BS_AUTO3STATE = 0x0006,
+                BS_GROUPBOX = 0x0007, BS_AUTORADIOBUTTON = 0x0009, BS_OWNERDRAW = 0x000B, BS_TYPEMASK = 0x000F,
+                BS_LEFTTEXT = 0x0020, BS_MULTILINE = 0x2000;
+constexpr UINT BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_GETSTATE = 0x00F2, BM_SETSTATE = 0x00F3,
+               BM_SETSTYLE = 0x00F4, BM_CLICK = 0x00F5;
+constexpr WORD BN_CLICKED = 0;
+constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2, BST_PUSHED = 4, BST_FOCUS = 8;
+
+constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
+constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
+constexpr UINT ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004, ODS_CHECKED = 0x0008,
+               ODS_FOCUS = 0x0010, ODS_DEFAULT = 0x0020, ODS_HOTLIGHT = 0x0040, ODS_NOACCEL = 0x0100,
+               ODS_NOFOCUSRECT = 0x0200;
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;
+  RECT rcItem;
+  ULONG_PTR itemData = 0;
+};
+using TDrawItemStruct = DRAWITEMSTRUCT;
+
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  ULONG_PTR itemData = 0;
+};
+using TMeasureItemStruct = MEASUREITEMSTRUCT;
+
+struct TWMDrawItem : TMessage {
+  DRAWITEMSTRUCT* DrawItemStruct() const { return reinterpret_cast<DRAWITEMSTRUCT*>(LParam); }
+};
+struct TWMMeasureItem : TMessage {
+  MEASUREITEMSTRUCT* MeasureItemStruct() const { return reinterpret_cast<MEASUREITEMSTRUCT*>(LParam); }
+};
+
+// ---- Edits ---------------------------------------------------------------------------------------------------
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TCustomEdit : public TWinControl {
+ public:
+  explicit TCustomEdit(TComponent* AOwner);
+  ~TCustomEdit() override;
+
+  // Positions and lengths are byte offsets into the UTF-8 text.
+  int SelStart();
+  void SetSelStart(int Value);
+  int SelLength();
+  void SetSelLength(int Value);
+  String SelText();
+  void SetSelText(const String& Value);
+  void SelectAll();
+  void ClearSelection();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  void Clear();
+  void Undo();
+  void ClearUndo();
+  bool CanUndo();
+
+  bool AutoSelect() const { return autoSelect_; }
+  void SetAutoSelect(bool Value) { autoSelect_ = Value; }
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase Value);
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool Value);
+  // Characters; 0 means no limit.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int Value);
+  bool Modified();
+  void SetModified(bool Value);
+  // '\0' shows the text itself.
+  char PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(char Value);
+  // A read-only edit shows no caret and takes no typing, pasting or cutting.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool Value);
+
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+
+  // Raised after every change of the text, typed or set in code.
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void DoEnter() override;
+  String GetText() override;
+  virtual void Change();
+  // The edit behind the window (null while there is no window).
+  platform_qt::NativeEdit* Native() const { return native_.get(); }
+  // Answers a message the way the system's edit control does; false for messages it leaves alone.
+  bool NativeMessage(TMessage& Message);
+  // What the native edit kind is for a window style (a rich edit overrides it).
+  virtual int NativeKind(DWORD Style) const;
+  // Keeps the window's standard scroll bars in step with the view.
+  void SyncScrollBars();
+  void ShowStandardMenu(TPoint ScreenPos);
+
+ private:
+  void NativeChanged();
+  void ApplyLook();
+
+  std::unique_ptr<platform_qt::NativeEdit> native_;
+  bool autoSelect_ = true;
+  TBorderStyle borderStyle_ = bsSingle;
+  TEditCharCase charCase_ = ecNormal;
+  bool hideSelection_ = true;
+  int maxLength_ = 0;
+  char passwordChar_ = 0;
+  bool readOnly_ = false;
+  bool creating_ = false;
+  bool syncingBars_ = false;
+  DWORD scrollBars_ = 0;
+  bool savedTextValid_ = false;
+  String savedText_;
+  bool savedModified_ = false;
+};
+
+class TEdit : public TCustomEdit {
+ public:
+  explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+};
+
+class TCustomMemo;
+
+// The lines of a memo, read and written through its window.
+class TMemoStrings : public TStrings {
+ public:
+  explicit TMemoStrings(TCustomMemo* Memo) : memo_(Memo) {}
+  int Count() const override;
+  String Strings(int Index) const override;
+  void SetStrings(int Index, const String& S) override;
+  void Insert(int Index, const String& S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  String Text() const override;
+  void SetText(const String& Value) override;
+
+ private:
+  // The memo's edit, its window made first when there is none yet.
+  platform_qt::NativeEdit* Edit() const;
+  TCustomMemo* memo_;
+};
+
+class TCustomMemo : public TCustomEdit {
+ public:
+  explicit TCustomMemo(TComponent* AOwner);
+  ~TCustomMemo() override;
+
+  TStrings* Lines() const { return lines_.get(); }
+  void SetLines(TStrings* Value) { lines_->Assign(Value); }
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
+  // Enter (Tab) types a line break (a tab) instead of going to the dialog.
+  bool WantReturns() const { return wantReturns_; }
+  void SetWantReturns(bool Value) { wantReturns_ = Value; }
+  bool WantTabs() const { return wantTabs_; }
+  void SetWantTabs(bool Value) { wantTabs_ = Value; }
+  // The position of the caret: x the byte offset in its line, y the line.
+  TPoint CaretPos();
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  friend class TMemoStrings;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void KeyPress(char& Key) override;
+
+ private:
+  std::unique_ptr<TMemoStrings> lines_;
+  TAlignment alignment_ = taLeftJustify;
+  TScrollStyle scrollBars_ = ssNone;
+  bool wordWrap_ = true;
+  bool wantReturns_ = true;
+  bool wantTabs_ = false;
+};
+
+class TMemo : public TCustomMemo {
+ public:
+  explicit TMemo(TComponent* AOwner) : TCustomMemo(AOwner) {}
+};
+
+// ---- Buttons -------------------------------------------------------------------------------------------------
+class TButtonControl : public TWinControl {
+ public:
+  explicit TButtonControl(TComponent* AOwner);
+  ~TButtonControl() override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  // The look behind the window (null for owner-drawn buttons and while there is no window).
+  platform_qt::NativeButton* Native() const { return native_.get(); }
+  virtual int NativeKind() const = 0;
+  // A press with the left button (or the space bar) and its release over the button click it.
+  virtual void ButtonPressed(bool Pressed);
+  bool Pressed() const { return pressed_; }
+  // What a click does (a check box toggles first).
+  virtual void ButtonClicked() { Click(); }
+  // Paints the face into DC (the native look; owner-drawn buttons ask their owner).
+  virtual void PaintFace(HDC DC);
+  virtual LRESULT DialogCode() const { return DLGC_BUTTON; }
+  // Brings the native look up to date with the control's caption, font, colours and state.
+  virtual void ApplyLook();
+
+ private:
+  std::unique_ptr<platform_qt::NativeButton> native_;
+  bool pressed_ = false;
+  bool tracking_ = false;
+  bool spaceDown_ = false;
+};
+
+class TButton : public TButtonControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+
+  // The button Enter presses on its form / the one Escape presses.
+  bool Default() const { return default_; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool Value) { cancel_ = Value; }
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult Value) { modalResult_ = Value; }
+  // Hands ModalResult to the form, then runs OnClick.
+  void Click() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  int NativeKind() const override;
+  LRESULT DialogCode() const override;
+  void ApplyLook() override;
+  // Owner drawing (BS_OWNERDRAW): the window asks for its face with CN_DRAWITEM.
+  void DrawOwnerItem(HDC DC);
+  // Whether the button shows the default look now (the default button, or any focused push button).
+  bool Active() const { return active_; }
+  virtual void SetButtonStyle(bool ADefault);
+
+ private:
+  bool default_ = false;
+  bool cancel_ = false;
+  bool active_ = false;
+  TModalResult modalResult_ = 0;
+};
+
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+class TCustomCheckBox : public TButtonControl {
+ public:
+  explicit TCustomCheckBox(TComponent* AOwner);
+  bool Checked() const { return state_ == cbChecked; }
+  // Setting a new value raises OnClick, as a click would.
+  void SetChecked(bool Value);
+  TCheckBoxState State() const { return state_; }
+  void SetState(TCheckBoxState Value);
+  bool AllowGrayed() const { return allowGrayed_; }
+  void SetAllowGrayed(bool Value) { allowGrayed_ = Value; }
+  // taLeftJustify puts the text left of the box.
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  int NativeKind() const override;
+  void ButtonClicked() override;
+  void ApplyLook() override;
+  virtual void Toggle();
+
+ private:
+  TCheckBoxState state_ = cbUnchecked;
+  bool allowGrayed_ = false;
+  TAlignment alignment_ = taRightJustify;
+};
+
+class TCheckBox : public TCustomCheckBox {
+ public:
+  explicit TCheckBox(TComponent* AOwner) : TCustomCheckBox(AOwner) {}
+};
+
+class TRadioButton : public TButtonControl {
+ public:
+  explicit TRadioButton(TComponent* AOwner);
+  bool Checked() const { return checked_; }
+  // Checking unchecks the other radio buttons of the same parent and raises OnClick.
+  void SetChecked(bool Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  int NativeKind() const override;
+  LRESULT DialogCode() const override;
+  void ButtonClicked() override;
+  void ApplyLook() override;
+
+ private:
+  bool checked_ = false;
+  TAlignment alignment_ = taRightJustify;
+};
+
+// ---- Group boxes and labels ----------------------------------------------------------------------------------
+class TCustomGroupBox : public TCustomControl {
+ public:
+  explicit TCustomGroupBox(TComponent* AOwner);
+  ~TCustomGroupBox() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void AdjustClientRect(TRect& Rect) override;
+  void Paint() override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+
+ private:
+  std::unique_ptr<platform_qt::NativeButton> native_;
+};
+
+class TGroupBox : public TCustomGroupBox {
+ public:
+  explicit TGroupBox(TComponent* AOwner) : TCustomGroupBox(AOwner) {}
+};
+
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
+class TCustomLabel : public TGraphicControl {
+ public:
+  explicit TCustomLabel(TComponent* AOwner);
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TTextLayout Layout() const { return layout_; }
+  void SetLayout(TTextLayout Value);
+  // With WordWrap the height follows the text (AutoSize); without it the width does.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
+  // '&' marks a mnemonic that focuses FocusControl; without ShowAccelChar it shows as typed.
+  bool ShowAccelChar() const { return showAccelChar_; }
+  void SetShowAccelChar(bool Value);
+  TWinControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TWinControl* Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  void SetAutoSize(bool Value) override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+ protected:
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  // Draws the caption with DrawText flags (DT_CALCRECT measures instead).
+  virtual void DoDrawText(TRect& Rect, UINT Flags);
+  UINT TextFlags() const;
+  // With AutoSize: the size the caption needs (the height only, with WordWrap).
+  void AdjustBounds();
+
+ private:
+  TAlignment alignment_ = taLeftJustify;
+  TTextLayout layout_ = tlTop;
+  bool wordWrap_ = false;
+  bool showAccelChar_ = true;
+  bool transparent_ = false;
+  TWinControl* focusControl_ = nullptr;
+};
+
+class TLabel : public TCustomLabel {
+ public:
+  explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
+};

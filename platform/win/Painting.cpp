@@ -1,0 +1,373 @@
+// Painting: update regions, BeginPaint/EndPaint, contexts on a window's backing image, redrawing now or at
+// the next pass of the loop, and scrolling the image.
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <QPainter>
+
+#include "platform/qt/GdiBackend.h"
+#include "platform/qt/HostSync.h"
+#include "platform/qt/MessageLoop.h"
+#include "platform/qt/WindowInternals.h"
+
+namespace {
+
+struct WindowDc {
+  HWND window = nullptr;
+  bool paint = false;  // made by BeginPaint, released by EndPaint
+};
+
+std::unordered_map<HDC, WindowDc>& Dcs() {
+  static std::unordered_map<HDC, WindowDc> m;
+  return m;
+}
+
+QImage& Scratch() {
+  static QImage img(1, 1, QImage::Format_RGB32);
+  return img;
+}
+
+// A region that lies outside every image: a context limited to it draws nothing. (An empty region would
+// mean "no limit" to the context.)
+const QRegion& Nothing() {
+  static const QRegion r(QRect(-4, -4, 1, 1));
+  return r;
+}
+
+HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint) {
+  if (visible.isEmpty()) visible = Nothing();
+  HWND h = w;
+  HDC dc = gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) {
+    if (wnd::IsLive(h)) platform_qt::ScheduleBlit(h, r);
+  });
+  if (dc) Dcs()[dc] = WindowDc{w, paint};
+  return dc;
+}
+
+QRect ToQ(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+int RegionKind(const QRegion& r) {
+  return r.isEmpty() ? NULLREGION : r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+int Depth(HWND h) {
+  int d = 0;
+  for (HWND w = h; w && (w->style & WS_CHILD); w = w->parent) ++d;
+  return d;
+}
+
+bool NeedsPaint(HWND__* w) {
+  return !w->messageOnly && w->redrawOff == 0 && (!w->update.isEmpty() || w->frameInvalid) && wnd::IsShowing(w);
+}
+
+void RedrawTree(HWND__* w, const QRegion& region, UINT flags) {
+  if (flags & RDW_INVALIDATE) {
+    wnd::InvalidateClient(w, region, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_FRAME) wnd::InvalidateFrame(w);
+  }
+  if (flags & RDW_VALIDATE) {
+    w->update -= region;
+    if (flags & RDW_NOFRAME) w->frameInvalid = false;
+  }
+  if (flags & RDW_NOERASE) w->erase = false;
+  if (flags & RDW_ALLCHILDREN) {
+    for (HWND c : w->children) {
+      const QRegion inChild = region.translated(-(c->rect.topLeft() + c->client.topLeft()));
+      RedrawTree(c, inChild & wnd::ClientRectLocal(c), flags);
+    }
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+    wnd::PaintNow(w);
+    if (flags & RDW_ALLCHILDREN) {
+      const std::vector<HWND> children = w->children;
+      for (HWND c : children) {
+        if (wnd::IsLive(c)) RedrawTree(c, QRegion(), flags & (RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace wnd {
+
+void InvalidateAll(HWND__* w) {
+  InvalidateClient(w, QRegion(ClientRectLocal(w)), true);
+  InvalidateFrame(w);
+}
+
+void InvalidateClient(HWND__* w, const QRegion& region, bool erase) {
+  if (w->messageOnly) return;
+  const QRegion r = region & ClientRectLocal(w);
+  if (r.isEmpty()) return;
+  w->update += r;
+  if (erase) w->erase = true;
+  platform_qt::RequestPaint();
+}
+
+void InvalidateFrame(HWND__* w) {
+  if (w->messageOnly || w->client == QRect(QPoint(0, 0), w->rect.size())) return;
+  w->frameInvalid = true;
+  platform_qt::RequestPaint();
+}
+
+void OrphanDcs(HWND h) {
+  for (auto& [dc, info] : Dcs()) {
+    if (info.window != h) continue;
+    info.window = nullptr;
+    dc->image = &Scratch();
+    dc->origin = QPoint();
+    dc->visible = Nothing();
+    dc->onDrawn = nullptr;
+  }
+}
+
+void PaintNow(HWND__* w) {
+  if (!NeedsPaint(w)) return;
+  if (w->update.isEmpty()) {
+    w->frameInvalid = false;
+    SendMessageA(w, WM_NCPAINT, 1, 0);
+    return;
+  }
+  SendMessageA(w, WM_PAINT, 0, 0);
+  // A handler that neither painted nor validated would be asked again and again.
+  if (IsLive(w)) {
+    w->update = QRegion();
+    w->erase = false;
+  }
+}
+
+}  // namespace wnd
+
+namespace platform_qt {
+
+bool PaintPending() {
+  for (HWND h : wnd::All()) {
+    if (NeedsPaint(h)) return true;
+  }
+  return false;
+}
+
+void FlushPaints() {
+  // A paint may invalidate again (a window that answers WM_PAINT by invalidating itself); a few passes, then
+  // the rest waits for the next round.
+  for (int pass = 0; pass < 4; ++pass) {
+    std::vector<HWND> due;
+    for (HWND h : wnd::All()) {
+      if (NeedsPaint(h)) due.push_back(h);
+    }
+    if (due.empty()) return;
+    std::stable_sort(due.begin(), due.end(), [](HWND a, HWND b) { return Depth(a) < Depth(b); });
+    for (HWND h : due) {
+      if (wnd::IsLive(h)) wnd::PaintNow(h);
+    }
+  }
+  if (PaintPending()) RequestPaint();
+}
+
+}  // namespace platform_qt
+
+BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase) {
+  if (!window) {
+    for (HWND t : wnd::TopLevels()) wnd::InvalidateAll(t);
+    return TRUE;
+  }
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  wnd::InvalidateClient(w, r ? QRegion(ToQ(*r)) : QRegion(wnd::ClientRectLocal(w)), erase != FALSE);
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  gdi::RegionObj* r = region ? gdi::AsRegion(region) : nullptr;
+  wnd::InvalidateClient(w, r ? r->region : QRegion(wnd::ClientRectLocal(w)), erase != FALSE);
+  return TRUE;
+}
+
+BOOL ValidateRect(HWND window, const RECT* r) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  if (r) {
+    w->update -= QRegion(ToQ(*r));
+  } else {
+    w->update = QRegion();
+    w->erase = false;
+  }
+  return TRUE;
+}
+
+BOOL ValidateRgn(HWND window, HRGN region) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  gdi::RegionObj* r = region ? gdi::AsRegion(region) : nullptr;
+  if (r) {
+    w->update -= r->region;
+  } else {
+    w->update = QRegion();
+  }
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  if (out) *out = ToRect(w->update.boundingRect());
+  if (erase && w->erase && !w->update.isEmpty()) {
+    HDC dc = GetDC(w);
+    w->erase = false;
+    SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(w, dc);
+  }
+  return w->update.isEmpty() ? FALSE : TRUE;
+}
+
+int GetUpdateRgn(HWND window, HRGN out, BOOL) {
+  HWND__* w = wnd::Live(window);
+  gdi::RegionObj* r = gdi::AsRegion(out);
+  if (!w || !r) return ERROR;
+  r->region = w->update;
+  return RegionKind(w->update);
+}
+
+BOOL RedrawWindow(HWND window, const RECT* r, HRGN region, UINT flags) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  QRegion area = wnd::ClientRectLocal(w);
+  if (gdi::RegionObj* g = region ? gdi::AsRegion(region) : nullptr) {
+    area = g->region;
+  } else if (r) {
+    area = ToQ(*r);
+  }
+  RedrawTree(w, area, flags);
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND window) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return FALSE;
+  wnd::PaintNow(w);
+  return TRUE;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* ps) {
+  HWND__* w = wnd::Live(window);
+  if (!w || !ps) return nullptr;
+  if (w->frameInvalid) {
+    w->frameInvalid = false;
+    SendMessageA(w, WM_NCPAINT, 1, 0);
+    if (!wnd::IsLive(w)) return nullptr;
+  }
+  const QRegion region = w->update & wnd::ClientRectLocal(w);
+  const bool erase = w->erase;
+  w->update = QRegion();
+  w->erase = false;
+  HDC dc = MakeDc(w, w->client.topLeft(), region.translated(w->client.topLeft()), true);
+  *ps = PAINTSTRUCT{};
+  ps->hdc = dc;
+  ps->rcPaint = ToRect(region.boundingRect());
+  if (erase && dc) ps->fErase = SendMessageA(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+  return dc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (!ps || !ps->hdc) return FALSE;
+  auto it = Dcs().find(ps->hdc);
+  if (it == Dcs().end() || !it->second.paint) return FALSE;
+  Dcs().erase(it);
+  DeleteDC(ps->hdc);
+  return TRUE;
+}
+
+HDC GetDC(HWND window) {
+  if (!window) {
+    HDC dc = gdi::CreateImageDC(&Scratch(), QPoint(), Nothing());
+    if (dc) Dcs()[dc] = WindowDc{};
+    return dc;
+  }
+  HWND__* w = wnd::Live(window);
+  if (!w || w->messageOnly) return nullptr;
+  return MakeDc(w, w->client.topLeft(), QRegion(w->client), false);
+}
+
+HDC GetWindowDC(HWND window) {
+  if (!window) return GetDC(nullptr);
+  HWND__* w = wnd::Live(window);
+  if (!w || w->messageOnly) return nullptr;
+  return MakeDc(w, QPoint(), QRegion(QRect(QPoint(0, 0), w->rect.size())), false);
+}
+
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags) {
+  HWND__* w = wnd::Live(window);
+  if (!w || w->messageOnly) return nullptr;
+  const bool whole = (flags & DCX_WINDOW) != 0;
+  const QPoint origin = whole ? QPoint() : w->client.topLeft();
+  QRegion visible = whole ? QRegion(QRect(QPoint(0, 0), w->rect.size())) : QRegion(w->client);
+  if (gdi::RegionObj* r = clip ? gdi::AsRegion(clip) : nullptr) {
+    const QRegion inImage = r->region.translated(origin);
+    if (flags & DCX_INTERSECTRGN) visible &= inImage;
+    if (flags & DCX_EXCLUDERGN) visible -= inImage;
+  }
+  return MakeDc(w, origin, visible, false);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+  auto it = Dcs().find(dc);
+  if (it == Dcs().end() || it->second.paint) return 0;
+  Dcs().erase(it);
+  DeleteDC(dc);
+  return 1;
+}
+
+HWND WindowFromDC(HDC dc) {
+  auto it = Dcs().find(dc);
+  return it == Dcs().end() ? nullptr : it->second.window;
+}
+
+BOOL LockWindowUpdate(HWND) { return TRUE; }
+
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags) {
+  HWND__* w = wnd::Live(window);
+  if (!w) return ERROR;
+  const QRect client = wnd::ClientRectLocal(w);
+  const QRect scrolled = scroll ? ToQ(*scroll) & client : client;
+  const QRect limit = clip ? ToQ(*clip) & client : client;
+  const QRect area = scrolled & limit;
+  QRegion uncovered;
+  if (!area.isEmpty() && (dx != 0 || dy != 0)) {
+    const QRect dest = scrolled.translated(dx, dy) & area;
+    if (!dest.isEmpty()) {
+      const QPoint o = w->client.topLeft();
+      const QImage piece = w->image.copy(dest.translated(-dx, -dy).translated(o));
+      QPainter p(&w->image);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(dest.topLeft() + o, piece);
+    }
+    uncovered = QRegion(area) - QRegion(dest);
+    // What was waiting to be painted moves with the content.
+    const QRegion moved = (w->update & QRegion(scrolled)).translated(dx, dy) & QRegion(area);
+    w->update = (w->update - QRegion(area)) + moved;
+    platform_qt::ScheduleBlit(w, area.translated(w->client.topLeft()));
+  }
+  if (flags & SW_SCROLLCHILDREN) {
+    const std::vector<HWND> children = w->children;
+    for (HWND c : children) {
+      if (!wnd::IsLive(c) || (scroll && !c->rect.intersects(scrolled))) continue;
+      SetWindowPos(c, nullptr, c->rect.x() + dx, c->rect.y() + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+  }
+  if (flags & SW_INVALIDATE) wnd::InvalidateClient(w, uncovered, (flags & SW_ERASE) != 0);
+  if (gdi::RegionObj* r = update ? gdi::AsRegion(update) : nullptr) r->region = uncovered;
+  if (updateRect) *updateRect = ToRect(uncovered.boundingRect());
+  return RegionKind(uncovered);
+}
+
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip) {
+  const UINT flags = SW_INVALIDATE | SW_ERASE | (scroll ? 0u : SW_SCROLLCHILDREN);
+  return ScrollWindowEx(window, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR;
+}

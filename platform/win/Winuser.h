@@ -1,0 +1,342 @@
+#pragma once
+// Windows: classes, creation, placement, parents and z-order, window values, window procedures, the message
+// queue, painting and invalidation, focus, capture and activation, the mouse cursor, the screen's work area.
+// Scroll bars are in WinScroll.h, keys in WinKeys.h and timers in WinTimers.h; this header includes them.
+//
+// A window is a handle of this process. Windows are driven from the GUI thread; PostMessage may be called
+// from any thread.
+
+#include "platform/win/Gdi.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Metrics.h"
+#include "platform/win/WinKeys.h"
+#include "platform/win/WinScroll.h"
+#include "platform/win/WinTimers.h"
+
+// ---- Styles -----------------------------------------------------------------------------------------------
+constexpr DWORD WS_OVERLAPPED = 0x00000000, WS_TABSTOP = 0x00010000, WS_MAXIMIZEBOX = 0x00010000,
+                WS_GROUP = 0x00020000, WS_MINIMIZEBOX = 0x00020000, WS_THICKFRAME = 0x00040000,
+                WS_SIZEBOX = 0x00040000, WS_SYSMENU = 0x00080000, WS_HSCROLL = 0x00100000,
+                WS_VSCROLL = 0x00200000, WS_DLGFRAME = 0x00400000, WS_BORDER = 0x00800000,
+                WS_CAPTION = 0x00C00000, WS_MAXIMIZE = 0x01000000, WS_CLIPCHILDREN = 0x02000000,
+                WS_CLIPSIBLINGS = 0x04000000, WS_DISABLED = 0x08000000, WS_VISIBLE = 0x10000000,
+                WS_MINIMIZE = 0x20000000, WS_CHILD = 0x40000000, WS_POPUP = 0x80000000,
+                WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                      WS_MAXIMIZEBOX,
+                WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU, WS_CHILDWINDOW = WS_CHILD;
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001, WS_EX_NOPARENTNOTIFY = 0x00000004, WS_EX_TOPMOST = 0x00000008,
+                WS_EX_ACCEPTFILES = 0x00000010, WS_EX_TRANSPARENT = 0x00000020, WS_EX_TOOLWINDOW = 0x00000080,
+                WS_EX_WINDOWEDGE = 0x00000100, WS_EX_CLIENTEDGE = 0x00000200, WS_EX_CONTEXTHELP = 0x00000400,
+                WS_EX_RIGHT = 0x00001000, WS_EX_RTLREADING = 0x00002000, WS_EX_LEFTSCROLLBAR = 0x00004000,
+                WS_EX_CONTROLPARENT = 0x00010000, WS_EX_STATICEDGE = 0x00020000, WS_EX_APPWINDOW = 0x00040000,
+                WS_EX_LAYERED = 0x00080000, WS_EX_NOACTIVATE = 0x08000000;
+constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS_OWNDC = 0x0020,
+               CS_CLASSDC = 0x0040, CS_PARENTDC = 0x0080, CS_NOCLOSE = 0x0200, CS_SAVEBITS = 0x0800,
+               CS_GLOBALCLASS = 0x4000, CS_DROPSHADOW = 0x00020000;
+
+// ---- Classes and creation ---------------------------------------------------------------------------------
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct WNDCLASSA {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = nullptr;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;  // a brush, or a COLOR_ index + 1
+  LPCSTR lpszMenuName = nullptr;
+  LPCSTR lpszClassName = nullptr;
+};
+using WNDCLASS = WNDCLASSA;
+using WNDCLASSW = WNDCLASSA;
+using ATOM = WORD;
+
+// Registering a class name again fails (0) unless the class is unregistered first.
+ATOM RegisterClassA(const WNDCLASSA* wc);
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* out);
+int GetClassNameA(HWND window, LPSTR name, int size);
+#define RegisterClass RegisterClassA
+#define RegisterClassW RegisterClassA
+#define UnregisterClass UnregisterClassA
+#define GetClassInfo GetClassInfoA
+#define GetClassInfoW GetClassInfoA
+#define GetClassName GetClassNameA
+#define GetClassNameW GetClassNameA
+
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+// A parent that makes a window that only receives messages (never shown, never painted).
+#define HWND_MESSAGE (reinterpret_cast<HWND>(static_cast<LONG_PTR>(-3)))
+#define HWND_DESKTOP (static_cast<HWND>(nullptr))
+
+// Sends WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE; a window whose WM_NCCREATE answers 0 or whose WM_CREATE
+// answers -1 is destroyed again and null is returned.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param);
+#define CreateWindowEx CreateWindowExA
+#define CreateWindowExW CreateWindowExA
+inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                          HWND parent, void* menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+}
+#define CreateWindow CreateWindowA
+// Destroys the window, its children and the windows it owns (WM_DESTROY parent first, WM_NCDESTROY last).
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+
+// ---- Window values ----------------------------------------------------------------------------------------
+constexpr int GWL_WNDPROC = -4, GWL_HINSTANCE = -6, GWL_HWNDPARENT = -8, GWL_STYLE = -16, GWL_EXSTYLE = -20,
+              GWL_USERDATA = -21, GWL_ID = -12, GWLP_WNDPROC = -4, GWLP_HINSTANCE = -6, GWLP_HWNDPARENT = -8,
+              GWLP_USERDATA = -21, GWLP_ID = -12;
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+inline LONG_PTR GetWindowLongA(HWND window, int index) { return GetWindowLongPtrA(window, index); }
+inline LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
+  return SetWindowLongPtrA(window, index, value);
+}
+#define GetWindowLong GetWindowLongA
+#define SetWindowLong SetWindowLongA
+#define GetWindowLongW GetWindowLongA
+#define SetWindowLongW SetWindowLongA
+#define GetWindowLongPtr GetWindowLongPtrA
+#define SetWindowLongPtr SetWindowLongPtrA
+
+int GetWindowTextA(HWND window, LPSTR text, int size);
+int GetWindowTextLengthA(HWND window);
+BOOL SetWindowTextA(HWND window, LPCSTR text);
+#define GetWindowText GetWindowTextA
+#define GetWindowTextW GetWindowTextA
+#define GetWindowTextLength GetWindowTextLengthA
+#define SetWindowText SetWindowTextA
+#define SetWindowTextW SetWindowTextA
+
+// ---- Window procedures and messages -----------------------------------------------------------------------
+// The system's handling of every message a window procedure passes on.
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Calls a procedure obtained from GetWindowLong(GWL_WNDPROC) or MakeObjectInstance.
+LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+#define DefWindowProc DefWindowProcA
+#define DefWindowProcW DefWindowProcA
+#define CallWindowProc CallWindowProcA
+#define CallWindowProcW CallWindowProcA
+
+// A window procedure bound to an object's method; it can be set with SetWindowLong(GWL_WNDPROC) and is
+// called through CallWindowProc. FreeObjectInstance releases it.
+WNDPROC MakeObjectInstance(TWndMethod Method);
+void FreeObjectInstance(WNDPROC ObjectInstance);
+// A hidden window that only receives messages, handled by Method (the class library's utility window).
+HWND AllocateHWnd(TWndMethod Method);
+void DeallocateHWnd(HWND Wnd);
+
+// Named values attached to a window.
+BOOL SetPropA(HWND window, LPCSTR name, HANDLE data);
+HANDLE GetPropA(HWND window, LPCSTR name);
+HANDLE RemovePropA(HWND window, LPCSTR name);
+#define SetProp SetPropA
+#define GetProp GetPropA
+#define RemoveProp RemovePropA
+
+// Calls the window procedure and answers its result; 0 for a window that does not exist.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queues the message; messages posted to the queue arrive in the order posted. A null window posts a
+// message to the GUI thread itself. FALSE for a window that does not exist.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+constexpr UINT PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001, PM_NOYIELD = 0x0002;
+// Looks for a queued message for `window` (or its children; any with null) in [first, last] (0, 0 = any),
+// after letting the window system deliver its pending events. When nothing is queued the windows that need
+// it are painted first.
+BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+// Waits for a message; FALSE when it is WM_QUIT.
+BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last);
+// Posts WM_CHAR (WM_SYSCHAR) for the characters a WM_KEYDOWN (WM_SYSKEYDOWN) types; one per byte of the
+// character's UTF-8 form. TRUE when the message was a key message.
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
+BOOL WaitMessage();
+void PostQuitMessage(int exitCode);
+// The same name always gives the same number, in 0xC000..0xFFFF.
+UINT RegisterWindowMessageA(LPCSTR name);
+DWORD GetMessagePos();
+LONG GetMessageTime();
+#define SendMessage SendMessageA
+#define SendMessageW SendMessageA
+#define PostMessage PostMessageA
+#define PostMessageW PostMessageA
+#define PostThreadMessage PostThreadMessageA
+#define PeekMessage PeekMessageA
+#define PeekMessageW PeekMessageA
+#define GetMessage GetMessageA
+#define GetMessageW GetMessageA
+#define DispatchMessage DispatchMessageA
+#define DispatchMessageW DispatchMessageA
+#define RegisterWindowMessage RegisterWindowMessageA
+#define RegisterWindowMessageW RegisterWindowMessageA
+
+// ---- Parents, owners and z-order --------------------------------------------------------------------------
+HWND GetParent(HWND window);  // the parent of a child window, the owner of a top-level one
+HWND SetParent(HWND window, HWND newParent);
+BOOL IsChild(HWND parent, HWND window);
+HWND GetDesktopWindow();
+constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5;
+HWND GetWindow(HWND window, UINT relation);
+HWND GetTopWindow(HWND window);
+constexpr UINT GA_PARENT = 1, GA_ROOT = 2, GA_ROOTOWNER = 3;
+HWND GetAncestor(HWND window, UINT flags);
+using WNDENUMPROC = BOOL (*)(HWND window, LPARAM param);
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM param);
+BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
+BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM param);
+// A top-level window of this process by class and/or title (null matches any).
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+#define FindWindow FindWindowA
+#define FindWindowW FindWindowA
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+
+// ---- Placement --------------------------------------------------------------------------------------------
+#define HWND_TOP (static_cast<HWND>(nullptr))
+#define HWND_BOTTOM (reinterpret_cast<HWND>(static_cast<LONG_PTR>(1)))
+#define HWND_TOPMOST (reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1)))
+#define HWND_NOTOPMOST (reinterpret_cast<HWND>(static_cast<LONG_PTR>(-2)))
+constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004, SWP_NOREDRAW = 0x0008,
+               SWP_NOACTIVATE = 0x0010, SWP_FRAMECHANGED = 0x0020, SWP_DRAWFRAME = 0x0020,
+               SWP_SHOWWINDOW = 0x0040, SWP_HIDEWINDOW = 0x0080, SWP_NOCOPYBITS = 0x0100,
+               SWP_NOOWNERZORDER = 0x0200, SWP_NOREPOSITION = 0x0200, SWP_NOSENDCHANGING = 0x0400,
+               SWP_DEFERERASE = 0x2000, SWP_ASYNCWINDOWPOS = 0x4000;
+constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_NORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3,
+              SW_MAXIMIZE = 3, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWMINNOACTIVE = 7,
+              SW_SHOWNA = 8, SW_RESTORE = 9, SW_SHOWDEFAULT = 10, SW_FORCEMINIMIZE = 11;
+
+// Coordinates are the parent's client coordinates for a child window and screen coordinates otherwise.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL ShowWindow(HWND window, int command);
+BOOL BringWindowToTop(HWND window);
+BOOL IsWindowVisible(HWND window);  // the window and all its ancestors have WS_VISIBLE
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
+BOOL EnableWindow(HWND window, BOOL enable);  // answers whether it was disabled before
+BOOL IsWindowEnabled(HWND window);
+BOOL GetWindowRect(HWND window, RECT* out);  // screen coordinates
+BOOL GetClientRect(HWND window, RECT* out);  // (0, 0, client width, client height)
+BOOL ClientToScreen(HWND window, POINT* p);
+BOOL ScreenToClient(HWND window, POINT* p);
+// Converts points from one window's client coordinates to another's (null = screen); answers the offset
+// (low word x, high word y).
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+// The deepest visible, enabled window at a screen point, honouring window regions.
+HWND WindowFromPoint(POINT p);
+constexpr UINT CWP_ALL = 0, CWP_SKIPINVISIBLE = 1, CWP_SKIPDISABLED = 2, CWP_SKIPTRANSPARENT = 4;
+HWND ChildWindowFromPoint(HWND parent, POINT p);
+HWND ChildWindowFromPointEx(HWND parent, POINT p, UINT flags);
+// The window takes over the region (window coordinates); null removes the shape.
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+int GetWindowRgn(HWND window, HRGN out);
+
+// ---- Monitors and the work area ---------------------------------------------------------------------------
+constexpr UINT SPI_GETWORKAREA = 0x0030, SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETWHEELSCROLLLINES = 0x0068;
+// SPI_GETWORKAREA fills a RECT: the primary screen less the panels of the desktop.
+BOOL SystemParametersInfoA(UINT action, UINT param, void* out, UINT winIni);
+#define SystemParametersInfo SystemParametersInfoA
+#define SystemParametersInfoW SystemParametersInfoA
+
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
+constexpr DWORD MONITOR_DEFAULTTONULL = 0, MONITOR_DEFAULTTOPRIMARY = 1, MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+struct MONITORINFO {
+  DWORD cbSize = sizeof(MONITORINFO);
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags = 0;
+};
+HMONITOR MonitorFromPoint(POINT p, DWORD flags);
+HMONITOR MonitorFromRect(const RECT* r, DWORD flags);
+HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* out);
+#define GetMonitorInfo GetMonitorInfoA
+#define GetMonitorInfoW GetMonitorInfoA
+
+// ---- Painting ---------------------------------------------------------------------------------------------
+struct PAINTSTRUCT {
+  HDC hdc = nullptr;
+  BOOL fErase = FALSE;  // the background still has to be erased (WM_ERASEBKGND answered 0)
+  RECT rcPaint;
+  BOOL fRestore = FALSE;
+  BOOL fIncUpdate = FALSE;
+  BYTE rgbReserved[32] = {};
+};
+constexpr UINT RDW_INVALIDATE = 0x0001, RDW_INTERNALPAINT = 0x0002, RDW_ERASE = 0x0004, RDW_VALIDATE = 0x0008,
+               RDW_NOINTERNALPAINT = 0x0010, RDW_NOERASE = 0x0020, RDW_NOCHILDREN = 0x0040,
+               RDW_ALLCHILDREN = 0x0080, RDW_UPDATENOW = 0x0100, RDW_ERASENOW = 0x0200, RDW_FRAME = 0x0400,
+               RDW_NOFRAME = 0x0800;
+
+// Starts painting the update region: WM_NCPAINT when the frame is invalid, WM_ERASEBKGND when the region
+// was invalidated with erase; the context is clipped to the update region, which is then valid.
+HDC BeginPaint(HWND window, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* ps);
+// A null rectangle means the whole client area.
+BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase);
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* r);
+BOOL ValidateRgn(HWND window, HRGN region);
+BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase);
+int GetUpdateRgn(HWND window, HRGN out, BOOL erase);
+BOOL RedrawWindow(HWND window, const RECT* r, HRGN region, UINT flags);
+// Sends WM_PAINT now when the update region is not empty.
+BOOL UpdateWindow(HWND window);
+// A context on the client area (GetDC) or the whole window (GetWindowDC), valid until ReleaseDC. What is
+// drawn shows at the next screen update. GetDC(null) draws nowhere but measures like the screen.
+HDC GetDC(HWND window);
+HDC GetWindowDC(HWND window);
+constexpr DWORD DCX_WINDOW = 0x1, DCX_CACHE = 0x2, DCX_CLIPCHILDREN = 0x8, DCX_CLIPSIBLINGS = 0x10,
+                DCX_PARENTCLIP = 0x20, DCX_EXCLUDERGN = 0x40, DCX_INTERSECTRGN = 0x80;
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
+int ReleaseDC(HWND window, HDC dc);
+HWND WindowFromDC(HDC dc);
+BOOL LockWindowUpdate(HWND window);
+
+constexpr UINT SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004, SW_SMOOTHSCROLL = 0x0010;
+// Moves the pixels of `scroll` (null = client area) by (dx, dy), keeping to `clip` (null = client area), and
+// reports the uncovered part in `update` and `updateRect`; SW_INVALIDATE adds it to the update region,
+// SW_SCROLLCHILDREN moves the child windows too. Answers the kind of the uncovered region.
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update,
+                   RECT* updateRect, UINT flags);
+BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+// ---- Focus, capture and activation ------------------------------------------------------------------------
+HWND SetFocus(HWND window);  // answers the window that had the focus
+HWND GetFocus();
+HWND SetCapture(HWND window);
+BOOL ReleaseCapture();
+HWND GetCapture();
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND window);
+HWND GetForegroundWindow();
+BOOL SetForegroundWindow(HWND window);
+
+// ---- The mouse cursor -------------------------------------------------------------------------------------
+BOOL GetCursorPos(POINT* out);
+BOOL SetCursorPos(int x, int y);
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+UINT GetDoubleClickTime();
+BOOL MessageBeep(UINT type);
+
+// ---- Message boxes ----------------------------------------------------------------------------------------
+constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
+               MB_RETRYCANCEL = 0x5, MB_ICONHAND = 0x10, MB_ICONSTOP = 0x10, MB_ICONERROR = 0x10,
+               MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30, MB_ICONWARNING = 0x30, MB_ICONASTERISK = 0x40,
+               MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0x0, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
+               MB_APPLMODAL = 0x0, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000, MB_SETFOREGROUND = 0x10000,
+               MB_TOPMOST = 0x40000;
+constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
+// A modal message box; answers the button pressed. Without a display to show it on (the offscreen platform
+// of the tests) it writes the text to the standard error and answers the default button.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+#define MessageBox MessageBoxA
+#define MessageBoxW MessageBoxA

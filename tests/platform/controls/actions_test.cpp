@@ -1,0 +1,51 @@
+// Actions: check marks by AutoCheck and by group, and links that pass changes to their control.
+#include "controls_support.h"
+#include "platform/vcl/ActnList.h"
+#include "platform/vcl/StdCtrls.h"
+
+TEST(Actions, AutoCheckTogglesAndAGroupChecksOneAtATime) {
+  TActionList list(nullptr);
+  TAction single(nullptr), first(nullptr), second(nullptr);
+  int runs = 0;
+  single.OnExecute = [&runs](TObject*) { ++runs; };
+  single.SetAutoCheck(true);
+  EXPECT_TRUE(single.Execute());
+  EXPECT_TRUE(single.Checked());
+  single.Execute();
+  EXPECT_FALSE(single.Checked());
+  EXPECT_EQ(runs, 2);
+  for (TAction* a : {&first, &second}) {
+    a->SetActionList(&list);
+    a->SetGroupIndex(3);
+    a->SetAutoCheck(true);
+  }
+  first.Execute();
+  second.Execute();
+  second.Execute();  // a grouped action stays checked when run again
+  EXPECT_FALSE(first.Checked());
+  EXPECT_TRUE(second.Checked());
+  single.SetEnabled(false);
+  EXPECT_FALSE(single.Execute());
+  EXPECT_EQ(runs, 2);
+}
+
+TEST(Actions, AControlLinkFollowsTheActionAndForgetsItWhenItGoes) {
+  TCheckBox box(nullptr);
+  auto* action = new TAction(nullptr);
+  action->SetCaption("&Hide Disabled Packages");
+  TControlActionLink link(&box);
+  link.SetAction(action);
+  EXPECT_EQ(box.Caption(), "&Hide Disabled Packages");
+  action->SetEnabled(false);
+  action->SetHint("Hides packages that are switched off");
+  EXPECT_FALSE(box.Enabled());
+  EXPECT_EQ(box.Hint(), "Hides packages that are switched off");
+  int changes = 0;
+  link.OnChange = [&changes](TObject*) { ++changes; };
+  action->SetVisible(false);
+  EXPECT_FALSE(box.Visible());
+  EXPECT_EQ(changes, 1);
+  delete action;
+  EXPECT_EQ(link.Action(), nullptr);
+  EXPECT_FALSE(link.Execute());
+}

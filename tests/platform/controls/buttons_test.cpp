@@ -1,0 +1,219 @@
+// Buttons and choices: the events their setters and clicks raise, owner drawing, groups and kinds.
+#include <string>
+#include <vector>
+
+#include "controls_support.h"
+#include "platform/qt/SyntheticInput.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace input = platform_qt::input;
+
+namespace {
+
+class ButtonsTest : public FormTest {
+ protected:
+  void Count(TControl* c, int& counter) { c->OnClick = [&counter](TObject*) { ++counter; }; }
+  void ClickOn(TWinControl* c) {
+    input::Click(c->Handle(), POINT{c->Width() / 2, c->Height() / 2});
+    ProcessPending();
+  }
+};
+
+// A push button drawn by its owner: records the item states it is asked to draw.
+class TOwnerDrawnButton : public TButton {
+ public:
+  using TButton::TButton;
+  std::vector<UINT> states;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CN_DRAWITEM) {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam);
+      states.push_back(item->itemState);
+      EXPECT_NE(item->hDC, nullptr);
+      EXPECT_EQ(item->CtlType, ODT_BUTTON);
+      EXPECT_EQ(item->rcItem.right, Width());
+      HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+      FillRect(item->hDC, &item->rcItem, brush);
+      DeleteObject(brush);
+      Message.Result = TRUE;
+      return;
+    }
+    TButton::Dispatch(Message);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TButton::CreateParams(Params);
+    Params.Style |= BS_OWNERDRAW;
+  }
+};
+
+}  // namespace
+
+TEST_F(ButtonsTest, SettingCheckedRaisesOnClickOnlyWhenItChanges) {
+  auto* box = Add<TCheckBox>(TRect{10, 10, 150, 30});
+  int clicks = 0;
+  Count(box, clicks);
+  box->SetChecked(true);
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box->SetChecked(false);
+  EXPECT_EQ(clicks, 2);
+  ClickOn(box);
+  EXPECT_TRUE(box->Checked());
+  EXPECT_EQ(clicks, 3);
+  box->SetAllowGrayed(true);
+  box->SetChecked(false);
+  ClickOn(box);
+  EXPECT_EQ(box->State(), cbGrayed);
+  ClickOn(box);
+  EXPECT_EQ(box->State(), cbChecked);
+}
+
+TEST_F(ButtonsTest, ASpaceBarPressTogglesACheckBoxAndAReleaseOutsideDoesNot) {
+  auto* box = Add<TCheckBox>(TRect{10, 10, 150, 30});
+  box->SetFocus();
+  ProcessPending();
+  input::Key(VK_SPACE, " ");
+  ProcessPending();
+  EXPECT_TRUE(box->Checked());
+  input::MouseDown(box->Handle(), POINT{5, 5}, VK_LBUTTON);
+  ProcessPending();
+  input::MouseMove(box->Handle(), POINT{300, 5});
+  input::MouseUp(box->Handle(), POINT{300, 5}, VK_LBUTTON);
+  ProcessPending();
+  EXPECT_TRUE(box->Checked());
+}
+
+TEST_F(ButtonsTest, RadioButtonsOfOneParentCheckOneAtATime) {
+  auto* a = Add<TRadioButton>(TRect{10, 10, 150, 30});
+  auto* b = Add<TRadioButton>(TRect{10, 40, 150, 60});
+  int clicksA = 0, clicksB = 0;
+  Count(a, clicksA);
+  Count(b, clicksB);
+  a->SetChecked(true);
+  ClickOn(b);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  b->SetChecked(false);  // unchecking raises nothing
+  EXPECT_EQ(clicksA, 1);
+  EXPECT_EQ(clicksB, 1);
+}
+
+TEST_F(ButtonsTest, RadioGroupItemIndexRaisesOnClickAndFollowsClicks) {
+  auto* group = Add<TRadioGroup>(TRect{10, 10, 310, 200});
+  group->SetCaption(" How to Handle Update Installations? ");
+  for (const char* item : {"Download and run", "Download only", "Do NOTHING"}) group->Items()->Add(item);
+  int clicks = 0;
+  Count(group, clicks);
+  EXPECT_EQ(group->ItemIndex(), -1);
+  group->SetItemIndex(0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(group->Buttons(0)->Checked());
+  group->SetItemIndex(0);
+  EXPECT_EQ(clicks, 1);
+  ProcessPending();
+  ClickOn(group->Buttons(2));
+  EXPECT_EQ(group->ItemIndex(), 2);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(group->Buttons(0)->Checked());
+  // The buttons sit one under the other inside the frame, below the caption.
+  EXPECT_GT(group->Buttons(0)->Top(), 5);
+  EXPECT_LT(group->Buttons(0)->Top(), group->Buttons(1)->Top());
+  EXPECT_LE(group->Buttons(2)->Top() + group->Buttons(2)->Height(), group->Height());
+  group->Items()->Delete(2);
+  EXPECT_EQ(group->ItemIndex(), 1);
+}
+
+TEST_F(ButtonsTest, AClickHandsTheModalResultToTheFormAndEnterPressesTheDefaultButton) {
+  auto* ok = Add<TButton>(TRect{10, 10, 85, 35});
+  ok->SetCaption("&OK");
+  ok->SetModalResult(mrOk);
+  ok->SetDefault(true);
+  auto* edit = Add<TEdit>(TRect{10, 50, 200, 75});
+  int clicks = 0;
+  Count(ok, clicks);
+  ClickOn(ok);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form->ModalResult(), mrOk);
+  form->SetModalResult(mrNone);
+  edit->SetFocus();
+  ProcessPending();
+  input::Key(VK_RETURN, "\r");
+  ProcessPending();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+TEST_F(ButtonsTest, AnOwnerDrawnButtonIsAskedForItsFaceWithThePressedState) {
+  auto* button = Add<TOwnerDrawnButton>(TRect{10, 10, 110, 40});
+  ProcessPending();
+  ASSERT_FALSE(button->states.empty());
+  EXPECT_FALSE(button->states.back() & ODS_SELECTED);
+  EXPECT_EQ(PixelAt(button->Handle(), 5, 5), RGB(0, 128, 0));
+  input::MouseDown(button->Handle(), POINT{20, 10}, VK_LBUTTON);
+  ProcessPending();
+  EXPECT_TRUE(button->states.back() & ODS_SELECTED);
+  input::MouseUp(button->Handle(), POINT{20, 10}, VK_LBUTTON);
+  ProcessPending();
+  EXPECT_FALSE(button->states.back() & ODS_SELECTED);
+}
+
+TEST_F(ButtonsTest, SpeedButtonsOfAGroupAreDownOneAtATime) {
+  auto* a = Add<TSpeedButton>(TRect{10, 10, 33, 32});
+  auto* b = Add<TSpeedButton>(TRect{40, 10, 63, 32});
+  a->SetGroupIndex(1);
+  b->SetGroupIndex(1);
+  int clicks = 0;
+  Count(b, clicks);
+  a->SetDown(true);
+  input::Click(form->Handle(), POINT{50, 20});
+  ProcessPending();
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(a->Down());
+  EXPECT_EQ(clicks, 1);
+  // Without AllowAllUp the button that is down stays down.
+  input::Click(form->Handle(), POINT{50, 20});
+  ProcessPending();
+  EXPECT_TRUE(b->Down());
+  b->SetAllowAllUp(true);
+  input::Click(form->Handle(), POINT{50, 20});
+  ProcessPending();
+  EXPECT_FALSE(b->Down());
+  // An ungrouped button is never down.
+  auto* c = Add<TSpeedButton>(TRect{70, 10, 93, 32});
+  c->SetDown(true);
+  EXPECT_FALSE(c->Down());
+}
+
+TEST_F(ButtonsTest, ABitBtnKindSetsCaptionResultAndGlyphUntilChanged) {
+  auto* button = Add<TBitBtn>(TRect{10, 10, 110, 40});
+  button->SetKind(bkOK);
+  EXPECT_EQ(button->Caption(), "OK");
+  EXPECT_EQ(button->ModalResult(), mrOk);
+  EXPECT_TRUE(button->Default());
+  EXPECT_EQ(button->NumGlyphs(), 2);
+  EXPECT_FALSE(button->Glyph()->Empty());
+  EXPECT_EQ(button->Kind(), bkOK);
+  button->SetModalResult(mrCancel);
+  EXPECT_EQ(button->Kind(), bkCustom);
+  ProcessPending();
+  int clicks = 0;
+  Count(button, clicks);
+  ClickOn(button);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(form->ModalResult(), mrCancel);
+}
+
+TEST_F(ButtonsTest, OnCloseQueryCanVetoAClose) {
+  bool allow = false;
+  form->OnCloseQuery = [&allow](TObject*, bool& CanClose) { CanClose = allow; };
+  form->Close();
+  ProcessPending();
+  EXPECT_TRUE(form->Visible());
+  allow = true;
+  form->Close();
+  ProcessPending();
+  EXPECT_FALSE(form->Visible());
+}

@@ -1,0 +1,107 @@
+// Modal dialogs answered through the hook: message boxes, file and colour dialogs, folder selection.
+#include "controls_support.h"
+#include "platform/vcl/Dialogs.h"
+
+TEST(DialogHook, AnswersAMessageBoxWithTheButtonsItWasOffered) {
+  DialogAnswerer answerer([](TModalDialogRequest& r) { r.Result = IDNO; });
+  const int answer = ShowMessageBox("Save the settings?", "Trovix", MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+  EXPECT_EQ(answer, IDNO);
+  ASSERT_EQ(answerer.seen().size(), 1u);
+  const TModalDialogRequest& r = answerer.seen()[0];
+  EXPECT_EQ(r.Kind, TModalDialogKind::MessageBox);
+  EXPECT_EQ(r.Text, "Save the settings?");
+  EXPECT_EQ(r.Caption, "Trovix");
+  EXPECT_EQ(r.Buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+  EXPECT_EQ(r.DefaultButton, IDNO);
+  EXPECT_EQ(r.Icon, static_cast<UINT>(MB_ICONQUESTION));
+}
+
+TEST(DialogHook, MessageDlgOffersItsButtonsInOrderAndShowMessageOnlyOk) {
+  DialogAnswerer answerer([](TModalDialogRequest& r) { r.Result = r.Buttons.back(); });
+  EXPECT_EQ(MessageDlg("Really?", mtConfirmation, mbYesNoCancel, 0), mrCancel);
+  ShowMessage("Done");
+  ASSERT_EQ(answerer.seen().size(), 2u);
+  EXPECT_EQ(answerer.seen()[0].Buttons, (std::vector<int>{mrYes, mrNo, mrCancel}));
+  EXPECT_EQ(answerer.seen()[0].Icon, static_cast<UINT>(MB_ICONQUESTION));
+  EXPECT_EQ(answerer.seen()[1].Buttons, (std::vector<int>{mrOk}));
+  EXPECT_EQ(answerer.seen()[1].Text, "Done");
+}
+
+TEST(DialogHook, ASaveDialogGetsItsSettingsAndTakesTheAnswer) {
+  TempDir dir;
+  TSaveDialog dialog(nullptr);
+  dialog.SetTitle("Download update file for Demo");
+  dialog.SetInitialDir(dir.path());
+  dialog.SetFileName("demo_v1.2.sh");
+  dialog.SetFilter("Scripts (*.sh)|*.sh|All Files (*.*)|*.*");
+  dialog.SetDefaultExt(".sh");
+  dialog.SetOptions(dialog.Options() + TOpenOptions{ofOverwritePrompt});
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    r.Files = {dir.path() + "/chosen"};
+    r.FilterIndex = 2;
+    r.Result = IDOK;
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName(), dir.path() + "/chosen.sh");
+  EXPECT_EQ(dialog.FilterIndex(), 2);
+  const TModalDialogRequest& r = answerer.seen().at(0);
+  EXPECT_EQ(r.Kind, TModalDialogKind::SaveFile);
+  EXPECT_EQ(r.Caption, "Download update file for Demo");
+  EXPECT_EQ(r.InitialDir, dir.path());
+  EXPECT_EQ(r.FileName, "demo_v1.2.sh");
+  EXPECT_EQ(r.DefaultExt, "sh");
+  EXPECT_TRUE(r.OverwritePrompt);
+}
+
+TEST(DialogHook, ACancelledDialogChangesNothing) {
+  TOpenDialog dialog(nullptr);
+  dialog.SetFileName("keep.txt");
+  TColorDialog colours(nullptr);
+  colours.SetColor(clRed);
+  String folder = "/tmp";
+  DialogAnswerer answerer([](TModalDialogRequest& r) {
+    r.Files = {"/somewhere/else"};
+    r.Color = clBlue;
+    r.Result = IDCANCEL;
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_FALSE(colours.Execute());
+  EXPECT_FALSE(SelectDirectory("Pick", "", folder));
+  EXPECT_EQ(dialog.FileName(), "keep.txt");
+  EXPECT_EQ(colours.Color(), clRed);
+  EXPECT_EQ(folder, "/tmp");
+}
+
+TEST(DialogHook, ConfirmedColourAndFolderComeBack) {
+  String folder = "/no/such/folder";
+  TColorDialog colours(nullptr);
+  DialogAnswerer answerer([](TModalDialogRequest& r) {
+    r.Files = {"/chosen"};
+    r.Color = clTeal;
+    r.Result = IDOK;
+  });
+  ASSERT_TRUE(colours.Execute());
+  EXPECT_EQ(colours.Color(), clTeal);
+  ASSERT_TRUE(SelectDirectory("Select folder", "/", folder));
+  EXPECT_EQ(folder, "/chosen");
+  // A start folder that does not exist is not offered.
+  EXPECT_EQ(answerer.seen().at(1).InitialDir, "/");
+}
+
+TEST(DialogHook, WithoutAHookAScreenlessRunTakesTheDefaults) {
+  ProcessPending();
+  EXPECT_EQ(ShowMessageBox("Continue?", "Trovix", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  EXPECT_EQ(ShowMessageBox("Continue?", "Trovix", MB_YESNO), IDYES);
+  TOpenDialog dialog(nullptr);
+  EXPECT_FALSE(dialog.Execute());
+}
+
+TEST(DialogHook, InstallingAHookAnswersThePreviousOne) {
+  TModalDialogHook first = [](TModalDialogRequest& r) { r.Result = IDOK; };
+  TModalDialogHook before = SetModalDialogHook(first);
+  TModalDialogHook previous = SetModalDialogHook(before);
+  ASSERT_TRUE(previous);
+  TModalDialogRequest r;
+  previous(r);
+  EXPECT_EQ(r.Result, IDOK);
+}

@@ -1,0 +1,211 @@
+// Menus: pop-up order, check marks, shortcuts and '&' mnemonics.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "controls_support.h"
+#include "platform/qt/QtMenus.h"
+#include "platform/vcl/Menus.h"
+
+namespace {
+
+TMenuItem* AddItem(TMenuItem* parent, const String& caption, std::vector<std::string>* log = nullptr) {
+  auto* item = new TMenuItem(nullptr);
+  item->SetCaption(caption);
+  if (log) item->OnClick = [log, caption](TObject*) { log->push_back("click " + caption); };
+  parent->Add(item);
+  return item;
+}
+
+}  // namespace
+
+TEST(PopupMenu, OnPopupRunsBeforeTheMenuShowsAndTheClickAfterItCloses) {
+  std::vector<std::string> log;
+  TPopupMenu menu(nullptr);
+  TMenuItem* refresh = AddItem(menu.Items(), "&Refresh", &log);
+  menu.OnPopup = [&](TObject*) {
+    log.push_back("popup");
+    refresh->SetEnabled(true);
+    AddItem(menu.Items(), "Added in OnPopup", &log);
+  };
+  menu.OnClose = [&](TObject*) { log.push_back("close"); };
+  refresh->SetEnabled(false);
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    log.push_back("show " + std::to_string(r.Menu->Count()) + (r.Menu->Items(0)->Enabled() ? " enabled" : ""));
+    r.Chosen = r.Menu->Items(0);
+  });
+  menu.Popup(30, 40);
+  EXPECT_EQ(log, (std::vector<std::string>{"popup", "show 2 enabled", "close", "click &Refresh"}));
+  EXPECT_EQ(answerer.seen().at(0).Position.x, 30);
+  EXPECT_EQ(answerer.seen().at(0).Position.y, 40);
+}
+
+TEST(PopupMenu, DisabledHiddenAndParentItemsAreNeverClicked) {
+  std::vector<std::string> log;
+  TPopupMenu menu(nullptr);
+  TMenuItem* off = AddItem(menu.Items(), "Off", &log);
+  off->SetEnabled(false);
+  TMenuItem* hidden = AddItem(menu.Items(), "Hidden", &log);
+  hidden->SetVisible(false);
+  TMenuItem* parent = AddItem(menu.Items(), "Parent", &log);
+  TMenuItem* child = AddItem(parent, "Child", &log);
+  TMenuItem* outside = new TMenuItem(nullptr);
+  for (TMenuItem* pick : {off, hidden, parent, outside}) {
+    DialogAnswerer answerer([&](TModalDialogRequest& r) { r.Chosen = pick; });
+    menu.Popup(0, 0);
+  }
+  EXPECT_TRUE(log.empty());
+  DialogAnswerer answerer([&](TModalDialogRequest& r) { r.Chosen = child; });
+  menu.Popup(0, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"click Child"}));
+  delete outside;
+}
+
+TEST(MenuItem, AutoCheckTogglesAndRadioItemsCheckOneOfTheirGroup) {
+  TPopupMenu menu(nullptr);
+  TMenuItem* hide = AddItem(menu.Items(), "&Hide Disabled Packages");
+  hide->SetAutoCheck(true);
+  hide->Click();
+  EXPECT_TRUE(hide->Checked());
+  hide->Click();
+  EXPECT_FALSE(hide->Checked());
+
+  TMenuItem* a = AddItem(menu.Items(), "A");
+  TMenuItem* b = AddItem(menu.Items(), "B");
+  TMenuItem* other = AddItem(menu.Items(), "Other group");
+  for (TMenuItem* item : {a, b, other}) {
+    item->SetRadioItem(true);
+    item->SetAutoCheck(true);
+  }
+  other->SetGroupIndex(1);
+  other->Click();
+  a->Click();
+  b->Click();
+  b->Click();  // a radio item stays checked when chosen again
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  EXPECT_TRUE(other->Checked());
+}
+
+TEST(MenuItem, ManualCheckedAndDefaultAreExclusiveWhereTheyShouldBe) {
+  TPopupMenu menu(nullptr);
+  TMenuItem* first = AddItem(menu.Items(), "First");
+  TMenuItem* second = AddItem(menu.Items(), "Second");
+  first->SetDefault(true);
+  second->SetDefault(true);
+  EXPECT_FALSE(first->Default());
+  EXPECT_EQ(menu.Items()->DefaultItem(), second);
+  first->Click();  // without AutoCheck a click leaves the mark alone
+  EXPECT_FALSE(first->Checked());
+}
+
+TEST(Mnemonics, AmpersandMarksTheMnemonicAndDoubledItStandsForItself) {
+  struct Case {
+    const char* caption;
+    const char* stripped;
+    const char* hotkey;
+  };
+  const Case cases[] = {{"E&xit", "Exit", "X"},
+                        {"&Check for Updates Now", "Check for Updates Now", "C"},
+                        {"Drag&&Drop", "Drag&Drop", ""},
+                        {"Save && &Quit", "Save & Quit", "Q"},
+                        {"Trailing&", "Trailing", ""},
+                        {"-", "-", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(StripHotkey(c.caption), c.stripped);
+    EXPECT_EQ(GetHotkey(c.caption), c.hotkey);
+  }
+  EXPECT_TRUE(IsAccel('x', "E&xit"));
+  EXPECT_TRUE(IsAccel('X', "E&xit"));
+  EXPECT_FALSE(IsAccel('E', "E&xit"));
+}
+
+TEST(Mnemonics, AltLetterFindsTheEntryOfTheBar) {
+  TMainMenu menu(nullptr);
+  TMenuItem* file = AddItem(menu.Items(), "&File");
+  TMenuItem* view = AddItem(menu.Items(), "&View");
+  EXPECT_EQ(menu.FindMnemonic('V'), view);
+  EXPECT_EQ(menu.FindMnemonic('f'), file);
+  view->SetEnabled(false);
+  EXPECT_EQ(menu.FindMnemonic('V'), nullptr);
+  EXPECT_EQ(menu.FindMnemonic('H'), nullptr);
+}
+
+TEST(Mnemonics, TypingTheLetterInTheDesktopMenuChoosesTheItem) {
+  std::vector<std::string> log;
+  TPopupMenu menu(nullptr);
+  AddItem(menu.Items(), "&Show Updater", &log);
+  AddItem(menu.Items(), "-");
+  AddItem(menu.Items(), "E&xit", &log);
+  ProcessPending();
+  DialogAnswerer answerer([](TModalDialogRequest& r) {
+    // Type the letter into the menu once it is up (and close it in any case, so a failure cannot hang).
+    QTimer::singleShot(0, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(popup, &press);
+      }
+    });
+    QTimer::singleShot(2000, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    r.Chosen = platform_qt::ExecMenu(r.Menu, r.Position);
+  });
+  menu.Popup(10, 10);
+  EXPECT_EQ(log, (std::vector<std::string>{"click E&xit"}));
+}
+
+TEST(ShortCuts, TextAndKeysConvertBothWays) {
+  struct Case {
+    TShortCut shortCut;
+    const char* text;
+  };
+  const Case cases[] = {{ShortCut('S', false, true, false), "Ctrl+S"},
+                        {ShortCut(VK_F10, true, false, false), "Shift+F10"},
+                        {ShortCut(VK_RETURN, false, false, true), "Alt+Enter"},
+                        {ShortCut(VK_DELETE, true, true, false), "Shift+Ctrl+Del"},
+                        {0, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ShortCutToText(c.shortCut), c.text);
+    EXPECT_EQ(TextToShortCut(c.text), c.shortCut);
+  }
+  EXPECT_EQ(TextToShortCut("ctrl+s"), ShortCut('S', false, true, false));
+  EXPECT_EQ(TextToShortCut("Ctrl+Nothing"), 0);
+}
+
+TEST(ShortCuts, TheMenuRunsTheItemWithTheShortcut) {
+  std::vector<std::string> log;
+  TMainMenu menu(nullptr);
+  TMenuItem* file = AddItem(menu.Items(), "&File");
+  TMenuItem* check = AddItem(file, "&Check for Updates Now", &log);
+  check->SetShortCut(ShortCut(VK_F5, false, false, false));
+  EXPECT_TRUE(menu.IsShortCut(ShortCut(VK_F5, false, false, false)));
+  EXPECT_FALSE(menu.IsShortCut(ShortCut(VK_F6, false, false, false)));
+  check->SetEnabled(false);
+  EXPECT_FALSE(menu.IsShortCut(ShortCut(VK_F5, false, false, false)));
+  EXPECT_EQ(log, (std::vector<std::string>{"click &Check for Updates Now"}));
+}
+
+TEST(MenuItem, TheTreeKeepsOrderAndFreesSubItems) {
+  TMainMenu menu(nullptr);
+  TMenuItem* file = AddItem(menu.Items(), "&File");
+  AddItem(file, "One");
+  TMenuItem* two = AddItem(file, "Two");
+  two->SetMenuIndex(0);
+  EXPECT_EQ(file->Items(0), two);
+  EXPECT_EQ(file->Find("one"), file->Items(1));
+  EXPECT_EQ(two->GetParentMenu(), &menu);
+  EXPECT_THROW(file->Items(5), EMenuError);
+  file->Delete(0);
+  EXPECT_EQ(file->Count(), 1);
+  int changes = 0;
+  menu.OnChange = [&](TObject*) { ++changes; };
+  file->Items(0)->SetCaption("Renamed");
+  EXPECT_EQ(changes, 1);
+}

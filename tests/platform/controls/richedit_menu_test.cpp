@@ -1,0 +1,189 @@
+// The rich edit (coloured log lines, web addresses and their link notifications) and menus on controls and
+// forms (the pop-up menu of a right click, the main menu's bar).
+#include <string>
+#include <vector>
+
+#include "controls_support.h"
+#include "platform/qt/SyntheticInput.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/Menus.h"
+
+namespace input = platform_qt::input;
+
+namespace {
+
+// A rich edit that reports web-address clicks the way a link edit does: EN_LINK for a left press selects the
+// address and reads it.
+class TLinkEdit : public TRichEdit {
+ public:
+  using TRichEdit::TRichEdit;
+  std::vector<std::string> clicked;
+  std::vector<UINT> mouseMessages;
+
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CN_NOTIFY) {
+      const auto* header = reinterpret_cast<const NMHDR*>(Message.LParam);
+      if (header->code == EN_LINK) {
+        const auto* link = reinterpret_cast<const ENLINK*>(Message.LParam);
+        mouseMessages.push_back(link->msg);
+        if (link->msg == WM_LBUTTONDOWN) {
+          CHARRANGE range = link->chrg;
+          SendMessage(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+          clicked.push_back(SelText());
+        }
+      }
+    }
+    TRichEdit::Dispatch(Message);
+  }
+
+ protected:
+  void CreateWnd() override {
+    TRichEdit::CreateWnd();
+    SendMessage(Handle(), EM_AUTOURLDETECT, TRUE, 0);
+    const LRESULT mask = SendMessage(Handle(), EM_GETEVENTMASK, 0, 0);
+    SendMessage(Handle(), EM_SETEVENTMASK, 0, mask | ENM_LINK);
+  }
+};
+
+class RichEditTest : public FormTest {};
+
+}  // namespace
+
+TEST_F(RichEditTest, LogLinesTakeTheColourSetAtTheEnd) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 400, 200});
+  log->SetReadOnly(true);
+  auto add = [&](const String& line, TColor colour) {
+    log->SetSelStart(static_cast<int>(log->Text().size()));
+    log->SelAttributes()->SetColor(colour);
+    log->Lines()->Add(line);
+  };
+  add("Initialized", clBlack);
+  add("ERROR: no connection", clRed);
+  add("Done", clBlack);
+  EXPECT_EQ(log->Lines()->Count(), 3);
+  EXPECT_EQ(log->Lines()->Strings(1), "ERROR: no connection");
+  const int second = static_cast<int>(SendMessage(log->Handle(), EM_LINEINDEX, 1, 0));
+  log->SetSelStart(second + 2);
+  log->SetSelLength(1);
+  EXPECT_EQ(log->SelAttributes()->Color(), clRed);
+  const int third = static_cast<int>(SendMessage(log->Handle(), EM_LINEINDEX, 2, 0));
+  log->SetSelStart(third + 1);
+  log->SetSelLength(1);
+  EXPECT_EQ(log->SelAttributes()->Color(), clBlack);
+}
+
+TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
+  auto* edit = Add<TLinkEdit>(TRect{0, 0, 400, 100});
+  edit->SetText("see https://example.org/page for details");
+  ProcessPending();
+  // Find a point over the address by asking where its characters are: press along the first line.
+  for (int x = 2; x < edit->ClientWidth() && edit->clicked.empty(); x += 4) {
+    input::MouseDown(edit->Handle(), POINT{x, 6}, VK_LBUTTON);
+    input::MouseUp(edit->Handle(), POINT{x, 6}, VK_LBUTTON);
+    ProcessPending();
+  }
+  ASSERT_EQ(edit->clicked, std::vector<std::string>{"https://example.org/page"});
+  EXPECT_NE(std::find(edit->mouseMessages.begin(), edit->mouseMessages.end(), WM_LBUTTONDOWN),
+            edit->mouseMessages.end());
+  // Without the link mask nothing is reported.
+  edit->clicked.clear();
+  SendMessage(edit->Handle(), EM_SETEVENTMASK, 0, 0);
+  SendMessage(edit->Handle(), EM_EXSETSEL, 0, 0);
+  for (int x = 2; x < edit->ClientWidth(); x += 4) input::Click(edit->Handle(), POINT{x, 6});
+  ProcessPending();
+  EXPECT_TRUE(edit->clicked.empty());
+}
+
+TEST_F(RichEditTest, LinesSaveAndLoadAsText) {
+  TempDir dir;
+  auto* files = Add<TRichEdit>(TRect{0, 0, 400, 100});
+  files->SetPlainText(true);
+  files->Lines()->Add("/opt/app/");
+  files->Lines()->Add("-/opt/app/skip/");
+  const String path = dir.path() + "/lines.txt";
+  files->Lines()->SaveToFile(path);
+  files->Lines()->Clear();
+  files->Lines()->LoadFromFile(path);
+  EXPECT_EQ(files->Lines()->Count(), 2);
+  EXPECT_EQ(files->Lines()->Strings(1), "-/opt/app/skip/");
+}
+
+// ---- Menus on controls and forms ----------------------------------------------------------------------------------
+
+namespace {
+
+class MenuHostTest : public FormTest {
+ protected:
+  TMenuItem* AddItem(TMenuItem* parent, const String& caption, std::vector<std::string>* log = nullptr) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    if (log) item->OnClick = [log, caption](TObject*) { log->push_back(caption); };
+    parent->Add(item);
+    return item;
+  }
+};
+
+}  // namespace
+
+TEST_F(MenuHostTest, ARightClickShowsTheControlsPopupMenuForIt) {
+  auto* panel = Add<TPanel>(TRect{10, 10, 200, 100});
+  auto* menu = new TPopupMenu(form);
+  std::vector<std::string> log;
+  TMenuItem* check = AddItem(menu->Items(), "&Check version now", &log);
+  menu->OnPopup = [&](TObject*) { log.push_back("popup"); };
+  panel->SetPopupMenu(menu);
+  TPoint shownAt{};
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    shownAt = TPoint{r.Position.x, r.Position.y};
+    r.Chosen = check;
+  });
+  input::Click(panel->Handle(), POINT{30, 40}, VK_RBUTTON);
+  ProcessPending();
+  EXPECT_EQ(log, (std::vector<std::string>{"popup", "&Check version now"}));
+  EXPECT_EQ(menu->PopupComponent(), panel);
+  EXPECT_EQ(shownAt, panel->ClientToScreen(TPoint{30, 40}));
+  // With AutoPopup off a right click shows nothing.
+  log.clear();
+  menu->SetAutoPopup(false);
+  input::Click(panel->Handle(), POINT{30, 40}, VK_RBUTTON);
+  ProcessPending();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MenuHostTest, TheMainMenuBarTakesTheTopOfTheFormAndDropsItsEntriesDown) {
+  auto* client = Add<TPanel>(TRect{0, 0, 10, 10});
+  client->SetAlign(alClient);
+  auto* menu = new TMainMenu(form);
+  std::vector<std::string> log;
+  TMenuItem* file = AddItem(menu->Items(), "&File");
+  AddItem(file, "&Rescan for update files on this computer", &log);
+  TMenuItem* exit = AddItem(file, "E&xit", &log);
+  TMenuItem* view = AddItem(menu->Items(), "&View");
+  AddItem(view, "View &Preferences and Operations Log..", &log);
+  const int before = form->ClientHeight();
+  menu->SetForm(form);
+  ProcessPending();
+  EXPECT_EQ(form->ClientHeight(), before - menu->BarHeight());
+  EXPECT_EQ(client->Height(), form->ClientHeight());
+
+  std::vector<int> shownCounts;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    shownCounts.push_back(r.Menu->Count());
+    r.Chosen = r.Menu == file ? exit : r.Menu->Items(0);
+  });
+  // A click on the second entry of the bar (non-client coordinates are screen coordinates).
+  const TRect viewRect = menu->EntryRect(1);
+  RECT window;
+  GetWindowRect(form->Handle(), &window);
+  SendMessage(form->Handle(), WM_NCLBUTTONDOWN, HTMENU,
+              MAKELPARAM(window.left + (viewRect.left + viewRect.right) / 2, window.top + viewRect.top + 2));
+  // Alt+F drops the File entry down.
+  SendMessage(form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  EXPECT_EQ(shownCounts, (std::vector<int>{1, 2}));
+  EXPECT_EQ(log, (std::vector<std::string>{"View &Preferences and Operations Log..", "E&xit"}));
+
+  menu->SetForm(nullptr);
+  ProcessPending();
+  EXPECT_EQ(form->ClientHeight(), before);
+}

@@ -1,0 +1,269 @@
+// Windows of another process of the same user: finding them, posting and sending to them, in order; what is
+// refused; and the socket protocol as another program speaks it.
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/qt/CrossProcess.h"
+#include "platform/win/Ipc.h"
+#include "platform/win/Winuser.h"
+#include "shell_support.h"
+
+namespace {
+
+// A raw connection to a process's window socket, as any other program would open it.
+class RawClient {
+ public:
+  explicit RawClient(DWORD pid) {
+    fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = ipc::SocketPath(pid);
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawClient() { close(fd_); }
+  bool connected() const { return connected_; }
+  void Write(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+  // The next line, or "(closed)" when the other end hung up, "(timeout)" after 10 s.
+  std::string Line() {
+    while (true) {
+      const auto end = buffer_.find('\n');
+      if (end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 10000) != 1) return "(timeout)";
+      char chunk[4096];
+      const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
+      if (got <= 0) return "(closed)";
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  std::string buffer_;
+};
+
+class CrossProcess : public PrivateRuntimeTest {
+ protected:
+  void SetUp() override {
+    PrivateRuntimeTest::SetUp();
+    className_ = UniqueName("TrovixProbe");
+    child_ = std::make_unique<Child>(std::vector<std::string>{"window", className_, "Probe window"});
+    ASSERT_TRUE(child_->started());
+    const std::string ready = child_->ReadLine();
+    ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+    number_ = static_cast<ULONG>(std::stoul(ready.substr(6)));
+  }
+  void TearDown() override {
+    child_.reset();
+    PrivateRuntimeTest::TearDown();
+  }
+
+  // Ends the child through its window and checks that it went in order.
+  void CloseChild(HWND window) {
+    ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_CLOSE, 0, 0));
+    EXPECT_EQ(child_->ReadLine(), "close");
+    EXPECT_EQ(child_->ReadLine(), "done");
+    ASSERT_EQ(WaitForSingleObject(child_->process(), 10000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(child_->process(), &code);
+    EXPECT_EQ(code, 0u);
+  }
+
+  std::string className_;
+  std::unique_ptr<Child> child_;
+  ULONG number_ = 0;
+};
+
+TEST_F(CrossProcess, TheSecondProcessFindsTheWindowAndItsMessagesArriveInOrder) {
+  HWND window = ipc::FindRemoteWindow(className_.c_str(), "Probe window");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(HandleToULong(window), number_) << "the number the window's own process gave it";
+  EXPECT_EQ(ULongToHandle(number_), window);
+  EXPECT_EQ(ipc::FindRemoteWindow(className_.c_str(), "Other title"), nullptr);
+  DWORD pid = 0;
+  EXPECT_EQ(ipc::RemoteWindowThreadProcessId(window, &pid), child_->pid());
+  EXPECT_EQ(pid, child_->pid());
+
+  for (UINT i = 1; i <= 5; ++i) ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_USER + i, i, -static_cast<LPARAM>(i)));
+  for (UINT i = 1; i <= 5; ++i)
+    EXPECT_EQ(child_->ReadLine(), "got " + std::to_string(WM_USER + i) + " " + std::to_string(i) + " -" + std::to_string(i));
+
+  ULONG_PTR result = 0;
+  ASSERT_NE(SendMessageTimeoutA(window, WM_USER + 9, 40, 2, SMTO_NORMAL, 5000, &result), 0);
+  EXPECT_EQ(result, 42u);
+  EXPECT_EQ(child_->ReadLine(), "got 1033 40 2");
+  CloseChild(window);
+}
+
+TEST_F(CrossProcess, MessagesThatCarryAddressesAreRefused) {
+  HWND window = ULongToHandle(number_);
+  EXPECT_FALSE(ipc::PostToRemoteWindow(window, WM_SETTEXT, 0, 0x1234));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ULONG_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeoutA(window, 0xB000 + 14, 0, 0x1234, SMTO_NORMAL, 5000, &result), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  // Asked directly, past our own client's check, the window's process refuses as well.
+  RawClient raw(child_->pid());
+  ASSERT_TRUE(raw.connected());
+  raw.Write("POST\t" + std::to_string(number_) + "\t12\t0\t4660\n");
+  EXPECT_EQ(raw.Line(), "ERR\t5");
+  ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_USER + 7, 0, 0));
+  EXPECT_EQ(child_->ReadLine(), "got 1031 0 0") << "nothing refused came through before";
+  CloseChild(window);
+}
+
+TEST_F(CrossProcess, AnotherProgramCanSpeakTheProtocol) {
+  RawClient raw(child_->pid());
+  ASSERT_TRUE(raw.connected());
+  raw.Write("WINDOWS\n");
+  bool found = false;
+  for (std::string line = raw.Line(); line != "END"; line = raw.Line()) {
+    ASSERT_EQ(line.rfind("WINDOW\t", 0), 0u) << line;
+    if (line == "WINDOW\t" + std::to_string(number_) + "\t1\t" + className_ + "\tProbe window") found = true;
+  }
+  EXPECT_TRUE(found);
+  raw.Write("POST\t" + std::to_string(number_) + "\t1030\t98\t99\nSEND\t" + std::to_string(number_) +
+            "\t1033\t1\t-3\nPOST\t99\t1030\t0\t0\nnonsense\n");
+  EXPECT_EQ(raw.Line(), "OK");
+  EXPECT_EQ(raw.Line(), "RESULT\t-2");
+  EXPECT_EQ(raw.Line(), "ERR\t1400");
+  EXPECT_EQ(raw.Line(), "ERR\t87");
+  // A sent message may overtake a posted one, as it does on the system this was written for.
+  std::vector<std::string> got{child_->ReadLine(), child_->ReadLine()};
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"got 1030 98 99", "got 1033 1 -3"}));
+  raw.Write(std::string(5000, 'x') + "\n");
+  EXPECT_EQ(raw.Line(), "(closed)") << "a line beyond the limit ends the connection";
+  CloseChild(ULongToHandle(number_));
+}
+
+TEST_F(CrossProcess, AProcessOfAnotherUserIsHungUpOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user; AcceptPeer's table covers the rule";
+  // Let the other user reach the socket file, so that only the credentials check stands in the way. (The
+  // paths are taken first: a folder open to others is no longer taken for ours.)
+  const std::string path = ipc::SocketPath(child_->pid());
+  const std::string dir = std::filesystem::path(path).parent_path();
+  ASSERT_EQ(chmod(runtime().path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  const std::string request = "POST\t" + std::to_string(number_) + "\t1030\t0\t0\n";
+  const pid_t stranger = fork();
+  if (stranger == 0) {
+    // Only async-signal-safe calls from here on.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(11);
+    (void)!send(fd, request.data(), request.size(), MSG_NOSIGNAL);  // it may have hung up already
+    char reply[64];
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) != 1) _exit(12);
+    _exit(read(fd, reply, sizeof reply) <= 0 ? 0 : 13);  // hung up (or reset) without a word
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(stranger, &status, 0), stranger);
+  chmod(dir.c_str(), 0700);
+  chmod(runtime().path().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  HWND window = ULongToHandle(number_);
+  ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_USER + 8, 0, 0));
+  EXPECT_EQ(child_->ReadLine(), "got 1032 0 0") << "the stranger's message never arrived";
+  CloseChild(window);
+}
+
+TEST_F(CrossProcess, SocketsLeftByDeadProcessesAreCleanedUp) {
+  // A socket file as a crashed process leaves it: bound, then abandoned.
+  const DWORD deadPid = 4194303;  // above any pid the system hands out by default
+  ASSERT_NE(kill(static_cast<pid_t>(deadPid), 0), 0);
+  const std::string path = ipc::SocketPath(deadPid);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+  ASSERT_TRUE(std::filesystem::exists(path));
+
+  HWND window = ipc::FindRemoteWindow(className_.c_str(), nullptr);
+  EXPECT_NE(window, nullptr) << "the live process still answers";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  CloseChild(window);
+}
+
+class HandOver : public PrivateRuntimeTest {};
+
+// The single-instance hand-over, as the guard component does it: the first copy keeps a record with its hidden
+// window's number and a semaphore; a second copy writes its arguments, posts to that window and waits.
+TEST_F(HandOver, ASecondCopyHandsItsArgumentsToTheFirstOnesHiddenWindow) {
+  constexpr DWORD kRecordSize = 8 + 10 * 8192;
+  const std::string name = UniqueName("Trovexa");
+  Child first({"first-copy", name});
+  ASSERT_TRUE(first.started());
+  ASSERT_EQ(first.ReadLine(), "ready");
+
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kRecordSize, name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  ASSERT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "this is the second copy";
+  HANDLE sem = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str());
+  ASSERT_NE(sem, nullptr);
+  ASSERT_EQ(WaitForSingleObject(sem, 10000), WAIT_OBJECT_0);
+  auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
+  ASSERT_NE(view, nullptr);
+  const std::int32_t count = 2;
+  std::memcpy(view + 4, &count, sizeof count);
+  std::strcpy(view + 8, "-scandir=/opt/tools");
+  std::strcpy(view + 8 + 8192, "second argument");
+  std::uint32_t number = 0;
+  std::memcpy(&number, view, sizeof number);
+  UnmapViewOfFile(view);
+
+  // The hidden window is message-only: nobody lists it, but its number reaches it.
+  ASSERT_TRUE(ipc::PostToRemoteWindow(ULongToHandle(number), WM_USER + 300, 0, 0));
+  EXPECT_EQ(WaitForSingleObject(sem, 10000), WAIT_OBJECT_0) << "the first copy read the record";
+  EXPECT_TRUE(ReleaseSemaphore(sem, 1, nullptr));
+  EXPECT_EQ(first.ReadLine(), "arg -scandir=/opt/tools");
+  EXPECT_EQ(first.ReadLine(), "arg second argument");
+  CloseHandle(sem);
+  CloseHandle(mapping);
+
+  // The first copy dies without closing anything: what it held is stale, not found, and removed.
+  ASSERT_TRUE(TerminateProcess(first.process(), 9));
+  ASSERT_EQ(WaitForSingleObject(first.process(), 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
+  EXPECT_FALSE(std::filesystem::exists("/dev/shm/trovix." + std::to_string(getuid()) + ".map." + name));
+}
+
+TEST(CrossProcessRules, OnlyMessagesWithPlainNumbersMayCross) {
+  struct Case {
+    UINT message;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {WM_NULL, true},          {WM_CLOSE, true},         {WM_QUERYENDSESSION, true}, {WM_ENDSESSION, true},
+      {WM_USER, true},          {WM_USER + 300, true},    {WM_USER + 1024, true},     {0xAFFF, true},
+      {WM_SETTEXT, false},      {WM_GETTEXT, false},      {WM_DROPFILES, false},      {0x004A, false},
+      {0xB000 + 14, false},     {0xBC00 + 0x111, false},  {0xC123, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ipc::AcceptedFromOtherProcesses(c.message), c.accepted) << c.message;
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// File icons and the image lists that stand in for the system image lists.
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/qt/IconBackend.h"
+#include "platform/qt/QtApp.h"
+#include "platform/win/CommCtrl.h"
+#include "platform/win/Shell.h"
+#include "shell_support.h"
+
+namespace {
+
+void WriteIconFile(const std::string& path, QColor colour) {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(colour);
+  const std::vector<unsigned char> bytes = gdi::EncodeIconFile(image, false, {});
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The colour in the middle of image `index` of a list.
+QRgb Middle(HIMAGELIST list, int index) {
+  HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
+  if (!icon) return 0;
+  const QRgb rgb = icon->image.pixel(icon->image.width() / 2, icon->image.height() / 2);
+  DestroyIcon(icon);
+  return rgb;
+}
+
+class FileIcons : public ::testing::Test {
+ protected:
+  void SetUp() override { platform_qt::EnsureApplication(); }
+
+  DWORD_PTR Info(const std::string& path, UINT flags, DWORD attributes = 0) {
+    info_ = SHFILEINFOA();
+    return SHGetFileInfoA(path.c_str(), attributes, &info_, sizeof info_, flags);
+  }
+
+  TempDir dir_;
+  SHFILEINFOA info_;
+};
+
+TEST_F(FileIcons, AnIconFileShowsItsOwnPictureInBothLists) {
+  const std::string red = dir_.file("red.ico"), blue = dir_.file("blue.ico");
+  WriteIconFile(red, Qt::red);
+  WriteIconFile(blue, Qt::blue);
+  const auto small = reinterpret_cast<HIMAGELIST>(Info("", SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+  const auto large = reinterpret_cast<HIMAGELIST>(Info("", SHGFI_SYSICONINDEX));
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(small, &cx, &cy);
+  EXPECT_EQ(cx, 16);
+  ImageList_GetIconSize(large, &cx, &cy);
+  EXPECT_EQ(cx, 32);
+
+  EXPECT_EQ(Info(red, SHGFI_SYSICONINDEX | SHGFI_SMALLICON), reinterpret_cast<DWORD_PTR>(small));
+  const int redIndex = info_.iIcon;
+  EXPECT_EQ(Info(blue, SHGFI_SYSICONINDEX), reinterpret_cast<DWORD_PTR>(large));
+  const int blueIndex = info_.iIcon;
+  EXPECT_NE(redIndex, blueIndex);
+  EXPECT_EQ(Info(red, SHGFI_SYSICONINDEX), reinterpret_cast<DWORD_PTR>(large));
+  EXPECT_EQ(info_.iIcon, redIndex) << "the same icon is added once";
+  EXPECT_EQ(Middle(small, redIndex), qRgb(255, 0, 0));
+  EXPECT_EQ(Middle(large, redIndex), qRgb(255, 0, 0));
+  EXPECT_EQ(Middle(large, blueIndex), qRgb(0, 0, 255));
+}
+
+TEST_F(FileIcons, OtherFilesAndFoldersGetTheIconOfTheirKind) {
+  std::filesystem::create_directory(dir_.file("one"));
+  std::filesystem::create_directory(dir_.file("two"));
+  WriteFileText(dir_.file("broken.ico"), "not an icon at all");
+  WriteFileText(dir_.file("notes.txt"), "text");
+  ASSERT_NE(Info(dir_.file("one"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
+  const int folder = info_.iIcon;
+  ASSERT_NE(Info(dir_.file("two"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
+  EXPECT_EQ(info_.iIcon, folder);
+  ASSERT_NE(Info(dir_.file("notes.txt"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
+  EXPECT_NE(info_.iIcon, folder);
+  EXPECT_NE(Info(dir_.file("broken.ico"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u) << "a bad icon file is a file";
+  // A name that does not exist is known by its name only when asked so.
+  EXPECT_EQ(Info(dir_.file("missing.txt"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
+  EXPECT_NE(Info(dir_.file("missing.txt"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES,
+                 FILE_ATTRIBUTE_NORMAL),
+            0u);
+  EXPECT_NE(Info(dir_.file("missing"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES,
+                 FILE_ATTRIBUTE_DIRECTORY),
+            0u);
+  EXPECT_EQ(info_.iIcon, folder);
+}
+
+TEST_F(FileIcons, IconsAndNamesOnRequest) {
+  const std::string red = dir_.file("red.ico");
+  WriteIconFile(red, Qt::red);
+  ASSERT_NE(Info(red, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME), 0u);
+  ASSERT_NE(info_.hIcon, nullptr);
+  EXPECT_EQ(info_.hIcon->image.width(), 16);
+  EXPECT_EQ(info_.hIcon->image.pixel(8, 8), qRgb(255, 0, 0));
+  DestroyIcon(info_.hIcon);
+  EXPECT_STREQ(info_.szDisplayName, "red.ico");
+  EXPECT_GT(std::strlen(info_.szTypeName), 0u);
+  EXPECT_EQ(SHGetFileInfoA(red.c_str(), 0, nullptr, 0, SHGFI_SYSICONINDEX), 0u) << "no record to fill";
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Named file mappings and semaphores shared by processes of one user, and the generic handle calls.
+#include <signal.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/win/Ipc.h"
+#include "shell_support.h"
+
+namespace {
+
+constexpr DWORD kSize = 4096;
+
+HANDLE NewMapping(const std::string& name) {
+  return CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, name.c_str());
+}
+
+class NamedObjects : public PrivateRuntimeTest {};
+
+TEST_F(NamedObjects, SecondProcessWritesTheRecordAndReleasesTheSemaphore) {
+  const std::string name = UniqueName("handover");
+  HANDLE mapping = NewMapping(name);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
+  ASSERT_NE(sem, nullptr);
+
+  Child child({"write-mapping", name, "hello from the second copy"});
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(WaitForSingleObject(sem, 10000), WAIT_OBJECT_0);
+  auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kSize));
+  ASSERT_NE(view, nullptr);
+  EXPECT_STREQ(view, "hello from the second copy");
+  EXPECT_TRUE(UnmapViewOfFile(view));
+
+  ASSERT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  ASSERT_TRUE(GetExitCodeProcess(child.process(), &code));
+  EXPECT_EQ(code, 0u) << "the child saw the mapping as existing and found the semaphore";
+  CloseHandle(sem);
+  CloseHandle(mapping);
+}
+
+TEST_F(NamedObjects, ObjectsOfAKilledProcessDoNotBlockTheNextStart) {
+  const std::string name = UniqueName("stale");
+  {
+    Child holder({"hold-objects", name});
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.ReadLine(), "ready");
+    ASSERT_EQ(kill(static_cast<pid_t>(holder.pid()), SIGKILL), 0);
+    ASSERT_EQ(WaitForSingleObject(holder.process(), 10000), WAIT_OBJECT_0);
+  }
+  // The semaphore the dead copy held at 0 is gone, not waited for.
+  EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  // The mapping is made afresh: this start is the first copy.
+  HANDLE mapping = NewMapping(name);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  HANDLE sem = CreateSemaphoreA(nullptr, 1, 1, (name + "Sem").c_str());
+  ASSERT_NE(sem, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0) << "the fresh semaphore has the new count";
+  CloseHandle(sem);
+  CloseHandle(mapping);
+}
+
+TEST_F(NamedObjects, ANameLivesWhileAHandleIsOpen) {
+  const std::string name = UniqueName("life");
+  HANDLE first = NewMapping(name);
+  ASSERT_NE(first, nullptr);
+  auto* view = static_cast<char*>(MapViewOfFile(first, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  std::strcpy(view, "kept");
+
+  HANDLE second = NewMapping(name);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  HANDLE opened = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
+  ASSERT_NE(opened, nullptr);
+  auto* seen = static_cast<const char*>(MapViewOfFile(opened, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_STREQ(seen, "kept");
+  UnmapViewOfFile(seen);
+  UnmapViewOfFile(view);
+
+  CloseHandle(first);
+  CloseHandle(second);
+  HANDLE again = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
+  EXPECT_NE(again, nullptr) << "one handle is still open";
+  CloseHandle(again);
+  CloseHandle(opened);
+}
+
+TEST_F(NamedObjects, ClosingTheLastHandleRemovesTheName) {
+  const std::string name = UniqueName("gone");
+  HANDLE mapping = NewMapping(name);
+  HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
+  ASSERT_NE(mapping, nullptr);
+  ASSERT_NE(sem, nullptr);
+  CloseHandle(mapping);
+  CloseHandle(sem);
+  EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(NamedObjects, SemaphoreCountsStayWithinTheMaximum) {
+  const std::string name = UniqueName("count");
+  HANDLE sem = CreateSemaphoreA(nullptr, 0, 2, name.c_str());
+  ASSERT_NE(sem, nullptr);
+  HANDLE other = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, name.c_str());
+  ASSERT_NE(other, nullptr);
+
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(sem, 20), WAIT_TIMEOUT);
+  LONG previous = -1;
+  EXPECT_TRUE(ReleaseSemaphore(other, 2, &previous));
+  EXPECT_EQ(previous, 0);
+  // The maximum came from the creator, also for the handle that only opened it.
+  EXPECT_FALSE(ReleaseSemaphore(other, 1, &previous));
+  EXPECT_EQ(GetLastError(), ERROR_TOO_MANY_POSTS);
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_TIMEOUT) << "the failed release added nothing";
+  EXPECT_FALSE(ReleaseSemaphore(sem, 0, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  CloseHandle(other);
+  CloseHandle(sem);
+}
+
+TEST_F(NamedObjects, AWaitingThreadIsReleased) {
+  HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, UniqueName("wake").c_str());
+  ASSERT_NE(sem, nullptr);
+  std::thread releaser([sem] { ReleaseSemaphore(sem, 1, nullptr); });
+  EXPECT_EQ(WaitForSingleObject(sem, INFINITE), WAIT_OBJECT_0);
+  releaser.join();
+  CloseHandle(sem);
+}
+
+TEST_F(NamedObjects, ViewsStayInsideTheMapping) {
+  HANDLE mapping = NewMapping(UniqueName("bounds"));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kSize + 1), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 100, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MAPPED_ALIGNMENT);
+  HANDLE readOnly = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, kSize, nullptr);
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  int local = 0;
+  EXPECT_FALSE(UnmapViewOfFile(&local));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_ADDRESS);
+  CloseHandle(readOnly);
+  CloseHandle(mapping);
+}
+
+TEST_F(NamedObjects, BadArgumentsFailWithAReason) {
+  struct Case {
+    const char* what;
+    HANDLE (*call)();
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"empty size", [] { return CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "x"); },
+       ERROR_INVALID_PARAMETER},
+      {"file-backed", [] { return CreateFileMappingA(nullptr, nullptr, PAGE_READWRITE, 0, 16, "x"); },
+       ERROR_NOT_SUPPORTED},
+      {"name too long",
+       [] {
+         static const std::string longName(300, 'n');
+         return CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, longName.c_str());
+       },
+       ERROR_FILENAME_EXCED_RANGE},
+      {"initial above maximum", [] { return CreateSemaphoreA(nullptr, 2, 1, nullptr); }, ERROR_INVALID_PARAMETER},
+      {"named event", [] { return CreateEventA(nullptr, FALSE, FALSE, "x"); }, ERROR_NOT_SUPPORTED},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(c.call(), nullptr) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+}
+
+TEST_F(NamedObjects, NamesWithOddCharactersAreDistinct) {
+  // Characters that cannot appear in a file name still make distinct objects.
+  const std::string base = UniqueName("odd");
+  HANDLE slash = NewMapping(base + "/a");
+  HANDLE percent = NewMapping(base + "%2Fa");
+  ASSERT_NE(slash, nullptr);
+  ASSERT_NE(percent, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+  CloseHandle(slash);
+  CloseHandle(percent);
+}
+
+TEST(KernelHandles, ClosedAndMadeUpHandlesAreRefused) {
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_NE(event, nullptr);
+  EXPECT_TRUE(CloseHandle(event));
+  for (HANDLE bad : {event, static_cast<HANDLE>(nullptr), INVALID_HANDLE_VALUE, reinterpret_cast<HANDLE>(12345)}) {
+    EXPECT_FALSE(CloseHandle(bad));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(WaitForSingleObject(bad, 0), WAIT_FAILED);
+    EXPECT_FALSE(SetEvent(bad));
+  }
+}
+
+TEST(Events, AutoResetLetsOneWaiterThroughManualResetStaysSet) {
+  HANDLE autoReset = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+  HANDLE manual = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(autoReset, nullptr);
+  ASSERT_NE(manual, nullptr);
+  EXPECT_EQ(WaitForSingleObject(autoReset, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(autoReset, 10), WAIT_TIMEOUT);
+
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  std::thread setter([manual] { SetEvent(manual); });
+  EXPECT_EQ(WaitForSingleObject(manual, INFINITE), WAIT_OBJECT_0);
+  setter.join();
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(ResetEvent(manual));
+  EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
+  CloseHandle(autoReset);
+  CloseHandle(manual);
+}
+
+TEST(SystemErrors, FormatMessageGivesATextEndingInCrLf) {
+  char buffer[256];
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                      ERROR_ACCESS_DENIED, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
+                                      sizeof buffer, nullptr);
+  ASSERT_GT(length, 2u);
+  EXPECT_EQ(std::strlen(buffer), length);
+  EXPECT_EQ(std::string(buffer + length - 2), "\r\n");
+
+  char* allocated = nullptr;
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_ACCESS_DENIED,
+                           0, reinterpret_cast<LPSTR>(&allocated), 0, nullptr),
+            length);
+  EXPECT_STREQ(allocated, buffer);
+  LocalFree(allocated);
+
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 4, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0xDEAD, 0, buffer, sizeof buffer, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_MR_MID_NOT_FOUND);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Child processes with redirected streams: reading without blocking, writing, exit codes, ending, priority.
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/CommandLine.h"
+#include "platform/win/Process.h"
+#include "shell_support.h"
+
+namespace {
+
+void WriteText(HANDLE pipe, const std::string& text) {
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(pipe, text.data(), static_cast<DWORD>(text.size()), &written, nullptr));
+  ASSERT_EQ(written, text.size());
+}
+
+TEST(Processes, OutputIsPolledWithoutBlockingAndSeparatedFromErrors) {
+  Child child({"echo"});
+  ASSERT_TRUE(child.started());
+  // The child waits for input: nothing to read, and the peek answers at once.
+  DWORD available = 123;
+  ASSERT_TRUE(PeekNamedPipe(child.output(), nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(available, 0u);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(child.process(), &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+
+  WriteText(child.input(), "first\nsecond\n");
+  EXPECT_EQ(child.ReadLine(), "out:first");
+  EXPECT_EQ(child.ReadLine(), "out:second");
+  EXPECT_EQ(child.ReadErrorLine(), "err:first");
+  EXPECT_EQ(child.ReadErrorLine(), "err:second");
+
+  child.CloseInput();
+  ASSERT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);
+  ASSERT_TRUE(GetExitCodeProcess(child.process(), &code));
+  EXPECT_EQ(code, 3u);
+  // Everything has been read and the writer is gone: the pipe reports its end.
+  EXPECT_FALSE(PeekNamedPipe(child.output(), nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  char byte;
+  DWORD got = 7;
+  EXPECT_FALSE(ReadFile(child.output(), &byte, 1, &got, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+  EXPECT_EQ(got, 0u);
+}
+
+TEST(Processes, APeekedCopyStaysInThePipe) {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  WriteText(writeEnd, "abcdef");
+  char peeked[4] = {0};
+  DWORD copied = 0, available = 0;
+  ASSERT_TRUE(PeekNamedPipe(readEnd, peeked, 3, &copied, &available, nullptr));
+  EXPECT_EQ(copied, 3u);
+  EXPECT_EQ(available, 6u);
+  EXPECT_STREQ(peeked, "abc");
+  ASSERT_TRUE(PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(available, 6u);
+
+  char all[16] = {0};
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(readEnd, all, 4, &got, nullptr));
+  ASSERT_TRUE(ReadFile(readEnd, all + got, sizeof all - 1 - got, &got, nullptr));
+  EXPECT_STREQ(all, "abcdef");
+  CloseHandle(readEnd);
+  CloseHandle(writeEnd);
+}
+
+TEST(Processes, WritingToAPipeWithoutReaderFailsInsteadOfEndingTheProgram) {
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  CloseHandle(readEnd);
+  DWORD written = 9;
+  EXPECT_FALSE(WriteFile(writeEnd, "x", 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_NO_DATA);
+  EXPECT_EQ(written, 0u);
+  // The wrong direction is refused too.
+  char byte;
+  EXPECT_FALSE(ReadFile(writeEnd, &byte, 1, &written, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  CloseHandle(writeEnd);
+}
+
+TEST(Processes, TerminateEndsTheChildWithTheGivenCode) {
+  Child child({"sleep"});
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(WaitForSingleObject(child.process(), 0), WAIT_TIMEOUT);
+  ASSERT_TRUE(TerminateProcess(child.process(), 7));
+  ASSERT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(child.process(), &code));
+  EXPECT_EQ(code, 7u);
+  EXPECT_FALSE(TerminateProcess(child.process(), 1));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+TEST(Processes, PriorityClassesBecomeNiceValues) {
+  Child child({"sleep"});
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(SetPriorityClass(child.process(), IDLE_PRIORITY_CLASS));
+  errno = 0;
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(child.pid())), 19);
+  EXPECT_FALSE(SetPriorityClass(child.process(), 0x1234));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(GetProcessId(child.process()), child.pid());
+}
+
+TEST(Processes, EnvironmentAndFolderAreHandedOver) {
+  TempDir folder;
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  STARTUPINFOA si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = writeEnd;  // no input and no error stream: those get /dev/null
+  std::string line = JoinCommandLine({ChildProgram(), "env", "TROVIX_PROBE"});
+  const char block[] = "TROVIX_PROBE=with spaces\0OTHER=1\0";
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, const_cast<char*>(block),
+                             folder.path().c_str(), &si, &pi));
+  CloseHandle(writeEnd);
+  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+  std::string out(4096, '\0');
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(readEnd, out.data(), static_cast<DWORD>(out.size()), &got, nullptr));
+  out.resize(got);
+  EXPECT_EQ(out, "with spaces\n" + folder.path() + "\n");
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  CloseHandle(readEnd);
+}
+
+TEST(Processes, AFailedStartIsReportedNeverTakenForSuccess) {
+  TempDir folder;
+  struct Case {
+    std::string program;
+    const char* directory;
+    DWORD error;
+  };
+  const std::string missingFolder = folder.file("missing");
+  const Case cases[] = {
+      {folder.file("no-such-program"), nullptr, ERROR_FILE_NOT_FOUND},
+      {"trovix-no-such-program-on-path", nullptr, ERROR_FILE_NOT_FOUND},
+      {ChildProgram(), missingFolder.c_str(), ERROR_DIRECTORY},
+  };
+  for (const Case& c : cases) {
+    std::string line = JoinCommandLine({c.program, "sleep"});
+    PROCESS_INFORMATION pi;
+    STARTUPINFOA si;
+    EXPECT_FALSE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, c.directory, &si, &pi))
+        << c.program;
+    EXPECT_EQ(GetLastError(), c.error) << c.program;
+    EXPECT_EQ(pi.hProcess, nullptr);
+  }
+}
+
+TEST(CommandLine, SplitsLikeTheProgramsExpect) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"  a  b\tc ", {"a", "b", "c"}},
+      {R"(prog "with space" x)", {"prog", "with space", "x"}},
+      {R"("" empty)", {"", "empty"}},
+      {R"(a\\b c\d)", {R"(a\\b)", R"(c\d)"}},
+      {R"(say \"hi\")", {"say", R"("hi")"}},
+      {R"("a\\" b)", {R"(a\)", "b"}},
+      {R"("a\\\"b" c)", {R"(a\"b)", "c"}},
+      {R"("in ""quotes"" here")", {R"(in "quotes" here)"}},
+      {R"(ab"c d"e)", {"abc de"}},
+      {R"("unterminated rest)", {"unterminated rest"}},
+      {"; rm -rf / | cat", {";", "rm", "-rf", "/", "|", "cat"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kernel::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(CommandLine, EnvironmentBlockEndsAtTheEmptyText) {
+  const char block[] = "A=1\0B=two words\0\0C=ignored\0";
+  const auto vars = kernel::SplitEnvironmentBlock(block);
+  ASSERT_TRUE(vars.has_value());
+  EXPECT_EQ(*vars, (std::vector<std::string>{"A=1", "B=two words"}));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The second program of the shell tests. Its first argument says what it plays:
+//   write-mapping NAME TEXT  open the mapping NAME (made by the test), write TEXT, release semaphore NAMESem
+//   hold-objects NAME        make mapping NAME and semaphore NAMESem (count 0), say "ready", wait to be killed
+//   echo                     for each input line write "out:LINE" and "err:LINE"; exit 3 at the end of input
+//   env VAR                  write the variable's value and the current folder, one per line
+//   sleep                    wait to be killed
+//   window CLASS TITLE       show a window, say "ready NUMBER", then report the messages it gets, one a line:
+//                            "got MSG WPARAM LPARAM" for WM_USER and above (WM_USER+9 answers WPARAM+LPARAM),
+//                            "query LPARAM" / "end WPARAM" for the session's end (a window titled
+//                            "Refuses to end" answers FALSE); WM_CLOSE ends the program, except for a window
+//                            titled "Keeps running", whose program says "still here" and goes on
+//   form                     a main form of the class library that says "shown", reports the session's end as
+//                            "form query LPARAM" / "form end WPARAM" and closes on the end
+//   services                 watch the session's end without any window, say "ready", run the event loop
+//   first-copy NAME          the first copy of a single-instance hand-over: the record NAME (its hidden
+//                            window's number at 0, the argument count at 4, 8192-byte slots from 8) and the
+//                            semaphore NAMESem; on message WM_USER+300 say "arg TEXT" for each argument and
+//                            release the semaphore
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "platform/qt/ProcessServices.h"
+#include "platform/qt/QtApp.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win/Ipc.h"
+#include "platform/win/Winuser.h"
+
+namespace {
+
+constexpr DWORD kMappingSize = 4096;
+
+int WriteMapping(const std::string& name, const std::string& text) {
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMappingSize, name.c_str());
+  if (!mapping || GetLastError() != ERROR_ALREADY_EXISTS) return 2;
+  auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kMappingSize));
+  if (!view) return 3;
+  std::strncpy(view, text.c_str(), kMappingSize - 1);
+  UnmapViewOfFile(view);
+  HANDLE sem = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str());
+  if (!sem || !ReleaseSemaphore(sem, 1, nullptr)) return 4;
+  CloseHandle(sem);
+  CloseHandle(mapping);
+  return 0;
+}
+
+int HoldObjects(const std::string& name) {
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMappingSize, name.c_str());
+  HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
+  if (!mapping || !sem) return 2;
+  std::cout << "ready" << std::endl;
+  for (;;) pause();
+}
+
+int Echo() {
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::cout << "out:" << line << std::endl;
+    std::cerr << "err:" << line << std::endl;
+  }
+  return 3;
+}
+
+int Env(const char* var) {
+  const char* value = std::getenv(var);
+  char cwd[4096] = {0};
+  if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+  std::cout << (value ? value : "(unset)") << "\n" << cwd << std::endl;
+  return 0;
+}
+
+bool refuseEnd = false;
+
+void Say(const std::string& line) {
+  std::cout << line << std::endl;  // endl flushes: the test reads line by line
+}
+
+LRESULT ReportingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_USER && message < 0xC000) {
+    Say("got " + std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+    return message == WM_USER + 9 ? static_cast<LRESULT>(wParam) + lParam : 0;
+  }
+  switch (message) {
+    case WM_QUERYENDSESSION:
+      Say("query " + std::to_string(lParam));
+      return refuseEnd ? FALSE : TRUE;
+    case WM_ENDSESSION:
+      Say("end " + std::to_string(wParam));
+      return 0;
+    case WM_CLOSE:
+      Say("close");
+      DestroyWindow(window);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+int ShowWindowAndReport(const char* className, const char* title) {
+  platform_qt::EnsureApplication();
+  platform_qt::StartProcessServices();
+  refuseEnd = std::string(title) == "Refuses to end";
+  WNDCLASSA wc;
+  wc.lpfnWndProc = ReportingProc;
+  wc.lpszClassName = className;
+  if (!RegisterClassA(&wc)) return 2;
+  HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                nullptr, nullptr, nullptr);
+  if (!window) return 3;
+  Say("ready " + std::to_string(HandleToULong(window)));
+  const bool keepRunning = std::string(title) == "Keeps running";
+  do {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (keepRunning) Say("still here");
+  } while (keepRunning);
+  Say("done");
+  return 0;
+}
+
+constexpr DWORD kRecordSize = 8 + 10 * 8192;
+HANDLE guardMapping = nullptr;
+HANDLE guardSemaphore = nullptr;
+
+LRESULT FirstCopyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_USER + 300) return DefWindowProcA(window, message, wParam, lParam);
+  auto* view = static_cast<const char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
+  if (!view) return 0;
+  std::int32_t count = 0;
+  std::memcpy(&count, view + 4, sizeof count);
+  for (std::int32_t i = 0; i < count && i < 10; ++i) Say("arg " + std::string(view + 8 + 8192 * i, ::strnlen(view + 8 + 8192 * i, 8191)));
+  UnmapViewOfFile(view);
+  ReleaseSemaphore(guardSemaphore, 1, nullptr);
+  return 0;
+}
+
+int FirstCopy(const std::string& name) {
+  platform_qt::EnsureApplication();
+  platform_qt::StartProcessServices();
+  guardMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kRecordSize, name.c_str());
+  if (!guardMapping || GetLastError() == ERROR_ALREADY_EXISTS) return 2;
+  WNDCLASSA wc;
+  wc.lpfnWndProc = FirstCopyProc;
+  wc.lpszClassName = "TrovixFirstCopy";
+  RegisterClassA(&wc);
+  HWND hidden = CreateWindowExA(0, "TrovixFirstCopy", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  auto* view = static_cast<char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
+  if (!hidden || !view) return 3;
+  const std::uint32_t number = HandleToULong(hidden);
+  std::memcpy(view, &number, sizeof number);
+  UnmapViewOfFile(view);
+  guardSemaphore = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
+  if (!guardSemaphore || !ReleaseSemaphore(guardSemaphore, 1, nullptr)) return 4;
+  Say("ready");
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
+  return 0;
+}
+
+class ProbeForm : public TForm {
+ public:
+  using TForm::TForm;
+  void Dispatch(TMessage& message) override {
+    switch (message.Msg) {
+      case WM_QUERYENDSESSION:
+        Say("form query " + std::to_string(message.LParam));
+        message.Result = TRUE;
+        return;
+      case WM_ENDSESSION:
+        Say("form end " + std::to_string(message.WParam));
+        if (message.WParam) Close();
+        return;
+      default:
+        TForm::Dispatch(message);
+    }
+  }
+};
+
+int MainForm() {
+  Application->Initialize();
+  platform_qt::StartProcessServices();
+  ProbeForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetCaption("Probe form");
+  QTimer::singleShot(0, [] { Say("shown"); });
+  Application->Run();
+  Say("done");
+  return 0;
+}
+
+int ServicesOnly() {
+  platform_qt::EnsureApplication();
+  platform_qt::StartProcessServices();
+  Say("ready");
+  return QCoreApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "write-mapping" && argc > 3) return WriteMapping(argv[2], argv[3]);
+  if (mode == "hold-objects" && argc > 2) return HoldObjects(argv[2]);
+  if (mode == "echo") return Echo();
+  if (mode == "env" && argc > 2) return Env(argv[2]);
+  if (mode == "window" && argc > 3) return ShowWindowAndReport(argv[2], argv[3]);
+  if (mode == "services") return ServicesOnly();
+  if (mode == "form") return MainForm();
+  if (mode == "first-copy" && argc > 2) return FirstCopy(argv[2]);
+  if (mode == "sleep") {
+    for (;;) pause();
+  }
+  std::cerr << "unknown mode" << std::endl;
+  return 64;
+}

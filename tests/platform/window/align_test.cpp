@@ -1,0 +1,137 @@
+// Alignment of children, AdjustClientRect, anchors, constraints and auto size.
+
+#include "window_support.h"
+
+using namespace window_test;
+
+namespace {
+
+// A container that keeps a margin of 5 pixels round its aligned children.
+class TPadded : public TCustomControl {
+ public:
+  explicit TPadded(TComponent* owner) : TCustomControl(owner) {
+    SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
+  }
+
+ protected:
+  void AdjustClientRect(TRect& Rect) override {
+    TCustomControl::AdjustClientRect(Rect);
+    InflateRect(&Rect, -5, -5);
+  }
+};
+
+class Align : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    box = new TPadded(form);
+    box->SetBounds(10, 10, 200, 150);
+    box->SetParent(form);
+    Pump();
+  }
+  TControl* Child(TAlign align, int size, bool windowed = true) {
+    TControl* c = windowed ? static_cast<TControl*>(new TCustomControl(form)) : new TGraphicRecorder(form, "g", log);
+    c->SetBounds(0, 0, size, size);
+    c->SetAlign(align);
+    c->SetParent(box);
+    return c;
+  }
+  TPadded* box = nullptr;
+};
+
+TEST_F(Align, TopBottomAndClientShareTheAdjustedClientArea) {
+  TControl* top = Child(alTop, 20);
+  TControl* bottom = Child(alBottom, 30);
+  TControl* client = Child(alClient, 10);
+  TControl* left = Child(alLeft, 40, false);
+  EXPECT_EQ(top->BoundsRect(), Rect(5, 5, 195, 25));
+  EXPECT_EQ(bottom->BoundsRect(), Rect(5, 115, 195, 145));
+  EXPECT_EQ(left->BoundsRect(), Rect(5, 25, 45, 115));
+  EXPECT_EQ(client->BoundsRect(), Rect(45, 25, 195, 115));
+}
+
+TEST_F(Align, ControlsAlignedToTheSameSideGoInTheOrderOfTheirPositions) {
+  TControl* first = Child(alTop, 20);
+  auto* second = new TCustomControl(form);
+  second->SetBounds(0, 100, 10, 10);  // placed below the first before it is aligned
+  second->SetAlign(alTop);
+  second->SetParent(box);
+  EXPECT_EQ(first->Top(), 5);
+  EXPECT_EQ(second->Top(), 25);
+  // Moved below the other, the first control goes after it.
+  first->SetTop(100);
+  EXPECT_EQ(second->Top(), 5);
+  EXPECT_EQ(first->Top(), 15);
+  // A control that arrives at the same place as another goes before it (it is the one being aligned).
+  TControl* third = Child(alTop, 8);
+  EXPECT_EQ(third->Top(), 5);
+  EXPECT_EQ(second->Top(), 13);
+}
+
+TEST_F(Align, ResizingABarRealignsTheRest) {
+  Child(alTop, 20);
+  TControl* bottom = Child(alBottom, 30);
+  TControl* client = Child(alClient, 10);
+  ASSERT_EQ(client->Height(), 90);
+  // What a splitter does while it is dragged: the bottom panel grows, the client control gives way.
+  bottom->SetBounds(bottom->Left(), bottom->Top() - 25, bottom->Width(), 55);
+  EXPECT_EQ(bottom->BoundsRect(), Rect(5, 90, 195, 145));
+  EXPECT_EQ(client->BoundsRect(), Rect(5, 25, 195, 90));
+  bottom->SetVisible(false);
+  EXPECT_EQ(client->BoundsRect(), Rect(5, 25, 195, 145));
+}
+
+TEST_F(Align, TheParentGrowingMovesAlignedAndAnchoredChildren) {
+  TControl* bottom = Child(alBottom, 30);
+  TControl* client = Child(alClient, 10);
+  auto* pinned = new TCustomControl(form);
+  pinned->SetBounds(150, 100, 20, 10);
+  pinned->SetAnchors(TAnchors{akRight, akBottom});
+  pinned->SetParent(box);
+  auto* stretched = new TCustomControl(form);
+  stretched->SetBounds(20, 50, 100, 10);
+  stretched->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  stretched->SetParent(box);
+  box->SetBounds(10, 10, 260, 200);
+  EXPECT_EQ(bottom->BoundsRect(), Rect(5, 165, 255, 195));
+  EXPECT_EQ(client->BoundsRect(), Rect(5, 5, 255, 165));
+  EXPECT_EQ(pinned->BoundsRect(), Rect(210, 150, 230, 160)) << "same distance to the right and bottom";
+  EXPECT_EQ(stretched->BoundsRect(), Rect(20, 50, 180, 60)) << "same distance to both sides";
+}
+
+TEST_F(Align, ConstraintsLimitTheSizesAlignmentAsksFor) {
+  TControl* bottom = Child(alBottom, 30);
+  TControl* client = Child(alClient, 10);
+  bottom->Constraints()->SetMaxHeight(40);
+  bottom->SetHeight(80);
+  EXPECT_EQ(bottom->Height(), 40);
+  EXPECT_EQ(client->BoundsRect(), Rect(5, 5, 195, 105));
+  client->Constraints()->SetMinHeight(120);
+  EXPECT_EQ(client->Height(), 120);
+}
+
+TEST_F(Align, AutoSizeFitsTheChildren) {
+  auto* inner = new TCustomControl(form);
+  inner->SetBounds(10, 20, 60, 30);
+  inner->SetParent(box);
+  box->SetAutoSize(true);
+  EXPECT_EQ(box->Width(), 70);
+  EXPECT_EQ(box->Height(), 50);
+  inner->SetWidth(100);
+  box->SetAutoSize(false);
+  box->SetAutoSize(true);
+  EXPECT_EQ(box->Width(), 110);
+}
+
+TEST_F(Align, OnCanResizeMayRefuseASize) {
+  TControl* c = Child(alNone, 50);
+  c->OnCanResize = [](TObject*, int& w, int&, bool& resize) {
+    if (w > 80) resize = false;
+  };
+  c->SetWidth(70);
+  EXPECT_EQ(c->Width(), 70);
+  c->SetWidth(90);
+  EXPECT_EQ(c->Width(), 70);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Forms: closing and its events, releasing, modal loops, showing, placing and the screen's bookkeeping.
+
+#include "window_support.h"
+
+using namespace window_test;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Forms : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (TForm* f : forms_) delete f;
+    Pump();
+  }
+  TForm* Make(int x = 100, int y = 100) {
+    auto* f = new TForm(nullptr);
+    f->SetBounds(x, y, 200, 150);
+    forms_.push_back(f);
+    return f;
+  }
+  void Forget(TForm* f) { std::erase(forms_, f); }
+  std::vector<TForm*> forms_;
+  Log log;
+};
+
+TEST_F(Forms, ShowAndHideRaiseTheirEventsAroundTheWindow) {
+  TForm* f = Make();
+  f->OnShow = [&](TObject*) { log.Add(std::string("OnShow visible=") + (IsWindowVisible(f->Handle()) ? "1" : "0")); };
+  f->OnHide = [&](TObject*) { log.Add(std::string("OnHide visible=") + (IsWindowVisible(f->Handle()) ? "1" : "0")); };
+  f->Show();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(f->Handle()));
+  EXPECT_EQ(GetActiveWindow(), f->Handle());
+  f->Hide();
+  EXPECT_FALSE(IsWindowVisible(f->Handle()));
+  EXPECT_EQ(log.entries, (Strings{"OnShow visible=0", "OnHide visible=1"}));
+}
+
+TEST_F(Forms, CloseAsksOnCloseQueryAndOnCloseDecides) {
+  TForm* f = Make();
+  bool allow = false;
+  TCloseAction action = caHide;
+  f->OnCloseQuery = [&](TObject*, bool& canClose) { canClose = allow; };
+  f->OnClose = [&](TObject*, TCloseAction& a) { a = action; };
+  f->Show();
+  f->Close();
+  EXPECT_TRUE(f->Visible()) << "OnCloseQuery refused";
+  allow = true;
+  action = caNone;
+  f->Close();
+  EXPECT_TRUE(f->Visible());
+  action = caMinimize;
+  f->Close();
+  EXPECT_TRUE(IsIconic(f->Handle()));
+  EXPECT_EQ(f->WindowState(), wsMinimized);
+  action = caHide;
+  f->Close();
+  EXPECT_FALSE(f->Visible());
+}
+
+TEST_F(Forms, TheCloseBoxArrivesAsWmCloseAndFreeingWaitsForTheLoop) {
+  TForm* f = Make();
+  bool destroyed = false;
+  f->OnDestroy = [&](TObject*) { destroyed = true; };
+  f->OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+  f->Show();
+  Pump();
+  // What the desktop's close button sends.
+  SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(destroyed) << "the form is still in use by the message in hand";
+  Forget(f);
+  Pump();
+  EXPECT_TRUE(destroyed);
+}
+
+// OnCreate is set in the constructor of a form built in code; it runs once the form is built.
+struct TWithCreate : TForm {
+  TWithCreate(TComponent* owner, int& counter) : TForm(owner) {
+    OnCreate = [&counter](TObject*) { ++counter; };
+  }
+};
+
+TEST_F(Forms, OnCreateRunsOnceTheFormIsBuilt) {
+  int created = 0;
+  auto* w = new TWithCreate(Application, created);
+  EXPECT_EQ(created, 0);
+  w->AfterConstruction();
+  w->AfterConstruction();
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(w->Owner(), static_cast<TComponent*>(Application));
+  delete w;
+}
+
+// A form that ends its own modal loop when it hears WM_USER.
+class TModalForm : public TForm {
+ public:
+  using TForm::TForm;
+  HWND Other = nullptr;
+  bool OtherWasDisabled = false;
+  void Dispatch(TMessage& m) override {
+    if (m.Msg == WM_USER) {
+      OtherWasDisabled = Other && !IsWindowEnabled(Other);
+      SetModalResult(static_cast<TModalResult>(m.WParam));
+      return;
+    }
+    TForm::Dispatch(m);
+  }
+};
+
+TEST_F(Forms, ShowModalRunsUntilModalResultIsSet) {
+  TForm* owner = Make();
+  owner->Show();
+  Pump();
+  auto* dialog = new TModalForm(nullptr);
+  dialog->SetBounds(150, 150, 100, 80);
+  dialog->Other = owner->Handle();
+  PostMessageA(dialog->Handle(), WM_USER, mrOk, 0);
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_TRUE(dialog->OtherWasDisabled) << "the other windows take no input meanwhile";
+  EXPECT_FALSE(dialog->Visible());
+  EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
+  EXPECT_EQ(GetActiveWindow(), owner->Handle());
+  // Close inside a modal loop only sets mrCancel.
+  dialog->OnShow = [&](TObject*) { PostMessageA(dialog->Handle(), WM_CLOSE, 0, 0); };
+  EXPECT_EQ(dialog->ShowModal(), mrCancel);
+  dialog->Show();
+  EXPECT_THROW(dialog->ShowModal(), EInvalidOperation);
+  delete dialog;
+}
+
+TEST_F(Forms, ScreenCenterPlacesTheFormInTheMiddleOfTheWorkArea) {
+  TForm* f = Make(0, 0);
+  f->SetPosition(poScreenCenter);
+  f->Show();
+  const TRect work = Screen->WorkAreaRect();
+  EXPECT_EQ(f->Left(), work.left + (work.right - work.left - 200) / 2);
+  EXPECT_EQ(f->Top(), work.top + (work.bottom - work.top - 150) / 2);
+  EXPECT_EQ(f->Position(), poDesigned) << "placed once";
+}
+
+TEST_F(Forms, TheScreenKnowsTheFormsAndWhichIsActive) {
+  TForm* a = Make(10, 10);
+  TForm* b = Make(300, 10);
+  auto* edit = new TRecorder(b, "edit", log);
+  edit->SetBounds(5, 5, 50, 20);
+  edit->SetParent(b);
+  const int before = Screen->FormCount();
+  EXPECT_GE(before, 2);
+  a->Show();
+  b->Show();
+  edit->SetFocus();
+  Pump();
+  EXPECT_EQ(Screen->ActiveForm(), b);
+  EXPECT_EQ(Screen->ActiveControl(), edit);
+  EXPECT_EQ(Screen->Forms(0), b) << "the most recently focused first";
+  EXPECT_EQ(GetParentForm(edit), b);
+  a->SetFocus();
+  Pump();
+  EXPECT_EQ(Screen->ActiveForm(), a);
+  delete b;
+  Forget(b);
+  EXPECT_EQ(Screen->FormCount(), before - 1);
+}
+
+TEST_F(Forms, FocusingAHiddenControlIsRefused) {
+  TForm* f = Make();
+  auto* edit = new TRecorder(f, "edit", log);
+  edit->SetParent(f);
+  f->Show();
+  edit->SetVisible(false);
+  EXPECT_FALSE(edit->CanFocus());
+  EXPECT_THROW(edit->SetFocus(), EInvalidOperation);
+}
+
+TEST_F(Forms, StayOnTopAndBorderStylesBecomeWindowStyles) {
+  TForm* f = Make();
+  f->SetFormStyle(fsStayOnTop);
+  f->Show();
+  EXPECT_TRUE(GetWindowLongA(f->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  f->SetBorderStyle(bsToolWindow);
+  EXPECT_TRUE(GetWindowLongA(f->Handle(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_TRUE(IsWindowVisible(f->Handle())) << "the window was made again and shown";
+  f->SetBorderStyle(bsNone);
+  EXPECT_TRUE(GetWindowLongA(f->Handle(), GWL_STYLE) & WS_POPUP);
+  EXPECT_FALSE(GetWindowLongA(f->Handle(), GWL_STYLE) & WS_CAPTION);
+}
+
+TEST_F(Forms, TheWindowStateFollowsMinimizingAndRestoring) {
+  TForm* f = Make();
+  f->Show();
+  f->SetWindowState(wsMinimized);
+  EXPECT_TRUE(IsIconic(f->Handle()));
+  f->SetWindowState(wsNormal);
+  EXPECT_FALSE(IsIconic(f->Handle()));
+  EXPECT_EQ(f->Width(), 200);
+  SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_EQ(f->WindowState(), wsMinimized);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// Painting into the backing image: update regions, drawing outside WM_PAINT, scrolling, graphic controls,
+// double buffering and a parent painting a child's background into a given context.
+
+#include "window_support.h"
+
+using namespace window_test;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 128, 0);
+
+class Painting : public FormTest {};
+
+TEST_F(Painting, OnlyTheInvalidatedRectangleIsRepainted) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
+  ASSERT_EQ(PixelAt(a->Handle(), 50, 30), kWhite);
+  a->PaintClips.clear();
+  a->PaintColor = clRed;
+  const RECT part{20, 10, 40, 30};
+  InvalidateRect(a->Handle(), &part, FALSE);
+  Pump();
+  ASSERT_EQ(a->PaintClips.size(), 1u);
+  EXPECT_EQ(a->PaintClips[0], Rect(20, 10, 40, 30));
+  EXPECT_EQ(PixelAt(a->Handle(), 25, 15), kRed);
+  EXPECT_EQ(PixelAt(a->Handle(), 39, 29), kRed);
+  EXPECT_EQ(PixelAt(a->Handle(), 40, 15), kWhite) << "the right edge is outside";
+  EXPECT_EQ(PixelAt(a->Handle(), 50, 50), kWhite);
+}
+
+TEST_F(Painting, InvalidationsCollectUntilThePaint) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
+  const int before = a->Paints;
+  const RECT one{0, 0, 10, 10};
+  const RECT two{50, 50, 60, 60};
+  InvalidateRect(a->Handle(), &one, FALSE);
+  InvalidateRect(a->Handle(), &two, FALSE);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(a->Handle(), &pending, FALSE));
+  EXPECT_EQ(pending, (RECT{0, 0, 60, 60}));
+  Pump();
+  EXPECT_EQ(a->Paints, before + 1) << "one WM_PAINT for both";
+  EXPECT_FALSE(GetUpdateRect(a->Handle(), &pending, FALSE));
+  ValidateRect(a->Handle(), nullptr);
+  InvalidateRect(a->Handle(), &one, FALSE);
+  ValidateRect(a->Handle(), &one);
+  Pump();
+  EXPECT_EQ(a->Paints, before + 1) << "validated again before the loop came round";
+}
+
+TEST_F(Painting, AnInvertedLineDrawnTwiceThroughGetDCVanishes) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
+  auto dragLine = [&] {
+    HDC dc = GetDC(a->Handle());
+    SetROP2(dc, R2_NOT);
+    MoveToEx(dc, 10, 5, nullptr);
+    LineTo(dc, 10, 60);
+    ReleaseDC(a->Handle(), dc);
+  };
+  dragLine();
+  EXPECT_EQ(PixelAt(a->Handle(), 10, 30), RGB(0, 0, 0));
+  EXPECT_EQ(PixelAt(a->Handle(), 11, 30), kWhite);
+  dragLine();
+  EXPECT_EQ(PixelAt(a->Handle(), 10, 30), kWhite);
+  EXPECT_EQ(a->Paints, 1) << "drawing outside a paint asks for no paint";
+}
+
+TEST_F(Painting, ScrollWindowExMovesThePixelsAndInvalidatesTheStrip) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 90));
+  a->AnswerErase = true;
+  {
+    HDC dc = GetDC(a->Handle());
+    const RECT band{0, 20, 100, 30};
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    FillRect(dc, &band, blue);
+    DeleteObject(blue);
+    ReleaseDC(a->Handle(), dc);
+  }
+  RECT uncovered;
+  const int kind = ScrollWindowEx(a->Handle(), 0, -10, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_EQ(uncovered, (RECT{0, 70, 100, 80}));
+  EXPECT_EQ(PixelAt(a->Handle(), 50, 12), kBlue) << "the band moved up by 10";
+  EXPECT_EQ(PixelAt(a->Handle(), 50, 22), kWhite);
+  RECT pending;
+  ASSERT_TRUE(GetUpdateRect(a->Handle(), &pending, FALSE));
+  EXPECT_EQ(pending, (RECT{0, 70, 100, 80}));
+  a->PaintColor = clRed;
+  a->PaintClips.clear();
+  Pump();
+  ASSERT_EQ(a->PaintClips.size(), 1u);
+  EXPECT_EQ(a->PaintClips[0], Rect(0, 70, 100, 80));
+  EXPECT_EQ(PixelAt(a->Handle(), 50, 75), kRed);
+  EXPECT_EQ(PixelAt(a->Handle(), 50, 12), kBlue);
+}
+
+TEST_F(Painting, ScrollingWithinAClipKeepsTheRestAndMovesPendingInvalidation) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 90));
+  const RECT stale{0, 40, 100, 50};
+  InvalidateRect(a->Handle(), &stale, FALSE);
+  // Only the top 60 rows scroll; what moves out of them at the top is gone, the strip they leave at their
+  // bottom is uncovered.
+  const RECT part{0, 0, 100, 60};
+  ScrollWindowEx(a->Handle(), 0, -10, &part, &part, nullptr, nullptr, SW_INVALIDATE);
+  HRGN update = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(a->Handle(), update, FALSE);
+  EXPECT_TRUE(PtInRegion(update, 5, 35)) << "the stale strip moved with the content";
+  EXPECT_FALSE(PtInRegion(update, 5, 45));
+  EXPECT_TRUE(PtInRegion(update, 5, 55)) << "uncovered at the bottom of the scrolled part";
+  EXPECT_FALSE(PtInRegion(update, 5, 65)) << "below the scrolled part nothing changed";
+  DeleteObject(update);
+}
+
+TEST_F(Painting, TheParentPaintsItsGraphicControls) {
+  form->SetColor(clWhite);
+  auto* g = new TGraphicRecorder(form, "g", log);
+  g->SetBounds(30, 40, 20, 10);
+  g->SetParent(form);
+  Pump();
+  EXPECT_EQ(PixelAt(form->Handle(), 35, 45), kBlue);
+  EXPECT_EQ(PixelAt(form->Handle(), 29, 45), kWhite);
+  EXPECT_EQ(PixelAt(form->Handle(), 50, 45), kWhite);
+  // Moving it repaints both places.
+  g->SetLeft(100);
+  Pump();
+  EXPECT_EQ(PixelAt(form->Handle(), 35, 45), kWhite);
+  EXPECT_EQ(PixelAt(form->Handle(), 105, 45), kBlue);
+  g->SetVisible(false);
+  Pump();
+  EXPECT_EQ(PixelAt(form->Handle(), 105, 45), kWhite);
+}
+
+TEST_F(Painting, AnOpaqueGraphicControlIsLeftOutOfItsParentsPainting) {
+  // The form paints red everywhere it may; the opaque control's rectangle is clipped out of that.
+  form->OnPaint = [&](TObject*) {
+    form->Canvas()->Brush()->SetColor(clRed);
+    form->Canvas()->FillRect(form->ClientRect());
+  };
+  auto* g = new TGraphicRecorder(form, "g", log);
+  g->SetControlStyle(g->ControlStyle() + TControlStyle{csOpaque});
+  g->PaintColor = clGreen;
+  g->SetBounds(30, 40, 20, 10);
+  g->SetParent(form);
+  form->Invalidate();
+  log.Clear();
+  Pump();
+  EXPECT_EQ(PixelAt(form->Handle(), 35, 45), kGreen);
+  EXPECT_EQ(PixelAt(form->Handle(), 10, 10), kRed);
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"g:Paint"}));
+}
+
+TEST_F(Painting, DoubleBufferedPaintingGivesTheSamePicture) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80), {WM_ERASEBKGND});
+  a->SetDoubleBuffered(true);
+  a->PaintColor = clRed;
+  log.Clear();
+  a->Repaint();
+  EXPECT_EQ(PixelAt(a->Handle(), 50, 40), kRed);
+  // The erase happens in the memory bitmap (the message carries its context twice).
+  EXPECT_EQ(log.Only({"a:WM_ERASEBKGND"}).size(), 2u);
+}
+
+TEST_F(Painting, AParentPaintsAChildsBackgroundIntoAContext) {
+  form->SetColor(clWhite);
+  form->OnPaint = [&](TObject*) {
+    form->Canvas()->Brush()->SetColor(clBlue);
+    form->Canvas()->FillRect(Rect(40, 40, 60, 60));
+  };
+  TRecorder* child = AddRecorder("child", Rect(30, 30, 90, 90));
+  // What a transparent control does: shift the origin to its place in the parent and let the parent
+  // erase and paint there.
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 60, 60);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const int saved = SaveDC(memory);
+  SetWindowOrgEx(memory, child->Left(), child->Top(), nullptr);
+  form->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
+  form->Perform(WM_PAINT, reinterpret_cast<WPARAM>(memory), 0);
+  RestoreDC(memory, saved);
+  EXPECT_EQ(GetPixel(memory, 2, 2), kWhite);
+  EXPECT_EQ(GetPixel(memory, 15, 15), kBlue) << "(40, 40) of the form is (10, 10) of the child";
+  EXPECT_EQ(GetPixel(memory, 35, 35), kWhite);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+}
+
+TEST_F(Painting, BorderWidthIsARingOfTheControlsColour) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
+  a->SetColor(clBlue);
+  a->SetBorderWidth(3);
+  Pump();
+  EXPECT_EQ(a->ClientWidth(), 94);
+  EXPECT_EQ(a->ClientHeight(), 64);
+  HDC dc = GetWindowDC(a->Handle());
+  EXPECT_EQ(GetPixel(dc, 1, 1), kBlue);
+  EXPECT_EQ(GetPixel(dc, 3, 30), kWhite) << "the client area begins after the ring";
+  ReleaseDC(a->Handle(), dc);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Top-level pop-ups placed in screen coordinates: on top, without taking the focus, holding the mouse,
+// shaped; and the hint window.
+
+#include "window_support.h"
+
+using namespace window_test;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+// A pop-up as the suite's flyouts and drop-downs make them: a popup window (not a child), a tool window
+// (no taskbar button), on top, not activating.
+class TPopup : public TRecorder {
+ public:
+  TPopup(TComponent* owner, Log& log) : TRecorder(owner, "popup", log, {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+    SetVisible(false);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TRecorder::CreateParams(Params);
+    Params.Style = (Params.Style & ~(WS_CHILD | WS_TABSTOP | WS_GROUP)) | WS_POPUP;
+    Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+    Params.WindowClass.style |= CS_SAVEBITS;
+  }
+};
+
+class Popups : public FormTest {
+ protected:
+  TPopup* MakePopup() {
+    auto* p = new TPopup(form, log);
+    p->SetParentWindow(form->Handle());
+    p->HandleNeeded();
+    return p;
+  }
+};
+
+TEST_F(Popups, APopupShowsAtScreenCoordinatesWithoutTakingTheFocus) {
+  TRecorder* edit = AddRecorder("edit", Rect(10, 10, 100, 40));
+  edit->SetFocus();
+  Pump();
+  TPopup* p = MakePopup();
+  SetWindowPos(p->Handle(), HWND_TOPMOST, 500, 300, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  Pump();
+  RECT r;
+  GetWindowRect(p->Handle(), &r);
+  EXPECT_EQ(r, (RECT{500, 300, 620, 380}));
+  EXPECT_FALSE(GetWindowLongA(p->Handle(), GWL_STYLE) & WS_CHILD);
+  EXPECT_TRUE(GetWindowLongA(p->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetWindow(GetDesktopWindow(), GW_CHILD), p->Handle()) << "in front of every other window";
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  // A click on it does not activate it either.
+  platform_qt::input::Click(p->Handle(), Point(10, 10));
+  Pump();
+  EXPECT_GE(log.Find("popup:WM_LBUTTONDOWN"), 0);
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  delete p;
+}
+
+TEST_F(Popups, APopupHoldingTheMouseHearsClicksOutsideIt) {
+  TPopup* p = MakePopup();
+  SetWindowPos(p->Handle(), HWND_TOPMOST, 500, 300, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetCapture(p->Handle());
+  log.Clear();
+  // A click on the form, far from the pop-up: the pop-up gets it, in its own coordinates.
+  platform_qt::input::Click(form->Handle(), Point(20, 20));
+  Pump();
+  EXPECT_EQ(log.Only({"popup:WM_", "popup:Mouse"}), (Strings{"popup:WM_LBUTTONDOWN", "popup:MouseDown -380,-180",
+                                           "popup:WM_LBUTTONUP", "popup:MouseUp -380,-180"}));
+  ReleaseCapture();
+  delete p;
+}
+
+TEST_F(Popups, AShapedPopupLetsThePointThroughWhereItIsCutAway) {
+  TPopup* p = MakePopup();
+  SetWindowPos(p->Handle(), HWND_TOPMOST, 150, 150, 100, 100, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowRgn(p->Handle(), CreateEllipticRgn(0, 0, 100, 100), TRUE);
+  EXPECT_EQ(WindowFromPoint(POINT{200, 200}), p->Handle());
+  EXPECT_EQ(WindowFromPoint(POINT{152, 152}), form->Handle()) << "the form shows through the cut corner";
+  log.Clear();
+  platform_qt::input::Click(form->Handle(), Point(52, 52));  // screen (152, 152)
+  Pump();
+  EXPECT_EQ(log.Find("popup:WM_LBUTTONDOWN"), -1);
+  delete p;
+}
+
+TEST_F(Popups, TheHintWindowMeasuresShowsAndReleasesItsWindow) {
+  auto* hint = new THintWindow(form);
+  const TRect need = hint->CalcHintRect(400, "Hello there", nullptr);
+  EXPECT_EQ(need.left, 0);
+  EXPECT_GT(need.right, hint->Canvas()->TextWidth("Hello there"));
+  EXPECT_GT(need.bottom, 0);
+  TRect at = need;
+  OffsetRect(&at, 300, 200);
+  hint->ActivateHint(at, "Hello there");
+  Pump();
+  ASSERT_TRUE(hint->HandleAllocated());
+  EXPECT_TRUE(IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(hint->Left(), 300);
+  EXPECT_EQ(hint->Top(), 200);
+  EXPECT_EQ(GetActiveWindow(), form->Handle());
+  EXPECT_EQ(PixelAt(hint->Handle(), 1, hint->ClientHeight() - 2), GetSysColor(COLOR_INFOBK));
+  EXPECT_EQ(SendMessageA(hint->Handle(), WM_NCHITTEST, 0, MAKELPARAM(301, 201)), HTTRANSPARENT);
+  hint->ReleaseHandle();
+  EXPECT_FALSE(hint->HandleAllocated());
+}
+
+}  // namespace
