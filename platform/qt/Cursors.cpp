@@ -15,11 +15,14 @@
 #include "platform/qt/WindowInternals.h"
 #include "platform/win/Resources.h"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 
 namespace {
 
-QPoint g_lastPos;
+// Read by PostMessage from any thread: x and y packed into one atomic word.
+std::atomic<std::uint64_t> g_lastPos{0};
 HCURSOR g_cursor = nullptr;
 HWND g_cursorWindow = nullptr;
 
@@ -32,10 +35,14 @@ bool Offscreen() {
 
 namespace wnd {
 
-QPoint LastCursorPos() { return g_lastPos; }
+QPoint LastCursorPos() {
+  const std::uint64_t packed = g_lastPos.load();
+  return QPoint(static_cast<std::int32_t>(packed >> 32), static_cast<std::int32_t>(packed & 0xFFFFFFFFu));
+}
 
 void SetLastCursorPos(QPoint p) {
-  g_lastPos = p;
+  g_lastPos = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) |
+              static_cast<std::uint32_t>(p.y());
 }
 
 }  // namespace wnd
@@ -93,7 +100,7 @@ HWND CursorWindow() { return wnd::IsLive(g_cursorWindow) ? g_cursorWindow : null
 BOOL GetCursorPos(POINT* out) {
   if (!out) return FALSE;
   // Offscreen there is no pointer: the last position the window system reported stands for it.
-  const QPoint p = Offscreen() ? g_lastPos : QCursor::pos();
+  const QPoint p = Offscreen() ? wnd::LastCursorPos() : QCursor::pos();
   out->x = p.x();
   out->y = p.y();
   return TRUE;

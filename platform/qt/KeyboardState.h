@@ -2,8 +2,6 @@
 // The keyboard as the window layer has seen it: key states, the virtual key of a Qt key, and the text a
 // key press typed (kept for TranslateMessage). Private to platform/.
 
-#include <QString>
-
 #include <string>
 
 #include "platform/win/Winuser.h"

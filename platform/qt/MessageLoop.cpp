@@ -12,6 +12,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/qt/CrossProcess.h"
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtApp.h"
@@ -106,15 +107,16 @@ bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
   return m.message >= first && m.message <= last;
 }
 
+// Whoever held the pump back may have taken everything itself; only what is left needs the pump again.
 void ResumePump() {
   if (g_suspend > 0) return;
   if (g_deferredDrain) {
     g_deferredDrain = false;
-    WakeDrain();
+    if (!QueueEmpty()) WakeDrain();
   }
   if (g_deferredPaint) {
     g_deferredPaint = false;
-    RequestPaint();
+    if (PaintPending()) RequestPaint();
   }
 }
 
@@ -284,7 +286,9 @@ LRESULT DispatchMessageA(const MSG* in) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window && !wnd::IsLive(window)) return FALSE;
+  if (window && !wnd::IsLive(window)) {
+    return ipc::IsRemoteWindow(window) ? ipc::PostToRemoteWindow(window, message, wParam, lParam) : FALSE;
+  }
   EnsureLoop();
   MSG m;
   m.hwnd = window;
@@ -292,7 +296,9 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   m.wParam = wParam;
   m.lParam = lParam;
   m.time = GetTickCount();
-  GetCursorPos(&m.pt);
+  // Where the pointer was last seen (PostMessage may come from any thread; the pointer is the GUI's).
+  const QPoint pointer = wnd::LastCursorPos();
+  m.pt = POINT{pointer.x(), pointer.y()};
   Post(m);
   return TRUE;
 }

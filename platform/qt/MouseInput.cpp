@@ -48,6 +48,15 @@ HWND TargetFor(HostWidget* host, QPoint screen) {
   return WindowFromPoint(POINT{screen.x(), screen.y()});
 }
 
+// Input reaches a window only while it and every window it lies in are enabled (a modal form disables the
+// other top-level windows, and with them everything on them).
+bool TakesInput(HWND h) {
+  for (HWND w = h; w; w = (w->style & WS_CHILD) ? w->parent : nullptr) {
+    if (!IsWindowEnabled(w)) return false;
+  }
+  return h != nullptr;
+}
+
 LRESULT HitTest(HWND& target, QPoint screen) {
   LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y()));
   // A transparent part of a child window leaves the point to the parent.
@@ -101,7 +110,7 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
     return;
   }
   HWND target = TargetFor(host, screen);
-  if (!target || !IsWindowEnabled(target)) return;
+  if (!TakesInput(target)) return;
   const bool captured = GetCapture() == target;
   const LRESULT hit = captured ? HTCLIENT : HitTest(target, screen);
   if (!wnd::IsLive(target) || hit == HTNOWHERE || hit == HTERROR) return;
@@ -143,7 +152,7 @@ void TranslateWheel(HostWidget* host, QWheelEvent* e) {
   wnd::SetLastCursorPos(screen);
   SyncButtonsAndModifiers(e->buttons(), e->modifiers());
   HWND target = TargetFor(host, screen);
-  if (!target || !IsWindowEnabled(target)) return;
+  if (!TakesInput(target)) return;
   const QPoint angle = e->angleDelta();
   const bool horizontal = angle.y() == 0 && angle.x() != 0;
   const int delta = std::clamp(horizontal ? angle.x() : angle.y(), -32768, 32767);

@@ -80,13 +80,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
       app->terminated_ = true;
       return;
     }
-    bool handled = false;
-    if (app->OnMessage) app->OnMessage(msg, handled);
-    if (!handled && !app->IsHintMsg(msg) && !app->IsKeyMsg(msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    forms_internal::FlushDeleted();
+    app->DispatchOne(msg);
   });
   extern char* program_invocation_short_name;
   title_ = program_invocation_short_name ? program_invocation_short_name : "";
@@ -195,6 +189,12 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     terminated_ = true;
     return true;
   }
+  DispatchOne(Msg);
+  return true;
+}
+
+// One message taken from the queue: the message hook, then hints and keys for the controls, then the window.
+void TApplication::DispatchOne(MSG& Msg) {
   bool handled = false;
   if (OnMessage) OnMessage(Msg, handled);
   if (!handled && !IsHintMsg(Msg) && !IsKeyMsg(Msg)) {
@@ -202,7 +202,6 @@ bool TApplication::ProcessMessage(MSG& Msg) {
     DispatchMessageA(&Msg);
   }
   forms_internal::FlushDeleted();
-  return true;
 }
 
 // Key messages go to the nearest control first (CN_KEYDOWN, CN_CHAR): dialog keys and characters are

@@ -30,53 +30,6 @@ namespace controls_internal {
 TAutoPopupProc AutoPopup() { return g_autoPopup; }
 }  // namespace controls_internal
 
-// ---- TSizeConstraints ----
-
-void TSizeConstraints::Assign(TPersistent* Source) {
-  if (auto* s = dynamic_cast<TSizeConstraints*>(Source)) {
-    minHeight_ = s->minHeight_;
-    maxHeight_ = s->maxHeight_;
-    minWidth_ = s->minWidth_;
-    maxWidth_ = s->maxWidth_;
-    Change();
-    return;
-  }
-  TPersistent::Assign(Source);
-}
-
-void TSizeConstraints::SetMaxHeight(int Value) {
-  if (Value == maxHeight_) return;
-  maxHeight_ = std::max(0, Value);
-  if (maxHeight_ > 0 && maxHeight_ < minHeight_) minHeight_ = maxHeight_;
-  Change();
-}
-
-void TSizeConstraints::SetMaxWidth(int Value) {
-  if (Value == maxWidth_) return;
-  maxWidth_ = std::max(0, Value);
-  if (maxWidth_ > 0 && maxWidth_ < minWidth_) minWidth_ = maxWidth_;
-  Change();
-}
-
-void TSizeConstraints::SetMinHeight(int Value) {
-  if (Value == minHeight_) return;
-  minHeight_ = std::max(0, Value);
-  if (maxHeight_ > 0 && minHeight_ > maxHeight_) maxHeight_ = minHeight_;
-  Change();
-}
-
-void TSizeConstraints::SetMinWidth(int Value) {
-  if (Value == minWidth_) return;
-  minWidth_ = std::max(0, Value);
-  if (maxWidth_ > 0 && minWidth_ > maxWidth_) maxWidth_ = minWidth_;
-  Change();
-}
-
-void TSizeConstraints::Change() {
-  if (control_) control_->AdjustSize();
-  if (OnChange) OnChange(this);
-}
-
 // ---- TControl ----
 
 TControl::TControl(TComponent* AOwner)
@@ -462,47 +415,4 @@ void TControl::ChangeScale(int M, int D) {
 
 void TControl::SendCancelMode(TControl* Sender) {
   if (TCustomForm* form = GetParentForm(this)) form->SendCancelMode(Sender);
-}
-
-// ---- Free functions ----
-
-TShiftState KeyDataToShiftState(LONG KeyData) {
-  TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s << ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s << ssCtrl;
-  if (KeyData & (1 << 29)) s << ssAlt;
-  return s;
-}
-
-TShiftState KeysToShiftState(WPARAM Keys) {
-  TShiftState s;
-  if (Keys & MK_SHIFT) s << ssShift;
-  if (Keys & MK_CONTROL) s << ssCtrl;
-  if (Keys & MK_LBUTTON) s << ssLeft;
-  if (Keys & MK_RBUTTON) s << ssRight;
-  if (Keys & MK_MBUTTON) s << ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) s << ssAlt;
-  return s;
-}
-
-String GetShortHint(const String& Hint) {
-  const auto bar = Hint.find('|');
-  return bar == String::npos ? Hint : Hint.substr(0, bar);
-}
-
-String GetLongHint(const String& Hint) {
-  const auto bar = Hint.find('|');
-  return bar == String::npos ? Hint : Hint.substr(bar + 1);
-}
-
-TCustomForm* GetParentForm(TControl* Control) {
-  if (!Control) return nullptr;
-  while (Control->Parent()) Control = Control->Parent();
-  return dynamic_cast<TCustomForm*>(Control);
-}
-
-TCustomForm* ValidParentForm(TControl* Control) {
-  TCustomForm* f = GetParentForm(Control);
-  if (!f) throw EInvalidOperation(Format(formsmsg::ParentRequired, Control ? Control->Name() : String()));
-  return f;
 }

@@ -490,7 +490,6 @@ class TWinControl : public TControl {
   void CMCursorChanged(TMessage& Message);
   void CMInvalidate(TMessage& Message);
   void WMContextMenu(TWMContextMenu& Message);
-  void WMMouseLeave(TMessage& Message);
 
   WNDPROC defWndProc_ = DefWindowProcA;  // where DefaultHandler passes messages on
   bool showing_ = false;

@@ -124,11 +124,6 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
 }
 
-void TCustomForm::CreateWnd() {
-  TWinControl::CreateWnd();
-  SetWindowTextA(Handle(), GetText().c_str());
-}
-
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   if (borderStyle_ == Value) return;
   borderStyle_ = Value;

@@ -108,7 +108,6 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -281,6 +280,7 @@ class TApplication : public TComponent {
  private:
   friend class TCustomForm;
   void FormCreated(TCustomForm* Form);
+  void DispatchOne(MSG& Msg);
   void Idle(const MSG& Msg);
   bool IsKeyMsg(MSG& Msg);
   bool IsHintMsg(const MSG& Msg);

@@ -21,15 +21,17 @@ void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
   SetCaption(AHint);
   TRect r = Rect;
   r.bottom += 4;
-  UpdateBoundsRect(r);
   // Kept on the desktop.
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
   const TRect desk = Screen->DesktopRect();
-  if (r.top + Height() > desk.bottom) r.top = desk.bottom - Height();
-  if (r.left + Width() > desk.right) r.left = desk.right - Width();
+  if (r.top + height > desk.bottom) r.top = desk.bottom - height;
+  if (r.left + width > desk.right) r.left = desk.right - width;
   if (r.left < desk.left) r.left = desk.left;
   if (r.top < desk.top) r.top = desk.top;
+  UpdateBoundsRect(Bounds(r.left, r.top, width, height));
   SetParentWindow(Application->Handle());
-  SetWindowPos(Handle(), HWND_TOPMOST, r.left, r.top, Width(), Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), HWND_TOPMOST, r.left, r.top, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   Invalidate();
 }
 

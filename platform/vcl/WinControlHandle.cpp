@@ -41,11 +41,16 @@ LRESULT ControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return m.Result;
 }
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+  // The application's message handling (keys to controls first, hints) is there before any window is.
+  TApplicationRef::Get();
+}
 
 TWinControl::~TWinControl() {
   Destroying();
-  if (Parent()) RemoveFocus(true);
+  // Leaves the parent while this is still a windowed control (the parent keeps windowed and graphic
+  // children apart).
+  if (Parent()) Parent()->RemoveControl(this);
   while (ControlCount() > 0) {
     TControl* child = Controls(ControlCount() - 1);
     RemoveControl(child);

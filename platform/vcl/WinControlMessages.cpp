@@ -1,6 +1,6 @@
-// TWinControl's message handling: painting (with the graphic children and double buffering), the border
-// width, size and position, the keyboard (key events, dialog keys by WM_GETDLGCODE), focus, showing and
-// the notifications about its own properties.
+// TWinControl's message handling: the route of each message (focus notifications first, mouse messages to
+// graphic children), size and position, the cursor, focus, showing and the notifications about its own
+// properties. Painting is in WinControlPaint.cpp, keys in WinControlKeys.cpp.
 
 #include <algorithm>
 
@@ -31,6 +31,7 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_MOUSELEAVE:
       if (TControl* over = MouseControl(); over && (over == this || over->Parent() == this)) {
         controls_internal::UpdateMouseControl(nullptr);
+        Application->CancelHint();  // the hint of a control the pointer left goes with it
       }
       break;
     case WM_CANCELMODE: {
@@ -126,151 +127,6 @@ void TWinControl::Dispatch(TMessage& Message) {
   }
 }
 
-// ---- Painting ----
-
-void TWinControl::WMPaint(TWMPaint& Message) {
-  if (!doubleBuffered_ || Message.DC()) {
-    if (!ControlState().Contains(csCustomPaint) && ControlCount() == 0) {
-      DefaultHandler(Message);
-    } else {
-      PaintHandler(Message);
-    }
-    return;
-  }
-  // Double buffered: the whole client area is drawn into a bitmap first and copied in one go.
-  const TRect c = ClientRect();
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, c.right, c.bottom);
-  ReleaseDC(nullptr, screen);
-  HDC memory = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(handle_, &ps);
-  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), reinterpret_cast<LPARAM>(memory));
-  Message.SetDC(memory);
-  WMPaint(Message);
-  Message.SetDC(nullptr);
-  BitBlt(dc, 0, 0, c.right, c.bottom, memory, 0, 0, SRCCOPY);
-  EndPaint(handle_, &ps);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
-}
-
-void TWinControl::PaintHandler(TWMPaint& Message) {
-  HDC dc = Message.DC();
-  PAINTSTRUCT ps;
-  if (!dc) dc = BeginPaint(handle_, &ps);
-  if (graphics_.empty()) {
-    PaintWindow(dc);
-  } else {
-    // The window's own painting leaves out what opaque graphic children cover; they paint themselves after.
-    const int saved = SaveDC(dc);
-    int clip = SIMPLEREGION;
-    for (TControl* c : graphics_) {
-      if (c->Visible() && c->ControlStyle().Contains(csOpaque)) {
-        clip = ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
-        if (clip == NULLREGION) break;
-      }
-    }
-    if (clip != NULLREGION) PaintWindow(dc);
-    RestoreDC(dc, saved);
-  }
-  PaintControls(dc, nullptr);
-  if (!Message.DC()) EndPaint(handle_, &ps);
-}
-
-void TWinControl::PaintWindow(HDC DC) {
-  TMessage m;
-  m.Msg = WM_PAINT;
-  m.WParam = reinterpret_cast<WPARAM>(DC);
-  DefaultHandler(m);
-}
-
-void TWinControl::PaintControls(HDC DC, TControl* First) {
-  auto it = graphics_.begin();
-  if (First) {
-    auto found = std::find(graphics_.begin(), graphics_.end(), First);
-    if (found != graphics_.end()) it = found;
-  }
-  const std::vector<TControl*> controls(it, graphics_.end());
-  for (TControl* c : controls) {
-    if (!c->Visible()) continue;
-    const RECT r{c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height()};
-    if (!RectVisible(DC, &r)) continue;
-    const int saved = SaveDC(DC);
-    POINT org;
-    GetWindowOrgEx(DC, &org);
-    SetWindowOrgEx(DC, org.x - c->Left(), org.y - c->Top(), nullptr);
-    IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
-    c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-    RestoreDC(DC, saved);
-  }
-}
-
-void TWinControl::PaintTo(HDC DC, int X, int Y) {
-  const int saved = SaveDC(DC);
-  POINT org;
-  GetWindowOrgEx(DC, &org);
-  SetWindowOrgEx(DC, org.x - X, org.y - Y, nullptr);
-  IntersectClipRect(DC, 0, 0, Width(), Height());
-  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
-  Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-  for (TWinControl* c : windows_) {
-    if (c->Visible()) c->PaintTo(DC, c->Left(), c->Top());
-  }
-  RestoreDC(DC, saved);
-}
-
-void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& Message) {
-  // Double buffering erases in the bitmap only (the message then carries the bitmap's context twice).
-  if (!doubleBuffered_ || Message.WParam == static_cast<WPARAM>(Message.LParam)) {
-    const RECT r = ClientRect();
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
-    FillRect(Message.DC(), &r, brush);
-    DeleteObject(brush);
-  }
-  Message.Result = 1;
-}
-
-// BorderWidth is a ring of the control's colour inside its border (and scroll bars).
-void TWinControl::WMNCCalcSize(TWMNCCalcSize& Message) {
-  DefaultHandler(Message);
-  if (borderWidth_ <= 0) return;
-  RECT& r = Message.CalcSize_Params()->rgrc[0];
-  InflateRect(&r, -borderWidth_, -borderWidth_);
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-}
-
-void TWinControl::WMNCPaint(TMessage& Message) {
-  DefaultHandler(Message);
-  if (borderWidth_ <= 0 || !handle_) return;
-  RECT window;
-  GetWindowRect(handle_, &window);
-  RECT client;
-  ::GetClientRect(handle_, &client);
-  MapWindowPoints(handle_, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  OffsetRect(&client, -window.left, -window.top);
-  RECT ring = client;
-  InflateRect(&ring, borderWidth_, borderWidth_);
-  HDC dc = GetWindowDC(handle_);
-  ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
-  FillRect(dc, &ring, brush);
-  DeleteObject(brush);
-  ReleaseDC(handle_, dc);
-}
-
-void TWinControl::SetBorderWidth(int Value) {
-  if (borderWidth_ == Value) return;
-  borderWidth_ = std::max(0, Value);
-  if (handle_) {
-    SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
-  Realign();
-}
-
 // ---- Size and position ----
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -334,107 +190,6 @@ void TWinControl::WMContextMenu(TWMContextMenu& Message) {
   TControl::WMContextMenu(Message);
 }
 
-// ---- Keyboard ----
-
-bool TWinControl::DoKeyDown(TWMKey& Message) {
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyDown(Message)) return true;
-  if (!ControlStyle().Contains(csNoStdEvents)) {
-    Word key = Message.CharCode();
-    KeyDown(key, KeyDataToShiftState(Message.KeyData()));
-    Message.SetCharCode(key);
-    if (key == 0) return true;
-  }
-  return false;
-}
-
-bool TWinControl::DoKeyUp(TWMKey& Message) {
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyUp(Message)) return true;
-  if (!ControlStyle().Contains(csNoStdEvents)) {
-    Word key = Message.CharCode();
-    KeyUp(key, KeyDataToShiftState(Message.KeyData()));
-    Message.SetCharCode(key);
-    if (key == 0) return true;
-  }
-  return false;
-}
-
-bool TWinControl::DoKeyPress(TWMKey& Message) {
-  TCustomForm* form = GetParentForm(this);
-  if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyPress(Message)) {
-    return true;
-  }
-  if (!ControlStyle().Contains(csNoStdEvents)) {
-    char key = static_cast<char>(Message.CharCode());
-    KeyPress(key);
-    Message.SetCharCode(static_cast<unsigned char>(key));
-    if (key == 0) return true;
-  }
-  return false;
-}
-
-void TWinControl::KeyDown(Word& Key, TShiftState Shift) {
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
-}
-
-void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
-  if (OnKeyUp) OnKeyUp(this, Key, Shift);
-}
-
-void TWinControl::KeyPress(char& Key) {
-  if (OnKeyPress) OnKeyPress(this, Key);
-}
-
-void TWinControl::WMKeyDown(TWMKey& Message) {
-  if (!DoKeyDown(Message)) DefaultHandler(Message);
-}
-
-void TWinControl::WMKeyUp(TWMKey& Message) {
-  if (!DoKeyUp(Message)) DefaultHandler(Message);
-}
-
-void TWinControl::WMChar(TWMKey& Message) {
-  if (!DoKeyPress(Message)) DefaultHandler(Message);
-}
-
-// Before a key reaches the control: Tab, the arrows, Enter and Escape go to the form as dialog keys unless
-// the control asks for them (WM_GETDLGCODE); a non-zero answer means the key was used up.
-void TWinControl::CNKeyDown(TWMKey& Message) {
-  Message.Result = 1;
-  if (Perform(CM_CHILDKEY, Message.CharCode(), reinterpret_cast<LPARAM>(this)) != 0) return;
-  LRESULT mask = 0;
-  switch (Message.CharCode()) {
-    case VK_TAB: mask = DLGC_WANTTAB; break;
-    case VK_LEFT:
-    case VK_RIGHT:
-    case VK_UP:
-    case VK_DOWN: mask = DLGC_WANTARROWS; break;
-    case VK_RETURN:
-    case VK_EXECUTE:
-    case VK_ESCAPE:
-    case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
-    default: break;
-  }
-  if (mask && Perform(CM_WANTSPECIALKEY, Message.CharCode(), 0) == 0 && (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form->Perform(CM_DIALOGKEY, Message.CharCode(), Message.LParam) != 0) return;
-  }
-  Message.Result = 0;
-}
-
-void TWinControl::CNChar(TWMKey& Message) {
-  Message.Result = 1;
-  if ((Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form->Perform(CM_DIALOGCHAR, Message.CharCode(), Message.LParam) != 0) return;
-  }
-  Message.Result = 0;
-}
-
-void TWinControl::CMDialogKey(TWMKey& Message) { Broadcast(Message); }
-void TWinControl::CMDialogChar(TWMKey& Message) { Broadcast(Message); }
-
 // ---- Focus ----
 
 void TWinControl::WMSetFocus(TWMSetFocus& Message) { DefaultHandler(Message); }
@@ -494,8 +249,6 @@ void TWinControl::CMInvalidate(TMessage& Message) {
   if (Parent()) Parent()->Perform(CM_INVALIDATE, 1, 0);
   if (Message.WParam == 0) InvalidateRect(handle_, nullptr, ControlStyle().Contains(csOpaque) ? FALSE : TRUE);
 }
-
-void TWinControl::WMMouseLeave(TMessage& Message) { DefaultHandler(Message); }
 
 void TWinControl::Invalidate() { Perform(CM_INVALIDATE, 0, 0); }
 

@@ -104,17 +104,24 @@ void StartScrollTracking(HWND__* w, int bar, QPoint screen) {
   g.bar = bar;
   g.part = part;
   g.pointer = local;
+  // A press whose release was already read (both waited in the queue) is a complete click.
+  const bool released = GetAsyncKeyState(VK_LBUTTON) >= 0;
   if (part == sbThumb) {
     g.grab = l.vertical ? local.y() - l.thumb.top() : local.x() - l.thumb.left();
     b.tracking = true;
     b.trackPos = b.pos;
     b.pressed = sbThumb;
+    if (released) ScrollTrackingRelease(screen);
     return;
   }
   b.pressed = part;
   Repaint();
   Send(CodeOf(part), 0);
   if (!g.window) return;  // the message handler ended the tracking
+  if (released) {
+    ScrollTrackingRelease(screen);
+    return;
+  }
   g.repeat = new QTimer;
   g.repeat->setSingleShot(false);
   g.repeat->setInterval(kRepeatDelayMs);

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/qt/CrossProcess.h"
 #include "platform/qt/WindowObject.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -58,7 +59,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND__* w = wnd::Live(window);
-  if (!w) return 0;
+  if (!w) return ipc::IsRemoteWindow(window) ? ipc::SendToRemoteWindow(window, message, wParam, lParam) : 0;
   return CallWindowProcA(w->proc, window, message, wParam, lParam);
 }
 

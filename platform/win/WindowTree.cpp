@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/qt/CrossProcess.h"
 #include "platform/qt/HostSync.h"
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/PlatformChoice.h"
@@ -369,16 +370,29 @@ HWND GetAncestor(HWND window, UINT flags) {
   }
 }
 
-BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
-  if (!proc) return FALSE;
+namespace {
+// The top-level windows of this process; false when `proc` stopped the walk.
+bool EnumLocal(WNDENUMPROC proc, LPARAM param) {
   const std::vector<HWND> tops = wnd::TopLevels();
   for (HWND h : tops) {
-    if (wnd::IsLive(h) && !proc(h, param)) break;
+    if (wnd::IsLive(h) && !proc(h, param)) return false;
   }
+  return true;
+}
+}  // namespace
+
+// The user's other programs have top-level windows too.
+BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
+  if (!proc) return FALSE;
+  if (EnumLocal(proc, param)) ipc::EnumRemoteWindows(proc, param);
   return TRUE;
 }
 
-BOOL EnumThreadWindows(DWORD, WNDENUMPROC proc, LPARAM param) { return EnumWindows(proc, param); }
+BOOL EnumThreadWindows(DWORD, WNDENUMPROC proc, LPARAM param) {
+  if (!proc) return FALSE;
+  EnumLocal(proc, param);
+  return TRUE;
+}
 
 namespace {
 bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM param) {
@@ -403,11 +417,12 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   const std::string key = ClassKey(className);
   for (HWND h : wnd::TopLevels()) {
+    if (h->messageOnly) continue;
     if (className && UpperCase(h->className) != key) continue;
     if (windowName && h->text != windowName) continue;
     return h;
   }
-  return nullptr;
+  return ipc::FindRemoteWindow(className, windowName);
 }
 
 namespace wnd {
@@ -422,7 +437,7 @@ DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
-  if (!wnd::IsLive(window)) return 0;
+  if (!wnd::IsLive(window)) return ipc::IsRemoteWindow(window) ? ipc::RemoteWindowThreadProcessId(window, processId) : 0;
   if (processId) *processId = GetCurrentProcessId();
   return wnd::GuiThreadId();
 }

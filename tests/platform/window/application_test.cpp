@@ -154,7 +154,7 @@ TEST_F(ApplicationTest, TheHintShowsAfterThePauseAndGoesOnAClick) {
   EXPECT_EQ(hints, (Strings{"A longer explanation"}));
   HWND hint = nullptr;
   EXPECT_TRUE(WaitUntil([&] {
-    hint = FindWindowA("THintWindow", nullptr);
+    hint = FindLocalWindow("THintWindow");
     return hint && IsWindowVisible(hint);
   }));
   char text[64] = {};
@@ -194,7 +194,7 @@ TEST_F(ApplicationTest, AControlCanRefuseItsHint) {
   a->SetParent(form);
   Pump();
   Application->ActivateHint(a->ClientToScreen(Point(5, 5)));
-  HWND hint = FindWindowA("THintWindow", nullptr);
+  HWND hint = FindLocalWindow("THintWindow");
   EXPECT_FALSE(hint && IsWindowVisible(hint));
 }
 
@@ -218,6 +218,27 @@ void RunMainWindow() {
   const bool ok = Application->Terminated() && Application->MainForm() == main &&
                   g_events == Strings{"create", "show"};
   std::exit(ok ? 0 : 1);
+}
+
+void MinimizeAndRestore() {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  main->Show();
+  int minimized = 0, restored = 0;
+  Application->OnMinimize = [&](TObject*) { ++minimized; };
+  Application->OnRestore = [&](TObject*) { ++restored; };
+  Application->Minimize();
+  const bool iconic = IsIconic(main->Handle()) && main->WindowState() == wsMinimized;
+  Application->Restore();
+  const bool back = !IsIconic(main->Handle()) && main->WindowState() == wsNormal;
+  Application->BringToFront();
+  const bool front = GetActiveWindow() == main->Handle();
+  std::exit(iconic && back && front && minimized == 1 && restored == 1 ? 0 : 1);
+}
+
+TEST(ApplicationLoop, MinimizeAndRestoreWorkOnTheMainForm) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(MinimizeAndRestore(), ::testing::ExitedWithCode(0), "");
 }
 
 // In a process of its own: the loop's end is for good.

@@ -105,7 +105,7 @@ TEST_F(Demo, TheButtonOpensThePopupWhichClosesOnAClick) {
 TEST_F(Demo, HintsShowAndAScreenshotCanBeTaken) {
   Application->SetShowHint(true);
   Application->ActivateHint(form->List->ClientToScreen(Point(100, 40)));
-  HWND hint = FindWindowA("THintWindow", nullptr);
+  HWND hint = FindLocalWindow("THintWindow");
   ASSERT_TRUE(hint);
   EXPECT_TRUE(IsWindowVisible(hint));
   char text[32] = {};

@@ -101,23 +101,32 @@ class TModalForm : public TForm {
   void Dispatch(TMessage& m) override {
     if (m.Msg == WM_USER) {
       OtherWasDisabled = Other && !IsWindowEnabled(Other);
+      // A click on a control of the disabled form goes nowhere.
+      if (TRecorder* r = OtherControl) platform_qt::input::Click(r->Handle(), Point(3, 3));
       SetModalResult(static_cast<TModalResult>(m.WParam));
       return;
     }
     TForm::Dispatch(m);
   }
+  TRecorder* OtherControl = nullptr;
 };
 
 TEST_F(Forms, ShowModalRunsUntilModalResultIsSet) {
   TForm* owner = Make();
+  auto* button = new TRecorder(owner, "button", log);
+  button->SetBounds(5, 5, 40, 20);
+  button->SetParent(owner);
   owner->Show();
   Pump();
   auto* dialog = new TModalForm(nullptr);
   dialog->SetBounds(150, 150, 100, 80);
   dialog->Other = owner->Handle();
+  dialog->OtherControl = button;
   PostMessageA(dialog->Handle(), WM_USER, mrOk, 0);
   EXPECT_EQ(dialog->ShowModal(), mrOk);
   EXPECT_TRUE(dialog->OtherWasDisabled) << "the other windows take no input meanwhile";
+  Pump();
+  EXPECT_EQ(log.Find("button:MouseDown 3,3"), -1);
   EXPECT_FALSE(dialog->Visible());
   EXPECT_TRUE(IsWindowEnabled(owner->Handle()));
   EXPECT_EQ(GetActiveWindow(), owner->Handle());

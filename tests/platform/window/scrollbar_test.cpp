@@ -92,6 +92,24 @@ TEST_F(ScrollBars, LineAndPageClicksReportTheirCodesThenEndScroll) {
   EXPECT_EQ(log.Only({"s:WM_VSCROLL"}), (Strings{"s:WM_VSCROLL 2", "s:WM_VSCROLL 8"}));
 }
 
+TEST_F(ScrollBars, APressAndReleaseReadTogetherAreOneClick) {
+  TScrolled* s = MakeScrolled();
+  SetRange(s->Handle(), 99, 10);
+  log.Clear();
+  platform_qt::input::MouseDown(s->Handle(), kDownArrow, VK_LBUTTON);
+  platform_qt::input::MouseUp(s->Handle(), kDownArrow, VK_LBUTTON);
+  Pump();
+  EXPECT_EQ(log.Only({"s:WM_VSCROLL"}), (Strings{"s:WM_VSCROLL 1", "s:WM_VSCROLL 8"}));
+  // Nothing keeps repeating afterwards.
+  const std::size_t count = log.entries.size();
+  TTimer witness(nullptr);
+  witness.SetInterval(10);
+  int ticks = 0;
+  witness.SetOnTimer([&](TObject*) { ++ticks; });
+  EXPECT_TRUE(WaitUntil([&] { return ticks >= 50; }));
+  EXPECT_EQ(log.entries.size(), count);
+}
+
 TEST_F(ScrollBars, DraggingTheThumbTracksItsPosition) {
   TScrolled* s = MakeScrolled();
   SetRange(s->Handle(), 99, 10);

@@ -35,6 +35,25 @@ COLORREF PixelAt(HWND window, int x, int y) {
   return c;
 }
 
+HWND FindLocalWindow(const char* className) {
+  struct Search {
+    const char* name;
+    HWND found = nullptr;
+  } search{className};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        char name[64] = {};
+        GetClassNameA(h, name, sizeof name);
+        if (std::string(name) != s->name) return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 std::string MessageName(UINT m) {
   static const std::map<UINT, const char*> names = {
       {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
@@ -52,7 +71,7 @@ std::string MessageName(UINT m) {
       {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {CM_ENTER, "CM_ENTER"}, {CM_EXIT, "CM_EXIT"},
       {CM_MOUSEENTER, "CM_MOUSEENTER"}, {CM_MOUSELEAVE, "CM_MOUSELEAVE"}, {CM_FOCUSCHANGED, "CM_FOCUSCHANGED"},
       {CM_DIALOGKEY, "CM_DIALOGKEY"}, {CM_DIALOGCHAR, "CM_DIALOGCHAR"}, {CM_ENABLEDCHANGED, "CM_ENABLEDCHANGED"},
-      {CM_FONTCHANGED, "CM_FONTCHANGED"}, {CM_TEXTCHANGED, "CM_TEXTCHANGED"}, {CM_VISIBLECHANGED, "CM_VISIBLECHANGED"},
+      {CM_FONTCHANGED, "CM_FONTCHANGED"}, {CM_COLORCHANGED, "CM_COLORCHANGED"}, {CM_TEXTCHANGED, "CM_TEXTCHANGED"}, {CM_VISIBLECHANGED, "CM_VISIBLECHANGED"},
       {CM_SHOWINGCHANGED, "CM_SHOWINGCHANGED"}, {CN_KEYDOWN, "CN_KEYDOWN"}, {CN_CHAR, "CN_CHAR"},
       {WM_USER, "WM_USER"}, {WM_USER + 1, "WM_USER+1"}, {WM_USER + 2, "WM_USER+2"}, {WM_USER + 3, "WM_USER+3"}};
   auto it = names.find(m);

@@ -21,6 +21,8 @@ void Pump();
 bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
 // A pixel of a window's client area as it is on the screen now.
 COLORREF PixelAt(HWND window, int x, int y);
+// A top-level window of this process by class name (FindWindow would ask the user's other programs too).
+HWND FindLocalWindow(const char* className);
 // The name of a message for readable logs ("WM_PAINT", "CM_ENTER", ...).
 std::string MessageName(UINT message);
 

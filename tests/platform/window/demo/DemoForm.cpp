@@ -305,7 +305,6 @@ TDemoForm::TDemoForm(TComponent* AOwner) : TForm(AOwner) {
   Popup = new TDemoPopup(this);
   Popup->OnClosed = TNotifyEvent(this, &TDemoForm::PopupClosed);
 
-  ActiveControl();
   Application->OnHint = TNotifyEvent(this, &TDemoForm::ApplicationHint);
 }
 
