@@ -11,8 +11,10 @@
 #include <cstdio>
 
 #include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/HostWidget.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtMenus.h"
+#include "platform/qt/WindowObject.h"
 #include "platform/vcl/Dialogs.h"
 
 namespace {
@@ -60,7 +62,9 @@ void RunMessageBox(TModalDialogRequest& r) {
     r.Result = r.DefaultButton;
     return;
   }
-  QMessageBox box;
+  QWidget* parent = nullptr;
+  if (HWND__* w = wnd::Live(r.Owner)) parent = wnd::Root(w)->host;
+  QMessageBox box(parent);
   box.setWindowTitle(Q(r.Caption));
   box.setText(Q(r.Text));
   switch (r.Icon) {

@@ -16,8 +16,12 @@ std::mutex& StateLock() {
   static std::mutex m;
   return m;
 }
-std::array<BYTE, 256>& States() {
-  static std::array<BYTE, 256> s{};
+KeyStates& States() {
+  static KeyStates s{};
+  return s;
+}
+KeyStates& Handled() {
+  static KeyStates s{};
   return s;
 }
 
@@ -50,6 +54,21 @@ std::string TextOfKey(WPARAM vk) {
 }
 
 }  // namespace
+
+KeyStates LatestKeyStates() {
+  std::lock_guard<std::mutex> lock(StateLock());
+  return States();
+}
+
+KeyStates HandledKeyStates() {
+  std::lock_guard<std::mutex> lock(StateLock());
+  return Handled();
+}
+
+void SetHandledKeyStates(const KeyStates& states) {
+  std::lock_guard<std::mutex> lock(StateLock());
+  Handled() = states;
+}
 
 void SetKeyDown(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
@@ -171,19 +190,25 @@ int RememberTypedText(const std::string& utf8) {
 
 using namespace platform_qt;
 
-SHORT GetKeyState(int vk) {
+namespace {
+
+SHORT StateOf(const KeyStates& table, int vk) {
   if (vk <= 0 || vk > 255) return 0;
   std::lock_guard<std::mutex> lock(StateLock());
-  const BYTE s = States()[static_cast<std::size_t>(vk)];
+  const BYTE s = table[static_cast<std::size_t>(vk)];
   return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 0x01));
 }
 
-SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(GetKeyState(vk) & 0x8000); }
+}  // namespace
+
+SHORT GetKeyState(int vk) { return StateOf(Handled(), vk); }
+
+SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(StateOf(States(), vk) & 0x8000); }
 
 BOOL GetKeyboardState(BYTE* state) {
   if (!state) return FALSE;
   std::lock_guard<std::mutex> lock(StateLock());
-  for (std::size_t i = 0; i < 256; ++i) state[i] = States()[i];
+  for (std::size_t i = 0; i < 256; ++i) state[i] = Handled()[i];
   return TRUE;
 }
 

@@ -2,11 +2,22 @@
 // The keyboard as the window layer has seen it: key states, the virtual key of a Qt key, and the text a
 // key press typed (kept for TranslateMessage). Private to platform/.
 
+#include <array>
 #include <string>
 
 #include "platform/win/Winuser.h"
 
 namespace platform_qt {
+
+// A key-state table: bit 0x80 = down, bit 0x01 = toggled, by virtual key.
+using KeyStates = std::array<BYTE, 256>;
+
+// The keys as the latest Qt event left them (GetAsyncKeyState). Each queued input message carries a copy,
+// which becomes the table of the message being handled (GetKeyState) when it is taken from the queue: a key
+// released while the message waited is still down for its handler, as on Windows.
+KeyStates LatestKeyStates();
+KeyStates HandledKeyStates();
+void SetHandledKeyStates(const KeyStates& states);
 
 void SetKeyDown(int virtualKey, bool down);
 // Follows Shift, Ctrl and Alt from the modifiers Qt reports with each event.

@@ -11,9 +11,11 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "platform/qt/CrossProcess.h"
 #include "platform/qt/ExceptionBarrier.h"
+#include "platform/qt/KeyboardState.h"
 #include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/WindowInternals.h"
@@ -30,8 +32,18 @@ std::mutex& QueueLock() {
   static std::mutex m;
   return m;
 }
-std::deque<MSG>& Queue() {
-  static std::deque<MSG> q;
+// A queued message; an input message keeps the key states of its moment (see KeyboardState.h).
+struct Queued : MSG {
+  std::optional<KeyStates> keys;
+};
+
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+std::deque<Queued>& Queue() {
+  static std::deque<Queued> q;
   return q;
 }
 
@@ -144,23 +156,37 @@ void ProcessWithDefault(MSG& msg) {
 }
 
 void Post(const MSG& msg) {
+  Queued entry{msg, std::nullopt};
+  if (IsInput(msg.message)) entry.keys = LatestKeyStates();
   {
     std::lock_guard<std::mutex> lock(QueueLock());
-    Queue().push_back(msg);
+    Queue().push_back(std::move(entry));
   }
   WakeDrain();
 }
 
 void PostNext(const std::vector<MSG>& msgs) {
   if (msgs.empty()) return;
+  // These come of the message being handled (a key press's characters) and share its key states.
+  const KeyStates handled = HandledKeyStates();
+  std::vector<Queued> entries;
+  for (const MSG& m : msgs) entries.push_back(Queued{m, IsInput(m.message) ? std::optional(handled) : std::nullopt});
   {
     std::lock_guard<std::mutex> lock(QueueLock());
-    Queue().insert(Queue().begin(), msgs.begin(), msgs.end());
+    Queue().insert(Queue().begin(), entries.begin(), entries.end());
   }
   WakeDrain();
 }
 
-bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
+namespace {
+
+// Takes the entry out; an input message's key states become those of the message now handled.
+void Remove(std::deque<Queued>& q, std::deque<Queued>::iterator it, std::optional<KeyStates>& keys) {
+  keys = std::move(it->keys);
+  q.erase(it);
+}
+
+bool TakeLocked(MSG* out, HWND window, UINT first, UINT last, bool remove, std::optional<KeyStates>& keys) {
   std::lock_guard<std::mutex> lock(QueueLock());
   auto& q = Queue();
   // WM_QUIT comes out only once nothing else that matches is waiting; the range filter does not hold it
@@ -173,13 +199,22 @@ bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
     }
     if (!Matches(*it, window, first, last)) continue;
     if (out) *out = *it;
-    if (remove) q.erase(it);
+    if (remove) Remove(q, it, keys);
     return true;
   }
   if (quit == q.end()) return false;
   if (out) *out = *quit;
-  if (remove) q.erase(quit);
+  if (remove) Remove(q, quit, keys);
   return true;
+}
+
+}  // namespace
+
+bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
+  std::optional<KeyStates> keys;
+  const bool taken = TakeLocked(out, window, first, last, remove, keys);
+  if (keys) SetHandledKeyStates(*keys);
+  return taken;
 }
 
 bool QueueEmpty() {

@@ -2,10 +2,14 @@
 
 #include <QApplication>
 
+#include "platform/qt/PlatformChoice.h"
+
 namespace platform_qt {
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
+  // Whoever comes first makes the application: the window system must be chosen before it.
+  ChooseQtPlatform();
   // Qt keeps references to argc and argv for the application's lifetime.
   static int argc = 1;
   static char name[] = "trovix";

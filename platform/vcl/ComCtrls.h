@@ -24,17 +24,6 @@ constexpr DWORD ICC_LISTVIEW_CLASSES = 0x1, ICC_TREEVIEW_CLASSES = 0x2, ICC_BAR_
 // other than the structure's).
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
 
-// ---- Notifications (WM_NOTIFY, reflected to the control as CN_NOTIFY) ---------------------------------------------
-struct NMHDR {
-  HWND hwndFrom = nullptr;
-  UINT_PTR idFrom = 0;
-  UINT code = 0;
-};
-struct TWMNotify : TMessage {
-  int IDCtrl() const { return static_cast<int>(WParam); }
-  NMHDR* NMHdr() const { return reinterpret_cast<NMHDR*>(LParam); }
-};
-
 // ---- Rich edit messages ------------------------------------------------------------------------------------------
 constexpr UINT EM_EXGETSEL = WM_USER + 52, EM_EXSETSEL = WM_USER + 55, EM_GETEVENTMASK = WM_USER + 59,
                EM_SETEVENTMASK = WM_USER + 69, EM_AUTOURLDETECT = WM_USER + 91;

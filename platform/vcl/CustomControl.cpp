@@ -69,19 +69,23 @@ void TCustomControl::Dispatch(TMessage& Message) {
   TWinControl::Dispatch(Message);
 }
 
-void TCustomControl::PaintWindow(HDC DC) {
-  canvas_->FreeHandle();
-  canvas_->Lock();
-  canvas_->SetHandle(DC);
+void controls_internal::PaintOnCanvas(TControlCanvas* canvas, HDC DC, const std::function<void()>& paint) {
+  canvas->FreeHandle();
+  canvas->Lock();
+  canvas->SetHandle(DC);
   try {
-    Paint();
+    paint();
   } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
+    canvas->SetHandle(nullptr);
+    canvas->Unlock();
     throw;
   }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  canvas->SetHandle(nullptr);
+  canvas->Unlock();
+}
+
+void TCustomControl::PaintWindow(HDC DC) {
+  controls_internal::PaintOnCanvas(canvas_.get(), DC, [this] { Paint(); });
 }
 
 void TCustomControl::DestroyWnd() {

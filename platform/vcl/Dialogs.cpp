@@ -98,9 +98,10 @@ bool SelectDirectory(const String& Caption, const String& Root, String& Director
 
 // ---- Message boxes ----------------------------------------------------------------------------------------
 
-int ShowMessageBox(const String& Text, const String& Caption, UINT Type) {
+int ShowMessageBox(const String& Text, const String& Caption, UINT Type, HWND Owner) {
   TModalDialogRequest r;
   r.Kind = TModalDialogKind::MessageBox;
+  r.Owner = Owner;
   r.Text = Text;
   r.Caption = Caption;
   r.Icon = Type & 0xF0;

@@ -21,6 +21,7 @@ enum class TModalDialogKind { MessageBox, OpenFile, SaveFile, Color, Folder, Pop
 
 struct TModalDialogRequest {
   TModalDialogKind Kind = TModalDialogKind::MessageBox;
+  HWND Owner = nullptr;  // the window the dialog belongs to (none: the active one)
   String Caption;  // the window title
   String Text;     // a message box's text; the folder dialog's instruction
 
@@ -182,4 +183,4 @@ int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, i
 // A message box with only OK, titled with the application's title.
 void ShowMessage(const String& Msg);
 // A message box as MessageBoxA asks for it: MB_ button set, default button and icon from `type`.
-int ShowMessageBox(const String& Text, const String& Caption, UINT Type);
+int ShowMessageBox(const String& Text, const String& Caption, UINT Type, HWND Owner = nullptr);

@@ -1,7 +1,9 @@
 #pragma once
-// The class library's extra controls unit: the timer component.
+// The class library's extra controls unit: the timer component here, the panels, images, splitters and
+// radio groups from ExtCtrlsPanels.h.
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrlsPanels.h"
 
 // Raises OnTimer every Interval milliseconds while Enabled, on the GUI thread, through a hidden window's
 // WM_TIMER. Interval 0 or no OnTimer: it never fires.

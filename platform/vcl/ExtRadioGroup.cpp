@@ -9,19 +9,9 @@ TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
   items_->OnChange = TNotifyEvent(this, &TCustomRadioGroup::ItemsChanged);
 }
 
-namespace {
-
-// Taken off the group first: a windowed control must leave its parent while it still is one.
-void FreeButton(TRadioButton* b) {
-  b->SetParent(nullptr);
-  delete b;
-}
-
-}  // namespace
-
 TCustomRadioGroup::~TCustomRadioGroup() {
   items_->OnChange = nullptr;
-  for (TRadioButton* b : buttons_) FreeButton(b);
+  for (TRadioButton* b : buttons_) delete b;
 }
 
 TRadioButton* TCustomRadioGroup::Buttons(int Index) const {
@@ -38,7 +28,7 @@ void TCustomRadioGroup::ItemsChanged(TObject*) {
 void TCustomRadioGroup::UpdateButtons() {
   updating_ = true;
   while (buttons_.size() > static_cast<std::size_t>(items_->Count())) {
-    FreeButton(buttons_.back());
+    delete buttons_.back();
     buttons_.pop_back();
   }
   while (buttons_.size() < static_cast<std::size_t>(items_->Count())) {

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/FormsInternal.h"
+#include "platform/vcl/Menus.h"
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
   formState_ << fsCreating;
@@ -80,18 +82,16 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  canvas_->FreeHandle();
-  canvas_->Lock();
-  canvas_->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    canvas_->Unlock();
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  canvas_->Unlock();
+  controls_internal::PaintOnCanvas(canvas_.get(), DC, [this] { Paint(); });
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (menu_ == Value) return;
+  // Set first: the menu leaving this form asks whether it still is the form's menu.
+  TMainMenu* old = menu_;
+  menu_ = Value;
+  if (old) old->SetForm(nullptr);
+  if (Value) Value->SetForm(this);
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {

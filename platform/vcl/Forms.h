@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ScrollingControls.h"
+
+class TMainMenu;
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
@@ -84,6 +87,9 @@ class TCustomForm : public TWinControl {
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value; }
   TCanvas* Canvas() const { return canvas_.get(); }
+  // The form's menu bar: setting it shows the menu on this form (null takes it off).
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* Value);
 
   void SetVisible(bool Value) override;
   void SetFocus() override;
@@ -138,6 +144,7 @@ class TCustomForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  TMainMenu* menu_ = nullptr;
   bool active_ = false;
   bool keyPreview_ = false;
   TFormBorderStyle borderStyle_ = bsSizeable;

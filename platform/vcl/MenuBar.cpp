@@ -31,16 +31,19 @@ int TMainMenu::BarHeight() const { return GetSystemMetrics(SM_CYMENU); }
 
 void TMainMenu::SetForm(TWinControl* Form) {
   if (form_ == Form) return;
-  if (form_) {
-    form_->WindowProc = oldWndProc_;
-    form_->RemoveFreeNotification(this);
-    if (form_->HandleAllocated() && !form_->ComponentState().Contains(csDestroying)) {
-      SetWindowPos(form_->Handle(), nullptr, 0, 0, 0, 0,
+  if (TWinControl* old = form_) {
+    old->WindowProc = oldWndProc_;
+    old->RemoveFreeNotification(this);
+    form_ = nullptr;
+    oldWndProc_ = nullptr;
+    if (old->HandleAllocated() && !old->ComponentState().Contains(csDestroying)) {
+      SetWindowPos(old->Handle(), nullptr, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
+    // A form that showed this as its Menu forgets it (the menu goes, or shows on another form now).
+    if (auto* f = dynamic_cast<TCustomForm*>(old); f && f->Menu() == this) f->SetMenu(nullptr);
   }
   form_ = Form;
-  oldWndProc_ = nullptr;
   if (!Form) return;
   Form->FreeNotification(this);
   oldWndProc_ = Form->WindowProc;

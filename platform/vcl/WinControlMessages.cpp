@@ -108,6 +108,10 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_EXIT: CMExit(Message); break;
     case CM_DIALOGKEY: CMDialogKey(MessageAs<TWMKey>(Message)); break;
     case CM_DIALOGCHAR: CMDialogChar(MessageAs<TWMKey>(Message)); break;
+    case CM_CHILDKEY:
+      // Up to the form, so it (and the main menu that listens to it) sees the shortcuts of its children.
+      if (TWinControl* parent = Parent()) parent->WindowProc(Message);
+      break;
     case CM_FOCUSCHANGED: CMFocusChanged(MessageAs<TCMFocusChanged>(Message)); break;
     case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
     case CM_VISIBLECHANGED: CMVisibleChanged(Message); break;

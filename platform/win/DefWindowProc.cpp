@@ -114,6 +114,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
                                  QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       }
       return 0;
+    case WM_SYSCHAR:
+      // Alt and a character: the top-level window's menu looks for the entry with that mnemonic.
+      SendMessageA(wnd::Root(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
         PostMessageA(wnd::Root(w), WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -178,6 +178,42 @@ struct MSG {
 };
 using TMsg = MSG;
 
+// WM_NOTIFY (reflected to the control as CN_NOTIFY): the header every notification record starts with.
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+// Owner drawing (WM_DRAWITEM, WM_MEASUREITEM; reflected as CN_DRAWITEM, CN_MEASUREITEM).
+constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
+constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
+constexpr UINT ODS_SELECTED = 0x0001, ODS_GRAYED = 0x0002, ODS_DISABLED = 0x0004, ODS_CHECKED = 0x0008,
+               ODS_FOCUS = 0x0010, ODS_DEFAULT = 0x0020, ODS_HOTLIGHT = 0x0040, ODS_NOACCEL = 0x0100,
+               ODS_NOFOCUSRECT = 0x0200;
+
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;
+  RECT rcItem;
+  ULONG_PTR itemData = 0;
+};
+using TDrawItemStruct = DRAWITEMSTRUCT;
+
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  ULONG_PTR itemData = 0;
+};
+using TMeasureItemStruct = MEASUREITEMSTRUCT;
+
 // ---- The message record -----------------------------------------------------------------------------------
 struct TMessage {
   UINT Msg = 0;
@@ -387,4 +423,15 @@ class TWinControl;
 // CM_FOCUSCHANGED carries the control that received the focus.
 struct TCMFocusChanged : TMessage {
   TWinControl* Sender() const { return reinterpret_cast<TWinControl*>(LParam); }
+};
+
+struct TWMNotify : TMessage {
+  int IDCtrl() const { return static_cast<int>(WParam); }
+  NMHDR* NMHdr() const { return reinterpret_cast<NMHDR*>(LParam); }
+};
+struct TWMDrawItem : TMessage {
+  DRAWITEMSTRUCT* DrawItemStruct() const { return reinterpret_cast<DRAWITEMSTRUCT*>(LParam); }
+};
+struct TWMMeasureItem : TMessage {
+  MEASUREITEMSTRUCT* MeasureItemStruct() const { return reinterpret_cast<MEASUREITEMSTRUCT*>(LParam); }
 };

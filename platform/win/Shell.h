@@ -8,7 +8,6 @@
 
 using DWORD_PTR = ULONG_PTR;
 using SIZE_T = std::size_t;
-constexpr int MAX_PATH = 260;
 
 // ---- Opening and starting ---------------------------------------------------------------------------------
 constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_OOM = 8, SE_ERR_SHARE = 26,

@@ -45,6 +45,19 @@ constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 constexpr HRESULT E_HANDLE = static_cast<HRESULT>(0x80070006u);
 
+constexpr int MAX_PATH = 260;
+
+// ---- Error codes (GetLastError) --------------------------------------------------------------------------
+constexpr DWORD ERROR_SUCCESS = 0, ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3,
+                ERROR_TOO_MANY_OPEN_FILES = 4, ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6,
+                ERROR_NOT_ENOUGH_MEMORY = 8, ERROR_BAD_FORMAT = 11, ERROR_OUTOFMEMORY = 14, ERROR_GEN_FAILURE = 31,
+                ERROR_NOT_SUPPORTED = 50, ERROR_FILE_EXISTS = 80, ERROR_INVALID_PARAMETER = 87,
+                ERROR_BROKEN_PIPE = 109, ERROR_DISK_FULL = 112, ERROR_INSUFFICIENT_BUFFER = 122,
+                ERROR_INVALID_NAME = 123, ERROR_ALREADY_EXISTS = 183, ERROR_FILENAME_EXCED_RANGE = 206,
+                ERROR_BAD_PIPE = 230, ERROR_NO_DATA = 232, ERROR_DIRECTORY = 267, ERROR_TOO_MANY_POSTS = 298,
+                ERROR_MR_MID_NOT_FOUND = 317, ERROR_INVALID_ADDRESS = 487, ERROR_MAPPED_ALIGNMENT = 1132,
+                ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_TIMEOUT = 1460;
+
 // Opaque handles. GDI objects share one base so that any of them converts to HGDIOBJ, as in C.
 struct HGDIOBJ__ {
   virtual ~HGDIOBJ__() = default;

@@ -124,6 +124,7 @@ TEST_F(ButtonsTest, RadioGroupItemIndexRaisesOnClickAndFollowsClicks) {
   EXPECT_LE(group->Buttons(2)->Top() + group->Buttons(2)->Height(), group->Height());
   group->Items()->Delete(2);
   EXPECT_EQ(group->ItemIndex(), 1);
+  EXPECT_EQ(group->ControlCount(), 2) << "the freed button left the group";
 }
 
 TEST_F(ButtonsTest, AClickHandsTheModalResultToTheFormAndEnterPressesTheDefaultButton) {

@@ -16,6 +16,21 @@ TEST(DialogHook, AnswersAMessageBoxWithTheButtonsItWasOffered) {
   EXPECT_EQ(r.Icon, static_cast<UINT>(MB_ICONQUESTION));
 }
 
+TEST(DialogHook, Win32AndApplicationMessageBoxesReachTheHookToo) {
+  DialogAnswerer answerer([](TModalDialogRequest& r) { r.Result = r.Buttons.front(); });
+  EXPECT_EQ(MessageBoxA(nullptr, "Try again?", nullptr, MB_RETRYCANCEL), IDRETRY);
+  EXPECT_EQ(Application->MessageBox("Install now?", "Trovix", MB_YESNO | MB_ICONQUESTION), IDYES);
+  Exception failure("The update file is damaged.");
+  Application->ShowException(&failure);
+  ASSERT_EQ(answerer.seen().size(), 3u);
+  EXPECT_EQ(answerer.seen()[0].Caption, "Error") << "a box without a caption is titled Error";
+  EXPECT_EQ(answerer.seen()[0].Buttons, (std::vector<int>{IDRETRY, IDCANCEL}));
+  EXPECT_EQ(answerer.seen()[1].Text, "Install now?");
+  EXPECT_EQ(answerer.seen()[1].Icon, static_cast<UINT>(MB_ICONQUESTION));
+  EXPECT_EQ(answerer.seen()[2].Text, "The update file is damaged.");
+  EXPECT_EQ(answerer.seen()[2].Icon, static_cast<UINT>(MB_ICONSTOP));
+}
+
 TEST(DialogHook, MessageDlgOffersItsButtonsInOrderAndShowMessageOnlyOk) {
   DialogAnswerer answerer([](TModalDialogRequest& r) { r.Result = r.Buttons.back(); });
   EXPECT_EQ(MessageDlg("Really?", mtConfirmation, mbYesNoCancel, 0), mrCancel);

@@ -187,3 +187,49 @@ TEST_F(MenuHostTest, TheMainMenuBarTakesTheTopOfTheFormAndDropsItsEntriesDown) {
   ProcessPending();
   EXPECT_EQ(form->ClientHeight(), before);
 }
+
+TEST_F(MenuHostTest, ShortcutsAndAltLettersTypedInAChildReachTheFormsMenu) {
+  auto* edit = Add<TEdit>(TRect{10, 10, 200, 30});
+  auto* menu = new TMainMenu(form);
+  std::vector<std::string> log;
+  TMenuItem* file = AddItem(menu->Items(), "&File");
+  TMenuItem* open = AddItem(file, "&Open", &log);
+  open->SetShortCut(ShortCut('O', false, true, false));
+  form->SetMenu(menu);
+  edit->SetFocus();
+  ProcessPending();
+  std::vector<TMenuItem*> dropped;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) { dropped.push_back(r.Menu); });
+
+  input::KeyDown(VK_CONTROL);
+  input::Key('O');
+  input::KeyUp(VK_CONTROL);
+  ProcessPending();
+  EXPECT_EQ(log, (std::vector<std::string>{"&Open"}));
+  EXPECT_EQ(edit->Text(), "") << "the shortcut was used up, not typed";
+
+  input::KeyDown(VK_MENU);
+  input::Key('F', "f");
+  input::KeyUp(VK_MENU);
+  ProcessPending();
+  EXPECT_EQ(dropped, (std::vector<TMenuItem*>{file}));
+}
+
+TEST_F(MenuHostTest, TheFormsMenuPropertyShowsTheBarAndForgetsAFreedMenu) {
+  auto* menu = new TMainMenu(nullptr);
+  AddItem(menu->Items(), "&File");
+  const int before = form->ClientHeight();
+  form->SetMenu(menu);
+  ProcessPending();
+  EXPECT_EQ(menu->Form(), form);
+  EXPECT_EQ(form->ClientHeight(), before - menu->BarHeight());
+  form->SetMenu(nullptr);
+  ProcessPending();
+  EXPECT_EQ(menu->Form(), nullptr);
+  EXPECT_EQ(form->ClientHeight(), before);
+  form->SetMenu(menu);
+  delete menu;
+  ProcessPending();
+  EXPECT_EQ(form->Menu(), nullptr);
+  EXPECT_EQ(form->ClientHeight(), before);
+}

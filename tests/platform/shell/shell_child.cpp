@@ -9,6 +9,7 @@
 //                            "query LPARAM" / "end WPARAM" for the session's end (a window titled
 //                            "Refuses to end" answers FALSE); WM_CLOSE ends the program, except for a window
 //                            titled "Keeps running", whose program says "still here" and goes on
+//   window-without-display CLASS TITLE   the same with neither QT_QPA_PLATFORM nor DISPLAY set
 //   form                     a main form of the class library that says "shown", reports the session's end as
 //                            "form query LPARAM" / "form end WPARAM" and closes on the end
 //   services                 watch the session's end without any window, say "ready", run the event loop
@@ -216,6 +217,11 @@ int main(int argc, char** argv) {
   if (mode == "echo") return Echo();
   if (mode == "env" && argc > 2) return Env(argv[2]);
   if (mode == "window" && argc > 3) return ShowWindowAndReport(argv[2], argv[3]);
+  if (mode == "window-without-display" && argc > 3) {
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("DISPLAY");
+    return ShowWindowAndReport(argv[2], argv[3]);
+  }
   if (mode == "services") return ServicesOnly();
   if (mode == "form") return MainForm();
   if (mode == "first-copy" && argc > 2) return FirstCopy(argv[2]);

@@ -149,6 +149,32 @@ TEST_F(Controls, DeletingTheFocusedControlLeavesTheFocusWithTheForm) {
   EXPECT_EQ(GetFocus(), form->Handle());
 }
 
+// A windowed child deleted on its own must leave its parent's lists; the parent freeing it again later
+// would be a double free (the address-sanitizer build reports it).
+TEST_F(Controls, AWindowedChildDeletedDirectlyIsNotFreedAgainByItsParent) {
+  auto* panel = new TRecorder(nullptr, "panel", log);
+  panel->SetControlStyle(panel->ControlStyle() + TControlStyle{csAcceptsControls});
+  panel->SetBounds(10, 10, 200, 100);
+  panel->SetParent(form);
+  auto* inner = new TRecorder(nullptr, "inner", log);
+  inner->SetBounds(20, 20, 50, 30);
+  inner->SetParent(panel);
+  auto* kept = new TRecorder(nullptr, "kept", log);
+  kept->SetBounds(80, 20, 50, 30);
+  kept->SetParent(panel);
+  inner->SetFocus();
+  Pump();
+  delete inner;
+  Pump();
+  ASSERT_EQ(panel->ControlCount(), 1);
+  EXPECT_EQ(panel->Controls(0), kept);
+  panel->SelectNext(kept, true, true);
+  Pump();
+  delete panel;
+  Pump();
+  EXPECT_EQ(form->ControlCount(), 0);
+}
+
 TEST_F(Controls, ScrollingChildrenMovesTheirWindows) {
   auto* panel = new TRecorder(form, "panel", log);
   panel->SetControlStyle(panel->ControlStyle() + TControlStyle{csAcceptsControls});

@@ -277,15 +277,46 @@ TEST_F(Windows, TheKeyboardStateFollowsTheKeys) {
   ShowWindow(top, SW_SHOW);
   SetFocus(top);
   platform_qt::input::KeyDown(VK_SHIFT);
-  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
+  Pump();
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "once its key message has been handled";
   platform_qt::input::KeyDown('Q', "Q");
   EXPECT_LT(GetAsyncKeyState('Q'), 0);
   platform_qt::input::KeyUp('Q');
   platform_qt::input::KeyUp(VK_SHIFT);
+  EXPECT_GE(GetAsyncKeyState(VK_SHIFT), 0);
+  Pump();
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
   EXPECT_GE(GetKeyState('Q'), 0);
-  Pump();
   EXPECT_GE(g_log.Find("top:WM_CHAR"), 0);
+}
+
+// What a handler of each key message sees of Shift, by message.
+std::vector<std::string> g_shiftSeen;
+
+LRESULT ShiftWatchingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if ((m == WM_KEYDOWN || m == WM_CHAR || m == WM_KEYUP) && w != VK_SHIFT) {
+    g_shiftSeen.push_back(MessageName(m) + (GetKeyState(VK_SHIFT) < 0 ? " shift" : " -"));
+  }
+  return RecordingProc(h, m, w, l);
+}
+
+// The keys were pressed and released before the loop ran: each message still sees the keys of its moment.
+TEST_F(Windows, KeyStateIsThatOfTheMessageBeingHandled) {
+  HWND top = Make("top", WS_POPUP, 0, 0, 100, 100);
+  SetWindowLongPtrA(top, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ShiftWatchingProc));
+  ShowWindow(top, SW_SHOW);
+  SetFocus(top);
+  Pump();
+  g_shiftSeen.clear();
+  platform_qt::input::KeyDown(VK_SHIFT);
+  platform_qt::input::Key('Q', "Q");
+  platform_qt::input::KeyUp(VK_SHIFT);
+  platform_qt::input::Key('Q', "q");
+  Pump();
+  EXPECT_EQ(g_shiftSeen, (Strings{"WM_KEYDOWN shift", "WM_CHAR shift", "WM_KEYUP shift", "WM_KEYDOWN -", "WM_CHAR -",
+                                  "WM_KEYUP -"}));
+  EXPECT_GE(GetAsyncKeyState(VK_SHIFT), 0);
 }
 
 TEST_F(Windows, TheWorkAreaAndTheMonitorsComeFromTheScreen) {
