@@ -35,6 +35,7 @@ namespace {
 constexpr std::size_t kMaxConnections = 16;
 constexpr int kIdleMs = 10000;       // a client that says nothing for this long is dropped
 constexpr DWORD kWriteWait = 2000;   // a client that does not take its reply for this long is dropped
+constexpr int kExitWait = 2000;      // how long the exit waits for a reply being written
 
 // Runs `work` on the GUI thread and waits for its result at most `ms`. The work may still run after a
 // time-out; it then only fills the shared state, which outlives the wait.
@@ -112,9 +113,13 @@ class Server {
     (void)!::write(wake_[1], "x", 1);
   }
 
-  // At exit the file goes; the thread ends with the process.
+  // At exit the file goes; the thread ends with the process. A request being answered is finished first: a
+  // posted WM_CLOSE can end this process before the "OK" reaches the sender, who would then report a failed
+  // post although the window got it. Bounded, since the answer may be waiting for the exiting GUI thread.
   void RemoveFile() {
+    const bool finished = serving_.try_lock_for(std::chrono::milliseconds(kExitWait));
     if (!path_.empty()) ::unlink(path_.c_str());
+    if (finished) serving_.unlock();
   }
 
  private:
@@ -132,7 +137,7 @@ class Server {
       for (std::size_t i = 0; i < clients.size(); ++i) {
         Client& c = clients[i];
         const short events = fds[i + 2].revents;
-        const bool keep = events ? Serve(c) : now - c.lastHeard < std::chrono::milliseconds(kIdleMs);
+        const bool keep = events ? ServeLocked(c) : now - c.lastHeard < std::chrono::milliseconds(kIdleMs);
         if (!keep) {
           ::close(c.fd);
           c.fd = -1;
@@ -162,6 +167,11 @@ class Server {
       }
       clients.push_back(Client{fd, std::string(), std::chrono::steady_clock::now()});
     }
+  }
+
+  bool ServeLocked(Client& c) {
+    std::lock_guard<std::timed_mutex> hold(serving_);
+    return Serve(c);
   }
 
   // Reads what came and answers each complete request; false when the connection is to be dropped.
@@ -234,6 +244,7 @@ class Server {
   }
 
   std::mutex lock_;
+  std::timed_mutex serving_;  // held while a request is read and answered
   int listening_ = -1;
   int wake_[2] = {-1, -1};
   bool stopping_ = false;

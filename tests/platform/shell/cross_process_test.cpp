@@ -75,7 +75,7 @@ class CrossProcess : public PrivateRuntimeTest {
 
   // Ends the child through its window and checks that it went in order.
   void CloseChild(HWND window) {
-    ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_CLOSE, 0, 0)) << "error " << GetLastError();
     EXPECT_EQ(child_->ReadLine(), "close");
     EXPECT_EQ(child_->ReadLine(), "done");
     ASSERT_EQ(WaitForSingleObject(child_->process(), 10000), WAIT_OBJECT_0);
@@ -250,6 +250,19 @@ TEST_F(HandOver, ASecondCopyHandsItsArgumentsToTheFirstOnesHiddenWindow) {
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
   EXPECT_FALSE(std::filesystem::exists("/dev/shm/trovix." + std::to_string(getuid()) + ".map." + name));
+}
+
+class StartUp : public PrivateRuntimeTest {};
+
+// A program whose first Win32 call makes the Qt application (no platform chosen, no display): the offscreen
+// platform is chosen before Qt starts, and the window is reachable from other processes.
+TEST_F(StartUp, TheApplicationMadeFirstStillGetsAUsablePlatformAndTheWindowServer) {
+  const std::string className = UniqueName("TrovixStart");
+  Child child({"window-without-display", className, "Early window"});
+  ASSERT_TRUE(child.started());
+  const std::string ready = child.ReadLine();
+  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready << " / " << child.ReadErrorLine();
+  EXPECT_NE(ipc::FindRemoteWindow(className.c_str(), "Early window"), nullptr);
 }
 
 TEST(CrossProcessRules, OnlyMessagesWithPlainNumbersMayCross) {
