@@ -2,24 +2,13 @@
 
 #include <cstring>
 
+#include "platform/qt/ByteIo.h"
+
 namespace gdi {
 
 namespace {
 
 constexpr const char* kInvalid = "Bitmap image is not valid";
-
-template <class T>
-T Read(const unsigned char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-
-template <class T>
-void Put(std::vector<unsigned char>& out, const T& v) {
-  const auto* p = reinterpret_cast<const unsigned char*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
-}
 
 HBITMAP Fail(std::string& error) {
   error = kInvalid;

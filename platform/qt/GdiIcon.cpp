@@ -1,20 +1,14 @@
 // Icon and cursor handles: creation from colour and mask bitmaps, taking them apart again, drawing.
 
-#include <mutex>
-#include <unordered_set>
-
 #include "platform/qt/GdiRaster.h"
 #include "platform/qt/IconBackend.h"
+#include "platform/qt/LiveHandles.h"
 
 namespace gdi {
 
 namespace {
-std::mutex& IconLock() {
-  static std::mutex m;
-  return m;
-}
-std::unordered_set<const HICON__*>& LiveIcons() {
-  static std::unordered_set<const HICON__*> s;
+LiveHandles<HICON__>& LiveIcons() {
+  static LiveHandles<HICON__> s;
   return s;
 }
 }  // namespace
@@ -25,16 +19,11 @@ HICON NewIcon(const QImage& image, bool icon, QPoint hotspot, int stockId) {
   h->icon = icon;
   h->hotspot = hotspot;
   h->stockId = stockId;
-  std::lock_guard<std::mutex> lock(IconLock());
-  LiveIcons().insert(h);
+  LiveIcons().Add(h);
   return h;
 }
 
-bool IsLiveIcon(HICON icon) {
-  if (!icon) return false;
-  std::lock_guard<std::mutex> lock(IconLock());
-  return LiveIcons().count(icon) != 0;
-}
+bool IsLiveIcon(HICON icon) { return LiveIcons().Contains(icon); }
 
 }  // namespace gdi
 
@@ -104,10 +93,7 @@ HICON CopyIcon(HICON icon) {
 BOOL DestroyIcon(HICON icon) {
   if (!IsLiveIcon(icon)) return FALSE;
   if (icon->shared) return TRUE;
-  {
-    std::lock_guard<std::mutex> lock(IconLock());
-    LiveIcons().erase(icon);
-  }
+  if (!LiveIcons().Remove(icon)) return FALSE;  // destroyed by another thread meanwhile
   delete icon;
   return TRUE;
 }

@@ -4,27 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/qt/ByteIo.h"
 #include "platform/qt/DibCodec.h"
 #include "platform/qt/IconBackend.h"
 
 namespace gdi {
-
-namespace {
-
-template <class T>
-T Read(const unsigned char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof(T));
-  return v;
-}
-
-template <class T>
-void Put(std::vector<unsigned char>& out, T v) {
-  const auto* p = reinterpret_cast<const unsigned char*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-
-}  // namespace
 
 bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error) {
   if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {

@@ -1,12 +1,11 @@
 // Image lists: each image kept as 32-bit colour with alpha (transparent where its mask is set).
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
-#include <unordered_set>
 
 #include "platform/qt/GdiRaster.h"
 #include "platform/qt/IconBackend.h"
+#include "platform/qt/LiveHandles.h"
 #include "platform/win/CommCtrl.h"
 
 struct HIMAGELIST__ {
@@ -21,18 +20,11 @@ using namespace gdi;
 
 namespace {
 
-std::mutex& ListLock() {
-  static std::mutex m;
-  return m;
-}
-std::unordered_set<const HIMAGELIST__*>& LiveLists() {
-  static std::unordered_set<const HIMAGELIST__*> s;
+LiveHandles<HIMAGELIST__>& LiveLists() {
+  static LiveHandles<HIMAGELIST__> s;
   return s;
 }
-bool IsLive(HIMAGELIST l) {
-  std::lock_guard<std::mutex> lock(ListLock());
-  return l && LiveLists().count(l) != 0;
-}
+bool IsLive(HIMAGELIST l) { return LiveLists().Contains(l); }
 
 bool Masked(HIMAGELIST l) { return (l->flags & ILC_MASK) != 0; }
 
@@ -78,17 +70,12 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
   l->cx = cx;
   l->cy = cy;
   l->flags = flags;
-  std::lock_guard<std::mutex> lock(ListLock());
-  LiveLists().insert(l);
+  LiveLists().Add(l);
   return l;
 }
 
 BOOL ImageList_Destroy(HIMAGELIST list) {
-  if (!IsLive(list)) return FALSE;
-  {
-    std::lock_guard<std::mutex> lock(ListLock());
-    LiveLists().erase(list);
-  }
+  if (!LiveLists().Remove(list)) return FALSE;
   delete list;
   return TRUE;
 }

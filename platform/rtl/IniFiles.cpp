@@ -1,6 +1,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include "platform/rtl/IniData.h"
+#include "platform/rtl/UpdateScope.h"
 
 using rtl_detail::IniData;
 
@@ -10,15 +11,10 @@ namespace {
 constexpr std::size_t MaxIniBytes = 16 * 1024 * 1024;
 
 void Fill(TStrings* Strings, const std::vector<String>& lines) {
-    Strings->BeginUpdate();
-    try {
+    WithinUpdate(*Strings, [&] {
         Strings->Clear();
         for (const String& s : lines) Strings->Add(s);
-    } catch (...) {
-        Strings->EndUpdate();
-        throw;
-    }
-    Strings->EndUpdate();
+    });
 }
 
 std::vector<String> ValueLines(const IniData& data, const String& section) {

@@ -1,5 +1,6 @@
 // TStrings: what every string list does on top of Count/Strings/Insert/Delete.
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/UpdateScope.h"
 
 void TStrings::SetStrings(int Index, const String& S) {
     TObject* object = Objects(Index);
@@ -24,14 +25,9 @@ int TStrings::AddObject(const String& S, TObject* AObject) {
 }
 
 void TStrings::AddStrings(TStrings* Strings) {
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         for (int i = 0; i < Strings->Count(); ++i) AddObject(Strings->Strings(i), Strings->Objects(i));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
@@ -89,8 +85,7 @@ bool TStrings::Equals(TStrings* Strings) const {
 void TStrings::Assign(TPersistent* Source) {
     if (auto* source = dynamic_cast<TStrings*>(Source)) {
         if (source == this) return;
-        BeginUpdate();
-        try {
+        WithinUpdate(*this, [&] {
             Clear();
             lineBreak_ = source->lineBreak_;
             delimiter_ = source->delimiter_;
@@ -98,11 +93,7 @@ void TStrings::Assign(TPersistent* Source) {
             nameValueSeparator_ = source->nameValueSeparator_;
             strictDelimiter_ = source->strictDelimiter_;
             AddStrings(source);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        });
         return;
     }
     TPersistent::Assign(Source);
@@ -146,8 +137,7 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(const String& Value) {
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         Clear();
         std::size_t start = 0;
         while (start < Value.size()) {
@@ -158,11 +148,7 @@ void TStrings::SetText(const String& Value) {
             if (end < Value.size() && Value[end] == '\n') ++end;
             start = end;
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 String TStrings::DelimitedText() const {
@@ -190,8 +176,7 @@ String TStrings::DelimitedText() const {
 
 void TStrings::SetDelimitedText(const String& Value) {
     auto blank = [this](char c) { return !strictDelimiter_ && c != '\0' && static_cast<unsigned char>(c) <= ' '; };
-    BeginUpdate();
-    try {
+    WithinUpdate(*this, [&] {
         Clear();
         std::size_t p = 0;
         const std::size_t n = Value.size();
@@ -226,11 +211,7 @@ void TStrings::SetDelimitedText(const String& Value) {
                 while (p < n && blank(Value[p])) ++p;
             }
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    });
 }
 
 String TStrings::CommaText() const {

@@ -391,26 +391,27 @@ void TBitmap::SaveToStream(TStream* Stream) {
   Stream->WriteBuffer(data.data(), static_cast<Int64>(data.size()));
 }
 
-void TBitmap::LoadFromResourceName(HINSTANCE Instance, const String& ResName) {
-  HRSRC res = FindResourceA(Instance, ResName.c_str(), RT_BITMAP);
-  if (!res) throw EResNotFound(Format(graphicsmsg::ResNotFound, ResName));
+namespace {
+// A bitmap resource (a BMP file without its file header) as a new bitmap; `shown` names it in the error.
+HBITMAP DecodeBitmapResource(HINSTANCE Instance, LPCSTR name, const String& shown) {
+  HRSRC res = FindResourceA(Instance, name, RT_BITMAP);
+  if (!res) throw EResNotFound(Format(graphicsmsg::ResNotFound, shown));
   const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(Instance, res)));
   std::string error;
   HBITMAP b = gdi::DecodeBmpToBitmap(data, SizeofResource(Instance, res), error, false);
   if (!b) throw EInvalidGraphic(graphicsmsg::InvalidBitmap);
-  NewImage(b);
+  return b;
+}
+}  // namespace
+
+void TBitmap::LoadFromResourceName(HINSTANCE Instance, const String& ResName) {
+  NewImage(DecodeBitmapResource(Instance, ResName.c_str(), ResName));
   device_ = false;
   Changed(this);
 }
 
 void TBitmap::LoadFromResourceID(HINSTANCE Instance, int ResID) {
-  HRSRC res = FindResourceA(Instance, MAKEINTRESOURCE(static_cast<UINT_PTR>(ResID)), RT_BITMAP);
-  if (!res) throw EResNotFound(Format(graphicsmsg::ResNotFound, IntToStr(ResID)));
-  const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(Instance, res)));
-  std::string error;
-  HBITMAP b = gdi::DecodeBmpToBitmap(data, SizeofResource(Instance, res), error, false);
-  if (!b) throw EInvalidGraphic(graphicsmsg::InvalidBitmap);
-  NewImage(b);
+  NewImage(DecodeBitmapResource(Instance, MAKEINTRESOURCE(static_cast<UINT_PTR>(ResID)), IntToStr(ResID)));
   device_ = false;
   Changed(this);
 }

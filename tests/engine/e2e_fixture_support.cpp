@@ -21,7 +21,7 @@ bool RemoteFile(const std::string& name, const std::string& server, std::string&
     if (name.find("..") != std::string::npos) return false;
     const std::string path = kFixtures + "/remote/" + name;
     if (!fs::is_regular_file(path)) return false;
-    body = ReadWholeFile(path);
+    body = ReadAll(path);
     const bool text = name.size() < 4 || name.substr(name.size() - 4) != ".zip";
     if (text) body = ReplaceAll(body, "@SERVER@", server);
     return true;
@@ -75,12 +75,12 @@ void EndToEndFixture::CopyPackages(const std::string& folder) {
         if (e.is_directory())
             fs::create_directories(to);
         else
-            WriteWholeFile(to.string(), Served(ReadWholeFile(e.path().string())));
+            WriteAll(to.string(), Served(ReadAll(e.path().string())));
     }
 }
 
 void EndToEndFixture::WritePackage(const std::string& file, const std::map<std::string, std::string>& local) {
-    WriteWholeFile(scratch / ("packages/" + file), Served(DescriptionXml(local)));
+    WriteAll(scratch / ("packages/" + file), Served(DescriptionXml(local)));
 }
 
 bool EndToEndFixture::CheckNow() {

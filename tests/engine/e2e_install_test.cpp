@@ -91,7 +91,7 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     }
     if (c.runs) {
         ASSERT_TRUE(WaitForFile(marker));
-        EXPECT_EQ(ReadWholeFile(marker), "installed\n");
+        EXPECT_EQ(ReadAll(marker), "installed\n");
     } else {
         EXPECT_FALSE(PathExists(marker)) << "nothing was started";
     }
@@ -141,7 +141,7 @@ TEST_F(EndToEndInstall, AZipIsUnpackedByUnzipinstallIntoThePackagesFolder) {
     const std::string app = scratch / "packages/app";
     ASSERT_TRUE(WaitForFile(app + "/data/readme.txt"));
     ASSERT_TRUE(WaitForFile(app + "/bin/app.sh"));
-    EXPECT_EQ(ReadWholeFile(app + "/data/readme.txt"), "Editor 2.0\n");
+    EXPECT_EQ(ReadAll(app + "/data/readme.txt"), "Editor 2.0\n");
     struct stat st {};
     ASSERT_EQ(::stat((app + "/bin/app.sh").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);

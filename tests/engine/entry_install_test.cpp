@@ -309,7 +309,7 @@ TEST_F(EntryInstall, UnzipsIntoTheTargetFolder) {
     EXPECT_EQ(calls[0], (std::vector<std::string>{"-qq", "-o", "-d", Path("pkg/app"), "-wc", "toolapp", "-wu", "trovix",
                                                   archive}));
     EXPECT_TRUE(WaitForFile(Path("pkg/app/readme.txt")));
-    EXPECT_EQ(ReadFile(Path("pkg/app/readme.txt")), "hello");
+    EXPECT_EQ(ReadAll(Path("pkg/app/readme.txt")), "hello");
 }
 
 TEST_F(EntryInstall, UnzipWithoutTargetFolderFails) {

@@ -21,6 +21,8 @@
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "tests/engine/bridge_support.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 #include "util/Kxutils_win.h"
 
 namespace entrytest {
@@ -39,13 +41,6 @@ inline std::string VersionFile(const std::vector<std::pair<std::string, std::str
     std::string xml = "<?xml version=\"1.0\"?>\n<root>\n";
     for (const auto& [name, value] : fields) xml += "  <" + name + ">" + value + "</" + name + ">\n";
     return xml + "</root>\n";
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Lines of a file, without their line ends.
@@ -72,9 +67,6 @@ inline std::string UnzipInstallProgram() { return std::string(TROVIX_BUILD_DIR) 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "trovix-entry-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
         // The engine's temporary files and unpack folders land inside the test folder.
         KX_SetEnvHook([tmp = root.string()](const std::string& name) -> std::optional<std::string> {
             if (name == "XDG_RUNTIME_DIR") return std::nullopt;
@@ -90,8 +82,6 @@ protected:
         manager.reset();
         bridge.reset();
         KX_SetEnvHook({});
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     std::string Path(const std::string& relative) const { return (root / relative).string(); }
@@ -177,7 +167,8 @@ protected:
         return Run(argv);
     }
 
-    fs::path root;
+    TempDir temp;
+    const fs::path root{temp.path()};
     std::unique_ptr<RecordingBridge> bridge;
     std::unique_ptr<KxUpdateManager> manager;
     int downloads = 0;

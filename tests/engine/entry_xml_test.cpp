@@ -64,7 +64,7 @@ TEST_F(EntryXml, NulDamagedHeaderIsRepairedForVersionFilesOnly) {
 
     EXPECT_TRUE(entry.ParseVersionFile(version));
     EXPECT_EQ(entry.GetVersionFileProgramVersion(), "2.0");
-    EXPECT_EQ(ReadFile(version)[0], '<');
+    EXPECT_EQ(ReadAll(version)[0], '<');
 }
 
 TEST_F(EntryXml, HeaderRepairLeavesOtherFilesAlone) {
@@ -72,9 +72,9 @@ TEST_F(EntryXml, HeaderRepairLeavesOtherFilesAlone) {
     const std::string plain = Write("plain.xml", "x?xml rest");
     const std::string withoutMark = Write("other.xml", std::string(1, '\0') + "<root/>");
     for (const std::string& file : {shortFile, plain, withoutMark}) {
-        const std::string before = ReadFile(file);
+        const std::string before = ReadAll(file);
         RepairXmlFileHeader(file);
-        EXPECT_EQ(ReadFile(file), before) << file;
+        EXPECT_EQ(ReadAll(file), before) << file;
     }
 }
 

@@ -194,7 +194,7 @@ TEST_F(ManagerBatch, DisabledListRoundTrip) {
     manager->GetEntry(0)->SetEnabled(false);
     manager->GetEntry(0)->SetEnabled(false);
     EXPECT_TRUE(manager->SaveDisabledList());
-    EXPECT_EQ(ReadFile(listFile), a + "\n");
+    EXPECT_EQ(ReadAll(listFile), a + "\n");
 
     manager = std::make_unique<KxUpdateManager>();
     manager->SetDisabledListFile(listFile);
@@ -212,7 +212,7 @@ TEST_F(ManagerBatch, DisabledListRoundTrip) {
     manager->SetAllEnabled(true, true, true);
     EXPECT_TRUE(manager->GetEntry(0)->IsEnabled());
     EXPECT_TRUE(manager->SaveDisabledList());
-    EXPECT_EQ(ReadFile(listFile), "");
+    EXPECT_EQ(ReadAll(listFile), "");
 
     manager->GetEntry(1)->SetVisible(false);
     manager->SetAllEnabled(false, true, false);  // only the shown ones

@@ -52,7 +52,7 @@ TEST_F(QueueRunning, ProgressFollowsTheAnnouncedLength) {
     server->Release();
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetProgressPercent(), 100);
-    EXPECT_EQ(ReadWholeFile(scratch / "editor.sh"), std::string(500, 'a') + std::string(500, 'b'));
+    EXPECT_EQ(ReadAll(scratch / "editor.sh"), std::string(500, 'a') + std::string(500, 'b'));
 }
 
 TEST_F(QueueRunning, AbortStopsEveryDownloadOfTheEntryAtOnceAndRemovesWhatTheyWrote) {
@@ -79,7 +79,7 @@ TEST_F(QueueRunning, AbortStopsEveryDownloadOfTheEntryAtOnceAndRemovesWhatTheyWr
     EXPECT_FALSE(CompletedLineFor("Editor")) << "an aborted entry is not told";
     EXPECT_FALSE(PathExists(first));
     EXPECT_EQ(viewer->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile) << "other entries go on";
-    EXPECT_EQ(ReadWholeFile(scratch / "viewer.sh"), std::string(1000, 'w'));
+    EXPECT_EQ(ReadAll(scratch / "viewer.sh"), std::string(1000, 'w'));
 }
 
 TEST_F(QueueRunning, TheSameDownloadStartedAgainAfterAnAbortIsNotDisturbed) {
@@ -92,7 +92,7 @@ TEST_F(QueueRunning, TheSameDownloadStartedAgainAfterAnAbortIsNotDisturbed) {
     ASSERT_TRUE(entry->DownloadAndStore(server->Url("/whole.sh"), target, false));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
-    EXPECT_EQ(ReadWholeFile(target), std::string(1000, 'w'));
+    EXPECT_EQ(ReadAll(target), std::string(1000, 'w'));
 }
 
 TEST_F(QueueRunning, AnEntryReplacedByARescanNeverHearsOfItsOldDownload) {
@@ -114,7 +114,7 @@ TEST_F(QueueRunning, AnEntryReplacedByARescanNeverHearsOfItsOldDownload) {
     EXPECT_EQ(fresh->GetStatusCode(), status);
     EXPECT_EQ(fresh->GetProgressPercent(), 0);
     EXPECT_FALSE(CompletedLineFor("Editor"));
-    EXPECT_EQ(ReadWholeFile(target).size(), 1000u) << "the finished file stays where it is";
+    EXPECT_EQ(ReadAll(target).size(), 1000u) << "the finished file stays where it is";
 }
 
 TEST_F(QueueFixture, AnEmptyQueueOnlyAsksForTheDeferredSelfUpdate) {

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QueueFixture, OnlyWebAddressesAreFetched) {
     const std::string target = scratch / "copy.txt";
-    WriteWholeFile(scratch / "secret.txt", "secret");
+    WriteAll(scratch / "secret.txt", "secret");
     KxUpdateEntry* entry = AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->DownloadAndStore("file://" + scratch / "secret.txt", target, false));

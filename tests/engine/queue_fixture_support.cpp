@@ -34,30 +34,15 @@ constexpr auto kPumpBound = std::chrono::seconds(20);
 }  // namespace
 
 EngineScratch::EngineScratch() {
-    std::string pattern = (fs::temp_directory_path() / "trovix-queue-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) m_path = fs::canonical(pattern).string();
     m_hadTmpDir = SaveEnv("TMPDIR", m_oldTmpDir);
     m_hadRuntimeDir = SaveEnv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
-    ::setenv("TMPDIR", m_path.c_str(), 1);
+    ::setenv("TMPDIR", m_dir.path().c_str(), 1);
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 EngineScratch::~EngineScratch() {
     RestoreEnv("TMPDIR", m_hadTmpDir, m_oldTmpDir);
     RestoreEnv("XDG_RUNTIME_DIR", m_hadRuntimeDir, m_oldRuntimeDir);
-    std::error_code ec;
-    if (!m_path.empty()) fs::remove_all(m_path, ec);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
 }
 
 bool PathExists(const std::string& path) {
@@ -109,7 +94,7 @@ void QueueFixture::Rescan() {
 }
 
 KxUpdateEntry* QueueFixture::AddPackage(const std::string& file, const std::map<std::string, std::string>& local) {
-    WriteWholeFile(scratch / ("packages/" + file), DescriptionXml(local));
+    WriteAll(scratch / ("packages/" + file), DescriptionXml(local));
     Rescan();
     const auto label = local.find("Label");
     return label == local.end() ? nullptr : EntryByLabel(label->second);

@@ -11,6 +11,8 @@
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "tests/engine/bridge_support.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 // A fresh folder per test, removed with everything in it. The engine's private temporary folder is made
 // inside it (TMPDIR), so no test sees another's files.
@@ -20,19 +22,17 @@ public:
     ~EngineScratch();
     EngineScratch(const EngineScratch&) = delete;
     EngineScratch& operator=(const EngineScratch&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_dir.path(); }
+    std::string operator/(const std::string& name) const { return m_dir.file(name); }
 
 private:
-    std::string m_path;
+    TempDir m_dir;
     std::string m_oldTmpDir;
     std::string m_oldRuntimeDir;
     bool m_hadTmpDir = false;
     bool m_hadRuntimeDir = false;
 };
 
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& content);
 bool PathExists(const std::string& path);
 // Files directly in the folder, sorted by name.
 std::vector<std::string> FilesIn(const std::string& folder);

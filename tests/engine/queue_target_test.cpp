@@ -56,15 +56,15 @@ TEST_F(QueueTarget, DownloadFolderGetsThePackagesNameAndNeverReplacesAFile) {
     manager->SetDownloadFolderOptions(downloads + "/", false, false, false);
     KxUpdateEntry* entry = Editor("/dl/setup.sh");
     ASSERT_NE(entry, nullptr);
-    WriteWholeFile(downloads + "/editor_setup.sh", "the user's own file");
+    WriteAll(downloads + "/editor_setup.sh", "the user's own file");
 
     ASSERT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, server->Url("/dl/setup.sh"), "",
                                       kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_setup.sh", "editor_setup_1.sh"));
-    EXPECT_EQ(ReadWholeFile(downloads + "/editor_setup.sh"), "the user's own file");
-    EXPECT_EQ(ReadWholeFile(downloads + "/editor_setup_1.sh"), kPayload);
+    EXPECT_EQ(ReadAll(downloads + "/editor_setup.sh"), "the user's own file");
+    EXPECT_EQ(ReadAll(downloads + "/editor_setup_1.sh"), kPayload);
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
     EXPECT_EQ(bridge.popups.back().first, "Download Complete:");
 }
@@ -90,7 +90,7 @@ TEST_F(QueueTarget, WithoutADownloadFolderTheAddressNamesASafeTemporaryFile) {
     ASSERT_TRUE(PumpUntilIdle());
     // The second download of the same name is not put over the first.
     EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("_setup.sh_tvx1", "setup.sh"));
-    EXPECT_EQ(ReadWholeFile(TempFolder() + "setup.sh"), kPayload);
+    EXPECT_EQ(ReadAll(TempFolder() + "setup.sh"), kPayload);
 }
 
 struct FailedTarget {
@@ -104,7 +104,7 @@ TEST_P(QueueFailedDownload, LeavesNothingOfItsOwnInTheDownloadFolder) {
     manager->SetDownloadFolderOptions(downloads, false, false, false);
     KxUpdateEntry* entry = Editor(GetParam().path);
     ASSERT_NE(entry, nullptr);
-    WriteWholeFile(downloads + "/keep.txt", "keep");
+    WriteAll(downloads + "/keep.txt", "keep");
     manager->SetUpdateMethod(kMethodFolderOnly);
     ASSERT_TRUE(entry->DoUpdate(kSourceNormal));
     ASSERT_EQ(manager->GetActiveDownloadCount(), 1);
@@ -137,14 +137,14 @@ TEST_P(QueueChosenFile, IsReplacedOnlyByRealData) {
     KxUpdateEntry* entry = Editor(c.path);
     ASSERT_NE(entry, nullptr);
     const std::string chosen = downloads + "/chosen.sh";
-    WriteWholeFile(chosen, "older download");
+    WriteAll(chosen, "older download");
 
     ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), c.ok ? KxUpdateEntry::StatusGotUpdateFile : KxUpdateEntry::StatusGetUpdateFailed);
     EXPECT_EQ(PathExists(chosen), c.fileRemains);
     if (c.fileRemains) {
-        EXPECT_EQ(ReadWholeFile(chosen), c.content);
+        EXPECT_EQ(ReadAll(chosen), c.content);
     }
     EXPECT_EQ(bridge.popups.back().first, c.ok ? "Download Complete:" : "Download FAILED:");
 }
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
     // A download folder that is a file cannot take a new file: nothing is queued, the reason is logged.
-    WriteWholeFile(scratch / "notafolder", "x");
+    WriteAll(scratch / "notafolder", "x");
     manager->SetDownloadFolderOptions(scratch / "notafolder", false, false, false);
     KxUpdateEntry* entry = AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
     ASSERT_NE(entry, nullptr);

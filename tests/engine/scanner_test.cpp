@@ -15,6 +15,7 @@
 #include "engine/KxFileSearchFilter.h"
 #include "engine/KxFolderListing.h"
 #include "engine/KxRedirectFiles.h"
+#include "tests/support/TempDir.h"
 #include "util/Kxutils_win.h"
 
 namespace {
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class TempTree : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "trovix-scan-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
-
     // Writes root/relative (creating its folders) and returns its full path.
     std::string Write(const std::string& relative, const std::string& bytes = "<x/>") {
         const fs::path path = root / relative;
@@ -49,7 +40,8 @@ protected:
         return relative.empty() ? root.string() : (root / relative).string();
     }
 
-    fs::path root;
+    TempDir temp;
+    const fs::path root{temp.path()};
 };
 
 // Key and path (relative to the test folder) of every record, in the order found.

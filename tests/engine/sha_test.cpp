@@ -11,6 +11,7 @@
 
 #include "engine/sha1.h"
 #include "engine/sha256.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -114,21 +115,13 @@ TEST(ShaHelperT, FingerprintTextsAndModes) {
 // A private folder per test, removed afterwards.
 class Sha256File : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "trovix-sha-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     std::string Write(const std::string& name, const std::string& bytes) {
         const fs::path path = dir / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
-    fs::path dir;
+    TempDir temp;
+    const fs::path dir{temp.path()};
 };
 
 TEST_F(Sha256File, HashesTheWholeFile) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+
 struct ZipItem {
     enum Kind { File, Folder, Link };
     std::string path;
@@ -24,23 +27,6 @@ struct RunResult {
 
 // Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound.
 RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch);
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // Every regular file and link below folder, as paths relative to it, sorted.
 std::vector<std::string> ListTree(const std::string& folder);

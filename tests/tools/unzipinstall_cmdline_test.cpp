@@ -9,7 +9,7 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(UnzipInstallCommandLine, HelpNamesEveryOption) {
-    ScratchFolder scratch;
+    TempDir scratch;
     const RunResult r = RunUnzipInstall({"--help"}, scratch.path());
     EXPECT_EQ(r.exitCode, 0);
     for (const char* option : {"-d DIR", "-o ", "-qq", "-ws NAME", "-wc NAME", "-wu NAME", "PATTERNS"})
@@ -25,7 +25,7 @@ struct BadLine {
 class UnzipInstallBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(UnzipInstallBadLine, IsRefusedWithUsageAndExitTwo) {
-    ScratchFolder scratch;
+    TempDir scratch;
     const RunResult r = RunUnzipInstall(GetParam().args, scratch.path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_THAT(r.err, HasSubstr(GetParam().message));
@@ -50,15 +50,15 @@ struct BadArchive {
 class UnzipInstallBadArchive : public ::testing::TestWithParam<BadArchive> {};
 
 TEST_P(UnzipInstallBadArchive, ExitsThreeWithAClearMessageAndWritesNothing) {
-    ScratchFolder scratch;
+    TempDir scratch;
     const std::string archive = scratch / "update.zip";
     const std::string name = GetParam().name;
     if (name == "Garbage") {
-        WriteFile(archive, std::string(4096, '\x5a'));
+        WriteAll(archive, std::string(4096, '\x5a'));
     } else if (name == "Truncated" || name == "Empty") {
         ASSERT_TRUE(WriteZip(archive, {{"a.txt", std::string(20000, 'a')}, {"b.txt", "b"}}));
-        const std::string whole = ReadFile(archive);
-        WriteFile(archive, name == "Empty" ? std::string() : whole.substr(0, whole.size() / 2));
+        const std::string whole = ReadAll(archive);
+        WriteAll(archive, name == "Empty" ? std::string() : whole.substr(0, whole.size() / 2));
     }
     const RunResult r = RunUnzipInstall({"-qq", "-o", "-d", scratch / "target", archive}, scratch.path());
     EXPECT_EQ(r.exitCode, 3);

@@ -25,7 +25,7 @@ std::string Expand(std::string text, const std::string& outside) {
 class UnzipInstallEscape : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(UnzipInstallEscape, NothingLandsOutsideAndTheRestIsStillUnpacked) {
-    ScratchFolder scratch;
+    TempDir scratch;
     const std::string outside = scratch / "outside";
     const std::string target = scratch / "target";
     ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
@@ -43,7 +43,7 @@ TEST_P(UnzipInstallEscape, NothingLandsOutsideAndTheRestIsStillUnpacked) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("refused"));
     EXPECT_TRUE(ListTree(outside).empty()) << "written outside: " << ::testing::PrintToString(ListTree(outside));
-    EXPECT_EQ(ReadFile(target + "/good.txt"), "fine");
+    EXPECT_EQ(ReadAll(target + "/good.txt"), "fine");
     // Nothing beside the two folders appeared in the scratch folder either.
     EXPECT_EQ(ListTree(scratch.path()).size(), ListTree(target).size() + ListTree(outside).size() + 1);
 }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnzipInstallEscapeFolder, ALinkAlreadyInTheTargetIsNotWrittenThrough) {
-    ScratchFolder scratch;
+    TempDir scratch;
     const std::string outside = scratch / "outside";
     const std::string target = scratch / "target";
     ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);

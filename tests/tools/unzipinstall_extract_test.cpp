@@ -27,7 +27,7 @@ protected:
         target = scratch / "target";
         ASSERT_TRUE(WriteZip(archive, kPackage));
     }
-    ScratchFolder scratch;
+    TempDir scratch;
     std::string archive;
     std::string target;
 };
@@ -37,19 +37,19 @@ TEST_F(UnzipInstallExtract, UnpacksEveryEntryKeepingContentRunBitsAndInsideLinks
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ListTree(target),
               (std::vector<std::string>{"bin/tool.sh", "lib/current", "pkg/App.ICO", "pkg/app.trovu", "readme.txt"}));
-    EXPECT_EQ(ReadFile(target + "/readme.txt"), "read me\n");
+    EXPECT_EQ(ReadAll(target + "/readme.txt"), "read me\n");
     struct stat st {};
     ASSERT_EQ(::stat((target + "/bin/tool.sh").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR) << "an installed script stays runnable";
     // A link that stays inside the folder is an ordinary part of a package.
-    EXPECT_EQ(ReadFile(target + "/lib/current"), "#!/bin/sh\necho hi\n");
+    EXPECT_EQ(ReadAll(target + "/lib/current"), "#!/bin/sh\necho hi\n");
     EXPECT_TRUE(r.out.empty()) << "-qq lists nothing: " << r.out;
 }
 
 TEST_F(UnzipInstallExtract, CreatesAMissingTargetFolderTree) {
     const std::string deep = target + "/a/b";
     ASSERT_EQ(RunUnzipInstall({"-qq", "-d", deep, archive}, scratch.path()).exitCode, 0);
-    EXPECT_EQ(ReadFile(deep + "/readme.txt"), "read me\n");
+    EXPECT_EQ(ReadAll(deep + "/readme.txt"), "read me\n");
 }
 
 TEST_F(UnzipInstallExtract, PatternsSelectEntriesAnywhereInTheTreeIgnoringCase) {
@@ -61,16 +61,16 @@ TEST_F(UnzipInstallExtract, PatternsSelectEntriesAnywhereInTheTreeIgnoringCase) 
 
 TEST_F(UnzipInstallExtract, ExistingFilesAreReplacedOnlyWithOverwrite) {
     ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
-    WriteFile(target + "/readme.txt", "old");
+    WriteAll(target + "/readme.txt", "old");
 
     RunResult r = RunUnzipInstall({"-d", target, archive, "readme.txt"}, scratch.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadFile(target + "/readme.txt"), "old");
+    EXPECT_EQ(ReadAll(target + "/readme.txt"), "old");
     EXPECT_THAT(r.err, HasSubstr("kept existing 'readme.txt'"));
 
     r = RunUnzipInstall({"-o", "-d", target, archive, "readme.txt"}, scratch.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadFile(target + "/readme.txt"), "read me\n");
+    EXPECT_EQ(ReadAll(target + "/readme.txt"), "read me\n");
     EXPECT_THAT(r.out, HasSubstr("inflating: readme.txt"));
 }
 
@@ -80,7 +80,7 @@ TEST_F(UnzipInstallExtract, UpdateSignalIsNotedAndProgramsThatDoNotRunAreNotWait
         scratch.path());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("update signal 'MyEditorSignal' noted"));
-    EXPECT_EQ(ReadFile(target + "/readme.txt"), "read me\n");
+    EXPECT_EQ(ReadAll(target + "/readme.txt"), "read me\n");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class UnzipInstallWaitFor : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(UnzipInstallWaitFor, WaitsUntilTheNamedProgramHasEnded) {
     const WaitCase& c = GetParam();
-    ScratchFolder scratch;
+    TempDir scratch;
     const std::string name = "tvxw" + std::to_string(::getpid());
     std::vector<ZipItem> items{{"a.txt", "a"}};
     if (c.archiveCarriesProgram) items.push_back({"bin/" + name, "new program", ZipItem::File, 0755});
@@ -48,14 +48,14 @@ TEST_P(UnzipInstallWaitFor, WaitsUntilTheNamedProgramHasEnded) {
     const RunResult r = RunUnzipInstall({"-o", "-d", scratch / "target", c.option, name, scratch / "p.zip"}, scratch.path());
     // By the time unzipinstall is done, the sleeper must be gone: reaped, or a zombie about to be.
     const bool sleeperGone = ::kill(sleeper, 0) != 0 || [&] {
-        const std::string stat = ReadFile("/proc/" + std::to_string(sleeper) + "/stat");
+        const std::string stat = ReadAll("/proc/" + std::to_string(sleeper) + "/stat");
         return stat.empty() || stat.find(") Z") != std::string::npos;
     }();
     reaper.join();
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(sleeperGone);
     EXPECT_NE(r.err.find(std::string(c.notice) + " '" + name + "'"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(scratch / "target/a.txt"), "a");
+    EXPECT_EQ(ReadAll(scratch / "target/a.txt"), "a");
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, UnzipInstallWaitFor,
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Options, UnzipInstallWaitFor,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnzipInstallWait, UpdaterIsWaitedForOnlyWhenTheArchiveCarriesIt) {
-    ScratchFolder scratch;
+    TempDir scratch;
     const std::string name = "tvxu" + std::to_string(::getpid());
     const pid_t sleeper = StartNamedSleeper(scratch / name, "30");
     ASSERT_GT(sleeper, 0);
@@ -75,7 +75,7 @@ TEST(UnzipInstallWait, UpdaterIsWaitedForOnlyWhenTheArchiveCarriesIt) {
     ::waitpid(sleeper, nullptr, 0);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("waiting"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(scratch / "target/a.txt"), "a");
+    EXPECT_EQ(ReadAll(scratch / "target/a.txt"), "a");
 }
 
 }  // namespace

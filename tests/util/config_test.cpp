@@ -22,8 +22,8 @@ struct KeyValueCase {
 class KeyValueTable : public ::testing::TestWithParam<KeyValueCase> {};
 
 TEST_P(KeyValueTable, FirstLineWithTheKeyWins) {
-    ScratchDir dir;
-    WriteFile(dir / "ConfigDir.ini", GetParam().content);
+    TempDir dir;
+    WriteAll(dir / "ConfigDir.ini", GetParam().content);
     std::string value = "stale";
     EXPECT_EQ(KX_GetValueFromKeyValueFile(dir / "ConfigDir.ini", GetParam().key, value), GetParam().found);
     EXPECT_EQ(value, GetParam().value);
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyValueCase{"", "A", false, ""}));
 
 TEST(KeyValueFile, LongLinesAreReadInPiecesAndMissingFilesGiveFalse) {
-    ScratchDir dir;
-    WriteFile(dir / "long.ini", std::string(2022, 'x') + "KEY=tail\n");
+    TempDir dir;
+    WriteAll(dir / "long.ini", std::string(2022, 'x') + "KEY=tail\n");
     std::string value;
     EXPECT_TRUE(KX_GetValueFromKeyValueFile(dir / "long.ini", "KEY", value));
     EXPECT_EQ(value, "tail");
@@ -72,7 +72,7 @@ std::ostream& operator<<(std::ostream& out, const ConfigCase& c) { return out <<
 
 class ConfigDirectoryTable : public ::testing::TestWithParam<ConfigCase> {
 protected:
-    ScratchDir scratch;
+    TempDir scratch;
     std::string prog = scratch / "prog/";
     std::string user = scratch / "xdg/Brelmont/Trovix/";
     EnvScope env{{{"HOME", scratch / "home"},
@@ -90,7 +90,7 @@ protected:
             }
         }
         if (c.prepare == Prepare::ProbeBlocked) MakeFolder(prog + "locked/testing_configdir_writability.dat");
-        if (c.prepare == Prepare::FileInTheWay) WriteFile(prog + "afile", "not a folder");
+        if (c.prepare == Prepare::FileInTheWay) WriteAll(prog + "afile", "not a folder");
     }
 
     std::string Expected(std::string pattern) const {
@@ -143,11 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"configdir_uncreatable", Prepare::FileInTheWay, true, "{user}", false, false, false}));
 
 TEST(ConfigDirectory, UnwritableFolderFallsBackToAnExistingUserFolder) {
-    ScratchDir scratch;
+    TempDir scratch;
     EnvScope env{{{"HOME", scratch / "home"}, {"XDG_CONFIG_HOME", scratch / "xdg"}}};
     MakeFolder(scratch / "prog/locked/testing_configdir_writability.dat");
     MakeFolder(scratch / "xdg/Brelmont/Trovix");
-    WriteFile(scratch / "prog/ConfigDir.ini", "CONFIGDIR=%EXEDIR%locked\n");
+    WriteAll(scratch / "prog/ConfigDir.ini", "CONFIGDIR=%EXEDIR%locked\n");
     std::string folder;
     bool portable = true;
     EXPECT_TRUE(KX_GetConfigDirectory(scratch / "prog", folder, true, "Trovix", "Brelmont\\Trovix", portable));
@@ -156,11 +156,11 @@ TEST(ConfigDirectory, UnwritableFolderFallsBackToAnExistingUserFolder) {
 }
 
 TEST(ConfigDirectory, QuotedValueMakesNoFolderOfItsName) {
-    ScratchDir scratch;
+    TempDir scratch;
     EnvScope env{{{"HOME", scratch / "home"}, {"XDG_CONFIG_HOME", scratch / "xdg"}}};
     MakeFolder(scratch / "prog");
     MakeFolder(scratch / "xdg/Brelmont/Trovix");
-    WriteFile(scratch / "prog/ConfigDir.ini", "CONFIGDIR=\"quoted\"\n");
+    WriteAll(scratch / "prog/ConfigDir.ini", "CONFIGDIR=\"quoted\"\n");
     std::string folder;
     bool portable = false;
     EXPECT_TRUE(KX_GetConfigDirectory(scratch / "prog", folder, true, "Trovix", "Brelmont\\Trovix", portable));
@@ -170,10 +170,10 @@ TEST(ConfigDirectory, QuotedValueMakesNoFolderOfItsName) {
 }
 
 TEST(ConfigDirectory, EmptyProgramFolderMeansTheProgramsOwn) {
-    ScratchDir scratch;
+    TempDir scratch;
     EnvScope env{{{"HOME", scratch / "home"}, {"XDG_CONFIG_HOME", scratch / "xdg"}}};
     ExeFolderScope exe(scratch.path());
-    WriteFile(scratch / "ConfigDir.ini", "PORTABLE\n");
+    WriteAll(scratch / "ConfigDir.ini", "PORTABLE\n");
     std::string folder;
     bool portable = false;
     EXPECT_TRUE(KX_GetConfigDirectory("", folder, true, "Trovix", "Brelmont\\Trovix", portable));
@@ -185,26 +185,26 @@ TEST(ConfigDirectory, EmptyProgramFolderMeansTheProgramsOwn) {
 
 class CopySettingsTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
+    TempDir dir;
     std::string prog = dir / "prog/";
     std::string config = dir / "config/";
     void SetUp() override {
         MakeFolder(prog);
-        WriteFile(prog + "Trovix.ini", "[Options]\nA=1\n");
+        WriteAll(prog + "Trovix.ini", "[Options]\nA=1\n");
     }
 };
 
 TEST_F(CopySettingsTest, CopiesIntoANewConfigurationFolder) {
     EXPECT_TRUE(KX_CopySettingsFileToConfigDirectory(prog, "Trovix.ini", dir / "config", true));
-    EXPECT_EQ(ReadFile(config + "Trovix.ini"), "[Options]\nA=1\n");
-    EXPECT_EQ(ReadFile(prog + "Trovix.ini"), "[Options]\nA=1\n");
+    EXPECT_EQ(ReadAll(config + "Trovix.ini"), "[Options]\nA=1\n");
+    EXPECT_EQ(ReadAll(prog + "Trovix.ini"), "[Options]\nA=1\n");
 }
 
 TEST_F(CopySettingsTest, NeverOverwritesSettingsAlreadyThere) {
     MakeFolder(config);
-    WriteFile(config + "Trovix.ini", "the user's own");
+    WriteAll(config + "Trovix.ini", "the user's own");
     EXPECT_TRUE(KX_CopySettingsFileToConfigDirectory(prog, "Trovix.ini", config, true));
-    EXPECT_EQ(ReadFile(config + "Trovix.ini"), "the user's own");
+    EXPECT_EQ(ReadAll(config + "Trovix.ini"), "the user's own");
 }
 
 TEST_F(CopySettingsTest, NothingToDoCountsAsSuccess) {
@@ -217,7 +217,7 @@ TEST_F(CopySettingsTest, NothingToDoCountsAsSuccess) {
 TEST_F(CopySettingsTest, MissingTargetFolderFailsUnlessItMayBeMade) {
     EXPECT_FALSE(KX_CopySettingsFileToConfigDirectory(prog, "Trovix.ini", config, false));
     EXPECT_FALSE(KX_FolderExists(config));
-    WriteFile(dir / "afile", "x");
+    WriteAll(dir / "afile", "x");
     EXPECT_FALSE(KX_CopySettingsFileToConfigDirectory(prog, "Trovix.ini", dir / "afile/config", true));
 }
 
@@ -228,8 +228,8 @@ TEST_F(CopySettingsTest, EmptySourceFolderMeansTheProgramFolder) {
 }
 
 TEST(VirtualStore, ThereIsNoneToDelete) {
-    ScratchDir dir;
-    WriteFile(dir / "file", "x");
+    TempDir dir;
+    WriteAll(dir / "file", "x");
     EXPECT_FALSE(KX_DeleteVirtualStoreCopy(dir / "file"));
     EXPECT_TRUE(KX_FileExists(dir / "file"));
 }

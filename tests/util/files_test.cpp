@@ -10,11 +10,11 @@ namespace {
 
 class FilesTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(FilesTest, ExistenceTestsReallyLook) {
-    WriteFile(dir / "data.txt", "x");
+    WriteAll(dir / "data.txt", "x");
     MakeFolder(dir / "folder");
     ASSERT_EQ(::symlink((dir / "data.txt").c_str(), (dir / "link").c_str()), 0);
 
@@ -37,8 +37,8 @@ TEST_F(FilesTest, ExistenceTestsReallyLook) {
 }
 
 TEST_F(FilesTest, FileSizeOfFilesOnly) {
-    WriteFile(dir / "five", "12345");
-    WriteFile(dir / "empty", "");
+    WriteAll(dir / "five", "12345");
+    WriteAll(dir / "empty", "");
     MakeFolder(dir / "folder");
     EXPECT_EQ(KX_GetFileSize(dir / "five"), 5);
     EXPECT_EQ(KX_GetFileLength(dir / "five"), 5);
@@ -49,14 +49,14 @@ TEST_F(FilesTest, FileSizeOfFilesOnly) {
 
 TEST_F(FilesTest, FileSizeBeyond32BitsIsCapped) {
     const std::string big = dir / "sparse";
-    WriteFile(big, "");
+    WriteAll(big, "");
     ASSERT_EQ(::truncate(big.c_str(), 3LL * 1024 * 1024 * 1024), 0);  // sparse: takes no disk space
     EXPECT_EQ(KX_GetFileSize(big), INT32_MAX);
 }
 
 TEST_F(FilesTest, DeletingFunctionsReportWhetherSomethingWentAway) {
     for (auto remover : {&KX_RemoveFile, &KX_UnlinkFile, &KX_DeleteFile}) {
-        WriteFile(dir / "f", "x");
+        WriteAll(dir / "f", "x");
         EXPECT_TRUE(remover(dir / "f"));
         EXPECT_FALSE(KX_FileExists(dir / "f"));
         EXPECT_FALSE(remover(dir / "f"));
@@ -68,22 +68,22 @@ TEST_F(FilesTest, DeletingFunctionsReportWhetherSomethingWentAway) {
 }
 
 TEST_F(FilesTest, CopyOverwritesAndKeepsThePermissionBits) {
-    WriteFile(dir / "src", std::string("new\0content", 11));
+    WriteAll(dir / "src", std::string("new\0content", 11));
     ::chmod((dir / "src").c_str(), 0750);
-    WriteFile(dir / "dst", "old and longer content");
+    WriteAll(dir / "dst", "old and longer content");
     ASSERT_TRUE(KX_CopyFile(dir / "src", dir / "dst"));
-    EXPECT_EQ(ReadFile(dir / "dst"), std::string("new\0content", 11));
+    EXPECT_EQ(ReadAll(dir / "dst"), std::string("new\0content", 11));
     EXPECT_EQ(ModeOf(dir / "dst"), 0750u);
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "src"}));  // no temporary left over
 }
 
 TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
-    WriteFile(dir / "dst", "keep me");
+    WriteAll(dir / "dst", "keep me");
     MakeFolder(dir / "folder");
     EXPECT_FALSE(KX_CopyFile(dir / "missing", dir / "dst"));
     EXPECT_FALSE(KX_CopyFile(dir / "folder", dir / "dst"));
     EXPECT_FALSE(KX_CopyFile(dir / "dst", dir / "no-such-folder/dst"));
-    EXPECT_EQ(ReadFile(dir / "dst"), "keep me");
+    EXPECT_EQ(ReadAll(dir / "dst"), "keep me");
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "folder"}));
 }
 
@@ -99,7 +99,7 @@ TEST_F(FilesTest, FolderTreeCreatesEveryMissingLevel) {
 }
 
 TEST_F(FilesTest, FolderTreeFailsBelowAFile) {
-    WriteFile(dir / "file", "x");
+    WriteAll(dir / "file", "x");
     EXPECT_FALSE(KX_CreateFolderTree(dir / "file/sub"));
     EXPECT_FALSE(KX_FolderExists(dir / "file/sub"));
 }
@@ -117,13 +117,13 @@ TEST_F(FilesTest, ResolveRelativeFolderCreatesOnlyWhenAsked) {
     EXPECT_EQ(KX_ResolveRelativeFolder(dir / "base", "../out", false, true), "");
     EXPECT_FALSE(KX_FolderExists(dir / "out"));
 
-    WriteFile(dir / "file", "x");
+    WriteAll(dir / "file", "x");
     EXPECT_EQ(KX_ResolveRelativeFolder(dir.path(), "file/sub", false, true), "");
 }
 
 TEST_F(FilesTest, CanonicalPathIsTheRealPathWithCaseKept) {
     MakeFolder(dir / "Real/Sub");
-    WriteFile(dir / "Real/Sub/File.trovu", "x");
+    WriteAll(dir / "Real/Sub/File.trovu", "x");
     ASSERT_EQ(::symlink((dir / "Real").c_str(), (dir / "Alias").c_str()), 0);
     const std::string real = KX_GetCanonicalPath(dir / "Real/Sub/File.trovu");
     EXPECT_EQ(KX_GetCanonicalPath(dir / "Alias/Sub/../Sub/File.trovu"), real);
@@ -141,10 +141,10 @@ TEST_F(FilesTest, WritabilityProbeLeavesNothingBehind) {
 }
 
 TEST_F(FilesTest, WritabilityProbeDoesNotFollowALinkPlacedAtItsName) {
-    WriteFile(dir / "victim", "precious");
+    WriteAll(dir / "victim", "precious");
     ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "testing_configdir_writability.dat").c_str()), 0);
     EXPECT_FALSE(KX_IsFolderWritable(dir.path()));
-    EXPECT_EQ(ReadFile(dir / "victim"), "precious");
+    EXPECT_EQ(ReadAll(dir / "victim"), "precious");
 }
 
 TEST(Platform, ModernSystemDefaultsApply) { EXPECT_TRUE(KX_IsVistaOrLater()); }

@@ -94,12 +94,12 @@ TEST(ProcessStarter, SeesWaitingRequestsToo) {
 
 class RealStartTest : public ::testing::Test {
 protected:
-    ScratchDir dir;
+    TempDir dir;
 
     // A script that reports its folder, arguments, standard streams and session into "<first argument>".
     std::string WriteReporter(const std::string& name) {
         const std::string path = dir / name;
-        WriteFile(path,
+        WriteAll(path,
                   "#!/bin/sh\n"
                   "out=\"$1\"; shift\n"
                   "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
@@ -125,7 +125,7 @@ TEST_F(RealStartTest, HiddenExecuteStartsDetachedInTheTargetsFolder) {
     const std::string marker = dir / "marker";
     ASSERT_TRUE(KX_LaunchFileByAction(script, "hiddenexecute", "", "\"" + marker + "\" \"two words\" $HOME;x"));
     ASSERT_TRUE(WaitForFile(marker));
-    const std::string report = ReadFile(marker);
+    const std::string report = ReadAll(marker);
     EXPECT_EQ(report.substr(0, report.find('\n')), KX_GetCanonicalPath(dir / "pkg"));
     EXPECT_NE(report.find("arg:two words\narg:$HOME;x\n"), std::string::npos) << report;
     EXPECT_EQ(Field(report, "streams"), "/dev/null /dev/null /dev/null");
@@ -140,11 +140,11 @@ TEST_F(RealStartTest, BrowserCommandGetsTheAddressAsOneArgument) {
     ASSERT_TRUE(KX_LaunchFileByAction("https://example.org/a b?c=1&d=2", "url",
                                       "\"" + script + "\" \"" + marker + "\" --url=$$1", ""));
     ASSERT_TRUE(WaitForFile(marker));
-    EXPECT_EQ(Field(ReadFile(marker), "arg"), "--url=https://example.org/a b?c=1&d=2");
+    EXPECT_EQ(Field(ReadAll(marker), "arg"), "--url=https://example.org/a b?c=1&d=2");
 }
 
 TEST_F(RealStartTest, ProgramsThatCannotStartAreReportedAsFailures) {
-    WriteFile(dir / "not-executable", "#!/bin/sh\nexit 0\n");
+    WriteAll(dir / "not-executable", "#!/bin/sh\nexit 0\n");
     ::chmod((dir / "not-executable").c_str(), 0644);
     EXPECT_FALSE(KX_StartProcess({dir / "missing"}, ""));
     EXPECT_FALSE(KX_StartProcess({"trovix-no-such-program-anywhere"}, ""));
@@ -176,7 +176,7 @@ TEST_F(RealStartTest, RunAndWaitReportsTheExitCode) {
     EXPECT_TRUE(KX_RunProcessAndWait({"/bin/sh", "-c", "kill -TERM $$"}, "", 10000, &code));
     EXPECT_EQ(code, 128 + SIGTERM);
     EXPECT_TRUE(KX_RunProcessAndWait({"sh", "-c", "pwd > here"}, dir.path(), -1, nullptr));
-    EXPECT_EQ(ReadFile(dir / "here"), KX_GetCanonicalPath(dir.path()) + "\n");
+    EXPECT_EQ(ReadAll(dir / "here"), KX_GetCanonicalPath(dir.path()) + "\n");
 }
 
 TEST_F(RealStartTest, RunAndWaitLeavesASlowProgramRunningAndReapsItLater) {
@@ -185,7 +185,7 @@ TEST_F(RealStartTest, RunAndWaitLeavesASlowProgramRunningAndReapsItLater) {
     EXPECT_FALSE(KX_RunProcessAndWait({"/bin/sh", "-c", "echo $$ > \"$0\"; exec sleep 30", pidFile}, "", 100, &code));
     EXPECT_EQ(code, -1);
     ASSERT_TRUE(WaitForFile(pidFile));
-    const pid_t pid = static_cast<pid_t>(std::stoi(ReadFile(pidFile)));
+    const pid_t pid = static_cast<pid_t>(std::stoi(ReadAll(pidFile)));
     EXPECT_EQ(::kill(pid, 0), 0);  // still running: not killed at the time-out
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
 

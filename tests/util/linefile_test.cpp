@@ -53,8 +53,8 @@ struct LoadCase {
 class LineFileLoadTable : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LineFileLoadTable, ReadsNonEmptyLines) {
-    ScratchDir dir;
-    WriteFile(dir / "list.txt", GetParam().bytes);
+    TempDir dir;
+    WriteAll(dir / "list.txt", GetParam().bytes);
     LineFileManager list;
     list.AddLine("replaced by the load");
     ASSERT_TRUE(list.LoadFromFile(dir / "list.txt"));
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(LineFileManagerFile, FailedLoadsKeepTheList) {
-    ScratchDir dir;
+    TempDir dir;
     LineFileManager list;
     list.AddLine("kept");
     EXPECT_FALSE(list.LoadFromFile(dir / "missing.txt"));
@@ -85,9 +85,9 @@ TEST(LineFileManagerFile, FailedLoadsKeepTheList) {
 }
 
 TEST(LineFileManagerFile, OversizedFileIsRefused) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir / "huge.txt";
-    WriteFile(path, "");
+    WriteAll(path, "");
     ASSERT_EQ(::truncate(path.c_str(), 64L * 1024 * 1024), 0);  // sparse
     LineFileManager list;
     list.AddLine("kept");
@@ -96,12 +96,12 @@ TEST(LineFileManagerFile, OversizedFileIsRefused) {
 }
 
 TEST(LineFileManagerFile, SavesLfTerminatedLinesAndReadsThemBack) {
-    ScratchDir dir;
+    TempDir dir;
     LineFileManager list;
     list.AddLine("x");
     list.AddLine("y");
     ASSERT_TRUE(list.SaveToFile(dir / "list.txt", true));
-    EXPECT_EQ(ReadFile(dir / "list.txt"), "x\ny\n");
+    EXPECT_EQ(ReadAll(dir / "list.txt"), "x\ny\n");
     EXPECT_FALSE(list.dirty);
     EXPECT_EQ(ListFolder(dir.path()), Lines{"list.txt"});  // no temporary left over
 
@@ -112,25 +112,25 @@ TEST(LineFileManagerFile, SavesLfTerminatedLinesAndReadsThemBack) {
 }
 
 TEST(LineFileManagerFile, OnlyIfDirtySkipsACleanList) {
-    ScratchDir dir;
-    WriteFile(dir / "list.txt", "on disk\n");
+    TempDir dir;
+    WriteAll(dir / "list.txt", "on disk\n");
     LineFileManager list;
     EXPECT_TRUE(list.SaveToFile(dir / "list.txt", true));
-    EXPECT_EQ(ReadFile(dir / "list.txt"), "on disk\n");
+    EXPECT_EQ(ReadAll(dir / "list.txt"), "on disk\n");
     EXPECT_TRUE(list.SaveToFile(dir / "list.txt", false));  // forced: an empty list empties the file
-    EXPECT_EQ(ReadFile(dir / "list.txt"), "");
+    EXPECT_EQ(ReadAll(dir / "list.txt"), "");
 
     ASSERT_TRUE(list.LoadFromFile(dir / "list.txt"));
     EXPECT_FALSE(list.dirty);
-    WriteFile(dir / "list.txt", "a\n");
+    WriteAll(dir / "list.txt", "a\n");
     ASSERT_TRUE(list.LoadFromFile(dir / "list.txt"));
-    WriteFile(dir / "list.txt", "changed meanwhile\n");
+    WriteAll(dir / "list.txt", "changed meanwhile\n");
     EXPECT_TRUE(list.SaveToFile(dir / "list.txt", true));  // the load left the list dirty
-    EXPECT_EQ(ReadFile(dir / "list.txt"), "a\n");
+    EXPECT_EQ(ReadAll(dir / "list.txt"), "a\n");
 }
 
 TEST(LineFileManagerFile, FailedSaveLosesNothing) {
-    ScratchDir dir;
+    TempDir dir;
     LineFileManager list;
     list.AddLine("new");
     EXPECT_FALSE(list.SaveToFile(dir / "no-such-folder/list.txt"));
@@ -144,14 +144,14 @@ TEST(LineFileManagerFile, FailedSaveLosesNothing) {
 }
 
 TEST(LineFileManagerFile, SaveKeepsTheFilesPermissions) {
-    ScratchDir dir;
-    WriteFile(dir / "list.txt", "old\n");
+    TempDir dir;
+    WriteAll(dir / "list.txt", "old\n");
     ::chmod((dir / "list.txt").c_str(), 0640);
     LineFileManager list;
     list.AddLine("new");
     ASSERT_TRUE(list.SaveToFile(dir / "list.txt"));
     EXPECT_EQ(ModeOf(dir / "list.txt"), 0640u);
-    EXPECT_EQ(ReadFile(dir / "list.txt"), "new\n");
+    EXPECT_EQ(ReadAll(dir / "list.txt"), "new\n");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 class TempTest : public ::testing::Test {
 protected:
-    ScratchDir runtime;
+    TempDir runtime;
     EnvScope env{{{"XDG_RUNTIME_DIR", runtime.path()}, {"HOME", runtime.path()}}};
     std::string Tmp() const { return runtime / "trovix-tvx/"; }
 };
@@ -25,7 +25,7 @@ TEST_F(TempTest, PrivateFolderIsCreatedOwnerOnly) {
 }
 
 TEST_F(TempTest, LinkInPlaceOfThePrivateFolderIsRefused) {
-    ScratchDir elsewhere;
+    TempDir elsewhere;
     ASSERT_EQ(::symlink(elsewhere.path().c_str(), (runtime / "trovix-tvx").c_str()), 0);
     env.Set("TMPDIR", elsewhere.path());
     // the runtime folder's name is taken by a link, so the per-user folder below TMPDIR is used instead
@@ -35,7 +35,7 @@ TEST_F(TempTest, LinkInPlaceOfThePrivateFolderIsRefused) {
 }
 
 TEST_F(TempTest, FallsBackToTmpdirWithoutARuntimeFolder) {
-    ScratchDir tmpdir;
+    TempDir tmpdir;
     env.Set("XDG_RUNTIME_DIR", "relative/not/usable");
     env.Set("TMPDIR", tmpdir.path() + "/");
     EXPECT_EQ(KX_GetTempFolderPath(), tmpdir / ("trovix-tvx-" + std::to_string(::geteuid()) + "/"));
@@ -60,15 +60,15 @@ TEST_F(TempTest, UniqueNamesAreReservedAndNeverReusedWhileTaken) {
     EXPECT_EQ(first, Tmp() + "setup.sh");
     EXPECT_TRUE(KX_FileExists(first));  // reserved at once
 
-    WriteFile(first, "another caller's download");
+    WriteAll(first, "another caller's download");
     const std::string second = KX_GetUniqueTempFileName("/other/setup.sh");
     EXPECT_EQ(second, Tmp() + "_setup.sh_tvx1");
     EXPECT_EQ(KX_GetUniqueTempFileName("setup.sh"), Tmp() + "_setup.sh_tvx2");
-    EXPECT_EQ(ReadFile(first), "another caller's download");  // the taken name was left alone
+    EXPECT_EQ(ReadAll(first), "another caller's download");  // the taken name was left alone
 }
 
 TEST_F(TempTest, UniqueNameIsNotFooledByALinkPlanted) {
-    ScratchDir elsewhere;
+    TempDir elsewhere;
     KX_GetTempFolderPath();
     ASSERT_EQ(::symlink((elsewhere / "target").c_str(), (Tmp() + "pkg.zip").c_str()), 0);
     EXPECT_EQ(KX_GetUniqueTempFileName("pkg.zip"), Tmp() + "_pkg.zip_tvx1");
@@ -87,14 +87,14 @@ TEST_F(TempTest, UniqueFoldersCountFromZero) {
     EXPECT_EQ(first, Tmp() + "_pkg_zip_tvx0");
     EXPECT_TRUE(KX_FolderExists(first));
     EXPECT_EQ(ModeOf(first), 0700u);
-    WriteFile(Tmp() + "_pkg_zip_tvx1", "a file takes the name too");
+    WriteAll(Tmp() + "_pkg_zip_tvx1", "a file takes the name too");
     EXPECT_EQ(KX_CreateUniqueTempFolder("pkg.zip"), Tmp() + "_pkg_zip_tvx2");
     EXPECT_EQ(KX_CreateUniqueTempFolder("a/b/"), "");
 }
 
 TEST_F(TempTest, NoTemporaryFolderNoNames) {
-    ScratchDir blocked;
-    WriteFile(blocked / ("trovix-tvx-" + std::to_string(::geteuid())), "a file where the folder should be");
+    TempDir blocked;
+    WriteAll(blocked / ("trovix-tvx-" + std::to_string(::geteuid())), "a file where the folder should be");
     env.Set("XDG_RUNTIME_DIR", "");
     env.Set("TMPDIR", blocked.path());
     EXPECT_EQ(KX_GetTempFolderPath(), "");

@@ -6,26 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 #include "util/Kxutils_win.h"
 
-// A fresh, empty folder below the system temporary folder, removed with everything in it afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    // The folder without trailing '/'.
-    const std::string& path() const { return m_path; }
-    // path() + "/" + relative.
-    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
-
-private:
-    std::string m_path;
-};
-
-void WriteFile(const std::string& path, const std::string& content);
-std::string ReadFile(const std::string& path);
 void MakeFolder(const std::string& path);
 // Names of the entries of folder, sorted.
 std::vector<std::string> ListFolder(const std::string& folder);

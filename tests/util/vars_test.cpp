@@ -8,7 +8,7 @@ namespace {
 
 class VarsTest : public ::testing::Test {
 protected:
-    ScratchDir home;
+    TempDir home;
     ExeFolderScope exe{"/opt/trovix"};
     EnvScope env{{{"HOME", home.path()},
                   {"XDG_CONFIG_HOME", home / "cfg"},
@@ -18,7 +18,7 @@ protected:
                   {"PLACE", "/srv/place"}}};
     void SetUp() override {
         MakeFolder(home / "cfg");
-        WriteFile(home / "cfg/user-dirs.dirs",
+        WriteAll(home / "cfg/user-dirs.dirs",
                   "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                   "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
     }
@@ -153,7 +153,7 @@ TEST(ExeFolder, ComesFromTheRunningProgram) {
 }
 
 TEST(ExeFolder, CurrentFolderFollowsTheProgramFolder) {
-    ScratchDir dir;
+    TempDir dir;
     MakeFolder(dir / "sub");
     char before[4096];
     ASSERT_NE(::getcwd(before, sizeof before), nullptr);

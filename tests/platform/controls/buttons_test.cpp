@@ -17,7 +17,7 @@ class ButtonsTest : public FormTest {
   void Count(TControl* c, int& counter) { c->OnClick = [&counter](TObject*) { ++counter; }; }
   void ClickOn(TWinControl* c) {
     input::Click(c->Handle(), POINT{c->Width() / 2, c->Height() / 2});
-    ProcessPending();
+    Pump();
   }
 };
 
@@ -74,15 +74,15 @@ TEST_F(ButtonsTest, SettingCheckedRaisesOnClickOnlyWhenItChanges) {
 TEST_F(ButtonsTest, ASpaceBarPressTogglesACheckBoxAndAReleaseOutsideDoesNot) {
   auto* box = Add<TCheckBox>(TRect{10, 10, 150, 30});
   box->SetFocus();
-  ProcessPending();
+  Pump();
   input::Key(VK_SPACE, " ");
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(box->Checked());
   input::MouseDown(box->Handle(), POINT{5, 5}, VK_LBUTTON);
-  ProcessPending();
+  Pump();
   input::MouseMove(box->Handle(), POINT{300, 5});
   input::MouseUp(box->Handle(), POINT{300, 5}, VK_LBUTTON);
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(box->Checked());
 }
 
@@ -113,7 +113,7 @@ TEST_F(ButtonsTest, RadioGroupItemIndexRaisesOnClickAndFollowsClicks) {
   EXPECT_TRUE(group->Buttons(0)->Checked());
   group->SetItemIndex(0);
   EXPECT_EQ(clicks, 1);
-  ProcessPending();
+  Pump();
   ClickOn(group->Buttons(2));
   EXPECT_EQ(group->ItemIndex(), 2);
   EXPECT_EQ(clicks, 2);
@@ -140,24 +140,24 @@ TEST_F(ButtonsTest, AClickHandsTheModalResultToTheFormAndEnterPressesTheDefaultB
   EXPECT_EQ(form->ModalResult(), mrOk);
   form->SetModalResult(mrNone);
   edit->SetFocus();
-  ProcessPending();
+  Pump();
   input::Key(VK_RETURN, "\r");
-  ProcessPending();
+  Pump();
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
 TEST_F(ButtonsTest, AnOwnerDrawnButtonIsAskedForItsFaceWithThePressedState) {
   auto* button = Add<TOwnerDrawnButton>(TRect{10, 10, 110, 40});
-  ProcessPending();
+  Pump();
   ASSERT_FALSE(button->states.empty());
   EXPECT_FALSE(button->states.back() & ODS_SELECTED);
   EXPECT_EQ(PixelAt(button->Handle(), 5, 5), RGB(0, 128, 0));
   input::MouseDown(button->Handle(), POINT{20, 10}, VK_LBUTTON);
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(button->states.back() & ODS_SELECTED);
   input::MouseUp(button->Handle(), POINT{20, 10}, VK_LBUTTON);
-  ProcessPending();
+  Pump();
   EXPECT_FALSE(button->states.back() & ODS_SELECTED);
 }
 
@@ -170,17 +170,17 @@ TEST_F(ButtonsTest, SpeedButtonsOfAGroupAreDownOneAtATime) {
   Count(b, clicks);
   a->SetDown(true);
   input::Click(form->Handle(), POINT{50, 20});
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(b->Down());
   EXPECT_FALSE(a->Down());
   EXPECT_EQ(clicks, 1);
   // Without AllowAllUp the button that is down stays down.
   input::Click(form->Handle(), POINT{50, 20});
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(b->Down());
   b->SetAllowAllUp(true);
   input::Click(form->Handle(), POINT{50, 20});
-  ProcessPending();
+  Pump();
   EXPECT_FALSE(b->Down());
   // An ungrouped button is never down.
   auto* c = Add<TSpeedButton>(TRect{70, 10, 93, 32});
@@ -199,7 +199,7 @@ TEST_F(ButtonsTest, ABitBtnKindSetsCaptionResultAndGlyphUntilChanged) {
   EXPECT_EQ(button->Kind(), bkOK);
   button->SetModalResult(mrCancel);
   EXPECT_EQ(button->Kind(), bkCustom);
-  ProcessPending();
+  Pump();
   int clicks = 0;
   Count(button, clicks);
   ClickOn(button);
@@ -211,10 +211,10 @@ TEST_F(ButtonsTest, OnCloseQueryCanVetoAClose) {
   bool allow = false;
   form->OnCloseQuery = [&allow](TObject*, bool& CanClose) { CanClose = allow; };
   form->Close();
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(form->Visible());
   allow = true;
   form->Close();
-  ProcessPending();
+  Pump();
   EXPECT_FALSE(form->Visible());
 }

@@ -17,7 +17,7 @@ class ContainersTest : public FormTest {
  protected:
   void ClickAt(TWinControl* c, TRect r) {
     input::Click(c->Handle(), POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    ProcessPending();
+    Pump();
   }
 };
 
@@ -33,7 +33,7 @@ TEST_F(ContainersTest, TabControlRaisesOnChangeForTheUserOnlyAndOnChangingCanRef
   tabs->OnChange = [&](TObject*) { log.push_back("change " + std::to_string(tabs->TabIndex())); };
   tabs->SetTabIndex(1);
   EXPECT_TRUE(log.empty());
-  ProcessPending();
+  Pump();
   ClickAt(tabs, tabs->TabRect(0));
   EXPECT_EQ(log, (std::vector<std::string>{"changing 1", "change 0"}));
   tabs->OnChanging = [&](TObject*, bool& allow) { allow = false; };
@@ -52,7 +52,7 @@ TEST_F(ContainersTest, TabControlChildrenLieInsideItsPageArea) {
   warning->SetAlign(alTop);
   auto* upper = Add<TPanel>(TRect{0, 0, 100, 100}, tabs);
   upper->SetAlign(alClient);
-  ProcessPending();
+  Pump();
   const TRect display = tabs->DisplayRect();
   EXPECT_GT(display.top, 10);
   EXPECT_EQ(warning->Top(), display.top);
@@ -77,7 +77,7 @@ TEST_F(ContainersTest, PageControlShowsTheActivePageAndFollowsClicks) {
   EXPECT_EQ(changes, 0);
   EXPECT_TRUE(sheets[2]->Visible());
   EXPECT_FALSE(sheets[0]->Visible());
-  ProcessPending();
+  Pump();
   const TRect display = pages->DisplayRect();
   EXPECT_EQ(sheets[2]->Top(), display.top);
   EXPECT_EQ(sheets[2]->Height(), display.bottom - display.top);
@@ -91,7 +91,7 @@ TEST_F(ContainersTest, PageControlShowsTheActivePageAndFollowsClicks) {
 
 TEST_F(ContainersTest, StatusBarPanelsHaveTheirWidthsAndTheLastTakesTheRest) {
   auto* bar = Add<TStatusBar>(TRect{0, 0, 400, 19});
-  ProcessPending();
+  Pump();
   EXPECT_EQ(bar->Align(), alBottom);
   EXPECT_EQ(bar->Top() + bar->Height(), form->ClientHeight());
   bar->Panels()->Add()->SetWidth(120);
@@ -111,7 +111,7 @@ TEST_F(ContainersTest, StatusBarDrawsAmpersandsTheWayTheSystemDoes) {
   auto inkWidth = [&](const String& text) {
     bar->SetSimpleText(text);
     bar->Repaint();
-    ProcessPending();
+    Pump();
     int last = -1;
     const int first = FirstInkColumn(bar->Handle(), face, 3, bar->ClientHeight() - 1);
     HDC dc = GetDC(bar->Handle());
@@ -153,14 +153,14 @@ class SplitterTest : public ContainersTest {
     splitter->SetAutoSnap(false);
     splitter->SetResizeStyle(rsUpdate);
     splitter->OnMoved = [this](TObject*) { ++moves; };
-    ProcessPending();
+    Pump();
   }
   // Drags the bar by dy pixels (negative is up).
   void Drag(int dy) {
     splitter->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1));
     splitter->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 1 + dy));
     splitter->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 1 + dy));
-    ProcessPending();
+    Pump();
   }
 
   TPanel* upper = nullptr;
@@ -213,7 +213,7 @@ TEST_F(ContainersTest, AWordWrappedLabelGrowsDownwardsAndItsMnemonicFocusesItsCo
   label->SetCaption("&Name");
   label->SetFocusControl(edit);
   form->Perform(CM_DIALOGCHAR, 'n', 0);
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(edit->Focused());
 }
 
@@ -226,9 +226,9 @@ TEST_F(ContainersTest, LabelsReportTheMouseComingAndGoing) {
   label->OnMouseEnter = [&](TObject*) { log.push_back("enter"); };
   label->OnMouseLeave = [&](TObject*) { log.push_back("leave"); };
   input::MouseMove(form->Handle(), POINT{20, 15});
-  ProcessPending();
+  Pump();
   input::MouseMove(form->Handle(), POINT{300, 200});
-  ProcessPending();
+  Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"enter", "leave"}));
 }
 
@@ -239,7 +239,7 @@ TEST_F(ContainersTest, PanelChildrenLieInsideTheBevelsAndTheBorderWidth) {
   panel->SetBorderWidth(3);
   auto* child = Add<TPanel>(TRect{0, 0, 10, 10}, panel);
   child->SetAlign(alClient);
-  ProcessPending();
+  Pump();
   // Two bevels of 2 pixels inside a client area that the 3-pixel border width already made smaller.
   EXPECT_EQ(child->Left(), 4);
   EXPECT_EQ(child->Width(), 200 - 2 * 3 - 2 * 4);
@@ -285,14 +285,14 @@ TEST_F(ContainersTest, ImagePaintsItsPicture) {
   picture.Canvas()->Brush()->SetColor(clRed);
   picture.Canvas()->FillRect(Rect(0, 0, 30, 30));
   image->Picture()->SetGraphic(&picture);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(PixelAt(form->Handle(), 25, 25), static_cast<COLORREF>(clRed));
 }
 
 TEST_F(ContainersTest, AScrollBoxScrollsItsChildrenOverTheirRange) {
   auto* box = Add<TScrollBox>(TRect{0, 0, 200, 150});
   auto* child = Add<TPanel>(TRect{10, 400, 110, 440}, box);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(box->VertScrollBar()->Range(), 440);
   EXPECT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
   box->VertScrollBar()->SetPosition(100);

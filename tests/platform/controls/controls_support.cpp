@@ -1,11 +1,5 @@
 #include "controls_support.h"
 
-#include <QApplication>
-
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/qt/QtApp.h"
 #include "platform/qt/SyntheticInput.h"
 
 DialogAnswerer::DialogAnswerer(TModalDialogHook answer) {
@@ -16,38 +10,6 @@ DialogAnswerer::DialogAnswerer(TModalDialogHook answer) {
 }
 
 DialogAnswerer::~DialogAnswerer() { SetModalDialogHook(previous_); }
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trovix-controls-XXXXXX").string();
-  path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
-void ProcessPending() {
-  platform_qt::EnsureApplication();
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int limitMs) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > static_cast<DWORD>(limitMs)) return done();
-    Application->ProcessMessages();
-    Sleep(2);
-  }
-  return true;
-}
-
-COLORREF PixelAt(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return c;
-}
 
 int FirstInkColumn(HWND window, COLORREF background, int top, int bottom) {
   RECT client;
@@ -77,7 +39,7 @@ void FormTest::SetUp() {
   form->SetBorderStyle(bsNone);
   form->SetBounds(100, 100, 400, 300);
   form->Show();
-  ProcessPending();
+  Pump();
 }
 
 void FormTest::TearDown() {
@@ -85,5 +47,5 @@ void FormTest::TearDown() {
   delete form;
   form = nullptr;
   Application->SetShowHint(true);
-  ProcessPending();
+  Pump();
 }

@@ -1,4 +1,4 @@
-// Shared pieces of the standard-control tests: an answering hook for modal dialogs and a temporary folder.
+// Shared pieces of the standard-control tests: an answering hook for modal dialogs and a shown form.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/QtTestApp.h"
+#include "tests/support/TempDir.h"
 
 // Answers every modal dialog while it lives with `answer`, keeping a copy of each request it was shown.
 class DialogAnswerer {
@@ -25,24 +27,6 @@ class DialogAnswerer {
   std::vector<TModalDialogRequest> seen_;
 };
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Lets Qt and the window layer deliver what is pending.
-void ProcessPending();
-// Runs the loop until `done` holds (at most `limitMs`); answers `done()`.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
-// A pixel of a window's client area as it is painted now.
-COLORREF PixelAt(HWND window, int x, int y);
 // The first column (from the left) of the client area whose pixels in rows [top, bottom) are not all `background`;
 // -1 when there is none.
 int FirstInkColumn(HWND window, COLORREF background, int top, int bottom);

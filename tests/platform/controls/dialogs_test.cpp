@@ -104,7 +104,7 @@ TEST(DialogHook, ConfirmedColourAndFolderComeBack) {
 }
 
 TEST(DialogHook, WithoutAHookAScreenlessRunTakesTheDefaults) {
-  ProcessPending();
+  Pump();
   EXPECT_EQ(ShowMessageBox("Continue?", "Trovix", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
   EXPECT_EQ(ShowMessageBox("Continue?", "Trovix", MB_YESNO), IDYES);
   TOpenDialog dialog(nullptr);

@@ -56,7 +56,7 @@ class EditTest : public FormTest {
     edit = Add<TProbeEdit>(TRect{10, 10, 210, 35});
     edit->OnChange = [this](TObject*) { ++changes; };
     edit->SetFocus();
-    ProcessPending();
+    Pump();
   }
   void Type(const char* text) {
     for (const char* p = text; *p; ++p) {
@@ -65,7 +65,7 @@ class EditTest : public FormTest {
       const char typed[2] = {c, 0};
       input::Key(vk, typed);
     }
-    ProcessPending();
+    Pump();
   }
 
   TProbeEdit* edit = nullptr;
@@ -108,16 +108,16 @@ TEST_F(EditTest, EveryPastePathReachesOneWmPasteThatADescendantCanTakeOver) {
   const Path paths[] = {
       {"Ctrl+V", [] {
          input::KeyDown(VK_CONTROL);
-         ProcessPending();
+         Pump();
          input::Key('V', "\x16");
-         ProcessPending();
+         Pump();
          input::KeyUp(VK_CONTROL);
        }},
       {"Shift+Insert", [] {
          input::KeyDown(VK_SHIFT);
-         ProcessPending();
+         Pump();
          input::Key(VK_INSERT);
-         ProcessPending();
+         Pump();
          input::KeyUp(VK_SHIFT);
        }},
       {"context menu", [this] {
@@ -127,7 +127,7 @@ TEST_F(EditTest, EveryPastePathReachesOneWmPasteThatADescendantCanTakeOver) {
            }
          });
          input::Click(edit->Handle(), POINT{50, 10}, VK_RBUTTON);
-         ProcessPending();
+         Pump();
        }},
       {"middle button", [this, middle] { input::Click(edit->Handle(), middle, VK_MBUTTON); }},
   };
@@ -135,7 +135,7 @@ TEST_F(EditTest, EveryPastePathReachesOneWmPasteThatADescendantCanTakeOver) {
     SCOPED_TRACE(path.name);
     edit->log.clear();
     path.paste();
-    ProcessPending();
+    Pump();
     EXPECT_EQ(edit->log, std::vector<std::string>{"WM_PASTE"});
     EXPECT_EQ(edit->Text(), "");
   }
@@ -199,12 +199,12 @@ TEST_F(EditTest, MaxLengthCharCaseAndPasswordShapeWhatIsTyped) {
 TEST_F(EditTest, MarginsMoveTheText) {
   edit->SetBorderStyle(bsNone);
   edit->SetText("IIII");
-  ProcessPending();
+  Pump();
   const COLORREF background = static_cast<COLORREF>(ColorToRGB(clWindow));
   const int before = FirstInkColumn(edit->Handle(), background, 0, edit->ClientHeight());
   ASSERT_GE(before, 0);
   SendMessage(edit->Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(30, 0));
-  ProcessPending();
+  Pump();
   const int after = FirstInkColumn(edit->Handle(), background, 0, edit->ClientHeight());
   EXPECT_EQ(after - before, 30);
   EXPECT_EQ(LOWORD(static_cast<DWORD>(SendMessage(edit->Handle(), EM_GETMARGINS, 0, 0))), 30);
@@ -214,7 +214,7 @@ TEST_F(EditTest, OwnerPaintingAfterTheNativePaintStays) {
   edit->overPaint = clRed;
   edit->SetText("text under the mark");
   edit->Invalidate();
-  ProcessPending();
+  Pump();
   EXPECT_EQ(PixelAt(edit->Handle(), 2, 2), static_cast<COLORREF>(clRed));
   EXPECT_EQ(PixelAt(edit->Handle(), edit->ClientWidth() - 2, 2), static_cast<COLORREF>(ColorToRGB(clWindow)));
 }
@@ -238,7 +238,7 @@ TEST_F(EditTest, EnteringByKeyboardSelectsAllUnlessAutoSelectIsOff) {
   edit->SetText("select me");
   other->SetFocus();
   edit->SetFocus();
-  ProcessPending();
+  Pump();
   EXPECT_EQ(edit->SelLength(), 9);
   edit->SetAutoSelect(false);
   edit->SetSelStart(0);
@@ -309,13 +309,13 @@ TEST_F(MemoTest, ReadOnlyMemoStillTakesLinesFromCode) {
 TEST_F(MemoTest, VerticalScrollBarFollowsTheText) {
   memo->SetScrollBars(ssVertical);
   for (int i = 0; i < 60; ++i) memo->Lines()->Add("line " + std::to_string(i));
-  ProcessPending();
+  Pump();
   SCROLLINFO si;
   si.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(memo->Handle(), SB_VERT, &si));
   EXPECT_GT(si.nMax, static_cast<int>(si.nPage));
   SendMessage(memo->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
-  ProcessPending();
+  Pump();
   EXPECT_GT(SendMessage(memo->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 30);
   si.fMask = SIF_POS;
   GetScrollInfo(memo->Handle(), SB_VERT, &si);
@@ -325,13 +325,13 @@ TEST_F(MemoTest, VerticalScrollBarFollowsTheText) {
 TEST_F(MemoTest, TheFormatRectangleMovesTheText) {
   memo->SetBorderStyle(bsNone);
   memo->SetText("IIII");
-  ProcessPending();
+  Pump();
   const COLORREF background = static_cast<COLORREF>(ColorToRGB(clWindow));
   const int before = FirstInkColumn(memo->Handle(), background, 0, memo->ClientHeight());
   ASSERT_GE(before, 0);
   RECT r{25, 0, memo->ClientWidth(), memo->ClientHeight()};
   SendMessage(memo->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
-  ProcessPending();
+  Pump();
   EXPECT_EQ(FirstInkColumn(memo->Handle(), background, 0, memo->ClientHeight()) - before, 25);
   RECT back{};
   SendMessage(memo->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));

@@ -60,7 +60,7 @@ TEST_F(EveryControlForm, BuildsLaysOutPaintsAndAnswers) {
   restricted->SetCaption("Only show updates for specific application directory");
   restricted->OnClick = note("restricted");
   // Bottom-aligned controls keep the order of their places: the lower panel below the splitter.
-  ProcessPending();
+  Pump();
   const int lowerTop = tabs->ClientHeight() - 113;
   auto* lower = Add<TPanel>(TRect{0, lowerTop, 100, lowerTop + 113}, tabs);
   lower->SetAlign(alBottom);
@@ -104,7 +104,7 @@ TEST_F(EveryControlForm, BuildsLaysOutPaintsAndAnswers) {
   Add<TBevel>(TRect{0, 60, 120, 62}, extras);
   Add<TControlBar>(TRect{0, 70, 120, 100}, extras);
 
-  ProcessPending();
+  Pump();
 
   // Layout: banner on top, buttons and status bar at the bottom, the tab control in between with its lower
   // panel under the splitter.
@@ -122,13 +122,13 @@ TEST_F(EveryControlForm, BuildsLaysOutPaintsAndAnswers) {
 
   // Events from the user and from code.
   input::Click(check->Handle(), POINT{10, 10});
-  ProcessPending();
+  Pump();
   restricted->SetChecked(true);
   input::Click(tabs->Handle(), POINT{(tabs->TabRect(1).left + tabs->TabRect(1).right) / 2, tabs->TabRect(1).top + 5});
-  ProcessPending();
+  Pump();
   tabs->SetTabIndex(0);
   input::Click(bannerButton->Handle(), POINT{40, 30});
-  ProcessPending();
+  Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"check", "restricted", "tab", "banner"}));
 
   info->Lines()->Add("Trovix Program: up to date");
@@ -136,7 +136,7 @@ TEST_F(EveryControlForm, BuildsLaysOutPaintsAndAnswers) {
   pages->SetVisible(true);
   pages->SetActivePage(log2);
   history->Lines()->Add("Initialized");
-  ProcessPending();
+  Pump();
   EXPECT_EQ(info->Lines()->Count(), 1);
   EXPECT_EQ(history->Lines()->Strings(0), "Initialized");
   EXPECT_EQ(radios->ItemIndex(), 0);

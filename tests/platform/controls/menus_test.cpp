@@ -142,7 +142,7 @@ TEST(Mnemonics, TypingTheLetterInTheDesktopMenuChoosesTheItem) {
   AddItem(menu.Items(), "&Show Updater", &log);
   AddItem(menu.Items(), "-");
   AddItem(menu.Items(), "E&xit", &log);
-  ProcessPending();
+  Pump();
   DialogAnswerer answerer([](TModalDialogRequest& r) {
     // Type the letter into the menu once it is up (and close it in any case, so a failure cannot hang).
     QTimer::singleShot(0, [] {

@@ -76,12 +76,12 @@ TEST_F(RichEditTest, LogLinesTakeTheColourSetAtTheEnd) {
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   auto* edit = Add<TLinkEdit>(TRect{0, 0, 400, 100});
   edit->SetText("see https://example.org/page for details");
-  ProcessPending();
+  Pump();
   // Find a point over the address by asking where its characters are: press along the first line.
   for (int x = 2; x < edit->ClientWidth() && edit->clicked.empty(); x += 4) {
     input::MouseDown(edit->Handle(), POINT{x, 6}, VK_LBUTTON);
     input::MouseUp(edit->Handle(), POINT{x, 6}, VK_LBUTTON);
-    ProcessPending();
+    Pump();
   }
   ASSERT_EQ(edit->clicked, std::vector<std::string>{"https://example.org/page"});
   EXPECT_NE(std::find(edit->mouseMessages.begin(), edit->mouseMessages.end(), WM_LBUTTONDOWN),
@@ -91,7 +91,7 @@ TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   SendMessage(edit->Handle(), EM_SETEVENTMASK, 0, 0);
   SendMessage(edit->Handle(), EM_EXSETSEL, 0, 0);
   for (int x = 2; x < edit->ClientWidth(); x += 4) input::Click(edit->Handle(), POINT{x, 6});
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(edit->clicked.empty());
 }
 
@@ -139,7 +139,7 @@ TEST_F(MenuHostTest, ARightClickShowsTheControlsPopupMenuForIt) {
     r.Chosen = check;
   });
   input::Click(panel->Handle(), POINT{30, 40}, VK_RBUTTON);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"popup", "&Check version now"}));
   EXPECT_EQ(menu->PopupComponent(), panel);
   EXPECT_EQ(shownAt, panel->ClientToScreen(TPoint{30, 40}));
@@ -147,7 +147,7 @@ TEST_F(MenuHostTest, ARightClickShowsTheControlsPopupMenuForIt) {
   log.clear();
   menu->SetAutoPopup(false);
   input::Click(panel->Handle(), POINT{30, 40}, VK_RBUTTON);
-  ProcessPending();
+  Pump();
   EXPECT_TRUE(log.empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(MenuHostTest, TheMainMenuBarTakesTheTopOfTheFormAndDropsItsEntriesDown) {
   AddItem(view, "View &Preferences and Operations Log..", &log);
   const int before = form->ClientHeight();
   menu->SetForm(form);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(form->ClientHeight(), before - menu->BarHeight());
   EXPECT_EQ(client->Height(), form->ClientHeight());
 
@@ -184,7 +184,7 @@ TEST_F(MenuHostTest, TheMainMenuBarTakesTheTopOfTheFormAndDropsItsEntriesDown) {
   EXPECT_EQ(log, (std::vector<std::string>{"View &Preferences and Operations Log..", "E&xit"}));
 
   menu->SetForm(nullptr);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(form->ClientHeight(), before);
 }
 
@@ -197,21 +197,21 @@ TEST_F(MenuHostTest, ShortcutsAndAltLettersTypedInAChildReachTheFormsMenu) {
   open->SetShortCut(ShortCut('O', false, true, false));
   form->SetMenu(menu);
   edit->SetFocus();
-  ProcessPending();
+  Pump();
   std::vector<TMenuItem*> dropped;
   DialogAnswerer answerer([&](TModalDialogRequest& r) { dropped.push_back(r.Menu); });
 
   input::KeyDown(VK_CONTROL);
   input::Key('O');
   input::KeyUp(VK_CONTROL);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"&Open"}));
   EXPECT_EQ(edit->Text(), "") << "the shortcut was used up, not typed";
 
   input::KeyDown(VK_MENU);
   input::Key('F', "f");
   input::KeyUp(VK_MENU);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(dropped, (std::vector<TMenuItem*>{file}));
 }
 
@@ -220,16 +220,16 @@ TEST_F(MenuHostTest, TheFormsMenuPropertyShowsTheBarAndForgetsAFreedMenu) {
   AddItem(menu->Items(), "&File");
   const int before = form->ClientHeight();
   form->SetMenu(menu);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(menu->Form(), form);
   EXPECT_EQ(form->ClientHeight(), before - menu->BarHeight());
   form->SetMenu(nullptr);
-  ProcessPending();
+  Pump();
   EXPECT_EQ(menu->Form(), nullptr);
   EXPECT_EQ(form->ClientHeight(), before);
   form->SetMenu(menu);
   delete menu;
-  ProcessPending();
+  Pump();
   EXPECT_EQ(form->Menu(), nullptr);
   EXPECT_EQ(form->ClientHeight(), before);
 }

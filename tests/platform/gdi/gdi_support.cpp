@@ -1,7 +1,6 @@
 #include "gdi_support.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/qt/QtApp.h"
 #include "platform/win/Themes.h"
@@ -62,13 +61,3 @@ int Surface::CountNot(COLORREF c, int l, int t, int r, int b) const {
   return n;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "gdi_test_XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  path_ = made ? made : "";
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/win/Gdi.h"
+#include "tests/support/TempDir.h"
 
 // A width × height 32-bit bitmap selected into a fresh memory context, filled with `fill`.
 class Surface {
@@ -35,14 +36,3 @@ class Surface {
   HGDIOBJ old_;
 };
 
-// A fresh folder under the system temporary folder, removed with everything in it afterwards.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};

@@ -6,27 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/rtl/SysUtils.h"
-
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string ReadAll(const std::string& file);
-void WriteAll(const std::string& file, const std::string& contents);
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 // Puts the English invariant settings in place for one test and restores the old ones after it.
 class InvariantLocale : public ::testing::Test {

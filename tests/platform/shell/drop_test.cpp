@@ -66,8 +66,8 @@ class Drops : public ::testing::Test {
     files_.push_back(dir_.file("a.trovu"));
     files_.push_back(dir_.file("second file.txt"));
     files_.push_back(dir_.file("packages"));
-    WriteFileText(files_[0], "x");
-    WriteFileText(files_[1], "x");
+    WriteAll(files_[0], "x");
+    WriteAll(files_[1], "x");
     std::filesystem::create_directory(files_[2]);
   }
   void TearDown() override {

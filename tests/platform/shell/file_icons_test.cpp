@@ -70,8 +70,8 @@ TEST_F(FileIcons, AnIconFileShowsItsOwnPictureInBothLists) {
 TEST_F(FileIcons, OtherFilesAndFoldersGetTheIconOfTheirKind) {
   std::filesystem::create_directory(dir_.file("one"));
   std::filesystem::create_directory(dir_.file("two"));
-  WriteFileText(dir_.file("broken.ico"), "not an icon at all");
-  WriteFileText(dir_.file("notes.txt"), "text");
+  WriteAll(dir_.file("broken.ico"), "not an icon at all");
+  WriteAll(dir_.file("notes.txt"), "text");
   ASSERT_NE(Info(dir_.file("one"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);
   const int folder = info_.iIcon;
   ASSERT_NE(Info(dir_.file("two"), SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u);

@@ -17,7 +17,7 @@ namespace {
 UINT_PTR Code(HINSTANCE h) { return reinterpret_cast<UINT_PTR>(h); }
 
 void WriteProgram(const std::string& path, const std::string& body) {
-  WriteFileText(path, "#!/bin/sh\n" + body);
+  WriteAll(path, "#!/bin/sh\n" + body);
   chmod(path.c_str(), 0700);
 }
 
@@ -48,7 +48,7 @@ class ShellExecuteTest : public ::testing::Test {
 };
 
 TEST_F(ShellExecuteTest, AddressesDocumentsAndFoldersGoToTheDesktopHandler) {
-  WriteFileText(work_.file("-notes.txt"), "text");
+  WriteAll(work_.file("-notes.txt"), "text");
   struct Case {
     std::string file;
     const char* verb;
@@ -69,7 +69,7 @@ TEST_F(ShellExecuteTest, AddressesDocumentsAndFoldersGoToTheDesktopHandler) {
 }
 
 TEST_F(ShellExecuteTest, ARelativeDocumentIsHandedOverWithItsFullPathSoItIsNeverAnOption) {
-  WriteFileText(work_.file("-n"), "x");
+  WriteAll(work_.file("-n"), "x");
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(work_.path());
   const auto code = Code(ShellExecuteA(nullptr, "open", "-n", nullptr, nullptr, SW_SHOWNORMAL));

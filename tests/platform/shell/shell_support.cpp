@@ -10,22 +10,6 @@
 #include <fstream>
 #include <thread>
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "shell_test_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void WriteFileText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 void PrivateRuntimeTest::SetUp() {
   runtime_ = std::make_unique<TempDir>();  // mkdtemp makes it 0700
   if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {

@@ -10,22 +10,8 @@
 #include <vector>
 
 #include "platform/win/Process.h"
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void WriteFileText(const std::string& path, const std::string& text);
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 // Gives each test its own XDG_RUNTIME_DIR, so that the sockets and object locks of other test programs (and
 // of a Trovix the developer runs) stay out of sight; child programs inherit it.

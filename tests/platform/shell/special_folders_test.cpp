@@ -59,7 +59,7 @@ TEST_F(SpecialFolders, TheUsersSettingsWin) {
   env_.Set("XDG_CONFIG_HOME", config.path());
   env_.Set("XDG_DATA_HOME", config.file("data"));
   env_.Set("XDG_DATA_DIRS", "/srv/share:/usr/share");
-  WriteFileText(config.file("user-dirs.dirs"),
+  WriteAll(config.file("user-dirs.dirs"),
                 "# written by xdg-user-dirs-update\n"
                 "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
                 "XDG_PICTURES_DIR=\"/data/photos/\"\n"

@@ -1,39 +1,8 @@
 #include "window_support.h"
 
-#include <cstdlib>
 #include <map>
 
 namespace window_test {
-namespace {
-
-// The tests run offscreen, also when started by hand.
-const bool kOffscreen = [] {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  return true;
-}();
-
-}  // namespace
-
-void Pump() {
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int limitMs) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > static_cast<DWORD>(limitMs)) return done();
-    Application->ProcessMessages();
-    Sleep(2);
-  }
-  return true;
-}
-
-COLORREF PixelAt(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return c;
-}
 
 HWND FindLocalWindow(const char* className) {
   struct Search {

@@ -12,15 +12,10 @@
 #include "platform/qt/SyntheticInput.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/QtTestApp.h"
 
 namespace window_test {
 
-// Runs the loop until nothing is left to do.
-void Pump();
-// Runs the loop until `done` holds (at most `limitMs`); answers `done()`.
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 5000);
-// A pixel of a window's client area as it is on the screen now.
-COLORREF PixelAt(HWND window, int x, int y);
 // A top-level window of this process by class name (FindWindow would ask the user's other programs too).
 HWND FindLocalWindow(const char* className);
 // The name of a message for readable logs ("WM_PAINT", "CM_ENTER", ...).
