@@ -22,7 +22,7 @@ public:
                 out += '%';
                 i += 2;
             } else {
-                out += Spec(i);
+                out += Directive(i);
             }
         }
         return out;
@@ -54,7 +54,7 @@ private:
         return static_cast<int>(v);
     }
 
-    String Spec(std::size_t& i) {
+    String Directive(std::size_t& i) {
         const std::size_t start = i++;
         int n = Number(i, start);
         if (i < fmt_.size() && fmt_[i] == ':') {
