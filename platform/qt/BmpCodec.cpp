@@ -4,7 +4,7 @@
 
 #include "platform/qt/ByteIo.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::vector<unsigned char> EncodeBmp(BitmapObj* b) {
   return out;
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -7,7 +7,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 // A new bitmap object from the bytes of a BMP file (the 14-byte file header included), or, when
 // `hasFileHeader` is false, from a packed DIB (info header, colour table, pixels). Null with a reason when
@@ -17,4 +17,4 @@ HBITMAP DecodeBmpToBitmap(const unsigned char* data, std::size_t size, std::stri
 // The bytes of a BMP file holding the bitmap at its own depth and colour table.
 std::vector<unsigned char> EncodeBmp(BitmapObj* bitmap);
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 template <class T>
 T Read(const unsigned char* p) {
@@ -20,4 +20,4 @@ void Put(std::vector<unsigned char>& out, const T& v) {
   out.insert(out.end(), p, p + sizeof(T));
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 namespace {
 
@@ -204,4 +204,4 @@ bool Spawn(const SpawnRequest& request, PROCESS_INFORMATION& out) {
   return true;
 }
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

@@ -12,7 +12,7 @@
 #include "platform/qt/KernelHandles.h"
 #include "platform/win/Process.h"
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 struct SpawnRequest {
   std::string program;             // a path, or a name looked up in PATH when it holds no '/'
@@ -66,4 +66,4 @@ bool Spawn(const SpawnRequest& request, PROCESS_INFORMATION& out);
 // The nice value for a priority class, or none for an unknown class.
 std::optional<int> NiceForPriorityClass(DWORD priorityClass);
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

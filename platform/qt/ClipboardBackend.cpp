@@ -45,7 +45,7 @@ bool IsImage(UINT format) { return format == CF_BITMAP || format == CF_DIB; }
 const QMimeData* Current() {
   ClipboardState& s = State();
   if (s.pending) return s.pending.get();
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   return QGuiApplication::clipboard()->mimeData();
 }
 
@@ -94,13 +94,13 @@ HGLOBAL NewBlock(const QByteArray& bytes, bool terminate) {
 }
 
 QImage BitmapImage(HBITMAP bitmap) {
-  gdi::BitmapObj* b = gdi::AsBitmap(bitmap);
+  platform_detail::gdi::BitmapObj* b = platform_detail::gdi::AsBitmap(bitmap);
   return b ? b->pixels().copy() : QImage();
 }
 
 HBITMAP ImageBitmap(const QImage& image) {
   if (image.isNull()) return nullptr;
-  gdi::BitmapObj* b = gdi::NewBitmap(image.width(), image.height(), 32);
+  platform_detail::gdi::BitmapObj* b = platform_detail::gdi::NewBitmap(image.width(), image.height(), 32);
   QImage& surface = b->pixels();
   surface = image.convertToFormat(surface.format());
   b->touched(surface.rect());
@@ -159,7 +159,7 @@ BOOL CloseClipboard() {
   if (!s.open) return FALSE;
   s.open = false;
   if (s.pending) {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     QGuiApplication::clipboard()->setMimeData(s.pending.release());
   }
   return TRUE;

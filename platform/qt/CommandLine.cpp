@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::optional<std::vector<std::string>> SplitEnvironmentBlock(const char* block)
   return vars;
 }
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

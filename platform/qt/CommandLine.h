@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 // The longest command line accepted, as on the system the program was first written for.
 constexpr std::size_t kMaxCommandLine = 32767;
@@ -19,4 +19,4 @@ std::vector<std::string> SplitCommandLine(const std::string& line);
 // "A=1\0B=2\0\0" gives {"A=1", "B=2"}. Gives nothing when no end is found within a sane size.
 std::optional<std::vector<std::string>> SplitEnvironmentBlock(const char* block);
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

@@ -10,7 +10,7 @@
 #include "platform/qt/WireProtocol.h"
 #include "platform/win/Ipc.h"
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 constexpr DWORD kGuiWait = 10000;
 
@@ -19,7 +19,7 @@ class WindowDirectory {
  public:
   virtual ~WindowDirectory() = default;
   // The top-level windows, as FindWindow and EnumWindows of another process see them. On the GUI thread.
-  virtual std::vector<wire::WindowLine> TopLevelWindows() = 0;
+  virtual std::vector<platform_detail::wire::WindowLine> TopLevelWindows() = 0;
   // Queues a message; called on the socket's own thread, so it must be safe from any thread. ERROR_SUCCESS,
   // or ERROR_INVALID_WINDOW_HANDLE for a window this process does not have.
   virtual DWORD Post(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
@@ -42,7 +42,7 @@ bool AcceptedFromOtherProcesses(UINT message);
 
 struct RemoteWindow {
   DWORD processId = 0;
-  wire::WindowLine window;
+  platform_detail::wire::WindowLine window;
 };
 
 // The top-level windows of the user's other processes that answer in time.
@@ -78,4 +78,4 @@ void EnsureWindowServer();
 std::string SocketPath(DWORD processId);
 std::vector<DWORD> PeerProcesses();
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

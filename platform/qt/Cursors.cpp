@@ -27,13 +27,13 @@ HCURSOR g_cursor = nullptr;
 HWND g_cursorWindow = nullptr;
 
 bool Offscreen() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 }  // namespace
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 QPoint LastCursorPos() {
   const std::uint64_t packed = g_lastPos.load();
@@ -45,12 +45,12 @@ void SetLastCursorPos(QPoint p) {
               static_cast<std::uint32_t>(p.y());
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 QCursor ToQCursor(HCURSOR cursor) {
-  if (!cursor || !gdi::IsLiveIcon(cursor)) return QCursor(Qt::ArrowCursor);
+  if (!cursor || !platform_detail::gdi::IsLiveIcon(cursor)) return QCursor(Qt::ArrowCursor);
   if (!cursor->image.isNull()) return QCursor(QPixmap::fromImage(cursor->image), cursor->hotspot.x(), cursor->hotspot.y());
   switch (cursor->stockId) {
     case 32513: return QCursor(Qt::IBeamCursor);
@@ -75,7 +75,7 @@ QCursor ToQCursor(HCURSOR cursor) {
 }
 
 void ApplyCursor(HWND h, HCURSOR cursor) {
-  HWND__* w = wnd::Live(h);
+  HWND__* w = platform_detail::wnd::Live(h);
   if (!w || !w->host) return;
   w->host->ShowCursor(ToQCursor(cursor));
 }
@@ -86,28 +86,28 @@ HCURSOR StockCursor(int id) {
   if (it != made.end()) return it->second;
   HCURSOR c = id >= 32512 && id < 32768 ? LoadCursorA(nullptr, MAKEINTRESOURCE(id)) : nullptr;
   if (!c) {
-    c = gdi::NewIcon(QImage(), false, QPoint(), id);
+    c = platform_detail::gdi::NewIcon(QImage(), false, QPoint(), id);
     c->shared = true;
   }
   return made[id] = c;
 }
 
 void SetCursorWindow(HWND h) { g_cursorWindow = h; }
-HWND CursorWindow() { return wnd::IsLive(g_cursorWindow) ? g_cursorWindow : nullptr; }
+HWND CursorWindow() { return platform_detail::wnd::IsLive(g_cursorWindow) ? g_cursorWindow : nullptr; }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt
 
 BOOL GetCursorPos(POINT* out) {
   if (!out) return FALSE;
   // Offscreen there is no pointer: the last position the window system reported stands for it.
-  const QPoint p = Offscreen() ? wnd::LastCursorPos() : QCursor::pos();
+  const QPoint p = Offscreen() ? platform_detail::wnd::LastCursorPos() : QCursor::pos();
   out->x = p.x();
   out->y = p.y();
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-  wnd::SetLastCursorPos(QPoint(x, y));
+  platform_detail::wnd::SetLastCursorPos(QPoint(x, y));
   if (!Offscreen()) QCursor::setPos(x, y);
   return TRUE;
 }
@@ -115,20 +115,20 @@ BOOL SetCursorPos(int x, int y) {
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = g_cursor;
   g_cursor = cursor;
-  HWND target = GetCapture() ? GetCapture() : platform_qt::CursorWindow();
-  if (target) platform_qt::ApplyCursor(target, cursor);
+  HWND target = GetCapture() ? GetCapture() : platform_detail::platform_qt::CursorWindow();
+  if (target) platform_detail::platform_qt::ApplyCursor(target, cursor);
   return old;
 }
 
 HCURSOR GetCursor() { return g_cursor; }
 
 UINT GetDoubleClickTime() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   return static_cast<UINT>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 BOOL MessageBeep(UINT) {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   QApplication::beep();
   return TRUE;
 }

@@ -63,7 +63,7 @@ void RunMessageBox(TModalDialogRequest& r) {
     return;
   }
   QWidget* parent = nullptr;
-  if (HWND__* w = wnd::Live(r.Owner)) parent = wnd::Root(w)->host;
+  if (HWND__* w = platform_detail::wnd::Live(r.Owner)) parent = platform_detail::wnd::Root(w)->host;
   QMessageBox box(parent);
   box.setWindowTitle(Q(r.Caption));
   box.setText(Q(r.Text));
@@ -128,15 +128,15 @@ void RunFolderDialog(TModalDialogRequest& r) {
 
 void RunPopupMenu(TModalDialogRequest& r) {
   if (Headless()) return;
-  r.Chosen = platform_qt::ExecMenu(r.Menu, r.Position);
+  r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position);
   r.Result = r.Chosen ? IDOK : IDCANCEL;
 }
 
 }  // namespace
 
 void RunDesktopDialog(TModalDialogRequest& Request) {
-  platform_qt::EnsureApplication();
-  platform_qt::EntryScope scope;  // the dialog's own loop must keep draining our message queue
+  platform_detail::platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EntryScope scope;  // the dialog's own loop must keep draining our message queue
   switch (Request.Kind) {
     case TModalDialogKind::MessageBox: RunMessageBox(Request); break;
     case TModalDialogKind::OpenFile:

@@ -4,7 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 std::size_t DibStride(int width, int bpp) {
   if (width < 0 || bpp <= 0) return 0;
@@ -211,4 +211,4 @@ void Quantize(QImage& img, const QRect& area, int bpp, const std::vector<RGBQUAD
   }
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

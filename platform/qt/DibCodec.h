@@ -9,7 +9,7 @@
 
 #include "platform/win/Gdi.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 // Bytes of one row of `width` pixels at `bpp` bits, padded to 32 bits. 0 when the size does not fit.
 std::size_t DibStride(int width, int bpp);
@@ -52,4 +52,4 @@ int NearestIndex(const std::vector<RGBQUAD>& table, QRgb c);
 // 8 bits, 5 bits per channel for 16); alpha becomes opaque except at 32 bits.
 void Quantize(QImage& img, const QRect& r, int bpp, const std::vector<RGBQUAD>& table);
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -77,7 +77,7 @@ class DropFilter : public QObject {
         if (names.empty()) return false;
         drop->acceptProposedAction();
         const QPoint at = drop->position().toPoint();
-        platform_qt::Guarded([&] { Deliver(std::move(names), at); });
+        platform_detail::platform_qt::Guarded([&] { Deliver(std::move(names), at); });
         return true;
       }
       default:
@@ -87,7 +87,7 @@ class DropFilter : public QObject {
 
  private:
   void Deliver(std::vector<std::string> names, QPoint windowPoint) {
-    HWND__* w = wnd::Live(window_);
+    HWND__* w = platform_detail::wnd::Live(window_);
     if (!w) return;
     auto* drop = new HDROP__{std::move(names), POINT{windowPoint.x() - w->client.left(), windowPoint.y() - w->client.top()},
                              w->client.contains(windowPoint)};
@@ -109,7 +109,7 @@ std::map<HWND, QPointer<DropFilter>>& Filters() {
 }  // namespace
 
 void DragAcceptFiles(HWND window, BOOL accept) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !w->host) return;
   auto& filters = Filters();
   auto it = filters.find(window);

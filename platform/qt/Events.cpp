@@ -8,12 +8,12 @@
 
 namespace {
 
-class Event : public kernel::Object {
+class Event : public platform_detail::kernel::Object {
  public:
   Event(bool manualReset, bool signalled) : manualReset_(manualReset), signalled_(signalled) {}
 
   DWORD Wait(DWORD ms) override {
-    const kernel::Deadline deadline(ms);
+    const platform_detail::kernel::Deadline deadline(ms);
     std::unique_lock<std::mutex> hold(lock_);
     if (deadline.Infinite()) {
       changed_.wait(hold, [this] { return signalled_; });
@@ -46,21 +46,21 @@ class Event : public kernel::Object {
 }  // namespace
 
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, LPCSTR name) {
-  if (name) return kernel::FailHandle(ERROR_NOT_SUPPORTED);
-  HANDLE h = kernel::Insert(std::make_shared<Event>(manualReset != FALSE, initialState != FALSE));
+  if (name) return platform_detail::kernel::FailHandle(ERROR_NOT_SUPPORTED);
+  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Event>(manualReset != FALSE, initialState != FALSE));
   SetLastError(ERROR_SUCCESS);
   return h;
 }
 
 BOOL SetEvent(HANDLE event) {
-  auto e = kernel::FindAs<Event>(event);
+  auto e = platform_detail::kernel::FindAs<Event>(event);
   if (!e) return FALSE;
   e->Set();
   return TRUE;
 }
 
 BOOL ResetEvent(HANDLE event) {
-  auto e = kernel::FindAs<Event>(event);
+  auto e = platform_detail::kernel::FindAs<Event>(event);
   if (!e) return FALSE;
   e->Reset();
   return TRUE;

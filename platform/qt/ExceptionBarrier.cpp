@@ -5,7 +5,7 @@
 
 #include "platform/qt/MessageLoop.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 namespace {
 
 ExceptionHandler& Handler() {
@@ -42,4 +42,4 @@ void ReportCurrentException() noexcept {
 EntryScope::EntryScope() : saved_(SuspendDepth()) { SetSuspendDepth(0); }
 EntryScope::~EntryScope() { SetSuspendDepth(saved_); }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

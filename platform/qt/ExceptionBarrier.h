@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // Called inside a catch block; may rethrow with `throw;` to look at the exception.
 using ExceptionHandler = std::function<void()>;
@@ -39,4 +39,4 @@ void Guarded(F&& f) noexcept {
   }
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -54,11 +54,11 @@ bool IconFilePictures(const std::string& path, QImage& large, QImage& small) {
   in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
   const auto size = static_cast<std::size_t>(in.gcount());
   if (size == 0 || size > static_cast<std::size_t>(kMaxIconFile)) return false;
-  std::vector<gdi::IconImage> images;
+  std::vector<platform_detail::gdi::IconImage> images;
   std::string error;
-  if (!gdi::DecodeIconFile(data.data(), size, images, error)) return false;
-  const int bigOne = gdi::BestIconImage(images, kLarge);
-  const int smallOne = gdi::BestIconImage(images, kSmall);
+  if (!platform_detail::gdi::DecodeIconFile(data.data(), size, images, error)) return false;
+  const int bigOne = platform_detail::gdi::BestIconImage(images, kLarge);
+  const int smallOne = platform_detail::gdi::BestIconImage(images, kSmall);
   if (bigOne < 0 || smallOne < 0) return false;
   large = images[static_cast<std::size_t>(bigOne)].image;
   small = images[static_cast<std::size_t>(smallOne)].image;
@@ -74,7 +74,7 @@ QImage Render(const QIcon& icon, int size) {
 }
 
 QIcon StyleIcon(QStyle::StandardPixmap which) {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   return QApplication::style()->standardIcon(which);
 }
 
@@ -95,8 +95,8 @@ QIcon TypeIcon(const std::string& path, bool folder, bool mustExist, std::string
 
 int AddToLists(const QImage& large, const QImage& small) {
   SystemLists& l = lists();
-  HICON big = gdi::NewIcon(large.scaled(kLarge, kLarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
-  HICON little = gdi::NewIcon(small.scaled(kSmall, kSmall, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
+  HICON big = platform_detail::gdi::NewIcon(large.scaled(kLarge, kLarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
+  HICON little = platform_detail::gdi::NewIcon(small.scaled(kSmall, kSmall, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
   const int index = ImageList_ReplaceIcon(l.large, -1, big);
   ImageList_ReplaceIcon(l.small, -1, little);
   DestroyIcon(big);
@@ -115,7 +115,7 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT infoSize, UINT flags) {
   if (!path || (flags & (SHGFI_ICON | SHGFI_SYSICONINDEX | SHGFI_DISPLAYNAME | SHGFI_TYPENAME)) == 0) return 0;
   if (!info || infoSize < sizeof(SHFILEINFOA)) return 0;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   SystemLists& l = lists();
   const HIMAGELIST list = (flags & SHGFI_SMALLICON) ? l.small : l.large;
   if (!*path) return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(list) : 0;

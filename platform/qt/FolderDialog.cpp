@@ -30,7 +30,7 @@
 #include "platform/qt/WindowObject.h"
 #include "platform/vcl/Dialogs.h"
 
-namespace shell {
+namespace platform_detail::shell {
 
 namespace {
 
@@ -128,9 +128,9 @@ class Session {
       SetWindowPos(standIn_, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
     GetWindowRect(standIn_, &before);
-    platform_qt::Guarded([&] { info_.lpfn(standIn_, notification, param, info_.lParam); });
+    platform_detail::platform_qt::Guarded([&] { info_.lpfn(standIn_, notification, param, info_.lParam); });
     RECT after{};
-    if (dialog_ && wnd::IsLive(standIn_) && GetWindowRect(standIn_, &after) && !(after == before)) {
+    if (dialog_ && platform_detail::wnd::IsLive(standIn_) && GetWindowRect(standIn_, &after) && !(after == before)) {
       dialog_->move(after.left, after.top);
       if (after.right - after.left != before.right - before.left || after.bottom - after.top != before.bottom - before.top)
         dialog_->resize(after.right - after.left - (before.right - before.left) + dialog_->width(),
@@ -161,7 +161,7 @@ class Session {
 
   QString RunDialog() {
     QWidget* owner = nullptr;
-    if (HWND__* w = wnd::Live(info_.hwndOwner)) owner = w->host;
+    if (HWND__* w = platform_detail::wnd::Live(info_.hwndOwner)) owner = w->host;
     QDialog dialog(owner);
     dialog_ = &dialog;
     dialog.setObjectName("trovix-folder-dialog");
@@ -209,10 +209,10 @@ class Session {
       Notify(BFFM_INITIALIZED, 0);
       if (Driver()) {
         auto driver = Driver();
-        platform_qt::Guarded([&] { driver(&dialog); });
+        platform_detail::platform_qt::Guarded([&] { driver(&dialog); });
       }
     });
-    platform_qt::EntryScope scope;  // the dialog's own loop must keep draining the message queue
+    platform_detail::platform_qt::EntryScope scope;  // the dialog's own loop must keep draining the message queue
     const bool accepted = dialog.exec() == QDialog::Accepted;
     QString chosen = accepted ? model_->filePath(tree_->currentIndex()) : QString();
     if (accepted && name_ && !name_->text().isEmpty()) {
@@ -245,12 +245,12 @@ class Session {
 
 void SetFolderDialogDriver(std::function<void(QWidget* dialog)> driver) { Driver() = std::move(driver); }
 
-}  // namespace shell
+}  // namespace platform_detail::shell
 
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
   if (!info) return nullptr;
-  platform_qt::EnsureApplication();
-  shell::Session session(*info);
+  platform_detail::platform_qt::EnsureApplication();
+  platform_detail::shell::Session session(*info);
   const QString chosen = session.Run();
   if (chosen.isEmpty()) return nullptr;
   if (info->pszDisplayName) {
@@ -259,5 +259,5 @@ LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info) {
     std::memcpy(info->pszDisplayName, name.data(), n);
     info->pszDisplayName[n] = '\0';
   }
-  return shell::NewItem(chosen.toStdString());
+  return platform_detail::shell::NewItem(chosen.toStdString());
 }

@@ -14,7 +14,7 @@
 #include "platform/qt/DibCodec.h"
 #include "platform/win/Gdi.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 // Shared bookkeeping of every GDI object: its kind, whether it is a stock object (never deleted), how many
 // device contexts hold it selected, and whether DeleteObject came while it was selected (it is then freed
@@ -110,21 +110,21 @@ struct DcState {
   std::optional<QRegion> clip;  // device coordinates; none = no clip region
 };
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
 struct HDC__ {
   bool memory = false;           // a memory context: draws into the selected bitmap
-  gdi::BitmapObj* bitmap = nullptr;  // memory contexts only
+  platform_detail::gdi::BitmapObj* bitmap = nullptr;  // memory contexts only
   QImage* image = nullptr;       // other contexts: the image drawn into (a window's backing image)
   QPoint origin;                 // device (0,0) in the image
   QRegion visible;               // where this context may draw, in image coordinates (empty = whole image)
   std::function<void(const QRect&)> onDrawn;  // told about every changed area, in image coordinates
-  gdi::DcState st;
-  std::vector<gdi::DcState> saved;
+  platform_detail::gdi::DcState st;
+  std::vector<platform_detail::gdi::DcState> saved;
   int deviceBpp = 32;
 };
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 // A context that draws into `image` (32-bit formats) with its device origin at `origin`, limited to `visible`
 // (image coordinates; empty means the whole image). `onDrawn` may be empty. Release it with DeleteDC.
@@ -172,4 +172,4 @@ void Release(HGDIOBJ h);
 quint32 Rop2(int rop2, quint32 pen, quint32 dst);
 quint32 Rop3(int code, quint32 pat, quint32 src, quint32 dst);
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

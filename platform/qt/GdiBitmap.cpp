@@ -5,7 +5,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 namespace {
 DibLayout LayoutOf(const BitmapObj& b) {
@@ -68,9 +68,9 @@ void BitmapObj::reformat(int newBpp, const std::vector<RGBQUAD>& newTable) {
   if (dibSection) encode();
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 namespace {
 bool SaneSize(int w, int h) {

@@ -7,7 +7,7 @@
 
 #include "platform/qt/GdiRaster.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 namespace {
 
@@ -148,9 +148,9 @@ BOOL PatternBlt(HDC dc, const QRect& area, BrushObj* brush, int rop3) {
   return TRUE;
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
   if (!IsLiveDc(dc)) return FALSE;

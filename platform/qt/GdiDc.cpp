@@ -9,7 +9,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 namespace {
 
 std::mutex& DcLock() {
@@ -121,9 +121,9 @@ COLORREF Resolve(HDC dc, COLORREF c) {
   return c & 0x00FFFFFF;
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 HDC CreateCompatibleDC(HDC) {
   HDC dc = NewDc();

@@ -6,7 +6,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/qt/GdiRaster.h"
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 namespace {
 

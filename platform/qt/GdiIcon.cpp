@@ -4,7 +4,7 @@
 #include "platform/qt/IconBackend.h"
 #include "platform/qt/LiveHandles.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 namespace {
 LiveHandles<HICON__>& LiveIcons() {
@@ -25,9 +25,9 @@ HICON NewIcon(const QImage& image, bool icon, QPoint hotspot, int stockId) {
 
 bool IsLiveIcon(HICON icon) { return LiveIcons().Contains(icon); }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 HICON CreateIconIndirect(ICONINFO* info) {
   if (!info) return nullptr;

@@ -13,7 +13,7 @@
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtApp.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 namespace {
 
 std::mutex& TableLock() {
@@ -80,7 +80,7 @@ QString SubstituteFace(const QString& face) {
 }
 
 QFont MakeQFont(const LOGFONTA& lf) {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   QFont font;
   const QString face = QString::fromUtf8(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE)));
   const QString family = SubstituteFace(face);
@@ -228,9 +228,9 @@ void Release(HGDIOBJ h) {
   if (s->selections == 0 && s->deletePending && !s->stock) Destroy(h);
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 HPEN CreatePen(int style, int width, COLORREF color) {
   if ((style & PS_STYLE_MASK) > PS_ALTERNATE) return nullptr;

@@ -5,7 +5,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 HPALETTE CreatePalette(const LOGPALETTE* lp) {
   if (!lp || lp->palVersion != 0x300 || lp->palNumEntries == 0) return nullptr;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 quint32 Rop2(int rop2, quint32 pen, quint32 dst) {
   switch (rop2) {
@@ -235,4 +235,4 @@ void Raster::stroke(PenObj* pen, const QPainterPath& path) {
   fill(area, &brush, dc_->st.rop2);
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -6,7 +6,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 class Raster {
  public:
@@ -58,4 +58,4 @@ inline bool NullBrush(const BrushObj* b) { return !b || b->style == BS_NULL; }
 // Width of a pen in pixels (0 and 1 are both one pixel).
 inline int PenWidth(const PenObj* p) { return p && p->width > 1 ? p->width : 1; }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -9,7 +9,7 @@
 
 #include "platform/qt/GdiBackend.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 namespace {
 
@@ -37,9 +37,9 @@ int ClipKind(HDC dc) { return Kind(EffectiveClip(dc)); }
 
 }  // namespace
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   return RegisterRegion(QRegion(Normal(left, top, right, bottom)));

@@ -10,7 +10,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/TextLayout.h"
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 namespace {
 
@@ -56,7 +56,7 @@ QRect PaintRun(HDC dc, QImage& img, const QRegion& clip, const QString& s, QPoin
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
   if (!IsLiveDc(dc) || !out) return FALSE;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   const QFont& font = DcFont(dc);
   const QFontMetrics fm(font);
   TEXTMETRICA tm;
@@ -82,7 +82,7 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
 
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out) {
   if (!IsLiveDc(dc) || !out || (!text && length > 0)) return FALSE;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   const QFontMetrics fm(DcFont(dc));
   out->cx = fm.horizontalAdvance(Utf8(text, length));
   out->cy = fm.ascent() + fm.descent();
@@ -102,7 +102,7 @@ int GetTextFaceA(HDC dc, int size, char* out) {
 
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* text, UINT length, const INT*) {
   if (!IsLiveDc(dc)) return FALSE;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   QImage* img = Target(dc);
   if (!img) return FALSE;
   QRegion clip = EffectiveClip(dc);
@@ -151,7 +151,7 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
 
 int DrawTextExA(HDC dc, const char* text, int length, RECT* r, UINT format, DRAWTEXTPARAMS* params) {
   if (!IsLiveDc(dc) || !r || (!text && length != 0)) return 0;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   const QFont& font = DcFont(dc);
   const QFontMetrics fm(font);
   const int left = r->left + (params ? params->iLeftMargin : 0);

@@ -7,7 +7,7 @@
 
 #include "platform/win/Winuser.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 void CreateHost(HWND h);
 // Detaches the host from the window and deletes it once Qt is done with it.
@@ -35,4 +35,4 @@ void ApplyCursor(HWND h, HCURSOR cursor);
 void SetCursorWindow(HWND h);
 HWND CursorWindow();
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

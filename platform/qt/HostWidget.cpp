@@ -24,7 +24,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/qt/WindowInternals.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 namespace {
 
 // Child windows live in here; it paints nothing, so the host's image shows through, and it hands the
@@ -91,13 +91,13 @@ void Raise(QWidget* w) {
 }
 
 HostWidget* HostOf(HWND h) {
-  HWND__* w = wnd::Live(h);
+  HWND__* w = platform_detail::wnd::Live(h);
   return w ? w->host : nullptr;
 }
 
 Qt::WindowFlags FlagsFor(const HWND__* w) {
   Qt::WindowFlags f;
-  if (wnd::IsDecorated(w)) {
+  if (platform_detail::wnd::IsDecorated(w)) {
     f = (w->exStyle & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
     f |= Qt::WindowTitleHint;
     if (w->style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -145,7 +145,7 @@ void HostWidget::ShowCursor(const QCursor& cursor) {
 }
 
 void HostWidget::paintEvent(QPaintEvent* e) {
-  HWND__* w = wnd::Live(window_);
+  HWND__* w = platform_detail::wnd::Live(window_);
   if (!w || w->image.isNull()) return;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -153,7 +153,7 @@ void HostWidget::paintEvent(QPaintEvent* e) {
 }
 
 void HostWidget::WindowStateChanged() {
-  HWND__* w = wnd::Live(window_);
+  HWND__* w = platform_detail::wnd::Live(window_);
   if (!w || !isWindow()) return;
   const bool minimized = windowState() & Qt::WindowMinimized;
   const bool maximized = !minimized && (windowState() & Qt::WindowMaximized);
@@ -212,7 +212,7 @@ bool HostWidget::event(QEvent* e) {
       if (isWindow() && !syncing && isVisible() && !(windowState() & Qt::WindowMinimized)) {
         const QRect g = geometry();
         Guarded([&] {
-          if (HWND__* w = wnd::Live(window_)) wnd::ApplyExternalRect(w, g);
+          if (HWND__* w = platform_detail::wnd::Live(window_)) platform_detail::wnd::ApplyExternalRect(w, g);
         });
       }
       return QWidget::event(e);
@@ -226,17 +226,17 @@ bool HostWidget::event(QEvent* e) {
 
 void HostFocusIn(HostWidget* host, QFocusEvent* e) {
   HWND h = host->Window();
-  if (!wnd::IsLive(h) || GetFocus() == h) return;
+  if (!platform_detail::wnd::IsLive(h) || GetFocus() == h) return;
   if (e->reason() == Qt::ActiveWindowFocusReason) {
     DropExpired();
-    if (!PendingActivations().empty() || GetActiveWindow() != wnd::Root(h)) return;
+    if (!PendingActivations().empty() || GetActiveWindow() != platform_detail::wnd::Root(h)) return;
   }
   SetFocus(h);
 }
 
 void HostActivation(HostWidget* host, bool active) {
   HWND h = host->Window();
-  if (!wnd::IsLive(h)) return;
+  if (!platform_detail::wnd::IsLive(h)) return;
   DropExpired();
   auto& pending = PendingActivations();
   if (active) {
@@ -257,7 +257,7 @@ void HostActivation(HostWidget* host, bool active) {
 // ---- Requests of the window layer ----
 
 void CreateHost(HWND h) {
-  HWND__* w = wnd::Live(h);
+  HWND__* w = platform_detail::wnd::Live(h);
   if (!w || w->host) return;
   EnsureApplication();
   static const bool once = [] {
@@ -280,7 +280,7 @@ void CreateHost(HWND h) {
 }
 
 void DestroyHost(HWND h) {
-  HWND__* w = wnd::Live(h);
+  HWND__* w = platform_detail::wnd::Live(h);
   if (!w || !w->host) return;
   HostWidget* host = w->host;
   w->host = nullptr;
@@ -330,7 +330,7 @@ void SyncZOrder(HWND h) {
   if (!host) return;
   HWND__* w = h;
   if (host->isWindow()) {
-    const auto& tops = wnd::TopLevels();
+    const auto& tops = platform_detail::wnd::TopLevels();
     if (Offscreen()) return;
     if (!tops.empty() && tops.front() == h) host->raise();
     else if (!tops.empty() && tops.back() == h) host->lower();
@@ -432,4 +432,4 @@ void UngrabMouse(HWND h) {
   if (host && QWidget::mouseGrabber() == host) host->releaseMouse();
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

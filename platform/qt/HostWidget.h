@@ -14,7 +14,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 class HostWidget : public QWidget {
  public:
@@ -53,4 +53,4 @@ void HostActivation(HostWidget* host, bool active);
 
 QCursor ToQCursor(HCURSOR cursor);
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

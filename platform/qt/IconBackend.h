@@ -18,7 +18,7 @@ struct HICON__ {
   bool shared = false;  // system handles are never destroyed
 };
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 HICON NewIcon(const QImage& image, bool icon, QPoint hotspot, int stockId = 0);
 bool IsLiveIcon(HICON icon);
@@ -38,4 +38,4 @@ std::vector<unsigned char> EncodeIconFile(const QImage& image, bool cursor, QPoi
 // A 32-bit image from a DIB with its AND mask as stored in ICO files and icon resources.
 bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error);
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -8,7 +8,7 @@
 #include "platform/qt/DibCodec.h"
 #include "platform/qt/IconBackend.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error) {
   if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
@@ -170,4 +170,4 @@ std::vector<unsigned char> EncodeIconFile(const QImage& source, bool cursor, QPo
   return out;
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -16,7 +16,7 @@ struct HIMAGELIST__ {
   std::vector<QImage> images;  // ARGB32, cx × cy
 };
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 namespace {
 

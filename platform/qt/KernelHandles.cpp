@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 namespace {
 
@@ -80,4 +80,4 @@ HANDLE FailHandle(DWORD code) {
   return nullptr;
 }
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

@@ -8,7 +8,7 @@
 
 #include "platform/win/Ipc.h"
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 class Object {
  public:
@@ -51,4 +51,4 @@ HANDLE FailHandle(DWORD code);
 // The error code for an errno value.
 DWORD FromErrno(int err);
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

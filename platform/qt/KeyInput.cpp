@@ -10,7 +10,7 @@
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/WindowInternals.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 namespace {
 
 HWND KeyTarget() {
@@ -57,4 +57,4 @@ void TranslateInputMethod(QInputMethodEvent* e) {
   for (unsigned char byte : text) PostMessageA(target, WM_CHAR, byte, 1);
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -9,7 +9,7 @@
 #include "platform/qt/KeyboardState.h"
 #include "platform/qt/MessageLoop.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 namespace {
 
 std::mutex& StateLock() {
@@ -186,9 +186,9 @@ int RememberTypedText(const std::string& utf8) {
   return slot;
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt
 
-using namespace platform_qt;
+using namespace platform_detail::platform_qt;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/win/Winuser.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // A key-state table: bit 0x80 = down, bit 0x01 = toggled, by virtual key.
 using KeyStates = std::array<BYTE, 256>;
@@ -30,4 +30,4 @@ int VirtualKeyFromQt(int qtKey, bool keypad);
 // WM_KEYDOWN's lParam, where TranslateMessage finds it again.
 int RememberTypedText(const std::string& utf8);
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

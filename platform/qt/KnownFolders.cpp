@@ -12,7 +12,7 @@
 
 #include "platform/qt/ShellItems.h"
 
-namespace shell {
+namespace platform_detail::shell {
 
 namespace {
 
@@ -110,7 +110,7 @@ std::optional<std::string> SpecialFolderPath(int csidl) {
   }
 }
 
-}  // namespace shell
+}  // namespace platform_detail::shell
 
 namespace {
 
@@ -118,8 +118,8 @@ void FreeItemOrMemory(void* memory) {
   if (!memory) return;
   auto* item = static_cast<ITEMIDLIST*>(memory);
   {
-    std::lock_guard<std::mutex> hold(shell::ItemLock());
-    if (shell::LiveItems().erase(item) == 0) {
+    std::lock_guard<std::mutex> hold(platform_detail::shell::ItemLock());
+    if (platform_detail::shell::LiveItems().erase(item) == 0) {
       std::free(memory);  // memory from the shell allocator's Alloc
       return;
     }
@@ -140,16 +140,16 @@ class ShellAllocator : public IMalloc {
 HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* item) {
   if (!item) return E_INVALIDARG;
   *item = nullptr;
-  const auto path = shell::SpecialFolderPath(folder);
+  const auto path = platform_detail::shell::SpecialFolderPath(folder);
   if (!path) return E_FAIL;
-  *item = shell::NewItem(*path, (folder & 0xFF) == CSIDL_DESKTOP);
+  *item = platform_detail::shell::NewItem(*path, (folder & 0xFF) == CSIDL_DESKTOP);
   return S_OK;
 }
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path) {
   if (!path) return FALSE;
   path[0] = '\0';
-  if (!shell::IsLiveItem(item) || item->path.empty() || item->path.size() >= static_cast<std::size_t>(MAX_PATH))
+  if (!platform_detail::shell::IsLiveItem(item) || item->path.empty() || item->path.size() >= static_cast<std::size_t>(MAX_PATH))
     return FALSE;
   std::memcpy(path, item->path.c_str(), item->path.size() + 1);
   return TRUE;

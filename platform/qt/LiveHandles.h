@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 template <class T>
 class LiveHandles {
@@ -30,4 +30,4 @@ class LiveHandles {
   std::unordered_set<const T*> live_;
 };
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

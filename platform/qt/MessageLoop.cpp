@@ -22,7 +22,7 @@
 #include "platform/qt/WindowObject.h"
 #include "platform/rtl/Classes.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 namespace {
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -109,12 +109,12 @@ void DrainSome() {
     Guarded([&] { Processor()(m); });
   }
   Guarded([] { CheckSynchronize(); });
-  wnd::CollectRetired();
+  platform_detail::wnd::CollectRetired();
   if (!QueueEmpty()) WakeDrain();
 }
 
 bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
-  if (window && !(m.hwnd && wnd::IsWithin(m.hwnd, window))) return false;
+  if (window && !(m.hwnd && platform_detail::wnd::IsWithin(m.hwnd, window))) return false;
   if (first == 0 && last == 0) return true;
   return m.message >= first && m.message <= last;
 }
@@ -267,13 +267,13 @@ void SetSuspendDepth(int depth) {
 
 const MSG& CurrentMessage() { return g_current; }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt
 
-using namespace platform_qt;
+using namespace platform_detail::platform_qt;
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   PumpWindowSystem(false);
-  wnd::CollectRetired();
+  platform_detail::wnd::CollectRetired();
   if (Take(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
   // Painting comes after everything posted, as WM_PAINT does.
   const bool wantsPaint = (first == 0 && last == 0) || (first <= WM_PAINT && WM_PAINT <= last);
@@ -304,7 +304,7 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT first, UINT last) {
 LRESULT DispatchMessageA(const MSG* in) {
   if (!in) return 0;
   MSG retargeted = *in;
-  wnd::RetargetForCapture(retargeted);
+  platform_detail::wnd::RetargetForCapture(retargeted);
   const MSG* msg = &retargeted;
   const MSG saved = g_current;
   g_current = *msg;
@@ -313,7 +313,7 @@ LRESULT DispatchMessageA(const MSG* in) {
     // A timer with a procedure calls it directly.
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
     proc(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
-  } else if (msg->hwnd && wnd::IsLive(msg->hwnd)) {
+  } else if (msg->hwnd && platform_detail::wnd::IsLive(msg->hwnd)) {
     result = SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   }
   g_current = saved;
@@ -321,8 +321,8 @@ LRESULT DispatchMessageA(const MSG* in) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window && !wnd::IsLive(window)) {
-    return ipc::IsRemoteWindow(window) ? ipc::PostToRemoteWindow(window, message, wParam, lParam) : FALSE;
+  if (window && !platform_detail::wnd::IsLive(window)) {
+    return platform_detail::ipc::IsRemoteWindow(window) ? platform_detail::ipc::PostToRemoteWindow(window, message, wParam, lParam) : FALSE;
   }
   EnsureLoop();
   MSG m;
@@ -332,7 +332,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   m.lParam = lParam;
   m.time = GetTickCount();
   // Where the pointer was last seen (PostMessage may come from any thread; the pointer is the GUI's).
-  const QPoint pointer = wnd::LastCursorPos();
+  const QPoint pointer = platform_detail::wnd::LastCursorPos();
   m.pt = POINT{pointer.x(), pointer.y()};
   Post(m);
   return TRUE;

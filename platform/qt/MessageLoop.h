@@ -10,7 +10,7 @@
 
 #include "platform/win/Winuser.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // How the pump handles one message taken from the queue. The default translates and dispatches it; the
 // application object installs its own (message hook, key preview, dialog keys, hints).
@@ -52,4 +52,4 @@ const MSG& CurrentMessage();
 // Makes sure the pump exists (on the GUI thread).
 void EnsureLoop();
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -14,7 +14,7 @@
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/WindowInternals.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 HWND g_lastMoveTarget = nullptr;  // the last pointer move went here, at g_lastMovePos
 QPoint g_lastMovePos;
@@ -42,9 +42,9 @@ void SyncButtonsAndModifiers(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
 HWND TargetFor(HostWidget* host, QPoint screen) {
   if (HWND c = GetCapture()) return c;
   HWND own = host->Window();
-  if (!wnd::IsLive(own)) return nullptr;
+  if (!platform_detail::wnd::IsLive(own)) return nullptr;
   // The desktop knows which of our windows is in front at this point: the one whose widget got the event.
-  if (HWND t = wnd::WindowAtWithin(wnd::Root(own), screen)) return t;
+  if (HWND t = platform_detail::wnd::WindowAtWithin(platform_detail::wnd::Root(own), screen)) return t;
   return WindowFromPoint(POINT{screen.x(), screen.y()});
 }
 
@@ -60,7 +60,7 @@ bool TakesInput(HWND h) {
 LRESULT HitTest(HWND& target, QPoint screen) {
   LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y()));
   // A transparent part of a child window leaves the point to the parent.
-  while (hit == HTTRANSPARENT && wnd::IsLive(target) && (target->style & WS_CHILD) && target->parent) {
+  while (hit == HTTRANSPARENT && platform_detail::wnd::IsLive(target) && (target->style & WS_CHILD) && target->parent) {
     target = target->parent;
     hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x(), screen.y()));
   }
@@ -69,7 +69,7 @@ LRESULT HitTest(HWND& target, QPoint screen) {
 
 void PostMouse(HWND target, UINT clientMessage, LRESULT hit, QPoint screen, WPARAM keys) {
   if (hit == HTCLIENT) {
-    const QPoint c = screen - wnd::ClientScreenOrigin(target);
+    const QPoint c = screen - platform_detail::wnd::ClientScreenOrigin(target);
     PostMessageA(target, clientMessage, keys, MAKELPARAM(c.x(), c.y()));
   } else {
     // The non-client messages sit at a fixed distance from the client ones.
@@ -89,11 +89,11 @@ UINT ButtonBase(Qt::MouseButton b) {
 
 // A press on a window whose top-level window is not active activates it first.
 bool ActivateForPress(HWND target, LRESULT hit, UINT message) {
-  HWND root = wnd::Root(target);
+  HWND root = platform_detail::wnd::Root(target);
   if (!root || root == GetActiveWindow() || (root->exStyle & WS_EX_NOACTIVATE)) return true;
   const LRESULT answer = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
                                       MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
-  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && wnd::IsLive(root)) SetActiveWindow(root);
+  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && platform_detail::wnd::IsLive(root)) SetActiveWindow(root);
   return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }
 
@@ -101,19 +101,19 @@ bool ActivateForPress(HWND target, LRESULT hit, UINT message) {
 
 void TranslateMouse(HostWidget* host, QMouseEvent* e) {
   const QPoint screen = e->globalPosition().toPoint();
-  wnd::SetLastCursorPos(screen);
+  platform_detail::wnd::SetLastCursorPos(screen);
   SyncButtonsAndModifiers(e->buttons(), e->modifiers());
   const QEvent::Type type = e->type();
-  if (wnd::ScrollTrackingActive()) {
-    if (type == QEvent::MouseMove) wnd::ScrollTrackingMove(screen);
-    if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) wnd::ScrollTrackingRelease(screen);
+  if (platform_detail::wnd::ScrollTrackingActive()) {
+    if (type == QEvent::MouseMove) platform_detail::wnd::ScrollTrackingMove(screen);
+    if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) platform_detail::wnd::ScrollTrackingRelease(screen);
     return;
   }
   HWND target = TargetFor(host, screen);
   if (!TakesInput(target)) return;
   const bool captured = GetCapture() == target;
   const LRESULT hit = captured ? HTCLIENT : HitTest(target, screen);
-  if (!wnd::IsLive(target) || hit == HTNOWHERE || hit == HTERROR) return;
+  if (!platform_detail::wnd::IsLive(target) || hit == HTNOWHERE || hit == HTERROR) return;
   const WPARAM keys = KeysOf(e->buttons(), e->modifiers());
 
   if (type == QEvent::MouseMove) {
@@ -123,7 +123,7 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
     SetCursorWindow(target);
     if (!captured) {
       SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
-      if (!wnd::IsLive(target)) return;
+      if (!platform_detail::wnd::IsLive(target)) return;
     }
     PostMouse(target, WM_MOUSEMOVE, hit, screen, keys);
     return;
@@ -139,17 +139,17 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
   const bool dbl = type == QEvent::MouseButtonDblClick && (hit != HTCLIENT || (target->classStyle & CS_DBLCLKS));
   const UINT message = dbl ? base + 2 : base;
   if (!captured) {
-    if (!ActivateForPress(target, hit, message) || !wnd::IsLive(target)) return;
+    if (!ActivateForPress(target, hit, message) || !platform_detail::wnd::IsLive(target)) return;
     SetCursorWindow(target);
     SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
-    if (!wnd::IsLive(target)) return;
+    if (!platform_detail::wnd::IsLive(target)) return;
   }
   PostMouse(target, message, hit, screen, keys);
 }
 
 void TranslateWheel(HostWidget* host, QWheelEvent* e) {
   const QPoint screen = e->globalPosition().toPoint();
-  wnd::SetLastCursorPos(screen);
+  platform_detail::wnd::SetLastCursorPos(screen);
   SyncButtonsAndModifiers(e->buttons(), e->modifiers());
   HWND target = TargetFor(host, screen);
   if (!TakesInput(target)) return;
@@ -164,19 +164,19 @@ void TranslateWheel(HostWidget* host, QWheelEvent* e) {
 
 void TranslateLeave(HostWidget* host) {
   HWND h = host->Window();
-  if (!wnd::IsLive(h)) return;
-  if (g_lastMoveTarget && wnd::IsWithin(g_lastMoveTarget, h)) g_lastMoveTarget = nullptr;
-  if (CursorWindow() && wnd::IsWithin(CursorWindow(), h)) SetCursorWindow(nullptr);
+  if (!platform_detail::wnd::IsLive(h)) return;
+  if (g_lastMoveTarget && platform_detail::wnd::IsWithin(g_lastMoveTarget, h)) g_lastMoveTarget = nullptr;
+  if (CursorWindow() && platform_detail::wnd::IsWithin(CursorWindow(), h)) SetCursorWindow(nullptr);
   if (!GetCapture()) PostMessageA(h, WM_MOUSELEAVE, 0, 0);
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 void ForgetMouseWindow(HWND h) {
-  if (platform_qt::g_lastMoveTarget == h) platform_qt::g_lastMoveTarget = nullptr;
-  if (platform_qt::CursorWindow() == h) platform_qt::SetCursorWindow(nullptr);
+  if (platform_detail::platform_qt::g_lastMoveTarget == h) platform_detail::platform_qt::g_lastMoveTarget = nullptr;
+  if (platform_detail::platform_qt::CursorWindow() == h) platform_detail::platform_qt::SetCursorWindow(nullptr);
 }
 
 void RetargetForCapture(MSG& msg) {
@@ -200,4 +200,4 @@ void RetargetForCapture(MSG& msg) {
   msg.lParam = MAKELPARAM(c.x(), c.y());
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

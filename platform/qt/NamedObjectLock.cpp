@@ -8,7 +8,7 @@
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 namespace {
 
@@ -43,16 +43,16 @@ ObjectLock::~ObjectLock() {
 }
 
 bool ObjectLock::Open(ObjectKind kind, const char* name) {
-  if (!name || !*name) return kernel::Fail(ERROR_INVALID_NAME);
+  if (!name || !*name) return platform_detail::kernel::Fail(ERROR_INVALID_NAME);
   const std::string escaped = Escape(name);
-  if (escaped.size() > kMaxEscapedName) return kernel::Fail(ERROR_FILENAME_EXCED_RANGE);
+  if (escaped.size() > kMaxEscapedName) return platform_detail::kernel::Fail(ERROR_FILENAME_EXCED_RANGE);
   const std::string dir = RuntimeDir();
-  if (dir.empty()) return kernel::Fail(ERROR_ACCESS_DENIED);
+  if (dir.empty()) return platform_detail::kernel::Fail(ERROR_ACCESS_DENIED);
   const char* kindName = kind == ObjectKind::Mapping ? "map" : "sem";
   systemName_ = "/trovix." + std::to_string(::getuid()) + "." + kindName + "." + escaped;
   const std::string path = dir + "/" + kindName + "." + escaped + ".lock";
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) return kernel::Fail(kernel::FromErrno(errno));
+  if (fd_ < 0) return platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));
   return true;
 }
 
@@ -95,4 +95,4 @@ void ObjectLock::WriteRecord(const ObjectRecord& record) {
   }
 }
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 enum class ObjectKind { Mapping, Semaphore };
 
@@ -59,4 +59,4 @@ class GuardScope {
   ObjectLock& lock_;
 };
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

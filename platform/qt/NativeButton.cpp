@@ -9,7 +9,7 @@
 
 #include "platform/qt/QtApp.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 std::unique_ptr<NativeButton> NativeButton::Create(Kind kind) {
   EnsureApplication();
@@ -57,4 +57,4 @@ void NativeButton::SetTextLeft(bool left) {
 
 int NativeButton::CaptionHeight() const { return QFontMetrics(widget()->font()).height(); }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -7,7 +7,7 @@
 
 #include "platform/qt/NativeWidget.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 class NativeButton : public NativeWidget {
  public:
@@ -33,4 +33,4 @@ class NativeButton : public NativeWidget {
   Kind kind_;
 };
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -16,7 +16,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 namespace {
 
@@ -540,4 +540,4 @@ bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
   return false;
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

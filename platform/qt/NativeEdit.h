@@ -9,7 +9,7 @@
 
 #include "platform/qt/NativeWidget.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 class NativeEdit : public NativeWidget {
  public:
@@ -117,4 +117,4 @@ class NativeEdit : public NativeWidget {
   std::string pendingUtf8_;
 };
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

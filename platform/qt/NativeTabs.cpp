@@ -8,7 +8,7 @@
 
 #include "platform/qt/QtApp.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 namespace {
 
@@ -58,4 +58,4 @@ RECT NativeTabs::DisplayRect() const {
   return ToRect(stack->geometry());
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -8,7 +8,7 @@
 
 #include "platform/qt/NativeWidget.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 class NativeTabs : public NativeWidget {
  public:
@@ -27,4 +27,4 @@ class NativeTabs : public NativeWidget {
   explicit NativeTabs(QWidget* widget) : NativeWidget(widget) {}
 };
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -12,7 +12,7 @@
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtApp.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // Any repaint the widget asks for (a blinking caret, a changed text, a scrolled view) becomes an invalidation of
 // its window, which then renders the widget in its own WM_PAINT.
@@ -65,7 +65,7 @@ void NativeWidget::Resize(int width, int height) {
 }
 
 void NativeWidget::SetFont(HFONT font) {
-  widget_->setFont(gdi::QtFont(font));
+  widget_->setFont(platform_detail::gdi::QtFont(font));
   Invalidate();
 }
 
@@ -88,10 +88,10 @@ void NativeWidget::SetEnabled(bool enabled) {
 }
 
 void NativeWidget::Paint(HDC dc) {
-  QImage* image = gdi::Target(dc);
+  QImage* image = platform_detail::gdi::Target(dc);
   if (!image || widget_->width() <= 0 || widget_->height() <= 0) return;
-  const QPoint origin = gdi::ToImage(dc, 0, 0);
-  const QRegion clip = gdi::EffectiveClip(dc);
+  const QPoint origin = platform_detail::gdi::ToImage(dc, 0, 0);
+  const QRegion clip = platform_detail::gdi::EffectiveClip(dc);
   painting_ = true;
   {
     QPainter painter(image);
@@ -99,7 +99,7 @@ void NativeWidget::Paint(HDC dc) {
     widget_->render(&painter, origin, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
   painting_ = false;
-  gdi::Drawn(dc, QRect(origin, widget_->size()));
+  platform_detail::gdi::Drawn(dc, QRect(origin, widget_->size()));
 }
 
 void NativeWidget::PaintWindow() {
@@ -172,4 +172,4 @@ int QtModifiersNow() {
   return mods;
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

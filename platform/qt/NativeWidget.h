@@ -11,7 +11,7 @@
 class QObject;
 class QWidget;
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 class NativeWidget {
  public:
@@ -58,4 +58,4 @@ int QtKeyOf(int virtualKey);
 // The keyboard modifiers as the window layer sees them now.
 int QtModifiersNow();
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

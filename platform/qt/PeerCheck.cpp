@@ -2,7 +2,7 @@
 
 #include <sys/socket.h>
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 std::optional<uid_t> PeerUid(int socket) {
   struct ucred cred {};
@@ -14,4 +14,4 @@ std::optional<uid_t> PeerUid(int socket) {
 
 bool AcceptPeer(std::optional<uid_t> peer, uid_t ours) { return peer && *peer == ours; }
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

@@ -6,11 +6,11 @@
 
 #include <optional>
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 // The user id of the peer of a connected Unix socket (SO_PEERCRED), or nothing when it cannot be told.
 std::optional<uid_t> PeerUid(int socket);
 // A peer is accepted only when its user is known and is ours.
 bool AcceptPeer(std::optional<uid_t> peer, uid_t ours);
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

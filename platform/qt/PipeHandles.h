@@ -3,9 +3,9 @@
 
 #include "platform/win/Ipc.h"
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 // The pipe end's file descriptor, or -1 (last error ERROR_INVALID_HANDLE) when the handle is no pipe.
 int PipeDescriptor(HANDLE pipe);
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel

@@ -19,19 +19,19 @@
 
 namespace {
 
-class Pipe : public kernel::Object {
+class Pipe : public platform_detail::kernel::Object {
  public:
   Pipe(int fd, bool readEnd) : fd_(fd), readEnd_(readEnd) {}
   ~Pipe() override { ::close(fd_); }
   int fd() const { return fd_; }
 
   BOOL Peek(void* buffer, DWORD size, DWORD* copied, DWORD* available) {
-    if (!readEnd_) return kernel::Fail(ERROR_ACCESS_DENIED);
+    if (!readEnd_) return platform_detail::kernel::Fail(ERROR_ACCESS_DENIED);
     std::lock_guard<std::mutex> hold(lock_);
     int queued = 0;
     if (::ioctl(fd_, FIONREAD, &queued) != 0 || queued < 0) queued = 0;
     const std::size_t total = pending_.size() + static_cast<std::size_t>(queued);
-    if (total == 0 && WriterGone()) return kernel::Fail(ERROR_BROKEN_PIPE);
+    if (total == 0 && WriterGone()) return platform_detail::kernel::Fail(ERROR_BROKEN_PIPE);
     std::size_t want = 0;
     if (buffer) {
       want = std::min<std::size_t>(size, total);
@@ -55,7 +55,7 @@ class Pipe : public kernel::Object {
 
   BOOL Read(void* buffer, DWORD size, DWORD* bytesRead) {
     if (bytesRead) *bytesRead = 0;
-    if (!readEnd_) return kernel::Fail(ERROR_ACCESS_DENIED);
+    if (!readEnd_) return platform_detail::kernel::Fail(ERROR_ACCESS_DENIED);
     if (size == 0) return TRUE;
     std::lock_guard<std::mutex> hold(lock_);
     if (!pending_.empty()) {
@@ -68,15 +68,15 @@ class Pipe : public kernel::Object {
     ssize_t got;
     while ((got = ::read(fd_, buffer, size)) < 0 && errno == EINTR) {
     }
-    if (got < 0) return kernel::Fail(kernel::FromErrno(errno));
-    if (got == 0) return kernel::Fail(ERROR_BROKEN_PIPE);
+    if (got < 0) return platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));
+    if (got == 0) return platform_detail::kernel::Fail(ERROR_BROKEN_PIPE);
     if (bytesRead) *bytesRead = static_cast<DWORD>(got);
     return TRUE;
   }
 
   BOOL Write(const void* buffer, DWORD size, DWORD* written) {
     if (written) *written = 0;
-    if (readEnd_) return kernel::Fail(ERROR_ACCESS_DENIED);
+    if (readEnd_) return platform_detail::kernel::Fail(ERROR_ACCESS_DENIED);
     // A closed reading end must give an error, not end this program: SIGPIPE is held back for this thread
     // and the one the write raised is taken away again.
     sigset_t pipeSignal, previous, pendingBefore;
@@ -103,7 +103,7 @@ class Pipe : public kernel::Object {
     }
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (written) *written = static_cast<DWORD>(size - left);
-    return err ? kernel::Fail(kernel::FromErrno(err)) : TRUE;
+    return err ? platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(err)) : TRUE;
   }
 
  private:
@@ -120,39 +120,39 @@ class Pipe : public kernel::Object {
 
 }  // namespace
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 int PipeDescriptor(HANDLE pipe) {
   auto p = FindAs<Pipe>(pipe);
   return p ? p->fd() : -1;
 }
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel
 
 BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, LPSECURITY_ATTRIBUTES, DWORD) {
-  if (!readPipe || !writePipe) return kernel::Fail(ERROR_INVALID_PARAMETER);
+  if (!readPipe || !writePipe) return platform_detail::kernel::Fail(ERROR_INVALID_PARAMETER);
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return kernel::Fail(kernel::FromErrno(errno));
-  *readPipe = kernel::Insert(std::make_shared<Pipe>(fds[0], true));
-  *writePipe = kernel::Insert(std::make_shared<Pipe>(fds[1], false));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));
+  *readPipe = platform_detail::kernel::Insert(std::make_shared<Pipe>(fds[0], true));
+  *writePipe = platform_detail::kernel::Insert(std::make_shared<Pipe>(fds[1], false));
   return TRUE;
 }
 
 BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD bufferSize, DWORD* bytesRead, DWORD* totalBytesAvail,
                    DWORD* bytesLeftThisMessage) {
   if (bytesLeftThisMessage) *bytesLeftThisMessage = 0;
-  auto p = kernel::FindAs<Pipe>(pipe);
+  auto p = platform_detail::kernel::FindAs<Pipe>(pipe);
   return p ? p->Peek(buffer, bufferSize, bytesRead, totalBytesAvail) : FALSE;
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, DWORD* bytesRead, LPVOID overlapped) {
-  if (overlapped || (!buffer && size)) return kernel::Fail(ERROR_INVALID_PARAMETER);
-  auto p = kernel::FindAs<Pipe>(file);
+  if (overlapped || (!buffer && size)) return platform_detail::kernel::Fail(ERROR_INVALID_PARAMETER);
+  auto p = platform_detail::kernel::FindAs<Pipe>(file);
   return p ? p->Read(buffer, size, bytesRead) : FALSE;
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, DWORD* bytesWritten, LPVOID overlapped) {
-  if (overlapped || (!buffer && size)) return kernel::Fail(ERROR_INVALID_PARAMETER);
-  auto p = kernel::FindAs<Pipe>(file);
+  if (overlapped || (!buffer && size)) return platform_detail::kernel::Fail(ERROR_INVALID_PARAMETER);
+  auto p = platform_detail::kernel::FindAs<Pipe>(file);
   return p ? p->Write(buffer, size, bytesWritten) : FALSE;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 void ChooseQtPlatform() {
   if (QCoreApplication::instance()) return;
@@ -14,4 +14,4 @@ void ChooseQtPlatform() {
   ::setenv("QT_QPA_PLATFORM", display && *display ? "xcb" : "offscreen", 1);
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

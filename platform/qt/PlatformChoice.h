@@ -3,8 +3,8 @@
 // server — because pop-ups, hints and notices are placed in screen coordinates; the offscreen platform
 // otherwise (tests, no display). An explicit QT_QPA_PLATFORM is kept. Must run before Qt starts.
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 void ChooseQtPlatform();
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -8,7 +8,7 @@
 #include "platform/qt/SessionSignals.h"
 #include "platform/qt/WindowObject.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 namespace {
 
@@ -19,8 +19,8 @@ bool EndSession(bool logoff) {
   if (ending) return true;  // a second signal while the windows are still being asked adds nothing
   if (ended) return false;  // the windows agreed and the program is still here: the next signal ends it
   std::vector<HWND> asked;
-  for (HWND h : wnd::TopLevels()) {
-    const HWND__* w = wnd::Live(h);
+  for (HWND h : platform_detail::wnd::TopLevels()) {
+    const HWND__* w = platform_detail::wnd::Live(h);
     if (w && !w->messageOnly) asked.push_back(h);
   }
   if (asked.empty()) return false;
@@ -30,13 +30,13 @@ bool EndSession(bool logoff) {
   std::size_t count = 0;
   for (HWND h : asked) {
     ++count;
-    if (wnd::IsLive(h) && SendMessageA(h, WM_QUERYENDSESSION, 0, how) == 0) {
+    if (platform_detail::wnd::IsLive(h) && SendMessageA(h, WM_QUERYENDSESSION, 0, how) == 0) {
       agreed = false;
       break;
     }
   }
   for (std::size_t i = 0; i < count; ++i)
-    if (wnd::IsLive(asked[i])) SendMessageA(asked[i], WM_ENDSESSION, agreed ? TRUE : FALSE, how);
+    if (platform_detail::wnd::IsLive(asked[i])) SendMessageA(asked[i], WM_ENDSESSION, agreed ? TRUE : FALSE, how);
   if (agreed) PostQuitMessage(0);
   ended = agreed;
   ending = false;
@@ -50,8 +50,8 @@ void StartProcessServices() {
   static bool started = false;
   if (started) return;
   started = true;
-  ipc::EnsureWindowServer();
+  platform_detail::ipc::EnsureWindowServer();
   WatchSessionEnd(EndSession);
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

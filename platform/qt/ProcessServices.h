@@ -1,7 +1,7 @@
 #pragma once
 // What a process with windows offers beyond itself. Private to platform/.
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // Makes this process's windows reachable from the user's other processes (its window socket) and lets the
 // end of the session reach them: on SIGTERM, SIGHUP or SIGINT, or the session manager's request, every
@@ -12,4 +12,4 @@ namespace platform_qt {
 // first use. Calling it again changes nothing.
 void StartProcessServices();
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

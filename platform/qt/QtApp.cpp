@@ -4,7 +4,7 @@
 
 #include "platform/qt/PlatformChoice.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 void EnsureApplication() {
   if (QCoreApplication::instance()) return;
@@ -17,4 +17,4 @@ void EnsureApplication() {
   new QApplication(argc, argv);  // lives until the process ends, like the program's own application object
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -2,9 +2,9 @@
 // The one Qt application object of the process. Fonts, styles and windows need it; whoever needs it first
 // (the application start, a font measurement, a test) makes it, and everyone after that uses the same one.
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // Makes sure a QApplication exists (offscreen in tests: QT_QPA_PLATFORM decides). Call on the GUI thread.
 void EnsureApplication();
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

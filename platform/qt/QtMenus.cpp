@@ -10,7 +10,7 @@
 
 #include "platform/vcl/Menus.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 void FillQtMenu(QMenu* menu, TMenuItem* items) {
   std::map<int, QActionGroup*> radioGroups;
@@ -63,4 +63,4 @@ TMenuItem* ExecMenu(TMenuItem* items, POINT at) {
   return MenuItemOf(menu.exec(QPoint(at.x, at.y)));
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

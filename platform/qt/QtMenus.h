@@ -7,7 +7,7 @@ class QMenu;
 class QAction;
 class TMenuItem;
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // Adds the visible sub-items of `items` to `menu` (separators, sub-menus, check marks, the default item in
 // bold, shortcut texts, '&' mnemonics).
@@ -17,4 +17,4 @@ TMenuItem* MenuItemOf(QAction* action);
 // Shows the visible sub-items of `items` at a screen point and waits; answers the chosen item or null.
 TMenuItem* ExecMenu(TMenuItem* items, POINT at);
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -17,7 +17,7 @@
 #include "platform/qt/Taskbar.h"
 #include "platform/qt/WindowObject.h"
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 namespace {
 
@@ -62,7 +62,7 @@ HWND LocalWindowFor(std::uint32_t number) {
   std::lock_guard<std::mutex> hold(n.lock);
   auto it = n.windows.find(number);
   if (it == n.windows.end()) return nullptr;
-  HWND__* w = wnd::Live(it->second);
+  HWND__* w = platform_detail::wnd::Live(it->second);
   auto prop = w ? w->props.find(kNumberProperty) : decltype(w->props.end()){};
   if (w && prop != w->props.end() && AsNumber(static_cast<HWND>(prop->second)) == number) return w;
   n.windows.erase(it);
@@ -75,17 +75,17 @@ class Directory : public WindowDirectory {
     Numbers& n = numbers();
     std::lock_guard<std::mutex> hold(n.lock);
     for (auto it = n.windows.begin(); it != n.windows.end();)
-      it = wnd::IsLive(it->second) ? std::next(it) : n.windows.erase(it);
+      it = platform_detail::wnd::IsLive(it->second) ? std::next(it) : n.windows.erase(it);
   }
 
  public:
-  std::vector<wire::WindowLine> TopLevelWindows() override {
+  std::vector<platform_detail::wire::WindowLine> TopLevelWindows() override {
     Forget();
-    std::vector<wire::WindowLine> lines;
-    for (HWND h : wnd::TopLevels()) {
-      HWND__* w = wnd::Live(h);
+    std::vector<platform_detail::wire::WindowLine> lines;
+    for (HWND h : platform_detail::wnd::TopLevels()) {
+      HWND__* w = platform_detail::wnd::Live(h);
       if (!w || w->messageOnly) continue;  // as for FindWindow, message-only windows are not listed
-      lines.push_back(wire::WindowLine{LocalWindowNumber(h), IsWindowVisible(h) != FALSE, w->className, w->text});
+      lines.push_back(platform_detail::wire::WindowLine{LocalWindowNumber(h), IsWindowVisible(h) != FALSE, w->className, w->text});
     }
     return lines;
   }
@@ -101,7 +101,7 @@ class Directory : public WindowDirectory {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [=] {
-          platform_qt::Guarded([&] {
+          platform_detail::platform_qt::Guarded([&] {
             if (HWND h = LocalWindowFor(window)) PostMessageA(h, message, wParam, lParam);
           });
         },
@@ -117,7 +117,7 @@ class Directory : public WindowDirectory {
   }
 };
 
-void StartAtApplicationStart() { platform_qt::StartProcessServices(); }
+void StartAtApplicationStart() { platform_detail::platform_qt::StartProcessServices(); }
 Q_COREAPP_STARTUP_FUNCTION(StartAtApplicationStart)
 
 }  // namespace
@@ -129,11 +129,11 @@ void EnsureWindowServer() {
 
 bool IsRemoteWindow(HWND window) {
   const auto value = reinterpret_cast<std::uintptr_t>(window);
-  return value >= 0x10000 && value <= 0xFFFFFFFFu && !wnd::IsLive(window);
+  return value >= 0x10000 && value <= 0xFFFFFFFFu && !platform_detail::wnd::IsLive(window);
 }
 
 std::uint32_t LocalWindowNumber(HWND window) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return 0;
   EnsureWindowServer();
   auto prop = w->props.find(kNumberProperty);
@@ -167,7 +167,7 @@ LRESULT SendToRemoteWindow(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 HWND FindRemoteWindow(const char* className, const char* windowName) {
   if (className && ::strcasecmp(className, "Shell_TrayWnd") == 0 && !windowName)
-    return shell::CurrentTaskbar() ? AsHandle(kTaskbarNumber) : nullptr;
+    return platform_detail::shell::CurrentTaskbar() ? AsHandle(kTaskbarNumber) : nullptr;
   for (const RemoteWindow& r : ListRemoteWindows(kFindWait)) {
     if (className && ::strcasecmp(className, r.window.className.c_str()) != 0) continue;
     if (windowName && r.window.title != windowName) continue;
@@ -189,25 +189,25 @@ DWORD RemoteWindowThreadProcessId(HWND window, DWORD* processId) {
   return owner;  // each process's windows belong to its main thread, whose id is the process id
 }
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc
 
 ULONG HandleToULong(HWND window) {
-  if (ipc::IsRemoteWindow(window)) return ipc::AsNumber(window);
-  return ipc::LocalWindowNumber(window);
+  if (platform_detail::ipc::IsRemoteWindow(window)) return platform_detail::ipc::AsNumber(window);
+  return platform_detail::ipc::LocalWindowNumber(window);
 }
 
 HWND ULongToHandle(ULONG value) {
   if (value == 0) return nullptr;
-  if (HWND local = ipc::LocalWindowFor(value)) return local;
-  return ipc::AsHandle(value);
+  if (HWND local = platform_detail::ipc::LocalWindowFor(value)) return local;
+  return platform_detail::ipc::AsHandle(value);
 }
 
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
                             ULONG_PTR* result) {
   LRESULT answer = 0;
   DWORD rc = ERROR_SUCCESS;
-  if (wnd::IsLive(window)) answer = SendMessageA(window, message, wParam, lParam);
-  else if (ipc::IsRemoteWindow(window)) rc = ipc::SendRemote(ipc::AsNumber(window), message, wParam, lParam, timeoutMs, answer);
+  if (platform_detail::wnd::IsLive(window)) answer = SendMessageA(window, message, wParam, lParam);
+  else if (platform_detail::ipc::IsRemoteWindow(window)) rc = platform_detail::ipc::SendRemote(platform_detail::ipc::AsNumber(window), message, wParam, lParam, timeoutMs, answer);
   else rc = ERROR_INVALID_WINDOW_HANDLE;
   SetLastError(rc);
   if (rc != ERROR_SUCCESS) return 0;

@@ -95,18 +95,18 @@ HBITMAP LoadBitmapA(HINSTANCE module, const char* name) {
   std::vector<unsigned char> bytes;
   if (!IsOurModule(module) || !ReadFile(Kind{"bitmaps", "bmp"}, NameOf(name), bytes)) return nullptr;
   std::string error;
-  return gdi::DecodeBmpToBitmap(bytes.data(), bytes.size(), error);
+  return platform_detail::gdi::DecodeBmpToBitmap(bytes.data(), bytes.size(), error);
 }
 
 namespace {
 HICON LoadIconFile(const char* folder, const char* ext, const char* name, bool icon) {
   std::vector<unsigned char> bytes;
   if (!ReadFile(Kind{folder, ext}, NameOf(name), bytes)) return nullptr;
-  std::vector<gdi::IconImage> images;
+  std::vector<platform_detail::gdi::IconImage> images;
   std::string error;
-  if (!gdi::DecodeIconFile(bytes.data(), bytes.size(), images, error)) return nullptr;
-  const int best = gdi::BestIconImage(images, 32);
-  return gdi::NewIcon(images[static_cast<std::size_t>(best)].image, icon, images[static_cast<std::size_t>(best)].hotspot);
+  if (!platform_detail::gdi::DecodeIconFile(bytes.data(), bytes.size(), images, error)) return nullptr;
+  const int best = platform_detail::gdi::BestIconImage(images, 32);
+  return platform_detail::gdi::NewIcon(images[static_cast<std::size_t>(best)].image, icon, images[static_cast<std::size_t>(best)].hotspot);
 }
 }  // namespace
 
@@ -118,7 +118,7 @@ static HICON SystemIcon(int id, bool icon) {
   const int key = icon ? id : -id;
   auto it = made.find(key);
   if (it != made.end()) return it->second;
-  HICON h = gdi::NewIcon(QImage(), icon, {}, id);
+  HICON h = platform_detail::gdi::NewIcon(QImage(), icon, {}, id);
   h->shared = true;
   return made[key] = h;
 }

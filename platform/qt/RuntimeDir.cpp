@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string RuntimeDir() {
   return MakePrivateFolder("/tmp/trovix-" + std::to_string(::getuid()));
 }
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 // $XDG_RUNTIME_DIR/trovix when $XDG_RUNTIME_DIR is an absolute folder of ours that nobody else may enter,
 // else /tmp/trovix-<uid>. The folder is made with mode 0700 when missing and must be a real folder (not a
@@ -12,4 +12,4 @@ namespace ipc {
 // had: then nothing is shared, which is safe.
 std::string RuntimeDir();
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

@@ -10,12 +10,12 @@
 namespace {
 
 QList<QScreen*> Screens() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   return QGuiApplication::screens();
 }
 
 QScreen* Primary() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   return QGuiApplication::primaryScreen();
 }
 

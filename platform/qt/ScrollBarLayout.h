@@ -5,7 +5,7 @@
 
 #include "platform/qt/WindowObject.h"
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 enum ScrollBarPart { sbNone, sbArrowBack, sbPageBack, sbThumb, sbPageForward, sbArrowForward };
 
@@ -30,4 +30,4 @@ int ScrollPosForThumb(const HWND__* w, int bar, const ScrollBarLayout& l, int th
 int MaxScrollPos(const ScrollBar& b);
 bool ScrollBarUsable(const HWND__* w, int bar);
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

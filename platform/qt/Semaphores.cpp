@@ -14,12 +14,12 @@
 
 namespace {
 
-class Semaphore : public kernel::Object {
+class Semaphore : public platform_detail::kernel::Object {
  public:
   // A semaphore of this process only.
   Semaphore(LONG initial, LONG maximum) : sem_(&local_), maximum_(maximum) { ::sem_init(&local_, 0, initial); }
   // A named one, held through `lock`.
-  Semaphore(sem_t* named, LONG maximum, std::unique_ptr<ipc::ObjectLock> lock)
+  Semaphore(sem_t* named, LONG maximum, std::unique_ptr<platform_detail::ipc::ObjectLock> lock)
       : sem_(named), maximum_(maximum), lock_(std::move(lock)) {}
   ~Semaphore() override {
     if (!lock_) {
@@ -27,7 +27,7 @@ class Semaphore : public kernel::Object {
       return;
     }
     ::sem_close(sem_);
-    ipc::GuardScope guard(*lock_);
+    platform_detail::ipc::GuardScope guard(*lock_);
     lock_->StopHolding();
     if (!lock_->OthersHold()) ::sem_unlink(lock_->SystemName().c_str());
   }
@@ -53,21 +53,21 @@ class Semaphore : public kernel::Object {
     }
     if (rc == 0) return WAIT_OBJECT_0;
     if (errno == EAGAIN || errno == ETIMEDOUT) return WAIT_TIMEOUT;
-    SetLastError(kernel::FromErrno(errno));
+    SetLastError(platform_detail::kernel::FromErrno(errno));
     return WAIT_FAILED;
   }
 
   BOOL Release(LONG count, PLONG previous) {
-    if (count <= 0) return kernel::Fail(ERROR_INVALID_PARAMETER);
+    if (count <= 0) return platform_detail::kernel::Fail(ERROR_INVALID_PARAMETER);
     // The test against the maximum and the increase must not interleave with another release, here or in
     // another process; waiters only ever lower the count, which keeps the test on the safe side.
     std::lock_guard<std::mutex> hold(releaseLock_);
-    std::unique_ptr<ipc::GuardScope> guard;
-    if (lock_) guard = std::make_unique<ipc::GuardScope>(*lock_);
+    std::unique_ptr<platform_detail::ipc::GuardScope> guard;
+    if (lock_) guard = std::make_unique<platform_detail::ipc::GuardScope>(*lock_);
     int value = 0;
     ::sem_getvalue(sem_, &value);
     if (value < 0) value = 0;
-    if (count > maximum_ - value) return kernel::Fail(ERROR_TOO_MANY_POSTS);
+    if (count > maximum_ - value) return platform_detail::kernel::Fail(ERROR_TOO_MANY_POSTS);
     for (LONG i = 0; i < count; ++i) ::sem_post(sem_);
     if (previous) *previous = value;
     return TRUE;
@@ -77,7 +77,7 @@ class Semaphore : public kernel::Object {
   sem_t local_{};
   sem_t* sem_;
   LONG maximum_;
-  std::unique_ptr<ipc::ObjectLock> lock_;
+  std::unique_ptr<platform_detail::ipc::ObjectLock> lock_;
   std::mutex releaseLock_;
 };
 
@@ -92,60 +92,60 @@ sem_t* CreateFresh(const std::string& name, LONG initial) {
 
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount, LPCSTR name) {
   if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
-    return kernel::FailHandle(ERROR_INVALID_PARAMETER);
+    return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   if (!name) {
-    HANDLE h = kernel::Insert(std::make_shared<Semaphore>(initialCount, maximumCount));
+    HANDLE h = platform_detail::kernel::Insert(std::make_shared<Semaphore>(initialCount, maximumCount));
     SetLastError(ERROR_SUCCESS);
     return h;
   }
-  auto lock = std::make_unique<ipc::ObjectLock>();
-  if (!lock->Open(ipc::ObjectKind::Semaphore, name)) return nullptr;
+  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
+  if (!lock->Open(platform_detail::ipc::ObjectKind::Semaphore, name)) return nullptr;
   sem_t* sem = SEM_FAILED;
   bool existed = false;
   LONG maximum = maximumCount;
   {
-    ipc::GuardScope guard(*lock);
+    platform_detail::ipc::GuardScope guard(*lock);
     if (lock->OthersHold()) {
-      ipc::ObjectRecord record;
-      if (!lock->ReadRecord(record) || record.maximumCount <= 0) return kernel::FailHandle(ERROR_INVALID_HANDLE);
+      platform_detail::ipc::ObjectRecord record;
+      if (!lock->ReadRecord(record) || record.maximumCount <= 0) return platform_detail::kernel::FailHandle(ERROR_INVALID_HANDLE);
       sem = ::sem_open(lock->SystemName().c_str(), 0);
-      if (sem == SEM_FAILED && errno != ENOENT) return kernel::FailHandle(kernel::FromErrno(errno));
+      if (sem == SEM_FAILED && errno != ENOENT) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
       existed = sem != SEM_FAILED;
       if (existed) maximum = record.maximumCount;
     }
     if (!existed) {
       sem = CreateFresh(lock->SystemName(), initialCount);
-      if (sem == SEM_FAILED) return kernel::FailHandle(kernel::FromErrno(errno));
-      lock->WriteRecord(ipc::ObjectRecord{maximumCount});
+      if (sem == SEM_FAILED) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
+      lock->WriteRecord(platform_detail::ipc::ObjectRecord{maximumCount});
     }
     lock->StartHolding();
   }
-  HANDLE h = kernel::Insert(std::make_shared<Semaphore>(sem, maximum, std::move(lock)));
+  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Semaphore>(sem, maximum, std::move(lock)));
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
 
 HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
-  if (!name) return kernel::FailHandle(ERROR_INVALID_PARAMETER);
-  auto lock = std::make_unique<ipc::ObjectLock>();
-  if (!lock->Open(ipc::ObjectKind::Semaphore, name)) return nullptr;
+  if (!name) return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
+  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
+  if (!lock->Open(platform_detail::ipc::ObjectKind::Semaphore, name)) return nullptr;
   sem_t* sem = SEM_FAILED;
-  ipc::ObjectRecord record;
+  platform_detail::ipc::ObjectRecord record;
   {
-    ipc::GuardScope guard(*lock);
+    platform_detail::ipc::GuardScope guard(*lock);
     if (!lock->OthersHold()) {
       ::sem_unlink(lock->SystemName().c_str());  // left behind by a process that is gone
-      return kernel::FailHandle(ERROR_FILE_NOT_FOUND);
+      return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
     }
-    if (!lock->ReadRecord(record) || record.maximumCount <= 0) return kernel::FailHandle(ERROR_FILE_NOT_FOUND);
+    if (!lock->ReadRecord(record) || record.maximumCount <= 0) return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
     sem = ::sem_open(lock->SystemName().c_str(), 0);
-    if (sem == SEM_FAILED) return kernel::FailHandle(kernel::FromErrno(errno));
+    if (sem == SEM_FAILED) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     lock->StartHolding();
   }
-  return kernel::Insert(std::make_shared<Semaphore>(sem, record.maximumCount, std::move(lock)));
+  return platform_detail::kernel::Insert(std::make_shared<Semaphore>(sem, record.maximumCount, std::move(lock)));
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, PLONG previousCount) {
-  auto sem = kernel::FindAs<Semaphore>(semaphore);
+  auto sem = platform_detail::kernel::FindAs<Semaphore>(semaphore);
   return sem ? sem->Release(releaseCount, previousCount) : FALSE;
 }

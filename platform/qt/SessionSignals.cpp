@@ -12,7 +12,7 @@
 
 #include "platform/qt/ExceptionBarrier.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 namespace {
 
@@ -74,4 +74,4 @@ void WatchSessionEnd(std::function<bool(bool logoff)> onEnd) {
   *endHandler = std::move(onEnd);
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

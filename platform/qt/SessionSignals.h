@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // Installs the signal handlers (a self-pipe read from the Qt event loop) and watches the session manager.
 // `onEnd` runs on the GUI thread for every request, told whether the user is logging off (SIGHUP, the
@@ -14,4 +14,4 @@ namespace platform_qt {
 // GUI thread. A second call replaces the handler.
 void WatchSessionEnd(std::function<bool(bool logoff)> onEnd);
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

@@ -18,14 +18,14 @@ namespace {
 
 constexpr std::uint64_t kViewAlignment = 65536;  // the allocation granularity that offsets keep to
 
-class Mapping : public kernel::Object {
+class Mapping : public platform_detail::kernel::Object {
  public:
-  Mapping(int fd, bool writable, std::unique_ptr<ipc::ObjectLock> lock)
+  Mapping(int fd, bool writable, std::unique_ptr<platform_detail::ipc::ObjectLock> lock)
       : fd_(fd), writable_(writable), lock_(std::move(lock)) {}
   ~Mapping() override {
     if (lock_) {
       // The last handle of any process takes the name away, so the next create starts afresh.
-      ipc::GuardScope guard(*lock_);
+      platform_detail::ipc::GuardScope guard(*lock_);
       lock_->StopHolding();
       if (!lock_->OthersHold()) ::shm_unlink(lock_->SystemName().c_str());
     }
@@ -37,7 +37,7 @@ class Mapping : public kernel::Object {
  private:
   int fd_;
   bool writable_;
-  std::unique_ptr<ipc::ObjectLock> lock_;
+  std::unique_ptr<platform_detail::ipc::ObjectLock> lock_;
 };
 
 struct Views {
@@ -84,13 +84,13 @@ bool CreateFresh(const std::string& name, std::uint64_t size, int& fd) {
 
 HANDLE NewUnnamed(std::uint64_t size, bool writable) {
   const int fd = ::memfd_create("trovix-mapping", MFD_CLOEXEC);
-  if (fd < 0) return kernel::FailHandle(kernel::FromErrno(errno));
+  if (fd < 0) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
   if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
     const int err = errno;
     ::close(fd);
-    return kernel::FailHandle(kernel::FromErrno(err));
+    return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(err));
   }
-  HANDLE h = kernel::Insert(std::make_shared<Mapping>(fd, writable, nullptr));
+  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, nullptr));
   SetLastError(ERROR_SUCCESS);
   return h;
 }
@@ -99,69 +99,69 @@ HANDLE NewUnnamed(std::uint64_t size, bool writable) {
 
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWORD maximumSizeHigh,
                           DWORD maximumSizeLow, LPCSTR name) {
-  if (file != INVALID_HANDLE_VALUE) return kernel::FailHandle(ERROR_NOT_SUPPORTED);
+  if (file != INVALID_HANDLE_VALUE) return platform_detail::kernel::FailHandle(ERROR_NOT_SUPPORTED);
   const DWORD page = protect & 0xFF;
   if (page != PAGE_READONLY && page != PAGE_READWRITE && page != PAGE_WRITECOPY)
-    return kernel::FailHandle(ERROR_INVALID_PARAMETER);
+    return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   const std::uint64_t size = (static_cast<std::uint64_t>(maximumSizeHigh) << 32) | maximumSizeLow;
-  if (size == 0 || size > static_cast<std::uint64_t>(INT64_MAX)) return kernel::FailHandle(ERROR_INVALID_PARAMETER);
+  if (size == 0 || size > static_cast<std::uint64_t>(INT64_MAX)) return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   const bool writable = page == PAGE_READWRITE;
   if (!name) return NewUnnamed(size, writable);
 
-  auto lock = std::make_unique<ipc::ObjectLock>();
-  if (!lock->Open(ipc::ObjectKind::Mapping, name)) return nullptr;
+  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
+  if (!lock->Open(platform_detail::ipc::ObjectKind::Mapping, name)) return nullptr;
   int fd = -1;
   bool existed = false;
   {
-    ipc::GuardScope guard(*lock);
+    platform_detail::ipc::GuardScope guard(*lock);
     if (lock->OthersHold()) {
       existed = OpenExisting(lock->SystemName(), writable, fd);
-      if (!existed && errno != ENOENT) return kernel::FailHandle(kernel::FromErrno(errno));
+      if (!existed && errno != ENOENT) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     }
-    if (!existed && !CreateFresh(lock->SystemName(), size, fd)) return kernel::FailHandle(kernel::FromErrno(errno));
+    if (!existed && !CreateFresh(lock->SystemName(), size, fd)) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     lock->StartHolding();
   }
-  HANDLE h = kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
+  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
   SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
 
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name) {
-  if (!name) return kernel::FailHandle(ERROR_INVALID_PARAMETER);
+  if (!name) return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   const bool writable = (desiredAccess & (FILE_MAP_WRITE | FILE_MAP_COPY)) != 0;
-  auto lock = std::make_unique<ipc::ObjectLock>();
-  if (!lock->Open(ipc::ObjectKind::Mapping, name)) return nullptr;
+  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
+  if (!lock->Open(platform_detail::ipc::ObjectKind::Mapping, name)) return nullptr;
   int fd = -1;
   {
-    ipc::GuardScope guard(*lock);
+    platform_detail::ipc::GuardScope guard(*lock);
     if (!lock->OthersHold()) {
       ::shm_unlink(lock->SystemName().c_str());  // left behind by a process that is gone
-      return kernel::FailHandle(ERROR_FILE_NOT_FOUND);
+      return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
     }
-    if (!OpenExisting(lock->SystemName(), writable, fd)) return kernel::FailHandle(kernel::FromErrno(errno));
+    if (!OpenExisting(lock->SystemName(), writable, fd)) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     lock->StartHolding();
   }
-  return kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
+  return platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
 }
 
 LPVOID MapViewOfFile(HANDLE handle, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {
-  auto mapping = kernel::FindAs<Mapping>(handle);
+  auto mapping = platform_detail::kernel::FindAs<Mapping>(handle);
   if (!mapping) return nullptr;
   const std::uint64_t offset = (static_cast<std::uint64_t>(offsetHigh) << 32) | offsetLow;
-  if (offset % kViewAlignment != 0) return kernel::FailHandle(ERROR_MAPPED_ALIGNMENT);
+  if (offset % kViewAlignment != 0) return platform_detail::kernel::FailHandle(ERROR_MAPPED_ALIGNMENT);
   struct stat st {};
-  if (::fstat(mapping->fd(), &st) != 0) return kernel::FailHandle(kernel::FromErrno(errno));
+  if (::fstat(mapping->fd(), &st) != 0) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  if (offset >= size) return kernel::FailHandle(ERROR_ACCESS_DENIED);
+  if (offset >= size) return platform_detail::kernel::FailHandle(ERROR_ACCESS_DENIED);
   if (bytes == 0) bytes = static_cast<SIZE_T>(size - offset);
-  if (bytes > size - offset) return kernel::FailHandle(ERROR_ACCESS_DENIED);
+  if (bytes > size - offset) return platform_detail::kernel::FailHandle(ERROR_ACCESS_DENIED);
 
   const bool copy = (desiredAccess & FILE_MAP_COPY) != 0 && (desiredAccess & FILE_MAP_WRITE) == 0;
   const bool write = (desiredAccess & FILE_MAP_WRITE) != 0 || copy;
-  if (write && !copy && !mapping->writable()) return kernel::FailHandle(ERROR_ACCESS_DENIED);
+  if (write && !copy && !mapping->writable()) return platform_detail::kernel::FailHandle(ERROR_ACCESS_DENIED);
   void* base = ::mmap(nullptr, bytes, write ? PROT_READ | PROT_WRITE : PROT_READ, copy ? MAP_PRIVATE : MAP_SHARED,
                       mapping->fd(), static_cast<off_t>(offset));
-  if (base == MAP_FAILED) return kernel::FailHandle(kernel::FromErrno(errno));
+  if (base == MAP_FAILED) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
   Views& v = views();
   std::lock_guard<std::mutex> hold(v.lock);
   v.lengths[base] = bytes;
@@ -172,7 +172,7 @@ BOOL UnmapViewOfFile(LPCVOID base) {
   Views& v = views();
   std::lock_guard<std::mutex> hold(v.lock);
   auto it = v.lengths.find(base);
-  if (it == v.lengths.end()) return kernel::Fail(ERROR_INVALID_ADDRESS);
+  if (it == v.lengths.end()) return platform_detail::kernel::Fail(ERROR_INVALID_ADDRESS);
   ::munmap(const_cast<void*>(base), it->second);
   v.lengths.erase(it);
   return TRUE;

@@ -53,14 +53,14 @@ std::string Absolute(const std::string& path) {
   return ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
 }
 
-bool Start(kernel::SpawnRequest request) {
+bool Start(platform_detail::kernel::SpawnRequest request) {
   request.redirect = true;  // all three streams on /dev/null
   request.newSession = true;
   PROCESS_INFORMATION started;
-  if (!kernel::Spawn(request, started)) return false;
+  if (!platform_detail::kernel::Spawn(request, started)) return false;
   // Nobody waits for it here; the process object collects it when it ends.
-  kernel::Remove(started.hThread);
-  kernel::Remove(started.hProcess);
+  platform_detail::kernel::Remove(started.hThread);
+  platform_detail::kernel::Remove(started.hProcess);
   return true;
 }
 
@@ -71,7 +71,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
   if (!action.empty() && action != "open" && action != "explore") return Result(SE_ERR_NOASSOC);
   if (!file || !*file) return Result(SE_ERR_FNF);
   const std::string target = file;
-  kernel::SpawnRequest request;
+  platform_detail::kernel::SpawnRequest request;
   if (IsAddress(target)) {
     request.program = "xdg-open";
     request.args = {"xdg-open", target};
@@ -84,8 +84,8 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
       request.program = path;
       request.args = {path};
       if (parameters && *parameters) {
-        if (std::strlen(parameters) > kernel::kMaxCommandLine) return Result(SE_ERR_FNF);
-        for (std::string& a : kernel::SplitCommandLine(parameters)) request.args.push_back(std::move(a));
+        if (std::strlen(parameters) > platform_detail::kernel::kMaxCommandLine) return Result(SE_ERR_FNF);
+        for (std::string& a : platform_detail::kernel::SplitCommandLine(parameters)) request.args.push_back(std::move(a));
       }
       if (directory && *directory) request.directory = directory;
     } else {

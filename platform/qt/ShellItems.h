@@ -11,7 +11,7 @@ struct ITEMIDLIST {
   bool desktop = false;  // the root of everything
 };
 
-namespace shell {
+namespace platform_detail::shell {
 
 // A new item for a path; freed with ILFree, CoTaskMemFree or the shell allocator.
 LPITEMIDLIST NewItem(const std::string& path, bool desktop = false);
@@ -22,4 +22,4 @@ bool IsLiveItem(LPCITEMIDLIST item);
 // folders that do not exist here. The environment is read at each call.
 std::optional<std::string> SpecialFolderPath(int csidl);
 
-}  // namespace shell
+}  // namespace platform_detail::shell

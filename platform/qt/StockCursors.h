@@ -4,11 +4,11 @@
 
 #include "platform/win/Windows.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 constexpr int kCursorHSplit = 32200, kCursorVSplit = 32201, kCursorDrag = 32202, kCursorNone = 32203;
 
 // A shared handle (never destroyed) for one of the numbers above or a system cursor number (IDC_*).
 HCURSOR StockCursor(int id);
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

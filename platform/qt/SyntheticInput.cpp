@@ -10,7 +10,7 @@
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/WindowInternals.h"
 
-namespace platform_qt::input {
+namespace platform_detail::platform_qt::input {
 namespace {
 
 QPointer<QWidget> g_hovered;
@@ -26,7 +26,7 @@ Qt::MouseButton ButtonOf(int vk) {
 }
 
 QPoint ScreenOf(HWND window, POINT client) {
-  return wnd::ClientScreenOrigin(window) + QPoint(client.x, client.y);
+  return platform_detail::wnd::ClientScreenOrigin(window) + QPoint(client.x, client.y);
 }
 
 // The widget the window system would give a pointer event at this point: the one holding the mouse, else
@@ -34,9 +34,9 @@ QPoint ScreenOf(HWND window, POINT client) {
 QWidget* Receiver(HWND window, QPoint screen) {
   if (QWidget* grabber = QWidget::mouseGrabber()) return grabber;
   HWND target = GetCapture();
-  if (!target) target = wnd::WindowAtWithin(wnd::Root(window), screen);
+  if (!target) target = platform_detail::wnd::WindowAtWithin(platform_detail::wnd::Root(window), screen);
   if (!target) target = window;
-  HWND__* w = wnd::Live(target);
+  HWND__* w = platform_detail::wnd::Live(target);
   if (!w || !w->host) return nullptr;
   QWidget* host = w->host;
   // Inside the client area the host's client-area child is the widget under the pointer.
@@ -60,7 +60,7 @@ void Hover(QWidget* widget, QPoint screen) {
 }
 
 void SendMouse(QEvent::Type type, HWND window, POINT client, Qt::MouseButton button) {
-  if (!wnd::IsLive(window)) return;
+  if (!platform_detail::wnd::IsLive(window)) return;
   const QPoint screen = ScreenOf(window, client);
   QWidget* receiver = Receiver(window, screen);
   if (!receiver) return;
@@ -108,7 +108,7 @@ Qt::KeyboardModifier ModifierOf(int vk) {
 
 void SendKey(QEvent::Type type, int vk, const char* text) {
   HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-  HWND__* w = wnd::Live(target);
+  HWND__* w = platform_detail::wnd::Live(target);
   if (!w || !w->host) return;
   QKeyEvent e(type, QtKeyOf(vk), g_modifiers, text ? QString::fromUtf8(text) : QString());
   QApplication::sendEvent(w->host, &e);
@@ -136,7 +136,7 @@ void Click(HWND window, POINT client, int button) {
 void MouseLeave() { Hover(nullptr, QPoint()); }
 
 void Wheel(HWND window, POINT client, int delta) {
-  if (!wnd::IsLive(window)) return;
+  if (!platform_detail::wnd::IsLive(window)) return;
   const QPoint screen = ScreenOf(window, client);
   QWidget* receiver = Receiver(window, screen);
   if (!receiver) return;
@@ -160,4 +160,4 @@ void Key(int virtualKey, const char* text) {
   KeyUp(virtualKey);
 }
 
-}  // namespace platform_qt::input
+}  // namespace platform_detail::platform_qt::input

@@ -5,7 +5,7 @@
 
 #include "platform/win/Winuser.h"
 
-namespace platform_qt::input {
+namespace platform_detail::platform_qt::input {
 
 // The pointer moves to the point; the widgets it leaves and enters hear it.
 void MouseMove(HWND window, POINT client);
@@ -24,4 +24,4 @@ void KeyUp(int virtualKey);
 // Presses and releases the key.
 void Key(int virtualKey, const char* text = nullptr);
 
-}  // namespace platform_qt::input
+}  // namespace platform_detail::platform_qt::input

@@ -61,7 +61,7 @@ DWORD GetLastError() { return lastError; }
 
 void SetLastError(DWORD code) { lastError = code; }
 
-namespace kernel {
+namespace platform_detail::kernel {
 
 DWORD FromErrno(int err) {
   switch (err) {
@@ -88,7 +88,7 @@ DWORD FromErrno(int err) {
   }
 }
 
-}  // namespace kernel
+}  // namespace platform_detail::kernel
 
 DWORD FormatMessageA(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPSTR buffer, DWORD size, va_list*) {
   if (!(flags & FORMAT_MESSAGE_FROM_SYSTEM) || !buffer) {

@@ -6,7 +6,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/win/Shell.h"
 
-namespace shell {
+namespace platform_detail::shell {
 
 std::optional<TaskbarStrip> StripBetween(const RECT& s, const RECT& a) {
   struct Candidate {
@@ -33,7 +33,7 @@ std::optional<TaskbarStrip> StripBetween(const RECT& s, const RECT& a) {
 }
 
 std::optional<TaskbarStrip> CurrentTaskbar() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::nullopt;
   const QRect g = screen->geometry();
@@ -42,11 +42,11 @@ std::optional<TaskbarStrip> CurrentTaskbar() {
                       RECT{a.left(), a.top(), a.right() + 1, a.bottom() + 1});
 }
 
-}  // namespace shell
+}  // namespace platform_detail::shell
 
 UINT_PTR SHAppBarMessage(DWORD message, PAPPBARDATA data) {
   if (message != ABM_GETTASKBARPOS || !data) return FALSE;
-  const auto strip = shell::CurrentTaskbar();
+  const auto strip = platform_detail::shell::CurrentTaskbar();
   if (!strip) return FALSE;
   data->rc = strip->rect;
   data->uEdge = strip->edge;

@@ -6,7 +6,7 @@
 
 #include "platform/win/Windows.h"
 
-namespace shell {
+namespace platform_detail::shell {
 
 struct TaskbarStrip {
   RECT rect;
@@ -19,4 +19,4 @@ std::optional<TaskbarStrip> StripBetween(const RECT& screen, const RECT& availab
 // The strip of the primary screen now. Needs the Qt application.
 std::optional<TaskbarStrip> CurrentTaskbar();
 
-}  // namespace shell
+}  // namespace platform_detail::shell

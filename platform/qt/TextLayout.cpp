@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 int StripPrefix(QString& text) {
   QString out;
@@ -170,4 +170,4 @@ std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& 
   return lines;
 }
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

@@ -9,7 +9,7 @@
 
 #include "platform/win/Gdi.h"
 
-namespace gdi {
+namespace platform_detail::gdi {
 
 struct TextLine {
   QString text;
@@ -31,4 +31,4 @@ std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& 
 // Removes mnemonic markers: "&&" becomes "&", "&x" marks x; returns the index of the marked character or -1.
 int StripPrefix(QString& text);
 
-}  // namespace gdi
+}  // namespace platform_detail::gdi

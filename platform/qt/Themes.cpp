@@ -38,7 +38,7 @@ bool IsLive(HTHEME t) {
 }
 
 QStyle* Style() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   static std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
   return style.get();
 }
@@ -175,7 +175,7 @@ void PaintPart(const QString& cls, QPainter& p, const QRect& r, int part, int st
 
 }  // namespace
 
-using namespace gdi;
+using namespace platform_detail::gdi;
 
 BOOL IsThemeActive() { return TRUE; }
 BOOL IsAppThemed() { return (g_properties.load() & STAP_ALLOW_CONTROLS) ? TRUE : FALSE; }

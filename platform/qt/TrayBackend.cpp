@@ -33,7 +33,7 @@ std::string Bounded(const char* text, std::size_t capacity) {
 }
 
 QIcon ToQIcon(HICON icon) {
-  if (!gdi::IsLiveIcon(icon) || icon->image.isNull()) return QIcon();
+  if (!platform_detail::gdi::IsLiveIcon(icon) || icon->image.isNull()) return QIcon();
   return QIcon(QPixmap::fromImage(icon->image));
 }
 
@@ -164,16 +164,16 @@ void Watch() {
   if (t.watcher) return;
   t.lastSeen = Available();
   t.watcher = new QTimer(QCoreApplication::instance());
-  QObject::connect(t.watcher, &QTimer::timeout, [] { tray::CheckAvailability(); });
+  QObject::connect(t.watcher, &QTimer::timeout, [] { platform_detail::tray::CheckAvailability(); });
   t.watcher->start(kAvailabilityCheckMs);
 }
 
 }  // namespace
 
-namespace tray {
+namespace platform_detail::tray {
 
 void OverrideAvailability(std::optional<bool> available) {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   Watch();
   TrayState().overridden = available;
 }
@@ -186,17 +186,17 @@ void CheckAvailability() {
   if (appeared) EnumWindows(TellWindow, static_cast<LPARAM>(RegisterWindowMessageA("TaskbarCreated")));
 }
 
-}  // namespace tray
+}  // namespace platform_detail::tray
 
 BOOL IsNotificationAreaAvailable() {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   Watch();
   return Available() ? TRUE : FALSE;
 }
 
 BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
   if (!data) return FALSE;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   Watch();
   Tray& t = TrayState();
   const auto key = std::make_pair(data->hWnd, data->uID);

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace tray {
+namespace platform_detail::tray {
 
 // Nothing: ask the desktop. A value: answer that instead.
 void OverrideAvailability(std::optional<bool> available);
@@ -12,4 +12,4 @@ void OverrideAvailability(std::optional<bool> available);
 // notification area has appeared since the last look.
 void CheckAvailability();
 
-}  // namespace tray
+}  // namespace platform_detail::tray

@@ -8,10 +8,10 @@
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/WindowObject.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 bool SaveWindowImage(HWND window, const char* path) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !w->host || !path) return false;
   const QPixmap picture = w->host->grab();
   return !picture.isNull() && picture.save(QString::fromUtf8(path), "PNG");
@@ -20,9 +20,9 @@ bool SaveWindowImage(HWND window, const char* path) {
 bool SaveScreenImage(const char* path) {
   if (!path) return false;
   QRect covered;
-  const auto& tops = wnd::TopLevels();
+  const auto& tops = platform_detail::wnd::TopLevels();
   for (HWND h : tops) {
-    if (h->host && wnd::IsShowing(h) && !h->rect.isEmpty()) covered |= h->rect;
+    if (h->host && platform_detail::wnd::IsShowing(h) && !h->rect.isEmpty()) covered |= h->rect;
   }
   if (covered.isEmpty()) return false;
   covered.adjust(-8, -8, 8, 8);
@@ -32,7 +32,7 @@ bool SaveScreenImage(const char* path) {
   // Back to front, so the windows in front cover the ones behind.
   for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
     HWND h = *it;
-    if (!h->host || !wnd::IsShowing(h) || h->rect.isEmpty()) continue;
+    if (!h->host || !platform_detail::wnd::IsShowing(h) || h->rect.isEmpty()) continue;
     QPixmap picture = h->host->grab();
     const QPoint at = h->rect.topLeft() - covered.topLeft();
     if (h->shape) p.setClipRegion(h->shape->translated(at));
@@ -43,4 +43,4 @@ bool SaveScreenImage(const char* path) {
   return screen.save(QString::fromUtf8(path), "PNG");
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

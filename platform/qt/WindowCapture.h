@@ -4,7 +4,7 @@
 
 #include "platform/win/Winuser.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 // False when the window has no picture or the file cannot be written.
 bool SaveWindowImage(HWND window, const char* path);
@@ -12,4 +12,4 @@ bool SaveWindowImage(HWND window, const char* path);
 // the part of the screen they cover.
 bool SaveScreenImage(const char* path);
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt

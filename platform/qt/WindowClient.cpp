@@ -20,7 +20,7 @@
 #include "platform/qt/PeerCheck.h"
 #include "platform/qt/RuntimeDir.h"
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 namespace {
 
@@ -54,7 +54,7 @@ class Connection {
     return AcceptPeer(PeerUid(fd_), ::getuid());
   }
 
-  bool Write(const std::string& text, const kernel::Deadline& deadline) {
+  bool Write(const std::string& text, const platform_detail::kernel::Deadline& deadline) {
     std::size_t done = 0;
     while (done < text.size()) {
       if (!WaitFor(POLLOUT, deadline)) return false;
@@ -66,7 +66,7 @@ class Connection {
   }
 
   // The next reply, or nothing on time-out, end of connection or a malformed line.
-  std::optional<wire::Reply> Next(const kernel::Deadline& deadline) {
+  std::optional<platform_detail::wire::Reply> Next(const platform_detail::kernel::Deadline& deadline) {
     while (lines_.empty()) {
       if (!WaitFor(POLLIN, deadline)) return std::nullopt;
       char chunk[4096];
@@ -74,16 +74,16 @@ class Connection {
       if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return std::nullopt;
       if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
       std::vector<std::string> lines;
-      if (!wire::TakeLines(buffer_, lines)) return std::nullopt;
+      if (!platform_detail::wire::TakeLines(buffer_, lines)) return std::nullopt;
       lines_.insert(lines_.end(), lines.begin(), lines.end());
     }
     std::string line = std::move(lines_.front());
     lines_.erase(lines_.begin());
-    return wire::ParseReply(line);
+    return platform_detail::wire::ParseReply(line);
   }
 
  private:
-  bool WaitFor(short events, const kernel::Deadline& deadline) {
+  bool WaitFor(short events, const platform_detail::kernel::Deadline& deadline) {
     while (true) {
       struct pollfd p {fd_, events, 0};
       const DWORD left = deadline.Remaining();
@@ -109,32 +109,32 @@ OwnerCache& owners() {
   return *cache;
 }
 
-kernel::Deadline PeerDeadline(const kernel::Deadline& overall) {
-  return kernel::Deadline(std::min(overall.Remaining(), kMaxPerPeer));
+platform_detail::kernel::Deadline PeerDeadline(const platform_detail::kernel::Deadline& overall) {
+  return platform_detail::kernel::Deadline(std::min(overall.Remaining(), kMaxPerPeer));
 }
 
 // One POST or SEND to one process. ERROR_INVALID_WINDOW_HANDLE also when the process cannot be reached.
-DWORD Deliver(DWORD processId, const std::string& request, const kernel::Deadline& deadline, LRESULT* result) {
+DWORD Deliver(DWORD processId, const std::string& request, const platform_detail::kernel::Deadline& deadline, LRESULT* result) {
   Connection c;
   if (!c.Open(processId)) return ERROR_INVALID_WINDOW_HANDLE;
   if (!c.Write(request, deadline)) return ERROR_TIMEOUT;
   const auto reply = c.Next(deadline);
   if (!reply) return deadline.Remaining() == 0 ? ERROR_TIMEOUT : ERROR_BROKEN_PIPE;
   switch (reply->kind) {
-    case wire::Reply::Ok: return ERROR_SUCCESS;
-    case wire::Reply::Result:
+    case platform_detail::wire::Reply::Ok: return ERROR_SUCCESS;
+    case platform_detail::wire::Reply::Result:
       if (result) *result = static_cast<LRESULT>(reply->value);
       return ERROR_SUCCESS;
-    case wire::Reply::Error: return static_cast<DWORD>(reply->value);
+    case platform_detail::wire::Reply::Error: return static_cast<DWORD>(reply->value);
     default: return ERROR_BAD_PIPE;
   }
 }
 
-DWORD Route(wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
+DWORD Route(platform_detail::wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
             LRESULT* result) {
   if (!AcceptedFromOtherProcesses(message)) return ERROR_ACCESS_DENIED;
-  const kernel::Deadline deadline(timeoutMs);
-  const std::string request = wire::FormatMessageRequest(verb, window, message, wParam, lParam);
+  const platform_detail::kernel::Deadline deadline(timeoutMs);
+  const std::string request = platform_detail::wire::FormatMessageRequest(verb, window, message, wParam, lParam);
   OwnerCache& cache = owners();
   DWORD known = 0;
   {
@@ -197,19 +197,19 @@ std::vector<DWORD> PeerProcesses() {
 
 std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs) {
   std::vector<RemoteWindow> found;
-  const kernel::Deadline overall(timeoutMs);
+  const platform_detail::kernel::Deadline overall(timeoutMs);
   for (DWORD pid : PeerProcesses()) {
     if (overall.Remaining() == 0) break;
-    const kernel::Deadline deadline = PeerDeadline(overall);
+    const platform_detail::kernel::Deadline deadline = PeerDeadline(overall);
     Connection c;
-    if (!c.Open(pid) || !c.Write(wire::FormatWindowsRequest(), deadline)) continue;
+    if (!c.Open(pid) || !c.Write(platform_detail::wire::FormatWindowsRequest(), deadline)) continue;
     std::vector<RemoteWindow> fromThis;
     while (auto reply = c.Next(deadline)) {
-      if (reply->kind == wire::Reply::End) {
+      if (reply->kind == platform_detail::wire::Reply::End) {
         found.insert(found.end(), fromThis.begin(), fromThis.end());
         break;
       }
-      if (reply->kind != wire::Reply::Window) break;
+      if (reply->kind != platform_detail::wire::Reply::Window) break;
       fromThis.push_back(RemoteWindow{pid, reply->window});
     }
   }
@@ -217,12 +217,12 @@ std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs) {
 }
 
 DWORD PostRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs) {
-  return Route(wire::Verb::Post, window, message, wParam, lParam, timeoutMs, nullptr);
+  return Route(platform_detail::wire::Verb::Post, window, message, wParam, lParam, timeoutMs, nullptr);
 }
 
 DWORD SendRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
                  LRESULT& result) {
-  return Route(wire::Verb::Send, window, message, wParam, lParam, timeoutMs, &result);
+  return Route(platform_detail::wire::Verb::Send, window, message, wParam, lParam, timeoutMs, &result);
 }
 
 DWORD RemoteWindowOwner(std::uint32_t window, DWORD timeoutMs) {
@@ -249,4 +249,4 @@ bool AcceptedFromOtherProcesses(UINT message) {
          (message >= kUser && message <= kLastApplication);
 }
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

@@ -6,7 +6,7 @@
 
 #include "platform/qt/WindowObject.h"
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 // ---- Geometry and frame ----
 // Lays the non-client area out again (WM_NCCALCSIZE), resizes the backing image and invalidates what the
@@ -64,4 +64,4 @@ LRESULT DefaultSetText(HWND__* w, LPARAM text);
 
 DWORD GuiThreadId();
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

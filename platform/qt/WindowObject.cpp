@@ -8,7 +8,7 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace wnd {
+namespace platform_detail::wnd {
 namespace {
 
 // PostMessage asks whether a window lives from any thread; everything else runs on the GUI thread.
@@ -122,4 +122,4 @@ void FitImage(HWND__* w) {
   w->image = std::move(next);
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

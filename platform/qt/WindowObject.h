@@ -17,11 +17,11 @@
 
 #include "platform/win/Winuser.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 class HostWidget;
 }
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 // One standard scroll bar of a window.
 struct ScrollBar {
@@ -36,7 +36,7 @@ struct ScrollBar {
   int pressed = 0;            // the part held down, for drawing (see ScrollBarPart)
 };
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
 struct HWND__ {
   // Class and procedure
@@ -79,13 +79,13 @@ struct HWND__ {
   int redrawOff = 0;       // WM_SETREDRAW FALSE
 
   // Non-client layout
-  wnd::ScrollBar bars[2];
+  platform_detail::wnd::ScrollBar bars[2];
   QRect barRect[2];        // window coordinates; empty while a bar is hidden
 
-  platform_qt::HostWidget* host = nullptr;
+  platform_detail::platform_qt::HostWidget* host = nullptr;
 };
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 // The window, or null when `h` is not a live window of this process.
 HWND__* Live(HWND h);
@@ -120,4 +120,4 @@ bool IsShowing(HWND h);
 // Brings the backing image to the window's size, keeping what it shows.
 void FitImage(HWND__* w);
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

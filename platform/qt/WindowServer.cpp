@@ -28,7 +28,7 @@
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/PeerCheck.h"
 
-namespace ipc {
+namespace platform_detail::ipc {
 
 namespace {
 
@@ -53,11 +53,11 @@ std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
       app,
       [state, work = std::move(work)] {
         std::optional<R> value;
-        platform_qt::EntryScope scope;
+        platform_detail::platform_qt::EntryScope scope;
         try {
           value = work();
         } catch (...) {
-          platform_qt::ReportCurrentException();  // the caller gets no result
+          platform_detail::platform_qt::ReportCurrentException();  // the caller gets no result
         }
         std::lock_guard<std::mutex> hold(state->lock);
         state->result = std::move(value);
@@ -183,31 +183,31 @@ class Server {
     c.lastHeard = std::chrono::steady_clock::now();
     c.input.append(chunk, static_cast<std::size_t>(got));
     std::vector<std::string> lines;
-    const bool ok = wire::TakeLines(c.input, lines);
+    const bool ok = platform_detail::wire::TakeLines(c.input, lines);
     for (const std::string& line : lines)
       if (!Reply(c.fd, Answer(line))) return false;
     return ok;
   }
 
   std::string Answer(const std::string& line) {
-    const auto request = wire::ParseRequest(line);
-    if (!request) return wire::FormatError(ERROR_INVALID_PARAMETER);
+    const auto request = platform_detail::wire::ParseRequest(line);
+    if (!request) return platform_detail::wire::FormatError(ERROR_INVALID_PARAMETER);
     WindowDirectory* directory = directory_;
-    if (request->verb == wire::Verb::Windows) {
-      const auto windows = OnGuiThread<std::vector<wire::WindowLine>>(
+    if (request->verb == platform_detail::wire::Verb::Windows) {
+      const auto windows = OnGuiThread<std::vector<platform_detail::wire::WindowLine>>(
           [directory] { return directory->TopLevelWindows(); }, kGuiWait);
-      if (!windows) return wire::FormatError(ERROR_TIMEOUT);
+      if (!windows) return platform_detail::wire::FormatError(ERROR_TIMEOUT);
       std::string reply;
-      for (const wire::WindowLine& w : *windows) reply += wire::FormatWindow(w);
-      return reply + wire::FormatEnd();
+      for (const platform_detail::wire::WindowLine& w : *windows) reply += platform_detail::wire::FormatWindow(w);
+      return reply + platform_detail::wire::FormatEnd();
     }
     const Request r = *request;
-    if (!AcceptedFromOtherProcesses(r.message)) return wire::FormatError(ERROR_ACCESS_DENIED);
+    if (!AcceptedFromOtherProcesses(r.message)) return platform_detail::wire::FormatError(ERROR_ACCESS_DENIED);
     const auto wParam = static_cast<WPARAM>(r.wParam);
     const auto lParam = static_cast<LPARAM>(r.lParam);
-    if (r.verb == wire::Verb::Post) {
+    if (r.verb == platform_detail::wire::Verb::Post) {
       const DWORD rc = directory->Post(r.window, r.message, wParam, lParam);
-      return rc == ERROR_SUCCESS ? wire::FormatOk() : wire::FormatError(rc);
+      return rc == ERROR_SUCCESS ? platform_detail::wire::FormatOk() : platform_detail::wire::FormatError(rc);
     }
     struct Outcome {
       DWORD rc;
@@ -220,15 +220,15 @@ class Server {
           return o;
         },
         kGuiWait);
-    if (!outcome) return wire::FormatError(ERROR_TIMEOUT);
-    if (outcome->rc != ERROR_SUCCESS) return wire::FormatError(outcome->rc);
-    return wire::FormatResult(static_cast<std::int64_t>(outcome->result));
+    if (!outcome) return platform_detail::wire::FormatError(ERROR_TIMEOUT);
+    if (outcome->rc != ERROR_SUCCESS) return platform_detail::wire::FormatError(outcome->rc);
+    return platform_detail::wire::FormatResult(static_cast<std::int64_t>(outcome->result));
   }
 
-  using Request = wire::Request;
+  using Request = platform_detail::wire::Request;
 
   static bool Reply(int fd, const std::string& text) {
-    const kernel::Deadline deadline(kWriteWait);
+    const platform_detail::kernel::Deadline deadline(kWriteWait);
     std::size_t done = 0;
     while (done < text.size()) {
       const ssize_t put = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
@@ -267,4 +267,4 @@ bool StartWindowServer(WindowDirectory& directory) { return server().Start(direc
 
 void StopWindowServer() { server().Stop(); }
 
-}  // namespace ipc
+}  // namespace platform_detail::ipc

@@ -32,8 +32,8 @@ std::map<Key, WindowTimer>& Timers() {
 void Fire(Key key) {
   auto it = Timers().find(key);
   if (it == Timers().end()) return;
-  if (key.first && !wnd::IsLive(key.first)) return;
-  if (platform_qt::QueuedTimer(key.first, key.second, false)) return;
+  if (key.first && !platform_detail::wnd::IsLive(key.first)) return;
+  if (platform_detail::platform_qt::QueuedTimer(key.first, key.second, false)) return;
   MSG m;
   m.hwnd = key.first;
   m.message = WM_TIMER;
@@ -41,13 +41,13 @@ void Fire(Key key) {
   m.lParam = reinterpret_cast<LPARAM>(it->second.proc);
   m.time = GetTickCount();
   GetCursorPos(&m.pt);
-  platform_qt::Post(m);
+  platform_detail::platform_qt::Post(m);
 }
 
 void Remove(std::map<Key, WindowTimer>::iterator it) {
   it->second.timer->stop();
   delete it->second.timer;
-  platform_qt::QueuedTimer(it->first.first, it->first.second, true);
+  platform_detail::platform_qt::QueuedTimer(it->first.first, it->first.second, true);
   Timers().erase(it);
 }
 
@@ -62,14 +62,14 @@ UINT_PTR FreeThreadTimerId() {
 }  // namespace
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-  if (window && !wnd::IsLive(window)) return 0;
-  platform_qt::EnsureLoop();
+  if (window && !platform_detail::wnd::IsLive(window)) return 0;
+  platform_detail::platform_qt::EnsureLoop();
   if (!window && (id == 0 || !Timers().count(Key{nullptr, id}))) id = FreeThreadTimerId();
   const Key key{window, id};
   WindowTimer& t = Timers()[key];
   if (!t.timer) {
     t.timer = new QTimer;
-    QObject::connect(t.timer, &QTimer::timeout, [key] { platform_qt::Guarded([key] { Fire(key); }); });
+    QObject::connect(t.timer, &QTimer::timeout, [key] { platform_detail::platform_qt::Guarded([key] { Fire(key); }); });
   }
   t.proc = proc;
   t.timer->start(static_cast<int>(std::clamp<UINT>(elapse, kMinimumElapse, 0x7FFFFFFF)));
@@ -83,7 +83,7 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
   return TRUE;
 }
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 void KillTimersOf(HWND h) {
   for (auto it = Timers().begin(); it != Timers().end();) {
@@ -93,7 +93,7 @@ void KillTimersOf(HWND h) {
   }
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
 namespace {
 std::chrono::steady_clock::duration Uptime() { return std::chrono::steady_clock::now().time_since_epoch(); }

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-namespace wire {
+namespace platform_detail::wire {
 
 namespace {
 
@@ -153,4 +153,4 @@ bool TakeLines(std::string& buffer, std::vector<std::string>& lines) {
   return buffer.size() < kMaxLine;
 }
 
-}  // namespace wire
+}  // namespace platform_detail::wire

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace wire {
+namespace platform_detail::wire {
 
 constexpr std::size_t kMaxLine = 4096;
 
@@ -59,4 +59,4 @@ std::optional<std::string> Unescape(const std::string& text);
 // than kMaxLine, after which the connection is dropped.
 bool TakeLines(std::string& buffer, std::vector<std::string>& lines);
 
-}  // namespace wire
+}  // namespace platform_detail::wire

@@ -64,16 +64,16 @@ void ForgetForm(TCustomForm* form) {
 }  // namespace forms_internal
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
-  platform_qt::ChooseQtPlatform();
+  platform_detail::platform_qt::ChooseQtPlatform();
   hintWindowClass_ = THintWindowClass::Of<THintWindow>();
-  platform_qt::SetExceptionHandler([] {
+  platform_detail::platform_qt::SetExceptionHandler([] {
     if (TApplication* app = g_application) app->HandleException(nullptr);
     else throw;
   });
-  platform_qt::SetMessageProcessor([](MSG& msg) {
+  platform_detail::platform_qt::SetMessageProcessor([](MSG& msg) {
     TApplication* app = g_application;
     if (!app) {
-      platform_qt::ProcessWithDefault(msg);
+      platform_detail::platform_qt::ProcessWithDefault(msg);
       return;
     }
     if (msg.message == WM_QUIT) {
@@ -90,8 +90,8 @@ TApplication::~TApplication() {
   DestroyForms();
   // Whatever else the application owns goes while it is still the application the controls ask for.
   DestroyComponents();
-  platform_qt::SetMessageProcessor(nullptr);
-  platform_qt::SetExceptionHandler(nullptr);
+  platform_detail::platform_qt::SetMessageProcessor(nullptr);
+  platform_detail::platform_qt::SetExceptionHandler(nullptr);
 }
 
 void TApplication::DestroyForms() {

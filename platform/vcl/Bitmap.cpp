@@ -9,7 +9,7 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Resources.h"
 
-using gdi::BitmapObj;
+using platform_detail::gdi::BitmapObj;
 
 namespace {
 
@@ -52,7 +52,7 @@ int BitsOf(TPixelFormat f) {
   }
 }
 
-BitmapObj* Obj(HBITMAP h) { return gdi::AsBitmap(h); }
+BitmapObj* Obj(HBITMAP h) { return platform_detail::gdi::AsBitmap(h); }
 
 }  // namespace
 
@@ -154,7 +154,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
   }
   BitmapObj* b = Obj(handle_);
   const int bpp = BitsOf(Value);
-  std::vector<RGBQUAD> table = gdi::DefaultTable(bpp);
+  std::vector<RGBQUAD> table = platform_detail::gdi::DefaultTable(bpp);
   if (bpp <= 8 && palette_) {
     std::vector<PALETTEENTRY> e(std::size_t{1} << bpp);
     const UINT n = GetPaletteEntries(palette_, 0, static_cast<UINT>(e.size()), e.data());
@@ -165,7 +165,7 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
   }
   DetachCanvas();
   b->reformat(bpp, table);
-  if (Value == pf16bit) b->masks = gdi::DibMasks{0xF800, 0x07E0, 0x001F, 0};
+  if (Value == pf16bit) b->masks = platform_detail::gdi::DibMasks{0xF800, 0x07E0, 0x001F, 0};
   Changed(this);
 }
 
@@ -378,7 +378,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
   if (want > kMaxImageBytes) throw EInvalidGraphic(graphicsmsg::InvalidBitmap);
   const std::vector<unsigned char> data = ReadAll(Stream, want);
   std::string error;
-  HBITMAP b = gdi::DecodeBmpToBitmap(data.data(), data.size(), error);
+  HBITMAP b = platform_detail::gdi::DecodeBmpToBitmap(data.data(), data.size(), error);
   if (!b) throw EInvalidGraphic(graphicsmsg::InvalidBitmap);
   NewImage(b);
   device_ = false;
@@ -387,7 +387,7 @@ void TBitmap::LoadFromStream(TStream* Stream) {
 
 void TBitmap::SaveToStream(TStream* Stream) {
   if (!Stream || !handle_) return;
-  const std::vector<unsigned char> data = gdi::EncodeBmp(Obj(handle_));
+  const std::vector<unsigned char> data = platform_detail::gdi::EncodeBmp(Obj(handle_));
   Stream->WriteBuffer(data.data(), static_cast<Int64>(data.size()));
 }
 
@@ -398,7 +398,7 @@ HBITMAP DecodeBitmapResource(HINSTANCE Instance, LPCSTR name, const String& show
   if (!res) throw EResNotFound(Format(graphicsmsg::ResNotFound, shown));
   const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(Instance, res)));
   std::string error;
-  HBITMAP b = gdi::DecodeBmpToBitmap(data, SizeofResource(Instance, res), error, false);
+  HBITMAP b = platform_detail::gdi::DecodeBmpToBitmap(data, SizeofResource(Instance, res), error, false);
   if (!b) throw EInvalidGraphic(graphicsmsg::InvalidBitmap);
   return b;
 }

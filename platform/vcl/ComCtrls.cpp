@@ -3,7 +3,7 @@
 
 #include "platform/qt/NativeEdit.h"
 
-using platform_qt::NativeEdit;
+using platform_detail::platform_qt::NativeEdit;
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
   return icc && icc->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;

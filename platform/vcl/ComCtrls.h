@@ -7,7 +7,7 @@
 
 #include "platform/vcl/StdCtrls.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 class NativeTabs;
 }
 
@@ -143,7 +143,7 @@ class TCustomTabControl : public TWinControl {
   void UpdateTabs();
 
  private:
-  std::unique_ptr<platform_qt::NativeTabs> native_;
+  std::unique_ptr<platform_detail::platform_qt::NativeTabs> native_;
   bool multiLine_ = false;
   bool raggedRight_ = false;
   bool hotTrack_ = false;

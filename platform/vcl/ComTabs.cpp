@@ -4,7 +4,7 @@
 #include "platform/qt/NativeTabs.h"
 #include "platform/vcl/ComCtrls.h"
 
-using platform_qt::NativeTabs;
+using platform_detail::platform_qt::NativeTabs;
 
 // ---- TCustomTabControl --------------------------------------------------------------------------------------------
 

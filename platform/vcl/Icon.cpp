@@ -59,18 +59,18 @@ void TIcon::LoadFromStream(TStream* Stream) {
   const Int64 n = std::min<Int64>(std::max<Int64>(0, Stream->Size() - Stream->Position()), Int64{16} << 20);
   std::vector<Byte> data(static_cast<std::size_t>(n));
   if (n > 0) Stream->ReadBuffer(data.data(), n);
-  std::vector<gdi::IconImage> images;
+  std::vector<platform_detail::gdi::IconImage> images;
   std::string error;
-  if (!gdi::DecodeIconFile(data.data(), data.size(), images, error)) throw EInvalidGraphic(graphicsmsg::InvalidIcon);
-  const gdi::IconImage& best = images[static_cast<std::size_t>(gdi::BestIconImage(images, 32))];
-  SetHandle(gdi::NewIcon(best.image, true, best.hotspot));
+  if (!platform_detail::gdi::DecodeIconFile(data.data(), data.size(), images, error)) throw EInvalidGraphic(graphicsmsg::InvalidIcon);
+  const platform_detail::gdi::IconImage& best = images[static_cast<std::size_t>(platform_detail::gdi::BestIconImage(images, 32))];
+  SetHandle(platform_detail::gdi::NewIcon(best.image, true, best.hotspot));
   data_ = std::move(data);
 }
 
 void TIcon::SaveToStream(TStream* Stream) {
   if (!Stream || !handle_) return;
   const std::vector<unsigned char> out =
-      !data_.empty() ? data_ : gdi::EncodeIconFile(handle_->image, !handle_->icon, handle_->hotspot);
+      !data_.empty() ? data_ : platform_detail::gdi::EncodeIconFile(handle_->image, !handle_->icon, handle_->hotspot);
   if (!out.empty()) Stream->WriteBuffer(out.data(), static_cast<Int64>(out.size()));
 }
 

@@ -61,7 +61,7 @@ void TPngImage::SaveToStream(TStream* Stream) {
 
 void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (!ACanvas || Empty()) return;
-  HICON icon = gdi::NewIcon(image_->pixels, true, {});
+  HICON icon = platform_detail::gdi::NewIcon(image_->pixels, true, {});
   DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, icon, Rect.right - Rect.left, Rect.bottom - Rect.top, 0,
              nullptr, DI_NORMAL);
   DestroyIcon(icon);
@@ -75,7 +75,7 @@ void TPngImage::Assign(TPersistent* Source) {
     return;
   }
   if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
-    gdi::BitmapObj* b = gdi::AsBitmap(bmp->Handle());
+    platform_detail::gdi::BitmapObj* b = platform_detail::gdi::AsBitmap(bmp->Handle());
     QImage img = b ? b->pixels().copy(0, 0, b->width, b->height) : QImage();
     if (b && b->bpp != 32) {
       for (int y = 0; y < img.height(); ++y)
@@ -95,7 +95,7 @@ void TPngImage::AssignTo(TPersistent* Dest) {
     return;
   }
   HBITMAP h = CreateBitmap(Width(), Height(), 1, 32, nullptr);
-  if (gdi::BitmapObj* b = gdi::AsBitmap(h)) {
+  if (platform_detail::gdi::BitmapObj* b = platform_detail::gdi::AsBitmap(h)) {
     if (!Empty()) b->pixels() = image_->pixels.copy();
   }
   bmp->SetHandle(h);

@@ -19,11 +19,11 @@ TScreen* g_screen = nullptr;
 HCURSOR Stock(const char* id) { return LoadCursorA(nullptr, id); }
 
 HCURSOR BuiltIn(int index) {
-  using platform_qt::StockCursor;
+  using platform_detail::platform_qt::StockCursor;
   switch (index) {
     case crDefault:
     case crArrow: return Stock(IDC_ARROW);
-    case crNone: return StockCursor(platform_qt::kCursorNone);
+    case crNone: return StockCursor(platform_detail::platform_qt::kCursorNone);
     case crCross: return Stock(IDC_CROSS);
     case crIBeam: return Stock(IDC_IBEAM);
     case crSizeNESW: return Stock(IDC_SIZENESW);
@@ -34,11 +34,11 @@ HCURSOR BuiltIn(int index) {
     case crHourGlass:
     case crSQLWait: return Stock(IDC_WAIT);
     case crDrag:
-    case crMultiDrag: return StockCursor(platform_qt::kCursorDrag);
+    case crMultiDrag: return StockCursor(platform_detail::platform_qt::kCursorDrag);
     case crNoDrop:
     case crNo: return Stock(IDC_NO);
-    case crHSplit: return StockCursor(platform_qt::kCursorHSplit);
-    case crVSplit: return StockCursor(platform_qt::kCursorVSplit);
+    case crHSplit: return StockCursor(platform_detail::platform_qt::kCursorHSplit);
+    case crVSplit: return StockCursor(platform_detail::platform_qt::kCursorVSplit);
     case crAppStart: return Stock(IDC_APPSTARTING);
     case crHelp: return Stock(IDC_HELP);
     case crHandPoint: return Stock(IDC_HAND);
@@ -74,7 +74,7 @@ int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
 
 TRect TScreen::DesktopRect() const {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? ToRect(s->virtualGeometry()) : Rect(0, 0, Width(), Height());
 }
@@ -108,12 +108,12 @@ void TScreen::SetCursors(int Index, HCURSOR Handle) {
 void TScreen::SetCursor(TCursor Value) {
   if (cursor_ == Value) return;
   cursor_ = Value;
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   if (Value == crDefault) {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     return;
   }
-  const QCursor shape = platform_qt::ToQCursor(Cursors(Value));
+  const QCursor shape = platform_detail::platform_qt::ToQCursor(Cursors(Value));
   if (QGuiApplication::overrideCursor()) {
     QGuiApplication::changeOverrideCursor(shape);
   } else {
@@ -123,7 +123,7 @@ void TScreen::SetCursor(TCursor Value) {
 
 TStrings* TScreen::Fonts() {
   if (!fonts_) {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     fonts_ = std::make_unique<TStringList>();
     for (const QString& family : QFontDatabase::families()) fonts_->Add(family.toUtf8().toStdString());
     fonts_->Sort();

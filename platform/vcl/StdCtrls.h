@@ -12,10 +12,10 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 class NativeEdit;
 class NativeButton;
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt
 
 // ---- Edits ---------------------------------------------------------------------------------------------------
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -76,7 +76,7 @@ class TCustomEdit : public TWinControl {
   String GetText() override;
   virtual void Change();
   // The edit behind the window (null while there is no window).
-  platform_qt::NativeEdit* Native() const { return native_.get(); }
+  platform_detail::platform_qt::NativeEdit* Native() const { return native_.get(); }
   // Answers a message the way the system's edit control does; false for messages it leaves alone.
   bool NativeMessage(TMessage& Message);
   // What the native edit kind is for a window style (a rich edit overrides it).
@@ -89,7 +89,7 @@ class TCustomEdit : public TWinControl {
   void NativeChanged();
   void ApplyLook();
 
-  std::unique_ptr<platform_qt::NativeEdit> native_;
+  std::unique_ptr<platform_detail::platform_qt::NativeEdit> native_;
   bool autoSelect_ = true;
   TBorderStyle borderStyle_ = bsSingle;
   TEditCharCase charCase_ = ecNormal;
@@ -127,7 +127,7 @@ class TMemoStrings : public TStrings {
 
  private:
   // The memo's edit, its window made first when there is none yet.
-  platform_qt::NativeEdit* Edit() const;
+  platform_detail::platform_qt::NativeEdit* Edit() const;
   TCustomMemo* memo_;
 };
 
@@ -186,7 +186,7 @@ class TButtonControl : public TWinControl {
   void CreateWnd() override;
   void DestroyWnd() override;
   // The look behind the window (null for owner-drawn buttons and while there is no window).
-  platform_qt::NativeButton* Native() const { return native_.get(); }
+  platform_detail::platform_qt::NativeButton* Native() const { return native_.get(); }
   virtual int NativeKind() const = 0;
   // A press with the left button (or the space bar) and its release over the button click it.
   virtual void ButtonPressed(bool Pressed);
@@ -200,7 +200,7 @@ class TButtonControl : public TWinControl {
   virtual void ApplyLook();
 
  private:
-  std::unique_ptr<platform_qt::NativeButton> native_;
+  std::unique_ptr<platform_detail::platform_qt::NativeButton> native_;
   bool pressed_ = false;
   bool tracking_ = false;
   bool spaceDown_ = false;
@@ -308,7 +308,7 @@ class TCustomGroupBox : public TCustomControl {
   void DestroyWnd() override;
 
  private:
-  std::unique_ptr<platform_qt::NativeButton> native_;
+  std::unique_ptr<platform_detail::platform_qt::NativeButton> native_;
 };
 
 class TGroupBox : public TCustomGroupBox {

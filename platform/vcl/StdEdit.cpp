@@ -10,7 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Resources.h"
 
-using platform_qt::NativeEdit;
+using platform_detail::platform_qt::NativeEdit;
 
 namespace {
 

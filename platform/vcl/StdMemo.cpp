@@ -2,7 +2,7 @@
 #include "platform/qt/NativeEdit.h"
 #include "platform/vcl/StdCtrls.h"
 
-using platform_qt::NativeEdit;
+using platform_detail::platform_qt::NativeEdit;
 
 // ---- TMemoStrings -----------------------------------------------------------------------------------------------
 // The text holds its lines separated by "\n"; text that ends with a line break has no further (empty) line.

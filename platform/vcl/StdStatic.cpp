@@ -5,7 +5,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
-using platform_qt::NativeButton;
+using platform_detail::platform_qt::NativeButton;
 
 // ---- TCustomGroupBox --------------------------------------------------------------------------------------------
 

@@ -42,7 +42,7 @@ LRESULT SysCommand(HWND__* w, WPARAM command) {
     case SC_MINIMIZE: ShowWindow(w, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(w, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(w, SW_RESTORE); break;
-    case SC_MOVE: platform_qt::StartSystemMove(w); break;
+    case SC_MOVE: platform_detail::platform_qt::StartSystemMove(w); break;
     default: break;
   }
   return 0;
@@ -51,7 +51,7 @@ LRESULT SysCommand(HWND__* w, WPARAM command) {
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return 0;
   switch (message) {
     case WM_NCCREATE: {
@@ -59,9 +59,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (cs && cs->lpszName) w->text = cs->lpszName;
       return TRUE;
     }
-    case WM_NCCALCSIZE: return wnd::DefaultNcCalcSize(w, wParam, lParam);
-    case WM_NCPAINT: wnd::DefaultNcPaint(w); return 0;
-    case WM_NCHITTEST: return wnd::DefaultNcHitTest(w, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_NCCALCSIZE: return platform_detail::wnd::DefaultNcCalcSize(w, wParam, lParam);
+    case WM_NCPAINT: platform_detail::wnd::DefaultNcPaint(w); return 0;
+    case WM_NCHITTEST: return platform_detail::wnd::DefaultNcHitTest(w, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     case WM_ERASEBKGND: return EraseBackground(w, reinterpret_cast<HDC>(wParam));
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -69,15 +69,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       EndPaint(window, &ps);
       return 0;
     }
-    case WM_SETTEXT: return wnd::DefaultSetText(w, lParam);
-    case WM_GETTEXT: return wnd::DefaultGetText(w, wParam, lParam);
+    case WM_SETTEXT: return platform_detail::wnd::DefaultSetText(w, lParam);
+    case WM_GETTEXT: return platform_detail::wnd::DefaultGetText(w, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
     case WM_CLOSE: DestroyWindow(window); return 0;
     case WM_SYSCOMMAND: return SysCommand(w, wParam);
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       const UINT flags = pos ? pos->flags : 0;
-      wnd::SendSizeAndMove(w, !(flags & SWP_NOSIZE), !(flags & SWP_NOMOVE));
+      platform_detail::wnd::SendSizeAndMove(w, !(flags & SWP_NOSIZE), !(flags & SWP_NOMOVE));
       return 0;
     }
     case WM_SETCURSOR: return SetCursorDefault(w, wParam, lParam);
@@ -90,7 +90,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !w->minimized) {
         HWND focus = GetFocus();
-        if (!focus || !wnd::IsWithin(focus, w)) SetFocus(window);
+        if (!focus || !platform_detail::wnd::IsWithin(focus, w)) SetFocus(window);
       }
       return 0;
     case WM_MOUSEWHEEL:
@@ -110,24 +110,24 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
-        wnd::StartScrollTracking(w, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
+        platform_detail::wnd::StartScrollTracking(w, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
                                  QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       }
       return 0;
     case WM_SYSCHAR:
       // Alt and a character: the top-level window's menu looks for the entry with that mnemonic.
-      SendMessageA(wnd::Root(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+      SendMessageA(platform_detail::wnd::Root(w), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
-        PostMessageA(wnd::Root(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostMessageA(platform_detail::wnd::Root(w), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
     case WM_SETREDRAW:
       w->redrawOff = wParam ? 0 : 1;
       return 0;
     case WM_CANCELMODE:
-      wnd::CancelScrollTracking(w);
+      platform_detail::wnd::CancelScrollTracking(w);
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_QUERYENDSESSION:

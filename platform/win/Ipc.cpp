@@ -2,9 +2,9 @@
 
 #include "platform/qt/KernelHandles.h"
 
-BOOL CloseHandle(HANDLE object) { return kernel::Remove(object) ? TRUE : kernel::Fail(ERROR_INVALID_HANDLE); }
+BOOL CloseHandle(HANDLE object) { return platform_detail::kernel::Remove(object) ? TRUE : platform_detail::kernel::Fail(ERROR_INVALID_HANDLE); }
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
-  auto found = kernel::Find(object);
+  auto found = platform_detail::kernel::Find(object);
   return found ? found->Wait(milliseconds) : WAIT_FAILED;
 }

@@ -13,7 +13,7 @@ namespace {
 enum class Frame { None, Border, DialogFrame, ThickFrame };
 
 Frame OuterFrame(const HWND__* w) {
-  if (wnd::IsDecorated(w)) return Frame::None;
+  if (platform_detail::wnd::IsDecorated(w)) return Frame::None;
   if (w->style & WS_THICKFRAME) return Frame::ThickFrame;
   if ((w->style & WS_CAPTION) == WS_DLGFRAME || (w->exStyle & WS_EX_DLGMODALFRAME)) return Frame::DialogFrame;
   if (w->style & WS_BORDER) return Frame::Border;
@@ -39,7 +39,7 @@ QRect Shrunk(const QRect& r, int by) { return r.adjusted(by, by, -by, -by); }
 
 }  // namespace
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 LRESULT DefaultNcCalcSize(HWND__* w, WPARAM, LPARAM params) {
   auto* rc = reinterpret_cast<RECT*>(params);  // both forms start with the proposed window rectangle
@@ -165,4 +165,4 @@ void PaintScrollBar(HWND__* w, int bar, HDC dc) {
   DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

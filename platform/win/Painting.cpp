@@ -38,8 +38,8 @@ const QRegion& Nothing() {
 HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint) {
   if (visible.isEmpty()) visible = Nothing();
   HWND h = w;
-  HDC dc = gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) {
-    if (wnd::IsLive(h)) platform_qt::ScheduleBlit(h, r);
+  HDC dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) {
+    if (platform_detail::wnd::IsLive(h)) platform_detail::platform_qt::ScheduleBlit(h, r);
   });
   if (dc) Dcs()[dc] = WindowDc{w, paint};
   return dc;
@@ -59,13 +59,13 @@ int Depth(HWND h) {
 }
 
 bool NeedsPaint(HWND__* w) {
-  return !w->messageOnly && w->redrawOff == 0 && (!w->update.isEmpty() || w->frameInvalid) && wnd::IsShowing(w);
+  return !w->messageOnly && w->redrawOff == 0 && (!w->update.isEmpty() || w->frameInvalid) && platform_detail::wnd::IsShowing(w);
 }
 
 void RedrawTree(HWND__* w, const QRegion& region, UINT flags) {
   if (flags & RDW_INVALIDATE) {
-    wnd::InvalidateClient(w, region, (flags & RDW_ERASE) != 0);
-    if (flags & RDW_FRAME) wnd::InvalidateFrame(w);
+    platform_detail::wnd::InvalidateClient(w, region, (flags & RDW_ERASE) != 0);
+    if (flags & RDW_FRAME) platform_detail::wnd::InvalidateFrame(w);
   }
   if (flags & RDW_VALIDATE) {
     w->update -= region;
@@ -75,15 +75,15 @@ void RedrawTree(HWND__* w, const QRegion& region, UINT flags) {
   if (flags & RDW_ALLCHILDREN) {
     for (HWND c : w->children) {
       const QRegion inChild = region.translated(-(c->rect.topLeft() + c->client.topLeft()));
-      RedrawTree(c, inChild & wnd::ClientRectLocal(c), flags);
+      RedrawTree(c, inChild & platform_detail::wnd::ClientRectLocal(c), flags);
     }
   }
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
-    wnd::PaintNow(w);
+    platform_detail::wnd::PaintNow(w);
     if (flags & RDW_ALLCHILDREN) {
       const std::vector<HWND> children = w->children;
       for (HWND c : children) {
-        if (wnd::IsLive(c)) RedrawTree(c, QRegion(), flags & (RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN));
+        if (platform_detail::wnd::IsLive(c)) RedrawTree(c, QRegion(), flags & (RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN));
       }
     }
   }
@@ -91,7 +91,7 @@ void RedrawTree(HWND__* w, const QRegion& region, UINT flags) {
 
 }  // namespace
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 void InvalidateAll(HWND__* w) {
   InvalidateClient(w, QRegion(ClientRectLocal(w)), true);
@@ -104,13 +104,13 @@ void InvalidateClient(HWND__* w, const QRegion& region, bool erase) {
   if (r.isEmpty()) return;
   w->update += r;
   if (erase) w->erase = true;
-  platform_qt::RequestPaint();
+  platform_detail::platform_qt::RequestPaint();
 }
 
 void InvalidateFrame(HWND__* w) {
   if (w->messageOnly || w->client == QRect(QPoint(0, 0), w->rect.size())) return;
   w->frameInvalid = true;
-  platform_qt::RequestPaint();
+  platform_detail::platform_qt::RequestPaint();
 }
 
 void OrphanDcs(HWND h) {
@@ -139,12 +139,12 @@ void PaintNow(HWND__* w) {
   }
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
-namespace platform_qt {
+namespace platform_detail::platform_qt {
 
 bool PaintPending() {
-  for (HWND h : wnd::All()) {
+  for (HWND h : platform_detail::wnd::All()) {
     if (NeedsPaint(h)) return true;
   }
   return false;
@@ -155,41 +155,41 @@ void FlushPaints() {
   // the rest waits for the next round.
   for (int pass = 0; pass < 4; ++pass) {
     std::vector<HWND> due;
-    for (HWND h : wnd::All()) {
+    for (HWND h : platform_detail::wnd::All()) {
       if (NeedsPaint(h)) due.push_back(h);
     }
     if (due.empty()) return;
     std::stable_sort(due.begin(), due.end(), [](HWND a, HWND b) { return Depth(a) < Depth(b); });
     for (HWND h : due) {
-      if (wnd::IsLive(h)) wnd::PaintNow(h);
+      if (platform_detail::wnd::IsLive(h)) platform_detail::wnd::PaintNow(h);
     }
   }
   if (PaintPending()) RequestPaint();
 }
 
-}  // namespace platform_qt
+}  // namespace platform_detail::platform_qt
 
 BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase) {
   if (!window) {
-    for (HWND t : wnd::TopLevels()) wnd::InvalidateAll(t);
+    for (HWND t : platform_detail::wnd::TopLevels()) platform_detail::wnd::InvalidateAll(t);
     return TRUE;
   }
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  wnd::InvalidateClient(w, r ? QRegion(ToQ(*r)) : QRegion(wnd::ClientRectLocal(w)), erase != FALSE);
+  platform_detail::wnd::InvalidateClient(w, r ? QRegion(ToQ(*r)) : QRegion(platform_detail::wnd::ClientRectLocal(w)), erase != FALSE);
   return TRUE;
 }
 
 BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  gdi::RegionObj* r = region ? gdi::AsRegion(region) : nullptr;
-  wnd::InvalidateClient(w, r ? r->region : QRegion(wnd::ClientRectLocal(w)), erase != FALSE);
+  platform_detail::gdi::RegionObj* r = region ? platform_detail::gdi::AsRegion(region) : nullptr;
+  platform_detail::wnd::InvalidateClient(w, r ? r->region : QRegion(platform_detail::wnd::ClientRectLocal(w)), erase != FALSE);
   return TRUE;
 }
 
 BOOL ValidateRect(HWND window, const RECT* r) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   if (r) {
     w->update -= QRegion(ToQ(*r));
@@ -201,9 +201,9 @@ BOOL ValidateRect(HWND window, const RECT* r) {
 }
 
 BOOL ValidateRgn(HWND window, HRGN region) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  gdi::RegionObj* r = region ? gdi::AsRegion(region) : nullptr;
+  platform_detail::gdi::RegionObj* r = region ? platform_detail::gdi::AsRegion(region) : nullptr;
   if (r) {
     w->update -= r->region;
   } else {
@@ -213,7 +213,7 @@ BOOL ValidateRgn(HWND window, HRGN region) {
 }
 
 BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   if (out) *out = ToRect(w->update.boundingRect());
   if (erase && w->erase && !w->update.isEmpty()) {
@@ -226,18 +226,18 @@ BOOL GetUpdateRect(HWND window, RECT* out, BOOL erase) {
 }
 
 int GetUpdateRgn(HWND window, HRGN out, BOOL) {
-  HWND__* w = wnd::Live(window);
-  gdi::RegionObj* r = gdi::AsRegion(out);
+  HWND__* w = platform_detail::wnd::Live(window);
+  platform_detail::gdi::RegionObj* r = platform_detail::gdi::AsRegion(out);
   if (!w || !r) return ERROR;
   r->region = w->update;
   return RegionKind(w->update);
 }
 
 BOOL RedrawWindow(HWND window, const RECT* r, HRGN region, UINT flags) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  QRegion area = wnd::ClientRectLocal(w);
-  if (gdi::RegionObj* g = region ? gdi::AsRegion(region) : nullptr) {
+  QRegion area = platform_detail::wnd::ClientRectLocal(w);
+  if (platform_detail::gdi::RegionObj* g = region ? platform_detail::gdi::AsRegion(region) : nullptr) {
     area = g->region;
   } else if (r) {
     area = ToQ(*r);
@@ -247,21 +247,21 @@ BOOL RedrawWindow(HWND window, const RECT* r, HRGN region, UINT flags) {
 }
 
 BOOL UpdateWindow(HWND window) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  wnd::PaintNow(w);
+  platform_detail::wnd::PaintNow(w);
   return TRUE;
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* ps) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !ps) return nullptr;
   if (w->frameInvalid) {
     w->frameInvalid = false;
     SendMessageA(w, WM_NCPAINT, 1, 0);
-    if (!wnd::IsLive(w)) return nullptr;
+    if (!platform_detail::wnd::IsLive(w)) return nullptr;
   }
-  const QRegion region = w->update & wnd::ClientRectLocal(w);
+  const QRegion region = w->update & platform_detail::wnd::ClientRectLocal(w);
   const bool erase = w->erase;
   w->update = QRegion();
   w->erase = false;
@@ -284,29 +284,29 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND window) {
   if (!window) {
-    HDC dc = gdi::CreateImageDC(&Scratch(), QPoint(), Nothing());
+    HDC dc = platform_detail::gdi::CreateImageDC(&Scratch(), QPoint(), Nothing());
     if (dc) Dcs()[dc] = WindowDc{};
     return dc;
   }
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || w->messageOnly) return nullptr;
   return MakeDc(w, w->client.topLeft(), QRegion(w->client), false);
 }
 
 HDC GetWindowDC(HWND window) {
   if (!window) return GetDC(nullptr);
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || w->messageOnly) return nullptr;
   return MakeDc(w, QPoint(), QRegion(QRect(QPoint(0, 0), w->rect.size())), false);
 }
 
 HDC GetDCEx(HWND window, HRGN clip, DWORD flags) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || w->messageOnly) return nullptr;
   const bool whole = (flags & DCX_WINDOW) != 0;
   const QPoint origin = whole ? QPoint() : w->client.topLeft();
   QRegion visible = whole ? QRegion(QRect(QPoint(0, 0), w->rect.size())) : QRegion(w->client);
-  if (gdi::RegionObj* r = clip ? gdi::AsRegion(clip) : nullptr) {
+  if (platform_detail::gdi::RegionObj* r = clip ? platform_detail::gdi::AsRegion(clip) : nullptr) {
     const QRegion inImage = r->region.translated(origin);
     if (flags & DCX_INTERSECTRGN) visible &= inImage;
     if (flags & DCX_EXCLUDERGN) visible -= inImage;
@@ -331,9 +331,9 @@ BOOL LockWindowUpdate(HWND) { return TRUE; }
 
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
                    UINT flags) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return ERROR;
-  const QRect client = wnd::ClientRectLocal(w);
+  const QRect client = platform_detail::wnd::ClientRectLocal(w);
   const QRect scrolled = scroll ? ToQ(*scroll) & client : client;
   const QRect limit = clip ? ToQ(*clip) & client : client;
   const QRect area = scrolled & limit;
@@ -351,18 +351,18 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
     // What was waiting to be painted moves with the content.
     const QRegion moved = (w->update & QRegion(scrolled)).translated(dx, dy) & QRegion(area);
     w->update = (w->update - QRegion(area)) + moved;
-    platform_qt::ScheduleBlit(w, area.translated(w->client.topLeft()));
+    platform_detail::platform_qt::ScheduleBlit(w, area.translated(w->client.topLeft()));
   }
   if (flags & SW_SCROLLCHILDREN) {
     const std::vector<HWND> children = w->children;
     for (HWND c : children) {
-      if (!wnd::IsLive(c) || (scroll && !c->rect.intersects(scrolled))) continue;
+      if (!platform_detail::wnd::IsLive(c) || (scroll && !c->rect.intersects(scrolled))) continue;
       SetWindowPos(c, nullptr, c->rect.x() + dx, c->rect.y() + dy, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
   }
-  if (flags & SW_INVALIDATE) wnd::InvalidateClient(w, uncovered, (flags & SW_ERASE) != 0);
-  if (gdi::RegionObj* r = update ? gdi::AsRegion(update) : nullptr) r->region = uncovered;
+  if (flags & SW_INVALIDATE) platform_detail::wnd::InvalidateClient(w, uncovered, (flags & SW_ERASE) != 0);
+  if (platform_detail::gdi::RegionObj* r = update ? platform_detail::gdi::AsRegion(update) : nullptr) r->region = uncovered;
   if (updateRect) *updateRect = ToRect(uncovered.boundingRect());
   return RegionKind(uncovered);
 }

@@ -10,20 +10,20 @@
 namespace {
 
 std::vector<HWND>& SiblingsOf(HWND__* w) {
-  return ((w->style & WS_CHILD) && w->parent) ? w->parent->children : wnd::TopLevels();
+  return ((w->style & WS_CHILD) && w->parent) ? w->parent->children : platform_detail::wnd::TopLevels();
 }
 
 void ApplyZOrder(HWND__* w, HWND after) {
   if (w->messageOnly) return;
-  const bool top = wnd::IsTopLevel(w);
+  const bool top = platform_detail::wnd::IsTopLevel(w);
   if (top && after == HWND_TOPMOST) {
     w->exStyle |= WS_EX_TOPMOST;
-    platform_qt::SyncFlags(w);
+    platform_detail::platform_qt::SyncFlags(w);
     after = HWND_TOP;
   } else if (top && after == HWND_NOTOPMOST) {
     if (w->exStyle & WS_EX_TOPMOST) {
       w->exStyle &= ~WS_EX_TOPMOST;
-      platform_qt::SyncFlags(w);
+      platform_detail::platform_qt::SyncFlags(w);
     }
     after = HWND_TOP;
   }
@@ -42,31 +42,31 @@ void ApplyZOrder(HWND__* w, HWND after) {
     at = it == s.end() ? s.begin() : it + 1;
   }
   s.insert(at, w);
-  platform_qt::SyncZOrder(w);
+  platform_detail::platform_qt::SyncZOrder(w);
 }
 
 // The window to activate when the active one goes away: its owner, else the frontmost window that takes
 // activation.
 HWND NextToActivate(HWND__* leaving) {
-  if (leaving->owner && wnd::IsShowing(leaving->owner) && !(leaving->owner->style & WS_DISABLED)) {
+  if (leaving->owner && platform_detail::wnd::IsShowing(leaving->owner) && !(leaving->owner->style & WS_DISABLED)) {
     return leaving->owner;
   }
-  for (HWND t : wnd::TopLevels()) {
-    if (t == leaving || !wnd::IsShowing(t) || (t->exStyle & WS_EX_NOACTIVATE) || (t->style & WS_DISABLED)) continue;
-    if ((t->style & WS_POPUP) && (t->exStyle & WS_EX_TOOLWINDOW) && !wnd::IsDecorated(t)) continue;
+  for (HWND t : platform_detail::wnd::TopLevels()) {
+    if (t == leaving || !platform_detail::wnd::IsShowing(t) || (t->exStyle & WS_EX_NOACTIVATE) || (t->style & WS_DISABLED)) continue;
+    if ((t->style & WS_POPUP) && (t->exStyle & WS_EX_TOOLWINDOW) && !platform_detail::wnd::IsDecorated(t)) continue;
     return t;
   }
   return nullptr;
 }
 
 bool Activates(HWND__* w, UINT flags) {
-  return wnd::IsTopLevel(w) && !(flags & SWP_NOACTIVATE) && !(w->exStyle & WS_EX_NOACTIVATE) &&
+  return platform_detail::wnd::IsTopLevel(w) && !(flags & SWP_NOACTIVATE) && !(w->exStyle & WS_EX_NOACTIVATE) &&
          !(w->style & WS_DISABLED);
 }
 
 }  // namespace
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 void RecalcFrame(HWND__* w) {
   NCCALCSIZE_PARAMS p;
@@ -122,16 +122,16 @@ void ApplyExternalRect(HWND__* w, const QRect& rect) {
   if (!w->minimized && !w->maximized) w->normalRect = rect;
   if (sized) RecalcFrame(w);
   if (!IsLive(w)) return;
-  platform_qt::SyncGeometry(w);
+  platform_detail::platform_qt::SyncGeometry(w);
   WINDOWPOS pos{w, nullptr, rect.x(), rect.y(), rect.width(), rect.height(),
                 SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
   SendMessageA(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   WINDOWPOS pos{w, insertAfter, x, y, cx, cy, flags};
   if (flags & SWP_NOMOVE) {
@@ -144,7 +144,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
   }
   if (!(flags & SWP_NOSENDCHANGING)) {
     SendMessageA(w, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-    if (!wnd::IsLive(w)) return FALSE;
+    if (!platform_detail::wnd::IsLive(w)) return FALSE;
   }
   const QRect old = w->rect;
   const QRect next((pos.flags & SWP_NOMOVE) ? old.x() : pos.x, (pos.flags & SWP_NOMOVE) ? old.y() : pos.y,
@@ -156,32 +156,32 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
   w->rect = next;
   if (!w->minimized && !w->maximized) w->normalRect = next;
   if (sized || frame) {
-    wnd::RecalcFrame(w);
-    if (!wnd::IsLive(w)) return FALSE;
+    platform_detail::wnd::RecalcFrame(w);
+    if (!platform_detail::wnd::IsLive(w)) return FALSE;
   }
   if (!(pos.flags & SWP_NOZORDER)) ApplyZOrder(w, pos.hwndInsertAfter);
-  if (moved || sized || frame) platform_qt::SyncGeometry(w);
+  if (moved || sized || frame) platform_detail::platform_qt::SyncGeometry(w);
 
   bool shown = false;
   bool hidden = false;
   if ((pos.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
     w->style |= WS_VISIBLE;
     shown = true;
-    wnd::InvalidateAll(w);
+    platform_detail::wnd::InvalidateAll(w);
   } else if ((pos.flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
     w->style &= ~WS_VISIBLE;
     hidden = true;
   }
-  if (shown || hidden) platform_qt::SyncShown(w, shown && Activates(w, pos.flags));
+  if (shown || hidden) platform_detail::platform_qt::SyncShown(w, shown && Activates(w, pos.flags));
   if (shown && Activates(w, pos.flags)) {
     SetActiveWindow(w);
-  } else if (hidden && wnd::IsTopLevel(w) && GetActiveWindow() == w) {
+  } else if (hidden && platform_detail::wnd::IsTopLevel(w) && GetActiveWindow() == w) {
     SetActiveWindow(NextToActivate(w));
   } else if (!shown && !hidden && !(pos.flags & SWP_NOZORDER) && Activates(w, pos.flags) &&
-             wnd::IsShowing(w) && pos.hwndInsertAfter == HWND_TOP) {
+             platform_detail::wnd::IsShowing(w) && pos.hwndInsertAfter == HWND_TOP) {
     SetActiveWindow(w);
   }
-  if (!wnd::IsLive(w)) return TRUE;
+  if (!platform_detail::wnd::IsLive(w)) return TRUE;
 
   WINDOWPOS done = pos;
   done.x = next.x();
@@ -208,7 +208,7 @@ void SetState(HWND__* w, bool minimized, bool maximized) {
   w->maximized = maximized;
   w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | (minimized ? WS_MINIMIZE : 0u) |
              (maximized ? WS_MAXIMIZE : 0u);
-  if (wnd::IsTopLevel(w)) {
+  if (platform_detail::wnd::IsTopLevel(w)) {
     QRect target = w->normalRect;
     if (maximized) {
       RECT work;
@@ -217,25 +217,25 @@ void SetState(HWND__* w, bool minimized, bool maximized) {
     }
     if (!minimized && target != w->rect) {
       w->rect = target;
-      wnd::RecalcFrame(w);
-      if (!wnd::IsLive(w)) return;
-      platform_qt::SyncGeometry(w);
+      platform_detail::wnd::RecalcFrame(w);
+      if (!platform_detail::wnd::IsLive(w)) return;
+      platform_detail::platform_qt::SyncGeometry(w);
     }
-    platform_qt::SyncWindowState(w);
+    platform_detail::platform_qt::SyncWindowState(w);
   }
-  wnd::SendSizeAndMove(w, true, false);
+  platform_detail::wnd::SendSizeAndMove(w, true, false);
 }
 
 }  // namespace
 
 BOOL ShowWindow(HWND window, int command) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   const BOOL wasVisible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   if (command == SW_HIDE) {
     if (!wasVisible) return FALSE;
     SendMessageA(w, WM_SHOWWINDOW, FALSE, 0);
-    if (wnd::IsLive(w)) {
+    if (platform_detail::wnd::IsLive(w)) {
       SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return wasVisible;
@@ -247,7 +247,7 @@ BOOL ShowWindow(HWND window, int command) {
   const bool activate = !minimize && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
   if (!wasVisible) {
     SendMessageA(w, WM_SHOWWINDOW, TRUE, 0);
-    if (!wnd::IsLive(w)) return FALSE;
+    if (!platform_detail::wnd::IsLive(w)) return FALSE;
   }
   if (minimize) {
     SetState(w, true, false);
@@ -256,11 +256,11 @@ BOOL ShowWindow(HWND window, int command) {
   } else if (restore) {
     SetState(w, false, false);
   }
-  if (!wnd::IsLive(w)) return wasVisible;
+  if (!platform_detail::wnd::IsLive(w)) return wasVisible;
   const UINT flags = SWP_NOMOVE | SWP_NOSIZE | (wasVisible ? SWP_NOZORDER : 0u) | (activate ? 0u : SWP_NOACTIVATE);
   if (!wasVisible) {
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, flags | SWP_SHOWWINDOW);
-  } else if (activate && wnd::IsTopLevel(w) && !(w->exStyle & WS_EX_NOACTIVATE)) {
+  } else if (activate && platform_detail::wnd::IsTopLevel(w) && !(w->exStyle & WS_EX_NOACTIVATE)) {
     SetActiveWindow(w);
   }
   return wasVisible;
@@ -270,30 +270,30 @@ BOOL BringWindowToTop(HWND window) {
   return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
-BOOL IsWindowVisible(HWND window) { return wnd::IsLive(window) && wnd::IsShowing(window) ? TRUE : FALSE; }
-BOOL IsIconic(HWND window) { return wnd::IsLive(window) && window->minimized ? TRUE : FALSE; }
-BOOL IsZoomed(HWND window) { return wnd::IsLive(window) && window->maximized ? TRUE : FALSE; }
+BOOL IsWindowVisible(HWND window) { return platform_detail::wnd::IsLive(window) && platform_detail::wnd::IsShowing(window) ? TRUE : FALSE; }
+BOOL IsIconic(HWND window) { return platform_detail::wnd::IsLive(window) && window->minimized ? TRUE : FALSE; }
+BOOL IsZoomed(HWND window) { return platform_detail::wnd::IsLive(window) && window->maximized ? TRUE : FALSE; }
 
 BOOL EnableWindow(HWND window, BOOL enable) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   const BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
   if (!enable == !!wasDisabled) return wasDisabled;
   if (!enable) {
     HWND capture = GetCapture();
-    if (capture && wnd::IsWithin(capture, w)) SendMessageA(w, WM_CANCELMODE, 0, 0);
+    if (capture && platform_detail::wnd::IsWithin(capture, w)) SendMessageA(w, WM_CANCELMODE, 0, 0);
     w->style |= WS_DISABLED;
     HWND focus = GetFocus();
-    if (focus && wnd::IsWithin(focus, w)) SetFocus(nullptr);
+    if (focus && platform_detail::wnd::IsWithin(focus, w)) SetFocus(nullptr);
   } else {
     w->style &= ~WS_DISABLED;
   }
-  if (wnd::IsLive(w)) SendMessageA(w, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  if (platform_detail::wnd::IsLive(w)) SendMessageA(w, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;
 }
 
 BOOL IsWindowEnabled(HWND window) {
-  return wnd::IsLive(window) && !(window->style & WS_DISABLED) ? TRUE : FALSE;
+  return platform_detail::wnd::IsLive(window) && !(window->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 BOOL GetWindowRect(HWND window, RECT* out) {
@@ -302,9 +302,9 @@ BOOL GetWindowRect(HWND window, RECT* out) {
     *out = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return TRUE;
   }
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  const QPoint o = wnd::ScreenOrigin(w);
+  const QPoint o = platform_detail::wnd::ScreenOrigin(w);
   *out = RECT{o.x(), o.y(), o.x() + w->rect.width(), o.y() + w->rect.height()};
   return TRUE;
 }
@@ -312,25 +312,25 @@ BOOL GetWindowRect(HWND window, RECT* out) {
 BOOL GetClientRect(HWND window, RECT* out) {
   if (!out) return FALSE;
   if (window == GetDesktopWindow()) return GetWindowRect(window, out);
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   *out = RECT{0, 0, w->client.width(), w->client.height()};
   return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT* p) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !p) return FALSE;
-  const QPoint o = wnd::ClientScreenOrigin(w);
+  const QPoint o = platform_detail::wnd::ClientScreenOrigin(w);
   p->x += o.x();
   p->y += o.y();
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND window, POINT* p) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !p) return FALSE;
-  const QPoint o = wnd::ClientScreenOrigin(w);
+  const QPoint o = platform_detail::wnd::ClientScreenOrigin(w);
   p->x -= o.x();
   p->y -= o.y();
   return TRUE;
@@ -338,7 +338,7 @@ BOOL ScreenToClient(HWND window, POINT* p) {
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   auto origin = [](HWND h) {
-    return (h && h != GetDesktopWindow() && wnd::IsLive(h)) ? wnd::ClientScreenOrigin(h) : QPoint();
+    return (h && h != GetDesktopWindow() && platform_detail::wnd::IsLive(h)) ? platform_detail::wnd::ClientScreenOrigin(h) : QPoint();
   };
   const QPoint d = origin(from) - origin(to);
   for (UINT i = 0; points && i < count; ++i) {
@@ -351,14 +351,14 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 namespace {
 
 bool Contains(HWND__* w, QPoint screen) {
-  const QPoint local = screen - wnd::ScreenOrigin(w);
+  const QPoint local = screen - platform_detail::wnd::ScreenOrigin(w);
   if (!QRect(QPoint(0, 0), w->rect.size()).contains(local)) return false;
   return !w->shape || w->shape->contains(local);
 }
 
 // The deepest showing, enabled child of `w` at the screen point (`w` itself when none).
 HWND Deepest(HWND__* w, QPoint screen) {
-  const QPoint inClient = screen - wnd::ClientScreenOrigin(w);
+  const QPoint inClient = screen - platform_detail::wnd::ClientScreenOrigin(w);
   if (!QRect(QPoint(0, 0), w->client.size()).contains(inClient)) return w;
   for (HWND c : w->children) {
     if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) continue;
@@ -369,27 +369,27 @@ HWND Deepest(HWND__* w, QPoint screen) {
 
 }  // namespace
 
-namespace wnd {
+namespace platform_detail::wnd {
 // The window at a screen point inside one top-level window.
 HWND WindowAtWithin(HWND root, QPoint screen) {
   return IsShowing(root) && Contains(root, screen) ? Deepest(root, screen) : nullptr;
 }
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
 HWND WindowFromPoint(POINT p) {
   const QPoint screen(p.x, p.y);
-  for (HWND t : wnd::TopLevels()) {
-    if (wnd::IsShowing(t) && Contains(t, screen)) return Deepest(t, screen);
+  for (HWND t : platform_detail::wnd::TopLevels()) {
+    if (platform_detail::wnd::IsShowing(t) && Contains(t, screen)) return Deepest(t, screen);
   }
   return nullptr;
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT p, UINT flags) {
-  HWND__* w = wnd::Live(parent);
+  HWND__* w = platform_detail::wnd::Live(parent);
   if (!w) return nullptr;
   const QPoint local(p.x, p.y);
   if (!QRect(QPoint(0, 0), w->client.size()).contains(local)) return nullptr;
-  const QPoint screen = wnd::ClientScreenOrigin(w) + local;
+  const QPoint screen = platform_detail::wnd::ClientScreenOrigin(w) + local;
   for (HWND c : w->children) {
     if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
     if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
@@ -402,26 +402,26 @@ HWND ChildWindowFromPointEx(HWND parent, POINT p, UINT flags) {
 HWND ChildWindowFromPoint(HWND parent, POINT p) { return ChildWindowFromPointEx(parent, p, CWP_ALL); }
 
 int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return 0;
   if (region) {
-    gdi::RegionObj* r = gdi::AsRegion(region);
+    platform_detail::gdi::RegionObj* r = platform_detail::gdi::AsRegion(region);
     if (!r) return 0;
     w->shape = r->region;
     DeleteObject(region);  // the window owns the region from now on
   } else {
     w->shape.reset();
   }
-  platform_qt::SyncShape(w);
+  platform_detail::platform_qt::SyncShape(w);
   if (redraw) {
-    wnd::InvalidateAll(w);
+    platform_detail::wnd::InvalidateAll(w);
   }
   return 1;
 }
 
 int GetWindowRgn(HWND window, HRGN out) {
-  HWND__* w = wnd::Live(window);
-  gdi::RegionObj* r = gdi::AsRegion(out);
+  HWND__* w = platform_detail::wnd::Live(window);
+  platform_detail::gdi::RegionObj* r = platform_detail::gdi::AsRegion(out);
   if (!w || !r || !w->shape) return ERROR;
   r->region = *w->shape;
   return r->region.isEmpty() ? NULLREGION : r->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;

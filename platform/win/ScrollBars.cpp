@@ -7,7 +7,7 @@
 #include "platform/qt/WindowInternals.h"
 #include "platform/win/Metrics.h"
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 int MaxScrollPos(const ScrollBar& b) { return b.max - std::max(static_cast<int>(b.page) - 1, 0); }
 
@@ -108,9 +108,9 @@ int ScrollPosForThumb(const HWND__* w, int bar, const ScrollBarLayout& l, int th
   return b.min + static_cast<int>((static_cast<long long>(offset) * l.span + track / 2) / track);
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
-using wnd::ScrollBar;
+using platform_detail::wnd::ScrollBar;
 
 namespace {
 bool BarIndex(int bar, int& index) {
@@ -123,7 +123,7 @@ bool BarIndex(int bar, int& index) {
 }  // namespace
 
 int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   int i = 0;
   if (!w || !info || !BarIndex(bar, i)) return 0;
   ScrollBar& b = w->bars[i];
@@ -136,25 +136,25 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw) {
     b.page = static_cast<UINT>(std::min<long long>(info->nPage, room));
   }
   if (info->fMask & SIF_POS) b.pos = info->nPos;
-  wnd::Clamp(b);
+  platform_detail::wnd::Clamp(b);
   if (info->fMask & (SIF_RANGE | SIF_PAGE | SIF_DISABLENOSCROLL)) {
-    if (wnd::Scrollable(b)) {
+    if (platform_detail::wnd::Scrollable(b)) {
       b.autoDisabled = false;
-      wnd::SetShown(w, i, true);
+      platform_detail::wnd::SetShown(w, i, true);
     } else if (info->fMask & SIF_DISABLENOSCROLL) {
       b.autoDisabled = true;
-      wnd::SetShown(w, i, true);
+      platform_detail::wnd::SetShown(w, i, true);
     } else {
-      wnd::SetShown(w, i, false);
+      platform_detail::wnd::SetShown(w, i, false);
     }
   }
-  if (!wnd::IsLive(w)) return 0;
-  if (redraw) wnd::RepaintBar(w, i);
+  if (!platform_detail::wnd::IsLive(w)) return 0;
+  if (redraw) platform_detail::wnd::RepaintBar(w, i);
   return w->bars[i].pos;
 }
 
 BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   int i = 0;
   if (!w || !info || !BarIndex(bar, i)) return FALSE;
   const ScrollBar& b = w->bars[i];
@@ -169,7 +169,7 @@ BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND window, int bar, int pos, BOOL redraw) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   int i = 0;
   if (!w || !BarIndex(bar, i)) return 0;
   const int old = w->bars[i].pos;
@@ -191,7 +191,7 @@ BOOL SetScrollRange(HWND window, int bar, int min, int max, BOOL redraw) {
   si.fMask = SIF_RANGE;
   si.nMin = min;
   si.nMax = max;
-  return wnd::IsLive(window) && (SetScrollInfo(window, bar, &si, redraw), true) ? TRUE : FALSE;
+  return platform_detail::wnd::IsLive(window) && (SetScrollInfo(window, bar, &si, redraw), true) ? TRUE : FALSE;
 }
 
 BOOL GetScrollRange(HWND window, int bar, int* min, int* max) {
@@ -204,15 +204,15 @@ BOOL GetScrollRange(HWND window, int bar, int* min, int* max) {
 }
 
 BOOL ShowScrollBar(HWND window, int bar, BOOL show) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  if (bar == SB_HORZ || bar == SB_BOTH) wnd::SetShown(w, SB_HORZ, show != FALSE);
-  if (wnd::IsLive(w) && (bar == SB_VERT || bar == SB_BOTH)) wnd::SetShown(w, SB_VERT, show != FALSE);
+  if (bar == SB_HORZ || bar == SB_BOTH) platform_detail::wnd::SetShown(w, SB_HORZ, show != FALSE);
+  if (platform_detail::wnd::IsLive(w) && (bar == SB_VERT || bar == SB_BOTH)) platform_detail::wnd::SetShown(w, SB_VERT, show != FALSE);
   return TRUE;
 }
 
 BOOL EnableScrollBar(HWND window, int bar, UINT arrows) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   bool changed = false;
   for (int i = 0; i < 2; ++i) {
@@ -220,8 +220,8 @@ BOOL EnableScrollBar(HWND window, int bar, UINT arrows) {
     if (w->bars[i].disabledArrows != arrows) {
       w->bars[i].disabledArrows = arrows & ESB_DISABLE_BOTH;
       changed = true;
-      if (arrows == ESB_DISABLE_BOTH) wnd::CancelScrollTracking(w);
-      wnd::RepaintBar(w, i);
+      if (arrows == ESB_DISABLE_BOTH) platform_detail::wnd::CancelScrollTracking(w);
+      platform_detail::wnd::RepaintBar(w, i);
     }
   }
   return changed ? TRUE : FALSE;

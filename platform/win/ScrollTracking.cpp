@@ -9,7 +9,7 @@
 #include "platform/qt/ScrollBarLayout.h"
 #include "platform/qt/WindowInternals.h"
 
-namespace wnd {
+namespace platform_detail::wnd {
 namespace {
 
 constexpr int kRepeatDelayMs = 400;
@@ -126,7 +126,7 @@ void StartScrollTracking(HWND__* w, int bar, QPoint screen) {
   g.repeat->setSingleShot(false);
   g.repeat->setInterval(kRepeatDelayMs);
   QObject::connect(g.repeat, &QTimer::timeout, [] {
-    platform_qt::Guarded([] {
+    platform_detail::platform_qt::Guarded([] {
       if (g.repeat) g.repeat->setInterval(kRepeatRateMs);
       Step();
     });
@@ -191,4 +191,4 @@ void CancelScrollTracking(HWND h) {
 
 bool ScrollTrackingActive() { return g.window != nullptr && IsLive(g.window); }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd

@@ -58,8 +58,8 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 }
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND__* w = wnd::Live(window);
-  if (!w) return ipc::IsRemoteWindow(window) ? ipc::SendToRemoteWindow(window, message, wParam, lParam) : 0;
+  HWND__* w = platform_detail::wnd::Live(window);
+  if (!w) return platform_detail::ipc::IsRemoteWindow(window) ? platform_detail::ipc::SendToRemoteWindow(window, message, wParam, lParam) : 0;
   return CallWindowProcA(w->proc, window, message, wParam, lParam);
 }
 
@@ -85,7 +85,7 @@ HWND AllocateHWnd(TWndMethod Method) {
 }
 
 void DeallocateHWnd(HWND Wnd) {
-  if (!wnd::IsLive(Wnd)) return;
+  if (!platform_detail::wnd::IsLive(Wnd)) return;
   WNDPROC proc = Wnd->proc;
   DestroyWindow(Wnd);
   if (proc != DefWindowProcA) FreeObjectInstance(proc);
@@ -107,21 +107,21 @@ UINT RegisterWindowMessageA(LPCSTR name) {
 }
 
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE data) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !name) return FALSE;
   w->props[name] = data;
   return TRUE;
 }
 
 HANDLE GetPropA(HWND window, LPCSTR name) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !name) return nullptr;
   auto it = w->props.find(name);
   return it == w->props.end() ? nullptr : it->second;
 }
 
 HANDLE RemovePropA(HWND window, LPCSTR name) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || !name) return nullptr;
   auto it = w->props.find(name);
   if (it == w->props.end()) return nullptr;

@@ -40,7 +40,7 @@ void Unlink(HWND h) {
     auto& c = h->parent->children;
     c.erase(std::remove(c.begin(), c.end(), h), c.end());
   }
-  auto& t = wnd::TopLevels();
+  auto& t = platform_detail::wnd::TopLevels();
   t.erase(std::remove(t.begin(), t.end(), h), t.end());
 }
 
@@ -52,7 +52,7 @@ void LinkFront(HWND h) {
     h->parent->children.insert(h->parent->children.begin(), h);
     return;
   }
-  auto& t = wnd::TopLevels();
+  auto& t = platform_detail::wnd::TopLevels();
   auto at = t.begin();
   if (!(h->exStyle & WS_EX_TOPMOST)) {
     while (at != t.end() && ((*at)->exStyle & WS_EX_TOPMOST)) ++at;
@@ -65,16 +65,16 @@ void DestroyTree(HWND h) {
   SendMessageA(h, WM_DESTROY, 0, 0);
   const std::vector<HWND> children = h->children;
   for (HWND c : children) {
-    if (wnd::IsLive(c)) DestroyTree(c);
+    if (platform_detail::wnd::IsLive(c)) DestroyTree(c);
   }
-  wnd::KillTimersOf(h);
-  wnd::ForgetMouseWindow(h);
+  platform_detail::wnd::KillTimersOf(h);
+  platform_detail::wnd::ForgetMouseWindow(h);
   SendMessageA(h, WM_NCDESTROY, 0, 0);
   Unlink(h);
-  platform_qt::DestroyHost(h);
-  platform_qt::PurgeWindow(h);
-  wnd::OrphanDcs(h);
-  wnd::Retire(h);
+  platform_detail::platform_qt::DestroyHost(h);
+  platform_detail::platform_qt::PurgeWindow(h);
+  platform_detail::wnd::OrphanDcs(h);
+  platform_detail::wnd::Retire(h);
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
 }
 
 int GetClassNameA(HWND window, LPSTR name, int size) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return 0;
   CopyText(w->className, name, size);
   return size > 0 ? static_cast<int>(std::min<std::size_t>(w->className.size(), size - 1)) : 0;
@@ -119,12 +119,12 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (it == Classes().end()) return nullptr;
   const bool messageOnly = parent == HWND_MESSAGE;
   if (messageOnly) parent = nullptr;
-  if (parent && !wnd::IsLive(parent)) return nullptr;
+  if (parent && !platform_detail::wnd::IsLive(parent)) return nullptr;
   if ((style & WS_CHILD) && !parent) return nullptr;
-  platform_qt::ChooseQtPlatform();
-  if (!messageOnly) platform_qt::EnsureApplication();
-  platform_qt::EnsureLoop();
-  wnd::GuiThreadId();
+  platform_detail::platform_qt::ChooseQtPlatform();
+  if (!messageOnly) platform_detail::platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureLoop();
+  platform_detail::wnd::GuiThreadId();
 
   const WNDCLASSA& wc = it->second;
   auto* w = new HWND__;
@@ -142,7 +142,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (style & WS_CHILD) {
     w->parent = parent;
   } else {
-    w->owner = parent ? wnd::Root(parent) : nullptr;
+    w->owner = parent ? platform_detail::wnd::Root(parent) : nullptr;
   }
   if (x == CW_USEDEFAULT) x = y = 0;
   if (width == CW_USEDEFAULT) width = height = 0;
@@ -151,10 +151,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   w->minimized = (style & WS_MINIMIZE) != 0;
   w->maximized = (style & WS_MAXIMIZE) != 0;
   w->normalRect = w->rect;
-  wnd::Register(w);
+  platform_detail::wnd::Register(w);
   LinkFront(w);
-  wnd::FitImage(w);
-  if (!messageOnly) platform_qt::CreateHost(w);
+  platform_detail::wnd::FitImage(w);
+  if (!messageOnly) platform_detail::platform_qt::CreateHost(w);
 
   CREATESTRUCTA cs;
   cs.lpCreateParams = param;
@@ -173,44 +173,44 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     DestroyWindow(w);
     return nullptr;
   }
-  wnd::RecalcFrame(w);
-  if (!wnd::IsLive(w) || SendMessageA(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+  platform_detail::wnd::RecalcFrame(w);
+  if (!platform_detail::wnd::IsLive(w) || SendMessageA(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(w);
     return nullptr;
   }
-  if (!wnd::IsLive(w)) return nullptr;
-  wnd::InvalidateAll(w);
-  wnd::SendSizeAndMove(w, true, true);
-  if ((style & WS_VISIBLE) && wnd::IsLive(w)) {
+  if (!platform_detail::wnd::IsLive(w)) return nullptr;
+  platform_detail::wnd::InvalidateAll(w);
+  platform_detail::wnd::SendSizeAndMove(w, true, true);
+  if ((style & WS_VISIBLE) && platform_detail::wnd::IsLive(w)) {
     ShowWindow(w, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
   }
-  return wnd::IsLive(w) ? w : nullptr;
+  return platform_detail::wnd::IsLive(w) ? w : nullptr;
 }
 
 BOOL DestroyWindow(HWND window) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w || w->destroying) return FALSE;
   // Windows owned by this one go first.
   std::vector<HWND> owned;
-  for (HWND t : wnd::All()) {
+  for (HWND t : platform_detail::wnd::All()) {
     if (t != w && !(t->style & WS_CHILD) && t->owner == w) owned.push_back(t);
   }
   for (HWND o : owned) DestroyWindow(o);
-  if (!wnd::IsLive(w)) return TRUE;
-  if (wnd::IsShowing(w) && !(w->style & WS_CHILD)) {
+  if (!platform_detail::wnd::IsLive(w)) return TRUE;
+  if (platform_detail::wnd::IsShowing(w) && !(w->style & WS_CHILD)) {
     SetWindowPos(w, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  if (!wnd::IsLive(w)) return TRUE;
-  wnd::ForgetInputState(w);
-  if (wnd::IsLive(w)) DestroyTree(w);
+  if (!platform_detail::wnd::IsLive(w)) return TRUE;
+  platform_detail::wnd::ForgetInputState(w);
+  if (platform_detail::wnd::IsLive(w)) DestroyTree(w);
   return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return wnd::IsLive(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) { return platform_detail::wnd::IsLive(window) ? TRUE : FALSE; }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return 0;
   switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
@@ -225,7 +225,7 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
 }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return 0;
   const LONG_PTR old = GetWindowLongPtrA(window, index);
   switch (index) {
@@ -234,18 +234,18 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
       break;
     case GWL_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GWL_HWNDPARENT:
-      if (!(w->style & WS_CHILD)) w->owner = wnd::Live(reinterpret_cast<HWND>(value)) ? wnd::Root(reinterpret_cast<HWND>(value)) : nullptr;
+      if (!(w->style & WS_CHILD)) w->owner = platform_detail::wnd::Live(reinterpret_cast<HWND>(value)) ? platform_detail::wnd::Root(reinterpret_cast<HWND>(value)) : nullptr;
       break;
     case GWL_STYLE: {
       // Visibility goes through ShowWindow; the frame is laid out again by SetWindowPos(SWP_FRAMECHANGED).
       const DWORD keep = WS_VISIBLE | WS_CHILD;
       w->style = (static_cast<DWORD>(value) & ~keep) | (w->style & keep);
-      platform_qt::SyncFlags(w);
+      platform_detail::platform_qt::SyncFlags(w);
       break;
     }
     case GWL_EXSTYLE:
       w->exStyle = static_cast<DWORD>(value);
-      platform_qt::SyncFlags(w);
+      platform_detail::platform_qt::SyncFlags(w);
       break;
     case GWL_USERDATA: w->userData = value; break;
     case GWL_ID: w->id = value; break;
@@ -255,7 +255,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
 }
 
 int GetWindowTextA(HWND window, LPSTR text, int size) {
-  if (!wnd::IsLive(window) || !text || size <= 0) return 0;
+  if (!platform_detail::wnd::IsLive(window) || !text || size <= 0) return 0;
   return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 
@@ -264,11 +264,11 @@ int GetWindowTextLengthA(HWND window) {
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
-  if (!wnd::IsLive(window)) return FALSE;
+  if (!platform_detail::wnd::IsLive(window)) return FALSE;
   return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
 }
 
-namespace wnd {
+namespace platform_detail::wnd {
 
 LRESULT DefaultGetText(HWND__* w, WPARAM size, LPARAM out) {
   if (!out || size == 0) return 0;
@@ -278,31 +278,31 @@ LRESULT DefaultGetText(HWND__* w, WPARAM size, LPARAM out) {
 
 LRESULT DefaultSetText(HWND__* w, LPARAM text) {
   w->text = text ? reinterpret_cast<LPCSTR>(text) : "";
-  platform_qt::SyncTitle(w);
+  platform_detail::platform_qt::SyncTitle(w);
   return TRUE;
 }
 
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
 HWND GetParent(HWND window) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return nullptr;
   return (w->style & WS_CHILD) ? w->parent : w->owner;
 }
 
 HWND SetParent(HWND window, HWND newParent) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return nullptr;
   if (newParent == GetDesktopWindow()) newParent = nullptr;
-  if (newParent && (!wnd::IsLive(newParent) || wnd::IsWithin(newParent, w))) return nullptr;
+  if (newParent && (!platform_detail::wnd::IsLive(newParent) || platform_detail::wnd::IsWithin(newParent, w))) return nullptr;
   HWND old = (w->style & WS_CHILD) ? w->parent : nullptr;
-  const QPoint screen = wnd::ScreenOrigin(w);
+  const QPoint screen = platform_detail::wnd::ScreenOrigin(w);
   Unlink(w);
   if (newParent) {
     w->parent = newParent;
     w->style |= WS_CHILD;
     w->style &= ~WS_POPUP;
-    w->rect.moveTopLeft(screen - wnd::ClientScreenOrigin(newParent));
+    w->rect.moveTopLeft(screen - platform_detail::wnd::ClientScreenOrigin(newParent));
   } else {
     // Without a parent the window becomes top-level and keeps its place on the screen.
     w->parent = nullptr;
@@ -310,14 +310,14 @@ HWND SetParent(HWND window, HWND newParent) {
     w->rect.moveTopLeft(screen);
   }
   LinkFront(w);
-  platform_qt::SyncParent(w);
+  platform_detail::platform_qt::SyncParent(w);
   return old ? old : GetDesktopWindow();
 }
 
 BOOL IsChild(HWND parent, HWND window) {
-  HWND__* w = wnd::Live(window);
-  if (!w || !wnd::IsLive(parent) || parent == window) return FALSE;
-  return wnd::IsWithin(w, parent) ? TRUE : FALSE;
+  HWND__* w = platform_detail::wnd::Live(window);
+  if (!w || !platform_detail::wnd::IsLive(parent) || parent == window) return FALSE;
+  return platform_detail::wnd::IsWithin(w, parent) ? TRUE : FALSE;
 }
 
 namespace {
@@ -329,15 +329,15 @@ HWND GetDesktopWindow() { return &g_desktop; }
 namespace {
 const std::vector<HWND>* Siblings(HWND w) {
   if ((w->style & WS_CHILD) && w->parent) return &w->parent->children;
-  return &wnd::TopLevels();
+  return &platform_detail::wnd::TopLevels();
 }
 }  // namespace
 
 HWND GetWindow(HWND window, UINT relation) {
   if (window == GetDesktopWindow()) {
-    return relation == GW_CHILD && !wnd::TopLevels().empty() ? wnd::TopLevels().front() : nullptr;
+    return relation == GW_CHILD && !platform_detail::wnd::TopLevels().empty() ? platform_detail::wnd::TopLevels().front() : nullptr;
   }
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return nullptr;
   if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (relation == GW_OWNER) return (w->style & WS_CHILD) ? nullptr : w->owner;
@@ -356,14 +356,14 @@ HWND GetWindow(HWND window, UINT relation) {
 HWND GetTopWindow(HWND window) { return GetWindow(window ? window : GetDesktopWindow(), GW_CHILD); }
 
 HWND GetAncestor(HWND window, UINT flags) {
-  HWND__* w = wnd::Live(window);
+  HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return nullptr;
   switch (flags) {
     case GA_PARENT: return (w->style & WS_CHILD) ? w->parent : GetDesktopWindow();
-    case GA_ROOT: return wnd::Root(w);
+    case GA_ROOT: return platform_detail::wnd::Root(w);
     case GA_ROOTOWNER: {
-      HWND r = wnd::Root(w);
-      while (r->owner) r = wnd::Root(r->owner);
+      HWND r = platform_detail::wnd::Root(w);
+      while (r->owner) r = platform_detail::wnd::Root(r->owner);
       return r;
     }
     default: return nullptr;
@@ -373,9 +373,9 @@ HWND GetAncestor(HWND window, UINT flags) {
 namespace {
 // The top-level windows of this process; false when `proc` stopped the walk.
 bool EnumLocal(WNDENUMPROC proc, LPARAM param) {
-  const std::vector<HWND> tops = wnd::TopLevels();
+  const std::vector<HWND> tops = platform_detail::wnd::TopLevels();
   for (HWND h : tops) {
-    if (wnd::IsLive(h) && !proc(h, param)) return false;
+    if (platform_detail::wnd::IsLive(h) && !proc(h, param)) return false;
   }
   return true;
 }
@@ -384,7 +384,7 @@ bool EnumLocal(WNDENUMPROC proc, LPARAM param) {
 // The user's other programs have top-level windows too.
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
-  if (EnumLocal(proc, param)) ipc::EnumRemoteWindows(proc, param);
+  if (EnumLocal(proc, param)) platform_detail::ipc::EnumRemoteWindows(proc, param);
   return TRUE;
 }
 
@@ -398,9 +398,9 @@ namespace {
 bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM param) {
   const std::vector<HWND> children = parent->children;
   for (HWND c : children) {
-    if (!wnd::IsLive(c)) continue;
+    if (!platform_detail::wnd::IsLive(c)) continue;
     if (!proc(c, param)) return false;
-    if (wnd::IsLive(c) && !EnumChildren(c, proc, param)) return false;
+    if (platform_detail::wnd::IsLive(c) && !EnumChildren(c, proc, param)) return false;
   }
   return true;
 }
@@ -409,35 +409,35 @@ bool EnumChildren(HWND parent, WNDENUMPROC proc, LPARAM param) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param) {
   if (!proc) return FALSE;
   if (!parent || parent == GetDesktopWindow()) return EnumWindows(proc, param);
-  if (!wnd::IsLive(parent)) return FALSE;
+  if (!platform_detail::wnd::IsLive(parent)) return FALSE;
   EnumChildren(parent, proc, param);
   return TRUE;
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   const std::string key = ClassKey(className);
-  for (HWND h : wnd::TopLevels()) {
+  for (HWND h : platform_detail::wnd::TopLevels()) {
     if (h->messageOnly) continue;
     if (className && UpperCase(h->className) != key) continue;
     if (windowName && h->text != windowName) continue;
     return h;
   }
-  return ipc::FindRemoteWindow(className, windowName);
+  return platform_detail::ipc::FindRemoteWindow(className, windowName);
 }
 
-namespace wnd {
+namespace platform_detail::wnd {
 // The thread that created the first window: every window belongs to it.
 DWORD GuiThreadId() {
   static const DWORD id = GetCurrentThreadId();
   return id;
 }
-}  // namespace wnd
+}  // namespace platform_detail::wnd
 
 DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
-  if (!wnd::IsLive(window)) return ipc::IsRemoteWindow(window) ? ipc::RemoteWindowThreadProcessId(window, processId) : 0;
+  if (!platform_detail::wnd::IsLive(window)) return platform_detail::ipc::IsRemoteWindow(window) ? platform_detail::ipc::RemoteWindowThreadProcessId(window, processId) : 0;
   if (processId) *processId = GetCurrentProcessId();
-  return wnd::GuiThreadId();
+  return platform_detail::wnd::GuiThreadId();
 }

@@ -18,7 +18,7 @@ const bool kOffscreen = [] {
 }  // namespace
 
 void Pump() {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     for (int i = 0; i < 3; ++i) Application->ProcessMessages();
 }
 

@@ -148,7 +148,7 @@ TEST(ImageContexts, DrawAtTheirOriginInsideTheirVisibleArea) {
   QImage backing(50, 50, QImage::Format_ARGB32_Premultiplied);
   backing.fill(Qt::white);
   QRect drawn;
-  HDC dc = gdi::CreateImageDC(&backing, QPoint(10, 20), QRegion(10, 20, 20, 10),
+  HDC dc = platform_detail::gdi::CreateImageDC(&backing, QPoint(10, 20), QRegion(10, 20, 20, 10),
                               [&](const QRect& r) { drawn |= r; });
   RECT all{0, 0, 100, 100};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));

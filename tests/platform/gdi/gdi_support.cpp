@@ -11,7 +11,7 @@ namespace {
 class GdiEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     SetThemeAppProperties(0);
   }
 };

@@ -26,7 +26,7 @@ class RawClient {
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const std::string path = ipc::SocketPath(pid);
+    const std::string path = platform_detail::ipc::SocketPath(pid);
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   }
@@ -75,7 +75,7 @@ class CrossProcess : public PrivateRuntimeTest {
 
   // Ends the child through its window and checks that it went in order.
   void CloseChild(HWND window) {
-    ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_CLOSE, 0, 0)) << "error " << GetLastError();
+    ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(window, WM_CLOSE, 0, 0)) << "error " << GetLastError();
     EXPECT_EQ(child_->ReadLine(), "close");
     EXPECT_EQ(child_->ReadLine(), "done");
     ASSERT_EQ(WaitForSingleObject(child_->process(), 10000), WAIT_OBJECT_0);
@@ -90,16 +90,16 @@ class CrossProcess : public PrivateRuntimeTest {
 };
 
 TEST_F(CrossProcess, TheSecondProcessFindsTheWindowAndItsMessagesArriveInOrder) {
-  HWND window = ipc::FindRemoteWindow(className_.c_str(), "Probe window");
+  HWND window = platform_detail::ipc::FindRemoteWindow(className_.c_str(), "Probe window");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(HandleToULong(window), number_) << "the number the window's own process gave it";
   EXPECT_EQ(ULongToHandle(number_), window);
-  EXPECT_EQ(ipc::FindRemoteWindow(className_.c_str(), "Other title"), nullptr);
+  EXPECT_EQ(platform_detail::ipc::FindRemoteWindow(className_.c_str(), "Other title"), nullptr);
   DWORD pid = 0;
-  EXPECT_EQ(ipc::RemoteWindowThreadProcessId(window, &pid), child_->pid());
+  EXPECT_EQ(platform_detail::ipc::RemoteWindowThreadProcessId(window, &pid), child_->pid());
   EXPECT_EQ(pid, child_->pid());
 
-  for (UINT i = 1; i <= 5; ++i) ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_USER + i, i, -static_cast<LPARAM>(i)));
+  for (UINT i = 1; i <= 5; ++i) ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(window, WM_USER + i, i, -static_cast<LPARAM>(i)));
   for (UINT i = 1; i <= 5; ++i)
     EXPECT_EQ(child_->ReadLine(), "got " + std::to_string(WM_USER + i) + " " + std::to_string(i) + " -" + std::to_string(i));
 
@@ -112,7 +112,7 @@ TEST_F(CrossProcess, TheSecondProcessFindsTheWindowAndItsMessagesArriveInOrder) 
 
 TEST_F(CrossProcess, MessagesThatCarryAddressesAreRefused) {
   HWND window = ULongToHandle(number_);
-  EXPECT_FALSE(ipc::PostToRemoteWindow(window, WM_SETTEXT, 0, 0x1234));
+  EXPECT_FALSE(platform_detail::ipc::PostToRemoteWindow(window, WM_SETTEXT, 0, 0x1234));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   ULONG_PTR result = 0;
   EXPECT_EQ(SendMessageTimeoutA(window, 0xB000 + 14, 0, 0x1234, SMTO_NORMAL, 5000, &result), 0);
@@ -122,7 +122,7 @@ TEST_F(CrossProcess, MessagesThatCarryAddressesAreRefused) {
   ASSERT_TRUE(raw.connected());
   raw.Write("POST\t" + std::to_string(number_) + "\t12\t0\t4660\n");
   EXPECT_EQ(raw.Line(), "ERR\t5");
-  ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_USER + 7, 0, 0));
+  ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(window, WM_USER + 7, 0, 0));
   EXPECT_EQ(child_->ReadLine(), "got 1031 0 0") << "nothing refused came through before";
   CloseChild(window);
 }
@@ -156,7 +156,7 @@ TEST_F(CrossProcess, AProcessOfAnotherUserIsHungUpOn) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user; AcceptPeer's table covers the rule";
   // Let the other user reach the socket file, so that only the credentials check stands in the way. (The
   // paths are taken first: a folder open to others is no longer taken for ours.)
-  const std::string path = ipc::SocketPath(child_->pid());
+  const std::string path = platform_detail::ipc::SocketPath(child_->pid());
   const std::string dir = std::filesystem::path(path).parent_path();
   ASSERT_EQ(chmod(runtime().path().c_str(), 0711), 0);
   ASSERT_EQ(chmod(dir.c_str(), 0711), 0);
@@ -184,7 +184,7 @@ TEST_F(CrossProcess, AProcessOfAnotherUserIsHungUpOn) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   HWND window = ULongToHandle(number_);
-  ASSERT_TRUE(ipc::PostToRemoteWindow(window, WM_USER + 8, 0, 0));
+  ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(window, WM_USER + 8, 0, 0));
   EXPECT_EQ(child_->ReadLine(), "got 1032 0 0") << "the stranger's message never arrived";
   CloseChild(window);
 }
@@ -193,7 +193,7 @@ TEST_F(CrossProcess, SocketsLeftByDeadProcessesAreCleanedUp) {
   // A socket file as a crashed process leaves it: bound, then abandoned.
   const DWORD deadPid = 4194303;  // above any pid the system hands out by default
   ASSERT_NE(kill(static_cast<pid_t>(deadPid), 0), 0);
-  const std::string path = ipc::SocketPath(deadPid);
+  const std::string path = platform_detail::ipc::SocketPath(deadPid);
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -202,7 +202,7 @@ TEST_F(CrossProcess, SocketsLeftByDeadProcessesAreCleanedUp) {
   close(fd);
   ASSERT_TRUE(std::filesystem::exists(path));
 
-  HWND window = ipc::FindRemoteWindow(className_.c_str(), nullptr);
+  HWND window = platform_detail::ipc::FindRemoteWindow(className_.c_str(), nullptr);
   EXPECT_NE(window, nullptr) << "the live process still answers";
   EXPECT_FALSE(std::filesystem::exists(path));
   CloseChild(window);
@@ -236,7 +236,7 @@ TEST_F(HandOver, ASecondCopyHandsItsArgumentsToTheFirstOnesHiddenWindow) {
   UnmapViewOfFile(view);
 
   // The hidden window is message-only: nobody lists it, but its number reaches it.
-  ASSERT_TRUE(ipc::PostToRemoteWindow(ULongToHandle(number), WM_USER + 300, 0, 0));
+  ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(ULongToHandle(number), WM_USER + 300, 0, 0));
   EXPECT_EQ(WaitForSingleObject(sem, 10000), WAIT_OBJECT_0) << "the first copy read the record";
   EXPECT_TRUE(ReleaseSemaphore(sem, 1, nullptr));
   EXPECT_EQ(first.ReadLine(), "arg -scandir=/opt/tools");
@@ -262,7 +262,7 @@ TEST_F(StartUp, TheApplicationMadeFirstStillGetsAUsablePlatformAndTheWindowServe
   ASSERT_TRUE(child.started());
   const std::string ready = child.ReadLine();
   ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready << " / " << child.ReadErrorLine();
-  EXPECT_NE(ipc::FindRemoteWindow(className.c_str(), "Early window"), nullptr);
+  EXPECT_NE(platform_detail::ipc::FindRemoteWindow(className.c_str(), "Early window"), nullptr);
 }
 
 TEST(CrossProcessRules, OnlyMessagesWithPlainNumbersMayCross) {
@@ -276,7 +276,7 @@ TEST(CrossProcessRules, OnlyMessagesWithPlainNumbersMayCross) {
       {WM_SETTEXT, false},      {WM_GETTEXT, false},      {WM_DROPFILES, false},      {0x004A, false},
       {0xB000 + 14, false},     {0xBC00 + 0x111, false},  {0xC123, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ipc::AcceptedFromOtherProcesses(c.message), c.accepted) << c.message;
+  for (const Case& c : cases) EXPECT_EQ(platform_detail::ipc::AcceptedFromOtherProcesses(c.message), c.accepted) << c.message;
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ LRESULT DropSiteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 class Drops : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     seen = &dropped_;
     const std::string cls = UniqueName("TrovixDropSite");
     WNDCLASSA wc;

@@ -15,7 +15,7 @@ namespace {
 void WriteIconFile(const std::string& path, QColor colour) {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(colour);
-  const std::vector<unsigned char> bytes = gdi::EncodeIconFile(image, false, {});
+  const std::vector<unsigned char> bytes = platform_detail::gdi::EncodeIconFile(image, false, {});
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -30,7 +30,7 @@ QRgb Middle(HIMAGELIST list, int index) {
 
 class FileIcons : public ::testing::Test {
  protected:
-  void SetUp() override { platform_qt::EnsureApplication(); }
+  void SetUp() override { platform_detail::platform_qt::EnsureApplication(); }
 
   DWORD_PTR Info(const std::string& path, UINT flags, DWORD attributes = 0) {
     info_ = SHFILEINFOA();

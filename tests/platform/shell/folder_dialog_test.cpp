@@ -75,14 +75,14 @@ std::string PathAndFree(LPITEMIDLIST item) {
 class FolderDialog : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     for (const char* name : {"alpha", "beta", "beta/inner"}) std::filesystem::create_directories(dir_.file(name));
     info_.lpszTitle = "Download folder:";
     info_.lpfn = BrowseCallback;
     info_.lParam = reinterpret_cast<LPARAM>(&caller_);
     info_.pszDisplayName = displayName_;
   }
-  void TearDown() override { shell::SetFolderDialogDriver(nullptr); }
+  void TearDown() override { platform_detail::shell::SetFolderDialogDriver(nullptr); }
 
   TempDir dir_;
   Caller caller_;
@@ -97,7 +97,7 @@ TEST_F(FolderDialog, TheCallbackSetsUpTheDialogAndFollowsTheSelection) {
   info_.ulFlags = BIF_STATUSTEXT;
   bool okForBeta = true, okForAlpha = false;
   QString shownTitle, shownStatus, selectedFirst;
-  shell::SetFolderDialogDriver([&](QWidget* dialog) {
+  platform_detail::shell::SetFolderDialogDriver([&](QWidget* dialog) {
     shownTitle = dialog->findChild<QLabel*>("title")->text();
     shownStatus = dialog->findChild<QLabel*>("status")->text();
     selectedFirst = FolderOf(dialog, dialog->findChild<QTreeView*>("folders")->currentIndex());
@@ -119,7 +119,7 @@ TEST_F(FolderDialog, TheCallbackSetsUpTheDialogAndFollowsTheSelection) {
 }
 
 TEST_F(FolderDialog, CancellingAnswersNothing) {
-  shell::SetFolderDialogDriver([](QWidget* dialog) {
+  platform_detail::shell::SetFolderDialogDriver([](QWidget* dialog) {
     dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel)->click();
   });
   strcpy(displayName_, "unchanged");
@@ -143,7 +143,7 @@ TEST_F(FolderDialog, OptionsDecideWhatTheDialogShows) {
   for (const Case& c : cases) {
     info_.ulFlags = c.flags;
     bool status = false, edit = false;
-    shell::SetFolderDialogDriver([&](QWidget* dialog) {
+    platform_detail::shell::SetFolderDialogDriver([&](QWidget* dialog) {
       status = dialog->findChild<QLabel*>("status") != nullptr;
       edit = dialog->findChild<QLineEdit*>("name") != nullptr;
       static_cast<QDialog*>(dialog)->reject();
@@ -157,7 +157,7 @@ TEST_F(FolderDialog, OptionsDecideWhatTheDialogShows) {
 TEST_F(FolderDialog, TheEditBoxNamesASiblingOfTheSelection) {
   info_.ulFlags = BIF_EDITBOX;
   caller_.select = dir_.file("alpha");
-  shell::SetFolderDialogDriver([](QWidget* dialog) {
+  platform_detail::shell::SetFolderDialogDriver([](QWidget* dialog) {
     dialog->findChild<QLineEdit*>("name")->setText("beta");
     OkButton(dialog)->click();
   });
@@ -174,7 +174,7 @@ TEST_F(FolderDialog, TheRootLimitsTheTreeAndMovingTheStandInMovesTheDialog) {
   caller_.moveTo = POINT{50, 60};
   QString treeRoot;
   QPoint at;
-  shell::SetFolderDialogDriver([&](QWidget* dialog) {
+  platform_detail::shell::SetFolderDialogDriver([&](QWidget* dialog) {
     auto* tree = dialog->findChild<QTreeView*>("folders");
     treeRoot = FolderOf(dialog, tree->rootIndex());
     at = dialog->frameGeometry().topLeft();

@@ -113,7 +113,7 @@ TEST(Taskbar, ThePanelIsTheWidestStripTheAvailableAreaLeavesOut) {
       {{0, 0, 1920, 1080}, false, 0, {}},
   };
   for (const Case& c : cases) {
-    const auto strip = shell::StripBetween(screen, c.available);
+    const auto strip = platform_detail::shell::StripBetween(screen, c.available);
     ASSERT_EQ(strip.has_value(), c.found);
     if (!c.found) continue;
     EXPECT_EQ(strip->edge, c.edge);
@@ -122,12 +122,12 @@ TEST(Taskbar, ThePanelIsTheWidestStripTheAvailableAreaLeavesOut) {
 }
 
 TEST(Taskbar, TheShellAndFindWindowAgreeOnThePanel) {
-  platform_qt::EnsureApplication();
+  platform_detail::platform_qt::EnsureApplication();
   APPBARDATA data;
   const UINT_PTR answered = SHAppBarMessage(ABM_GETTASKBARPOS, &data);
-  const auto strip = shell::CurrentTaskbar();  // the offscreen screen has none; a desktop usually has one
+  const auto strip = platform_detail::shell::CurrentTaskbar();  // the offscreen screen has none; a desktop usually has one
   EXPECT_EQ(answered != 0, strip.has_value());
-  EXPECT_EQ(ipc::FindRemoteWindow("Shell_TrayWnd", nullptr) != nullptr, strip.has_value());
+  EXPECT_EQ(platform_detail::ipc::FindRemoteWindow("Shell_TrayWnd", nullptr) != nullptr, strip.has_value());
   if (strip) {
     EXPECT_TRUE(data.rc == strip->rect);
     EXPECT_EQ(data.uEdge, strip->edge);

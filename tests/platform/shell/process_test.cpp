@@ -175,12 +175,12 @@ TEST(CommandLine, SplitsLikeTheProgramsExpect) {
       {R"("unterminated rest)", {"unterminated rest"}},
       {"; rm -rf / | cat", {";", "rm", "-rf", "/", "|", "cat"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(kernel::SplitCommandLine(c.line), c.args) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(platform_detail::kernel::SplitCommandLine(c.line), c.args) << c.line;
 }
 
 TEST(CommandLine, EnvironmentBlockEndsAtTheEmptyText) {
   const char block[] = "A=1\0B=two words\0\0C=ignored\0";
-  const auto vars = kernel::SplitEnvironmentBlock(block);
+  const auto vars = platform_detail::kernel::SplitEnvironmentBlock(block);
   ASSERT_TRUE(vars.has_value());
   EXPECT_EQ(*vars, (std::vector<std::string>{"A=1", "B=two words"}));
 }

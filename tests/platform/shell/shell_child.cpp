@@ -107,8 +107,8 @@ LRESULT ReportingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int ShowWindowAndReport(const char* className, const char* title) {
-  platform_qt::EnsureApplication();
-  platform_qt::StartProcessServices();
+  platform_detail::platform_qt::EnsureApplication();
+  platform_detail::platform_qt::StartProcessServices();
   refuseEnd = std::string(title) == "Refuses to end";
   WNDCLASSA wc;
   wc.lpfnWndProc = ReportingProc;
@@ -148,8 +148,8 @@ LRESULT FirstCopyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int FirstCopy(const std::string& name) {
-  platform_qt::EnsureApplication();
-  platform_qt::StartProcessServices();
+  platform_detail::platform_qt::EnsureApplication();
+  platform_detail::platform_qt::StartProcessServices();
   guardMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kRecordSize, name.c_str());
   if (!guardMapping || GetLastError() == ERROR_ALREADY_EXISTS) return 2;
   WNDCLASSA wc;
@@ -191,7 +191,7 @@ class ProbeForm : public TForm {
 
 int MainForm() {
   Application->Initialize();
-  platform_qt::StartProcessServices();
+  platform_detail::platform_qt::StartProcessServices();
   ProbeForm* form = nullptr;
   Application->CreateForm(form);
   form->SetCaption("Probe form");
@@ -202,8 +202,8 @@ int MainForm() {
 }
 
 int ServicesOnly() {
-  platform_qt::EnsureApplication();
-  platform_qt::StartProcessServices();
+  platform_detail::platform_qt::EnsureApplication();
+  platform_detail::platform_qt::StartProcessServices();
   Say("ready");
   return QCoreApplication::exec();
 }

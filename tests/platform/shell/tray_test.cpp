@@ -37,7 +37,7 @@ void Pump() {
 class Tray : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform_qt::EnsureApplication();
+    platform_detail::platform_qt::EnsureApplication();
     heard = &heard_;
     taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
     const std::string cls = UniqueName("TrovixTray");
@@ -50,7 +50,7 @@ class Tray : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
-    icon_ = gdi::NewIcon(red, true, {});
+    icon_ = platform_detail::gdi::NewIcon(red, true, {});
     data_.hWnd = window_;
     data_.uID = kIconId;
     data_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -60,7 +60,7 @@ class Tray : public ::testing::Test {
   }
   void TearDown() override {
     Shell_NotifyIconA(NIM_DELETE, &data_);
-    tray::OverrideAvailability(std::nullopt);
+    platform_detail::tray::OverrideAvailability(std::nullopt);
     DestroyWindow(window_);
     DestroyIcon(icon_);
     heard = nullptr;
@@ -89,14 +89,14 @@ class Tray : public ::testing::Test {
 };
 
 TEST_F(Tray, WithoutANotificationAreaIconsAreRefusedAndTheProgramCanTell) {
-  tray::OverrideAvailability(false);
+  platform_detail::tray::OverrideAvailability(false);
   EXPECT_FALSE(IsNotificationAreaAvailable());
   EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data_));
   EXPECT_FALSE(Shell_NotifyIconA(NIM_SETFOCUS, &data_));
 }
 
 TEST_F(Tray, IconsAreAddedOnceChangedAndRemoved) {
-  tray::OverrideAvailability(true);
+  platform_detail::tray::OverrideAvailability(true);
   ASSERT_TRUE(IsNotificationAreaAvailable());
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data_));
   EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &data_)) << "added twice";
@@ -112,7 +112,7 @@ TEST_F(Tray, IconsAreAddedOnceChangedAndRemoved) {
 }
 
 TEST_F(Tray, ClicksComeBackAsTheCallbackMessageInTheSystemsOrder) {
-  tray::OverrideAvailability(true);
+  platform_detail::tray::OverrideAvailability(true);
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data_));
   QSystemTrayIcon* icon = QtIcon();
   ASSERT_NE(icon, nullptr);
@@ -138,7 +138,7 @@ TEST_F(Tray, ClicksComeBackAsTheCallbackMessageInTheSystemsOrder) {
 }
 
 TEST_F(Tray, BalloonsReportShowingClickingHidingAndTimingOut) {
-  tray::OverrideAvailability(true);
+  platform_detail::tray::OverrideAvailability(true);
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &data_));
   data_.uFlags = NIF_INFO;
   std::strcpy(data_.szInfo, "Two updates are ready");
@@ -169,14 +169,14 @@ TEST_F(Tray, BalloonsReportShowingClickingHidingAndTimingOut) {
 }
 
 TEST_F(Tray, ANotificationAreaThatAppearsIsAnnouncedToTheWindows) {
-  tray::OverrideAvailability(false);
-  tray::CheckAvailability();
-  tray::CheckAvailability();
+  platform_detail::tray::OverrideAvailability(false);
+  platform_detail::tray::CheckAvailability();
+  platform_detail::tray::CheckAvailability();
   EXPECT_TRUE(Take().empty());
-  tray::OverrideAvailability(true);
-  tray::CheckAvailability();
+  platform_detail::tray::OverrideAvailability(true);
+  platform_detail::tray::CheckAvailability();
   EXPECT_EQ(Take(), (std::vector<std::pair<UINT, LPARAM>>{{taskbarCreated, 0}}));
-  tray::CheckAvailability();
+  platform_detail::tray::CheckAvailability();
   EXPECT_TRUE(Take().empty()) << "only when it appears";
 }
 

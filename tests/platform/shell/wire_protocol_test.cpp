@@ -7,24 +7,24 @@
 namespace {
 
 TEST(WireProtocol, RequestsRoundTrip) {
-  const auto post = wire::ParseRequest("POST\t131074\t1024\t98\t99");
+  const auto post = platform_detail::wire::ParseRequest("POST\t131074\t1024\t98\t99");
   ASSERT_TRUE(post.has_value());
-  EXPECT_EQ(post->verb, wire::Verb::Post);
+  EXPECT_EQ(post->verb, platform_detail::wire::Verb::Post);
   EXPECT_EQ(post->window, 131074u);
   EXPECT_EQ(post->message, 1024u);
   EXPECT_EQ(post->wParam, 98u);
   EXPECT_EQ(post->lParam, 99);
 
-  const std::string line = wire::FormatMessageRequest(wire::Verb::Send, 4294967295u, 1324, 18446744073709551615u,
+  const std::string line = platform_detail::wire::FormatMessageRequest(platform_detail::wire::Verb::Send, 4294967295u, 1324, 18446744073709551615u,
                                                       -9223372036854775807 - 1);
   ASSERT_EQ(line.back(), '\n');
-  const auto send = wire::ParseRequest(line.substr(0, line.size() - 1));
+  const auto send = platform_detail::wire::ParseRequest(line.substr(0, line.size() - 1));
   ASSERT_TRUE(send.has_value());
-  EXPECT_EQ(send->verb, wire::Verb::Send);
+  EXPECT_EQ(send->verb, platform_detail::wire::Verb::Send);
   EXPECT_EQ(send->window, 4294967295u);
   EXPECT_EQ(send->wParam, 18446744073709551615u);
   EXPECT_EQ(send->lParam, -9223372036854775807 - 1);
-  EXPECT_TRUE(wire::ParseRequest("WINDOWS").has_value());
+  EXPECT_TRUE(platform_detail::wire::ParseRequest("WINDOWS").has_value());
 }
 
 TEST(WireProtocol, MalformedRequestsAreRefused) {
@@ -45,41 +45,41 @@ TEST(WireProtocol, MalformedRequestsAreRefused) {
       "SEND\t1\t2\t3\t4\t",
       "DESTROY\t1\t2\t3\t4",
   };
-  for (const char* line : bad) EXPECT_FALSE(wire::ParseRequest(line).has_value()) << line;
+  for (const char* line : bad) EXPECT_FALSE(platform_detail::wire::ParseRequest(line).has_value()) << line;
 }
 
 TEST(WireProtocol, WindowLinesCarryAnyTitle) {
-  const wire::WindowLine w{131080, true, "TMainForm", "Trovix\t- by\\someone\nnext\rline"};
-  std::string line = wire::FormatWindow(w);
+  const platform_detail::wire::WindowLine w{131080, true, "TMainForm", "Trovix\t- by\\someone\nnext\rline"};
+  std::string line = platform_detail::wire::FormatWindow(w);
   ASSERT_EQ(line.find('\n'), line.size() - 1) << "one line, whatever the title holds";
   line.pop_back();
-  const auto reply = wire::ParseReply(line);
+  const auto reply = platform_detail::wire::ParseReply(line);
   ASSERT_TRUE(reply.has_value());
-  ASSERT_EQ(reply->kind, wire::Reply::Window);
+  ASSERT_EQ(reply->kind, platform_detail::wire::Reply::Window);
   EXPECT_EQ(reply->window.window, w.window);
   EXPECT_TRUE(reply->window.visible);
   EXPECT_EQ(reply->window.className, w.className);
   EXPECT_EQ(reply->window.title, w.title);
 
-  EXPECT_FALSE(wire::ParseReply("WINDOW\t1\t2\tclass\ttitle").has_value()) << "visible is 0 or 1";
-  EXPECT_FALSE(wire::ParseReply("WINDOW\t1\t1\tbad\\escape\ttitle").has_value());
-  EXPECT_FALSE(wire::Unescape("ends with \\").has_value());
+  EXPECT_FALSE(platform_detail::wire::ParseReply("WINDOW\t1\t2\tclass\ttitle").has_value()) << "visible is 0 or 1";
+  EXPECT_FALSE(platform_detail::wire::ParseReply("WINDOW\t1\t1\tbad\\escape\ttitle").has_value());
+  EXPECT_FALSE(platform_detail::wire::Unescape("ends with \\").has_value());
 }
 
 TEST(WireProtocol, RepliesRoundTrip) {
   struct Case {
     std::string line;
-    wire::Reply::Kind kind;
+    platform_detail::wire::Reply::Kind kind;
     std::int64_t value;
   };
   const Case cases[] = {
-      {wire::FormatOk(), wire::Reply::Ok, 0},
-      {wire::FormatEnd(), wire::Reply::End, 0},
-      {wire::FormatResult(-42), wire::Reply::Result, -42},
-      {wire::FormatError(1400), wire::Reply::Error, 1400},
+      {platform_detail::wire::FormatOk(), platform_detail::wire::Reply::Ok, 0},
+      {platform_detail::wire::FormatEnd(), platform_detail::wire::Reply::End, 0},
+      {platform_detail::wire::FormatResult(-42), platform_detail::wire::Reply::Result, -42},
+      {platform_detail::wire::FormatError(1400), platform_detail::wire::Reply::Error, 1400},
   };
   for (const Case& c : cases) {
-    const auto reply = wire::ParseReply(c.line.substr(0, c.line.size() - 1));
+    const auto reply = platform_detail::wire::ParseReply(c.line.substr(0, c.line.size() - 1));
     ASSERT_TRUE(reply.has_value()) << c.line;
     EXPECT_EQ(reply->kind, c.kind) << c.line;
     EXPECT_EQ(reply->value, c.value) << c.line;
@@ -89,20 +89,20 @@ TEST(WireProtocol, RepliesRoundTrip) {
 TEST(WireProtocol, LinesAreSplitAndBounded) {
   std::string buffer = "WINDOWS\nPOST\t1\t2\t3\t4\r\nSEN";
   std::vector<std::string> lines;
-  ASSERT_TRUE(wire::TakeLines(buffer, lines));
+  ASSERT_TRUE(platform_detail::wire::TakeLines(buffer, lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"WINDOWS", "POST\t1\t2\t3\t4"}));
   EXPECT_EQ(buffer, "SEN") << "the incomplete line waits for the rest";
 
-  std::string endless(wire::kMaxLine, 'x');
+  std::string endless(platform_detail::wire::kMaxLine, 'x');
   lines.clear();
-  EXPECT_FALSE(wire::TakeLines(endless, lines)) << "a line that cannot end within the limit";
-  std::string tooLong(wire::kMaxLine, 'x');
+  EXPECT_FALSE(platform_detail::wire::TakeLines(endless, lines)) << "a line that cannot end within the limit";
+  std::string tooLong(platform_detail::wire::kMaxLine, 'x');
   tooLong += '\n';
-  EXPECT_FALSE(wire::TakeLines(tooLong, lines));
-  std::string longest(wire::kMaxLine - 1, 'x');
+  EXPECT_FALSE(platform_detail::wire::TakeLines(tooLong, lines));
+  std::string longest(platform_detail::wire::kMaxLine - 1, 'x');
   longest += '\n';
   lines.clear();
-  EXPECT_TRUE(wire::TakeLines(longest, lines));
+  EXPECT_TRUE(platform_detail::wire::TakeLines(longest, lines));
   EXPECT_EQ(lines.size(), 1u);
 }
 
@@ -116,7 +116,7 @@ TEST(PeerCheck, OnlyAKnownPeerOfOurOwnUserIsAccepted) {
       {1000u, 1000u, true}, {1001u, 1000u, false}, {0u, 1000u, false}, {1000u, 0u, false}, {std::nullopt, 1000u, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ipc::AcceptPeer(c.peer, c.ours), c.accepted) << (c.peer ? *c.peer : -1) << " vs " << c.ours;
+    EXPECT_EQ(platform_detail::ipc::AcceptPeer(c.peer, c.ours), c.accepted) << (c.peer ? *c.peer : -1) << " vs " << c.ours;
 }
 
 }  // namespace

@@ -29,11 +29,11 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerGoesToHandleExceptionAndTheLoopGo
   Application->OnException = [&](TObject* sender, Exception* e) {
     shown.push_back(e->ClassName() + ": " + e->Message() + (sender == t ? " (from t)" : ""));
   };
-  platform_qt::input::Click(t->Handle(), Point(5, 5));
+  platform_detail::platform_qt::input::Click(t->Handle(), Point(5, 5));
   Pump();
   EXPECT_EQ(shown, (Strings{"EConvertError: 'x' is not a valid integer value (from t)"}));
   EXPECT_EQ(t->Handled, 1) << "the rest of the click still arrived";
-  platform_qt::input::Click(t->Handle(), Point(5, 5));
+  platform_detail::platform_qt::input::Click(t->Handle(), Point(5, 5));
   Pump();
   EXPECT_EQ(shown.size(), 2u);
 }
@@ -149,7 +149,7 @@ TEST_F(ApplicationTest, TheHintShowsAfterThePauseAndGoesOnAClick) {
   a->SetShowHint(true);
   Strings hints;
   Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint()); };
-  platform_qt::input::MouseMove(a->Handle(), Point(20, 20));
+  platform_detail::platform_qt::input::MouseMove(a->Handle(), Point(20, 20));
   Pump();
   EXPECT_EQ(hints, (Strings{"A longer explanation"}));
   HWND hint = nullptr;
@@ -165,7 +165,7 @@ TEST_F(ApplicationTest, TheHintShowsAfterThePauseAndGoesOnAClick) {
   GetWindowRect(hint, &r);
   const TPoint pointer = a->ClientToScreen(Point(20, 20));
   EXPECT_GT(r.top, pointer.y) << "below the pointer";
-  platform_qt::input::Click(a->Handle(), Point(20, 20));
+  platform_detail::platform_qt::input::Click(a->Handle(), Point(20, 20));
   Pump();
   EXPECT_FALSE(IsWindow(hint) && IsWindowVisible(hint));
   Application->OnHint = nullptr;

@@ -35,7 +35,7 @@ class Demo : public ::testing::Test {
 
 TEST_F(Demo, TheListSelectsByMouseAndKeysAndScrolls) {
   TDemoList* list = form->List;
-  using namespace platform_qt::input;
+  using namespace platform_detail::platform_qt::input;
   Click(list->Handle(), Point(30, 2 * list->RowHeight() + 3));
   Pump();
   EXPECT_TRUE(list->Focused());
@@ -77,7 +77,7 @@ TEST_F(Demo, TheListSelectsByMouseAndKeysAndScrolls) {
 }
 
 TEST_F(Demo, TheButtonOpensThePopupWhichClosesOnAClick) {
-  using namespace platform_qt::input;
+  using namespace platform_detail::platform_qt::input;
   form->List->SetFocus();
   Pump();
   Click(form->Toolbar->Handle(), Point(20, 10));  // the button is drawn by the toolbar
@@ -114,7 +114,7 @@ TEST_F(Demo, HintsShowAndAScreenshotCanBeTaken) {
   folder = std::filesystem::temp_directory_path() / ("trovix-demo-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "demo.png").string();
-  ASSERT_TRUE(platform_qt::SaveScreenImage(path.c_str()));
+  ASSERT_TRUE(platform_detail::platform_qt::SaveScreenImage(path.c_str()));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);
   Application->CancelHint();
   EXPECT_FALSE(IsWindow(hint) && IsWindowVisible(hint));

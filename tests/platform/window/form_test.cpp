@@ -102,7 +102,7 @@ class TModalForm : public TForm {
     if (m.Msg == WM_USER) {
       OtherWasDisabled = Other && !IsWindowEnabled(Other);
       // A click on a control of the disabled form goes nowhere.
-      if (TRecorder* r = OtherControl) platform_qt::input::Click(r->Handle(), Point(3, 3));
+      if (TRecorder* r = OtherControl) platform_detail::platform_qt::input::Click(r->Handle(), Point(3, 3));
       SetModalResult(static_cast<TModalResult>(m.WParam));
       return;
     }

@@ -31,7 +31,7 @@ TEST_F(MessageOrder, MouseEnterAndLeaveComeInPairsAsThePointerMoves) {
   g->SetParent(form);
   Pump();
   log.Clear();
-  using namespace platform_qt::input;
+  using namespace platform_detail::platform_qt::input;
   MouseMove(a->Handle(), Point(5, 5));
   Pump();
   MouseMove(a->Handle(), Point(20, 20));  // moving inside says nothing new
@@ -54,7 +54,7 @@ TEST_F(MessageOrder, KeyDownThenCharThenKeyPress) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_qt::input::Key('A', "a");
+  platform_detail::platform_qt::input::Key('A', "a");
   Pump();
   EXPECT_EQ(log.entries, (Strings{"a:WM_KEYDOWN", "a:KeyDown 65", "a:default WM_KEYDOWN", "a:WM_CHAR", "a:KeyPress a",
                                   "a:default WM_CHAR", "a:WM_KEYUP", "a:KeyUp 65"}));
@@ -67,7 +67,7 @@ TEST_F(MessageOrder, KeySetToZeroStopsTheDefaultHandling) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_qt::input::Key('B', "b");
+  platform_detail::platform_qt::input::Key('B', "b");
   Pump();
   // The character still arrives and KeyPress sees it, but Key = 0 keeps it from the default handling.
   EXPECT_EQ(log.Only({"a:"}), (Strings{"a:WM_KEYDOWN", "a:KeyDown 66", "a:default WM_KEYDOWN", "a:WM_CHAR",
@@ -75,7 +75,7 @@ TEST_F(MessageOrder, KeySetToZeroStopsTheDefaultHandling) {
   a->ZeroKeyPress = false;
   a->ZeroKeyDown = true;
   log.Clear();
-  platform_qt::input::Key('C', "c");
+  platform_detail::platform_qt::input::Key('C', "c");
   Pump();
   EXPECT_EQ(log.Find("a:default WM_KEYDOWN"), -1);
   EXPECT_GE(log.Find("a:default WM_CHAR"), 0);
@@ -86,7 +86,7 @@ TEST_F(MessageOrder, ACharacterOfSeveralBytesArrivesByteByByte) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_qt::input::Key(0, "\xC3\xA9");  // é: two bytes in UTF-8, the program's 8-bit text
+  platform_detail::platform_qt::input::Key(0, "\xC3\xA9");  // é: two bytes in UTF-8, the program's 8-bit text
   Pump();
   EXPECT_EQ(log.Only({"a:WM_CHAR"}).size(), 2u);
   EXPECT_EQ(log.Only({"a:KeyPress"}), (Strings{"a:KeyPress \xC3", "a:KeyPress \xA9"}));
@@ -150,7 +150,7 @@ TEST_F(MessageOrder, PostedMessagesArriveInOrderAfterSentOnes) {
 TEST_F(MessageOrder, ClicksAndDoubleClicks) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 60));
   log.Clear();
-  using namespace platform_qt::input;
+  using namespace platform_detail::platform_qt::input;
   MouseDown(a->Handle(), Point(4, 5), VK_LBUTTON);
   MouseUp(a->Handle(), Point(4, 5), VK_LBUTTON);
   MouseDown(a->Handle(), Point(4, 5), VK_LBUTTON, true);
@@ -174,7 +174,7 @@ TEST_F(MessageOrder, TheGraphicControlUnderThePointerGetsTheMouse) {
   g->SetParent(form);
   Pump();
   log.Clear();
-  platform_qt::input::Click(form->Handle(), Point(55, 70));
+  platform_detail::platform_qt::input::Click(form->Handle(), Point(55, 70));
   Pump();
   EXPECT_EQ(log.Only({"g:Mouse", "g:Click"}), (Strings{"g:MouseDown 5,10", "g:Click"}));
 }
@@ -182,7 +182,7 @@ TEST_F(MessageOrder, TheGraphicControlUnderThePointerGetsTheMouse) {
 TEST_F(MessageOrder, TheWheelComesInStepsOf120) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 60));
   log.Clear();
-  using namespace platform_qt::input;
+  using namespace platform_detail::platform_qt::input;
   Wheel(a->Handle(), Point(5, 5), -60);
   Pump();
   EXPECT_TRUE(log.Only({"a:Wheel"}).empty());
@@ -202,20 +202,20 @@ TEST_F(DialogKeys, TabMovesTheFocusUnlessTheControlWantsIt) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_qt::input::Key(VK_TAB, "\t");
+  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
   Pump();
   EXPECT_TRUE(c->Focused()) << "b is not a tab stop";
   EXPECT_TRUE(log.Only({"a:WM_KEYDOWN", "c:WM_KEYDOWN"}).empty()) << "the Tab was used up as a dialog key";
-  platform_qt::input::KeyDown(VK_SHIFT);
-  platform_qt::input::Key(VK_TAB, "\t");
-  platform_qt::input::KeyUp(VK_SHIFT);
+  platform_detail::platform_qt::input::KeyDown(VK_SHIFT);
+  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
+  platform_detail::platform_qt::input::KeyUp(VK_SHIFT);
   Pump();
   EXPECT_TRUE(a->Focused());
 
   // A control that asks for Tab (DLGC_WANTTAB) gets it as a key.
   a->DlgCode = DLGC_WANTTAB;
   log.Clear();
-  platform_qt::input::Key(VK_TAB, "\t");
+  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
   Pump();
   EXPECT_TRUE(a->Focused());
   EXPECT_GE(log.Find("a:KeyDown 9"), 0);
@@ -226,12 +226,12 @@ TEST_F(DialogKeys, ArrowsMoveTheFocusAmongSiblingsUnlessWanted) {
   TRecorder* b = AddRecorder("b", Rect(70, 10, 120, 40));
   a->SetFocus();
   Pump();
-  platform_qt::input::Key(VK_RIGHT);
+  platform_detail::platform_qt::input::Key(VK_RIGHT);
   Pump();
   EXPECT_TRUE(b->Focused());
   b->DlgCode = DLGC_WANTARROWS;
   log.Clear();
-  platform_qt::input::Key(VK_LEFT);
+  platform_detail::platform_qt::input::Key(VK_LEFT);
   Pump();
   EXPECT_TRUE(b->Focused());
   EXPECT_GE(log.Find("b:KeyDown 37"), 0);
@@ -261,12 +261,12 @@ TEST_F(DialogKeys, EnterGoesToTheControlThatAnswersTheDialogKey) {
   edit->SetFocus();
   Pump();
   log.Clear();
-  platform_qt::input::Key(VK_RETURN, "\r");
+  platform_detail::platform_qt::input::Key(VK_RETURN, "\r");
   Pump();
   EXPECT_EQ(button->Pressed, 1);
   EXPECT_EQ(log.Find("edit:WM_KEYDOWN"), -1);
   edit->DlgCode = DLGC_WANTALLKEYS;
-  platform_qt::input::Key(VK_RETURN, "\r");
+  platform_detail::platform_qt::input::Key(VK_RETURN, "\r");
   Pump();
   EXPECT_EQ(button->Pressed, 1);
   EXPECT_GE(log.Find("edit:WM_KEYDOWN"), 0);
@@ -283,8 +283,8 @@ TEST_F(DialogKeys, KeyPreviewLetsTheFormSeeKeysFirst) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_qt::input::Key('X', "x");
-  platform_qt::input::Key('Y', "y");
+  platform_detail::platform_qt::input::Key('X', "x");
+  platform_detail::platform_qt::input::Key('Y', "y");
   Pump();
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(log.Only({"a:KeyDown"}), (Strings{"a:KeyDown 89"}));

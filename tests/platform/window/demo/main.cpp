@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   Application->SetHintPause(0);
   Application->ActivateHint(form->List->ClientToScreen(Point(220, 60)));
   Settle();
-  const bool saved = platform_qt::SaveScreenImage(screenshot);
+  const bool saved = platform_detail::platform_qt::SaveScreenImage(screenshot);
   std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
   return saved ? 0 : 1;
 }

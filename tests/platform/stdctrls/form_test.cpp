@@ -11,7 +11,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollingControls.h"
 
-namespace input = platform_qt::input;
+namespace input = platform_detail::platform_qt::input;
 
 class EveryControlForm : public FormTest {};
 

@@ -8,7 +8,7 @@
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/StdCtrls.h"
 
-namespace input = platform_qt::input;
+namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
-namespace input = platform_qt::input;
+namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

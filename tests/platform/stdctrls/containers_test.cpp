@@ -9,7 +9,7 @@
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/ScrollingControls.h"
 
-namespace input = platform_qt::input;
+namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

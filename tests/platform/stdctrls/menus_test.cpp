@@ -154,7 +154,7 @@ TEST(Mnemonics, TypingTheLetterInTheDesktopMenuChoosesTheItem) {
     QTimer::singleShot(2000, [] {
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     });
-    r.Chosen = platform_qt::ExecMenu(r.Menu, r.Position);
+    r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position);
   });
   menu.Popup(10, 10);
   EXPECT_EQ(log, (std::vector<std::string>{"click E&xit"}));

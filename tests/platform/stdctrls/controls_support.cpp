@@ -43,7 +43,7 @@ void FormTest::SetUp() {
 }
 
 void FormTest::TearDown() {
-  platform_qt::input::MouseLeave();
+  platform_detail::platform_qt::input::MouseLeave();
   delete form;
   form = nullptr;
   Application->SetShowHint(true);
