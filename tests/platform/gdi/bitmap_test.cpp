@@ -1,8 +1,10 @@
 // TBitmap: pixel formats and their conversions, scan lines, BMP files, transparency and change events.
+#include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
+#include "tests/support/TempDir.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {

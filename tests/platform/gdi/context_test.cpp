@@ -1,8 +1,9 @@
 // Device contexts: clipping, saved states, origins, focus rectangles, regions, contexts over any image.
+#include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
 #include "platform/qt/GdiBackend.h"
 
 namespace {

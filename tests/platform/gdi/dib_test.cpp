@@ -1,8 +1,9 @@
 // Device-independent bitmaps, DIB sections and palettes.
+#include <gtest/gtest.h>
 
 #include <vector>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 

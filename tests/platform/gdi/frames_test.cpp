@@ -1,6 +1,7 @@
 // Classic edges and frame controls, and the theme API with theming switched on and off.
+#include <gtest/gtest.h>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Themes.h"
 

@@ -1,4 +1,4 @@
-#include "gdi_support.h"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -17,47 +17,3 @@ class GdiEnvironment : public ::testing::Environment {
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GdiEnvironment);
 }  // namespace
-
-Surface::Surface(int width, int height, COLORREF fill) : width_(width), height_(height) {
-  dc_ = CreateCompatibleDC(nullptr);
-  bitmap_ = CreateBitmap(width, height, 1, 32, nullptr);
-  old_ = SelectObject(dc_, bitmap_);
-  Fill(fill);
-}
-
-Surface::~Surface() {
-  SelectObject(dc_, old_);
-  DeleteObject(bitmap_);
-  DeleteDC(dc_);
-}
-
-COLORREF Surface::at(int x, int y) const {
-  const int saved = SaveDC(dc_);
-  SelectClipRgn(dc_, nullptr);
-  const COLORREF c = GetPixel(dc_, x, y);
-  RestoreDC(dc_, saved);
-  return c;
-}
-
-void Surface::Fill(COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  RECT r{0, 0, width_, height_};
-  FillRect(dc_, &r, b);
-  DeleteObject(b);
-}
-
-std::string Surface::Snapshot() const {
-  std::string s;
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) s += std::to_string(at(x, y)) + ",";
-  return s;
-}
-
-int Surface::CountNot(COLORREF c, int l, int t, int r, int b) const {
-  int n = 0;
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x)
-      if (at(x, y) != c) ++n;
-  return n;
-}
-

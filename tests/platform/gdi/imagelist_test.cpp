@@ -1,8 +1,9 @@
 // Image lists and the named resources compiled into the program.
+#include <gtest/gtest.h>
 
 #include <set>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
 #include "platform/qt/IconBackend.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Resources.h"

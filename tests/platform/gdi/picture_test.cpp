@@ -1,8 +1,10 @@
 // Pictures and their formats: the registry by extension, icons and PNG files.
+#include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
+#include "tests/support/TempDir.h"
 #include "platform/vcl/PngImage.h"
 
 namespace {

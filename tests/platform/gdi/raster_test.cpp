@@ -1,6 +1,7 @@
 // Raster operations and mix modes: every pixel combined by the operation's truth table.
+#include <gtest/gtest.h>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 

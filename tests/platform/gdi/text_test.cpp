@@ -1,8 +1,9 @@
 // Text: fonts by name and height, extents, DrawText's measuring and layout flags, mnemonics, rotation.
+#include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "gdi_support.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "platform/qt/TrayBackend.h"
 #include "platform/win/ShellApi.h"
 #include "shell_support.h"
+#include "tests/support/gui/Loop.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ LRESULT TrayWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   if (heard && message == kCallback && wParam == kIconId) heard->emplace_back(message, lParam);
   if (heard && taskbarCreated && message == taskbarCreated) heard->emplace_back(message, 0);
   return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void Pump() {
-  QApplication::processEvents();
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
 class Tray : public ::testing::Test {

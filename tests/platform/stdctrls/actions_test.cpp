@@ -1,5 +1,5 @@
 // Actions: check marks by AutoCheck and by group, and links that pass changes to their control.
-#include "controls_support.h"
+#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/StdCtrls.h"
 

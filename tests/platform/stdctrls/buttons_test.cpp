@@ -2,13 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "controls_support.h"
-#include "platform/qt/SyntheticInput.h"
+#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/StdCtrls.h"
-
-namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

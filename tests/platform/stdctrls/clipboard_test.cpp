@@ -1,7 +1,7 @@
 // The clipboard: text, formats registered by name, bitmaps, and the sets of formats written together.
 #include <cstring>
 
-#include "controls_support.h"
+#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Graphics.h"
 

@@ -3,13 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "controls_support.h"
-#include "platform/qt/SyntheticInput.h"
+#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/ScrollingControls.h"
-
-namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Modal dialogs answered through the hook: message boxes, file and colour dialogs, folder selection.
-#include "controls_support.h"
+#include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/TempDir.h"
 #include "platform/vcl/Dialogs.h"
 
 TEST(DialogHook, AnswersAMessageBoxWithTheButtonsItWasOffered) {

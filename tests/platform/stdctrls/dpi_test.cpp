@@ -1,5 +1,5 @@
 // The screen scaling helpers: the scaling table, status bars, resampled pictures and the start-up call.
-#include "controls_support.h"
+#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ComCtrls.h"
 #include "util/dpi/Kxutils_dpi.h"
 

@@ -2,13 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "controls_support.h"
-#include "platform/qt/SyntheticInput.h"
+#include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/DialogAnswerer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
-
-namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

@@ -3,15 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "controls_support.h"
-#include "platform/qt/SyntheticInput.h"
+#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollingControls.h"
-
-namespace input = platform_detail::platform_qt::input;
 
 class EveryControlForm : public FormTest {};
 

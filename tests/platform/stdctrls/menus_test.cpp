@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "controls_support.h"
+#include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/DialogAnswerer.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/vcl/Menus.h"
 

@@ -3,13 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "controls_support.h"
-#include "platform/qt/SyntheticInput.h"
+#include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/TempDir.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/Menus.h"
-
-namespace input = platform_detail::platform_qt::input;
 
 namespace {
 

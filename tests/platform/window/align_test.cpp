@@ -1,8 +1,6 @@
 // Alignment of children, AdjustClientRect, anchors, constraints and auto size.
 
-#include "window_support.h"
-
-using namespace window_test;
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 

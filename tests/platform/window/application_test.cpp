@@ -1,9 +1,9 @@
 // The application object: exceptions from handlers, the message hook, the application window's hooks,
 // the loop's end, timers and hints.
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
+#include "platform/vcl/ExtCtrls.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -29,11 +29,11 @@ TEST_F(ApplicationTest, AnExceptionFromAHandlerGoesToHandleExceptionAndTheLoopGo
   Application->OnException = [&](TObject* sender, Exception* e) {
     shown.push_back(e->ClassName() + ": " + e->Message() + (sender == t ? " (from t)" : ""));
   };
-  platform_detail::platform_qt::input::Click(t->Handle(), Point(5, 5));
+  input::Click(t->Handle(), Point(5, 5));
   Pump();
   EXPECT_EQ(shown, (Strings{"EConvertError: 'x' is not a valid integer value (from t)"}));
   EXPECT_EQ(t->Handled, 1) << "the rest of the click still arrived";
-  platform_detail::platform_qt::input::Click(t->Handle(), Point(5, 5));
+  input::Click(t->Handle(), Point(5, 5));
   Pump();
   EXPECT_EQ(shown.size(), 2u);
 }
@@ -149,7 +149,7 @@ TEST_F(ApplicationTest, TheHintShowsAfterThePauseAndGoesOnAClick) {
   a->SetShowHint(true);
   Strings hints;
   Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint()); };
-  platform_detail::platform_qt::input::MouseMove(a->Handle(), Point(20, 20));
+  input::MouseMove(a->Handle(), Point(20, 20));
   Pump();
   EXPECT_EQ(hints, (Strings{"A longer explanation"}));
   HWND hint = nullptr;
@@ -165,7 +165,7 @@ TEST_F(ApplicationTest, TheHintShowsAfterThePauseAndGoesOnAClick) {
   GetWindowRect(hint, &r);
   const TPoint pointer = a->ClientToScreen(Point(20, 20));
   EXPECT_GT(r.top, pointer.y) << "below the pointer";
-  platform_detail::platform_qt::input::Click(a->Handle(), Point(20, 20));
+  input::Click(a->Handle(), Point(20, 20));
   Pump();
   EXPECT_FALSE(IsWindow(hint) && IsWindowVisible(hint));
   Application->OnHint = nullptr;

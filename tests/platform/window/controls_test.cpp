@@ -1,9 +1,8 @@
 // Control properties and their notifications: tab order, enabled state, fonts and colours that follow the
 // parent, text, cursors, windows made again, and the screen's tables.
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -21,7 +20,7 @@ TEST_F(Controls, TabOrderDecidesWhereTabGoes) {
   EXPECT_EQ(b->TabOrder(), 2);
   c->SetFocus();
   Pump();
-  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
+  input::Key(VK_TAB, "\t");
   Pump();
   EXPECT_TRUE(a->Focused());
   EXPECT_EQ(form->FindNextControl(b, true, true, false), c) << "round from the last to the first";
@@ -38,11 +37,11 @@ TEST_F(Controls, ADisabledControlTakesNoMouseAndLosesTheFocus) {
   EXPECT_EQ(log.Find("a:CM_ENABLEDCHANGED"), 0);
   EXPECT_FALSE(a->Focused());
   EXPECT_FALSE(IsWindowEnabled(a->Handle()));
-  platform_detail::platform_qt::input::Click(a->Handle(), Point(5, 5));
+  input::Click(a->Handle(), Point(5, 5));
   Pump();
   EXPECT_EQ(log.Find("a:MouseDown 5,5"), -1);
   a->SetEnabled(true);
-  platform_detail::platform_qt::input::Click(a->Handle(), Point(5, 5));
+  input::Click(a->Handle(), Point(5, 5));
   Pump();
   EXPECT_GE(log.Find("a:MouseDown 5,5"), 0);
 }
@@ -84,15 +83,15 @@ TEST_F(Controls, TextChangesAreAnnouncedAndReachTheWindow) {
 TEST_F(Controls, TheCursorOfTheControlUnderThePointerIsShown) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 60));
   a->SetCursor(crHandPoint);
-  platform_detail::platform_qt::input::MouseMove(a->Handle(), Point(5, 5));
+  input::MouseMove(a->Handle(), Point(5, 5));
   Pump();
   EXPECT_EQ(GetCursor(), Screen->Cursors(crHandPoint));
-  platform_detail::platform_qt::input::MouseMove(form->Handle(), Point(300, 200));
+  input::MouseMove(form->Handle(), Point(300, 200));
   Pump();
   EXPECT_EQ(GetCursor(), Screen->Cursors(crArrow));
   // The application-wide cursor wins over the controls' own.
   Screen->SetCursor(crHourGlass);
-  platform_detail::platform_qt::input::MouseMove(a->Handle(), Point(6, 6));
+  input::MouseMove(a->Handle(), Point(6, 6));
   Pump();
   EXPECT_EQ(GetCursor(), Screen->Cursors(crHourGlass));
   Screen->SetCursor(crDefault);
@@ -211,12 +210,12 @@ TEST_F(Controls, CharactersAControlDoesNotWantAreOfferedAsDialogCharacters) {
   edit->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key('7', "&");
-  platform_detail::platform_qt::input::Key('A', "a");
+  input::Key('7', "&");
+  input::Key('A', "a");
   Pump();
   EXPECT_EQ(log.Only({"edit:WM_CHAR"}), (Strings{"edit:WM_CHAR"})) << "'&' was taken by the label";
   edit->DlgCode = DLGC_WANTCHARS;
-  platform_detail::platform_qt::input::Key('7', "&");
+  input::Key('7', "&");
   Pump();
   EXPECT_EQ(log.Only({"edit:WM_CHAR"}).size(), 2u);
 }

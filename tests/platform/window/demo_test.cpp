@@ -8,9 +8,7 @@
 
 #include "demo/DemoForm.h"
 #include "platform/qt/WindowCapture.h"
-#include "window_support.h"
-
-using namespace window_test;
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -35,7 +33,7 @@ class Demo : public ::testing::Test {
 
 TEST_F(Demo, TheListSelectsByMouseAndKeysAndScrolls) {
   TDemoList* list = form->List;
-  using namespace platform_detail::platform_qt::input;
+  using namespace input;
   Click(list->Handle(), Point(30, 2 * list->RowHeight() + 3));
   Pump();
   EXPECT_TRUE(list->Focused());
@@ -77,7 +75,7 @@ TEST_F(Demo, TheListSelectsByMouseAndKeysAndScrolls) {
 }
 
 TEST_F(Demo, TheButtonOpensThePopupWhichClosesOnAClick) {
-  using namespace platform_detail::platform_qt::input;
+  using namespace input;
   form->List->SetFocus();
   Pump();
   Click(form->Toolbar->Handle(), Point(20, 10));  // the button is drawn by the toolbar

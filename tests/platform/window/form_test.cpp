@@ -1,8 +1,7 @@
 // Forms: closing and its events, releasing, modal loops, showing, placing and the screen's bookkeeping.
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -102,7 +101,7 @@ class TModalForm : public TForm {
     if (m.Msg == WM_USER) {
       OtherWasDisabled = Other && !IsWindowEnabled(Other);
       // A click on a control of the disabled form goes nowhere.
-      if (TRecorder* r = OtherControl) platform_detail::platform_qt::input::Click(r->Handle(), Point(3, 3));
+      if (TRecorder* r = OtherControl) input::Click(r->Handle(), Point(3, 3));
       SetModalResult(static_cast<TModalResult>(m.WParam));
       return;
     }

@@ -1,8 +1,7 @@
 // The order in which a control hears of painting, the mouse, keys, focus and posted messages.
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -31,7 +30,7 @@ TEST_F(MessageOrder, MouseEnterAndLeaveComeInPairsAsThePointerMoves) {
   g->SetParent(form);
   Pump();
   log.Clear();
-  using namespace platform_detail::platform_qt::input;
+  using namespace input;
   MouseMove(a->Handle(), Point(5, 5));
   Pump();
   MouseMove(a->Handle(), Point(20, 20));  // moving inside says nothing new
@@ -54,7 +53,7 @@ TEST_F(MessageOrder, KeyDownThenCharThenKeyPress) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key('A', "a");
+  input::Key('A', "a");
   Pump();
   EXPECT_EQ(log.entries, (Strings{"a:WM_KEYDOWN", "a:KeyDown 65", "a:default WM_KEYDOWN", "a:WM_CHAR", "a:KeyPress a",
                                   "a:default WM_CHAR", "a:WM_KEYUP", "a:KeyUp 65"}));
@@ -67,7 +66,7 @@ TEST_F(MessageOrder, KeySetToZeroStopsTheDefaultHandling) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key('B', "b");
+  input::Key('B', "b");
   Pump();
   // The character still arrives and KeyPress sees it, but Key = 0 keeps it from the default handling.
   EXPECT_EQ(log.Only({"a:"}), (Strings{"a:WM_KEYDOWN", "a:KeyDown 66", "a:default WM_KEYDOWN", "a:WM_CHAR",
@@ -75,7 +74,7 @@ TEST_F(MessageOrder, KeySetToZeroStopsTheDefaultHandling) {
   a->ZeroKeyPress = false;
   a->ZeroKeyDown = true;
   log.Clear();
-  platform_detail::platform_qt::input::Key('C', "c");
+  input::Key('C', "c");
   Pump();
   EXPECT_EQ(log.Find("a:default WM_KEYDOWN"), -1);
   EXPECT_GE(log.Find("a:default WM_CHAR"), 0);
@@ -86,7 +85,7 @@ TEST_F(MessageOrder, ACharacterOfSeveralBytesArrivesByteByByte) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key(0, "\xC3\xA9");  // é: two bytes in UTF-8, the program's 8-bit text
+  input::Key(0, "\xC3\xA9");  // é: two bytes in UTF-8, the program's 8-bit text
   Pump();
   EXPECT_EQ(log.Only({"a:WM_CHAR"}).size(), 2u);
   EXPECT_EQ(log.Only({"a:KeyPress"}), (Strings{"a:KeyPress \xC3", "a:KeyPress \xA9"}));
@@ -150,7 +149,7 @@ TEST_F(MessageOrder, PostedMessagesArriveInOrderAfterSentOnes) {
 TEST_F(MessageOrder, ClicksAndDoubleClicks) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 60));
   log.Clear();
-  using namespace platform_detail::platform_qt::input;
+  using namespace input;
   MouseDown(a->Handle(), Point(4, 5), VK_LBUTTON);
   MouseUp(a->Handle(), Point(4, 5), VK_LBUTTON);
   MouseDown(a->Handle(), Point(4, 5), VK_LBUTTON, true);
@@ -174,7 +173,7 @@ TEST_F(MessageOrder, TheGraphicControlUnderThePointerGetsTheMouse) {
   g->SetParent(form);
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Click(form->Handle(), Point(55, 70));
+  input::Click(form->Handle(), Point(55, 70));
   Pump();
   EXPECT_EQ(log.Only({"g:Mouse", "g:Click"}), (Strings{"g:MouseDown 5,10", "g:Click"}));
 }
@@ -182,7 +181,7 @@ TEST_F(MessageOrder, TheGraphicControlUnderThePointerGetsTheMouse) {
 TEST_F(MessageOrder, TheWheelComesInStepsOf120) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 60));
   log.Clear();
-  using namespace platform_detail::platform_qt::input;
+  using namespace input;
   Wheel(a->Handle(), Point(5, 5), -60);
   Pump();
   EXPECT_TRUE(log.Only({"a:Wheel"}).empty());
@@ -202,20 +201,20 @@ TEST_F(DialogKeys, TabMovesTheFocusUnlessTheControlWantsIt) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
+  input::Key(VK_TAB, "\t");
   Pump();
   EXPECT_TRUE(c->Focused()) << "b is not a tab stop";
   EXPECT_TRUE(log.Only({"a:WM_KEYDOWN", "c:WM_KEYDOWN"}).empty()) << "the Tab was used up as a dialog key";
-  platform_detail::platform_qt::input::KeyDown(VK_SHIFT);
-  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
-  platform_detail::platform_qt::input::KeyUp(VK_SHIFT);
+  input::KeyDown(VK_SHIFT);
+  input::Key(VK_TAB, "\t");
+  input::KeyUp(VK_SHIFT);
   Pump();
   EXPECT_TRUE(a->Focused());
 
   // A control that asks for Tab (DLGC_WANTTAB) gets it as a key.
   a->DlgCode = DLGC_WANTTAB;
   log.Clear();
-  platform_detail::platform_qt::input::Key(VK_TAB, "\t");
+  input::Key(VK_TAB, "\t");
   Pump();
   EXPECT_TRUE(a->Focused());
   EXPECT_GE(log.Find("a:KeyDown 9"), 0);
@@ -226,12 +225,12 @@ TEST_F(DialogKeys, ArrowsMoveTheFocusAmongSiblingsUnlessWanted) {
   TRecorder* b = AddRecorder("b", Rect(70, 10, 120, 40));
   a->SetFocus();
   Pump();
-  platform_detail::platform_qt::input::Key(VK_RIGHT);
+  input::Key(VK_RIGHT);
   Pump();
   EXPECT_TRUE(b->Focused());
   b->DlgCode = DLGC_WANTARROWS;
   log.Clear();
-  platform_detail::platform_qt::input::Key(VK_LEFT);
+  input::Key(VK_LEFT);
   Pump();
   EXPECT_TRUE(b->Focused());
   EXPECT_GE(log.Find("b:KeyDown 37"), 0);
@@ -261,12 +260,12 @@ TEST_F(DialogKeys, EnterGoesToTheControlThatAnswersTheDialogKey) {
   edit->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key(VK_RETURN, "\r");
+  input::Key(VK_RETURN, "\r");
   Pump();
   EXPECT_EQ(button->Pressed, 1);
   EXPECT_EQ(log.Find("edit:WM_KEYDOWN"), -1);
   edit->DlgCode = DLGC_WANTALLKEYS;
-  platform_detail::platform_qt::input::Key(VK_RETURN, "\r");
+  input::Key(VK_RETURN, "\r");
   Pump();
   EXPECT_EQ(button->Pressed, 1);
   EXPECT_GE(log.Find("edit:WM_KEYDOWN"), 0);
@@ -283,8 +282,8 @@ TEST_F(DialogKeys, KeyPreviewLetsTheFormSeeKeysFirst) {
   a->SetFocus();
   Pump();
   log.Clear();
-  platform_detail::platform_qt::input::Key('X', "x");
-  platform_detail::platform_qt::input::Key('Y', "y");
+  input::Key('X', "x");
+  input::Key('Y', "y");
   Pump();
   EXPECT_EQ(seen, 2);
   EXPECT_EQ(log.Only({"a:KeyDown"}), (Strings{"a:KeyDown 89"}));

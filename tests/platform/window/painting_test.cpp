@@ -1,9 +1,7 @@
 // Painting into the backing image: update regions, drawing outside WM_PAINT, scrolling, graphic controls,
 // double buffering and a parent painting a child's background into a given context.
 
-#include "window_support.h"
-
-using namespace window_test;
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 

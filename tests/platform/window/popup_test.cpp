@@ -1,9 +1,8 @@
 // Top-level pop-ups placed in screen coordinates: on top, without taking the focus, holding the mouse,
 // shaped; and the hint window.
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -51,7 +50,7 @@ TEST_F(Popups, APopupShowsAtScreenCoordinatesWithoutTakingTheFocus) {
   EXPECT_EQ(GetActiveWindow(), form->Handle());
   EXPECT_EQ(GetFocus(), edit->Handle());
   // A click on it does not activate it either.
-  platform_detail::platform_qt::input::Click(p->Handle(), Point(10, 10));
+  input::Click(p->Handle(), Point(10, 10));
   Pump();
   EXPECT_GE(log.Find("popup:WM_LBUTTONDOWN"), 0);
   EXPECT_EQ(GetActiveWindow(), form->Handle());
@@ -65,7 +64,7 @@ TEST_F(Popups, APopupHoldingTheMouseHearsClicksOutsideIt) {
   SetCapture(p->Handle());
   log.Clear();
   // A click on the form, far from the pop-up: the pop-up gets it, in its own coordinates.
-  platform_detail::platform_qt::input::Click(form->Handle(), Point(20, 20));
+  input::Click(form->Handle(), Point(20, 20));
   Pump();
   EXPECT_EQ(log.Only({"popup:WM_", "popup:Mouse"}), (Strings{"popup:WM_LBUTTONDOWN", "popup:MouseDown -380,-180",
                                            "popup:WM_LBUTTONUP", "popup:MouseUp -380,-180"}));
@@ -80,7 +79,7 @@ TEST_F(Popups, AShapedPopupLetsThePointThroughWhereItIsCutAway) {
   EXPECT_EQ(WindowFromPoint(POINT{200, 200}), p->Handle());
   EXPECT_EQ(WindowFromPoint(POINT{152, 152}), form->Handle()) << "the form shows through the cut corner";
   log.Clear();
-  platform_detail::platform_qt::input::Click(form->Handle(), Point(52, 52));  // screen (152, 152)
+  input::Click(form->Handle(), Point(52, 52));  // screen (152, 152)
   Pump();
   EXPECT_EQ(log.Find("popup:WM_LBUTTONDOWN"), -1);
   delete p;

@@ -1,9 +1,9 @@
 // The standard scroll bars: what clicks, holds and drags report, the hide rule, the layout of the
 // non-client area.
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
+#include "platform/vcl/ExtCtrls.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -61,11 +61,11 @@ class ScrollBars : public FormTest {
   static constexpr POINT kDownArrow{90, 92};
   static constexpr POINT kUpArrow{90, 5};
   void Press(HWND h, POINT p) {
-    platform_detail::platform_qt::input::MouseDown(h, p, VK_LBUTTON);
+    input::MouseDown(h, p, VK_LBUTTON);
     Pump();
   }
   void Release(HWND h, POINT p) {
-    platform_detail::platform_qt::input::MouseUp(h, p, VK_LBUTTON);
+    input::MouseUp(h, p, VK_LBUTTON);
     Pump();
   }
 };
@@ -96,8 +96,8 @@ TEST_F(ScrollBars, APressAndReleaseReadTogetherAreOneClick) {
   TScrolled* s = MakeScrolled();
   SetRange(s->Handle(), 99, 10);
   log.Clear();
-  platform_detail::platform_qt::input::MouseDown(s->Handle(), kDownArrow, VK_LBUTTON);
-  platform_detail::platform_qt::input::MouseUp(s->Handle(), kDownArrow, VK_LBUTTON);
+  input::MouseDown(s->Handle(), kDownArrow, VK_LBUTTON);
+  input::MouseUp(s->Handle(), kDownArrow, VK_LBUTTON);
   Pump();
   EXPECT_EQ(log.Only({"s:WM_VSCROLL"}), (Strings{"s:WM_VSCROLL 1", "s:WM_VSCROLL 8"}));
   // Nothing keeps repeating afterwards.
@@ -114,7 +114,7 @@ TEST_F(ScrollBars, DraggingTheThumbTracksItsPosition) {
   TScrolled* s = MakeScrolled();
   SetRange(s->Handle(), 99, 10);
   log.Clear();
-  using namespace platform_detail::platform_qt::input;
+  using namespace input;
   MouseDown(s->Handle(), POINT{90, 20}, VK_LBUTTON);  // on the thumb (top of the track)
   Pump();
   MouseMove(s->Handle(), POINT{90, 50});

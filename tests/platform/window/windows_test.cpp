@@ -3,9 +3,8 @@
 
 #include <map>
 
-#include "window_support.h"
+#include "tests/support/gui/FormTest.h"
 
-using namespace window_test;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -276,14 +275,14 @@ TEST_F(Windows, TheKeyboardStateFollowsTheKeys) {
   HWND top = Make("top", WS_POPUP, 0, 0, 100, 100);
   ShowWindow(top, SW_SHOW);
   SetFocus(top);
-  platform_detail::platform_qt::input::KeyDown(VK_SHIFT);
+  input::KeyDown(VK_SHIFT);
   EXPECT_LT(GetAsyncKeyState(VK_SHIFT), 0);
   Pump();
   EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "once its key message has been handled";
-  platform_detail::platform_qt::input::KeyDown('Q', "Q");
+  input::KeyDown('Q', "Q");
   EXPECT_LT(GetAsyncKeyState('Q'), 0);
-  platform_detail::platform_qt::input::KeyUp('Q');
-  platform_detail::platform_qt::input::KeyUp(VK_SHIFT);
+  input::KeyUp('Q');
+  input::KeyUp(VK_SHIFT);
   EXPECT_GE(GetAsyncKeyState(VK_SHIFT), 0);
   Pump();
   EXPECT_GE(GetKeyState(VK_SHIFT), 0);
@@ -309,10 +308,10 @@ TEST_F(Windows, KeyStateIsThatOfTheMessageBeingHandled) {
   SetFocus(top);
   Pump();
   g_shiftSeen.clear();
-  platform_detail::platform_qt::input::KeyDown(VK_SHIFT);
-  platform_detail::platform_qt::input::Key('Q', "Q");
-  platform_detail::platform_qt::input::KeyUp(VK_SHIFT);
-  platform_detail::platform_qt::input::Key('Q', "q");
+  input::KeyDown(VK_SHIFT);
+  input::Key('Q', "Q");
+  input::KeyUp(VK_SHIFT);
+  input::Key('Q', "q");
   Pump();
   EXPECT_EQ(g_shiftSeen, (Strings{"WM_KEYDOWN shift", "WM_CHAR shift", "WM_KEYUP shift", "WM_KEYDOWN -", "WM_CHAR -",
                                   "WM_KEYUP -"}));

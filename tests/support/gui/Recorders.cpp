@@ -1,8 +1,6 @@
-#include "window_support.h"
+#include "tests/support/gui/Recorders.h"
 
 #include <map>
-
-namespace window_test {
 
 HWND FindLocalWindow(const char* className) {
   struct Search {
@@ -194,34 +192,3 @@ void TGraphicRecorder::Click() {
   log_.Add(name_ + ":Click");
   TGraphicControl::Click();
 }
-
-// ---- FormTest ----
-
-void FormTest::SetUp() {
-  Application->SetShowHint(false);
-  form = new TForm(nullptr);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(100, 100, 400, 300);
-  form->Show();
-  Pump();
-}
-
-void FormTest::TearDown() {
-  platform_detail::platform_qt::input::MouseLeave();
-  delete form;
-  form = nullptr;
-  Application->OnException = nullptr;
-  Application->OnMessage = nullptr;
-  Application->SetShowHint(true);
-  Pump();
-}
-
-TRecorder* FormTest::AddRecorder(const std::string& name, TRect bounds, std::set<UINT> watch) {
-  auto* r = new TRecorder(form, name, log, std::move(watch));
-  r->SetBoundsRect(bounds);
-  r->SetParent(form);
-  Pump();
-  return r;
-}
-
-}  // namespace window_test

@@ -1,20 +1,12 @@
 #pragma once
-// Shared pieces of the window layer's tests: running the loop, a control that records what reaches it,
-// and a shown form to put controls on.
+// What reached the controls under test, in order: a log, a custom control and a graphic control that write
+// the messages and events they receive into it, and the names of messages for readable logs.
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/qt/SyntheticInput.h"
-#include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
-#include "tests/support/QtTestApp.h"
-
-namespace window_test {
+#include "platform/vcl/Controls.h"
 
 // A top-level window of this process by class name (FindWindow would ask the user's other programs too).
 HWND FindLocalWindow(const char* className);
@@ -85,17 +77,3 @@ class TGraphicRecorder : public TGraphicControl {
   std::string name_;
   Log& log_;
 };
-
-// A shown form at a known place, deleted after the test.
-class FormTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  // A recorder on the form at the given bounds, shown.
-  TRecorder* AddRecorder(const std::string& name, TRect bounds, std::set<UINT> watch = {});
-
-  TForm* form = nullptr;
-  Log log;
-};
-
-}  // namespace window_test

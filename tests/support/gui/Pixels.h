@@ -1,13 +1,10 @@
 #pragma once
-// Shared pieces of the drawing tests: a 32-bit bitmap with its own memory context, pixel probes, and a
-// temporary folder per test.
-
-#include <gtest/gtest.h>
+// Reading back what was painted: a 32-bit bitmap with its own memory context, and probes of a window's client
+// area as it is painted now.
 
 #include <string>
 
 #include "platform/win/Gdi.h"
-#include "tests/support/TempDir.h"
 
 // A width × height 32-bit bitmap selected into a fresh memory context, filled with `fill`.
 class Surface {
@@ -36,3 +33,10 @@ class Surface {
   HGDIOBJ old_;
 };
 
+// A pixel of a window's client area as it is painted now.
+COLORREF PixelAt(HWND window, int x, int y);
+// The first column (from the left) of the client area whose pixels in rows [top, bottom) are not all `background`;
+// -1 when there is none.
+int FirstInkColumn(HWND window, COLORREF background, int top, int bottom);
+// A point's client coordinates in another window.
+POINT MapPoint(HWND from, HWND to, POINT p);
