@@ -150,6 +150,7 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->image, r);
+  platform_detail::wnd::PaintCaret(window_, p);
 }
 
 void HostWidget::WindowStateChanged() {

@@ -259,6 +259,16 @@ void PumpWindowSystem(bool wait) {
   ResumePump();
 }
 
+void RunPendingMessages() {
+  // Bounded, so that a handler that posts to itself on every message cannot hold the caller for ever.
+  for (int handled = 0; handled < 100000; ++handled) {
+    MSG m;
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE) || m.message == WM_QUIT) return;
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) return;
+    Guarded([&] { Processor()(m); });
+  }
+}
+
 int SuspendDepth() { return g_suspend; }
 void SetSuspendDepth(int depth) {
   g_suspend = depth;

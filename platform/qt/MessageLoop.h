@@ -42,6 +42,10 @@ bool PaintPending();
 // arrives. Also runs the calls other threads queued with TThread::Synchronize.
 void PumpWindowSystem(bool wait);
 
+// Handles what is queued, and paints what that invalidates, until nothing is left, as the program's loop
+// would, without waiting. A WM_QUIT stays queued for the loop that runs the program.
+void RunPendingMessages();
+
 // The pump is held back while this is above 0 (see EntryScope).
 int SuspendDepth();
 void SetSuspendDepth(int depth);

@@ -5,6 +5,8 @@
 #include <QScreen>
 
 #include "platform/qt/QtApp.h"
+#include "platform/qt/Taskbar.h"
+#include "platform/win/Shell.h"
 #include "platform/win/Winuser.h"
 
 namespace {
@@ -28,6 +30,21 @@ QScreen* ScreenOf(HMONITOR m) {
 }
 
 RECT ToRect(const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// The screen less its desktop panels; for the primary screen, less the tests' panel while one is set.
+QRect WorkArea(QScreen* s) {
+  const auto& panel = platform_detail::shell::PanelOverride();
+  if (!panel || s != Primary()) return s->availableGeometry();
+  QRect work = s->geometry();
+  const RECT& p = panel->rect;
+  switch (panel->edge) {
+    case ABE_LEFT: work.setLeft(p.right); break;
+    case ABE_TOP: work.setTop(p.bottom); break;
+    case ABE_RIGHT: work.setRight(p.left - 1); break;
+    default: work.setBottom(p.top - 1); break;
+  }
+  return work;
+}
 
 HMONITOR Pick(const QRect& r, DWORD flags) {
   const QList<QScreen*> all = Screens();
@@ -68,7 +85,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* out, UINT) {
     case SPI_GETWORKAREA: {
       QScreen* s = Primary();
       if (!out) return FALSE;
-      *static_cast<RECT*>(out) = s ? ToRect(s->availableGeometry()) : RECT{0, 0, 800, 600};
+      *static_cast<RECT*>(out) = s ? ToRect(WorkArea(s)) : RECT{0, 0, 800, 600};
       return TRUE;
     }
     case SPI_GETWHEELSCROLLLINES:
@@ -97,7 +114,7 @@ BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* out) {
   QScreen* s = ScreenOf(monitor);
   if (!s || !out) return FALSE;
   out->rcMonitor = ToRect(s->geometry());
-  out->rcWork = ToRect(s->availableGeometry());
+  out->rcWork = ToRect(WorkArea(s));
   out->dwFlags = s == Primary() ? MONITORINFOF_PRIMARY : 0;
   return TRUE;
 }

@@ -1,5 +1,6 @@
 // Fixed classic system metrics; only the screen size comes from the display.
 
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Metrics.h"
 
@@ -37,4 +38,14 @@ int GetSystemMetrics(int index) {
     case SM_CYDRAG: return 4;
     default: return 0;
   }
+}
+
+BOOL GetVersionExA(LPOSVERSIONINFOA info) {
+  if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) return FALSE;
+  info->dwMajorVersion = Win32MajorVersion;
+  info->dwMinorVersion = Win32MinorVersion;
+  info->dwBuildNumber = Win32BuildNumber;
+  info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+  info->szCSDVersion[0] = '\0';
+  return TRUE;
 }

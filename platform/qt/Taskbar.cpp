@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "platform/qt/QtApp.h"
+#include "platform/testing/DesktopPanel.h"
 #include "platform/win/Shell.h"
 
 namespace platform_detail::shell {
@@ -32,7 +33,17 @@ std::optional<TaskbarStrip> StripBetween(const RECT& s, const RECT& a) {
   return best;
 }
 
+namespace {
+std::optional<TaskbarStrip>& Override() {
+  static std::optional<TaskbarStrip> panel;
+  return panel;
+}
+}  // namespace
+
+const std::optional<TaskbarStrip>& PanelOverride() { return Override(); }
+
 std::optional<TaskbarStrip> CurrentTaskbar() {
+  if (Override()) return Override();
   platform_detail::platform_qt::EnsureApplication();
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return std::nullopt;
@@ -43,6 +54,16 @@ std::optional<TaskbarStrip> CurrentTaskbar() {
 }
 
 }  // namespace platform_detail::shell
+
+namespace platform_testing {
+
+DesktopPanelOverride::DesktopPanelOverride(UINT edge, const RECT& panel) {
+  platform_detail::shell::Override() = platform_detail::shell::TaskbarStrip{panel, edge};
+}
+
+DesktopPanelOverride::~DesktopPanelOverride() { platform_detail::shell::Override().reset(); }
+
+}  // namespace platform_testing
 
 UINT_PTR SHAppBarMessage(DWORD message, PAPPBARDATA data) {
   if (message != ABM_GETTASKBARPOS || !data) return FALSE;

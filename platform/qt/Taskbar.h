@@ -16,7 +16,9 @@ struct TaskbarStrip {
 // The widest strip the available area leaves out (a bottom strip wins a tie), or nothing when the whole
 // screen is available. Pure, for the tests.
 std::optional<TaskbarStrip> StripBetween(const RECT& screen, const RECT& available);
-// The strip of the primary screen now. Needs the Qt application.
+// The strip of the primary screen now (the tests' panel while one is set). Needs the Qt application.
 std::optional<TaskbarStrip> CurrentTaskbar();
+// The panel the tests set (platform/testing/DesktopPanel.h), if any.
+const std::optional<TaskbarStrip>& PanelOverride();
 
 }  // namespace platform_detail::shell

@@ -17,6 +17,17 @@ bool SaveWindowImage(HWND window, const char* path) {
   return !picture.isNull() && picture.save(QString::fromUtf8(path), "PNG");
 }
 
+COLORREF ShownPixel(HWND window, POINT client) {
+  HWND__* w = platform_detail::wnd::Live(window);
+  if (!w || !w->host) return 0xFFFFFFFF;
+  const QPoint at = w->client.topLeft() + QPoint(client.x, client.y);
+  if (!w->client.contains(at)) return 0xFFFFFFFF;
+  const QImage picture = w->host->grab(QRect(at, QSize(1, 1))).toImage();
+  if (picture.isNull()) return 0xFFFFFFFF;
+  const QColor c = picture.pixelColor(0, 0);
+  return RGB(c.red(), c.green(), c.blue());
+}
+
 bool SaveScreenImage(const char* path) {
   if (!path) return false;
   QRect covered;

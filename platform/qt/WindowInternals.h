@@ -1,6 +1,7 @@
 #pragma once
 // The window layer's internal operations shared between its files. Private to platform/.
 
+#include <QPainter>
 #include <QPoint>
 #include <QRegion>
 
@@ -54,6 +55,10 @@ void ForgetMouseWindow(HWND h);
 // Clears focus, capture, activation and tracking that point at `h` or its children before it goes away.
 void ForgetInputState(HWND h);
 void KillTimersOf(HWND h);
+// The caret goes away with its window.
+void DestroyCaretOf(HWND h);
+// Inverts the caret's rectangle over what the host shows, while the window owns a shown caret.
+void PaintCaret(HWND h, QPainter& painter);
 // Where the mouse was last seen, in screen coordinates.
 QPoint LastCursorPos();
 void SetLastCursorPos(QPoint p);

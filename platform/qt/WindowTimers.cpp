@@ -1,17 +1,22 @@
 // Window timers over QTimer. A tick posts WM_TIMER unless one of the same timer is still waiting in the
 // queue (ticks do not pile up behind a busy handler); a timer with a procedure has it called when the
 // message is dispatched.
+//
+// While a test holds the manual clock (platform/testing/ManualClock.h) the QTimers stand still and each
+// timer keeps the manual time it falls due at instead.
 
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/WindowInternals.h"
+#include "platform/testing/ManualClock.h"
 
 namespace {
 
@@ -22,11 +27,28 @@ using Key = std::pair<HWND, UINT_PTR>;
 struct WindowTimer {
   QTimer* timer = nullptr;
   TIMERPROC proc = nullptr;
+  UINT elapse = kMinimumElapse;
+  unsigned long long due = 0;  // manual time of the next tick
+  unsigned long long order = 0;  // when it was set: ties of `due` fire in this order
 };
 
 std::map<Key, WindowTimer>& Timers() {
   static std::map<Key, WindowTimer> t;
   return t;
+}
+
+// The manual clock's time while a test holds it.
+std::optional<unsigned long long>& ManualNow() {
+  static std::optional<unsigned long long> now;
+  return now;
+}
+int g_manualHolders = 0;
+unsigned long long g_nextOrder = 0;
+
+std::chrono::steady_clock::duration Uptime() { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+unsigned long long RealTicks() {
+  return static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Uptime()).count());
 }
 
 void Fire(Key key) {
@@ -42,6 +64,16 @@ void Fire(Key key) {
   m.time = GetTickCount();
   GetCursorPos(&m.pt);
   platform_detail::platform_qt::Post(m);
+}
+
+// Runs the timer by the clock that holds now: its QTimer in real time, its due time by the manual clock.
+void Schedule(WindowTimer& t) {
+  if (ManualNow()) {
+    t.timer->stop();
+    t.due = *ManualNow() + t.elapse;
+  } else {
+    t.timer->start(static_cast<int>(t.elapse));
+  }
 }
 
 void Remove(std::map<Key, WindowTimer>::iterator it) {
@@ -72,7 +104,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     QObject::connect(t.timer, &QTimer::timeout, [key] { platform_detail::platform_qt::Guarded([key] { Fire(key); }); });
   }
   t.proc = proc;
-  t.timer->start(static_cast<int>(std::clamp<UINT>(elapse, kMinimumElapse, 0x7FFFFFFF)));
+  t.elapse = std::clamp<UINT>(elapse, kMinimumElapse, 0x7FFFFFFF);
+  t.order = g_nextOrder++;
+  Schedule(t);
   return window ? (id ? id : 1) : id;
 }
 
@@ -95,14 +129,49 @@ void KillTimersOf(HWND h) {
 
 }  // namespace platform_detail::wnd
 
-namespace {
-std::chrono::steady_clock::duration Uptime() { return std::chrono::steady_clock::now().time_since_epoch(); }
-}  // namespace
-
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 
-unsigned long long GetTickCount64() {
-  return static_cast<unsigned long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Uptime()).count());
-}
+unsigned long long GetTickCount64() { return ManualNow() ? *ManualNow() : RealTicks(); }
 
 DWORD timeGetTime() { return GetTickCount(); }
+
+namespace platform_testing {
+
+ManualClock::ManualClock() {
+  if (g_manualHolders++ > 0) return;
+  ManualNow() = RealTicks();
+  for (auto& [key, t] : Timers()) Schedule(t);
+}
+
+ManualClock::~ManualClock() {
+  if (--g_manualHolders > 0) return;
+  ManualNow().reset();
+  for (auto& [key, t] : Timers()) Schedule(t);
+}
+
+void ManualClock::AdvanceTime(DWORD ms) {
+  const unsigned long long target = *ManualNow() + ms;
+  for (;;) {
+    // The next timer to fall due; a handler may set or kill timers, so look again after every tick.
+    auto next = Timers().end();
+    for (auto it = Timers().begin(); it != Timers().end(); ++it) {
+      if (it->second.due > target) continue;
+      if (next == Timers().end() || std::pair(it->second.due, it->second.order) <
+                                        std::pair(next->second.due, next->second.order)) {
+        next = it;
+      }
+    }
+    if (next == Timers().end()) break;
+    const Key key = next->first;
+    *ManualNow() = std::max(*ManualNow(), next->second.due);
+    next->second.due += next->second.elapse;
+    platform_detail::platform_qt::Guarded([key] { Fire(key); });
+    platform_detail::platform_qt::RunPendingMessages();
+  }
+  *ManualNow() = target;
+  platform_detail::platform_qt::RunPendingMessages();
+}
+
+unsigned long long ManualClock::Now() const { return GetTickCount64(); }
+
+}  // namespace platform_testing

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,8 @@
 #include "platform/rtl/System.h"
 
 class TFiler;
+class TReader;
+class TWriter;
 class TPersistent;
 class TComponent;
 class TStream;
@@ -58,7 +61,9 @@ public:
 protected:
     virtual void AssignTo(TPersistent* Dest);
     virtual TPersistent* GetOwner() { return nullptr; }
-    // Streaming hook; forms are built in code, so no filer ever calls it.
+    // Declares the values an object streams beyond its properties (TFiler::DefineProperty). Forms are
+    // built in code, so only TReader and TWriter over a value store call it.
+    friend class TFiler;
     virtual void DefineProperties(TFiler* /*Filer*/) {}
     [[noreturn]] void AssignError(TPersistent* Source);
 };
@@ -139,6 +144,11 @@ public:
     virtual TComponent* GetChildParent() { return this; }
     virtual void SetChildOrder(TComponent* /*Child*/, int /*Order*/) {}
 
+    // Reads the component's streamed values from the reader (its DefineProperties readers), and writes
+    // them (its DefineProperties writers).
+    virtual void ReadState(TReader* Reader);
+    virtual void WriteState(TWriter* Writer);
+
 protected:
     virtual void Loaded();
     // Tells about a component inserted into or removed from this owner, or a free-notified component
@@ -150,6 +160,7 @@ protected:
     void SetComponentState(TComponentState Value) { state_ = Value; }
 
 private:
+    friend class TWriter;
     void LinkFree(TComponent* other);
     void UnlinkFree(TComponent* other);
 
@@ -160,6 +171,63 @@ private:
     std::intptr_t tag_ = 0;
     TComponentState state_;
     TComponentStyle style_{csInheritable};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Streaming without a form format: a reader or writer works on a store of named values (text), and
+// each object's DefineProperties says which values it has and how to read or write them.
+
+using TFilerStore = std::map<String, String>;
+using TReaderProc = TEvent<void(TReader* Reader)>;
+using TWriterProc = TEvent<void(TWriter* Writer)>;
+
+class TFiler : public TObject {
+public:
+    explicit TFiler(TFilerStore& Store) : store_(Store) {}
+    // A value of the object being read or written: the reader calls ReadData when the store has Name,
+    // the writer calls WriteData when HasData.
+    virtual void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                                bool HasData) = 0;
+    TFilerStore& Store() const { return store_; }
+
+protected:
+    // Runs Instance's DefineProperties against this filer.
+    void DefinePropertiesOf(TPersistent* Instance) { Instance->DefineProperties(this); }
+    // The value the running reader or writer procedure stands on.
+    const String& Current() const { return current_; }
+    void RunOn(const String& Name, const std::function<void()>& Proc);
+
+private:
+    TFilerStore& store_;
+    String current_;
+};
+
+class TReader : public TFiler {
+public:
+    using TFiler::TFiler;
+    void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                        bool HasData) override;
+    // Reads Instance's values (DefineProperties) from the store.
+    void ReadProperties(TPersistent* Instance) { DefinePropertiesOf(Instance); }
+    // Reads a component inside its loading bracket: csLoading and csReading while ReadState runs, then Loaded.
+    void ReadComponent(TComponent* Instance);
+    // Inside a reader procedure: the value being read. Raise EReadError when it does not convert.
+    int ReadInteger();
+    String ReadString();
+    bool ReadBoolean();
+};
+
+class TWriter : public TFiler {
+public:
+    using TFiler::TFiler;
+    void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                        bool HasData) override;
+    void WriteProperties(TPersistent* Instance) { DefinePropertiesOf(Instance); }
+    void WriteComponent(TComponent* Instance);
+    // Inside a writer procedure: stores the value being written.
+    void WriteInteger(int Value);
+    void WriteString(const String& Value);
+    void WriteBoolean(bool Value);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -92,6 +92,15 @@ void Assert(bool condition, const String& message = "Assertion failed", const ch
 [[noreturn]] void RaiseInOutError(int errnoValue);
 
 // ---------------------------------------------------------------------------------------------
+// The operating system the program believes it runs on: a current NT-family system (platform id 2,
+// VER_PLATFORM_WIN32_NT of Metrics.h; version 10.0), so every "is it NT / is it new enough" test passes.
+
+inline constexpr int Win32Platform = 2;
+inline constexpr int Win32MajorVersion = 10;
+inline constexpr int Win32MinorVersion = 0;
+inline constexpr int Win32BuildNumber = 19045;
+
+// ---------------------------------------------------------------------------------------------
 // The locale record: separators, date and time formats, day and month names. FormatSettings is
 // filled from the user's locale at start; tests and the program may change it.
 

@@ -130,3 +130,5 @@ String ParamStr(int index) {
     const auto& args = CommandLine();
     return index >= 0 && index < static_cast<int>(args.size()) ? args[static_cast<std::size_t>(index)] : String();
 }
+
+void Halt(int exitCode) { std::exit(exitCode); }

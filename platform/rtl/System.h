@@ -161,6 +161,16 @@ Int64 Trunc(double value);
 double Frac(double value);
 double Int(double value);
 
+// A method pointer taken apart: the code of the method and the object it is bound to.
+struct TMethod {
+    void* Code = nullptr;
+    void* Data = nullptr;
+};
+
+// Ends the process with the exit code at once: the exit handlers and static destructors run (so the
+// application object tears its forms down), but no stack is unwound and no finally block runs.
+[[noreturn]] void Halt(int exitCode = 0);
+
 // The command line: ParamStr(0) is the program's full path, 1..ParamCount() its arguments.
 int ParamCount();
 String ParamStr(int index);

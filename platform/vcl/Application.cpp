@@ -11,6 +11,7 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/FormsInternal.h"
+#include "platform/win/Shell.h"
 
 namespace {
 
@@ -305,6 +306,18 @@ int TApplication::MessageBox(const String& Text, const String& Caption, UINT Fla
   HWND owner = nullptr;
   if (TCustomForm* f = Screen->ActiveCustomForm(); f && f->HandleAllocated()) owner = f->Handle();
   return ::MessageBoxA(owner, Text.c_str(), Caption.c_str(), Flags);
+}
+
+bool TApplication::HelpContext(int Context) {
+  bool callHelp = true;
+  bool shown = false;
+  if (OnHelp) shown = OnHelp(HELP_CONTEXT, Context, callHelp);
+  if (!callHelp) return shown;
+  if (helpFile_.empty()) return false;
+  // The help file has no topics to open by number: the file itself is the help.
+  HINSTANCE opened = ShellExecuteA(nullptr, "open", helpFile_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const auto result = reinterpret_cast<INT_PTR>(opened);
+  return result > 32;
 }
 
 // ---- The main form's window state ----

@@ -25,11 +25,13 @@ constexpr UINT CF_TEXT = 1, CF_BITMAP = 2, CF_METAFILEPICT = 3, CF_OEMTEXT = 7, 
                CF_UNICODETEXT = 13, CF_ENHMETAFILE = 14, CF_HDROP = 15, CF_LOCALE = 16;
 // The same name (compared without case) always gives the same number, in 0xC000..0xFFFF; 0 for an empty name.
 UINT RegisterClipboardFormatA(LPCSTR name);
-#define RegisterClipboardFormat RegisterClipboardFormatA
-#define RegisterClipboardFormatW RegisterClipboardFormatA
+inline UINT RegisterClipboardFormat(LPCSTR name) { return RegisterClipboardFormatA(name); }
+inline UINT RegisterClipboardFormatW(LPCSTR name) { return RegisterClipboardFormatA(name); }
 // The name a registered format was given; 0 for the standard formats and unknown numbers.
 int GetClipboardFormatNameA(UINT format, LPSTR name, int size);
-#define GetClipboardFormatName GetClipboardFormatNameA
+inline int GetClipboardFormatName(UINT format, LPSTR name, int size) {
+  return GetClipboardFormatNameA(format, name, size);
+}
 // The MIME type a format travels under on the desktop's clipboard ("" for formats that cannot travel).
 String ClipboardFormatMimeType(UINT format);
 

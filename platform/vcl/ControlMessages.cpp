@@ -186,10 +186,6 @@ void TControl::WMMouseWheel(TWMMouseWheel& Message) {
   }
 }
 
-void TControl::Click() {
-  if (OnClick) OnClick(this);
-}
-
 void TControl::DblClick() {
   if (OnDblClick) OnDblClick(this);
 }

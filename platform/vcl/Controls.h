@@ -17,6 +17,8 @@
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+class TBasicAction;
+class TControlActionLink;
 
 // ---- Types --------------------------------------------------------------------------------------------------
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -33,6 +35,14 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 using TBorderStyle = TFormBorderStyle;
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TDragMode { dmManual, dmAutomatic };
+// The bevels a windowed control can draw inside its non-client area (BevelKind other than bkNone).
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = Set<TBevelEdge>;
+
+// The common controls of every supported system draw the newer look (flat borders, 3-D frames).
+inline constexpr bool NewStyleControls = true;
 
 enum TControlStyleItem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
@@ -202,6 +212,10 @@ class TControl : public TComponent {
   void SetHelpContext(int Value) { helpContext_ = Value; }
   TDragMode DragMode() const { return dragMode_; }
   void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+  // The action the control follows: its caption, enabled state, hint, visibility and help context come
+  // from the action, and a click runs it (unless OnClick was set to another handler afterwards).
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
 
   TControlStyle ControlStyle() const { return controlStyle_; }
   void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
@@ -253,8 +267,15 @@ class TControl : public TComponent {
   friend class TControlCanvas;
 
   virtual void WndProc(TMessage& Message);
+  // Runs OnClick, or the linked action when OnClick is the action's own handler or not set.
   virtual void Click();
   virtual void DblClick();
+  // The action changed (Sender) or was linked; with CheckDefaults (while loading) only the properties
+  // still at their defaults follow it.
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // A drag of the class library's drag-and-drop ended without a drop.
+  virtual void DragCanceled() {}
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -308,6 +329,7 @@ class TControl : public TComponent {
  private:
   void FontChanged(TObject* Sender);
   void DoConstraints(int& NewWidth, int& NewHeight);
+  void DoActionChange(TObject* Sender);
 
   TWinControl* parent_ = nullptr;
   int left_ = 0;
@@ -340,6 +362,7 @@ class TControl : public TComponent {
   TControlState controlState_;
   int wheelAccumulator_ = 0;
   bool fontChanging_ = false;
+  std::unique_ptr<TControlActionLink> actionLink_;
 };
 
 // A right click asks the control's popup menu to show through this, set by the menus unit (a control only
@@ -389,6 +412,17 @@ class TWinControl : public TControl {
 
   int BorderWidth() const { return borderWidth_; }
   void SetBorderWidth(int Value);
+  // A bevel of BevelWidth per cut (inner and outer) on BevelEdges, outside BorderWidth; none with bkNone.
+  TBevelEdges BevelEdges() const { return bevelEdges_; }
+  void SetBevelEdges(TBevelEdges Value);
+  TBevelCut BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut Value);
+  TBevelKind BevelKind() const { return bevelKind_; }
+  void SetBevelKind(TBevelKind Value);
+  int BevelWidth() const { return bevelWidth_; }
+  void SetBevelWidth(int Value);
   bool DoubleBuffered() const { return doubleBuffered_; }
   void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
   bool Ctl3D() const { return ctl3D_; }
@@ -496,6 +530,8 @@ class TWinControl : public TControl {
 
  private:
   void AddToTabList(TWinControl* Control);
+  // The non-client area changed (border width, bevels): lay it out and paint it again.
+  void FrameChanged();
 
   HWND handle_ = nullptr;
   HWND parentWindow_ = nullptr;
@@ -504,6 +540,11 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;
   int borderWidth_ = 0;
+  TBevelEdges bevelEdges_{beLeft, beTop, beRight, beBottom};
+  TBevelCut bevelInner_ = bvRaised;
+  TBevelCut bevelOuter_ = bvLowered;
+  TBevelKind bevelKind_ = bkNone;
+  int bevelWidth_ = 1;
   bool doubleBuffered_ = false;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;

@@ -11,7 +11,6 @@
 // them.
 void Frame3D(TCanvas* Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
 
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 using TPanelBevel = TBevelCut;
 
 // ---- Panels ------------------------------------------------------------------------------------------------------

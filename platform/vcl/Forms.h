@@ -33,6 +33,7 @@ constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = I
                        mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using THelpEvent = TEvent<bool(Word Command, std::intptr_t Data, bool& CallHelp)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
 
 namespace formsmsg {
@@ -234,6 +235,11 @@ class TApplication : public TComponent {
   void HandleException(TObject* Sender);
   void ShowException(Exception* E);
   int MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+  // Shows the help for a help context: OnHelp answers first (setting CallHelp to false keeps the help
+  // file closed); otherwise the help file is opened through the shell. False when nothing was shown.
+  bool HelpContext(int Context);
+  const String& HelpFile() const { return helpFile_; }
+  void SetHelpFile(const String& Value) { helpFile_ = Value; }
 
   const String& Title() const { return title_; }
   void SetTitle(const String& Value);
@@ -280,6 +286,7 @@ class TApplication : public TComponent {
   TNotifyEvent OnDeactivate;
   TNotifyEvent OnMinimize;
   TNotifyEvent OnRestore;
+  THelpEvent OnHelp;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -299,6 +306,7 @@ class TApplication : public TComponent {
 
   HWND handle_ = nullptr;
   String title_;
+  String helpFile_;
   TCustomForm* mainForm_ = nullptr;
   bool showMainForm_ = true;
   bool terminated_ = false;

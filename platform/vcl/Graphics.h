@@ -62,6 +62,20 @@ inline constexpr const char* InvalidPixelFormat = "Invalid pixel format";
 inline constexpr const char* ChangeIconSize = "Cannot change the size of an icon";
 }  // namespace graphicsmsg
 
+// ---- Resources as streams ------------------------------------------------------------------------------
+// A read-only stream over a resource of the program (RT_RCDATA and any other type), found by name or by
+// number. Raises EResNotFound "Resource <name> not found"; writing raises EStreamError.
+class TResourceStream : public TCustomMemoryStream {
+ public:
+  TResourceStream(HINSTANCE Instance, const String& ResName, LPCSTR ResType);
+  static std::unique_ptr<TResourceStream> CreateFromID(HINSTANCE Instance, int ResID, LPCSTR ResType);
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  Int64 Size() override { return static_cast<Int64>(data_.size()); }
+
+ private:
+  TResourceStream(HINSTANCE Instance, LPCSTR Name, const String& Shown, LPCSTR ResType);
+};
+
 // ---- Points and rectangles --------------------------------------------------------------------------------
 inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left, top, right, bottom}; }
 inline TRect Bounds(int left, int top, int width, int height) { return TRect{left, top, left + width, top + height}; }

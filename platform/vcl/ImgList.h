@@ -5,6 +5,9 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/win/CommCtrl.h"
 
+// An index into an image list; -1 is no image.
+using TImageIndex = int;
+
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 

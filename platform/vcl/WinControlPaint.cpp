@@ -112,11 +112,30 @@ void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& Message) {
   Message.Result = 1;
 }
 
-// BorderWidth is a ring of the control's colour inside its border (and scroll bars).
+namespace {
+
+// The width of the bevel on each edge it is drawn on: one BevelWidth per cut that is not bvNone.
+int BevelEdgeSize(TBevelKind kind, TBevelCut inner, TBevelCut outer, int width) {
+  if (kind == bkNone) return 0;
+  return (inner != bvNone ? width : 0) + (outer != bvNone ? width : 0);
+}
+
+// Grows (sign 1) or shrinks (sign -1) a rectangle by the bevel on the edges that have it.
+void AdjustByBevel(RECT& r, TBevelEdges edges, int size, int sign) {
+  if (edges.Contains(beLeft)) r.left -= sign * size;
+  if (edges.Contains(beTop)) r.top -= sign * size;
+  if (edges.Contains(beRight)) r.right += sign * size;
+  if (edges.Contains(beBottom)) r.bottom += sign * size;
+}
+
+}  // namespace
+
+// Inside the window's border (and scroll bars) come the bevel, then BorderWidth: a ring of the control's
+// colour.
 void TWinControl::WMNCCalcSize(TWMNCCalcSize& Message) {
   DefaultHandler(Message);
-  if (borderWidth_ <= 0) return;
   RECT& r = Message.CalcSize_Params()->rgrc[0];
+  AdjustByBevel(r, bevelEdges_, BevelEdgeSize(bevelKind_, bevelInner_, bevelOuter_, bevelWidth_), -1);
   InflateRect(&r, -borderWidth_, -borderWidth_);
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
@@ -124,7 +143,8 @@ void TWinControl::WMNCCalcSize(TWMNCCalcSize& Message) {
 
 void TWinControl::WMNCPaint(TMessage& Message) {
   DefaultHandler(Message);
-  if (borderWidth_ <= 0 || !handle_) return;
+  const int bevel = BevelEdgeSize(bevelKind_, bevelInner_, bevelOuter_, bevelWidth_);
+  if ((borderWidth_ <= 0 && bevel == 0) || !handle_) return;
   RECT window;
   GetWindowRect(handle_, &window);
   RECT client;
@@ -135,18 +155,70 @@ void TWinControl::WMNCPaint(TMessage& Message) {
   InflateRect(&ring, borderWidth_, borderWidth_);
   HDC dc = GetWindowDC(handle_);
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
-  FillRect(dc, &ring, brush);
-  DeleteObject(brush);
+  if (borderWidth_ > 0) {
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
+    FillRect(dc, &ring, brush);
+    DeleteObject(brush);
+  }
+  if (bevel > 0) {
+    static constexpr UINT kInner[] = {0, BDR_SUNKENINNER, BDR_RAISEDINNER, 0};
+    static constexpr UINT kOuter[] = {0, BDR_SUNKENOUTER, BDR_RAISEDOUTER, 0};
+    static constexpr UINT kKind[] = {0, 0, BF_SOFT, BF_FLAT};
+    RECT edge = ring;
+    AdjustByBevel(edge, bevelEdges_, bevel, 1);
+    UINT sides = 0;
+    if (bevelEdges_.Contains(beLeft)) sides |= BF_LEFT;
+    if (bevelEdges_.Contains(beTop)) sides |= BF_TOP;
+    if (bevelEdges_.Contains(beRight)) sides |= BF_RIGHT;
+    if (bevelEdges_.Contains(beBottom)) sides |= BF_BOTTOM;
+    DrawEdge(dc, &edge, kInner[bevelInner_] | kOuter[bevelOuter_],
+             sides | kKind[bevelKind_] | (Ctl3D() ? 0 : BF_MONO) | BF_ADJUST);
+  }
   ReleaseDC(handle_, dc);
+}
+
+void TWinControl::FrameChanged() {
+  if (handle_) {
+    SetWindowPos(handle_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  Realign();
+}
+
+void TWinControl::SetBevelEdges(TBevelEdges Value) {
+  if (bevelEdges_ == Value) return;
+  bevelEdges_ = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelInner(TBevelCut Value) {
+  if (bevelInner_ == Value) return;
+  bevelInner_ = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelOuter(TBevelCut Value) {
+  if (bevelOuter_ == Value) return;
+  bevelOuter_ = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelKind(TBevelKind Value) {
+  if (bevelKind_ == Value) return;
+  bevelKind_ = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelWidth(int Value) {
+  Value = std::max(1, Value);
+  if (bevelWidth_ == Value) return;
+  bevelWidth_ = Value;
+  FrameChanged();
 }
 
 void TWinControl::SetBorderWidth(int Value) {
   if (borderWidth_ == Value) return;
   borderWidth_ = std::max(0, Value);
-  if (handle_) {
-    SetWindowPos(handle_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
-  Realign();
+  FrameChanged();
 }
 

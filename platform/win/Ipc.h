@@ -45,8 +45,14 @@ constexpr DWORD MAKELANGID(WORD primary, WORD sub) { return static_cast<DWORD>((
 // (ERROR_INSUFFICIENT_BUFFER).
 DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
                      va_list* arguments);
-#define FormatMessageW FormatMessageA
-#define FormatMessage FormatMessageA
+inline DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                            va_list* arguments) {
+  return FormatMessageA(flags, source, messageId, languageId, buffer, size, arguments);
+}
+inline DWORD FormatMessage(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPSTR buffer, DWORD size,
+                           va_list* arguments) {
+  return FormatMessageA(flags, source, messageId, languageId, buffer, size, arguments);
+}
 using HLOCAL = void*;
 HLOCAL LocalFree(HLOCAL memory);
 
@@ -78,12 +84,22 @@ constexpr DWORD FILE_MAP_COPY = 0x0001, FILE_MAP_WRITE = 0x0002, FILE_MAP_READ =
 // private to this process.
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
                           DWORD maximumSizeLow, LPCSTR name);
-#define CreateFileMappingW CreateFileMappingA
-#define CreateFileMapping CreateFileMappingA
+inline HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                                 DWORD maximumSizeLow, LPCSTR name) {
+  return CreateFileMappingA(file, attributes, protect, maximumSizeHigh, maximumSizeLow, name);
+}
+inline HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                                DWORD maximumSizeLow, LPCSTR name) {
+  return CreateFileMappingA(file, attributes, protect, maximumSizeHigh, maximumSizeLow, name);
+}
 // Opens a mapping that a live handle holds; ERROR_FILE_NOT_FOUND otherwise.
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
-#define OpenFileMappingW OpenFileMappingA
-#define OpenFileMapping OpenFileMappingA
+inline HANDLE OpenFileMappingW(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
+  return OpenFileMappingA(desiredAccess, inheritHandle, name);
+}
+inline HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
+  return OpenFileMappingA(desiredAccess, inheritHandle, name);
+}
 // Maps `bytes` (0: the rest of the mapping) from the offset, which must be a multiple of 64 KiB. A view that
 // would reach past the mapping's end fails with ERROR_ACCESS_DENIED, so reading a view never faults.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
@@ -93,11 +109,19 @@ BOOL UnmapViewOfFile(LPCVOID base);
 // Named like file mappings (ERROR_ALREADY_EXISTS when a live handle holds the name; the counts of an
 // existing semaphore are kept). 0 <= initial <= maximum and maximum > 0.
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);
-#define CreateSemaphoreW CreateSemaphoreA
-#define CreateSemaphore CreateSemaphoreA
+inline HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name) {
+  return CreateSemaphoreA(attributes, initialCount, maximumCount, name);
+}
+inline HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name) {
+  return CreateSemaphoreA(attributes, initialCount, maximumCount, name);
+}
 HANDLE OpenSemaphoreA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
-#define OpenSemaphoreW OpenSemaphoreA
-#define OpenSemaphore OpenSemaphoreA
+inline HANDLE OpenSemaphoreW(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
+  return OpenSemaphoreA(desiredAccess, inheritHandle, name);
+}
+inline HANDLE OpenSemaphore(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name) {
+  return OpenSemaphoreA(desiredAccess, inheritHandle, name);
+}
 // Adds `releaseCount` (> 0); fails with ERROR_TOO_MANY_POSTS, changing nothing, when the count would pass
 // the maximum. `previousCount` (may be null) receives the count before.
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, PLONG previousCount);
@@ -105,8 +129,12 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, PLONG previousCount);
 // ---- Events ----------------------------------------------------------------------------------------------
 // Events serve the threads of this process; a name is refused with ERROR_NOT_SUPPORTED.
 HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
-#define CreateEventW CreateEventA
-#define CreateEvent CreateEventA
+inline HANDLE CreateEventW(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name) {
+  return CreateEventA(attributes, manualReset, initialState, name);
+}
+inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name) {
+  return CreateEventA(attributes, manualReset, initialState, name);
+}
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 
@@ -124,5 +152,11 @@ constexpr UINT SMTO_NORMAL = 0x0, SMTO_BLOCK = 0x1, SMTO_ABORTIFHUNG = 0x2, SMTO
 // processes).
 LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             ULONG_PTR* result);
-#define SendMessageTimeout SendMessageTimeoutA
-#define SendMessageTimeoutW SendMessageTimeoutA
+inline LRESULT SendMessageTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                                  ULONG_PTR* result) {
+  return SendMessageTimeoutA(window, message, wParam, lParam, flags, timeoutMs, result);
+}
+inline LRESULT SendMessageTimeoutW(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
+                                   ULONG_PTR* result) {
+  return SendMessageTimeoutA(window, message, wParam, lParam, flags, timeoutMs, result);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// System metrics: fixed classic sizes (scroll bars, borders, edges, icons); screen sizes come from the display.
+// System metrics: fixed classic sizes (scroll bars, borders, edges, icons); screen sizes come from the display;
+// the system's version.
 
 #include "platform/win/Windows.h"
 
@@ -11,3 +12,20 @@ constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL =
               SM_CYSMICON = 50, SM_CXDRAG = 68, SM_CYDRAG = 69, SM_CXFOCUSBORDER = 83, SM_CYFOCUSBORDER = 84;
 
 int GetSystemMetrics(int index);
+
+// ---- The system's version ---------------------------------------------------------------------------------
+constexpr DWORD VER_PLATFORM_WIN32s = 0, VER_PLATFORM_WIN32_WINDOWS = 1, VER_PLATFORM_WIN32_NT = 2;
+struct OSVERSIONINFOA {
+  DWORD dwOSVersionInfoSize = sizeof(OSVERSIONINFOA);
+  DWORD dwMajorVersion = 0;
+  DWORD dwMinorVersion = 0;
+  DWORD dwBuildNumber = 0;
+  DWORD dwPlatformId = 0;
+  CHAR szCSDVersion[128] = {};
+};
+using OSVERSIONINFO = OSVERSIONINFOA;
+using LPOSVERSIONINFOA = OSVERSIONINFOA*;
+// The same system Win32Platform and Win32MajorVersion of SysUtils name: NT, version 10.0. FALSE when the
+// record's size field is not set.
+BOOL GetVersionExA(LPOSVERSIONINFOA info);
+inline BOOL GetVersionEx(LPOSVERSIONINFOA info) { return GetVersionExA(info); }

@@ -43,8 +43,8 @@ constexpr DWORD CREATE_NEW_CONSOLE = 0x10, CREATE_NO_WINDOW = 0x08000000;
 
 // The start-up record this process was given (no redirection, shown normally).
 void GetStartupInfoA(LPSTARTUPINFOA info);
-#define GetStartupInfoW GetStartupInfoA
-#define GetStartupInfo GetStartupInfoA
+inline void GetStartupInfoW(LPSTARTUPINFOA info) { GetStartupInfoA(info); }
+inline void GetStartupInfo(LPSTARTUPINFOA info) { GetStartupInfoA(info); }
 
 // Starts a program. The command line is split into arguments by the usual rules (blanks separate, double
 // quotes group, a backslash escapes a quote) and handed over as they are: no shell sees it. The program is
@@ -58,8 +58,20 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation);
-#define CreateProcessW CreateProcessA
-#define CreateProcess CreateProcessA
+inline BOOL CreateProcessW(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                           LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                           LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+                           LPPROCESS_INFORMATION processInformation) {
+  return CreateProcessA(applicationName, commandLine, processAttributes, threadAttributes, inheritHandles,
+                        creationFlags, environment, currentDirectory, startupInfo, processInformation);
+}
+inline BOOL CreateProcess(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                          LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                          LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
+                          LPPROCESS_INFORMATION processInformation) {
+  return CreateProcessA(applicationName, commandLine, processAttributes, threadAttributes, inheritHandles,
+                        creationFlags, environment, currentDirectory, startupInfo, processInformation);
+}
 
 // STILL_ACTIVE while the process runs; afterwards its exit status, the code given to TerminateProcess, or
 // 128 plus the number of the signal that ended it.

@@ -43,8 +43,12 @@ using HGLOBAL = void*;
 // Finding a resource: the data stays valid for the life of the process. RT_BITMAP data is the bitmap
 // without its file header, as the system keeps it.
 HRSRC FindResourceA(HMODULE module, const char* name, const char* type);
-#define FindResourceW FindResourceA
-#define FindResource FindResourceA
+inline HRSRC FindResourceW(HMODULE module, const char* name, const char* type) {
+  return FindResourceA(module, name, type);
+}
+inline HRSRC FindResource(HMODULE module, const char* name, const char* type) {
+  return FindResourceA(module, name, type);
+}
 HGLOBAL LoadResource(HMODULE module, HRSRC res);
 void* LockResource(HGLOBAL data);
 DWORD SizeofResource(HMODULE module, HRSRC res);
@@ -54,9 +58,9 @@ BOOL FreeResource(HGLOBAL data);
 HBITMAP LoadBitmapA(HINSTANCE module, const char* name);
 HICON LoadIconA(HINSTANCE module, const char* name);
 HCURSOR LoadCursorA(HINSTANCE module, const char* name);
-#define LoadBitmapW LoadBitmapA
-#define LoadIconW LoadIconA
-#define LoadCursorW LoadCursorA
-#define LoadBitmap LoadBitmapA
-#define LoadIcon LoadIconA
-#define LoadCursor LoadCursorA
+inline HBITMAP LoadBitmapW(HINSTANCE module, const char* name) { return LoadBitmapA(module, name); }
+inline HICON LoadIconW(HINSTANCE module, const char* name) { return LoadIconA(module, name); }
+inline HCURSOR LoadCursorW(HINSTANCE module, const char* name) { return LoadCursorA(module, name); }
+inline HBITMAP LoadBitmap(HINSTANCE module, const char* name) { return LoadBitmapA(module, name); }
+inline HICON LoadIcon(HINSTANCE module, const char* name) { return LoadIconA(module, name); }
+inline HCURSOR LoadCursor(HINSTANCE module, const char* name) { return LoadCursorA(module, name); }

@@ -20,8 +20,14 @@ constexpr int SE_ERR_FNF = 2, SE_ERR_PNF = 3, SE_ERR_ACCESSDENIED = 5, SE_ERR_OO
 // success, else an error: SE_ERR_FNF for a file that does not exist or a handler that cannot be started,
 // SE_ERR_NOASSOC for another verb.
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT showCommand);
-#define ShellExecute ShellExecuteA
-#define ShellExecuteW ShellExecuteA
+inline HINSTANCE ShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                              INT showCommand) {
+  return ShellExecuteA(owner, verb, file, parameters, directory, showCommand);
+}
+inline HINSTANCE ShellExecuteW(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                               INT showCommand) {
+  return ShellExecuteA(owner, verb, file, parameters, directory, showCommand);
+}
 
 // ---- File icons ---------------------------------------------------------------------------------------------
 constexpr UINT SHGFI_LARGEICON = 0x000000, SHGFI_SMALLICON = 0x000001, SHGFI_USEFILEATTRIBUTES = 0x000010,
@@ -47,8 +53,12 @@ using SHFILEINFOW = SHFILEINFOA;
 // With SHGFI_USEFILEATTRIBUTES the file need not exist: its name and `attributes` say what it is. Answers 0
 // when the file does not exist (or `info` is missing), else the list or a non-zero value.
 DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT infoSize, UINT flags);
-#define SHGetFileInfo SHGetFileInfoA
-#define SHGetFileInfoW SHGetFileInfoA
+inline DWORD_PTR SHGetFileInfo(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT infoSize, UINT flags) {
+  return SHGetFileInfoA(path, attributes, info, infoSize, flags);
+}
+inline DWORD_PTR SHGetFileInfoW(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT infoSize, UINT flags) {
+  return SHGetFileInfoA(path, attributes, info, infoSize, flags);
+}
 
 // ---- Special folders ----------------------------------------------------------------------------------------
 constexpr int CSIDL_DESKTOP = 0x0000, CSIDL_PERSONAL = 0x0005, CSIDL_FAVORITES = 0x0006,
@@ -73,8 +83,8 @@ HRESULT SHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* item);
 // The item's path (at most MAX_PATH - 1 characters) into `path`; FALSE for an item without one or a path
 // that does not fit.
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path);
-#define SHGetPathFromIDList SHGetPathFromIDListA
-#define SHGetPathFromIDListW SHGetPathFromIDListA
+inline BOOL SHGetPathFromIDList(LPCITEMIDLIST item, LPSTR path) { return SHGetPathFromIDListA(item, path); }
+inline BOOL SHGetPathFromIDListW(LPCITEMIDLIST item, LPSTR path) { return SHGetPathFromIDListA(item, path); }
 void ILFree(LPITEMIDLIST item);
 void CoTaskMemFree(LPVOID memory);
 
@@ -125,8 +135,8 @@ using LPBROWSEINFOA = BROWSEINFOA*;
 // the window functions. Answers the chosen folder's item (free it with SHGetMalloc's Free, CoTaskMemFree or
 // ILFree), or null when cancelled.
 LPITEMIDLIST SHBrowseForFolderA(LPBROWSEINFOA info);
-#define SHBrowseForFolder SHBrowseForFolderA
-#define SHBrowseForFolderW SHBrowseForFolderA
+inline LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFOA info) { return SHBrowseForFolderA(info); }
+inline LPITEMIDLIST SHBrowseForFolderW(LPBROWSEINFOA info) { return SHBrowseForFolderA(info); }
 
 // ---- Files dropped on a window ------------------------------------------------------------------------------
 struct HDROP__;
@@ -138,8 +148,12 @@ void DragAcceptFiles(HWND window, BOOL accept);
 // index 0xFFFFFFFF: the number of names. Otherwise copies name `index` (cut to size - 1 characters) and
 // answers its length without the terminating zero; a null buffer answers the full length.
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR name, UINT size);
-#define DragQueryFile DragQueryFileA
-#define DragQueryFileW DragQueryFileA
+inline UINT DragQueryFile(HDROP drop, UINT index, LPSTR name, UINT size) {
+  return DragQueryFileA(drop, index, name, size);
+}
+inline UINT DragQueryFileW(HDROP drop, UINT index, LPSTR name, UINT size) {
+  return DragQueryFileA(drop, index, name, size);
+}
 // Where the drop happened, in the client coordinates of the window; TRUE when inside the client area.
 BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);

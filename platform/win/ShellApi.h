@@ -44,8 +44,8 @@ using PNOTIFYICONDATAA = NOTIFYICONDATAA*;
 // desktop has no notification area; the icon then simply is not shown. The tip is at most 127 characters,
 // the balloon text 255 and its title 63.
 BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data);
-#define Shell_NotifyIcon Shell_NotifyIconA
-#define Shell_NotifyIconW Shell_NotifyIconA
+inline BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATAA data) { return Shell_NotifyIconA(message, data); }
+inline BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAA data) { return Shell_NotifyIconA(message, data); }
 
 // Whether the desktop has a notification area now. A program without one keeps its windows where the user
 // can reach them (it minimises instead of hiding into the tray). When an area appears, every top-level

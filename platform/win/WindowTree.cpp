@@ -68,6 +68,7 @@ void DestroyTree(HWND h) {
     if (platform_detail::wnd::IsLive(c)) DestroyTree(c);
   }
   platform_detail::wnd::KillTimersOf(h);
+  platform_detail::wnd::DestroyCaretOf(h);
   platform_detail::wnd::ForgetMouseWindow(h);
   SendMessageA(h, WM_NCDESTROY, 0, 0);
   Unlink(h);

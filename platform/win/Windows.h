@@ -55,7 +55,8 @@ constexpr DWORD ERROR_SUCCESS = 0, ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FO
                 ERROR_BROKEN_PIPE = 109, ERROR_DISK_FULL = 112, ERROR_INSUFFICIENT_BUFFER = 122,
                 ERROR_INVALID_NAME = 123, ERROR_ALREADY_EXISTS = 183, ERROR_FILENAME_EXCED_RANGE = 206,
                 ERROR_BAD_PIPE = 230, ERROR_NO_DATA = 232, ERROR_DIRECTORY = 267, ERROR_TOO_MANY_POSTS = 298,
-                ERROR_MR_MID_NOT_FOUND = 317, ERROR_INVALID_ADDRESS = 487, ERROR_MAPPED_ALIGNMENT = 1132,
+                ERROR_MR_MID_NOT_FOUND = 317, ERROR_INVALID_ADDRESS = 487, ERROR_INVALID_FLAGS = 1004,
+                ERROR_MAPPED_ALIGNMENT = 1132,
                 ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_TIMEOUT = 1460;
 
 // Opaque handles. GDI objects share one base so that any of them converts to HGDIOBJ, as in C.
@@ -152,3 +153,7 @@ BOOL OffsetRect(RECT* r, int dx, int dy);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b);
+// The middle of the rectangle, rounded towards its top-left corner.
+inline POINT CenterPoint(const RECT& r) {
+  return POINT{(r.right - r.left) / 2 + r.left, (r.bottom - r.top) / 2 + r.top};
+}

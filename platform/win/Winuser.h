@@ -58,13 +58,17 @@ ATOM RegisterClassA(const WNDCLASSA* wc);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
 BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* out);
 int GetClassNameA(HWND window, LPSTR name, int size);
-#define RegisterClass RegisterClassA
-#define RegisterClassW RegisterClassA
-#define UnregisterClass UnregisterClassA
-#define GetClassInfo GetClassInfoA
-#define GetClassInfoW GetClassInfoA
-#define GetClassName GetClassNameA
-#define GetClassNameW GetClassNameA
+inline ATOM RegisterClass(const WNDCLASSA* wc) { return RegisterClassA(wc); }
+inline ATOM RegisterClassW(const WNDCLASSA* wc) { return RegisterClassA(wc); }
+inline BOOL UnregisterClass(LPCSTR className, HINSTANCE instance) { return UnregisterClassA(className, instance); }
+inline BOOL GetClassInfo(HINSTANCE instance, LPCSTR className, WNDCLASSA* out) {
+  return GetClassInfoA(instance, className, out);
+}
+inline BOOL GetClassInfoW(HINSTANCE instance, LPCSTR className, WNDCLASSA* out) {
+  return GetClassInfoA(instance, className, out);
+}
+inline int GetClassName(HWND window, LPSTR name, int size) { return GetClassNameA(window, name, size); }
+inline int GetClassNameW(HWND window, LPSTR name, int size) { return GetClassNameA(window, name, size); }
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 // A parent that makes a window that only receives messages (never shown, never painted).
@@ -75,13 +79,22 @@ constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 // answers -1 is destroyed again and null is returned.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                      int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param);
-#define CreateWindowEx CreateWindowExA
-#define CreateWindowExW CreateWindowExA
+inline HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                           int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+}
+inline HWND CreateWindowExW(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, void* menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowExA(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+}
 inline HWND CreateWindowA(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
                           HWND parent, void* menu, HINSTANCE instance, LPVOID param) {
   return CreateWindowExA(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
 }
-#define CreateWindow CreateWindowA
+inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                         HWND parent, void* menu, HINSTANCE instance, LPVOID param) {
+  return CreateWindowA(className, windowName, style, x, y, width, height, parent, menu, instance, param);
+}
 // Destroys the window, its children and the windows it owns (WM_DESTROY parent first, WM_NCDESTROY last).
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
@@ -96,31 +109,41 @@ inline LONG_PTR GetWindowLongA(HWND window, int index) { return GetWindowLongPtr
 inline LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
   return SetWindowLongPtrA(window, index, value);
 }
-#define GetWindowLong GetWindowLongA
-#define SetWindowLong SetWindowLongA
-#define GetWindowLongW GetWindowLongA
-#define SetWindowLongW SetWindowLongA
-#define GetWindowLongPtr GetWindowLongPtrA
-#define SetWindowLongPtr SetWindowLongPtrA
+inline LONG_PTR GetWindowLong(HWND window, int index) { return GetWindowLongA(window, index); }
+inline LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value) { return SetWindowLongA(window, index, value); }
+inline LONG_PTR GetWindowLongW(HWND window, int index) { return GetWindowLongA(window, index); }
+inline LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value) { return SetWindowLongA(window, index, value); }
+inline LONG_PTR GetWindowLongPtr(HWND window, int index) { return GetWindowLongPtrA(window, index); }
+inline LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value) {
+  return SetWindowLongPtrA(window, index, value);
+}
 
 int GetWindowTextA(HWND window, LPSTR text, int size);
 int GetWindowTextLengthA(HWND window);
 BOOL SetWindowTextA(HWND window, LPCSTR text);
-#define GetWindowText GetWindowTextA
-#define GetWindowTextW GetWindowTextA
-#define GetWindowTextLength GetWindowTextLengthA
-#define SetWindowText SetWindowTextA
-#define SetWindowTextW SetWindowTextA
+inline int GetWindowText(HWND window, LPSTR text, int size) { return GetWindowTextA(window, text, size); }
+inline int GetWindowTextW(HWND window, LPSTR text, int size) { return GetWindowTextA(window, text, size); }
+inline int GetWindowTextLength(HWND window) { return GetWindowTextLengthA(window); }
+inline BOOL SetWindowText(HWND window, LPCSTR text) { return SetWindowTextA(window, text); }
+inline BOOL SetWindowTextW(HWND window, LPCSTR text) { return SetWindowTextA(window, text); }
 
 // ---- Window procedures and messages -----------------------------------------------------------------------
 // The system's handling of every message a window procedure passes on.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Calls a procedure obtained from GetWindowLong(GWL_WNDPROC) or MakeObjectInstance.
 LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-#define DefWindowProc DefWindowProcA
-#define DefWindowProcW DefWindowProcA
-#define CallWindowProc CallWindowProcA
-#define CallWindowProcW CallWindowProcA
+inline LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+inline LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+inline LRESULT CallWindowProc(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(proc, window, message, wParam, lParam);
+}
+inline LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcA(proc, window, message, wParam, lParam);
+}
 
 // A window procedure bound to an object's method; it can be set with SetWindowLong(GWL_WNDPROC) and is
 // called through CallWindowProc. FreeObjectInstance releases it.
@@ -134,9 +157,9 @@ void DeallocateHWnd(HWND Wnd);
 BOOL SetPropA(HWND window, LPCSTR name, HANDLE data);
 HANDLE GetPropA(HWND window, LPCSTR name);
 HANDLE RemovePropA(HWND window, LPCSTR name);
-#define SetProp SetPropA
-#define GetProp GetPropA
-#define RemoveProp RemovePropA
+inline BOOL SetProp(HWND window, LPCSTR name, HANDLE data) { return SetPropA(window, name, data); }
+inline HANDLE GetProp(HWND window, LPCSTR name) { return GetPropA(window, name); }
+inline HANDLE RemoveProp(HWND window, LPCSTR name) { return RemovePropA(window, name); }
 
 // Calls the window procedure and answers its result; 0 for a window that does not exist.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -161,19 +184,33 @@ void PostQuitMessage(int exitCode);
 UINT RegisterWindowMessageA(LPCSTR name);
 DWORD GetMessagePos();
 LONG GetMessageTime();
-#define SendMessage SendMessageA
-#define SendMessageW SendMessageA
-#define PostMessage PostMessageA
-#define PostMessageW PostMessageA
-#define PostThreadMessage PostThreadMessageA
-#define PeekMessage PeekMessageA
-#define PeekMessageW PeekMessageA
-#define GetMessage GetMessageA
-#define GetMessageW GetMessageA
-#define DispatchMessage DispatchMessageA
-#define DispatchMessageW DispatchMessageA
-#define RegisterWindowMessage RegisterWindowMessageA
-#define RegisterWindowMessageW RegisterWindowMessageA
+inline LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(window, message, wParam, lParam);
+}
+inline LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendMessageA(window, message, wParam, lParam);
+}
+inline BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessageA(window, message, wParam, lParam);
+}
+inline BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessageA(window, message, wParam, lParam);
+}
+inline BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostThreadMessageA(threadId, message, wParam, lParam);
+}
+inline BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+  return PeekMessageA(msg, window, first, last, remove);
+}
+inline BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+  return PeekMessageA(msg, window, first, last, remove);
+}
+inline BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) { return GetMessageA(msg, window, first, last); }
+inline BOOL GetMessageW(MSG* msg, HWND window, UINT first, UINT last) { return GetMessageA(msg, window, first, last); }
+inline LRESULT DispatchMessage(const MSG* msg) { return DispatchMessageA(msg); }
+inline LRESULT DispatchMessageW(const MSG* msg) { return DispatchMessageA(msg); }
+inline UINT RegisterWindowMessage(LPCSTR name) { return RegisterWindowMessageA(name); }
+inline UINT RegisterWindowMessageW(LPCSTR name) { return RegisterWindowMessageA(name); }
 
 // ---- Parents, owners and z-order --------------------------------------------------------------------------
 HWND GetParent(HWND window);  // the parent of a child window, the owner of a top-level one
@@ -191,8 +228,8 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM param);
 // A top-level window of this process by class and/or title (null matches any).
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
-#define FindWindow FindWindowA
-#define FindWindowW FindWindowA
+inline HWND FindWindow(LPCSTR className, LPCSTR windowName) { return FindWindowA(className, windowName); }
+inline HWND FindWindowW(LPCSTR className, LPCSTR windowName) { return FindWindowA(className, windowName); }
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
@@ -241,8 +278,12 @@ int GetWindowRgn(HWND window, HRGN out);
 constexpr UINT SPI_GETWORKAREA = 0x0030, SPI_GETNONCLIENTMETRICS = 0x0029, SPI_GETWHEELSCROLLLINES = 0x0068;
 // SPI_GETWORKAREA fills a RECT: the primary screen less the panels of the desktop.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* out, UINT winIni);
-#define SystemParametersInfo SystemParametersInfoA
-#define SystemParametersInfoW SystemParametersInfoA
+inline BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni) {
+  return SystemParametersInfoA(action, param, out, winIni);
+}
+inline BOOL SystemParametersInfoW(UINT action, UINT param, void* out, UINT winIni) {
+  return SystemParametersInfoA(action, param, out, winIni);
+}
 
 struct HMONITOR__;
 using HMONITOR = HMONITOR__*;
@@ -258,8 +299,8 @@ HMONITOR MonitorFromPoint(POINT p, DWORD flags);
 HMONITOR MonitorFromRect(const RECT* r, DWORD flags);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* out);
-#define GetMonitorInfo GetMonitorInfoA
-#define GetMonitorInfoW GetMonitorInfoA
+inline BOOL GetMonitorInfo(HMONITOR monitor, MONITORINFO* out) { return GetMonitorInfoA(monitor, out); }
+inline BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* out) { return GetMonitorInfoA(monitor, out); }
 
 // ---- Painting ---------------------------------------------------------------------------------------------
 struct PAINTSTRUCT {
@@ -319,6 +360,24 @@ HWND SetActiveWindow(HWND window);
 HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND window);
 
+// ---- Help -------------------------------------------------------------------------------------------------
+constexpr UINT HELP_CONTEXT = 0x0001, HELP_QUIT = 0x0002, HELP_CONTENTS = 0x0003, HELP_FINDER = 0x000B;
+
+// ---- The caret ----------------------------------------------------------------------------------------------
+// One caret for the program, owned by one window: CreateCaret replaces the caret there was (hidden, at
+// 0, 0 of the client area); ShowCaret and HideCaret count, so it shows after as many ShowCaret calls as it
+// was hidden. The caret inverts its rectangle (a bitmap's size when one is given; a width or height of 0
+// is the border width) over the window's picture without changing it; it does not blink, so pictures of a
+// window stay the same from one moment to the next. The functions fail (FALSE) for a window that does not
+// own the caret.
+BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);  // a null window: the caret's owner
+BOOL HideCaret(HWND window);
+BOOL SetCaretPos(int x, int y);  // client coordinates of the owner
+BOOL GetCaretPos(POINT* out);
+UINT GetCaretBlinkTime();
+
 // ---- The mouse cursor -------------------------------------------------------------------------------------
 BOOL GetCursorPos(POINT* out);
 BOOL SetCursorPos(int x, int y);
@@ -366,5 +425,9 @@ constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, ID
 // ShowMessageBox); without a hook and without a display to show it on (the offscreen platform of the tests)
 // it writes the text to the standard error and answers the default button.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBox MessageBoxA
-#define MessageBoxW MessageBoxA
+inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}
+inline int MessageBoxW(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  return MessageBoxA(owner, text, caption, type);
+}

@@ -49,3 +49,39 @@ TEST(Actions, AControlLinkFollowsTheActionAndForgetsItWhenItGoes) {
   EXPECT_EQ(link.Action(), nullptr);
   EXPECT_FALSE(link.Execute());
 }
+
+TEST(Actions, AControlWithAnActionRunsItOnClickUnlessGivenAHandlerOfItsOwn) {
+  TAction action(nullptr);
+  action.SetCaption("&Check Now");
+  action.SetHelpContext(17);
+  action.SetAutoCheck(true);
+  int runs = 0;
+  action.OnExecute = [&runs](TObject* Sender) {
+    EXPECT_NE(dynamic_cast<TAction*>(Sender), nullptr);
+    ++runs;
+  };
+  TButton button(nullptr);
+  button.SetAction(&action);
+  EXPECT_EQ(button.Action(), &action);
+  EXPECT_EQ(button.Caption(), "&Check Now");
+  EXPECT_EQ(button.HelpContext(), 17);
+  button.Perform(BM_CLICK, 0, 0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(action.Checked());  // the action's own execution, AutoCheck included
+
+  // A disabled action disables the control and a click runs nothing.
+  action.SetEnabled(false);
+  EXPECT_FALSE(button.Enabled());
+  action.SetEnabled(true);
+
+  int own = 0;
+  button.OnClick = [&own](TObject*) { ++own; };
+  button.Perform(BM_CLICK, 0, 0);
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(runs, 1);
+
+  // Unlinked, the control keeps what it took over and clicks run OnClick only.
+  button.SetAction(nullptr);
+  EXPECT_EQ(button.Action(), nullptr);
+  EXPECT_EQ(button.Caption(), "&Check Now");
+}

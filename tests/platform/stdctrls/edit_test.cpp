@@ -335,3 +335,31 @@ TEST_F(MemoTest, TheFormatRectangleMovesTheText) {
   SendMessage(memo->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));
   EXPECT_EQ(back.left, 25);
 }
+
+TEST_F(EditTest, ABevelTakesItsWidthFromTheClientAreaOnTheEdgesItIsOnAndIsPainted) {
+  const int width = edit->ClientWidth(), height = edit->ClientHeight();
+  edit->SetBevelKind(bkTile);  // inner raised and outer lowered by default: 2 pixels a side
+  EXPECT_EQ(edit->ClientWidth(), width - 4);
+  EXPECT_EQ(edit->ClientHeight(), height - 4);
+  edit->SetBevelEdges(TBevelEdges{beLeft, beBottom});
+  edit->SetBevelOuter(bvNone);
+  EXPECT_EQ(edit->ClientWidth(), width - 1);
+  EXPECT_EQ(edit->ClientHeight(), height - 1);
+  edit->SetBevelWidth(3);
+  EXPECT_EQ(edit->ClientWidth(), width - 3);
+  Pump();
+  // The raised inner cut is light on the left: the pixel just inside the window's own border.
+  RECT window, client;
+  GetWindowRect(edit->Handle(), &window);
+  GetClientRect(edit->Handle(), &client);
+  POINT origin{0, 0};
+  ClientToScreen(edit->Handle(), &origin);
+  const int bevelLeft = origin.x - window.left - 3;
+  HDC dc = GetWindowDC(edit->Handle());
+  EXPECT_EQ(GetPixel(dc, bevelLeft, (window.bottom - window.top) / 2),
+            static_cast<COLORREF>(ColorToRGB(clBtnHighlight)));
+  ReleaseDC(edit->Handle(), dc);
+  edit->SetBevelKind(bkNone);
+  EXPECT_EQ(edit->ClientWidth(), width);
+  EXPECT_EQ(edit->ClientHeight(), height);
+}

@@ -248,3 +248,17 @@ TEST(ApplicationLoop, RunShowsTheMainFormAndClosingItEndsTheLoop) {
 }
 
 }  // namespace
+
+TEST_F(ApplicationTest, HelpContextAsksOnHelpFirstAndWithoutAHelpFileShowsNothing) {
+  std::vector<std::pair<Word, std::intptr_t>> asked;
+  Application->OnHelp = [&](Word Command, std::intptr_t Data, bool& CallHelp) {
+    asked.emplace_back(Command, Data);
+    CallHelp = false;
+    return true;
+  };
+  EXPECT_TRUE(Application->HelpContext(42));
+  EXPECT_EQ(asked, (std::vector<std::pair<Word, std::intptr_t>>{{HELP_CONTEXT, 42}}));
+  Application->OnHelp = nullptr;
+  ASSERT_TRUE(Application->HelpFile().empty());
+  EXPECT_FALSE(Application->HelpContext(42));
+}
