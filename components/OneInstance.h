@@ -1,0 +1,74 @@
+#pragma once
+// Keeps one copy of the program running for the logged-on user. The first copy owns a shared record and a
+// hidden message window; a later copy writes its arguments into the record, posts the first copy a message,
+// waits until they have been read and ends itself, before its main window exists. The first copy raises
+// OnInstanceStarted with the arguments.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/win/Messages.h"
+#include "platform/win/Windows.h"
+
+using TOnInstanceStarted = TEvent<void(TObject* Sender, TStrings* Params)>;
+
+// The shared record: offset 0 the first copy's window, 4 the argument count, then ten slots of 8192 bytes.
+struct TInstInfo {
+  static constexpr int MaxArguments = 10;
+  static constexpr int SlotSize = 8192;
+  static constexpr std::size_t Size = 8 + MaxArguments * SlotSize;  // 81,928 bytes
+  static constexpr UINT Message = WM_USER + 300;                    // 1324
+
+  // Reads the arguments of a record of `Size` bytes: the count clamped to 0..10, each slot to its first zero
+  // or its 8191st byte, so a garbled record never reads past its end.
+  static std::vector<String> ReadArguments(const std::uint8_t* record);
+  // Writes at most ten arguments, each cut to 8191 bytes on a character boundary.
+  static void WriteArguments(std::uint8_t* record, const std::vector<String>& arguments);
+  // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
+  static String CutUtf8(const String& text, std::size_t bytes);
+};
+
+class TOneInstance : public TComponent {
+ public:
+  explicit TOneInstance(TComponent* AOwner);
+  ~TOneInstance() override;
+
+  const String& SemaphoreAppName() const { return semaphoreAppName_; }
+  void SetSemaphoreAppName(const String& Value) { semaphoreAppName_ = Value; }
+  bool ShowOnNewInstance() const { return showOnNewInstance_; }
+  void SetShowOnNewInstance(bool Value) { showOnNewInstance_ = Value; }
+  bool UseHaltToExit() const { return useHaltToExit_; }
+  void SetUseHaltToExit(bool Value) { useHaltToExit_ = Value; }
+  bool ManuallyInit() const { return manuallyInit_; }
+  void SetManuallyInit(bool Value) { manuallyInit_ = Value; }
+  TOnInstanceStarted OnInstanceStarted;
+
+  // Creates or opens the shared record and acts as the first or a later copy; answers getIsFirstInstance().
+  bool Init();
+  bool getIsFirstInstance() const { return window_ != nullptr; }
+  // Takes the record: opens the semaphore when none is held and waits for it at most 10 s.
+  bool Lock();
+  void Unlock();
+  virtual void InstanceStarted(TStrings* Params);
+
+  // The arguments a later copy hands over: its own, each relative path made absolute against its working
+  // folder (the first copy runs elsewhere and could not resolve them).
+  static std::vector<String> HandedArguments();
+
+ protected:
+  void Loaded() override;
+
+ private:
+  void ActAsFirst();
+  bool ActAsSecond(std::uint8_t* view);
+  void OnHWNDEvent(TMessage& Message);
+
+  String semaphoreAppName_;
+  bool showOnNewInstance_ = true;
+  bool useHaltToExit_ = false;
+  bool manuallyInit_ = false;
+  HANDLE mapping_ = nullptr;
+  HANDLE semaphore_ = nullptr;
+  HWND window_ = nullptr;
+};

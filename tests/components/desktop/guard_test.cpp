@@ -1,0 +1,228 @@
+// The single-instance guard between two real processes: this test program started again plays the other copy.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/OneInstance.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Process.h"
+#include "tests/support/QtTestApp.h"
+
+namespace {
+
+const char* const ModeVariable = "TROVIX_GUARD_CHILD";
+const char* const NameVariable = "TROVIX_GUARD_NAME";
+const char* const ReportMark = "guard: ";
+
+std::string Self() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, std::size_t(n)) : std::string();
+}
+
+std::string Quote(const std::string& arg) {
+  std::string out = "\"";
+  for (char c : arg) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// This program started again as another copy of the guarded program; its standard output is readable.
+class OtherCopy {
+ public:
+  OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args) {
+    std::string line = Quote(Self());
+    for (const auto& a : args) line += " " + Quote(a);
+    std::string env;
+    for (char** e = environ; *e; ++e) env.append(*e).push_back('\0');
+    env += std::string(ModeVariable) + "=" + mode + '\0' + NameVariable + "=" + name + '\0' +
+           "GTEST_FILTER=GuardChild.Run" + '\0' + '\0';
+    HANDLE childOut = nullptr;
+    CreatePipe(&out_, &childOut, nullptr, 0);
+    STARTUPINFOA si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = childOut;
+    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &info_);
+    CloseHandle(childOut);
+  }
+  ~OtherCopy() {
+    if (info_.hProcess) {
+      TerminateProcess(info_.hProcess, 9);
+      CloseHandle(info_.hProcess);
+    }
+    if (info_.hThread) CloseHandle(info_.hThread);
+    CloseHandle(out_);
+  }
+  bool started() const { return started_; }
+  DWORD pid() const { return info_.dwProcessId; }
+  // Waits for the end (at most 20 s); answers the exit code or -1.
+  int Wait() {
+    if (WaitForSingleObject(info_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return int(code);
+  }
+  std::string Output() {
+    std::string text;
+    char chunk[512];
+    DWORD got = 0;
+    while (ReadFile(out_, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+    return text;
+  }
+  // The next report the copy prints (waits for it); the test framework's own lines are passed over.
+  std::string Report() {
+    while (true) {
+      std::string line;
+      char c;
+      DWORD got = 0;
+      bool any = false;
+      while (ReadFile(out_, &c, 1, &got, nullptr) && got == 1 && c != '\n') line += c, any = true;
+      if (line.rfind(ReportMark, 0) == 0) return line.substr(std::strlen(ReportMark));
+      if (!any && got == 0) return "(end)";
+    }
+  }
+
+ private:
+  bool started_ = false;
+  HANDLE out_ = nullptr;
+  PROCESS_INFORMATION info_{};
+};
+
+std::string UniqueGuardName() {
+  static int counter = 0;
+  return "TrovixGuardTest" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// The guard of this process, playing the first copy.
+struct FirstCopy {
+  explicit FirstCopy(const std::string& name) {
+    Pump();
+    guard = std::make_unique<TOneInstance>(nullptr);
+    guard->SetSemaphoreAppName(name);
+    guard->SetShowOnNewInstance(false);
+    guard->OnInstanceStarted = [this](TObject*, TStrings* params) {
+      ++calls;
+      received.clear();
+      for (int i = 0; i < params->Count(); ++i) received.push_back(params->Strings(i));
+      if (during) during();
+    };
+  }
+  std::unique_ptr<TOneInstance> guard;
+  int calls = 0;
+  std::vector<std::string> received;
+  std::function<void()> during;
+};
+
+TEST(GuardChild, Run) {
+  const char* mode = std::getenv(ModeVariable);
+  if (!mode) GTEST_SKIP() << "played only by a started copy";
+  TOneInstance guard(nullptr);
+  guard.SetSemaphoreAppName(std::getenv(NameVariable));
+  guard.SetUseHaltToExit(true);
+  const bool first = guard.Init();
+  // A later copy that handed over its arguments never comes here: it ends inside Init.
+  std::printf("%s%s\n", ReportMark, first ? "first" : "not-first");
+  std::fflush(stdout);
+  if (std::strcmp(mode, "hold") == 0)
+    for (;;) pause();
+}
+
+TEST(Guard, ArgumentsAreHandedOverAndTheLaterCopyEnds) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+  };
+  const std::string long9000(9000, 'x');
+  // Two-byte characters across the cut: byte 8191 falls inside one, so the cut steps back before it.
+  std::string wide;
+  for (int i = 0; i < 4200; ++i) wide += "\xC3\xA9";
+  std::vector<std::string> twelve, ten;
+  for (int i = 0; i < 12; ++i) twelve.push_back("-a" + std::to_string(i));
+  ten.assign(twelve.begin(), twelve.begin() + 10);
+  const Case cases[] = {
+      {twelve, ten},
+      {{"-" + long9000}, {"-" + long9000.substr(0, 8190)}},
+      {{"-x" + wide}, {"-x" + wide.substr(0, 8188)}},
+      {{}, {}},
+      {{"/abs/file.trovu", "rel/file.trovu"}, {"/abs/file.trovu", ExpandFileName("rel/file.trovu")}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = UniqueGuardName();
+    FirstCopy first(name);
+    ASSERT_TRUE(first.guard->Init());
+    OtherCopy later("second", name, c.args);
+    ASSERT_TRUE(later.started());
+    ASSERT_TRUE(WaitUntil([&] { return first.calls > 0; }, 20000));
+    EXPECT_EQ(later.Wait(), 0);
+    EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(first.received, c.expected);
+  }
+}
+
+TEST(Guard, TheLaterCopyEndsWhileASlowHandlerStillRuns) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);
+  ASSERT_TRUE(first.guard->Init());
+  OtherCopy later("second", name, {"-check"});
+  int codeDuringHandler = -1;
+  // The handler waits for the later copy itself: it can only end while the handler has not returned.
+  first.during = [&] { codeDuringHandler = later.Wait(); };
+  ASSERT_TRUE(WaitUntil([&] { return first.calls > 0; }, 30000));
+  EXPECT_EQ(codeDuringHandler, 0);
+}
+
+TEST(Guard, AKilledFirstCopyLeavesNothingThatHoldsUpTheNext) {
+  const std::string name = UniqueGuardName();
+  OtherCopy holder("hold", name, {});
+  ASSERT_EQ(holder.Report(), "first");
+  kill(pid_t(holder.pid()), SIGKILL);
+  holder.Wait();
+  const auto start = std::chrono::steady_clock::now();
+  FirstCopy next(name);
+  EXPECT_TRUE(next.guard->Init());
+  // The lock wait of a later copy is 10 s; a stale record must not cost it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(Guard, OneGuardPerProcess) {
+  TOneInstance guard(nullptr);
+  try {
+    TOneInstance second(nullptr);
+    FAIL() << "a second guard was made";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Drop only one of these components on your form !");
+  }
+  // The first guard's slot is freed with it.
+  EXPECT_FALSE(guard.getIsFirstInstance());
+}
+
+TEST(Guard, RecordReaderStaysInsideAGarbledRecord) {
+  std::vector<std::uint8_t> record(TInstInfo::Size, 'z');  // no slot has a terminator
+  auto setCount = [&](std::int32_t n) { std::memcpy(&record[4], &n, 4); };
+  const struct {
+    std::int32_t count;
+    std::size_t expected;
+  } cases[] = {{-1, 0}, {0, 0}, {10, 10}, {11, 10}, {0x7FFFFFFF, 10}};
+  for (const auto& c : cases) {
+    setCount(c.count);
+    const auto args = TInstInfo::ReadArguments(record.data());
+    ASSERT_EQ(args.size(), c.expected) << c.count;
+    for (const auto& a : args) EXPECT_EQ(a.size(), 8191u);
+  }
+  record[8 + 3] = 0;
+  setCount(1);
+  EXPECT_EQ(TInstInfo::ReadArguments(record.data()), std::vector<std::string>{"zzz"});
+}
+
+}  // namespace
