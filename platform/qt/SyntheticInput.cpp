@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "platform/qt/HostWidget.h"
@@ -158,6 +161,23 @@ void KeyUp(int virtualKey) {
 void Key(int virtualKey, const char* text) {
   KeyDown(virtualKey, text);
   KeyUp(virtualKey);
+}
+
+bool DropFiles(HWND window, POINT client, const std::vector<std::string>& paths) {
+  HWND__* w = platform_detail::wnd::Live(window);
+  if (!w || !w->host) return false;
+  QWidget* host = w->host;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint at = host->mapFromGlobal(ScreenOf(window, client));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(host, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(host, &drop);
+  return drop.isAccepted();
 }
 
 }  // namespace platform_detail::platform_qt::input

@@ -3,6 +3,9 @@
 // the widget that shows the window, so they take the same way into the program as the user's input.
 // Positions are in the client coordinates of the window named (as in the mouse messages).
 
+#include <string>
+#include <vector>
+
 #include "platform/win/Winuser.h"
 
 namespace platform_detail::platform_qt::input {
@@ -23,5 +26,8 @@ void KeyDown(int virtualKey, const char* text = nullptr);
 void KeyUp(int virtualKey);
 // Presses and releases the key.
 void Key(int virtualKey, const char* text = nullptr);
+// Drags local files and folders (full paths, in this order) from the desktop and drops them at the point;
+// answers whether the window took them. A window that accepts files then has WM_DROPFILES queued.
+bool DropFiles(HWND window, POINT client, const std::vector<std::string>& paths);
 
 }  // namespace platform_detail::platform_qt::input
