@@ -43,16 +43,13 @@ void DrawEngraved(TCanvas* canvas, TBitmap* strip, int width, int x, int y) {
 
 }  // namespace
 
-TRect DrawButtonGlyph(TCanvas* Canvas, TBitmap* Glyph, TNumGlyphs NumGlyphs, const TRect& Client, TPoint Offset,
-                      const String& Caption, TButtonLayout Layout, int Margin, int Spacing, TButtonState State,
-                      bool Transparent, UINT BiDiFlags) {
-  NumGlyphs = std::clamp(NumGlyphs, 1, 4);
-  const bool hasGlyph = Glyph && !Glyph->Empty() && Glyph->Width() > 0 && Glyph->Height() > 0;
+TRect CalcButtonLayout(TCanvas* Canvas, TPoint GlyphSize, const TRect& Client, TPoint Offset, const String& Caption,
+                       TButtonLayout Layout, int Margin, int Spacing, UINT BiDiFlags, TPoint& GlyphPos) {
   if ((BiDiFlags & DT_RIGHT) && (Layout == blGlyphLeft || Layout == blGlyphRight)) {
     Layout = Layout == blGlyphLeft ? blGlyphRight : blGlyphLeft;
   }
   const TPoint clientSize{Client.right - Client.left, Client.bottom - Client.top};
-  const TPoint glyphSize = hasGlyph ? TPoint{Glyph->Width() / NumGlyphs, Glyph->Height()} : TPoint{0, 0};
+  const TPoint glyphSize = GlyphSize;
   TRect textBounds{0, 0, clientSize.x, 0};
   if (!Caption.empty()) {
     DrawTextA(Canvas->Handle(), Caption.c_str(), -1, &textBounds, DT_CALCRECT | BiDiFlags);
@@ -105,7 +102,19 @@ TRect DrawButtonGlyph(TCanvas* Canvas, TBitmap* Glyph, TNumGlyphs NumGlyphs, con
   glyphPos.y += Client.top + Offset.y;
   textPos.x += Client.left + Offset.x;
   textPos.y += Client.top + Offset.y;
+  GlyphPos = glyphPos;
+  return TRect{textPos.x, textPos.y, textPos.x + textSize.x, textPos.y + textSize.y};
+}
 
+TRect DrawButtonGlyph(TCanvas* Canvas, TBitmap* Glyph, TNumGlyphs NumGlyphs, const TRect& Client, TPoint Offset,
+                      const String& Caption, TButtonLayout Layout, int Margin, int Spacing, TButtonState State,
+                      bool Transparent, UINT BiDiFlags) {
+  NumGlyphs = std::clamp(NumGlyphs, 1, 4);
+  const bool hasGlyph = Glyph && !Glyph->Empty() && Glyph->Width() > 0 && Glyph->Height() > 0;
+  const TPoint glyphSize = hasGlyph ? TPoint{Glyph->Width() / NumGlyphs, Glyph->Height()} : TPoint{0, 0};
+  TPoint glyphPos;
+  TRect textRect =
+      CalcButtonLayout(Canvas, glyphSize, Client, Offset, Caption, Layout, Margin, Spacing, BiDiFlags, glyphPos);
   if (hasGlyph) {
     int index = static_cast<int>(State);
     if (State == bsDown && NumGlyphs < 3) index = bsUp;
@@ -116,7 +125,6 @@ TRect DrawButtonGlyph(TCanvas* Canvas, TBitmap* Glyph, TNumGlyphs NumGlyphs, con
       DrawImage(Canvas, Glyph, index, glyphSize.x, glyphPos.x, glyphPos.y, Transparent || State == bsExclusive);
     }
   }
-  TRect textRect{textPos.x, textPos.y, textPos.x + textSize.x, textPos.y + textSize.y};
   if (!Caption.empty()) {
     Canvas->Brush()->SetStyle(bsClear);
     const UINT flags = DT_CENTER | DT_VCENTER | BiDiFlags;

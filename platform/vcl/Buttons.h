@@ -14,6 +14,12 @@ enum TButtonStyle { bsAutoDetect, bsWin31, bsNew };
 using TNumGlyphs = int;
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 
+// Where a glyph of GlyphSize (0 x 0: none) and a caption go inside Client, moved by Offset: Margin -1 centres;
+// Spacing -1 spreads glyph and caption evenly; DT_RIGHT in BiDiFlags swaps left and right. Answers the caption's
+// rectangle and puts the glyph's top-left corner into GlyphPos.
+TRect CalcButtonLayout(TCanvas* Canvas, TPoint GlyphSize, const TRect& Client, TPoint Offset, const String& Caption,
+                       TButtonLayout Layout, int Margin, int Spacing, UINT BiDiFlags, TPoint& GlyphPos);
+
 // Lays out and draws a glyph (the image of State from a strip of NumGlyphs) and a caption inside Client, moved by
 // Offset; the glyph's bottom-left pixel colour is transparent when Transparent is set. Margin -1 centres;
 // Spacing -1 spreads glyph and caption evenly. Answers where the caption went.

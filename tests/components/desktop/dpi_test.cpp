@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "components/ButtonsNew.h"
 #include "components/HighDpiFixes.h"
 #include "desktop_support.h"
 #include "platform/vcl/Buttons.h"
@@ -81,6 +82,8 @@ TEST_F(DpiTest, GlyphsAndColourBoxesOnlyAboveOneHalf) {
     auto* bit = Add<TBitBtn>(TRect{0, 0, 80, 30});
     bit->SetGlyph(Picture(2).get());
     auto* empty = Add<TSpeedButton>(TRect{0, 0, 23, 22});
+    auto* own = Add<TBitBtnNew>(TRect{0, 0, 80, 30});
+    own->SetGlyph(Picture().get());
     auto* box = Add<TColorBox>(TRect{0, 50, 100, 72});
     const int itemHeight = box->ItemHeight();
     Screen->SetPixelsPerInch(c.dpi);
@@ -91,6 +94,7 @@ TEST_F(DpiTest, GlyphsAndColourBoxesOnlyAboveOneHalf) {
     EXPECT_EQ(bit->Glyph()->Height(), c.bitHeight) << c.dpi;
     EXPECT_EQ(bit->NumGlyphs(), 2);
     EXPECT_TRUE(empty->Glyph()->Empty()) << "an empty glyph stays empty";
+    EXPECT_EQ(own->GetGlyph()->Width(), 16) << "the program's own button keeps its glyph";
     EXPECT_EQ(box->Height(), c.boxHeight) << c.dpi;
     EXPECT_EQ(box->ItemHeight(), c.dpi == 192 ? 2 * itemHeight : itemHeight);
     if (c.dpi == 192) {
@@ -102,6 +106,7 @@ TEST_F(DpiTest, GlyphsAndColourBoxesOnlyAboveOneHalf) {
     delete panel;
     delete bit;
     delete empty;
+    delete own;
     delete box;
   }
 }
