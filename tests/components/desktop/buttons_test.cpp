@@ -5,10 +5,9 @@
 #include <memory>
 
 #include "components/ButtonsNew.h"
-#include "desktop_support.h"
-#include "platform/qt/SyntheticInput.h"
+#include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/Input.h"
 
-namespace input = platform_detail::platform_qt::input;
 
 namespace {
 
@@ -132,7 +131,7 @@ TEST(ButtonGlyph, Layout) {
   EXPECT_EQ(top.top, (69 - (32 + 1 + (top.bottom - top.top)) + 1) / 2 + 32 + 1 + 1) << "top layout, pressed";
 }
 
-class BitBtnNewTest : public DesktopFormTest {
+class BitBtnNewTest : public FormTest {
  protected:
   // The button drawn into a bitmap as for an owner-draw request with these item states.
   std::unique_ptr<TBitmap> Drawn(TBitBtnNew* button, UINT itemState) {
@@ -225,7 +224,7 @@ TEST_F(BitBtnNewTest, KindsSettersAndEvents) {
   EXPECT_FALSE(button->MouseInside());
 }
 
-class SpeedButtonNewTest : public DesktopFormTest {
+class SpeedButtonNewTest : public FormTest {
  protected:
   TSpeedButtonNew* Button(int left, int group = 0) {
     auto* b = Add<TSpeedButtonNew>(TRect{left, 10, left + 23, 32});

@@ -6,10 +6,10 @@
 
 #include "components/ButtonsNew.h"
 #include "components/HighDpiFixes.h"
-#include "desktop_support.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ std::unique_ptr<TBitmap> Picture(int images = 1) {
   return b;
 }
 
-class DpiTest : public DesktopFormTest {
+class DpiTest : public FormTest {
  protected:
   void TearDown() override {
     Screen->SetPixelsPerInch(96);
-    DesktopFormTest::TearDown();
+    FormTest::TearDown();
   }
 };
 

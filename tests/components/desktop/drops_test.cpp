@@ -8,16 +8,16 @@
 #include "components/FileDropper.h"
 #include "components/MyBrowseForFolder.h"
 #include "components/RichEditURL.h"
-#include "desktop_support.h"
-#include "platform/qt/SyntheticInput.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/Input.h"
 
 namespace fs = std::filesystem;
-namespace input = platform_detail::platform_qt::input;
 
 namespace {
 
@@ -30,10 +30,10 @@ std::ostream& operator<<(std::ostream& os, const Report& r) {
   return os << r.name << " #" << r.index << "/" << r.total;
 }
 
-class DropTest : public DesktopFormTest {
+class DropTest : public FormTest {
  protected:
   void SetUp() override {
-    DesktopFormTest::SetUp();
+    FormTest::SetUp();
     site = Add<TPanel>(TRect{10, 10, 300, 200});
     dropper = new TFileDropper(form);
     dropper->OnDrop = [this](TObject* sender, String name) {
@@ -153,18 +153,13 @@ TEST_F(DropTest, FolderWalks) {
 
 class FolderDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Pump();
-    previous = SetModalDialogHook([this](TModalDialogRequest& r) {
-      seen.push_back(r);
-      r.Result = answer.empty() ? IDCANCEL : IDOK;
-      if (!answer.empty()) r.Files = {answer};
-    });
-  }
-  void TearDown() override { SetModalDialogHook(previous); }
-  TModalDialogHook previous;
-  std::vector<TModalDialogRequest> seen;
+  void SetUp() override { Pump(); }
   std::string answer;
+  DialogAnswerer answerer{[this](TModalDialogRequest& r) {
+    r.Result = answer.empty() ? IDCANCEL : IDOK;
+    if (!answer.empty()) r.Files = {answer};
+  }};
+  const std::vector<TModalDialogRequest>& seen = answerer.seen();
   TempDir dir;
 };
 

@@ -14,7 +14,7 @@
 #include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Process.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/gui/Loop.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "components/ProcAppRunner.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/gui/Loop.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "components/NotifyTrayIcon.h"
-#include "desktop_support.h"
 #include "platform/qt/TrayBackend.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
