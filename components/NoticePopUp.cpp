@@ -1,0 +1,388 @@
+#include "components/NoticePopUp.h"
+
+#include <algorithm>
+
+#include "platform/win/Shell.h"
+
+namespace {
+
+int Scaled(int value) { return MulDiv(value, Screen->PixelsPerInch(), 96); }
+
+std::unique_ptr<TFont> ScaledCopy(TFont* font) {
+  auto copy = std::make_unique<TFont>();
+  copy->Assign(font);
+  copy->SetSize(Scaled(font->Size()));
+  return copy;
+}
+
+}  // namespace
+
+void TMouseLabel::Dispatch(TMessage& Message) {
+  TLabel::Dispatch(Message);
+  if (Message.Msg == CM_MOUSEENTER && OnMouseEnter) OnMouseEnter(this);
+  if (Message.Msg == CM_MOUSELEAVE && OnMouseLeave) OnMouseLeave(this);
+}
+
+// ---- TNoticePopUp ---------------------------------------------------------------------------------------------
+
+TNoticePopUp::TNoticePopUp(TComponent* AOwner)
+    : TComponent(AOwner),
+      iconBitmap_(std::make_unique<TBitmap>()),
+      backgroundImage_(std::make_unique<TBitmap>()),
+      font_(std::make_unique<TFont>()),
+      hoverFont_(std::make_unique<TFont>()),
+      titleFont_(std::make_unique<TFont>()) {
+  hoverFont_->SetStyle(TFontStyles{fsBold, fsUnderline});
+  hoverFont_->SetColor(TColor(0xFF0000));
+  titleFont_->SetStyle(TFontStyles{fsBold});
+}
+
+TNoticePopUp::~TNoticePopUp() {
+  // Notices that outlive the component no longer report to it.
+  for (TfrmNoticePopUp* n : notices_) n->notice_ = nullptr;
+}
+
+void TNoticePopUp::SetIcon(TBitmap* Value) {
+  if (Value != iconBitmap_.get()) iconBitmap_->Assign(Value);
+}
+void TNoticePopUp::SetBackground(TBitmap* Value) {
+  if (Value != backgroundImage_.get()) backgroundImage_->Assign(Value);
+}
+void TNoticePopUp::SetFont(TFont* Value) {
+  if (Value != font_.get()) font_->Assign(Value);
+}
+void TNoticePopUp::SetHoverFont(TFont* Value) {
+  if (Value != hoverFont_.get()) hoverFont_->Assign(Value);
+}
+void TNoticePopUp::SetTitleFont(TFont* Value) {
+  if (Value != titleFont_.get()) titleFont_->Assign(Value);
+}
+
+std::unique_ptr<TFont> TNoticePopUp::GetCaptionFont() {
+  auto font = std::make_unique<TFont>();
+  font->Assign(Screen->MenuFont());
+  font->SetStyle(TFontStyles{fsBold});
+  return font;
+}
+
+int TNoticePopUp::GetEdge() {
+  APPBARDATA data;
+  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data)) return -1;
+  const RECT& r = data.rc;
+  if (r.left == r.top && r.right < r.bottom) return 0;
+  if (r.left == r.top && r.bottom < r.right) return 1;
+  return r.left < r.top ? 3 : 2;
+}
+
+bool TNoticePopUp::ShowPopUp() {
+  const int edge = GetEdge();
+  if (edge != edge_) {
+    edge_ = edge;
+    openCount_ = 0;
+  }
+  const TRect work = Screen->WorkAreaRect();
+  if (openCount_ == 0) {
+    offset_ = 0;
+  } else {
+    // The room is checked with the size the notice is placed with: unscaled, a notice at 120 dpi would pass
+    // and land partly outside the work area.
+    const int w = Scaled(Width), h = Scaled(Height);
+    bool noRoom = false;
+    switch (edge) {
+      case 0: noRoom = offset_ + w + PopupStartX > work.right; break;
+      case 1: noRoom = offset_ + h + PopupStartY > work.bottom; break;
+      case 2: noRoom = work.right - offset_ - h - PopupStartY < 0; break;
+      default: noRoom = work.bottom - offset_ - h - PopupStartY < 0; break;  // 3, and no panel at all
+    }
+    if (noRoom) return false;
+  }
+  ++openCount_;
+  auto* form = new TfrmNoticePopUp(Owner(), this);
+  form->PopUp();
+  return true;
+}
+
+void TNoticePopUp::ClosePopUps() {
+  // Only this component's own notices: other windows of the class, other programs' too, are left alone.
+  const std::vector<TfrmNoticePopUp*> open = notices_;
+  for (TfrmNoticePopUp* n : open) {
+    n->freeOnClose_ = true;
+    n->Close();
+  }
+  Application->ProcessMessages();
+}
+
+// ---- TfrmNoticePopUp -------------------------------------------------------------------------------------------
+
+TfrmNoticePopUp::TfrmNoticePopUp(TComponent* AOwner, TNoticePopUp* Notice)
+    : TCustomForm(AOwner),
+      notice_(Notice),
+      width_(Scaled(Notice->Width)),
+      height_(Scaled(Notice->Height)),
+      step_(Notice->ScrollSpeed & 0xFF) {
+  SetTag(99);
+  SetDefaultMonitor(Notice->DefaultMonitor);
+  Notice->notices_.push_back(this);
+  pnlBorder = new TPanel(this);
+  pnlBorder->SetParent(this);
+  pnlBorder->SetAlign(alClient);
+  pnlBorder->SetBevelWidth(2);
+  pnlBorder->SetBevelOuter(bvLowered);
+  pnlBorder->OnClick = TNotifyEvent(this, &TfrmNoticePopUp::lblTextClick);
+  imgGradient = new TImage(this);
+  imgGradient->SetParent(pnlBorder);
+  imgGradient->SetAlign(alClient);
+  imgGradient->OnMouseUp = TMouseEvent(this, &TfrmNoticePopUp::imgGradientMouseUp);
+  imgIcon = new TImage(this);
+  imgIcon->SetParent(pnlBorder);
+  imgIcon->SetBounds(3, 8, 0, 0);
+  imgIcon->SetTransparent(true);
+  imgIcon->SetAutoSize(true);
+  imgIcon->OnMouseUp = TMouseEvent(this, &TfrmNoticePopUp::imgIconMouseUp);
+  auto label = [this](TNotifyEvent click) {
+    auto* l = new TMouseLabel(this);
+    l->SetParent(pnlBorder);
+    l->SetWordWrap(true);
+    l->SetLayout(tlCenter);
+    l->SetShowAccelChar(false);
+    l->SetTransparent(true);
+    l->OnClick = click;
+    return l;
+  };
+  lblTitle = label(TNotifyEvent(this, &TfrmNoticePopUp::lblTextClick));
+  lblText = label(TNotifyEvent(this, &TfrmNoticePopUp::lblTextClick));
+  lblTitleWeb = label(TNotifyEvent(this, &TfrmNoticePopUp::lblTitleClick));
+  imgMsn = new TImage(this);
+  imgMsn->SetParent(pnlBorder);
+  imgMsn->SetVisible(false);
+  auto timer = [this](Cardinal interval, void (TfrmNoticePopUp::*handler)(TObject*)) {
+    auto* t = new TTimer(this);
+    t->SetEnabled(false);
+    t->SetInterval(interval);
+    t->SetOnTimer(TNotifyEvent(this, handler));
+    return t;
+  };
+  tmrExit = timer(10000, &TfrmNoticePopUp::tmrExitTimer);
+  tmrScroll = timer(10, &TfrmNoticePopUp::tmrScrollTimer);
+  tmrScrollDown = timer(10, &TfrmNoticePopUp::tmrscrollDownTimer);
+
+  lblText->SetCaption(Notice->Text);
+  lblTitle->SetCaption(Notice->Title);
+  lblTitle->SetAlignment(Notice->TextAlignment);
+  lblText->SetAlignment(Notice->TextAlignment);
+  lblTitleWeb->SetAlignment(taCenter);
+  Font()->Assign(ScaledCopy(Notice->Font()).get());
+  lblTitle->Font()->Assign(ScaledCopy(Notice->TitleFont()).get());
+  lblTitleWeb->Font()->Assign(ScaledCopy(Notice->HoverFont()).get());
+  lblText->Font()->Assign(Font());
+}
+
+TfrmNoticePopUp::~TfrmNoticePopUp() {
+  if (notice_) {
+    auto& list = notice_->notices_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  }
+}
+
+void TfrmNoticePopUp::CreateParams(TCreateParams& Params) {
+  TCustomForm::CreateParams(Params);
+  Params.Style = WS_POPUP;
+  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  if (IsWinXP()) Params.WindowClass.style |= CS_DROPSHADOW;
+  Params.WndParent = GetDesktopWindow();
+}
+
+TColor TfrmNoticePopUp::CalcColorIndex(TColor Color1, TColor Color2, int Index, int Count) {
+  // A notice one pixel high has a single row: it takes the first colour (the ramp would divide by zero).
+  if (Count <= 1) return TColor(ColorToRGB(Color1));
+  const auto c1 = COLORREF(ColorToRGB(Color1)), c2 = COLORREF(ColorToRGB(Color2));
+  auto channel = [&](int a, int b) { return a + MulDiv(Index - 1, b - a, Count - 1); };
+  return TColor(RGB(channel(GetRValue(c1), GetRValue(c2)), channel(GetGValue(c1), GetGValue(c2)),
+                    channel(GetBValue(c1), GetBValue(c2))));
+}
+
+void TfrmNoticePopUp::PaintBackground() {
+  TBitmap* background = notice_ ? notice_->BackgroundImage() : nullptr;
+  TCanvas* canvas = imgGradient->Canvas();
+  const int w = width_, h = height_;
+  if (!background || background->Empty()) {
+    const TColor c1 = notice_ ? notice_->GradientColor1 : clWhite, c2 = notice_ ? notice_->GradientColor2 : clWhite;
+    const bool vertical = !notice_ || notice_->GradientOrientation == mbVertical;
+    const int n = vertical ? h : w;
+    for (int i = 0; i <= n; ++i) {
+      canvas->Pen()->SetColor(CalcColorIndex(c1, c2, i + 1, n + 1));
+      if (vertical) {
+        canvas->MoveTo(0, i);
+        canvas->LineTo(w, i);
+      } else {
+        canvas->MoveTo(i, 0);
+        canvas->LineTo(i, h);
+      }
+    }
+  } else {
+    background->SetTransparent(true);
+    switch (notice_->BackgroundDrawMethod) {
+      case dmActualSize: canvas->Draw(0, 0, background); break;
+      case dmTile:
+        for (int y = 0; y < h; y += background->Height())
+          for (int x = 0; x < w; x += background->Width()) canvas->Draw(x, y, background);
+        break;
+      case dmFit: canvas->StretchDraw(TRect{0, 0, w, h}, background); break;
+    }
+  }
+  if (notice_ && !notice_->IconBitmap()->Empty()) {
+    notice_->IconBitmap()->SetTransparent(true);
+    canvas->Draw(notice_->IconLeft, notice_->IconTop, notice_->IconBitmap());
+  }
+}
+
+void TfrmNoticePopUp::PopUp() {
+  workArea_ = Screen->WorkAreaRect();
+  SetAutoScroll(false);
+  lblText->SetCursor(notice_->TextCursor);
+  // No panel (many Linux desktops, a bare X server): the notice behaves as for a panel at the bottom, so it
+  // still slides and times out instead of staying where it was created for ever.
+  edge_ = TNoticePopUp::GetEdge();
+  if (edge_ < 0) edge_ = 3;
+  freeOnClose_ = true;
+  const int sx = notice_->PopupStartX, sy = notice_->PopupStartY;
+  offset_ = notice_->offset_;
+  int left, top;
+  switch (edge_) {
+    case 0:
+      left = workArea_.left + sx;
+      top = workArea_.bottom - sy - height_ - offset_;
+      break;
+    case 1:
+      left = workArea_.right - width_ - sx;
+      top = workArea_.top + sy + offset_;
+      break;
+    default:
+      left = workArea_.right - width_ - sx;
+      top = workArea_.bottom - sy - height_ - offset_;
+      break;
+  }
+  SetBounds(left, top, width_, height_);
+  if (notice_->Options.Contains(msnCascadePopups))
+    notice_->offset_ += height_ + notice_->PopupMarge;
+  else
+    notice_->offset_ = 0;
+  lblTitle->SetCaption(notice_->Title);
+  lblTitleWeb->SetCaption("Visit Website");
+  lblTitleWeb->SetVisible(notice_->Options.Contains(msnAutoOpenURL));
+  HandleNeeded();
+  imgGradient->SetBounds(0, 0, width_, height_);
+  PaintBackground();
+  tmrExit->SetInterval(Cardinal(std::max(0, notice_->TimeOut)) * 1000);
+  PositionText();
+  if (notice_->Options.Contains(msnAllowScroll)) {
+    switch (edge_) {
+      case 0: SetWidth(1); break;
+      case 1: SetHeight(1); break;
+      case 2: SetBounds(Left() + width_, Top(), 1, height_); break;
+      default: SetBounds(Left(), Top() + height_, width_, 1); break;
+    }
+    tmrScroll->SetEnabled(true);
+  } else {
+    tmrExit->SetEnabled(true);
+  }
+  // On top, shown, never taking the focus from the application in front.
+  SetWindowPos(Handle(), HWND_TOPMOST, Left(), Top(), Width(), Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetVisible(true);
+}
+
+void TfrmNoticePopUp::PositionText() {
+  lblText->SetCaption(notice_ ? notice_->Text : lblText->Caption());
+  const int w = pnlBorder->Width(), h = pnlBorder->Height();
+  lblText->SetWidth(w - 15);
+  lblTitle->SetWidth(w - 15);
+  lblTitle->SetTop(8);
+  for (TMouseLabel* l : {lblTitle, lblText, lblTitleWeb}) l->SetLeft((w - l->Width() + 1) / 2);
+  lblText->SetTop((h - lblText->Height() + 1) / 2);
+  lblTitleWeb->SetTop(h - 40);
+  lblTitleWeb->SetWidth(w - 15);
+}
+
+void TfrmNoticePopUp::tmrScrollTimer(TObject*) {
+  const int sx = notice_ ? notice_->PopupStartX : 0, sy = notice_ ? notice_->PopupStartY : 0;
+  const bool across = edge_ == 0 || edge_ == 2;
+  const int size = across ? Width() : Height(), target = across ? width_ : height_;
+  if (size + step_ >= target) {
+    switch (edge_) {
+      case 0: SetWidth(width_); break;
+      case 1: SetHeight(height_); break;
+      case 2: SetBounds(workArea_.right - sx - width_, Top(), width_, Height()); break;
+      default: SetBounds(Left(), workArea_.bottom - sy - height_ - offset_, Width(), height_); break;
+    }
+    tmrScroll->SetEnabled(false);
+    tmrExit->SetEnabled(true);
+    PositionText();
+    return;
+  }
+  switch (edge_) {
+    case 0: SetWidth(Width() + step_); break;
+    case 1: SetHeight(Height() + step_); break;
+    case 2: SetBounds(Left() - step_, Top(), Width() + step_, Height()); break;
+    default: SetBounds(Left(), Top() - step_, Width(), Height() + step_); break;
+  }
+}
+
+void TfrmNoticePopUp::tmrExitTimer(TObject*) {
+  tmrExit->SetEnabled(false);
+  if (tmrExit->Interval() > 0 && tmrExit->Interval() < 31999) tmrScrollDown->SetEnabled(true);
+}
+
+void TfrmNoticePopUp::tmrscrollDownTimer(TObject*) {
+  const bool across = edge_ == 0 || edge_ == 2;
+  if ((across ? Width() : Height()) - step_ <= 0) {
+    tmrScrollDown->SetEnabled(false);
+    Close();
+    return;
+  }
+  switch (edge_) {
+    case 0: SetWidth(Width() - step_); break;
+    case 1: SetHeight(Height() - step_); break;
+    case 2: SetBounds(Left() + step_, Top(), Width() - step_, Height()); break;
+    default: SetBounds(Left(), Top() + step_, Width(), Height() - step_); break;
+  }
+}
+
+void TfrmNoticePopUp::imgGradientMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+  if (notice_ && notice_->OnClick) {
+    freeOnClose_ = false;
+    notice_->OnClick(notice_);
+  }
+  freeOnClose_ = true;
+  Close();
+}
+
+void TfrmNoticePopUp::imgIconMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  imgGradientMouseUp(Sender, Button, Shift, X, Y);
+}
+
+void TfrmNoticePopUp::lblTextClick(TObject*) {
+  freeOnClose_ = true;
+  Close();
+}
+
+void TfrmNoticePopUp::lblTitleClick(TObject*) {
+  if (notice_ && notice_->Options.Contains(msnAllowHyperlinkTitle)) {
+    if (notice_->OnURLClick) notice_->OnURLClick(this, notice_->URL);
+    if (notice_->Options.Contains(msnAutoOpenURL))
+      ShellExecuteA(nullptr, "open", notice_->URL.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+  } else if (notice_ && notice_->OnClick) {
+    notice_->OnClick(this);
+  }
+  freeOnClose_ = true;
+  Close();
+}
+
+void TfrmNoticePopUp::DoClose(TCloseAction& Action) {
+  TCustomForm::DoClose(Action);
+  if (freeOnClose_) {
+    if (notice_ && notice_->openCount_ > 0) --notice_->openCount_;
+    Action = caFree;
+  } else {
+    Action = caHide;
+  }
+}

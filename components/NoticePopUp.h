@@ -1,0 +1,144 @@
+#pragma once
+// Short notices in a small borderless window that slides out of the screen corner next to the desktop's panel,
+// stays on top without taking the focus, slides back after a time-out and reports a click. Notices stack away
+// from the panel; each ShowPopUp makes a fresh window that frees itself when it closes.
+
+#include <memory>
+#include <vector>
+
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+enum TOrientation { mbHorizontal, mbVertical };
+// Pixels per 10 ms step of the slide; one byte is used.
+using TScrollSpeed = int;
+enum TNoticePopupOption {
+  msnAutoOpenURL,
+  msnSystemFont,
+  msnCascadePopups,
+  msnAllowScroll,
+  msnAllowHyperlink,
+  msnAllowHyperlinkTitle
+};
+using TNoticePopupOptions = Set<TNoticePopupOption>;
+enum TNoticeImageDrawMethod { dmActualSize, dmTile, dmFit };
+using TURLEvent = TEvent<void(TObject* Sender, const String& URL)>;
+
+// A label that reports the mouse entering and leaving it.
+class TMouseLabel : public TLabel {
+ public:
+  explicit TMouseLabel(TComponent* AOwner) : TLabel(AOwner) {}
+  TNotifyEvent OnMouseEnter, OnMouseLeave;
+  void Dispatch(TMessage& Message) override;
+};
+
+class TfrmNoticePopUp;
+
+class TNoticePopUp : public TComponent {
+ public:
+  explicit TNoticePopUp(TComponent* AOwner);
+  ~TNoticePopUp() override;
+
+  String Text = "text";
+  String URL = "https://www.example.org/";
+  TBitmap* IconBitmap() const { return iconBitmap_.get(); }
+  void SetIcon(TBitmap* Value);
+  int IconLeft = 8, IconTop = 8;
+  int TimeOut = 10;
+  int Width = 148, Height = 121;
+  TColor GradientColor1 = TColor(16764057), GradientColor2 = clWhite;
+  TOrientation GradientOrientation = mbVertical;
+  TScrollSpeed ScrollSpeed = 9;
+  TFont* Font() const { return font_.get(); }
+  void SetFont(TFont* Value);
+  TFont* HoverFont() const { return hoverFont_.get(); }
+  void SetHoverFont(TFont* Value);
+  TFont* TitleFont() const { return titleFont_.get(); }
+  void SetTitleFont(TFont* Value);
+  String Title = "title";
+  TNoticePopupOptions Options{msnAutoOpenURL, msnCascadePopups, msnAllowScroll, msnAllowHyperlink,
+                              msnAllowHyperlinkTitle};
+  TAlignment TextAlignment = taCenter;
+  TNoticeImageDrawMethod BackgroundDrawMethod = dmActualSize;
+  TCursor TextCursor = crDefault;
+  int PopupMarge = 2;
+  int PopupStartX = 16, PopupStartY = 2;
+  TDefaultMonitor DefaultMonitor = dmDesktop;
+  TBitmap* BackgroundImage() const { return backgroundImage_.get(); }
+  void SetBackground(TBitmap* Value);
+  TNotifyEvent OnClick;
+  TURLEvent OnURLClick;
+
+  // Opens one more notice; false when the stack has no room for it.
+  bool ShowPopUp();
+  // Closes this component's open notices.
+  void ClosePopUps();
+  // The panel's edge: 0 left, 1 top, 2 right, 3 bottom, -1 when there is no panel.
+  static int GetEdge();
+  // The font of window captions.
+  std::unique_ptr<TFont> GetCaptionFont();
+
+  int OpenCount() const { return openCount_; }
+  int StackOffset() const { return offset_; }
+  const std::vector<TfrmNoticePopUp*>& Notices() const { return notices_; }
+
+ private:
+  friend class TfrmNoticePopUp;
+  std::unique_ptr<TBitmap> iconBitmap_, backgroundImage_;
+  std::unique_ptr<TFont> font_, hoverFont_, titleFont_;
+  int openCount_ = 0;
+  int offset_ = 0;
+  int edge_ = -2;
+  std::vector<TfrmNoticePopUp*> notices_;
+};
+
+class TfrmNoticePopUp : public TCustomForm {
+ public:
+  TfrmNoticePopUp(TComponent* AOwner, TNoticePopUp* Notice);
+  ~TfrmNoticePopUp() override;
+
+  void PopUp();
+  void PositionText();
+  static TColor CalcColorIndex(TColor Color1, TColor Color2, int Index, int Count);
+  static bool IsWinXP() { return true; }
+
+  void lblTextClick(TObject* Sender);
+  void lblTitleClick(TObject* Sender);
+  void imgIconMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void imgGradientMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void tmrExitTimer(TObject* Sender);
+  void tmrScrollTimer(TObject* Sender);
+  void tmrscrollDownTimer(TObject* Sender);
+
+  TPanel* pnlBorder;
+  TImage* imgGradient;
+  TImage* imgIcon;
+  TMouseLabel* lblTitle;
+  TMouseLabel* lblText;
+  TMouseLabel* lblTitleWeb;
+  TImage* imgMsn;
+  TTimer* tmrExit;
+  TTimer* tmrScroll;
+  TTimer* tmrScrollDown;
+
+  int Edge() const { return edge_; }
+  int ScaledWidth() const { return width_; }
+  int ScaledHeight() const { return height_; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void DoClose(TCloseAction& Action) override;
+
+ private:
+  friend class TNoticePopUp;
+  void PaintBackground();
+  TNoticePopUp* notice_;
+  TRect workArea_;
+  int width_, height_;
+  int offset_ = 0;
+  int edge_ = -1;
+  int step_;
+  bool freeOnClose_ = true;
+};
