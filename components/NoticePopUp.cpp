@@ -189,7 +189,8 @@ void TfrmNoticePopUp::CreateParams(TCreateParams& Params) {
   Params.Style = WS_POPUP;
   Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
   if (IsWinXP()) Params.WindowClass.style |= CS_DROPSHADOW;
-  Params.WndParent = GetDesktopWindow();
+  // A top-level window of its own: the desktop is every top-level window's parent here.
+  Params.WndParent = nullptr;
 }
 
 TColor TfrmNoticePopUp::CalcColorIndex(TColor Color1, TColor Color2, int Index, int Count) {

@@ -32,9 +32,10 @@ struct WindowTimer {
   unsigned long long order = 0;  // when it was set: ties of `due` fire in this order
 };
 
+// Never destroyed: forms with timers are freed by the application at exit, after function statics are gone.
 std::map<Key, WindowTimer>& Timers() {
-  static std::map<Key, WindowTimer> t;
-  return t;
+  static auto* t = new std::map<Key, WindowTimer>;
+  return *t;
 }
 
 // The manual clock's time while a test holds it.
