@@ -187,7 +187,8 @@ TfrmNoticePopUp::~TfrmNoticePopUp() {
 void TfrmNoticePopUp::CreateParams(TCreateParams& Params) {
   TCustomForm::CreateParams(Params);
   Params.Style = WS_POPUP;
-  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  Params.ExStyle |= WS_EX_TOOLWINDOW;
+  if (!IsNT4()) Params.ExStyle |= WS_EX_NOACTIVATE;
   if (IsWinXP()) Params.WindowClass.style |= CS_DROPSHADOW;
   // A top-level window of its own: the desktop is every top-level window's parent here.
   Params.WndParent = nullptr;

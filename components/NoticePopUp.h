@@ -102,7 +102,9 @@ class TfrmNoticePopUp : public TCustomForm {
   void PopUp();
   void PositionText();
   static TColor CalcColorIndex(TColor Color1, TColor Color2, int Index, int Count);
+  // The system checks of the window style: every system this runs on has the drop shadow and no-activate.
   static bool IsWinXP() { return true; }
+  static bool IsNT4() { return false; }
 
   void lblTextClick(TObject* Sender);
   void lblTitleClick(TObject* Sender);
