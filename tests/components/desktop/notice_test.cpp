@@ -1,0 +1,155 @@
+// Pop-up notices: placement and stacking, the slides tick by tick, the time-out, clicks, and the colour ramp.
+#include <gtest/gtest.h>
+
+#include "components/NoticePopUp.h"
+#include "tests/support/gui/Input.h"
+#include "tests/support/gui/Loop.h"
+
+namespace {
+
+class NoticeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Pump();
+    notice = std::make_unique<TNoticePopUp>(nullptr);
+    // The main window's settings.
+    notice->Width = 300;
+    notice->Height = 200;
+    notice->TimeOut = 6;
+    notice->ScrollSpeed = 100;
+    notice->Options = TNoticePopupOptions{msnSystemFont, msnCascadePopups, msnAllowScroll};
+    notice->Title = "New Updates Available:";
+    notice->Text = "Click here for more details..";
+  }
+  void TearDown() override {
+    notice->ClosePopUps();
+    Pump();
+    notice.reset();
+    Screen->SetPixelsPerInch(96);
+    Pump();
+  }
+  TfrmNoticePopUp* Last() const { return notice->Notices().empty() ? nullptr : notice->Notices().back(); }
+  // Slides in to full size, one timer tick at a time; answers the ticks taken.
+  int SlideIn(TfrmNoticePopUp* n) {
+    int ticks = 0;
+    while (n->tmrScroll->Enabled() && ticks < 100) {
+      n->tmrScrollTimer(n->tmrScroll);
+      ++ticks;
+    }
+    return ticks;
+  }
+  std::unique_ptr<TNoticePopUp> notice;
+};
+
+TEST_F(NoticeTest, PlacedInTheCornerAndStackedUpwards) {
+  const TRect work = Screen->WorkAreaRect();
+  for (int dpi : {96, 120}) {
+    Screen->SetPixelsPerInch(dpi);
+    const int w = MulDiv(300, dpi, 96), h = MulDiv(200, dpi, 96);
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* first = Last();
+    EXPECT_EQ(first->Height(), 1) << "it starts one pixel high against the panel";
+    SlideIn(first);
+    EXPECT_EQ(first->Width(), w) << dpi;
+    EXPECT_EQ(first->Height(), h) << dpi;
+    EXPECT_EQ(first->Left() + first->Width(), work.right - 16);
+    EXPECT_EQ(first->Top() + first->Height(), work.bottom - 2);
+    EXPECT_TRUE(IsWindowVisible(first->Handle()));
+    EXPECT_FALSE(GetForegroundWindow() == first->Handle()) << "a notice takes no focus";
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* second = Last();
+    SlideIn(second);
+    EXPECT_EQ(first->Top() - second->Top(), h + 2) << "the next one sits above, 2 pixels apart";
+    // Stack until the work area is full: the check uses the size the notices are placed with.
+    int shown = 2;
+    while (notice->ShowPopUp()) ++shown;
+    EXPECT_EQ(shown, (work.bottom - work.top - 2 + 2) / (h + 2)) << dpi;
+    for (TfrmNoticePopUp* n : notice->Notices()) EXPECT_GE(n->Top(), work.top) << "inside the work area";
+    notice->ClosePopUps();
+    Pump();
+    EXPECT_TRUE(notice->Notices().empty());
+    EXPECT_EQ(notice->OpenCount(), 0);
+    ASSERT_TRUE(notice->ShowPopUp());
+    SlideIn(Last());
+    EXPECT_EQ(Last()->Top() + Last()->Height(), work.bottom - 2) << "an emptied stack starts at the corner again";
+    notice->ClosePopUps();
+    Pump();
+  }
+}
+
+TEST_F(NoticeTest, SlidesInTimesOutAndSlidesBack) {
+  ASSERT_TRUE(notice->ShowPopUp());
+  TfrmNoticePopUp* n = Last();
+  EXPECT_TRUE(n->tmrScroll->Enabled());
+  EXPECT_FALSE(n->tmrExit->Enabled());
+  EXPECT_EQ(SlideIn(n), 2) << "1 + 100 px, then the exact 200";
+  EXPECT_TRUE(n->tmrExit->Enabled());
+  EXPECT_EQ(n->tmrExit->Interval(), 6000u);
+  n->tmrExitTimer(n->tmrExit);
+  EXPECT_FALSE(n->tmrExit->Enabled());
+  ASSERT_TRUE(n->tmrScrollDown->Enabled());
+  const int top = n->Top();
+  n->tmrscrollDownTimer(n->tmrScrollDown);
+  EXPECT_EQ(n->Top(), top + 100);
+  EXPECT_EQ(n->Height(), 100);
+  n->tmrscrollDownTimer(n->tmrScrollDown);
+  Pump();
+  EXPECT_TRUE(notice->Notices().empty()) << "gone once its height would reach 0";
+  EXPECT_EQ(notice->OpenCount(), 0);
+
+  // A time-out of 32 s or more leaves the notice open until it is clicked.
+  notice->TimeOut = 32;
+  notice->Options = TNoticePopupOptions{msnCascadePopups};
+  ASSERT_TRUE(notice->ShowPopUp());
+  n = Last();
+  EXPECT_EQ(n->Height(), 200) << "without msnAllowScroll it opens at full size";
+  EXPECT_TRUE(n->tmrExit->Enabled());
+  n->tmrExitTimer(n->tmrExit);
+  EXPECT_FALSE(n->tmrScrollDown->Enabled());
+}
+
+TEST_F(NoticeTest, Clicks) {
+  notice->Options = TNoticePopupOptions{msnCascadePopups};
+  int clicks = 0;
+  bool visibleDuringClick = false;
+  notice->OnClick = [&](TObject* sender) {
+    EXPECT_EQ(sender, notice.get());
+    ++clicks;
+    visibleDuringClick = !notice->Notices().empty();
+  };
+  ASSERT_TRUE(notice->ShowPopUp());
+  input::Click(Last()->Handle(), POINT{10, 190});
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(visibleDuringClick);
+  EXPECT_TRUE(notice->Notices().empty()) << "closed after the click";
+
+  ASSERT_TRUE(notice->ShowPopUp());
+  TfrmNoticePopUp* n = Last();
+  input::Click(n->Handle(), POINT{n->lblText->Left() + n->lblText->Width() / 2, n->lblText->Top() + 2});
+  Pump();
+  EXPECT_EQ(clicks, 1) << "the body closes silently";
+  EXPECT_TRUE(notice->Notices().empty());
+}
+
+TEST_F(NoticeTest, ClosePopUpsClosesOnlyItsOwnNotices) {
+  TNoticePopUp other(nullptr);
+  ASSERT_TRUE(other.ShowPopUp());
+  ASSERT_TRUE(notice->ShowPopUp());
+  notice->ClosePopUps();
+  Pump();
+  EXPECT_TRUE(notice->Notices().empty());
+  EXPECT_EQ(other.Notices().size(), 1u);
+  other.ClosePopUps();
+  Pump();
+}
+
+TEST(NoticeColours, RampFromFirstToSecond) {
+  const TColor c1 = TColor(0xFFCC99), c2 = clWhite;
+  EXPECT_EQ(TfrmNoticePopUp::CalcColorIndex(c1, c2, 1, 201), c1);
+  EXPECT_EQ(TfrmNoticePopUp::CalcColorIndex(c1, c2, 201, 201), TColor(0xFFFFFF));
+  EXPECT_EQ(TfrmNoticePopUp::CalcColorIndex(TColor(0x000000), TColor(0x0000FF), 2, 3), TColor(0x000080));
+  EXPECT_EQ(TfrmNoticePopUp::CalcColorIndex(c1, c2, 1, 1), c1) << "one row: no division by zero";
+}
+
+}  // namespace
