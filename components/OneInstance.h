@@ -27,6 +27,8 @@ struct TInstInfo {
   static void WriteArguments(std::uint8_t* record, const std::vector<String>& arguments);
   // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
   static String CutUtf8(const String& text, std::size_t bytes);
+  static std::uint32_t ReadU32(const std::uint8_t* at);
+  static void WriteU32(std::uint8_t* at, std::uint32_t value);
 };
 
 class TOneInstance : public TComponent {
