@@ -7,35 +7,13 @@
 
 namespace {
 
-struct KindInfo {
-  const char* caption;
-  const char* glyph;
-  TModalResult result;
-  bool isDefault;
-  bool cancel;
-};
-
-constexpr KindInfo kKinds[] = {
-    {"", "", mrNone, false, false},
-    {"OK", "BBOK", mrOk, true, false},
-    {"Cancel", "BBCANCEL", mrCancel, false, true},
-    {"&Help", "BBHELP", mrNone, false, false},
-    {"&Yes", "BBYES", mrYes, true, false},
-    {"&No", "BBNO", mrNo, false, true},
-    {"&Close", "BBCLOSE", mrNone, false, false},
-    {"Abort", "BBABORT", mrAbort, false, false},
-    {"&Retry", "BBRETRY", mrRetry, false, false},
-    {"&Ignore", "BBIGNORE", mrIgnore, false, false},
-    {"&All", "BBALL", mrAll, false, false},
-};
-
 // The kinds' glyphs, loaded on first use and kept until the program ends.
 TBitmap* KindGlyph(TBitBtnKind kind) {
   static std::array<std::unique_ptr<TBitmap>, 11> glyphs;
   auto& glyph = glyphs[std::size_t(kind)];
   if (!glyph) {
     glyph = std::make_unique<TBitmap>();
-    glyph->LoadFromResourceName(HInstance, kKinds[kind].glyph);
+    glyph->LoadFromResourceName(HInstance, BitBtnKindInfo(kind).GlyphName);
   }
   return glyph.get();
 }
@@ -70,22 +48,15 @@ void TBitBtnNew::SetGlyph(TBitmap* Value) {
 HPALETTE TBitBtnNew::GetPalette() { return glyph_->Glyph()->Palette(); }
 
 TBitBtnKind TBitBtnNew::Kind() {
-  if (kind_ != bkCustom) {
-    const KindInfo& k = kKinds[kind_];
-    if (Default() != k.isDefault || Cancel() != k.cancel || ModalResult() != k.result || modifiedGlyph_)
-      kind_ = bkCustom;
-  }
+  // The read itself turns a kind whose settings were changed into bkCustom.
+  if (kind_ != bkCustom && (!ButtonMatchesKind(this, kind_) || modifiedGlyph_)) kind_ = bkCustom;
   return kind_;
 }
 
 void TBitBtnNew::SetKind(TBitBtnKind Value) {
   if (Value == kind_) return;
   if (Value != bkCustom) {
-    const KindInfo& k = kKinds[Value];
-    SetDefault(k.isDefault);
-    SetCancel(k.cancel);
-    if (!ComponentState().Contains(csLoading) || Caption().empty()) SetCaption(k.caption);
-    SetModalResult(k.result);
+    ApplyButtonKind(this, Value);
     glyph_->SetGlyph(KindGlyph(Value));
     glyph_->SetNumGlyphs(2);
     modifiedGlyph_ = false;

@@ -121,30 +121,10 @@ void TSpeedButtonNew::Paint() {
   }
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
-  TRect r = ClientRect();
-  const bool pushed = state_ == bsDown || state_ == bsExclusive;
-  if (!flat_) {
-    DrawFrameControl(canvas->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (pushed ? DFCS_PUSHED : 0));
-  } else {
-    if (pushed || (mouseInControl_ && Enabled()) || ComponentState().Contains(csDesigning)) {
-      DrawEdge(canvas->Handle(), &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER,
-               BF_RECT | (transparent_ ? 0 : BF_MIDDLE));
-    } else if (!transparent_) {
-      canvas->Brush()->SetColor(Color());
-      canvas->Brush()->SetStyle(bsSolid);
-      canvas->FillRect(r);
-    }
-    InflateRect(&r, -1, -1);
-  }
-  TPoint offset{0, 0};
-  if (pushed) {
-    if (state_ == bsExclusive && (!flat_ || !mouseInControl_)) {
-      const TColor face = TColor(ColorToRGB(clBtnFace)), light = TColor(ColorToRGB(clBtnHighlight));
-      for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) canvas->SetPixels(x, y, (x % 2) == (y % 2) ? light : face);
-    }
-    offset = TPoint{1, 1};
-  }
+  TPoint offset;
+  const bool hot = (mouseInControl_ && Enabled()) || ComponentState().Contains(csDesigning);
+  const TRect r =
+      DrawSpeedButtonFace(canvas, ClientRect(), state_, flat_, hot, mouseInControl_, transparent_, Color(), offset);
   glyph_->Draw(canvas, r, offset, Caption(), layout_, margin_, spacing_, state_, transparent_,
                DrawTextBiDiModeFlags(0));
 }

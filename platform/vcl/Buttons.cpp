@@ -146,24 +146,36 @@ TRect DrawButtonGlyph(TCanvas* Canvas, TBitmap* Glyph, TNumGlyphs NumGlyphs, con
 
 namespace {
 
-struct KindInfo {
-  const char* caption;
-  const char* glyph;
-  TModalResult result;
-  bool isDefault;
-  bool cancel;
-};
-
-constexpr KindInfo kKinds[] = {
-    {"", "", mrNone, false, false},          {"OK", "BBOK", mrOk, true, false},
-    {"Cancel", "BBCANCEL", mrCancel, false, true}, {"&Help", "BBHELP", mrNone, false, false},
-    {"&Yes", "BBYES", mrYes, true, false},    {"&No", "BBNO", mrNo, false, true},
-    {"&Close", "BBCLOSE", mrNone, false, false}, {"Abort", "BBABORT", mrAbort, false, false},
-    {"&Retry", "BBRETRY", mrRetry, false, false}, {"&Ignore", "BBIGNORE", mrIgnore, false, false},
+constexpr TBitBtnKindInfo kKinds[] = {
+    {"", "", mrNone, false, false},
+    {"OK", "BBOK", mrOk, true, false},
+    {"Cancel", "BBCANCEL", mrCancel, false, true},
+    {"&Help", "BBHELP", mrNone, false, false},
+    {"&Yes", "BBYES", mrYes, true, false},
+    {"&No", "BBNO", mrNo, false, true},
+    {"&Close", "BBCLOSE", mrNone, false, false},
+    {"Abort", "BBABORT", mrAbort, false, false},
+    {"&Retry", "BBRETRY", mrRetry, false, false},
+    {"&Ignore", "BBIGNORE", mrIgnore, false, false},
     {"&All", "BBALL", mrAll, false, false},
 };
 
 }  // namespace
+
+const TBitBtnKindInfo& BitBtnKindInfo(TBitBtnKind Kind) { return kKinds[Kind]; }
+
+bool ButtonMatchesKind(TButton* Button, TBitBtnKind Kind) {
+  const TBitBtnKindInfo& k = kKinds[Kind];
+  return Button->Default() == k.Default && Button->Cancel() == k.Cancel && Button->ModalResult() == k.Result;
+}
+
+void ApplyButtonKind(TButton* Button, TBitBtnKind Kind) {
+  const TBitBtnKindInfo& k = kKinds[Kind];
+  Button->SetDefault(k.Default);
+  Button->SetCancel(k.Cancel);
+  if (!Button->ComponentState().Contains(csLoading) || Button->Caption().empty()) Button->SetCaption(k.Caption);
+  Button->SetModalResult(k.Result);
+}
 
 TBitBtn::TBitBtn(TComponent* AOwner)
     : TButton(AOwner), glyph_(std::make_unique<TBitmap>()), canvas_(std::make_unique<TCanvas>()) {
@@ -191,24 +203,15 @@ void TBitBtn::SetGlyph(TBitmap* Value) {
 }
 
 TBitBtnKind TBitBtn::Kind() {
-  if (kind_ != bkCustom) {
-    const KindInfo& k = kKinds[kind_];
-    if (Default() != k.isDefault || Cancel() != k.cancel || ModalResult() != k.result || modifiedGlyph_) {
-      kind_ = bkCustom;
-    }
-  }
+  if (kind_ != bkCustom && (!ButtonMatchesKind(this, kind_) || modifiedGlyph_)) kind_ = bkCustom;
   return kind_;
 }
 
 void TBitBtn::SetKind(TBitBtnKind Value) {
   if (Value == kind_) return;
   if (Value != bkCustom) {
-    const KindInfo& k = kKinds[Value];
-    SetDefault(k.isDefault);
-    SetCancel(k.cancel);
-    if (!ComponentState().Contains(csLoading) || Caption().empty()) SetCaption(k.caption);
-    SetModalResult(k.result);
-    glyph_->LoadFromResourceName(HInstance, k.glyph);
+    ApplyButtonKind(this, Value);
+    glyph_->LoadFromResourceName(HInstance, kKinds[Value].GlyphName);
     numGlyphs_ = 2;
     modifiedGlyph_ = false;
   }
@@ -305,6 +308,38 @@ void TBitBtn::Dispatch(TMessage& Message) {
   }
   TButton::Dispatch(Message);
   if (Message.Msg == CM_FONTCHANGED || Message.Msg == CM_ENABLEDCHANGED) Invalidate();
+}
+
+TRect DrawSpeedButtonFace(TCanvas* Canvas, TRect Client, TButtonState State, bool Flat, bool HotLook,
+                          bool MouseInControl, bool Transparent, TColor Color, TPoint& Offset) {
+  TRect r = Client;
+  const bool pushed = State == bsDown || State == bsExclusive;
+  if (!Flat) {
+    DrawFrameControl(Canvas->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (pushed ? DFCS_PUSHED : 0));
+  } else {
+    if (pushed || HotLook) {
+      DrawEdge(Canvas->Handle(), &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER,
+               BF_RECT | (Transparent ? 0 : BF_MIDDLE));
+    } else if (!Transparent) {
+      Canvas->Brush()->SetColor(Color);
+      Canvas->Brush()->SetStyle(bsSolid);
+      Canvas->FillRect(r);
+    }
+    InflateRect(&r, -1, -1);
+  }
+  Offset = TPoint{0, 0};
+  if (pushed) {
+    if (State == bsExclusive && (!Flat || !MouseInControl)) {
+      // The held-down look: a fine checker of face and highlight.
+      const auto face = ColorToRGB(clBtnFace);
+      const auto light = ColorToRGB(clBtnHighlight);
+      for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) Canvas->SetPixels(x, y, (x % 2) == (y % 2) ? light : face);
+      }
+    }
+    Offset = TPoint{1, 1};
+  }
+  return r;
 }
 
 // ---- TSpeedButton -----------------------------------------------------------------------------------------------
@@ -416,33 +451,9 @@ void TSpeedButton::Paint() {
   }
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
-  TRect r = ClientRect();
-  const bool pushed = state_ == bsDown || state_ == bsExclusive;
-  if (!flat_) {
-    DrawFrameControl(canvas->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (pushed ? DFCS_PUSHED : 0));
-  } else {
-    if (pushed || (mouseInControl_ && Enabled())) {
-      DrawEdge(canvas->Handle(), &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER,
-               BF_RECT | (transparent_ ? 0 : BF_MIDDLE));
-    } else if (!transparent_) {
-      canvas->Brush()->SetColor(Color());
-      canvas->Brush()->SetStyle(bsSolid);
-      canvas->FillRect(r);
-    }
-    InflateRect(&r, -1, -1);
-  }
-  TPoint offset{0, 0};
-  if (pushed) {
-    if (state_ == bsExclusive && (!flat_ || !mouseInControl_)) {
-      // The held-down look: a fine checker of face and highlight.
-      const auto face = ColorToRGB(clBtnFace);
-      const auto light = ColorToRGB(clBtnHighlight);
-      for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) canvas->SetPixels(x, y, (x % 2) == (y % 2) ? light : face);
-      }
-    }
-    offset = TPoint{1, 1};
-  }
+  TPoint offset;
+  const TRect r = DrawSpeedButtonFace(canvas, ClientRect(), state_, flat_, mouseInControl_ && Enabled(),
+                                      mouseInControl_, transparent_, Color(), offset);
   DrawButtonGlyph(canvas, glyph_.get(), numGlyphs_, r, offset, Caption(), layout_, margin_, spacing_, state_,
                   transparent_, DrawTextBiDiModeFlags(0));
 }

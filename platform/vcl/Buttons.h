@@ -20,6 +20,27 @@ enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbo
 TRect CalcButtonLayout(TCanvas* Canvas, TPoint GlyphSize, const TRect& Client, TPoint Offset, const String& Caption,
                        TButtonLayout Layout, int Margin, int Spacing, UINT BiDiFlags, TPoint& GlyphPos);
 
+// A tool button's face in State: a push frame, or for a flat one an edge only while down or hot (HotLook: under
+// the mouse and enabled, or being designed), the checker of the held-down look, and the middle filled with
+// Color where an opaque flat button shows no edge. Answers the content rectangle and the press offset.
+TRect DrawSpeedButtonFace(TCanvas* Canvas, TRect Client, TButtonState State, bool Flat, bool HotLook,
+                          bool MouseInControl, bool Transparent, TColor Color, TPoint& Offset);
+
+// What a standard kind sets on a bitmap button.
+struct TBitBtnKindInfo {
+  const char* Caption;
+  const char* GlyphName;  // the two-image glyph resource
+  TModalResult Result;
+  bool Default;
+  bool Cancel;
+};
+const TBitBtnKindInfo& BitBtnKindInfo(TBitBtnKind Kind);
+// Whether a button still has a kind's Default, Cancel and ModalResult.
+bool ButtonMatchesKind(TButton* Button, TBitBtnKind Kind);
+// Gives a button a kind's Default, Cancel and ModalResult, and its caption (while the form loads, only when the
+// caption is still empty).
+void ApplyButtonKind(TButton* Button, TBitBtnKind Kind);
+
 // Lays out and draws a glyph (the image of State from a strip of NumGlyphs) and a caption inside Client, moved by
 // Offset; the glyph's bottom-left pixel colour is transparent when Transparent is set. Margin -1 centres;
 // Spacing -1 spreads glyph and caption evenly. Answers where the caption went.
