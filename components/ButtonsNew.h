@@ -108,12 +108,15 @@ class TBitBtnNew : public TButton {
   TNotifyEvent RightClick;
 
   HPALETTE GetPalette();
+  // Whether the caption is kept with the form: only when it is not the kind's own.
+  bool IsCaptionStored();
   bool IsFocused() const { return isFocused_; }
   bool MouseInside() const { return mouseInside_; }
   void Click() override;
   void Dispatch(TMessage& Message) override;
 
  protected:
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateHandle() override;
   void SetButtonStyle(bool ADefault) override;
@@ -135,14 +138,18 @@ class TBitBtnNew : public TButton {
 
 class TSpeedButtonNew;
 
-// A tool button's action link: the checked state follows the action only in a group that may be all up.
+// A tool button's action link: the checked state follows the action only in a group that may be all up, and the
+// group index only while the button's equals the action's.
 class TSpeedButtonActionLinkNew : public TControlActionLink {
  public:
   explicit TSpeedButtonActionLinkNew(TSpeedButtonNew* AClient);
   bool IsCheckedLinked() override;
   bool IsGroupIndexLinked() override;
+  // The action tells its links after its value changed: the link compares with the value before.
   void SetChecked(bool Value) override;
   void SetGroupIndex(int Value) override;
+  // The action's group index as the link last saw it.
+  int ActionGroupIndex = 0;
 
  private:
   TSpeedButtonNew* client_;
@@ -179,10 +186,11 @@ class TSpeedButtonNew : public TGraphicControl {
 
   void Click() override;
   void Dispatch(TMessage& Message) override;
-  // A change of the linked custom action: its group index and image.
-  void ActionChange(TObject* Sender, bool CheckDefaults);
 
  protected:
+  // A change of the linked custom action: its group index and image.
+  void ActionChange(TObject* Sender, bool CheckDefaults) override;
+  std::unique_ptr<TControlActionLink> CreateActionLink() override;
   void Loaded() override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -206,6 +214,9 @@ class TSpeedButtonNew : public TGraphicControl {
   bool dragging_ = false;
   bool mouseInControl_ = false;
 };
+
+// A glyph made from an action's image: the list's image size on 0xFF00FF; null when the action has no valid image.
+std::unique_ptr<TBitmap> ActionGlyph(TObject* Action);
 
 // Draws a button's face in the old or the new look; answers the rectangle left for the content.
 TRect DrawButtonFace(TCanvas* Canvas, const TRect& Client, int BevelWidth, TButtonStyle Style, bool IsRounded,

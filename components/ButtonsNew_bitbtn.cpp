@@ -4,6 +4,7 @@
 
 #include "components/ButtonsNew.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/WinNls.h"
 
 namespace {
 
@@ -102,11 +103,36 @@ void TBitBtnNew::SetButtonStyle(bool ADefault) {
   }
 }
 
+std::unique_ptr<TBitmap> ActionGlyph(TObject* Action) {
+  auto* action = dynamic_cast<TCustomAction*>(Action);
+  TCustomImageList* images = action && action->ActionList() ? action->ActionList()->Images() : nullptr;
+  if (!images || action->ImageIndex() < 0 || action->ImageIndex() >= images->Count()) return nullptr;
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(images->Width(), images->Height());
+  glyph->Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+  glyph->Canvas()->FillRect(TRect{0, 0, images->Width(), images->Height()});
+  images->Draw(glyph->Canvas(), 0, 0, action->ImageIndex());
+  return glyph;
+}
+
+void TBitBtnNew::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TButton::ActionChange(Sender, CheckDefaults);
+  if (GetGlyph()->Empty())
+    if (auto glyph = ActionGlyph(Sender)) SetGlyph(glyph.get());
+}
+
+bool TBitBtnNew::IsCaptionStored() {
+  const String own = BitBtnKindInfo(Kind()).Caption;
+  return CompareStringA(LOCALE_USER_DEFAULT, 0, Caption().c_str(), -1, own.c_str(), -1) != CSTR_EQUAL;
+}
+
 void TBitBtnNew::Click() {
   if (kind_ == bkHelp) {
     for (TControl* c = this; c; c = c->Parent())
-      // The program has no help viewer of the system's kind: a control with a help context ends the click.
-      if (c->HelpContext() != 0) return;
+      if (c->HelpContext() != 0) {
+        Application->HelpContext(c->HelpContext());
+        return;
+      }
   } else if (kind_ == bkClose) {
     if (TCustomForm* form = GetParentForm(this)) {
       form->Close();

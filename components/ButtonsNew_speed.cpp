@@ -238,18 +238,17 @@ void TSpeedButtonNew::Dispatch(TMessage& Message) {
 }
 
 void TSpeedButtonNew::ActionChange(TObject* Sender, bool CheckDefaults) {
+  TGraphicControl::ActionChange(Sender, CheckDefaults);
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   if (!action) return;
   if (CheckDefaults || groupIndex_ == 0) SetGroupIndex(action->GroupIndex());
-  TCustomImageList* images = action->ActionList() ? action->ActionList()->Images() : nullptr;
-  if (GetGlyph()->Empty() && images && action->ImageIndex() >= 0 && action->ImageIndex() < images->Count()) {
-    TBitmap copy;
-    copy.SetSize(images->Width(), images->Height());
-    copy.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
-    copy.Canvas()->FillRect(TRect{0, 0, images->Width(), images->Height()});
-    images->Draw(copy.Canvas(), 0, 0, action->ImageIndex());
-    SetGlyph(&copy);
-  }
+  if (auto* link = dynamic_cast<TSpeedButtonActionLinkNew*>(ActionLink())) link->ActionGroupIndex = action->GroupIndex();
+  if (GetGlyph()->Empty())
+    if (auto glyph = ActionGlyph(action)) SetGlyph(glyph.get());
+}
+
+std::unique_ptr<TControlActionLink> TSpeedButtonNew::CreateActionLink() {
+  return std::make_unique<TSpeedButtonActionLinkNew>(this);
 }
 
 // ---- TSpeedButtonActionLinkNew ------------------------------------------------------------------------------
@@ -259,8 +258,7 @@ TSpeedButtonActionLinkNew::TSpeedButtonActionLinkNew(TSpeedButtonNew* AClient)
 
 bool TSpeedButtonActionLinkNew::IsCheckedLinked() {
   auto* action = dynamic_cast<TCustomAction*>(Action());
-  return TControlActionLink::IsCheckedLinked() && client_->GroupIndex() != 0 && client_->AllowAllUp() && action &&
-         client_->Down() == action->Checked();
+  return action && client_->GroupIndex() != 0 && client_->AllowAllUp() && client_->Down() == action->Checked();
 }
 
 bool TSpeedButtonActionLinkNew::IsGroupIndexLinked() {
@@ -269,9 +267,10 @@ bool TSpeedButtonActionLinkNew::IsGroupIndexLinked() {
 }
 
 void TSpeedButtonActionLinkNew::SetChecked(bool Value) {
-  if (IsCheckedLinked()) client_->SetDown(Value);
+  if (client_->GroupIndex() != 0 && client_->AllowAllUp() && client_->Down() == !Value) client_->SetDown(Value);
 }
 
 void TSpeedButtonActionLinkNew::SetGroupIndex(int Value) {
-  if (IsGroupIndexLinked()) client_->SetGroupIndex(Value);
+  if (client_->GroupIndex() == ActionGroupIndex) client_->SetGroupIndex(Value);
+  ActionGroupIndex = Value;
 }

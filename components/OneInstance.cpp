@@ -1,7 +1,5 @@
 #include "components/OneInstance.h"
 
-#include <cstdlib>
-
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
@@ -13,11 +11,6 @@ namespace {
 TOneInstance* theGuard = nullptr;
 
 constexpr DWORD LockWaitMs = 10000;
-
-// Ends the process at once with its exit handlers, without unwinding: the later copy is still inside the
-// construction of its main form.
-[[noreturn]] void HaltProcess(int code) { std::exit(code); }
-
 }  // namespace
 
 TOneInstance::TOneInstance(TComponent* AOwner) : TComponent(AOwner) {
@@ -78,7 +71,8 @@ bool TOneInstance::ActAsSecond(std::uint8_t* view) {
   semaphore_ = nullptr;
   UnmapViewOfFile(view);
   Application->SetShowMainForm(false);
-  if (useHaltToExit_) HaltProcess(0);
+  // At once, with the exit handlers but without unwinding: this copy is still inside its main form's construction.
+  if (useHaltToExit_) Halt(0);
   Application->Terminate();
   return true;
 }

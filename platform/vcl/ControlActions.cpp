@@ -11,10 +11,14 @@ void TControl::SetAction(TBasicAction* Value) {
     actionLink_.reset();
     return;
   }
-  if (!actionLink_) actionLink_ = std::make_unique<TControlActionLink>(this);
+  if (!actionLink_) actionLink_ = CreateActionLink();
   actionLink_->SetAction(Value);
   actionLink_->OnChange = TNotifyEvent(this, &TControl::DoActionChange);
   ActionChange(Value, ComponentState().Contains(csLoading));
+}
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
+  return std::make_unique<TControlActionLink>(this);
 }
 
 void TControl::DoActionChange(TObject* Sender) {

@@ -274,6 +274,8 @@ class TControl : public TComponent {
   // still at their defaults follow it.
   virtual void ActionChange(TObject* Sender, bool CheckDefaults);
   TControlActionLink* ActionLink() const { return actionLink_.get(); }
+  // The link SetAction makes: a control whose properties follow an action differently links its own kind.
+  virtual std::unique_ptr<TControlActionLink> CreateActionLink();
   // A drag of the class library's drag-and-drop ended without a drop.
   virtual void DragCanceled() {}
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);

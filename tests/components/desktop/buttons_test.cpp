@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "components/ButtonsNew.h"
+#include "platform/vcl/ActnList.h"
 #include "tests/support/gui/FormTest.h"
 #include "tests/support/gui/Input.h"
 
@@ -283,6 +284,76 @@ TEST(DrawButtonFace, ContentRectangle) {
     EXPECT_EQ(DrawButtonFace(surface->Canvas(), TRect{0, 0, 40, 20}, 1, c.style, true, c.down, false), c.expected);
     EXPECT_EQ(surface->Canvas()->Pixels(20, 10), Rgb(clBtnFace)) << "the middle is filled";
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ButtonActionTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    images = new TImageList(form);
+    auto picture = Strip(16, 16, TColor(0x00FF00));
+    images->Add(picture.get(), nullptr);
+    actions = new TActionList(form);
+    actions->SetImages(images);
+    action = new TAction(form);
+    action->SetActionList(actions);
+    action->SetCaption("Check");
+  }
+  TImageList* images = nullptr;
+  TActionList* actions = nullptr;
+  TAction* action = nullptr;
+};
+
+TEST_F(ButtonActionTest, AnEmptyGlyphTakesTheActionsImage) {
+  action->SetImageIndex(0);
+  auto* button = Add<TBitBtnNew>(TRect{10, 10, 101, 40});
+  button->SetAction(action);
+  EXPECT_EQ(button->Caption(), "Check");
+  ASSERT_EQ(button->GetGlyph()->Width(), 16);
+  EXPECT_EQ(button->GetGlyph()->Canvas()->Pixels(8, 8), TColor(0x00FF00));
+  auto* invalid = Add<TBitBtnNew>(TRect{10, 50, 101, 80});
+  action->SetImageIndex(5);
+  invalid->SetAction(action);
+  EXPECT_TRUE(invalid->GetGlyph()->Empty()) << "an image index past the list gives no glyph";
+}
+
+TEST_F(ButtonActionTest, HelpKindOpensTheNearestHelpContext) {
+  auto* button = Add<TBitBtnNew>(TRect{10, 10, 101, 40});
+  button->SetKind(bkHelp);
+  form->SetHelpContext(42);
+  int asked = 0, clicks = 0;
+  Application->OnHelp = [&](Word, std::intptr_t Data, bool& CallHelp) {
+    asked = int(Data);
+    CallHelp = false;
+    return true;
+  };
+  button->OnClick = [&](TObject*) { ++clicks; };
+  button->Click();
+  Application->OnHelp = nullptr;
+  EXPECT_EQ(asked, 42);
+  EXPECT_EQ(clicks, 0) << "the click goes no further";
+}
+
+TEST_F(ButtonActionTest, ASpeedButtonFollowsTheActionsGroupAndCheck) {
+  action->SetGroupIndex(3);
+  auto* button = Add<TSpeedButtonNew>(TRect{10, 10, 33, 32});
+  button->SetAction(action);
+  EXPECT_EQ(button->GroupIndex(), 3);
+  button->SetAllowAllUp(true);
+  action->SetChecked(true);
+  EXPECT_TRUE(button->Down()) << "grouped and allowed all up: the check follows";
+  button->SetAllowAllUp(false);
+  action->SetChecked(false);
+  EXPECT_TRUE(button->Down()) << "not linked without AllowAllUp";
+  action->SetGroupIndex(4);
+  EXPECT_EQ(button->GroupIndex(), 4) << "the group index follows while it is the action's";
+  button->SetGroupIndex(7);
+  action->SetGroupIndex(5);
+  EXPECT_EQ(button->GroupIndex(), 7);
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ class NoticeTest : public ::testing::Test {
   std::unique_ptr<TNoticePopUp> notice;
 };
 
+// The offscreen desktop has no panel (edge -1): the notices behave as for a panel at the bottom, so they slide
+// and time out rather than stay where they were made.
 TEST_F(NoticeTest, PlacedInTheCornerAndStackedUpwards) {
+  ASSERT_EQ(TNoticePopUp::GetEdge(), -1);
   const TRect work = Screen->WorkAreaRect();
   for (int dpi : {96, 120}) {
     Screen->SetPixelsPerInch(dpi);

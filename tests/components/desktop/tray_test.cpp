@@ -7,6 +7,7 @@
 
 #include "components/NotifyTrayIcon.h"
 #include "platform/qt/TrayBackend.h"
+#include "platform/testing/ManualClock.h"
 #include "platform/vcl/ImgList.h"
 #include "tests/support/gui/FormTest.h"
 
@@ -75,16 +76,6 @@ TEST_F(TrayTest, ClicksWithoutADoubleClickHandlerAreReportedAtOnce) {
   EXPECT_EQ(balloons, 1);
 }
 
-TEST_F(TrayTest, ADoubleClickRaisesNoClick) {
-  tray->OnDblClick = [this](TObject*) { events.push_back("dblclick"); };
-  Shell(WM_LBUTTONDOWN);
-  Shell(WM_LBUTTONUP);
-  EXPECT_EQ(events, (std::vector<std::string>{"down", "up"})) << "the click waits for the double-click time";
-  Shell(WM_LBUTTONDBLCLK);
-  Shell(WM_LBUTTONUP);
-  EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "dblclick", "up"}));
-}
-
 TEST_F(TrayTest, MinimisingIntoTheTray) {
   int raised = 0;
   tray->MinimizeToTray = true;
@@ -119,6 +110,72 @@ TEST_F(TrayTest, IconIndexStaysInTheList) {
   EXPECT_EQ(tray->IconIndex(), 1) << "an index past the list is the last";
   tray->SetIconList(nullptr);
   EXPECT_EQ(tray->IconIndex(), 0);
+}
+
+TEST_F(TrayTest, CyclingThroughTheList) {
+  platform_testing::ManualClock clock;
+  TImageList list(nullptr, 16, 16);
+  for (int i = 0; i < 2; ++i) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    list.Add(&b, nullptr);
+  }
+  std::vector<int> next;
+  tray->OnCycle = [&](TObject*, int n) { next.push_back(n); };
+  tray->SetIconList(&list);
+  tray->SetCycleInterval(500);
+  tray->SetIconIndex(1);
+  tray->SetCycleIcons(true);
+  std::vector<int> shown{tray->IconIndex()};
+  for (int i = 0; i < 3; ++i) {
+    clock.AdvanceTime(500);
+    shown.push_back(tray->IconIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 0, 1})) << "the cycle starts at image 0";
+  EXPECT_EQ(next, (std::vector<int>{1, 0, 1}));
+  tray->SetCycleIcons(false);
+  clock.AdvanceTime(2000);
+  EXPECT_EQ(tray->IconIndex(), 1) << "switched off, the last image stays";
+  tray->SetIconList(nullptr);
+}
+
+TEST_F(TrayTest, ASingleClickWaitsForTheDoubleClickTime) {
+  platform_testing::ManualClock clock;
+  tray->OnDblClick = [this](TObject*) { events.push_back("dblclick"); };
+  Shell(WM_LBUTTONDOWN);
+  Shell(WM_LBUTTONUP);
+  clock.AdvanceTime(GetDoubleClickTime() - 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+  clock.AdvanceTime(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "click"}));
+  events.clear();
+  Shell(WM_LBUTTONDOWN);
+  Shell(WM_LBUTTONUP);
+  Shell(WM_LBUTTONDBLCLK);
+  Shell(WM_LBUTTONUP);
+  clock.AdvanceTime(GetDoubleClickTime() * 2);
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up", "dblclick", "up"})) << "no click after a double click";
+}
+
+TEST(SimpleTimer, TicksOnTheClock) {
+  platform_testing::ManualClock clock;
+  int ticks = 0;
+  TSimpleTimer timer(100, [&](TObject*) { ++ticks; });
+  ASSERT_TRUE(timer.Start());
+  clock.AdvanceTime(350);
+  EXPECT_EQ(ticks, 3);
+  timer.SetInterval(0);
+  clock.AdvanceTime(1000);
+  EXPECT_EQ(ticks, 3) << "interval 0 stops the ticks";
+  EXPECT_TRUE(timer.Enabled());
+  timer.SetInterval(200);
+  clock.AdvanceTime(400);
+  EXPECT_EQ(ticks, 5) << "a later interval starts it again";
+  timer.SetOneShot(true);
+  timer.Start();
+  clock.AdvanceTime(1000);
+  EXPECT_EQ(ticks, 6);
+  EXPECT_FALSE(timer.Enabled());
 }
 
 TEST(SimpleTimer, AnIntervalOfZeroStopsTheTicksAndKeepsItEnabled) {
