@@ -40,7 +40,7 @@ class TDemoForm : public TForm {
  public:
   explicit TDemoForm(TComponent* AOwner) : TForm(AOwner) {
     SetCaption("Desktop components");
-    SetBounds(40, 40, 560, 300);
+    SetBounds(40, 40, 560, 200);
     auto label = [this](const char* text, int x, int y) {
       auto* l = new TLabel(this);
       l->SetParent(this);
