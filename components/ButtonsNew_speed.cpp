@@ -242,7 +242,8 @@ void TSpeedButtonNew::ActionChange(TObject* Sender, bool CheckDefaults) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   if (!action) return;
   if (CheckDefaults || groupIndex_ == 0) SetGroupIndex(action->GroupIndex());
-  if (auto* link = dynamic_cast<TSpeedButtonActionLinkNew*>(ActionLink())) link->ActionGroupIndex = action->GroupIndex();
+  if (auto* link = dynamic_cast<TSpeedButtonActionLinkNew*>(ActionLink()))
+    link->ActionGroupIndex = action->GroupIndex();
   if (GetGlyph()->Empty())
     if (auto glyph = ActionGlyph(action)) SetGlyph(glyph.get());
 }

@@ -11,12 +11,14 @@ namespace {
 TOneInstance* theGuard = nullptr;
 
 constexpr DWORD LockWaitMs = 10000;
+
 }  // namespace
 
 TOneInstance::TOneInstance(TComponent* AOwner) : TComponent(AOwner) {
   if (theGuard) throw Exception("Drop only one of these components on your form !");
   showOnNewInstance_ = true;
-  if (semaphoreAppName_.empty() && !ComponentState().Contains(csDesigning)) semaphoreAppName_ = ExtractFileName(ParamStr(0));
+  if (semaphoreAppName_.empty() && !ComponentState().Contains(csDesigning))
+    semaphoreAppName_ = ExtractFileName(ParamStr(0));
   theGuard = this;
 }
 
@@ -69,7 +71,6 @@ bool TOneInstance::ActAsSecond(std::uint8_t* view) {
   Unlock();
   CloseHandle(semaphore_);
   semaphore_ = nullptr;
-  UnmapViewOfFile(view);
   Application->SetShowMainForm(false);
   // At once, with the exit handlers but without unwinding: this copy is still inside its main form's construction.
   if (useHaltToExit_) Halt(0);

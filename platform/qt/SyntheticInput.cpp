@@ -1,8 +1,8 @@
 #include "platform/qt/SyntheticInput.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QDropEvent>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>

@@ -22,8 +22,10 @@ std::unique_ptr<TBitmap> Picture(int images = 1) {
   b->SetSize(16 * images, 16);
   for (int i = 0; i < images; ++i)
     for (int y = 0; y < 16; ++y)
-      for (int x = 0; x < 16; ++x)
-        b->Canvas()->SetPixels(16 * i + x, y, x == 0 && y == 0 ? Green : x == 15 && y == 15 ? Yellow : x < 8 ? Red : Blue);
+      for (int x = 0; x < 16; ++x) {
+        const TColor c = x == 0 && y == 0 ? Green : x == 15 && y == 15 ? Yellow : x < 8 ? Red : Blue;
+        b->Canvas()->SetPixels(16 * i + x, y, c);
+      }
   return b;
 }
 

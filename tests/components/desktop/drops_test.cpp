@@ -117,7 +117,8 @@ TEST_F(DropTest, FolderWalks) {
   const Case cases[] = {
       {"the forms' settings", false, false, false, false, true, "", {root}},
       {"one level, text files", true, false, false, false, true, "*.txt", {root + "/B.TXT", root + "/a.txt"}},
-      {"one level, every name", true, false, false, false, true, "*.*", {root + "/B.TXT", root + "/a.txt", root + "/b.doc"}},
+      {"one level, every name", true, false, false, false, true, "*.*",
+       {root + "/B.TXT", root + "/a.txt", root + "/b.doc"}},
       {"all levels, text files", false, true, false, false, true, "*.txt",
        {root + "/B.TXT", root + "/a.txt", root + "/one/c.txt", root + "/one/two/d.txt"}},
       {"all levels, links are not followed", false, true, false, false, true, "",
