@@ -11,6 +11,9 @@ LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, Loopba
     // A client that stops talking must not hold a server thread for long.
     m_server.set_read_timeout(5, 0);
     m_server.set_write_timeout(5, 0);
+    // The library's default ends a kept-alive connection every 5 requests, which races a client that reuses it;
+    // tests that want a server closing often ask for that themselves.
+    m_server.set_keep_alive_max_count(1000);
     m_server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
     routes(m_server, *this);
     m_port = m_server.bind_to_any_port("127.0.0.1");

@@ -131,6 +131,34 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"ConnectionRefused", "REFUSED", false, "libcurl download error of @URL@: ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A server may end its connections as often as it likes (here after every one or two answers, or by saying
+// "Connection: close"); a long redirect chain still ends in the version file, run after run.
+TEST_F(QueueFixture, ALongRedirectChainSurvivesAServerThatClosesConnectionsOften) {
+    for (const int keepAlive : {1, 2, 3}) {
+        for (const bool sayClose : {false, true}) {
+            LoopbackServer server([&](httplib::Server& s, LoopbackServer& self) {
+                CompletionRoutes(s, self);
+                s.set_keep_alive_max_count(static_cast<size_t>(keepAlive));
+                if (sayClose)
+                    s.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+                        res.set_header("Connection", "close");
+                    });
+            });
+            ASSERT_TRUE(server.ok());
+            KxUpdateEntry* entry = AddPackage("e.trovu", {{"Label", "E"}, {"Version", "1"},
+                                                          {"VersionFileRemote", server.Url("/hop/10")}});
+            ASSERT_NE(entry, nullptr);
+            for (int run = 0; run < 5; ++run) {
+                ASSERT_TRUE(entry->RequestVersion());
+                ASSERT_TRUE(PumpUntilIdle());
+                ASSERT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion)
+                    << "keep-alive " << keepAlive << (sayClose ? ", closing" : "") << ", run " << run;
+            }
+        }
+    }
+    EXPECT_THAT(ErrorLines(), ::testing::IsEmpty());
+}
+
 TEST_F(QueueFixture, OnlyWebAddressesAreFetched) {
     const std::string target = scratch / "copy.txt";
     WriteAll(scratch / "secret.txt", "secret");

@@ -50,11 +50,12 @@ TEST_P(QueueProxy, SendsTheConfiguredCredentialsToTheProxyOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Credentials, QueueProxy,
     ::testing::Values(
-        // base64 of "bob:pw", "bob:", and "do:main:pw" (a ':' in the user name stays in the user name).
-        ProxyCase{"UserAndPassword", "bob", "pw", "Basic Ym9iOnB3"},
+        // base64 of "bob:p#w!", "bob:", and "do:main:p#w!" (a ':' in the user name stays in the user name).
+        // The password holds characters no generated file name contains, so finding it in a log line is a leak.
+        ProxyCase{"UserAndPassword", "bob", "p#w!", "Basic Ym9iOnAjdyE="},
         ProxyCase{"UserAlone", "bob", "", "Basic Ym9iOg=="},
-        ProxyCase{"NoUserSendsNothing", "", "pw", ""},
-        ProxyCase{"ColonInUserName", "do:main", "pw", "Basic ZG86bWFpbjpwdw=="}),
+        ProxyCase{"NoUserSendsNothing", "", "p#w!", ""},
+        ProxyCase{"ColonInUserName", "do:main", "p#w!", "Basic ZG86bWFpbjpwI3ch"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueueFixture, ProxySettingsApplyToTransfersSetUpAfterThem) {
