@@ -145,11 +145,20 @@ KxDownloaderQueueItem* KxDownloaderQueueManager::FindItemByHandle(CURL* handle) 
 bool KxDownloaderQueueManager::RemoveItemOfEntry(KxUpdateEntry* entry) {
     if (!entry) return true;
     const uint64_t id = entry->GetId();
-    // Every queued download of the entry goes, not only the first; one whose result is being handed over
-    // right now is left to that hand-over, which removes it.
+    // Every queued download of the entry goes, not only the first.
+    AbortItems([id](const KxDownloaderQueueItem& item) { return item.GetEntryId() == id; });
+    return true;
+}
+
+void KxDownloaderQueueManager::AbortAll() {
+    AbortItems([](const KxDownloaderQueueItem&) { return true; });
+}
+
+void KxDownloaderQueueManager::AbortItems(const std::function<bool(const KxDownloaderQueueItem&)>& which) {
+    // One whose result is being handed over right now is left to that hand-over, which removes it.
     for (size_t i = 0; i < m_items.size();) {
         KxDownloaderQueueItem* item = m_items[i].get();
-        if (item->GetEntryId() == id && !item->IsFinishing()) {
+        if (!item->IsFinishing() && which(*item)) {
             std::unique_ptr<KxDownloaderQueueItem> taken = TakeItem(item);
             taken->Cleanup();
             taken->RemoveOutput();
@@ -157,7 +166,6 @@ bool KxDownloaderQueueManager::RemoveItemOfEntry(KxUpdateEntry* entry) {
             ++i;
         }
     }
-    return true;
 }
 
 std::unique_ptr<KxDownloaderQueueItem> KxDownloaderQueueManager::TakeItem(KxDownloaderQueueItem* item) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ public:
     KxDownloaderQueueItem* FindItemByHandle(CURL* handle) const;
     // Aborts every queued download of the entry; its partial output is removed. Always true.
     bool RemoveItemOfEntry(KxUpdateEntry* entry);
+    // Aborts every queued download, whoever asked for it; partial output is removed.
+    void AbortAll();
     // Takes the item out of the list and deletes it; false when it is not queued.
     bool RemoveItem(KxDownloaderQueueItem* item);
     void DeleteAllItems();
@@ -121,6 +124,7 @@ public:
 
 private:
     std::unique_ptr<KxDownloaderQueueItem> TakeItem(KxDownloaderQueueItem* item);
+    void AbortItems(const std::function<bool(const KxDownloaderQueueItem&)>& which);
     // Creates the item's easy handle and sets its options; false when libcurl cannot make one.
     bool SetupTransfer(KxDownloaderQueueItem* item);
 

@@ -19,7 +19,7 @@ KxUpdateManager::KxUpdateManager()
       m_sha(std::make_unique<ShaHelperT>()),
       m_scanner(std::make_unique<KxConfigManager<ConfigEntry>>()) {
     m_scanner->SetSearchPattern("*.trovu", false, true);
-    m_queue = new KxDownloaderQueueManager(this);
+    m_queue = std::make_unique<KxDownloaderQueueManager>(this);
     curl_global_init(CURL_GLOBAL_ALL);
     LogMessage(std::string("Initialized Libcurl version ") + curl_version(), 0);
     m_hashMode = 1;
@@ -29,8 +29,7 @@ KxUpdateManager::KxUpdateManager()
 KxUpdateManager::~KxUpdateManager() {
     ClearEntries();
     // Deleting the queue ends every transfer still running; libcurl goes last.
-    delete m_queue;
-    m_queue = nullptr;
+    m_queue.reset();
     curl_global_cleanup();
 }
 
@@ -53,8 +52,14 @@ KxUpdateEntry* KxUpdateManager::FindEntryByLabel(const std::string& label) const
     return nullptr;
 }
 
+void KxUpdateManager::DeleteEntry(KxUpdateEntry* entry) {
+    // Its queued transfers go with it: nothing could abort them later, and a quit waits for the queue.
+    if (m_queue) m_queue->RemoveItemOfEntry(entry);
+    delete entry;
+}
+
 void KxUpdateManager::ClearEntries() {
-    for (KxUpdateEntry* entry : m_entries) delete entry;
+    for (KxUpdateEntry* entry : m_entries) DeleteEntry(entry);
     m_entries.clear();
 }
 
@@ -111,6 +116,9 @@ void KxUpdateManager::AbortAll(bool onlyVisible) {
     ForgetDeferredEntry(nullptr);
     for (KxUpdateEntry* entry : m_entries)
         if ((!onlyVisible || entry->IsVisible()) && entry->IsBusy()) entry->Abort();
+    // Whatever else is queued (a transfer no listed entry reaches) ends too; hidden entries keep theirs when only
+    // the visible are aborted.
+    if (!onlyVisible && m_queue) m_queue->AbortAll();
 }
 
 bool KxUpdateManager::UpdateAll(bool onlyVisibleAndEnabled, int source) {

@@ -33,6 +33,8 @@ public:
     KxUpdateEntry* FindEntryById(uint64_t id) const;
     KxUpdateEntry* FindEntryByLabel(const std::string& label) const;
     void ClearEntries();
+    // Aborts the entry's queued transfers, then deletes it.
+    void DeleteEntry(KxUpdateEntry* entry);
     void LoadEntries();
 
     // ---- discovery ----
@@ -134,7 +136,7 @@ public:
     bool GetAddDateToFileName() const;
     bool RemoveFromDownloadQueue(KxUpdateEntry* entry);
     int GetActiveDownloadCount() const;
-    KxDownloaderQueueManager* GetDownloadQueue() const { return m_queue; }
+    KxDownloaderQueueManager* GetDownloadQueue() const { return m_queue.get(); }
 
 private:
     friend class KxDownloaderQueueManager;
@@ -168,7 +170,7 @@ private:
     std::string m_unzipHelperArgs;
     std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
     std::vector<KxUpdateEntry*> m_entries;  // owned
-    KxDownloaderQueueManager* m_queue = nullptr;  // owned
+    std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
 
     // Names of downloaded files.

@@ -66,7 +66,7 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
         target = FallbackTarget(*this, methodCode, url, entry);
     if (target.path.empty()) return false;
 
-    auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue, url, target.path, entry, action, maxSize);
+    auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, target.path, entry, action, maxSize);
     if (target.reserved) item->MarkOutputReserved();
     return m_queue->AddDownload(item, true);
 }

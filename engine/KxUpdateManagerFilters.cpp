@@ -96,7 +96,7 @@ void KxUpdateManager::DeleteMarkedEntries() {
     kept.reserve(m_entries.size());
     for (KxUpdateEntry* entry : m_entries) {
         if (entry->IsMarkedForDeletion())
-            delete entry;
+            DeleteEntry(entry);
         else
             kept.push_back(entry);
     }

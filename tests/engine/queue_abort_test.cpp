@@ -95,26 +95,50 @@ TEST_F(QueueRunning, TheSameDownloadStartedAgainAfterAnAbortIsNotDisturbed) {
     EXPECT_EQ(ReadAll(target), std::string(1000, 'w'));
 }
 
-TEST_F(QueueRunning, AnEntryReplacedByARescanNeverHearsOfItsOldDownload) {
+// Deleting an entry (a rescan replaces them all, duplicate removal deletes marked ones) aborts its transfers
+// and removes what they wrote: nothing else could ever abort them, and a quit waits for the queue to empty.
+TEST_F(QueueRunning, DeletingAnEntryAbortsItsDownloadsAndTheFreshEntryNeverHearsOfThem) {
     KxUpdateEntry* old = Package("Editor");
     ASSERT_NE(old, nullptr);
     const uint64_t oldId = old->GetId();
     const std::string target = scratch / "editor.sh";
     ASSERT_TRUE(old->DownloadAndStore("", target, false));
+    ASSERT_TRUE(old->DownloadAndStore("", scratch / "editor-2.sh", false));
     ASSERT_TRUE(PumpUntil([&] { return PathExists(target); }));
 
     Rescan();
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_FALSE(PathExists(target)) << "a half-written file is not left behind";
     KxUpdateEntry* fresh = EntryByLabel("Editor");
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh->GetId(), oldId);
     const int status = fresh->GetStatusCode();
     server->Release();
-    ASSERT_TRUE(PumpUntilIdle());
+    for (int i = 0; i < 5; ++i) manager->ProcessDownloadQueue(), manager->UpdateDownloadStatus();
 
     EXPECT_EQ(fresh->GetStatusCode(), status);
     EXPECT_EQ(fresh->GetProgressPercent(), 0);
     EXPECT_FALSE(CompletedLineFor("Editor"));
-    EXPECT_EQ(ReadAll(target).size(), 1000u) << "the finished file stays where it is";
+    EXPECT_FALSE(PathExists(target));
+}
+
+TEST_F(QueueRunning, EntriesDeletedAsMarkedTakeTheirDownloadsAlongAndAbortAllEndsTheRest) {
+    KxUpdateEntry* editor = Package("Editor");
+    KxUpdateEntry* viewer = Package("Viewer");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    editor = EntryByLabel("Editor");
+    ASSERT_TRUE(editor->DownloadAndStore("", scratch / "editor.sh", false));
+    ASSERT_TRUE(viewer->DownloadAndStore("", scratch / "viewer.sh", false));
+    ASSERT_TRUE(viewer->DownloadAndStore("", scratch / "viewer-2.sh", false));
+    ASSERT_EQ(manager->GetActiveDownloadCount(), 3);
+
+    editor->SetMarkedForDeletion(true);
+    manager->DeleteMarkedEntries();
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 2);
+    manager->AbortAll(false);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_EQ(viewer->GetStatusCode(), KxUpdateEntry::StatusAborted);
 }
 
 TEST_F(QueueFixture, AnEmptyQueueOnlyAsksForTheDeferredSelfUpdate) {
