@@ -168,11 +168,13 @@ bool KxUpdateManager::CalcUpdatesPending(bool onlyVisibleAndEnabled) {
 }
 
 bool KxUpdateManager::CalcVersionsPending(bool onlyVisibleAndEnabled) {
-    // An entry without a version-file address has nothing to wait for; counting it would hold back every
-    // new-update notice for as long as such a package is shown.
+    // An entry without a version-file address has nothing to wait for, and one whose version file came and named
+    // no version has had its answer; counting either would hold back every new-update notice for as long as such
+    // a package is shown.
     m_versionsPending = std::any_of(m_entries.begin(), m_entries.end(), [&](const KxUpdateEntry* entry) {
         return (!onlyVisibleAndEnabled || entry->IsVisibleAndEnabled()) &&
                entry->GetResultCode() == KxUpdateEntry::ResultNoRemoteVersion &&
+               entry->GetStatusCode() != KxUpdateEntry::StatusGotVersion &&
                !entry->GetLocalVersionFileRemote().empty();
     });
     return m_versionsPending;

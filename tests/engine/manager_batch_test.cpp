@@ -70,6 +70,21 @@ TEST_F(ManagerBatch, VersionsPendingWaitsOnlyForWhatWasAsked) {
     EXPECT_FALSE(manager->GetUpdatesPending());
 }
 
+// A version file that names no version settles its entry (result 3) like any other answer: it must not hold
+// back the new-update notices of every package.
+TEST_F(ManagerBatch, AVersionFileWithoutAVersionEndsTheWait) {
+    WritePackage("one/a.trovu", {{"Label", "A"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("a.xml")}});
+    Rescan(Path("one"));
+    ASSERT_EQ(manager->GetEntryCount(), 1);
+    KxUpdateEntry* a = manager->GetEntry(0);
+    manager->RequestAllVersions(true);
+    EXPECT_TRUE(manager->GetVersionsPending());
+    FeedVersionFile(a, VersionFile({{"Program_Name", "A"}}));
+    EXPECT_EQ(a->GetResultCode(), KxUpdateEntry::ResultNoRemoteVersion);
+    EXPECT_EQ(a->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
+    EXPECT_FALSE(manager->GetVersionsPending());
+}
+
 class ManagerSelfUpdate : public EngineTest {
 protected:
     void SetUp() override {
