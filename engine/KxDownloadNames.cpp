@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 namespace {
@@ -55,6 +56,16 @@ std::string KX_UrlForDisplay(const std::string& url) {
     const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
     if (at == std::string::npos || at < start || at >= end) return url;
     return url.substr(0, start) + url.substr(at + 1);
+}
+
+std::string KX_UrlServerKey(const std::string& url) {
+    const size_t start = AuthorityStart(url);
+    const size_t end = AuthorityEnd(url, start);
+    const size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    const size_t host = at == std::string::npos || at < start || at >= end ? start : at + 1;
+    std::string key = url.substr(0, start) + url.substr(host, end - host);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
 }
 
 std::string KX_SafeFileName(const std::string& name) {

@@ -7,6 +7,9 @@
 // The address with any "user:password@" removed: a credential in an address is never logged or shown.
 std::string KX_UrlForDisplay(const std::string& url);
 
+// The server an address names, as "scheme://host:port" lower-cased, without any credentials ("" for none).
+std::string KX_UrlServerKey(const std::string& url);
+
 // A name that can be created as one file in a folder: query and fragment cut off, separators, control and
 // reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.
 std::string KX_SafeFileName(const std::string& name);

@@ -18,10 +18,12 @@ void CurlFileSaver::Close() {
 
 namespace {
 
-// Opens the output on the first data. A file we reserved is never followed through a link; a file the user
-// named (store-only to a chosen path) is written where the user pointed.
+// Opens the output on the first data. A file we reserved is never followed through a link, and not truncated:
+// it was created empty for this transfer, and truncating a file then closing it makes some file systems write
+// it back at once, which would stall every pump step on the disk. A file the user named (store-only to a
+// chosen path) is written where the user pointed and replaces what was there.
 FILE* OpenOutput(const CurlFileSaver& saver) {
-    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (saver.reserved ? O_NOFOLLOW : 0);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (saver.reserved ? O_NOFOLLOW : O_TRUNC);
     const int fd = ::open(saver.filename.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
     FILE* stream = ::fdopen(fd, "wb");
@@ -70,7 +72,8 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
       m_localFile(localFile),
       m_entryId(entry ? entry->GetId() : 0),
       m_action(action),
-      m_maxSize(maxSize) {
+      m_maxSize(maxSize),
+      m_hostKey(KX_UrlServerKey(url)) {
     m_errorBuffer[0] = '\0';
     m_saver.filename = localFile;
     m_saver.limit = maxSize;
@@ -126,7 +129,8 @@ bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
         LogErrorMessage("File Not Found [HTTP status code error 404]: " + url + ".");
         return false;
     }
-    if (code >= 400) {
+    // Only a 2xx answer carries the file; a redirect that could not be followed (no Location) is no download.
+    if (code >= 400 || code < 200 || code >= 300) {
         LogErrorMessage("Download of " + url + " Failed [HTTP status code error " + std::to_string(code) + "].");
         return false;
     }

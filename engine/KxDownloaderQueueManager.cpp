@@ -13,10 +13,13 @@ namespace {
 // The pump runs every 10 ms on the GUI thread; waiting longer than one timer step would freeze the window
 // while a server stalls.
 constexpr int kPumpWaitMs = 10;
-// Transfers beyond this wait inside libcurl without a socket (their output file opens on the first data), so a
-// check of a thousand packages does not need three thousand descriptors and fail half its connections at the
-// usual limit of 1024 open files.
-constexpr long kMaxParallelConnections = 100;
+// At most this many transfers are in libcurl at once; the rest wait in the queue without an easy handle, a
+// socket or an output file, so a check of ten thousand packages needs neither ten thousand handles nor more
+// descriptors than the usual limit of 1024 open files.
+constexpr size_t kMaxRunningTransfers = 100;
+// One server gets at most this many of them, so a server that stalls cannot hold every slot and starve the
+// checks of all other packages.
+constexpr int kMaxRunningPerServer = 16;
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible;MSIE 5.01; Windows NT 5.0)";
 constexpr long kMaxRedirects = 10;
 // Only web addresses are fetched, redirects included: a redirect to file:// or another scheme is refused.
@@ -33,19 +36,28 @@ KxDownloaderQueueManager::~KxDownloaderQueueManager() {
 
 void KxDownloaderQueueManager::DeleteAllItems() {
     // Each item detaches its transfer from the multi handle as it goes.
-    while (!m_items.empty()) m_items.pop_back();
+    m_waiting.clear();
+    m_waitingPos.clear();
+    m_running.clear();
+    m_runningPerHost.clear();
+    m_unstarted.clear();
+    m_itemsByEntry.clear();
+    m_items.clear();
 }
 
 void KxDownloaderQueueManager::CreateMultiHandleIfAppropriate() {
     if (m_multi) return;
     m_multi = curl_multi_init();
-    if (m_multi) curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxParallelConnections);
+    if (!m_multi) return;
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kMaxRunningTransfers));
+    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRunningPerServer));
 }
 
 bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     CURL* handle = curl_easy_init();
     if (!handle) return false;
     item->SetHandle(handle);
+    curl_easy_setopt(handle, CURLOPT_PRIVATE, item);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, item->GetErrorBuffer());
     if (m_owner && m_owner->m_useProxy) {
         curl_easy_setopt(handle, CURLOPT_PROXY, m_owner->m_proxyAddress.c_str());
@@ -70,13 +82,17 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &item->GetSaver());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_filesaver_fwrite);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
+    // A server that accepts and says nothing, or trickles, must not hold an entry (and a slot) for ever.
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, m_limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.lowSpeedSeconds);
+    // Name lookups without signals: libcurl would otherwise install and restore SIGALRM handlers around every
+    // step of every transfer; the GUI thread has no use for them.
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     return true;
 }
 
-bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool start) {
-    if (!item) return false;
-    m_items.emplace_back(item);
-    if (!start) return true;
+bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
     bool added = SetupTransfer(item);
     if (added) {
         CreateMultiHandleIfAppropriate();
@@ -84,19 +100,78 @@ bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool sta
     }
     if (!added) {
         LogErrorMessage("libcurl could not be initialized.");
-        item->RemoveOutput();
-        RemoveItem(item);
+        item->Cleanup();
         return false;
+    }
+    m_running.insert(item);
+    ++m_runningPerHost[item->GetHostKey()];
+    return true;
+}
+
+bool KxDownloaderQueueManager::HasRoomFor(const KxDownloaderQueueItem& item) const {
+    if (m_running.size() >= kMaxRunningTransfers) return false;
+    const auto it = m_runningPerHost.find(item.GetHostKey());
+    return it == m_runningPerHost.end() || it->second < kMaxRunningPerServer;
+}
+
+bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool start) {
+    if (!item) return false;
+    m_items.emplace(item, std::unique_ptr<KxDownloaderQueueItem>(item));
+    m_itemsByEntry.emplace(item->GetEntryId(), item);
+    if (!start) return true;
+    // Transfers already waiting go first.
+    if (m_waiting.empty() && HasRoomFor(*item)) {
+        if (!StartTransfer(item)) {
+            item->RemoveOutput();
+            RemoveItem(item);
+            return false;
+        }
+    } else {
+        m_waitingPos.emplace(item, m_waiting.insert(m_waiting.end(), item));
     }
     LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' as '" + item->GetLocalFile() + "'.", 0);
     return true;
 }
 
+void KxDownloaderQueueManager::AdmitWaiting() {
+    for (auto it = m_waiting.begin(); it != m_waiting.end() && m_running.size() < kMaxRunningTransfers;) {
+        KxDownloaderQueueItem* item = *it;
+        if (!HasRoomFor(*item)) {
+            ++it;
+            continue;
+        }
+        it = m_waiting.erase(it);
+        m_waitingPos.erase(item);
+        if (!StartTransfer(item)) m_unstarted.push_back(item);
+    }
+}
+
+void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
+    const auto waiting = m_waitingPos.find(item);
+    if (waiting != m_waitingPos.end()) {
+        m_waiting.erase(waiting->second);
+        m_waitingPos.erase(waiting);
+    }
+    if (m_running.erase(item) != 0) {
+        const auto host = m_runningPerHost.find(item->GetHostKey());
+        if (host != m_runningPerHost.end() && --host->second <= 0) m_runningPerHost.erase(host);
+    }
+    const auto range = m_itemsByEntry.equal_range(item->GetEntryId());
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == item) {
+            m_itemsByEntry.erase(it);
+            break;
+        }
+    }
+}
+
 bool KxDownloaderQueueManager::IterateAndProcessABit() {
-    if (!m_multi || m_items.empty()) {
+    if (m_items.empty()) {
         if (m_owner) m_owner->StartDeferredSelfUpdate();
         return false;
     }
+    AdmitWaiting();
+    if (!m_multi) return false;
     int running = 0;
     if (curl_multi_perform(m_multi, &running) == CURLM_CALL_MULTI_PERFORM) return true;
     if (running == 0) return true;
@@ -106,8 +181,20 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
     return true;
 }
 
+void KxDownloaderQueueManager::FinishUnstarted() {
+    std::vector<KxDownloaderQueueItem*> unstarted;
+    unstarted.swap(m_unstarted);
+    for (KxDownloaderQueueItem* item : unstarted) {
+        if (m_items.find(item) == m_items.end()) continue;  // aborted meanwhile
+        item->RemoveOutput();
+        FinishItem(item, nullptr, false);
+    }
+}
+
 bool KxDownloaderQueueManager::UpdateChangedStatus() {
-    if (m_items.empty() || !m_multi) return false;
+    if (m_items.empty()) return false;
+    FinishUnstarted();
+    if (!m_multi) return true;
     int waiting = 0;
     while (CURLMsg* msg = curl_multi_info_read(m_multi, &waiting)) {
         // Copy out first: the message does not survive the handle's removal.
@@ -129,6 +216,8 @@ bool KxDownloaderQueueManager::UpdateChangedStatus() {
 bool KxDownloaderQueueManager::FinishItem(KxDownloaderQueueItem* item, CURL* handle, bool ok) {
     if (!item || item->GetHandle() != handle) return false;
     item->SetFinishing();
+    // Its slot is free for the next waiting transfer.
+    Unlist(item);
     item->Cleanup();
     // The entry may queue new downloads (a redirect) or abort others; the item stays listed until it returns.
     const bool result = item->NotifyEntry(ok);
@@ -137,41 +226,46 @@ bool KxDownloaderQueueManager::FinishItem(KxDownloaderQueueItem* item, CURL* han
 }
 
 KxDownloaderQueueItem* KxDownloaderQueueManager::FindItemByHandle(CURL* handle) const {
-    for (const auto& item : m_items)
-        if (item->GetHandle() == handle) return item.get();
-    return nullptr;
+    if (!handle) return nullptr;
+    char* priv = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_PRIVATE, &priv) != CURLE_OK || !priv) return nullptr;
+    const auto* item = reinterpret_cast<const KxDownloaderQueueItem*>(priv);
+    const auto it = m_items.find(item);
+    return it != m_items.end() && it->second->GetHandle() == handle ? it->second.get() : nullptr;
 }
 
 bool KxDownloaderQueueManager::RemoveItemOfEntry(KxUpdateEntry* entry) {
     if (!entry) return true;
-    const uint64_t id = entry->GetId();
-    // Every queued download of the entry goes, not only the first.
-    AbortItems([id](const KxDownloaderQueueItem& item) { return item.GetEntryId() == id; });
+    // Every queued download of the entry goes, not only the first. One whose result is being handed over right
+    // now is left to that hand-over, which removes it.
+    std::vector<KxDownloaderQueueItem*> items;
+    const auto range = m_itemsByEntry.equal_range(entry->GetId());
+    for (auto it = range.first; it != range.second; ++it)
+        if (!it->second->IsFinishing()) items.push_back(it->second);
+    for (KxDownloaderQueueItem* item : items) {
+        std::unique_ptr<KxDownloaderQueueItem> taken = TakeItem(item);
+        taken->Cleanup();
+        taken->RemoveOutput();
+    }
     return true;
 }
 
 void KxDownloaderQueueManager::AbortAll() {
-    AbortItems([](const KxDownloaderQueueItem&) { return true; });
-}
-
-void KxDownloaderQueueManager::AbortItems(const std::function<bool(const KxDownloaderQueueItem&)>& which) {
-    // One whose result is being handed over right now is left to that hand-over, which removes it.
-    for (size_t i = 0; i < m_items.size();) {
-        KxDownloaderQueueItem* item = m_items[i].get();
-        if (!item->IsFinishing() && which(*item)) {
-            std::unique_ptr<KxDownloaderQueueItem> taken = TakeItem(item);
-            taken->Cleanup();
-            taken->RemoveOutput();
-        } else {
-            ++i;
-        }
+    std::vector<KxDownloaderQueueItem*> items;
+    for (const auto& [key, item] : m_items)
+        if (!item->IsFinishing()) items.push_back(item.get());
+    for (KxDownloaderQueueItem* item : items) {
+        std::unique_ptr<KxDownloaderQueueItem> taken = TakeItem(item);
+        taken->Cleanup();
+        taken->RemoveOutput();
     }
 }
 
 std::unique_ptr<KxDownloaderQueueItem> KxDownloaderQueueManager::TakeItem(KxDownloaderQueueItem* item) {
-    const auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+    const auto it = m_items.find(item);
     if (it == m_items.end()) return nullptr;
-    std::unique_ptr<KxDownloaderQueueItem> taken = std::move(*it);
+    Unlist(item);
+    std::unique_ptr<KxDownloaderQueueItem> taken = std::move(it->second);
     m_items.erase(it);
     return taken;
 }
@@ -179,5 +273,6 @@ std::unique_ptr<KxDownloaderQueueItem> KxDownloaderQueueManager::TakeItem(KxDown
 bool KxDownloaderQueueManager::RemoveItem(KxDownloaderQueueItem* item) { return TakeItem(item) != nullptr; }
 
 bool KxDownloaderQueueManager::IsEntryAlive(KxUpdateEntry* entry) const {
+    // Compared as a pointer first: an entry no longer listed may be gone.
     return entry && m_owner && m_owner->IndexOfEntry(entry) != -1 && !entry->IsAborted();
 }

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
+#include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class KxUpdateManager;
@@ -77,6 +79,10 @@ public:
     bool IsFinishing() const { return m_finishing; }
     void SetFinishing() { m_finishing = true; }
 
+    // The server this transfer starts at ("scheme://host:port", lower-cased): the queue lets only so many
+    // transfers per server into libcurl at once.
+    const std::string& GetHostKey() const { return m_hostKey; }
+
 private:
     CURL* m_handle = nullptr;
     CurlFileSaver m_saver;
@@ -90,6 +96,14 @@ private:
     std::string m_action;
     int64_t m_maxSize;
     bool m_finishing = false;
+    std::string m_hostKey;
+};
+
+// How long a transfer may take to connect, and how slow it may be before it fails.
+struct KxTransferLimits {
+    long connectTimeoutSeconds = 30;
+    long lowSpeedBytesPerSecond = 1;  // fewer bytes a second than this ...
+    long lowSpeedSeconds = 60;        // ... for this long ends the transfer
 };
 
 class KxDownloaderQueueManager {
@@ -99,11 +113,12 @@ public:
     KxDownloaderQueueManager(const KxDownloaderQueueManager&) = delete;
     KxDownloaderQueueManager& operator=(const KxDownloaderQueueManager&) = delete;
 
-    // Takes ownership; with start, sets up the transfer and adds it to the multi handle. False (and the item
-    // deleted) when the transfer cannot be created.
+    // Takes ownership and queues the item. With start, the transfer is set up and handed to libcurl at once when
+    // there is room, else it waits in the queue (no easy handle yet) until a running transfer ends. False (and
+    // the item deleted) when a transfer started at once cannot be created.
     bool AddDownload(KxDownloaderQueueItem* item, bool start);
     void CreateMultiHandleIfAppropriate();
-    // One pump step: perform, then wait at most 10 ms for socket activity.
+    // One pump step: let waiting transfers in, perform, then wait at most 10 ms for socket activity.
     bool IterateAndProcessABit();
     // Collects finished transfers and hands each to its entry.
     bool UpdateChangedStatus();
@@ -113,22 +128,43 @@ public:
     bool RemoveItemOfEntry(KxUpdateEntry* entry);
     // Aborts every queued download, whoever asked for it; partial output is removed.
     void AbortAll();
-    // Takes the item out of the list and deletes it; false when it is not queued.
+    // Takes the item out of the queue and deletes it; false when it is not queued.
     bool RemoveItem(KxDownloaderQueueItem* item);
     void DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // Transfers handed to libcurl (the rest wait in the queue).
+    int GetRunningCount() const { return static_cast<int>(m_running.size()); }
     bool IsEntryAlive(KxUpdateEntry* entry) const;
+
+    // Applies to transfers set up afterwards.
+    void SetTransferLimits(const KxTransferLimits& limits) { m_limits = limits; }
+    const KxTransferLimits& GetTransferLimits() const { return m_limits; }
 
     KxUpdateManager* GetOwner() const { return m_owner; }
     CURLM* GetMultiHandle() const { return m_multi; }
 
 private:
     std::unique_ptr<KxDownloaderQueueItem> TakeItem(KxDownloaderQueueItem* item);
-    void AbortItems(const std::function<bool(const KxDownloaderQueueItem&)>& which);
-    // Creates the item's easy handle and sets its options; false when libcurl cannot make one.
+    // Creates the item's easy handle, sets its options and adds it to the multi handle; false when libcurl
+    // cannot.
+    bool StartTransfer(KxDownloaderQueueItem* item);
     bool SetupTransfer(KxDownloaderQueueItem* item);
+    bool HasRoomFor(const KxDownloaderQueueItem& item) const;
+    // Lets waiting transfers into libcurl while there is room, oldest first.
+    void AdmitWaiting();
+    // Forgets the item's place among the waiting or the running.
+    void Unlist(KxDownloaderQueueItem* item);
+    // Transfers that could not be started when let in: they end as failed at the next collection.
+    void FinishUnstarted();
 
     CURLM* m_multi = nullptr;
-    std::vector<std::unique_ptr<KxDownloaderQueueItem>> m_items;
+    std::unordered_map<const KxDownloaderQueueItem*, std::unique_ptr<KxDownloaderQueueItem>> m_items;
+    std::unordered_multimap<uint64_t, KxDownloaderQueueItem*> m_itemsByEntry;
+    std::list<KxDownloaderQueueItem*> m_waiting;  // oldest first
+    std::unordered_map<const KxDownloaderQueueItem*, std::list<KxDownloaderQueueItem*>::iterator> m_waitingPos;
+    std::vector<KxDownloaderQueueItem*> m_unstarted;
+    std::unordered_set<const KxDownloaderQueueItem*> m_running;
+    std::unordered_map<std::string, int> m_runningPerHost;
+    KxTransferLimits m_limits;
     KxUpdateManager* m_owner;
 };

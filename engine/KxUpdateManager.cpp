@@ -41,9 +41,9 @@ int KxUpdateManager::IndexOfEntry(const KxUpdateEntry* entry) const {
 }
 
 KxUpdateEntry* KxUpdateManager::FindEntryById(uint64_t id) const {
-    for (KxUpdateEntry* entry : m_entries)
-        if (entry->GetId() == id) return entry;
-    return nullptr;
+    // Every progress report of every transfer asks: a look-up, not a walk through the list.
+    const auto it = m_entriesById.find(id);
+    return it == m_entriesById.end() ? nullptr : it->second;
 }
 
 KxUpdateEntry* KxUpdateManager::FindEntryByLabel(const std::string& label) const {
@@ -55,6 +55,7 @@ KxUpdateEntry* KxUpdateManager::FindEntryByLabel(const std::string& label) const
 void KxUpdateManager::DeleteEntry(KxUpdateEntry* entry) {
     // Its queued transfers go with it: nothing could abort them later, and a quit waits for the queue.
     if (m_queue) m_queue->RemoveItemOfEntry(entry);
+    m_entriesById.erase(entry->GetId());
     delete entry;
 }
 
@@ -73,6 +74,7 @@ void KxUpdateManager::LoadEntries() {
         entry->SetFilePath(record->GetFullPath());
         entry->SetFileKey(record->GetKey());
         m_entries.push_back(entry);
+        m_entriesById.emplace(entry->GetId(), entry);
     }
 }
 

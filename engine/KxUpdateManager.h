@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/KxUpdateEntry.h"
@@ -170,6 +171,7 @@ private:
     std::string m_unzipHelperArgs;
     std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
     std::vector<KxUpdateEntry*> m_entries;  // owned
+    std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
 

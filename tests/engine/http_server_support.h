@@ -37,6 +37,25 @@ private:
     std::atomic<int> m_requests{0};
 };
 
+// A server that accepts connections (the system does, up to the backlog) and never says a word. With a backlog
+// of 0 and Fill(), the next connection is not even accepted: its connect hangs.
+class SilentListener {
+public:
+    explicit SilentListener(int backlog = 256);
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    bool ok() const { return m_port > 0; }
+    std::string Url(const std::string& path) const;
+    // Takes the one place in a zero backlog with a connection of our own.
+    bool Fill();
+
+private:
+    int m_fd = -1;
+    int m_filler = -1;
+    int m_port = -1;
+};
+
 // A loopback port on which nothing listens (it was bound a moment ago and closed again).
 int UnusedLoopbackPort();
 

@@ -1,0 +1,138 @@
+// Servers that stall, trickle or answer with a redirect to nowhere: every transfer ends in bounded time with
+// libcurl's message, and a stalled server cannot hold the slots other servers need. The limits are set to a
+// second here; the program's own are 30 s to connect and 1 byte a second over 60 s.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/KxDownloaderQueueManager.h"
+#include "tests/engine/http_server_support.h"
+#include "tests/engine/queue_fixture_support.h"
+
+namespace {
+
+using ::testing::StartsWith;
+
+class QueueLimits : public QueueFixture {
+protected:
+    KxUpdateEntry* Checking(const std::string& label, const std::string& url) {
+        KxUpdateEntry* entry = AddPackage(label + ".trovu", {{"Label", label}, {"Version", "1"}, {"VersionFileRemote", url}});
+        if (entry) entry->RequestVersion();
+        return entry;
+    }
+    void ExpectFailedWith(KxUpdateEntry* entry, const std::string& url, const std::string& why) {
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
+        ASSERT_FALSE(ErrorLines().empty());
+        EXPECT_THAT(ErrorLines().front(), StartsWith("ERROR: libcurl download error of " + url + ": " + why));
+        EXPECT_FALSE(manager->GetVersionsPending());
+    }
+};
+
+TEST_F(QueueLimits, TheProgramsOwnLimits) {
+    const KxTransferLimits& limits = manager->GetDownloadQueue()->GetTransferLimits();
+    EXPECT_EQ(limits.connectTimeoutSeconds, 30);
+    EXPECT_EQ(limits.lowSpeedBytesPerSecond, 1);
+    EXPECT_EQ(limits.lowSpeedSeconds, 60);
+}
+
+TEST_F(QueueLimits, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
+    SilentListener server(0);
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(server.Fill());
+    manager->GetDownloadQueue()->SetTransferLimits({1, 1, 60});
+    KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(PumpUntilIdle());
+    ExpectFailedWith(entry, server.Url("/v.xml"), "Failed to connect to 127.0.0.1");
+    EXPECT_THAT(ErrorLines().front(), ::testing::HasSubstr("Timeout was reached"));
+}
+
+TEST_F(QueueLimits, AServerThatAcceptsAndSaysNothingFailsAsTooSlow) {
+    SilentListener server;
+    ASSERT_TRUE(server.ok());
+    manager->GetDownloadQueue()->SetTransferLimits({30, 1, 1});
+    KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(PumpUntilIdle());
+    ExpectFailedWith(entry, server.Url("/v.xml"), "Operation too slow");
+}
+
+TEST_F(QueueLimits, ATricklingServerFailsAsTooSlow) {
+    // A byte every 50 ms: 20 bytes a second, below the 1000 asked for here.
+    LoopbackServer server([](httplib::Server& s, LoopbackServer& self) {
+        s.Get("/v.xml", [&self](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "text/xml", [&self](size_t, size_t, httplib::DataSink& sink) {
+                self.WaitForRelease(std::chrono::milliseconds(50));
+                return sink.write(" ", 1);
+            });
+        });
+    });
+    ASSERT_TRUE(server.ok());
+    manager->GetDownloadQueue()->SetTransferLimits({30, 1000, 1});
+    KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(PumpUntilIdle());
+    server.Release();
+    ExpectFailedWith(entry, server.Url("/v.xml"), "Operation too slow");
+}
+
+TEST_F(QueueLimits, ARedirectWithoutLocationIsNoVersionFile) {
+    LoopbackServer server([](httplib::Server& s, LoopbackServer&) {
+        s.Get("/v.xml", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_content(VersionXml("2.0"), "text/xml");
+        });
+    });
+    ASSERT_TRUE(server.ok());
+    KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
+    EXPECT_THAT(ErrorLines().front(),
+                "ERROR: Download of " + server.Url("/v.xml") + " Failed [HTTP status code error 302].");
+}
+
+// A hundred checks against a server that never answers do not keep the one against a good server from
+// running; and no more transfers are in libcurl at once than the queue lets in.
+TEST_F(QueueLimits, AStalledServerCannotStarveTheOthers) {
+    SilentListener stalled;
+    ASSERT_TRUE(stalled.ok());
+    LoopbackServer good([](httplib::Server& s, LoopbackServer&) {
+        s.Get("/v.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
+    });
+    ASSERT_TRUE(good.ok());
+    for (int i = 0; i < 100; ++i)
+        WriteAll(scratch / ("packages/s" + std::to_string(i) + ".trovu"),
+                 DescriptionXml({{"Label", "S" + std::to_string(i)}, {"Version", "1"},
+                                 {"VersionFileRemote", stalled.Url("/v" + std::to_string(i) + ".xml")}}));
+    KxUpdateEntry* entry = AddPackage("good.trovu", {{"Label", "Good"}, {"Version", "1"}, {"VersionFileRemote", good.Url("/v.xml")}});
+    ASSERT_NE(entry, nullptr);
+    manager->RequestAllVersions(false);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 101);
+    EXPECT_LE(manager->GetDownloadQueue()->GetRunningCount(), 17);
+    ASSERT_TRUE(PumpUntil([&] { return entry->GetStatusCode() == KxUpdateEntry::StatusGotVersion; }));
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 100);
+    EXPECT_LE(manager->GetDownloadQueue()->GetRunningCount(), 16);
+    manager->AbortAll(false);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 0);
+}
+
+// Many servers, each stalled: never more than 100 transfers in libcurl, the rest wait without a handle.
+TEST_F(QueueLimits, AtMostAHundredTransfersRunAtOnce) {
+    std::vector<std::unique_ptr<SilentListener>> servers;
+    for (int s = 0; s < 8; ++s) {
+        servers.push_back(std::make_unique<SilentListener>());
+        ASSERT_TRUE(servers.back()->ok());
+        for (int i = 0; i < 20; ++i)
+            WriteAll(scratch / ("packages/p" + std::to_string(s) + "_" + std::to_string(i) + ".trovu"),
+                     DescriptionXml({{"Label", "P" + std::to_string(s) + "_" + std::to_string(i)}, {"Version", "1"},
+                                     {"VersionFileRemote", servers.back()->Url("/v.xml")}}));
+    }
+    Rescan();
+    manager->RequestAllVersions(false);
+    for (int step = 0; step < 20; ++step) manager->ProcessDownloadQueue(), manager->UpdateDownloadStatus();
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 160);
+    EXPECT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 100);
+}
+
+}  // namespace
