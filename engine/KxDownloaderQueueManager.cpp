@@ -13,13 +13,14 @@ namespace {
 // The pump runs every 10 ms on the GUI thread; waiting longer than one timer step would freeze the window
 // while a server stalls.
 constexpr int kPumpWaitMs = 10;
+constexpr int kAdmitRoundsPerStep = 4;
 // At most this many transfers are in libcurl at once; the rest wait in the queue without an easy handle, a
 // socket or an output file, so a check of ten thousand packages needs neither ten thousand handles nor more
 // descriptors than the usual limit of 1024 open files.
 constexpr size_t kMaxRunningTransfers = 100;
 // One server gets at most this many of them, so a server that stalls cannot hold every slot and starve the
 // checks of all other packages.
-constexpr int kMaxRunningPerServer = 16;
+constexpr int kMaxRunningPerServer = 32;
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible;MSIE 5.01; Windows NT 5.0)";
 constexpr long kMaxRedirects = 10;
 // Only web addresses are fetched, redirects included: a redirect to file:// or another scheme is refused.
@@ -41,6 +42,7 @@ void KxDownloaderQueueManager::DeleteAllItems() {
     m_running.clear();
     m_runningPerHost.clear();
     m_unstarted.clear();
+    m_finished.clear();
     m_itemsByEntry.clear();
     m_items.clear();
 }
@@ -146,16 +148,19 @@ void KxDownloaderQueueManager::AdmitWaiting() {
     }
 }
 
+void KxDownloaderQueueManager::ReleaseSlot(KxDownloaderQueueItem* item) {
+    if (m_running.erase(item) == 0) return;
+    const auto host = m_runningPerHost.find(item->GetHostKey());
+    if (host != m_runningPerHost.end() && --host->second <= 0) m_runningPerHost.erase(host);
+}
+
 void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
     const auto waiting = m_waitingPos.find(item);
     if (waiting != m_waitingPos.end()) {
         m_waiting.erase(waiting->second);
         m_waitingPos.erase(waiting);
     }
-    if (m_running.erase(item) != 0) {
-        const auto host = m_runningPerHost.find(item->GetHostKey());
-        if (host != m_runningPerHost.end() && --host->second <= 0) m_runningPerHost.erase(host);
-    }
+    ReleaseSlot(item);
     const auto range = m_itemsByEntry.equal_range(item->GetEntryId());
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == item) {
@@ -170,15 +175,34 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
         if (m_owner) m_owner->StartDeferredSelfUpdate();
         return false;
     }
-    AdmitWaiting();
-    if (!m_multi) return false;
+    // Finished transfers give their slots to waiting ones at once; their results wait for the next collection.
+    // A few rounds per step, so a queue of many short transfers is not held to one batch per timer step.
     int running = 0;
-    if (curl_multi_perform(m_multi, &running) == CURLM_CALL_MULTI_PERFORM) return true;
+    for (int round = 0; round < kAdmitRoundsPerStep; ++round) {
+        AdmitWaiting();
+        if (!m_multi) return false;
+        if (curl_multi_perform(m_multi, &running) == CURLM_CALL_MULTI_PERFORM) return true;
+        if (!TakeFinishedTransfers() || m_waiting.empty()) break;
+    }
     if (running == 0) return true;
     // Bounded wait for socket activity; the next timer step performs again.
     int ready = 0;
     curl_multi_poll(m_multi, nullptr, 0, kPumpWaitMs, &ready);
     return true;
+}
+
+bool KxDownloaderQueueManager::TakeFinishedTransfers() {
+    bool freed = false;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
+        if (msg->msg != CURLMSG_DONE || !msg->easy_handle) continue;
+        KxDownloaderQueueItem* item = FindItemByHandle(msg->easy_handle);
+        if (!item) continue;
+        m_finished.push_back({item, msg->easy_handle, msg->data.result});
+        ReleaseSlot(item);
+        freed = true;
+    }
+    return freed;
 }
 
 void KxDownloaderQueueManager::FinishUnstarted() {
@@ -195,20 +219,18 @@ bool KxDownloaderQueueManager::UpdateChangedStatus() {
     if (m_items.empty()) return false;
     FinishUnstarted();
     if (!m_multi) return true;
-    int waiting = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m_multi, &waiting)) {
-        // Copy out first: the message does not survive the handle's removal.
-        const CURLMSG what = msg->msg;
-        CURL* handle = msg->easy_handle;
-        const CURLcode result = msg->data.result;
-        if (what != CURLMSG_DONE || !handle) continue;
-        KxDownloaderQueueItem* item = FindItemByHandle(handle);
-        if (!item) continue;
+    TakeFinishedTransfers();
+    // Handing a result over may queue or abort other transfers (never this list's, which is taken whole).
+    std::vector<FinishedTransfer> finished;
+    finished.swap(m_finished);
+    for (const FinishedTransfer& done : finished) {
+        KxDownloaderQueueItem* item = FindItemByHandle(done.handle);
+        if (item != done.item) continue;  // aborted meanwhile
         item->GetSaver().Close();
-        const bool ok = item->CheckDownloadedFile(result);
+        const bool ok = item->CheckDownloadedFile(done.result);
         // A failed update or stored file is not left half-written; a version file is the entry's to remove.
         if (!ok && item->GetKind() != kDownloadVersionFile) item->RemoveOutput();
-        FinishItem(item, handle, ok);
+        FinishItem(item, done.handle, ok);
     }
     return true;
 }

@@ -154,6 +154,11 @@ private:
     void AdmitWaiting();
     // Forgets the item's place among the waiting or the running.
     void Unlist(KxDownloaderQueueItem* item);
+    // Frees the item's running slot (if it holds one) for a waiting transfer.
+    void ReleaseSlot(KxDownloaderQueueItem* item);
+    // Moves libcurl's finished transfers to the list the next collection hands over, freeing their slots;
+    // true when there was one.
+    bool TakeFinishedTransfers();
     // Transfers that could not be started when let in: they end as failed at the next collection.
     void FinishUnstarted();
 
@@ -163,6 +168,12 @@ private:
     std::list<KxDownloaderQueueItem*> m_waiting;  // oldest first
     std::unordered_map<const KxDownloaderQueueItem*, std::list<KxDownloaderQueueItem*>::iterator> m_waitingPos;
     std::vector<KxDownloaderQueueItem*> m_unstarted;
+    struct FinishedTransfer {
+        KxDownloaderQueueItem* item;
+        CURL* handle;
+        CURLcode result;
+    };
+    std::vector<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
     std::unordered_set<const KxDownloaderQueueItem*> m_running;
     std::unordered_map<std::string, int> m_runningPerHost;
     KxTransferLimits m_limits;

@@ -108,10 +108,10 @@ TEST_F(QueueLimits, AStalledServerCannotStarveTheOthers) {
     ASSERT_NE(entry, nullptr);
     manager->RequestAllVersions(false);
     EXPECT_EQ(manager->GetActiveDownloadCount(), 101);
-    EXPECT_LE(manager->GetDownloadQueue()->GetRunningCount(), 17);
+    EXPECT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 33) << "32 for the stalled server, 1 for the good";
     ASSERT_TRUE(PumpUntil([&] { return entry->GetStatusCode() == KxUpdateEntry::StatusGotVersion; }));
     EXPECT_EQ(manager->GetActiveDownloadCount(), 100);
-    EXPECT_LE(manager->GetDownloadQueue()->GetRunningCount(), 16);
+    EXPECT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 32);
     manager->AbortAll(false);
     EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
     EXPECT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 0);
