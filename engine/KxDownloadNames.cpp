@@ -68,6 +68,30 @@ std::string KX_UrlServerKey(const std::string& url) {
     return key;
 }
 
+bool KX_IsAuthenticatedTransport(const std::string& url) {
+    const std::string key = KX_UrlServerKey(url);
+    if (key.rfind("https://", 0) == 0) return key.size() > 8;
+    if (key.rfind("http://", 0) != 0) return false;
+    std::string host = key.substr(7);
+    if (host.rfind("[::1]", 0) == 0) return host.size() == 5 || host[5] == ':';
+    host = host.substr(0, host.find(':'));
+    // 127.a.b.c with four decimal parts, nothing else (a name could resolve anywhere).
+    int parts = 0;
+    size_t pos = 0;
+    while (pos <= host.size()) {
+        size_t end = host.find('.', pos);
+        if (end == std::string::npos) end = host.size();
+        const std::string part = host.substr(pos, end - pos);
+        if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(part) > 255)
+            return false;
+        if (parts == 0 && part != "127") return false;
+        ++parts;
+        pos = end + 1;
+    }
+    return parts == 4;
+}
+
 std::string KX_SafeFileName(const std::string& name) {
     std::string safe = name.substr(0, name.find_first_of("?#"));
     for (char& c : safe)

@@ -10,6 +10,10 @@ std::string KX_UrlForDisplay(const std::string& url);
 // The server an address names, as "scheme://host:port" lower-cased, without any credentials ("" for none).
 std::string KX_UrlServerKey(const std::string& url);
 
+// True when whatever the address names arrives authenticated: an https address, or an http one on a loopback
+// address (127.0.0.0/8 or [::1]), which never leaves this machine.
+bool KX_IsAuthenticatedTransport(const std::string& url);
+
 // A name that can be created as one file in a folder: query and fragment cut off, separators, control and
 // reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.
 std::string KX_SafeFileName(const std::string& name);

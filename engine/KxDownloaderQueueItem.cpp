@@ -52,6 +52,21 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
     return items;
 }
 
+size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item) {
+    const size_t bytes = size * count;
+    auto* queued = static_cast<KxDownloaderQueueItem*>(item);
+    if (queued && queued->GetHandle() && bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+        char* url = nullptr;
+        curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &url);
+        queued->NoteAnswerFrom(url ? url : "");
+    }
+    return bytes;
+}
+
+void KxDownloaderQueueItem::NoteAnswerFrom(const std::string& url) {
+    m_authenticated = m_authenticated && KX_IsAuthenticatedTransport(url);
+}
+
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* queued = static_cast<KxDownloaderQueueItem*>(item);
     if (!queued) return 0;
@@ -73,7 +88,8 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
       m_entryId(entry ? entry->GetId() : 0),
       m_action(action),
       m_maxSize(maxSize),
-      m_hostKey(KX_UrlServerKey(url)) {
+      m_hostKey(KX_UrlServerKey(url)),
+      m_authenticated(KX_IsAuthenticatedTransport(url)) {
     m_errorBuffer[0] = '\0';
     m_saver.filename = localFile;
     m_saver.limit = maxSize;
@@ -99,6 +115,7 @@ KxUpdateEntry* KxDownloaderQueueItem::FindLiveEntry() const {
 bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     KxUpdateEntry* entry = FindLiveEntry();
     if (!entry) return false;
+    entry->SetTransferAuthenticated(ok && m_authenticated);
     return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action);
 }
 

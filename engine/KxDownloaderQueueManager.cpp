@@ -25,6 +25,8 @@ constexpr const char* kUserAgent = "Mozilla/4.0 (compatible;MSIE 5.01; Windows N
 constexpr long kMaxRedirects = 10;
 // Only web addresses are fetched, redirects included: a redirect to file:// or another scheme is refused.
 constexpr const char* kAllowedProtocols = "http,https";
+// What began over https stays there: a redirect to plain http would let anyone on the way choose the file.
+constexpr const char* kSecureProtocols = "https";
 
 }  // namespace
 
@@ -72,7 +74,10 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     }
     curl_easy_setopt(handle, CURLOPT_URL, item->GetUrl().c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    const bool secure = KX_UrlServerKey(item->GetUrl()).rfind("https://", 0) == 0;
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? kSecureProtocols : kAllowedProtocols);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, StaticCurlHeaderCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, item);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE, static_cast<long>(item->GetMaxSize()));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, StaticCurlProgressBarCallback);
@@ -80,6 +85,10 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    // One connection per answer, as HTTP 1.0 means it. A server that keeps some connections open anyway and
+    // ends them when it likes would otherwise race every reuse, and a redirect chain landing on a few such
+    // connections in a row is lost ("Connection died").
+    curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &item->GetSaver());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_filesaver_fwrite);

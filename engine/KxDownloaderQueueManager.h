@@ -36,6 +36,9 @@ struct CurlFileSaver {
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.
 size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver);
+// libcurl's header callback: at the status line of every answer (each redirect's too) notes whether that
+// answer came over an authenticated connection.
+size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item);
 // libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); never stops a transfer.
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                   curl_off_t ulnow);
@@ -82,6 +85,9 @@ public:
     // The server this transfer starts at ("scheme://host:port", lower-cased): the queue lets only so many
     // transfers per server into libcurl at once.
     const std::string& GetHostKey() const { return m_hostKey; }
+    // Every answer so far came over https or from a loopback address.
+    bool IsAuthenticated() const { return m_authenticated; }
+    void NoteAnswerFrom(const std::string& url);
 
 private:
     CURL* m_handle = nullptr;
@@ -97,6 +103,7 @@ private:
     int64_t m_maxSize;
     bool m_finishing = false;
     std::string m_hostKey;
+    bool m_authenticated;
 };
 
 // How long a transfer may take to connect, and how slow it may be before it fails.

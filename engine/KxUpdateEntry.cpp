@@ -68,6 +68,10 @@ std::string KxUpdateEntry::GetWebPageOrVisit() const {
 
 std::string KxUpdateEntry::GetFileDirectory() const { return KX_GetFolderPart(m_filePath.c_str()); }
 
+std::string KxUpdateEntry::GetPackageDirectory() const {
+    return m_unpackedPackage && !m_localInstallFile.empty() ? KX_GetFolderPart(m_localInstallFile) : GetFileDirectory();
+}
+
 void KxUpdateEntry::SetFilePath(const std::string& path) {
     m_filePath = path;
     m_canonicalPath = KX_GetCanonicalPath(path);

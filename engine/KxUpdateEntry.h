@@ -220,14 +220,20 @@ public:
     std::string MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const;
     std::string GetInstallTargetDirectory();
     bool RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder);
+    // The queue says, before handing a result over, whether that transfer came over authenticated connections
+    // only (https, or loopback), every redirect included.
+    void SetTransferAuthenticated(bool authenticated) { m_transferAuthenticated = authenticated; }
+    // The folder the package lives in: a zipped package's archive folder, not the folder it was unpacked into.
+    std::string GetPackageDirectory() const;
 
 private:
     bool HandleVersionFile(bool ok, const std::string& localFile);
     void FollowRedirect(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
-    bool RunUpdateFile(const std::string& localFile);
-    bool UnzipUpdateFile(const std::string& localFile);
+    bool RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
+    bool UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
+    bool StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder, bool removeArchive);
     bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
     void StatusLog(const std::string& text, int level);
     void RemoveUnpackFolder();
@@ -255,6 +261,10 @@ private:
     bool m_enabled = true;
     int m_lastDownloadType = 2;
     int m_redirectCount = 0;  // redirects followed since the last Check; never read from a remote file
+    bool m_transferAuthenticated = false;    // of the transfer being handed over
+    bool m_versionFileAuthenticated = false;  // every version file since the first of the chain was
+    bool m_followingRedirect = false;         // RequestVersion is asked by FollowRedirect
+    bool m_redirectedRequest = false;         // the version file on its way continues a chain
 };
 
 // Text of the element's first text child (CDATA counts), "" when there is none.

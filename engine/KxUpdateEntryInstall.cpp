@@ -114,6 +114,11 @@ std::string KxUpdateEntry::MakeDownloadFileName(bool addVersion, bool addDate, b
 std::string KxUpdateEntry::GetInstallTargetDirectory() { return m_manager->ResolveInstallTargetDirectory(this, false); }
 
 bool KxUpdateEntry::RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder) {
+    return StartUnzipInstall(archivePath, targetFolder, false);
+}
+
+bool KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
+                                      bool removeArchive) {
     std::vector<std::string> argv = m_manager->GetUnzipHelperCommand();
     if (argv.empty() || archivePath.empty()) return false;
     const std::string program = argv.front();
@@ -121,6 +126,7 @@ bool KxUpdateEntry::RunUnzipInstall(const std::string& archivePath, const std::s
     if (!GetLocalSignalForUpdate().empty()) argv.insert(argv.end(), {"-ws", GetLocalSignalForUpdate()});
     if (!GetLocalCloseForUpdate().empty()) argv.insert(argv.end(), {"-wc", GetLocalCloseForUpdate()});
     argv.insert(argv.end(), {"-wu", kOwnProgramName, archivePath});
+    if (removeArchive) argv = RemovingFileAfterwards(argv, archivePath);
     // Not waited for: unzipinstall may itself wait for this program to end before replacing it.
     if (KX_StartProcess(argv, KX_GetFolderPart(program))) return true;
     LogErrorMessage("Could not start " + program + " for " + GetLocalLabel() + ".");
@@ -129,8 +135,22 @@ bool KxUpdateEntry::RunUnzipInstall(const std::string& archivePath, const std::s
 
 // ---- a finished update file ----
 
+namespace {
+
+// A downloaded update in the private temporary folder is of no use once it has run or been unpacked; one the
+// user had stored in the download folder, and the package's own archive, stay.
+bool IsDisposableUpdateFile(const std::string& url, const std::string& localFile) {
+    const std::string temp = KX_GetTempFolderPath();
+    return url != kLocalPackageAddress && !temp.empty() && localFile.rfind(temp, 0) == 0;
+}
+
+}  // namespace
+
 void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile,
                                      const std::string& action) {
+    // What the file is comes from the address it was fetched from: the local name may carry a number.
+    const std::string typeName = url == kLocalPackageAddress ? localFile : url;
+    const bool disposable = IsDisposableUpdateFile(url, localFile);
     if (!ok) {
         SetUpdateDownloadState(false, false);
     } else if (action == "run") {
@@ -138,11 +158,11 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         bool started = VerifyUpdateFile(url, localFile);
         if (started) {
             LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
-            started = RunUpdateFile(localFile);
+            started = RunUpdateFile(localFile, typeName, disposable);
         }
         SetInstallState(false, started);
     } else if (action == "unzip") {
-        SetInstallState(false, VerifyUpdateFile(url, localFile) && UnzipUpdateFile(localFile));
+        SetInstallState(false, VerifyUpdateFile(url, localFile) && UnzipUpdateFile(localFile, typeName, disposable));
     } else {
         SetUpdateDownloadState(false, true);
     }
@@ -153,38 +173,55 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
         LogMessage(GetLocalLabel() + ": " + localFile + " is the package's own archive; not verified.", 0);
         return true;
     }
+    // Whoever can change what arrives over plain http chooses what runs: an update runs only when it came over
+    // authenticated connections, or matches a digest that did.
     const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
-    if (expected.empty()) {
-        LogMessage(GetLocalLabel() + ": " + localFile + " was not verified (the version file names no SHA-256).", 0);
+    if (!expected.empty()) {
+        const std::string actual = Sha256OfFile(localFile);
+        if (actual != expected) {
+            LogErrorMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
+                            (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected +
+                            "; the update is not installed.");
+            return false;
+        }
+        if (m_versionFileAuthenticated) {
+            LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
+            return true;
+        }
+    }
+    if (m_transferAuthenticated) {
+        LogMessage(GetLocalLabel() + ": " + localFile +
+                       (expected.empty() ? " was not verified (the version file names no SHA-256)"
+                                         : " matches a SHA-256 that came over plain http") +
+                       "; it came over an authenticated connection.",
+                   0);
         return true;
     }
-    const std::string actual = Sha256OfFile(localFile);
-    if (actual == expected) {
-        LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
-        return true;
-    }
-    LogErrorMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " is " + (actual.empty() ? "unreadable" : actual) +
-                    ", the version file expects " + expected + "; the update is not installed.");
+    LogErrorMessage(GetLocalLabel() + ": " + localFile +
+                    " is not installed: it came over plain http, and no SHA-256 for it came over https. "
+                    "The file is kept at " + localFile + ".");
     return false;
 }
 
-bool KxUpdateEntry::RunUpdateFile(const std::string& localFile) {
-    const std::vector<std::string> argv = RunCommandForUpdateFile(localFile);
+bool KxUpdateEntry::RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards) {
+    std::vector<std::string> argv = RunCommandForUpdateFile(localFile, typeName);
     if (argv.empty()) {
         LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a runnable file.");
         return false;
     }
     const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
+    if (removeAfterwards) argv = RemovingFileAfterwards(argv, localFile);
     if (runnable && KX_StartProcess(argv, KX_GetFolderPart(localFile))) return true;
     LogErrorMessage(GetLocalLabel() + ": Could not start " + localFile + ".");
     return false;
 }
 
-bool KxUpdateEntry::UnzipUpdateFile(const std::string& localFile) {
-    if (!IsZipUpdateFile(localFile)) {
+bool KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& typeName,
+                                    bool removeAfterwards) {
+    if (!IsZipUpdateFile(typeName)) {
         LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a zip archive and cannot be unzipped.");
         return false;
     }
     const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true);
-    return !folder.empty() && RunUnzipInstall(localFile, folder);
+    return !folder.empty() && StartUnzipInstall(localFile, folder, removeAfterwards);
 }

@@ -43,6 +43,7 @@ bool KxUpdateEntry::Check() {
 
 bool KxUpdateEntry::RequestVersion() {
     SetVersionState(true, false);
+    m_redirectedRequest = m_followingRedirect;
     const std::string address = GetLocalVersionFileRemote();
     bool known;
     if (!address.empty() && address != "n/a") {
@@ -150,6 +151,9 @@ bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
     }
     // The digest belongs to the file just read; one left from an earlier file would fail a good download.
     SetValue("VersionFile.Program_Sha256", "");
+    // A chain of version files is as trustworthy as its weakest link: each may override the update's address.
+    m_versionFileAuthenticated = (!m_redirectedRequest || m_versionFileAuthenticated) && m_transferAuthenticated;
+    m_redirectedRequest = false;
     const bool parsed = ParseVersionFile(localFile);
     KX_RemoveFile(localFile);
     m_remoteVersionKnown = parsed;
@@ -177,7 +181,9 @@ void KxUpdateEntry::FollowRedirect(const std::string& next) {
     SetVersionState(false, false);
     SetLocalVersionFileRemote(next);
     ClearOverrides();
+    m_followingRedirect = true;
     RequestVersion();
+    m_followingRedirect = false;
 }
 
 void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& localFile) {

@@ -17,9 +17,13 @@ struct DownloadTarget {
     bool reserved = false;  // created empty for this download: the download may remove it
 };
 
-// A fresh name from the address in the private temporary folder.
+// A fresh name from the address in the private temporary folder; a taken name gets a number before its
+// extension ("setup_1.sh"), so what the file is stays readable from its name.
 DownloadTarget TempTargetFromUrl(const std::string& url) {
-    return {KX_GetUniqueTempFileName(KX_SafeFileNameFromUrl(url)), true};
+    std::string folder = KX_GetTempFolderPath();
+    if (folder.empty()) return {};
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return {KX_CreateExclusiveFileIn(folder, KX_SafeFileNameFromUrl(url)), true};
 }
 
 // Folder kinds 0 and 1 without a name: the download folder for methods 1 and 2, else a temporary name.

@@ -11,14 +11,15 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
     if (!base.empty()) {
         const KxUpdateEntry* basePackage = FindEntryByLabel(base);
         if (basePackage && basePackage->IsInstalled()) {
-            base = basePackage->GetFileDirectory();
+            base = basePackage->GetPackageDirectory();
         } else {
             LogErrorMessage(prefix + " is based on a package (" + (basePackage ? basePackage->GetLocalLabel() : base) +
                             (basePackage ? ") that is not yet installed." : ") that could not be found."));
             base.clear();
         }
     } else {
-        base = entry->GetFileDirectory();
+        // A zipped package installs beside its archive: the folder it was unpacked into goes at the next rescan.
+        base = entry->GetPackageDirectory();
     }
 
     std::string install = entry->GetLocalInstallDirectory();
@@ -28,7 +29,12 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
     }
     // Description files written on Windows say "..\Tools".
     KX_ForwardToBackslashes(install);
-    std::string folder = KX_ResolveRelativeFolder(base, install, true, create);
+    // Never above the folder it resolves against: a description file does not choose where else to write.
+    if (install.find("..") != std::string::npos && KX_ResolveRelativePath(base, install, false).empty()) {
+        LogErrorMessage(prefix + " was not allowed: \"" + install + "\" climbs above the package's folder.");
+        return "";
+    }
+    std::string folder = KX_ResolveRelativeFolder(base, install, false, create);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) {
         LogErrorMessage(prefix + " was not allowed.");

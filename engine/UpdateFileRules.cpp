@@ -22,12 +22,18 @@ bool IsZipUpdateFile(const std::string& pathOrAddress) {
     return ext == "zip" || ext == "trovuzip";
 }
 
-std::vector<std::string> RunCommandForUpdateFile(const std::string& path) {
-    if (!IsRunnableUpdateFile(path)) return {};
+std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& typeName) {
+    if (!IsRunnableUpdateFile(typeName)) return {};
     // A bare name would be looked up in PATH instead of being taken as this file.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    if (UpdateFileExtension(path) == "sh") return {"/bin/sh", file};
+    if (UpdateFileExtension(typeName) == "sh") return {"/bin/sh", file};
     return {file};
+}
+
+std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& argv, const std::string& file) {
+    std::vector<std::string> wrapped{"/bin/sh", "-c", "\"$@\"; status=$?; rm -f -- \"$0\"; exit $status", file};
+    wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+    return wrapped;
 }
 
 bool MakeOwnerExecutable(const std::string& path) {

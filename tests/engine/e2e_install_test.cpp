@@ -84,7 +84,11 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
 
     EXPECT_EQ(entry->GetStatusCode(), c.status);
     const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh" : TempFolder() + "update.sh";
-    EXPECT_TRUE(PathExists(file)) << file;
+    // A temporary update file goes once it has run; one in the download folder is the user's.
+    const bool removed = c.runs && !c.inDownloadFolder;
+    if (!removed) {
+        EXPECT_TRUE(PathExists(file)) << file;
+    }
     EXPECT_EQ(bridge.Logged("Editor: Executing " + file + "."), c.runs);
     if (*c.logLine) {
         EXPECT_TRUE(bridge.Logged(c.logLine)) << c.logLine;
@@ -92,6 +96,9 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     if (c.runs) {
         ASSERT_TRUE(WaitForFile(marker));
         EXPECT_EQ(ReadAll(marker), "installed\n");
+        if (removed) {
+            EXPECT_TRUE(PumpUntil([&] { return !PathExists(file); })) << file;
+        }
     } else {
         EXPECT_FALSE(PathExists(marker)) << "nothing was started";
     }

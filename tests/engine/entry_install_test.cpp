@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "engine/KxDownloadNames.h"
 #include "engine/sha256.h"
 #include "tests/engine/entry_support.h"
 
@@ -27,9 +28,12 @@ protected:
         return LoadPackage("pkg/tool.trovu", fields);
     }
 
-    // A finished update file handed over as the queue would.
-    void Finish(KxUpdateEntry* entry, const std::string& file, const std::string& action, int method = 0) {
-        entry->DownloadFinished(method, kDownloadUpdateFile, true, "http://127.0.0.1:9/update", file, action);
+    // A finished update file handed over as the queue would, fetched from a loopback address by its name.
+    void Finish(KxUpdateEntry* entry, const std::string& file, const std::string& action, int method = 0,
+                const std::string& server = "http://127.0.0.1:9/") {
+        const std::string url = server + fs::path(file).filename().string();
+        entry->SetTransferAuthenticated(KX_IsAuthenticatedTransport(url));
+        entry->DownloadFinished(method, kDownloadUpdateFile, true, url, file, action);
     }
 
     std::string browser;
@@ -149,7 +153,8 @@ TEST_F(EntryInstall, InstallTargetFolder) {
     const TargetCase cases[] = {
         {"", "bin", "pkg/bin", ""},
         {"", "", "pkg", ""},
-        {"", "..\\Tools", "Tools", ""},
+        {"", "..\\Tools", "", " was not allowed: \"../Tools\" climbs above the package's folder."},
+        {"", "bin/../../Tools", "", " was not allowed: \"bin/../../Tools\" climbs above the package's folder."},
         {"Base", "plugins", "apps/base/plugins", ""},
         {"", "x", "", " could not be determined."},
         {"", "/abs", "", " was not allowed."},
@@ -230,14 +235,14 @@ TEST_F(EntryInstall, ChecksumDecidesWhetherItRuns) {
     ASSERT_NE(entry, nullptr);
     std::string upper = digest;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    entry->SetValue("VersionFile.Program_Sha256", upper);
+    FeedVersionFile(entry, VersionFile({{"Program_Version", "2.0"}, {"Program_Sha256", upper}}));
     Finish(entry, script, "run");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
     EXPECT_TRUE(bridge->Logged("SHA-256 of " + script + " verified."));
     EXPECT_TRUE(WaitForFile(marker));
 
     const std::string wrong(64, 'a');
-    entry->SetValue("VersionFile.Program_Sha256", wrong);
+    FeedVersionFile(entry, VersionFile({{"Program_Version", "2.0"}, {"Program_Sha256", wrong}}));
     bridge->log.clear();
     Finish(entry, script, "run");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);

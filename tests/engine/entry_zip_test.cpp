@@ -114,8 +114,11 @@ TEST_F(EntryZip, InstallsItsOwnArchiveUnlessAskedForTheWeb) {
     EXPECT_TRUE(bridge->Logged("is the package's own archive; not verified."));
     const auto calls = Calls(helper, 2);
     ASSERT_EQ(calls.size(), 2u);
-    const std::string target = (fs::path(entry->GetFilePath()).parent_path() / "app").string();
+    // Beside the archive: the folder it was unpacked into for reading goes at the next rescan.
+    const std::string target = (fs::path(archive).parent_path() / "app").string();
     EXPECT_TRUE(WaitForFile(target + "/notes.txt"));
+    EXPECT_EQ(entry->GetInstallTargetDirectory(), target);
+    EXPECT_FALSE(fs::exists(fs::path(entry->GetFilePath()).parent_path() / "app"));
 }
 
 }  // namespace

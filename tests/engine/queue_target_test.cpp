@@ -88,8 +88,8 @@ TEST_F(QueueTarget, WithoutADownloadFolderTheAddressNamesASafeTemporaryFile) {
                                           kMaxUpdateFileBytes, ""));
     }
     ASSERT_TRUE(PumpUntilIdle());
-    // The second download of the same name is not put over the first.
-    EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("_setup.sh_tvx1", "setup.sh"));
+    // The second download of the same name is not put over the first, and keeps its extension.
+    EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("setup.sh", "setup_1.sh"));
     EXPECT_EQ(ReadAll(TempFolder() + "setup.sh"), kPayload);
 }
 
