@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +20,10 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items) {
+bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items, bool stored) {
     archive* a = archive_write_new();
     bool ok = archive_write_set_format_zip(a) == ARCHIVE_OK &&
+              (!stored || archive_write_set_options(a, "zip:compression=store") == ARCHIVE_OK) &&
               archive_write_open_filename(a, archivePath.c_str()) == ARCHIVE_OK;
     for (const ZipItem& item : items) {
         if (!ok) break;
@@ -50,7 +52,7 @@ bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items)
     return ok;
 }
 
-RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch) {
+RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit) {
     RunResult result;
     const std::string program = std::string(TROVIX_BUILD_DIR) + "/unzipinstall";
     const std::string outPath = scratch + "/.run.out";
@@ -64,7 +66,16 @@ RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::strin
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
+    // The child inherits the limit; ours is put back at once (this process writes nothing meanwhile).
+    rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    if (fileSizeLimit > 0) {
+        rlimit limited = saved;
+        limited.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (fileSizeLimit > 0) ::setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
 

@@ -16,8 +16,9 @@ struct ZipItem {
     int mode = 0644;
 };
 
-// Writes a zip archive holding the items in order; false when libarchive refuses.
-bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items);
+// Writes a zip archive holding the items in order (stored, not compressed, when asked); false when libarchive
+// refuses.
+bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items, bool stored = false);
 
 struct RunResult {
     int exitCode = -1;  // -1: did not finish in time or could not start
@@ -25,8 +26,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound.
-RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch);
+// Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound. A file size limit
+// (RLIMIT_FSIZE, bytes; 0 for none) makes every write beyond it fail as on a full disk.
+RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit = 0);
 
 // Every regular file and link below folder, as paths relative to it, sorted.
 std::vector<std::string> ListTree(const std::string& folder);

@@ -4,9 +4,14 @@
 #include <archive_entry.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -67,22 +72,73 @@ std::string RefusalReason(archive_entry* entry, const std::string& clean) {
     return "";
 }
 
-bool CopyData(archive* reader, archive* writer, std::string& error) {
+// Copies the entry's data; any warning (a bad checksum, damaged compressed data, a short write) fails it, and
+// so does data beyond what the entry declares or beyond what the whole archive may still write.
+bool CopyData(archive* reader, archive* writer, archive_entry* entry, int64_t& budget, std::string& error) {
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
+    const bool declared = archive_entry_size_is_set(entry) != 0;
+    const int64_t limit = declared ? std::min<int64_t>(archive_entry_size(entry), budget) : budget;
+    int64_t end = 0;
     for (;;) {
         const int r = archive_read_data_block(reader, &block, &size, &offset);
-        if (r == ARCHIVE_EOF) return true;
-        if (r < ARCHIVE_WARN) {
+        if (r == ARCHIVE_EOF) {
+            budget -= end;
+            return true;
+        }
+        if (r != ARCHIVE_OK) {
             error = ArchiveError(reader);
             return false;
         }
-        if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN) {
+        end = std::max<int64_t>(end, offset + static_cast<int64_t>(size));
+        if (end > limit) {
+            error = declared && end > archive_entry_size(entry) ? "data larger than the entry declares"
+                                                                : "the archive unpacks to more than allowed";
+            return false;
+        }
+        if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
             error = ArchiveError(writer);
             return false;
         }
     }
+}
+
+// A name beside the entry's own for its data while it is written; renamed over the real one when whole.
+std::string PartName(const std::string& clean) {
+    static int serial = 0;
+    const size_t slash = clean.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : clean.substr(0, slash + 1);
+    return folder + ".unzipinstall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".part";
+}
+
+// After unpacking: a link whose real target, through other links, lies outside the folder is removed.
+int RemoveLinksLeavingFolder(const std::vector<std::string>& links) {
+    char folderReal[PATH_MAX];
+    if (!::realpath(".", folderReal)) return 0;
+    const std::string inside = std::string(folderReal) + "/";
+    int removed = 0;
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        char real[PATH_MAX];
+        if (!::realpath(it->c_str(), real)) continue;  // dangling: nothing outside is reached through it
+        const std::string target = real;
+        if (target == folderReal || target.rfind(inside, 0) == 0) continue;
+        ::unlink(it->c_str());
+        std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n", it->c_str(),
+                     real);
+        ++removed;
+    }
+    return removed;
+}
+
+WriteArchive NewDiskWriter(const UnzipOptions& options) {
+    WriteArchive writer(archive_write_disk_new(), archive_write_free);
+    // No ARCHIVE_EXTRACT_PERM: set-id bits are dropped and the umask applies, run bits are kept.
+    int flags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
+    if (!options.overwrite) flags |= ARCHIVE_EXTRACT_NO_OVERWRITE;
+    archive_write_disk_set_options(writer.get(), flags);
+    return writer;
 }
 
 bool FileExists(const std::string& path) {
@@ -99,7 +155,7 @@ bool MatchesPatterns(const std::string& path, const std::vector<std::string>& pa
     return false;
 }
 
-bool ListArchiveEntries(const std::string& archivePath, std::vector<std::string>& paths, std::string& error) {
+bool ListArchiveEntries(const std::string& archivePath, std::vector<ListedEntry>& entries, std::string& error) {
     ReadArchive reader = OpenArchive(archivePath, error);
     if (!reader) return false;
     archive_entry* entry = nullptr;
@@ -112,8 +168,30 @@ bool ListArchiveEntries(const std::string& archivePath, std::vector<std::string>
         }
         std::string clean;
         const char* name = archive_entry_pathname(entry);
-        if (name && CleanEntryPath(name, clean)) paths.push_back(clean);
+        if (name && CleanEntryPath(name, clean))
+            entries.push_back({clean, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0});
     }
+}
+
+std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const UnzipOptions& options,
+                              const std::string& folder) {
+    int64_t total = 0;
+    for (const ListedEntry& e : entries) {
+        if (!MatchesPatterns(e.path, options.patterns)) continue;
+        if (e.declared < 0 || total > INT64_MAX - e.declared) return "the archive declares an impossible size";
+        total += e.declared;
+    }
+    if (total > options.maxBytes)
+        return "the archive unpacks to " + std::to_string(total) + " bytes, more than the " +
+               std::to_string(options.maxBytes) + " allowed";
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) == 0) {
+        const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+        if (static_cast<unsigned long long>(total) > free)
+            return "the archive unpacks to " + std::to_string(total) + " bytes, more than the " +
+                   std::to_string(free) + " free in '" + folder + "'";
+    }
+    return "";
 }
 
 ExtractReport ExtractArchive(const UnzipOptions& options) {
@@ -125,12 +203,9 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         report.archiveBroken = true;
         return report;
     }
-    WriteArchive writer(archive_write_disk_new(), archive_write_free);
-    // No ARCHIVE_EXTRACT_PERM: set-id bits are dropped and the umask applies, run bits are kept.
-    int flags = ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
-    if (!options.overwrite) flags |= ARCHIVE_EXTRACT_NO_OVERWRITE;
-    archive_write_disk_set_options(writer.get(), flags);
+    WriteArchive writer = NewDiskWriter(options);
+    int64_t budget = options.maxBytes;
+    std::vector<std::string> links;
     archive_entry* entry = nullptr;
     for (;;) {
         const int r = archive_read_next_header(reader.get(), &entry);
@@ -163,22 +238,37 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
             ++report.kept;
             continue;
         }
-        bool ok = archive_write_header(writer.get(), entry) >= ARCHIVE_WARN;
+        // A file is written under a temporary name and renamed when whole, so a damaged or cut-off entry never
+        // takes the place of a good file.
+        const bool regular = archive_entry_filetype(entry) == AE_IFREG;
+        const std::string part = regular ? PartName(clean) : clean;
+        if (regular) archive_entry_set_pathname(entry, part.c_str());
+        bool ok = archive_write_header(writer.get(), entry) == ARCHIVE_OK;
         if (!ok) error = ArchiveError(writer.get());
-        if (ok && archive_entry_filetype(entry) == AE_IFREG) ok = CopyData(reader.get(), writer.get(), error);
-        if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN && ok) {
+        if (ok && regular && !archive_entry_hardlink(entry))
+            ok = CopyData(reader.get(), writer.get(), entry, budget, error);
+        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK && ok) {
             ok = false;
             error = ArchiveError(writer.get());
         }
+        if (ok && regular && ::rename(part.c_str(), clean.c_str()) != 0) {
+            ok = false;
+            error = std::strerror(errno);
+        }
         if (!ok) {
+            if (regular) ::unlink(part.c_str());
+            // A failed write can leave the writer unusable; the next entry gets a fresh one.
+            writer = NewDiskWriter(options);
             std::fprintf(stderr, "unzipinstall: could not write '%s': %s\n", clean.c_str(), error.c_str());
             ++report.refused;
             continue;
         }
+        if (archive_entry_filetype(entry) == AE_IFLNK) links.push_back(clean);
         ++report.written;
         if (!options.quiet)
             std::printf("%s: %s\n", archive_entry_filetype(entry) == AE_IFDIR ? "   creating" : "  inflating",
                         clean.c_str());
     }
+    report.refused += RemoveLinksLeavingFolder(links);
     return report;
 }

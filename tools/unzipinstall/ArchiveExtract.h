@@ -1,6 +1,7 @@
 // Reading and unpacking the archive with libarchive.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,18 @@ struct ExtractReport {
     int kept = 0;                // existing files left alone (no -o)
 };
 
+struct ListedEntry {
+    std::string path;      // clean
+    int64_t declared = 0;  // the size the archive gives for its data (0 when it gives none)
+};
+
 // The clean paths of every entry, read without unpacking; false with a message when the archive is unusable.
-bool ListArchiveEntries(const std::string& archive, std::vector<std::string>& paths, std::string& error);
+bool ListArchiveEntries(const std::string& archive, std::vector<ListedEntry>& entries, std::string& error);
+
+// Empty when entries matching the patterns fit: together no more than maxBytes and than the free space of
+// the folder; otherwise why not.
+std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const UnzipOptions& options,
+                              const std::string& folder);
 
 // True when the path matches one of the patterns, or when there are none.
 bool MatchesPatterns(const std::string& path, const std::vector<std::string>& patterns);

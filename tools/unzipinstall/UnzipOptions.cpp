@@ -38,6 +38,14 @@ bool ParseUnzipOptions(int argc, const char* const* argv, UnzipOptions& options,
             options.quiet = true;
         } else if (word == "-o") {
             options.overwrite = true;
+        } else if (word == "-maxbytes") {
+            const std::string value = i + 1 < argc && argv[i + 1] ? argv[i + 1] : "";
+            if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos) {
+                error = "option -maxbytes needs a number of bytes";
+                return false;
+            }
+            options.maxBytes = std::stoll(value);
+            ++i;
         } else if (std::string* slot = ValueSlot(word, options)) {
             if (i + 1 >= argc || !argv[i + 1] || argv[i + 1][0] == '\0') {
                 error = "option " + word + " needs a value";
@@ -63,7 +71,8 @@ bool ParseUnzipOptions(int argc, const char* const* argv, UnzipOptions& options,
 }
 
 std::string UnzipUsageText() {
-    return "Usage: unzipinstall [-qq] [-o] [-ws NAME] [-wc NAME] [-wu NAME] -d DIR ARCHIVE [PATTERNS...]\n"
+    return "Usage: unzipinstall [-qq] [-o] [-ws NAME] [-wc NAME] [-wu NAME] [-maxbytes N] -d DIR ARCHIVE "
+           "[PATTERNS...]\n"
            "\n"
            "Unpacks a zip archive into DIR for the updater. Nothing is ever written outside DIR: entries with\n"
            "absolute names or \"..\" steps, links that point outside DIR, and paths through links are refused.\n"
@@ -75,12 +84,19 @@ std::string UnzipUsageText() {
            "  -wc NAME   first wait, at most 60 seconds, until no program of that name runs\n"
            "  -wu NAME   the updater's program name: when the archive carries that program, first wait, at\n"
            "             most 60 seconds, until the updater has exited\n"
+           "  -maxbytes N  refuse an archive whose entries declare more than N bytes together (default 8 GiB);\n"
+           "             one that declares more than DIR's free space is refused too\n"
            "  PATTERNS   unpack only the entries whose path matches one of these shell patterns\n"
            "             (case-insensitive, '*' also matches '/': \"*.trovu\" finds \"sub/a.trovu\")\n"
            "  --help     this text\n"
            "\n"
            "After a wait that runs out, unpacking goes ahead: a running program keeps the files it opened.\n"
            "\n"
-           "Exit status: 0 done; 1 some entries were refused or could not be written; 2 bad command line;\n"
+           "An entry whose data is damaged, larger than it declares, or cannot be written whole (a full disk) is\n"
+           "not unpacked, and a file it would replace stays as it was. A link that, through other links, ends\n"
+           "outside DIR is removed after unpacking.\n"
+           "\n"
+           "Exit status: 0 done; 1 some entries were refused or could not be written, or the archive is too big;\n"
+           "2 bad command line;\n"
            "3 the archive is missing, unreadable or broken, or DIR cannot be used.\n";
 }

@@ -1,9 +1,13 @@
 // The command line of unzipinstall:
-//   unzipinstall [-qq] [-o] [-ws NAME] [-wc NAME] [-wu NAME] -d DIR ARCHIVE [PATTERNS...]
+//   unzipinstall [-qq] [-o] [-ws NAME] [-wc NAME] [-wu NAME] [-maxbytes N] -d DIR ARCHIVE [PATTERNS...]
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// What an archive may unpack to, all entries together, unless -maxbytes says otherwise.
+inline constexpr int64_t kDefaultMaxBytes = int64_t{8} << 30;
 
 struct UnzipOptions {
     bool help = false;
@@ -15,6 +19,7 @@ struct UnzipOptions {
     std::string signalName;   // -ws
     std::string closeName;    // -wc
     std::string updaterName;  // -wu
+    int64_t maxBytes = kDefaultMaxBytes;  // -maxbytes
 };
 
 // Fills options from argv; false with a message in error when the line is not usable.

@@ -1,5 +1,6 @@
 // unzipinstall: unpacks an update archive into a package's folder for the updater, after waiting for the
 // programs that must not run while their files are replaced. See UnzipUsageText for the command line.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,11 +38,11 @@ bool CreateFolderTree(const std::string& folder) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CarriesProgram(const std::vector<std::string>& paths, const std::string& name) {
+bool CarriesProgram(const std::vector<ListedEntry>& entries, const std::string& name) {
     const size_t slash = name.find_last_of("/\\");
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    for (const std::string& path : paths)
-        if (EntryBaseName(path) == base) return true;
+    for (const ListedEntry& e : entries)
+        if (EntryBaseName(e.path) == base) return true;
     return false;
 }
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
     // Read the whole archive once before waiting for anyone: a broken download fails at once.
-    std::vector<std::string> paths;
+    // A full disk must show as a failed write, not end the program.
+    ::signal(SIGXFSZ, SIG_IGN);
+    std::vector<ListedEntry> paths;
     if (!ListArchiveEntries(options.archive, paths, error)) {
         std::fprintf(stderr, "unzipinstall: %s\n", error.c_str());
         return kExitArchive;
@@ -88,6 +91,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unzipinstall: cannot use folder '%s': %s\n", options.folder.c_str(),
                      std::strerror(errno));
         return kExitArchive;
+    }
+    const std::string tooBig = CheckDeclaredSize(paths, options, ".");
+    if (!tooBig.empty()) {
+        std::fprintf(stderr, "unzipinstall: refused '%s': %s\n", options.archive.c_str(), tooBig.c_str());
+        return kExitRefused;
     }
     const ExtractReport report = ExtractArchive(options);
     if (report.archiveBroken) return kExitArchive;

@@ -1,0 +1,147 @@
+// Damaged archives, archives too big to unpack, full disks and links that lead out through other links:
+// unzipinstall fails the entry (exit 1 with a message), never leaves a damaged file where a good one was, and
+// removes a link whose real target is outside the folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+#include "unzip_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Some text that compresses, long enough to span many deflate blocks.
+std::string Text(size_t size) {
+    std::string text;
+    for (size_t i = 0; text.size() < size; ++i) text += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    text.resize(size);
+    return text;
+}
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+void PutLe32(std::string& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Every record that states the entry's uncompressed size (local header, data descriptor, central directory)
+// made to state this one instead.
+void DeclareSize(std::string& zip, uint32_t size) {
+    for (size_t at = 0; at + 4 <= zip.size(); ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0 && Le32(zip, at + 22) != 0) PutLe32(zip, at + 22, size);
+        if (zip.compare(at, 4, "PK\x07\x08") == 0) PutLe32(zip, at + 12, size);
+        if (zip.compare(at, 4, "PK\x01\x02") == 0) PutLe32(zip, at + 24, size);
+    }
+}
+
+class UnzipInstallDamage : public ::testing::Test {
+protected:
+    RunResult Run(const std::string& archive, std::vector<std::string> extra = {}, long fileSizeLimit = 0) {
+        std::vector<std::string> args{"-qq", "-o"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.end(), {"-d", target, archive});
+        return RunUnzipInstall(args, scratch.path(), fileSizeLimit);
+    }
+    TempDir scratch;
+    std::string target = scratch / "target";
+};
+
+// A flipped byte in stored data (the checksum no longer matches) and in deflate data: the entry fails, the
+// file it would have replaced stays as it was, no partial file is left, and later entries still come.
+TEST_F(UnzipInstallDamage, DamagedDataNeverReplacesAGoodFile) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "stored, bad checksum" : "deflate, damaged stream");
+        ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+        WriteAll(target + "/app.txt", "the good old file");
+        const std::string content = Text(64 * 1024);
+        const std::string archive = scratch / "damaged.zip";
+        ASSERT_TRUE(WriteZip(archive, {{"app.txt", content}, {"after.txt", "after"}}, stored));
+        std::string zip = ReadAll(archive);
+        // The middle of the first entry's data.
+        const size_t at = zip.find("PK\x03\x04") + 30 + std::strlen("app.txt") + 2000;
+        zip[at] = static_cast<char>(zip[at] ^ 0x5a);
+        zip[at + 1] = static_cast<char>(zip[at + 1] ^ 0xa5);
+        WriteAll(archive, zip);
+
+        const RunResult r = Run(archive);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr("could not write 'app.txt': "));
+        EXPECT_EQ(ReadAll(target + "/app.txt"), "the good old file");
+        EXPECT_EQ(ReadAll(target + "/after.txt"), "after");
+        EXPECT_THAT(ListTree(target), ElementsAre("after.txt", "app.txt"));
+        std::filesystem::remove_all(target);
+    }
+}
+
+// A full disk (a file size limit here): the entry that does not fit fails and leaves nothing behind.
+TEST_F(UnzipInstallDamage, AFullDiskFailsTheEntryInsteadOfLeavingPartOfIt) {
+    const std::string archive = scratch / "big.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"big.bin", Text(1 << 20)}, {"small.txt", "small"}}));
+    const RunResult r = Run(archive, {}, 256 * 1024);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("could not write 'big.bin': "));
+    EXPECT_THAT(ListTree(target), ElementsAre("small.txt")) << r.err;
+}
+
+// More than the cap is refused before anything is written; the cap is settable, 8 GiB by default.
+TEST_F(UnzipInstallDamage, AnArchiveDeclaringMoreThanTheCapIsRefusedBeforeWriting) {
+    const std::string archive = scratch / "bomb.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"a.bin", std::string(3000, '\0')}, {"b.bin", std::string(3000, '\0')}}));
+    RunResult r = Run(archive, {"-maxbytes", "5999"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("the archive unpacks to 6000 bytes, more than the 5999 allowed"));
+    EXPECT_TRUE(ListTree(target).empty());
+
+    r = Run(archive, {"-maxbytes", "6000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(ListTree(target), ElementsAre("a.bin", "b.bin"));
+
+    r = Run(archive, {"-maxbytes", "lots"});
+    EXPECT_EQ(r.exitCode, 2);
+}
+
+// An entry whose data grows beyond what it declares (so the declared total said nothing) is stopped.
+TEST_F(UnzipInstallDamage, DataBeyondTheDeclaredSizeIsStopped) {
+    const std::string archive = scratch / "liar.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"zeros.bin", std::string(1 << 20, '\0')}}));
+    std::string zip = ReadAll(archive);
+    DeclareSize(zip, 1000);
+    WriteAll(archive, zip);
+    const RunResult r = Run(archive);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("could not write 'zeros.bin': "));
+    EXPECT_TRUE(ListTree(target).empty());
+}
+
+// Each link stays inside on its own, read as text; followed through each other they end outside. Such links
+// are removed after unpacking and reported; honest links stay.
+TEST_F(UnzipInstallDamage, ChainedLinksThatEndOutsideAreRemoved) {
+    const std::string outside = scratch / "outside";
+    ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+    WriteAll(outside + "/secret.txt", "secret");
+    const std::string archive = scratch / "chain.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"here", ".", ZipItem::Link},
+                                   {"d", "", ZipItem::Folder},
+                                   {"d/up", "../here/..", ZipItem::Link},
+                                   {"secret", "d/up/outside/secret.txt", ZipItem::Link},
+                                   {"doc.txt", "doc"},
+                                   {"readme", "doc.txt", ZipItem::Link}}));
+    const RunResult r = Run(archive);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("removed link 'd/up': it leads outside the folder"));
+    EXPECT_THAT(r.err, HasSubstr("removed link 'secret': it leads outside the folder"));
+    EXPECT_THAT(ListTree(target), ElementsAre("doc.txt", "here", "readme"));
+    EXPECT_EQ(ReadAll(target + "/readme"), "doc");
+}
+
+}  // namespace
