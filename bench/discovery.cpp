@@ -74,7 +74,7 @@ bool Run() {
     manager.ResetSearchFolders();
     manager.AddSearchFolders(root);
 
-    std::vector<double> findTimes, scanTimes, redirectTimes, loadTimes;
+    std::vector<double> findTimes, scanTimes, redirectTimes, loadTimes, duplicateTimes;
     for (int run = 0; run < kRuns; ++run) {
         const ChildResult find = RunChild({"find", root, "-iname", "*.trovu"}, kChildBound);
         if (DescribeFailure(find) != "ok") return Fail("find " + DescribeFailure(find));
@@ -98,6 +98,11 @@ bool Run() {
         loadTimes.push_back(load.Seconds());
         if (manager.GetEntryCount() != tree.descriptions)
             return Fail("only " + std::to_string(manager.GetEntryCount()) + " entries loaded");
+
+        // The window's duplicate removal after every rescan (nothing is a duplicate here: all pairs looked at).
+        Stopwatch duplicates;
+        manager.MarkDuplicatesForDeletion();
+        duplicateTimes.push_back(duplicates.Seconds());
     }
     if (bridge.errorCount() > 0) return Fail("the engine logged errors, first: " + bridge.firstErrors().front());
 
@@ -109,6 +114,7 @@ bool Run() {
     table.Row("Rescan: scan and create entries", FormatSeconds(scanTime));
     table.Row("FindAndAddRedirectFileConents (same tree)", FormatSeconds(Median(redirectTimes)));
     table.Row("CheckAll: load every entry", FormatSeconds(loadTime));
+    table.Row("MarkDuplicatesForDeletion", FormatSeconds(Median(duplicateTimes)));
     table.Row("entries loaded per second", loadTime > 0 ? FormatNumber(tree.descriptions / loadTime, 0) : "n/a");
     table.Row("entries found and loaded per second",
               FormatNumber(tree.descriptions / (scanTime + loadTime), 0));

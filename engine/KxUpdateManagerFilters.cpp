@@ -1,6 +1,10 @@
 // Which entries are shown (view filter, explicit files), which are removed (duplicates, excluded folders,
 // with explicit files and kill-prevented folders protected), and the disabled list.
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/KxUpdateManager.h"
 #include "util/Kxutils.h"
@@ -55,26 +59,41 @@ void KxUpdateManager::MarkDuplicatesForDeletion() {
     const auto isProtected = [this](const KxUpdateEntry* entry) {
         return FindExplicitFile(entry->GetFilePath()) != -1 || IsStringInKillPreventionList(entry->GetFilePath());
     };
+    // Only entries that share a file or a label can be duplicates: the pairs come from grouping, not from
+    // comparing every entry with every other, and are then taken in list order, as a walk over all pairs would
+    // meet them (a mark set earlier decides later pairs).
+    std::unordered_map<std::string, std::vector<size_t>> byPath;
+    std::unordered_map<std::string, std::vector<size_t>> byLabel;
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        for (size_t j = i + 1; j < m_entries.size(); ++j) {
-            KxUpdateEntry* a = m_entries[i];
-            KxUpdateEntry* b = m_entries[j];
-            if (!a->GetCanonicalPath().empty() && a->GetCanonicalPath() == b->GetCanonicalPath()) {
-                // One file reached twice: the earlier record goes, unless only it is the one the user named
-                // or protected.
-                if (isProtected(a) && !isProtected(b))
-                    b->SetMarkedForDeletion(true);
-                else
-                    a->SetMarkedForDeletion(true);
-                continue;
-            }
-            if (a->GetLocalLabel() != b->GetLocalLabel()) continue;
-            // The same package installed and available: the available copy goes.
-            if (a->IsNotInstalled() && b->IsInstalled()) {
-                if (!b->IsMarkedForDeletion() && !isProtected(a)) a->SetMarkedForDeletion(true);
-            } else if (b->IsNotInstalled() && a->IsInstalled()) {
-                if (!b->IsMarkedForDeletion() && !isProtected(b)) b->SetMarkedForDeletion(true);
-            }
+        if (!m_entries[i]->GetCanonicalPath().empty()) byPath[m_entries[i]->GetCanonicalPath()].push_back(i);
+        byLabel[m_entries[i]->GetLocalLabel()].push_back(i);
+    }
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (const auto* groups : {&byPath, &byLabel})
+        for (const auto& [key, members] : *groups)
+            for (size_t x = 0; x < members.size(); ++x)
+                for (size_t y = x + 1; y < members.size(); ++y) pairs.emplace_back(members[x], members[y]);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+    for (const auto& [i, j] : pairs) {
+        KxUpdateEntry* a = m_entries[i];
+        KxUpdateEntry* b = m_entries[j];
+        if (!a->GetCanonicalPath().empty() && a->GetCanonicalPath() == b->GetCanonicalPath()) {
+            // One file reached twice: the earlier record goes, unless only it is the one the user named
+            // or protected.
+            if (isProtected(a) && !isProtected(b))
+                b->SetMarkedForDeletion(true);
+            else
+                a->SetMarkedForDeletion(true);
+            continue;
+        }
+        if (a->GetLocalLabel() != b->GetLocalLabel()) continue;
+        // The same package installed and available: the available copy goes.
+        if (a->IsNotInstalled() && b->IsInstalled()) {
+            if (!b->IsMarkedForDeletion() && !isProtected(a)) a->SetMarkedForDeletion(true);
+        } else if (b->IsNotInstalled() && a->IsInstalled()) {
+            if (!b->IsMarkedForDeletion() && !isProtected(b)) b->SetMarkedForDeletion(true);
         }
     }
 }
