@@ -62,6 +62,7 @@ std::string KxConfigManager<Entry>::GetSearchFolders() const {
 template <class Entry>
 void KxConfigManager<Entry>::ClearFoundFiles() {
     foundFiles.clear();
+    foundKeys.clear();
 }
 
 template <class Entry>
@@ -113,18 +114,25 @@ template <class Entry>
 int KxConfigManager<Entry>::SearchOneFolder(const std::string& dir, const std::string& patterns,
                                             const KxFileSearchFilter* searchFilter, bool walkRecursive,
                                             bool matchFolders, const std::vector<std::string>& exclusions) {
+    // The folder is opened once for its identity and its first listing.
+    std::string rest = patterns, pattern;
+    while (KX_PopFirstToken(rest, pattern, kListDelimiter) && pattern.empty()) {
+    }
     KxFolderId id;
-    if (!KX_GetFolderId(dir, id)) return 0;
+    std::vector<KxFindData> listing = KX_ListFolder(dir, pattern.empty() ? "*" : pattern, &id);
+    if (id == KxFolderId{}) return 0;
     if (std::find(walkStack.begin(), walkStack.end(), id) != walkStack.end()) return 0;
     walkStack.push_back(id);
 
     const std::string separator = KX_GetPathSeparator();
     int count = 0;
     bool going = true;
-    std::string rest = patterns, pattern;
-    while (going && KX_PopFirstToken(rest, pattern, kListDelimiter)) {
-        if (pattern.empty()) continue;
-        const std::vector<KxFindData> listing = KX_ListFolder(dir);
+    for (bool first = true; going && !pattern.empty(); first = false) {
+        if (!first) {
+            if (!KX_PopFirstToken(rest, pattern, kListDelimiter)) break;
+            if (pattern.empty()) continue;
+            listing = KX_ListFolder(dir, pattern);
+        }
 
         for (const KxFindData& found : listing) {
             if (!KX_WildcardMatch(pattern, found.cFileName)) continue;
@@ -140,7 +148,11 @@ int KxConfigManager<Entry>::SearchOneFolder(const std::string& dir, const std::s
             if (!(going = ShouldContinue())) break;
             if (!walkRecursive || !found.isFolder || IsSkippedFolderName(found.cFileName)) continue;
             const std::string sub = dir + separator + found.cFileName;
-            if (ShouldDescendInto(sub)) count += SearchFolder(sub, pattern, searchFilter, true, matchFolders, exclusions);
+            if (!ShouldDescendInto(sub) || ContainsAny(sub, exclusions)) continue;
+            // Known to be a folder from the listing: no need to look at it again as SearchFolder would.
+            OnEnterFolder(sub);
+            count += SearchOneFolder(sub, pattern, searchFilter, true, matchFolders, exclusions);
+            if (cancelled) going = false;
         }
     }
 
@@ -173,7 +185,7 @@ Entry* KxConfigManager<Entry>::AddFoundFile(const std::string& fullPath, const K
     if (!restrictTo.empty() && KX_LowerCase(fullPath).find(restrictTo) == std::string::npos) return nullptr;
     OnFileFound(fullPath);
     auto record = std::make_unique<Entry>(fullPath, currentRoot, keyMode);
-    if (markDuplicates) record->SetDuplicate(HasDuplicateKey(record.get()));
+    if (markDuplicates) record->SetDuplicate(++foundKeys[record->GetKey()] > 1);
     if (keepFileTimes && findData != nullptr)
         record->SetLastWriteTime(findData->ftLastWriteTime.low, findData->ftLastWriteTime.high);
     foundFiles.push_back(std::move(record));

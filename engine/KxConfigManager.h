@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ConfigEntry.h"
@@ -50,6 +51,7 @@ protected:
     virtual bool ShouldContinue();
 
     std::vector<std::unique_ptr<Entry>> foundFiles;   // in the order found
+    std::unordered_map<std::string, int> foundKeys;    // how many found records carry each key
     std::string patternList;
     std::string searchFolderList;
     std::string exclusionList;        // a folder whose path contains one of these is not searched

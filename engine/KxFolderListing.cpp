@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -24,20 +26,41 @@ bool NameLess(const KxFindData& a, const KxFindData& b) {
 
 }  // namespace
 
-std::vector<KxFindData> KX_ListFolder(const std::string& folder) {
+std::vector<KxFindData> KX_ListFolder(const std::string& folder, const std::string& detailPattern, KxFolderId* id) {
     std::vector<KxFindData> entries;
+    if (id) *id = KxFolderId{};
     if (folder.empty()) return entries;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return entries;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return entries;
+    struct stat self {};
+    if (::fstat(fd, &self) != 0) {
+        ::close(fd);
+        return entries;
+    }
+    if (id) {
+        id->device = static_cast<unsigned long long>(self.st_dev);
+        id->inode = static_cast<unsigned long long>(self.st_ino);
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return entries;
+    }
     while (const dirent* item = ::readdir(dir)) {
         const std::string name = item->d_name;
         if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (::stat((folder + "/" + name).c_str(), &info) != 0) continue;
         KxFindData found;
         found.cFileName = name;
-        found.isFolder = S_ISDIR(info.st_mode);
-        found.ftLastWriteTime = KxFileTime::FromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+        const bool typed = item->d_type == DT_DIR || item->d_type == DT_REG;
+        if (typed && !KX_WildcardMatch(detailPattern, name)) {
+            found.isFolder = item->d_type == DT_DIR;
+        } else {
+            // Relative to the open folder: no path to build and resolve again for every entry.
+            struct stat info {};
+            if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0) continue;
+            found.isFolder = S_ISDIR(info.st_mode);
+            found.ftLastWriteTime = KxFileTime::FromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+        }
         entries.push_back(std::move(found));
     }
     ::closedir(dir);

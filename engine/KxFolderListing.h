@@ -7,10 +7,16 @@
 
 #include "engine/KxFileSearchFilter.h"
 
+struct KxFolderId;
+
 // The entries of a folder except "." and "..", sorted by name without regard to ASCII case (then byte by
 // byte), so that every scan finds files in the same order. Links are followed; an entry that cannot be
-// looked at (a dangling link) is left out. Empty when the folder cannot be opened.
-std::vector<KxFindData> KX_ListFolder(const std::string& folder);
+// looked at (a dangling link) is left out. Empty when the folder cannot be opened. Types come from the listing
+// itself where it gives them; only entries whose name matches detailPattern (and links) are looked at one by
+// one, so only they carry their last-write time. With id, the folder's identity is stored there (device 0 and
+// inode 0 when it could not be opened).
+std::vector<KxFindData> KX_ListFolder(const std::string& folder, const std::string& detailPattern = "*",
+                                      KxFolderId* id = nullptr);
 
 // Matches a whole name against a pattern with '*' (any run) and '?' (one byte), without regard to ASCII
 // case, so "*.trovu" finds "A.TROVU".
