@@ -170,6 +170,10 @@ void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
         m_waitingPos.erase(waiting);
     }
     ReleaseSlot(item);
+    m_unstarted.erase(std::remove(m_unstarted.begin(), m_unstarted.end(), item), m_unstarted.end());
+    m_finished.erase(std::remove_if(m_finished.begin(), m_finished.end(),
+                                    [item](const FinishedTransfer& done) { return done.item == item; }),
+                     m_finished.end());
     const auto range = m_itemsByEntry.equal_range(item->GetEntryId());
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == item) {
@@ -215,10 +219,10 @@ bool KxDownloaderQueueManager::TakeFinishedTransfers() {
 }
 
 void KxDownloaderQueueManager::FinishUnstarted() {
-    std::vector<KxDownloaderQueueItem*> unstarted;
-    unstarted.swap(m_unstarted);
-    for (KxDownloaderQueueItem* item : unstarted) {
-        if (m_items.find(item) == m_items.end()) continue;  // aborted meanwhile
+    // One at a time from the list itself: a hand-over may abort others, which takes them off it.
+    while (!m_unstarted.empty()) {
+        KxDownloaderQueueItem* item = m_unstarted.front();
+        m_unstarted.pop_front();
         item->RemoveOutput();
         FinishItem(item, nullptr, false);
     }
@@ -229,12 +233,12 @@ bool KxDownloaderQueueManager::UpdateChangedStatus() {
     FinishUnstarted();
     if (!m_multi) return true;
     TakeFinishedTransfers();
-    // Handing a result over may queue or abort other transfers (never this list's, which is taken whole).
-    std::vector<FinishedTransfer> finished;
-    finished.swap(m_finished);
-    for (const FinishedTransfer& done : finished) {
-        KxDownloaderQueueItem* item = FindItemByHandle(done.handle);
-        if (item != done.item) continue;  // aborted meanwhile
+    // One at a time from the list itself: a hand-over may queue new transfers or abort others, and an aborted
+    // item is taken off the list before it is deleted.
+    while (!m_finished.empty()) {
+        const FinishedTransfer done = m_finished.front();
+        m_finished.pop_front();
+        KxDownloaderQueueItem* item = done.item;
         item->GetSaver().Close();
         const bool ok = item->CheckDownloadedFile(done.result);
         // A failed update or stored file is not left half-written; a version file is the entry's to remove.

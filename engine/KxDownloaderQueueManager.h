@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -174,13 +175,13 @@ private:
     std::unordered_multimap<uint64_t, KxDownloaderQueueItem*> m_itemsByEntry;
     std::list<KxDownloaderQueueItem*> m_waiting;  // oldest first
     std::unordered_map<const KxDownloaderQueueItem*, std::list<KxDownloaderQueueItem*>::iterator> m_waitingPos;
-    std::vector<KxDownloaderQueueItem*> m_unstarted;
+    std::deque<KxDownloaderQueueItem*> m_unstarted;
     struct FinishedTransfer {
         KxDownloaderQueueItem* item;
         CURL* handle;
         CURLcode result;
     };
-    std::vector<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
+    std::deque<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
     std::unordered_set<const KxDownloaderQueueItem*> m_running;
     std::unordered_map<std::string, int> m_runningPerHost;
     KxTransferLimits m_limits;

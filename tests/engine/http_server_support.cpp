@@ -14,7 +14,11 @@ LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, Loopba
     // The library's default ends a kept-alive connection every 5 requests, which races a client that reuses it;
     // tests that want a server closing often ask for that themselves.
     m_server.set_keep_alive_max_count(1000);
-    m_server.set_logger([this](const httplib::Request&, const httplib::Response&) { ++m_requests; });
+    // Counted before the answer goes out: a logger runs after it, racing the client that already has it.
+    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+        ++m_requests;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     routes(m_server, *this);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     if (m_port <= 0) return;

@@ -141,6 +141,30 @@ TEST_F(QueueRunning, EntriesDeletedAsMarkedTakeTheirDownloadsAlongAndAbortAllEnd
     EXPECT_EQ(viewer->GetStatusCode(), KxUpdateEntry::StatusAborted);
 }
 
+// A transfer libcurl has finished waits for the next collection; an abort before then ends it there and then,
+// and the collection hands over only the others.
+TEST_F(QueueRunning, AnAbortBetweenFinishAndCollectionIsHonoured) {
+    KxUpdateEntry* editor = Package("Editor");
+    KxUpdateEntry* viewer = Package("Viewer");
+    ASSERT_NE(viewer, nullptr);
+    editor = EntryByLabel("Editor");
+    ASSERT_TRUE(editor->DownloadAndStore(server->Url("/whole.sh"), scratch / "editor.sh", false));
+    ASSERT_TRUE(viewer->DownloadAndStore(server->Url("/whole.sh"), scratch / "viewer.sh", false));
+    // Pump steps only, no collection: nothing is handed over.
+    for (int step = 0; step < 2000 && manager->GetDownloadQueue()->GetRunningCount() > 0; ++step)
+        manager->ProcessDownloadQueue();
+    ASSERT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 0);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 2);
+    viewer->Abort();
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
+    manager->UpdateDownloadStatus();
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_EQ(editor->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(viewer->GetStatusCode(), KxUpdateEntry::StatusAborted);
+    EXPECT_FALSE(CompletedLineFor("Viewer"));
+    EXPECT_FALSE(PathExists(scratch / "viewer.sh"));
+}
+
 TEST_F(QueueFixture, AnEmptyQueueOnlyAsksForTheDeferredSelfUpdate) {
     EXPECT_FALSE(manager->ProcessDownloadQueue());
     EXPECT_FALSE(manager->UpdateDownloadStatus());
