@@ -221,12 +221,6 @@ TEST(Providers, GradientsRunTheirDirections) {
   EXPECT_EQ(PixelOf(*untouched, 1, 2), clWhite) << "an empty height draws nothing";
 }
 
-struct ThemesOn {
-  DWORD saved = GetThemeAppProperties();
-  explicit ThemesOn(bool on) { SetThemeAppProperties(on ? STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS : 0); }
-  ~ThemesOn() { SetThemeAppProperties(saved); }
-};
-
 TEST(Providers, ClassicCheckBoxHasItsBorderAndTick) {
   ThemesOn classic(false);
   auto b = MakeBitmap(40, 20, clRed);
