@@ -140,19 +140,20 @@ void GrayscaleSimpleBitmap(TBitmap* Bitmap) {
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clBtnFace);
   canvas->FillRect(Rect(0, 0, width, height));
-  HDC dc = canvas->Handle();
-  // The mask's black (the glyph) becomes white, all bits set, so the raster operation paints the brush there and
-  // keeps the face everywhere else.
-  const COLORREF text = SetTextColor(dc, 0xFFFFFF), back = SetBkColor(dc, 0x000000);
+  // The mask's black (the glyph) must arrive as white, all bits set, so that the raster operation paints the
+  // brush there and keeps the face elsewhere. The canvas sets its own text and background colours whenever it
+  // hands out its context, so they are set after that, for each pass.
   constexpr DWORD kPaintWhereSet = 0x00E20746;
-  canvas->Brush()->SetColor(clBtnHighlight);
-  dc = canvas->Handle();
-  BitBlt(dc, 1, 1, width, height, mask.Canvas()->Handle(), 0, 0, kPaintWhereSet);
-  canvas->Brush()->SetColor(clBtnShadow);
-  dc = canvas->Handle();
-  BitBlt(dc, 0, 0, width, height, mask.Canvas()->Handle(), 0, 0, kPaintWhereSet);
-  SetTextColor(dc, text);
-  SetBkColor(dc, back);
+  auto pass = [&](TColor colour, int offset) {
+    canvas->Brush()->SetColor(colour);
+    HDC dc = canvas->Handle();
+    const COLORREF text = SetTextColor(dc, 0xFFFFFF), back = SetBkColor(dc, 0x000000);
+    BitBlt(dc, offset, offset, width, height, mask.Canvas()->Handle(), 0, 0, kPaintWhereSet);
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+  };
+  pass(clBtnHighlight, 1);
+  pass(clBtnShadow, 0);
 }
 
 // ---- Text -------------------------------------------------------------------------------------------------

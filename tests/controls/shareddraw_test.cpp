@@ -127,8 +127,23 @@ TEST(Bitmaps, GreyscalePerFormat) {
   auto inFourBits = [](TColor c) { return PixelOf(*MakeBitmap(1, 1, c, pf4bit), 0, 0); };
   EXPECT_EQ(b4->PixelFormat(), pf4bit);
   EXPECT_EQ(PixelOf(*b4, 0, 7), inFourBits(clBtnFace)) << "the ground becomes the face";
+  EXPECT_EQ(PixelOf(*b4, 6, 6), inFourBits(clBtnFace));
   EXPECT_EQ(PixelOf(*b4, 2, 2), inFourBits(clBtnShadow)) << "the glyph in shadow";
   EXPECT_EQ(PixelOf(*b4, 5, 5), inFourBits(clBtnHighlight)) << "its highlight one pixel right and down";
+}
+
+// The embossed form in a format that holds the system colours exactly.
+TEST(Bitmaps, EmbossIn24Bits) {
+  auto b = MakeBitmap(8, 8, clFuchsia, pf24bit);
+  b->Canvas()->Brush()->SetColor(clNavy);
+  b->Canvas()->FillRect(Rect(2, 2, 5, 5));
+  GrayscaleSimpleBitmap(b.get());
+  EXPECT_EQ(b->PixelFormat(), pf24bit);
+  EXPECT_EQ(PixelOf(*b, 0, 7), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelOf(*b, 6, 6), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelOf(*b, 6, 1), ColorToRGB(clBtnFace));
+  EXPECT_EQ(PixelOf(*b, 2, 2), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelOf(*b, 5, 5), ColorToRGB(clBtnHighlight));
 }
 
 TEST(Bitmaps, BitmapInRectCutsAndBlends) {
