@@ -18,6 +18,26 @@ size_t SubtreeEnd(const std::vector<Node*>& nodes, size_t index) {
   return end;
 }
 
+// Puts Node into a flat list under Parent (nil: top level), first or last among its siblings.
+template <class List, class Node>
+void AddToList(List* list, std::vector<Node*>& nodes, int& topLevelCount, Node* Parent, Node* node,
+               TAddPosition Position) {
+  node->SetItems(list);
+  if (Parent) {
+    list->SetParent(node, Parent);
+    const int parentIndex = list->IndexOf(Parent);
+    const int index = Position == apFirst ? parentIndex + 1 : parentIndex + list->GetChildCount(Parent) + 1;
+    nodes.insert(nodes.begin() + index, node);
+  } else {
+    ++topLevelCount;
+    node->SetLevel(0);
+    if (Position == apLast)
+      nodes.push_back(node);
+    else
+      nodes.insert(nodes.begin(), node);
+  }
+}
+
 }  // namespace
 
 // ---- TGsTreeNode ------------------------------------------------------------------------------------------
@@ -145,20 +165,7 @@ TGsTreeNode* TGsTreeNodes::AddChild(TGsTreeNode* Parent) {
 }
 
 void TGsTreeNodes::AddItem(TGsTreeNode* Parent, TGsTreeNode* Node, TAddPosition Position) {
-  Node->items_ = this;
-  if (Parent) {
-    SetParent(Node, Parent);
-    const int parentIndex = IndexOf(Parent);
-    const int index = Position == apFirst ? parentIndex + 1 : parentIndex + GetChildCount(Parent) + 1;
-    nodes_.insert(nodes_.begin() + index, Node);
-  } else {
-    ++topLevelCount_;
-    Node->level_ = 0;
-    if (Position == apLast)
-      nodes_.push_back(Node);
-    else
-      nodes_.insert(nodes_.begin(), Node);
-  }
+  AddToList(this, nodes_, topLevelCount_, Parent, Node, Position);
   DoAdded(Node);
 }
 
@@ -297,20 +304,7 @@ int TGsObjectTreeNodes::IndexOf(const TGsObjectTreeNode* Node) const {
 }
 
 void TGsObjectTreeNodes::AddItem(TGsObjectTreeNode* Parent, TGsObjectTreeNode* Node, TAddPosition Position) {
-  Node->items_ = this;
-  if (Parent) {
-    SetParent(Node, Parent);
-    const int parentIndex = IndexOf(Parent);
-    const int index = Position == apFirst ? parentIndex + 1 : parentIndex + GetChildCount(Parent) + 1;
-    nodes_.insert(nodes_.begin() + index, Node);
-  } else {
-    ++topLevelCount_;
-    Node->level_ = 0;
-    if (Position == apLast)
-      nodes_.push_back(Node);
-    else
-      nodes_.insert(nodes_.begin(), Node);
-  }
+  AddToList(this, nodes_, topLevelCount_, Parent, Node, Position);
 }
 
 void TGsObjectTreeNodes::Clear() {

@@ -114,12 +114,10 @@ void ApplyBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap) {
     Canvas->Draw(X, Y, Bitmap);
     return;
   }
-  auto work = CopyCanvasArea(Canvas, X, Y, Bitmap->Width(), Bitmap->Height(), pf24bit);
-  Compose32(Bitmap, work.get(), [](const Byte* s, Byte* w) {
+  ComposeOverCanvas(Canvas, X, Y, Bitmap, [](const Byte* s, Byte* w) {
     const int a = s[3];
     for (int i = 0; i < 3; ++i) w[i] = static_cast<Byte>((s[i] * a + w[i] * (255 - a)) >> 8);
   });
-  Canvas->Draw(X, Y, work.get());
 }
 
 void Save32BitBitmap(TBitmap* Bitmap, const String& FileName) {

@@ -35,4 +35,29 @@ void Compose32(TBitmap* Source, TBitmap* Work, Mix mix) {
   }
 }
 
+// A 32-bit bitmap composed over what the canvas shows at (X, Y), pixel by pixel with `mix`, then drawn there.
+template <class Mix>
+void ComposeOverCanvas(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, Mix mix) {
+  auto work = CopyCanvasArea(Canvas, X, Y, Bitmap->Width(), Bitmap->Height(), pf24bit);
+  Compose32(Bitmap, work.get(), mix);
+  Canvas->Draw(X, Y, work.get());
+}
+
+// A 32-bit bitmap composed over the solid Color, its colour taken through `colourOf` (BGRA in, BGR out).
+template <class ColourOf>
+void ComposeOverColour(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, TColor Color, ColourOf colourOf) {
+  const std::uint32_t c = Resolve(Color);
+  const int back[3] = {Blue(c), Green(c), Red(c)};
+  auto work = std::make_unique<TBitmap>();
+  work->SetPixelFormat(pf24bit);
+  work->SetSize(Bitmap->Width(), Bitmap->Height());
+  Compose32(Bitmap, work.get(), [&](const Byte* s, Byte* w) {
+    int source[3];
+    colourOf(s, source);
+    const int a = s[3];
+    for (int i = 0; i < 3; ++i) w[i] = static_cast<Byte>((source[i] * a + back[i] * (255 - a)) >> 8);
+  });
+  Canvas->Draw(X, Y, work.get());
+}
+
 }  // namespace Gssharedcommon::detail

@@ -190,13 +190,11 @@ void TDrawProvider::ApplyBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap) 
     Canvas->Draw(X, Y, Bitmap);
     return;
   }
-  auto work = CopyCanvasArea(Canvas, X, Y, Bitmap->Width(), Bitmap->Height(), pf24bit);
-  Compose32(Bitmap, work.get(), [](const Byte* s, Byte* w) {
+  ComposeOverCanvas(Canvas, X, Y, Bitmap, [](const Byte* s, Byte* w) {
     const double a = s[3];
     for (int i = 0; i < 3; ++i)
       w[i] = static_cast<Byte>(Clamp255(RoundEven(a * s[i] / 255) + RoundEven((1 - a / 255) * w[i])));
   });
-  Canvas->Draw(X, Y, work.get());
 }
 
 void TDrawProvider::DrawBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, TColor Color) {
@@ -204,30 +202,16 @@ void TDrawProvider::DrawBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, T
     Canvas->Draw(X, Y, Bitmap);
     return;
   }
-  const std::uint32_t c = Resolve(Color);
-  const int back[3] = {Blue(c), Green(c), Red(c)};
-  auto work = std::make_unique<TBitmap>();
-  work->SetPixelFormat(pf24bit);
-  work->SetSize(Bitmap->Width(), Bitmap->Height());
-  Compose32(Bitmap, work.get(), [&](const Byte* s, Byte* w) {
-    const int a = s[3];
-    for (int i = 0; i < 3; ++i) w[i] = static_cast<Byte>((s[i] * a + back[i] * (255 - a)) >> 8);
+  ComposeOverColour(Canvas, X, Y, Bitmap, Color, [](const Byte* s, int* colour) {
+    for (int i = 0; i < 3; ++i) colour[i] = s[i];
   });
-  Canvas->Draw(X, Y, work.get());
 }
 
 void TDrawProvider::GrayscaleBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, TColor Color) {
   if (Bitmap->PixelFormat() == pf32bit) {
-    const std::uint32_t c = Resolve(Color);
-    const int back[3] = {Blue(c), Green(c), Red(c)};
-    auto work = std::make_unique<TBitmap>();
-    work->SetPixelFormat(pf24bit);
-    work->SetSize(Bitmap->Width(), Bitmap->Height());
-    Compose32(Bitmap, work.get(), [&](const Byte* s, Byte* w) {
-      const int grey = (s[0] + s[1] + s[2]) / 3, a = s[3];
-      for (int i = 0; i < 3; ++i) w[i] = static_cast<Byte>((grey * a + back[i] * (255 - a)) >> 8);
+    ComposeOverColour(Canvas, X, Y, Bitmap, Color, [](const Byte* s, int* colour) {
+      colour[0] = colour[1] = colour[2] = (s[0] + s[1] + s[2]) / 3;
     });
-    Canvas->Draw(X, Y, work.get());
     return;
   }
   // Other formats: a grey 24-bit copy is drawn; the caller's bitmap keeps its format and colours.
