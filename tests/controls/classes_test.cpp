@@ -89,6 +89,23 @@ TEST(TextMeasuring, WidthsAndHeightsFollowTheFont) {
   EXPECT_GT(GetTextWidth(c, "Hello"), narrow);
 }
 
+TEST(Hints, ShowMeasureAndHide) {
+  ActivateHint(nullptr, Rect(0, 0, 10, 10), "nothing to show");  // no window: nothing happens
+  THintWindow* hint = new THintWindow(nullptr);
+  const TRect needed = CalcHintRect(hint, 300, "A hint text");
+  EXPECT_EQ(needed, hint->CalcHintRect(300, "A hint text", nullptr));
+  EXPECT_GT(needed.right, 0);
+  ActivateHint(hint, Bounds(50, 50, needed.right, needed.bottom), "A hint text");
+  Pump();
+  EXPECT_TRUE(hint->HandleAllocated());
+  DeactivateHint(hint);
+  EXPECT_FALSE(hint->HandleAllocated()) << "the window goes";
+  EXPECT_NE(hint, nullptr) << "the object stays";
+  delete hint;
+  THintWindow* none = nullptr;
+  DeactivateHint(none);
+}
+
 TEST(NameTables, WebAndLibraryColourNames) {
   using namespace Gsconsts;
   EXPECT_STREQ(WebColorNames[0][cnColorName], "transparent");
