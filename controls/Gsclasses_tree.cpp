@@ -79,7 +79,8 @@ TGsTreeNode* TGsTreeNode::GetLastSibling() {
 }
 
 void TGsTreeNode::MoveTo(TGsTreeNode* Destination, TNodeAttachMode Mode) {
-  if (!items_ || Destination == this) return;
+  if (!items_ || Destination == this || GetAbsoluteIndex() < 0) return;
+  if (Destination && Destination->items_ != items_) return;
   const auto& nodes = items_->nodes_;
   const size_t self = static_cast<size_t>(GetAbsoluteIndex());
   const size_t selfEnd = SubtreeEnd(nodes, self);
@@ -212,7 +213,9 @@ TGsTreeNode* TGsTreeNodes::Find(void* Data) const {
 }
 
 void TGsTreeNodes::Expand(TGsTreeNode* Node, bool Expanding) {
-  const size_t index = static_cast<size_t>(IndexOf(Node));
+  const int found = IndexOf(Node);
+  if (found < 0) return;
+  const size_t index = static_cast<size_t>(found);
   const size_t end = SubtreeEnd(nodes_, index);
   for (size_t i = index + 1; i < end; ++i) {
     TGsTreeNode* n = nodes_[i];
@@ -243,8 +246,9 @@ void TGsTreeNodes::DoDeleted(TGsTreeNode* Node) {
 void TGsTreeNodes::Delete(int I) { delete GetItem(I); }
 
 void TGsTreeNodes::ClearChildren(TGsTreeNode* Node) {
-  if (Node->count_ == 0) return;
-  const size_t index = static_cast<size_t>(IndexOf(Node));
+  const int found = IndexOf(Node);
+  if (Node->count_ == 0 || found < 0) return;
+  const size_t index = static_cast<size_t>(found);
   // Each freed child takes its own descendants and itself out of the list.
   while (index + 1 < nodes_.size() && nodes_[index + 1]->level_ > Node->level_) delete nodes_[index + 1];
 }

@@ -241,8 +241,8 @@ TEST(TreeNodes, RemovingAndDeletingTakeSubtreesAlong) {
   nodes.Remove(b);
   EXPECT_EQ(Order(nodes), "a a2");
   EXPECT_EQ(nodes.GetItemCount(nullptr), 1);
-  b->SetItems(nullptr);
-  delete b;  // removed nodes are the caller's
+  delete b;  // a removed node is the caller's; freeing it touches the list no more
+  EXPECT_EQ(Order(nodes), "a a2");
 
   nodes.ClearChildren(a);
   EXPECT_EQ(Order(nodes), "a");
