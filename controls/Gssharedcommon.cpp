@@ -79,7 +79,7 @@ bool TCalcProvider::IsRectInRect(const TRect& R1, const TRect& R2) {
 
 TPoint TCalcProvider::PosInRect(int Width, int Height, int Margin, const TRect& Rect, TAlignment Alignment,
                                 TVerticalAlignment VerticalAlignment) {
-  const TPoint centre{(Rect.left + Rect.right) / 2, (Rect.top + Rect.bottom) / 2};
+  const TPoint centre = CenterPoint(Rect);
   TPoint p;
   switch (Alignment) {
     case taLeftJustify: p.x = Rect.left + Margin; break;
