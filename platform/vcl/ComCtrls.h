@@ -50,6 +50,9 @@ using TENLink = ENLINK;
 // ---- Rich edit -----------------------------------------------------------------------------------------------------
 class TCustomRichEdit;
 
+// Where a tree node goes when it is moved relative to a destination node.
+enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
+
 enum TAttributeType { atSelected, atDefaultText };
 
 // The look of the selected text (or of the text typed at the caret), or of the whole text by default.

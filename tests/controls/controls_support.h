@@ -8,11 +8,19 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/win/Themes.h"
 #include "tests/support/gui/FormTest.h"
 
 namespace controls_test {
 
 using FormTest = ::FormTest;
+
+// Theming on or off for the program while the object lives.
+struct ThemesOn {
+  DWORD saved = GetThemeAppProperties();
+  explicit ThemesOn(bool on) { SetThemeAppProperties(on ? STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS : 0); }
+  ~ThemesOn() { SetThemeAppProperties(saved); }
+};
 
 // A width × height bitmap of the given format filled with `fill`.
 std::unique_ptr<TBitmap> MakeBitmap(int width, int height, TColor fill = clWhite, TPixelFormat format = pf24bit);

@@ -33,6 +33,19 @@ TEST(Themes, IsThemedFollowsTheProgramsSwitchAndTheBindings) {
   EXPECT_TRUE(IsThemed());
 }
 
+TEST(Themes, AFailureWhileAskingBecomesErrorInThemes) {
+  ThemeSwitch keep;
+  gt::IsAppThemed = []() -> BOOL { throw EOSError("gone"); };
+  try {
+    IsThemed();
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.ClassName(), "Exception");
+    EXPECT_EQ(e.Message(), "Error in Themes");
+  }
+  ReleaseThemes();  // the destructor binds the API again
+}
+
 TEST(Themes, ThemeRectDrawsWhatTheApiDrawsAndNothingForAnUnknownClass) {
   ThemeSwitch keep;
   SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
