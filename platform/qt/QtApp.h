@@ -6,5 +6,8 @@ namespace platform_detail::platform_qt {
 
 // Makes sure a QApplication exists (offscreen in tests: QT_QPA_PLATFORM decides). Call on the GUI thread.
 void EnsureApplication();
+// Deletes the QApplication that EnsureApplication made, once no window of ours is left (the program's end:
+// Qt's own clean-up runs while its statics still exist). Does nothing for an application someone else made.
+void ShutDownApplication();
 
 }  // namespace platform_detail::platform_qt
