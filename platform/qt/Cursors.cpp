@@ -10,6 +10,7 @@
 #include "platform/qt/HostSync.h"
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/IconBackend.h"
+#include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/StockCursors.h"
 #include "platform/qt/WindowInternals.h"
@@ -25,11 +26,6 @@ namespace {
 std::atomic<std::uint64_t> g_lastPos{0};
 HCURSOR g_cursor = nullptr;
 HWND g_cursorWindow = nullptr;
-
-bool Offscreen() {
-  platform_detail::platform_qt::EnsureApplication();
-  return QGuiApplication::platformName() == QLatin1String("offscreen");
-}
 
 }  // namespace
 
@@ -100,7 +96,7 @@ HWND CursorWindow() { return platform_detail::wnd::IsLive(g_cursorWindow) ? g_cu
 BOOL GetCursorPos(POINT* out) {
   if (!out) return FALSE;
   // Offscreen there is no pointer: the last position the window system reported stands for it.
-  const QPoint p = Offscreen() ? platform_detail::wnd::LastCursorPos() : QCursor::pos();
+  const QPoint p = platform_detail::platform_qt::NoScreen() ? platform_detail::wnd::LastCursorPos() : QCursor::pos();
   out->x = p.x();
   out->y = p.y();
   return TRUE;
@@ -108,7 +104,7 @@ BOOL GetCursorPos(POINT* out) {
 
 BOOL SetCursorPos(int x, int y) {
   platform_detail::wnd::SetLastCursorPos(QPoint(x, y));
-  if (!Offscreen()) QCursor::setPos(x, y);
+  if (!platform_detail::platform_qt::NoScreen()) QCursor::setPos(x, y);
   return TRUE;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/HostWidget.h"
+#include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/WindowObject.h"
@@ -20,11 +21,6 @@
 namespace {
 
 QString Q(const String& s) { return QString::fromStdString(s); }
-
-bool Headless() {
-  const QString p = QGuiApplication::platformName();
-  return p == "offscreen" || p == "minimal";
-}
 
 // "Programs (*.exe)|*.exe|All (*.*)|*.*" -> {"Programs (*.exe) (*.exe)", "All (*.*) (*)"}: Qt reads the
 // patterns from the last parentheses; "*.*" also means files without a dot here.
@@ -57,7 +53,7 @@ QMessageBox::StandardButton QtButton(int id) {
 }
 
 void RunMessageBox(TModalDialogRequest& r) {
-  if (Headless()) {
+  if (platform_detail::platform_qt::NoScreen()) {
     std::fprintf(stderr, "%s: %s\n", r.Caption.c_str(), r.Text.c_str());
     r.Result = r.DefaultButton;
     return;
@@ -87,7 +83,7 @@ void RunMessageBox(TModalDialogRequest& r) {
 }
 
 void RunFileDialog(TModalDialogRequest& r) {
-  if (Headless()) return;
+  if (platform_detail::platform_qt::NoScreen()) return;
   const bool save = r.Kind == TModalDialogKind::SaveFile;
   QFileDialog d(nullptr, Q(r.Caption), Q(r.InitialDir));
   d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -110,7 +106,7 @@ void RunFileDialog(TModalDialogRequest& r) {
 }
 
 void RunColorDialog(TModalDialogRequest& r) {
-  if (Headless()) return;
+  if (platform_detail::platform_qt::NoScreen()) return;
   const std::int32_t rgb = ColorToRGB(r.Color);
   const QColor chosen = QColorDialog::getColor(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
   if (!chosen.isValid()) return;
@@ -119,7 +115,7 @@ void RunColorDialog(TModalDialogRequest& r) {
 }
 
 void RunFolderDialog(TModalDialogRequest& r) {
-  if (Headless()) return;
+  if (platform_detail::platform_qt::NoScreen()) return;
   const QString dir = QFileDialog::getExistingDirectory(nullptr, Q(r.Text), Q(r.InitialDir));
   if (dir.isEmpty()) return;
   r.Files.push_back(dir.toStdString());
@@ -127,7 +123,7 @@ void RunFolderDialog(TModalDialogRequest& r) {
 }
 
 void RunPopupMenu(TModalDialogRequest& r) {
-  if (Headless()) return;
+  if (platform_detail::platform_qt::NoScreen()) return;
   r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position);
   r.Result = r.Chosen ? IDOK : IDCANCEL;
 }

@@ -25,6 +25,7 @@
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/FolderDialog.h"
 #include "platform/qt/HostWidget.h"
+#include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/ShellItems.h"
 #include "platform/qt/WindowObject.h"
@@ -39,11 +40,6 @@ constexpr const char* kStandInClass = "TrovixFolderDialog";
 std::function<void(QWidget*)>& Driver() {
   static auto* driver = new std::function<void(QWidget*)>;
   return *driver;
-}
-
-bool Headless() {
-  const QString p = QGuiApplication::platformName();
-  return p == "offscreen" || p == "minimal";
 }
 
 bool HookInstalled() {
@@ -81,7 +77,7 @@ class Session {
   QString Run() {
     if (!standIn_) return QString();
     if (!Driver() && HookInstalled()) return AskHook();
-    if (!Driver() && Headless()) return QString();
+    if (!Driver() && platform_detail::platform_qt::NoScreen()) return QString();
     return RunDialog();
   }
 

@@ -21,6 +21,7 @@
 
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/HostSync.h"
+#include "platform/qt/PlatformChoice.h"
 #include "platform/qt/QtApp.h"
 #include "platform/qt/WindowInternals.h"
 
@@ -81,13 +82,8 @@ void DropExpired() {
 }
 
 // The offscreen platform of the tests has no stacking and no window shapes; asking for them only warns.
-bool Offscreen() {
-  static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
-  return offscreen;
-}
-
 void Raise(QWidget* w) {
-  if (!Offscreen() || !w->isWindow()) w->raise();
+  if (!platform_detail::platform_qt::NoScreen() || !w->isWindow()) w->raise();
 }
 
 HostWidget* HostOf(HWND h) {
@@ -332,7 +328,7 @@ void SyncZOrder(HWND h) {
   HWND__* w = h;
   if (host->isWindow()) {
     const auto& tops = platform_detail::wnd::TopLevels();
-    if (Offscreen()) return;
+    if (platform_detail::platform_qt::NoScreen()) return;
     if (!tops.empty() && tops.front() == h) host->raise();
     else if (!tops.empty() && tops.back() == h) host->lower();
     return;
@@ -378,7 +374,7 @@ void SyncParent(HWND h) {
 void SyncShape(HWND h) {
   HostWidget* host = HostOf(h);
   if (!host) return;
-  if (Offscreen() && host->isWindow()) return;
+  if (platform_detail::platform_qt::NoScreen() && host->isWindow()) return;
   if (h->shape) host->setMask(*h->shape);
   else host->clearMask();
 }
@@ -425,7 +421,7 @@ void StartSystemMove(HWND h) {
 void GrabMouse(HWND h) {
   HostWidget* host = HostOf(h);
   // Only a window on the screen can hold the pointer; for the others the layer's own routing is enough.
-  if (host && host->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen")) host->grabMouse();
+  if (host && host->isVisible() && !platform_detail::platform_qt::NoScreen()) host->grabMouse();
 }
 
 void UngrabMouse(HWND h) {

@@ -63,6 +63,7 @@ class Pump;
 std::atomic<Pump*> g_pump{nullptr};
 
 void DrainSome();
+void WakeDrain();
 
 class Pump : public QObject {
  public:
@@ -82,6 +83,7 @@ class Pump : public QObject {
         g_deferredPaint = true;
       } else {
         Guarded(FlushPaints);
+        if (AnyTimerDue()) WakeDrain();
       }
       return true;
     }
@@ -96,7 +98,8 @@ void WakeDrain() {
 }
 
 // Drains the messages that are queued now; what they post in turn waits for the next round, so Qt's own
-// events (input, timers) are not starved by a message that keeps posting itself.
+// events (input, timers) are not starved by a message that keeps posting itself. With the queue empty the
+// windows are painted, and then the due timers run, each once.
 void DrainSome() {
   std::size_t n;
   {
@@ -110,7 +113,14 @@ void DrainSome() {
   }
   Guarded([] { CheckSynchronize(); });
   platform_detail::wnd::CollectRetired();
-  if (!QueueEmpty()) WakeDrain();
+  if (QueueEmpty() && PaintPending()) Guarded(FlushPaints);
+  for (int timers = 0; timers < 64 && QueueEmpty(); ++timers) {
+    MSG m;
+    if (!TakeDueTimer(&m, nullptr, true)) break;
+    Guarded([&] { Processor()(m); });
+  }
+  if (!QueueEmpty() || AnyTimerDue()) WakeDrain();
+  if (PaintPending()) RequestPaint();
 }
 
 bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
@@ -124,7 +134,7 @@ void ResumePump() {
   if (g_suspend > 0) return;
   if (g_deferredDrain) {
     g_deferredDrain = false;
-    if (!QueueEmpty()) WakeDrain();
+    if (!QueueEmpty() || AnyTimerDue()) WakeDrain();
   }
   if (g_deferredPaint) {
     g_deferredPaint = false;
@@ -242,6 +252,8 @@ bool QueuedTimer(HWND window, UINT_PTR id, bool drop) {
   return false;
 }
 
+void TimerDue() { WakeDrain(); }
+
 void RequestPaint() {
   Pump* p = g_pump.load();
   if (!p) return;
@@ -284,14 +296,16 @@ using namespace platform_detail::platform_qt;
 BOOL PeekMessageA(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
   PumpWindowSystem(false);
   platform_detail::wnd::CollectRetired();
-  if (Take(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
-  // Painting comes after everything posted, as WM_PAINT does.
-  const bool wantsPaint = (first == 0 && last == 0) || (first <= WM_PAINT && WM_PAINT <= last);
-  if (wantsPaint && PaintPending()) {
+  const bool removing = (remove & PM_REMOVE) != 0;
+  if (Take(msg, window, first, last, removing)) return TRUE;
+  // Painting comes after everything posted, as WM_PAINT does; timers come after painting. Painting once
+  // per call lets a timer through even past a window that keeps invalidating itself.
+  auto wants = [&](UINT message) { return (first == 0 && last == 0) || (first <= message && message <= last); };
+  if (wants(WM_PAINT) && PaintPending()) {
     FlushPaints();
-    if (Take(msg, window, first, last, (remove & PM_REMOVE) != 0)) return TRUE;
+    if (Take(msg, window, first, last, removing)) return TRUE;
   }
-  return FALSE;
+  return wants(WM_TIMER) && TakeDueTimer(msg, window, removing) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
@@ -300,6 +314,7 @@ BOOL WaitMessage() {
     FlushPaints();
     if (!QueueEmpty()) return TRUE;
   }
+  if (AnyTimerDue()) return TRUE;
   PumpWindowSystem(true);
   return TRUE;
 }

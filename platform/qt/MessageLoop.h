@@ -1,6 +1,7 @@
 #pragma once
 // The message queue and its pump. Posted messages wait in one queue, in the order posted; the pump drains
-// them between Qt's own events, and paints the windows that need it when the queue is empty.
+// them between Qt's own events, paints the windows that need it when the queue is empty, and makes the
+// messages of due timers last of all.
 //
 // While PeekMessage or WaitMessage let Qt deliver its pending events (input turns into posted messages,
 // timers post WM_TIMER), the pump is held back so the caller sees those messages itself.
@@ -31,6 +32,16 @@ bool QueueEmpty();
 void PurgeWindow(HWND window);
 // Drops a queued WM_TIMER of one timer; answers whether there is one queued (when `drop` is false).
 bool QueuedTimer(HWND window, UINT_PTR id, bool drop);
+
+// Window timers are not queued: a timer that falls due is marked, and its WM_TIMER is made when the queue
+// has nothing else and the windows are painted (timers come last, and a busy handler never finds a backlog
+// of them). TimerDue tells the pump that a timer fell due.
+void TimerDue();
+// Whether a timer is marked due.
+bool AnyTimerDue();
+// Makes the WM_TIMER of the timer marked due first (for `window` and its children; any with null), clearing
+// the mark when `remove`. Implemented with the timers.
+bool TakeDueTimer(MSG* out, HWND window, bool remove);
 
 // A window's update region or frame became invalid: paint it when the queue is empty.
 void RequestPaint();

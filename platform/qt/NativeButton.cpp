@@ -4,10 +4,12 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "platform/qt/QtApp.h"
+#include "platform/win/Gdi.h"
 
 namespace platform_detail::platform_qt {
 
@@ -56,5 +58,22 @@ void NativeButton::SetTextLeft(bool left) {
 }
 
 int NativeButton::CaptionHeight() const { return QFontMetrics(widget()->font()).height(); }
+
+namespace {
+QColor Q(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+}  // namespace
+
+void NativeButton::SetColors(COLORREF background, COLORREF text) {
+  QPalette p = widget()->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Window, Q(background));
+    p.setColor(g, QPalette::WindowText, Q(text));
+    p.setColor(g, QPalette::ButtonText, Q(text));
+    p.setColor(g, QPalette::Base, Q(GetSysColor(COLOR_WINDOW)));
+    p.setColor(g, QPalette::Text, Q(GetSysColor(COLOR_WINDOWTEXT)));
+  }
+  widget()->setPalette(p);
+  Invalidate();
+}
 
 }  // namespace platform_detail::platform_qt

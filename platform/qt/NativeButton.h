@@ -27,6 +27,9 @@ class NativeButton : public NativeWidget {
   void SetTextLeft(bool left);
   // Group boxes: the height of the caption line, where the frame starts.
   int CaptionHeight() const;
+  // The text colour is the caption's only: the box and its mark keep the window colours, as the system
+  // draws them whatever the control's font colour.
+  void SetColors(COLORREF background, COLORREF text) override;
 
  private:
   NativeButton(Kind kind, QWidget* widget) : NativeWidget(widget), kind_(kind) {}

@@ -26,7 +26,7 @@ class NativeWidget {
   // Follows the window's client size, font and colours (system colours are resolved here).
   void Resize(int width, int height);
   void SetFont(HFONT font);
-  void SetColors(COLORREF background, COLORREF text);
+  virtual void SetColors(COLORREF background, COLORREF text);
   void SetEnabled(bool enabled);
 
   // Renders the widget into `dc` at its client origin.

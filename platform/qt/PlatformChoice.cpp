@@ -1,8 +1,12 @@
 #include "platform/qt/PlatformChoice.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
 
 #include <cstdlib>
+
+#include "platform/qt/QtApp.h"
 
 namespace platform_detail::platform_qt {
 
@@ -12,6 +16,15 @@ void ChooseQtPlatform() {
   if (chosen && *chosen) return;
   const char* display = std::getenv("DISPLAY");
   ::setenv("QT_QPA_PLATFORM", display && *display ? "xcb" : "offscreen", 1);
+}
+
+bool NoScreen() {
+  EnsureApplication();
+  static const bool none = [] {
+    const QString name = QGuiApplication::platformName();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+  }();
+  return none;
 }
 
 }  // namespace platform_detail::platform_qt

@@ -6,5 +6,8 @@
 namespace platform_detail::platform_qt {
 
 void ChooseQtPlatform();
+// There is no screen the user sees: Qt runs on the offscreen (or minimal) platform, as in the tests. The one
+// answer to that question for the whole layer (pointer moves, raising, mouse grabs, desktop dialogs).
+bool NoScreen();
 
 }  // namespace platform_detail::platform_qt

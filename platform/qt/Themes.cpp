@@ -1,6 +1,7 @@
 // Theme parts drawn by the Fusion style, the same on every desktop. Each part is rendered over a copy of
 // what the context already shows, then put back through the context's clip.
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -13,6 +14,7 @@
 
 #include "platform/qt/GdiRaster.h"
 #include "platform/qt/QtApp.h"
+#include "platform/qt/WindowInternals.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Themes.h"
 
@@ -179,7 +181,14 @@ using namespace platform_detail::gdi;
 
 BOOL IsThemeActive() { return TRUE; }
 BOOL IsAppThemed() { return (g_properties.load() & STAP_ALLOW_CONTROLS) ? TRUE : FALSE; }
-void SetThemeAppProperties(DWORD flags) { g_properties = flags; }
+void SetThemeAppProperties(DWORD flags) {
+  const bool wasThemed = IsAppThemed();
+  g_properties = flags;
+  if (wasThemed == (IsAppThemed() != FALSE) || !QCoreApplication::instance()) return;
+  // The wrapped controls change their look with the switch; every window paints again in its new look.
+  platform_detail::platform_qt::ApplyControlStyle();
+  for (HWND h : platform_detail::wnd::All()) platform_detail::wnd::InvalidateAll(h);
+}
 DWORD GetThemeAppProperties() { return g_properties.load(); }
 
 HTHEME OpenThemeData(HWND, const char* classList) {

@@ -32,6 +32,17 @@ void OrphanDcs(HWND h);
 // Sends WM_PAINT (or only WM_NCPAINT) when the window needs it and is showing.
 void PaintNow(HWND__* w);
 
+// ---- Drawing over child windows ----
+// A context of `w` (device origin and visible part in window coordinates) that draws over its showing
+// children as a context without DCX_CLIPCHILDREN does: it draws on the picture the user sees. What lands
+// outside the children goes into the window's own picture; what lands on a child shows in an overlay above
+// the children, so the child's own picture stays intact, until the child next draws there or the stroke is
+// undone (an inverted band inverted again). Null when no showing child lies in `visible`.
+HDC OverChildrenDc(HWND__* w, QPoint origin, const QRegion& visible);
+void ReleaseOverChildrenDc(HDC dc);
+// `h` drew into its picture at `windowRect`: the overlays of its ancestors give way there.
+void ClearOverlaysAbove(HWND h, const QRect& windowRect);
+
 // ---- Non-client area ----
 LRESULT DefaultNcCalcSize(HWND__* w, WPARAM calcValid, LPARAM params);
 void DefaultNcPaint(HWND__* w);

@@ -6,9 +6,11 @@
 // window's top-left corner), as WM_NCCALCSIZE laid it out. The backing image covers the whole window.
 
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QWidget>
 
 #include <map>
 #include <optional>
@@ -83,6 +85,11 @@ struct HWND__ {
   QRect barRect[2];        // window coordinates; empty while a bar is hidden
 
   platform_detail::platform_qt::HostWidget* host = nullptr;
+
+  // What contexts that draw over the children left on them (window coordinates; see OverChildrenDc).
+  QImage overlay;
+  QRegion overlayArea;
+  QPointer<QWidget> overlayWidget;
 };
 
 namespace platform_detail::wnd {

@@ -1,6 +1,7 @@
-// Window timers over QTimer. A tick posts WM_TIMER unless one of the same timer is still waiting in the
-// queue (ticks do not pile up behind a busy handler); a timer with a procedure has it called when the
-// message is dispatched.
+// Window timers over QTimer. A tick marks the timer due; the message loop makes its WM_TIMER when nothing
+// else is waiting and the windows are painted (see MessageLoop.h), so ticks never pile up behind a busy
+// handler and never keep the windows from painting. A timer with a procedure has it called when the message
+// is dispatched.
 //
 // While a test holds the manual clock (platform/testing/ManualClock.h) the QTimers stand still and each
 // timer keeps the manual time it falls due at instead.
@@ -30,6 +31,8 @@ struct WindowTimer {
   UINT elapse = kMinimumElapse;
   unsigned long long due = 0;  // manual time of the next tick
   unsigned long long order = 0;  // when it was set: ties of `due` fire in this order
+  bool pending = false;          // due: its WM_TIMER is made when the loop next has nothing else
+  unsigned long long pendingOrder = 0;  // when it fell due: the earliest comes out first
 };
 
 // Never destroyed: forms with timers are freed by the application at exit, after function statics are gone.
@@ -45,6 +48,12 @@ std::optional<unsigned long long>& ManualNow() {
 }
 int g_manualHolders = 0;
 unsigned long long g_nextOrder = 0;
+unsigned long long g_nextPending = 0;
+// While AdvanceTime runs: the time it moves the clock to. A busy handler may push the clock past it; the
+// timers then wait for the next time the loop runs.
+std::optional<unsigned long long> g_advanceTarget;
+
+bool HeldByManualClock() { return g_advanceTarget && ManualNow() && *ManualNow() > *g_advanceTarget; }
 
 std::chrono::steady_clock::duration Uptime() { return std::chrono::steady_clock::now().time_since_epoch(); }
 
@@ -54,17 +63,11 @@ unsigned long long RealTicks() {
 
 void Fire(Key key) {
   auto it = Timers().find(key);
-  if (it == Timers().end()) return;
+  if (it == Timers().end() || it->second.pending) return;
   if (key.first && !platform_detail::wnd::IsLive(key.first)) return;
-  if (platform_detail::platform_qt::QueuedTimer(key.first, key.second, false)) return;
-  MSG m;
-  m.hwnd = key.first;
-  m.message = WM_TIMER;
-  m.wParam = key.second;
-  m.lParam = reinterpret_cast<LPARAM>(it->second.proc);
-  m.time = GetTickCount();
-  GetCursorPos(&m.pt);
-  platform_detail::platform_qt::Post(m);
+  it->second.pending = true;
+  it->second.pendingOrder = g_nextPending++;
+  platform_detail::platform_qt::TimerDue();
 }
 
 // Runs the timer by the clock that holds now: its QTimer in real time, its due time by the manual clock.
@@ -105,6 +108,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     QObject::connect(t.timer, &QTimer::timeout, [key] { platform_detail::platform_qt::Guarded([key] { Fire(key); }); });
   }
   t.proc = proc;
+  t.pending = false;  // set again, the timer starts over
   t.elapse = std::clamp<UINT>(elapse, kMinimumElapse, 0x7FFFFFFF);
   t.order = g_nextOrder++;
   Schedule(t);
@@ -117,6 +121,40 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
   Remove(it);
   return TRUE;
 }
+
+namespace platform_detail::platform_qt {
+
+bool AnyTimerDue() {
+  if (HeldByManualClock()) return false;
+  for (const auto& [key, t] : Timers()) {
+    if (t.pending) return true;
+  }
+  return false;
+}
+
+bool TakeDueTimer(MSG* out, HWND window, bool remove) {
+  if (HeldByManualClock()) return false;
+  auto first = Timers().end();
+  for (auto it = Timers().begin(); it != Timers().end(); ++it) {
+    if (!it->second.pending) continue;
+    if (window && !(it->first.first && platform_detail::wnd::IsWithin(it->first.first, window))) continue;
+    if (first == Timers().end() || it->second.pendingOrder < first->second.pendingOrder) first = it;
+  }
+  if (first == Timers().end()) return false;
+  if (remove) first->second.pending = false;
+  if (out) {
+    *out = MSG{};
+    out->hwnd = first->first.first;
+    out->message = WM_TIMER;
+    out->wParam = first->first.second;
+    out->lParam = reinterpret_cast<LPARAM>(first->second.proc);
+    out->time = GetTickCount();
+    GetCursorPos(&out->pt);
+  }
+  return true;
+}
+
+}  // namespace platform_detail::platform_qt
 
 namespace platform_detail::wnd {
 
@@ -152,6 +190,8 @@ ManualClock::~ManualClock() {
 
 void ManualClock::AdvanceTime(DWORD ms) {
   const unsigned long long target = *ManualNow() + ms;
+  const std::optional<unsigned long long> outer = g_advanceTarget;
+  g_advanceTarget = target;
   for (;;) {
     // The next timer to fall due; a handler may set or kill timers, so look again after every tick.
     auto next = Timers().end();
@@ -169,8 +209,18 @@ void ManualClock::AdvanceTime(DWORD ms) {
     platform_detail::platform_qt::Guarded([key] { Fire(key); });
     platform_detail::platform_qt::RunPendingMessages();
   }
-  *ManualNow() = target;
+  *ManualNow() = std::max(*ManualNow(), target);
   platform_detail::platform_qt::RunPendingMessages();
+  g_advanceTarget = outer;
+}
+
+void ManualClock::Elapse(DWORD ms) {
+  *ManualNow() += ms;
+  for (auto& [key, t] : Timers()) {
+    if (t.due > *ManualNow()) continue;
+    while (t.due <= *ManualNow()) t.due += t.elapse;
+    Fire(key);
+  }
 }
 
 unsigned long long ManualClock::Now() const { return GetTickCount64(); }

@@ -19,6 +19,9 @@ class ManualClock {
 
   // Moves the clocks on by `ms`, firing the timers that fall due up to the new time.
   void AdvanceTime(DWORD ms);
+  // Time passes without the loop running, as in a handler that is busy for `ms`: the timers that fall due
+  // meanwhile are marked due once each and fire when the loop next gets to them (after painting).
+  void Elapse(DWORD ms);
   // GetTickCount64 as it stands now.
   unsigned long long Now() const;
 };

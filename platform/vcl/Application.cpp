@@ -1,6 +1,8 @@
 // TApplication: the application object and its hidden window, the message loop (message hook, keys routed
 // to controls first, hints), exception handling, the main form, minimising and restoring.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <typeinfo>
@@ -8,6 +10,8 @@
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/PlatformChoice.h"
+#include "platform/qt/QtApp.h"
+#include "platform/qt/WindowObject.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/FormsInternal.h"
@@ -25,16 +29,44 @@ constexpr const char* kApplicationClass = "TApplication";
 
 TApplication* TApplicationRef::Existing() { return g_application; }
 
+namespace {
+
+// Forms still alive when the program ends are destroyed as forms (OnDestroy, their destructors) while the
+// toolkit is still whole. Static objects and exit handlers go in the reverse order of their making, and the
+// toolkit makes most of its own after the application object exists, so an exit handler of ours would run
+// after them. The main thread's thread-local objects go first, before any exit handler: the teardown hangs
+// on one of those.
+void TearDownApplication() {
+  if (!g_application) return;
+  // Forms that go now may still ask for the application: it stays reachable until it is gone.
+  delete g_application;
+  g_application = nullptr;
+  g_applicationGone = true;
+  platform_detail::wnd::CollectRetired();
+  platform_detail::platform_qt::ShutDownApplication();
+}
+
+struct TeardownAtExit {
+  ~TeardownAtExit() { TearDownApplication(); }
+};
+
+void ArrangeTeardown() {
+  if (gettid() == getpid()) {
+    static thread_local TeardownAtExit teardown;
+    (void)teardown;
+  } else {
+    // An application made on another thread cannot wait for that thread's end; the exit handler is the
+    // best there is.
+    std::atexit(TearDownApplication);
+  }
+}
+
+}  // namespace
+
 TApplication* TApplicationRef::Get() {
   if (!g_application && !g_applicationGone) {
     g_application = new TApplication(nullptr);
-    // Forms still alive when the program ends are destroyed as forms (OnDestroy, their destructors).
-    std::atexit([] {
-      // Forms that go now may still ask for the application: it stays reachable until it is gone.
-      delete g_application;
-      g_application = nullptr;
-      g_applicationGone = true;
-    });
+    ArrangeTeardown();
   }
   return g_application;
 }
@@ -91,6 +123,7 @@ TApplication::~TApplication() {
   DestroyForms();
   // Whatever else the application owns goes while it is still the application the controls ask for.
   DestroyComponents();
+  if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
   platform_detail::platform_qt::SetMessageProcessor(nullptr);
   platform_detail::platform_qt::SetExceptionHandler(nullptr);
 }

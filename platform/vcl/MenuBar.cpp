@@ -94,7 +94,7 @@ void TMainMenu::PaintBar() {
   HWND window = form_->Handle();
   const TRect bar = BarRect();
   if (bar.bottom <= bar.top) return;
-  HDC dc = GetWindowDC(window);
+  HDC dc = GetDCEx(window, nullptr, DCX_WINDOW | DCX_CLIPCHILDREN);  // the frame only
   HBRUSH face = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(clBtnFace)));
   FillRect(dc, &bar, face);
   DeleteObject(face);

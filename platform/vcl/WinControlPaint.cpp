@@ -153,7 +153,7 @@ void TWinControl::WMNCPaint(TMessage& Message) {
   OffsetRect(&client, -window.left, -window.top);
   RECT ring = client;
   InflateRect(&ring, borderWidth_, borderWidth_);
-  HDC dc = GetWindowDC(handle_);
+  HDC dc = GetDCEx(handle_, nullptr, DCX_WINDOW | DCX_CLIPCHILDREN);  // the frame only
   ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
   if (borderWidth_ > 0) {
     HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));

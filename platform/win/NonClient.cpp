@@ -72,7 +72,7 @@ LRESULT DefaultNcCalcSize(HWND__* w, WPARAM, LPARAM params) {
 
 void DefaultNcPaint(HWND__* w) {
   if (w->client == QRect(QPoint(0, 0), w->rect.size())) return;
-  HDC dc = GetWindowDC(w);
+  HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CLIPCHILDREN);  // the frame only
   if (!dc) return;
   QRect r(QPoint(0, 0), w->rect.size());
   auto toRect = [](const QRect& q) { return RECT{q.left(), q.top(), q.left() + q.width(), q.top() + q.height()}; };

@@ -35,12 +35,18 @@ const QRegion& Nothing() {
   return r;
 }
 
-HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint) {
+// `overChildren`: the context draws over the window's children too (no DCX_CLIPCHILDREN).
+HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint, bool overChildren = false) {
   if (visible.isEmpty()) visible = Nothing();
   HWND h = w;
-  HDC dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) {
-    if (platform_detail::wnd::IsLive(h)) platform_detail::platform_qt::ScheduleBlit(h, r);
-  });
+  HDC dc = overChildren ? platform_detail::wnd::OverChildrenDc(w, origin, visible) : nullptr;
+  if (!dc) {
+    dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) {
+      if (!platform_detail::wnd::IsLive(h)) return;
+      platform_detail::platform_qt::ScheduleBlit(h, r);
+      platform_detail::wnd::ClearOverlaysAbove(h, r);
+    });
+  }
   if (dc) Dcs()[dc] = WindowDc{w, paint};
   return dc;
 }
@@ -58,7 +64,12 @@ int Depth(HWND h) {
   return d;
 }
 
+// The window LockWindowUpdate holds: it and its children do not paint until it is let go.
+HWND g_locked = nullptr;
+
 bool NeedsPaint(HWND__* w) {
+  if (g_locked && !platform_detail::wnd::IsLive(g_locked)) g_locked = nullptr;  // held by a window now gone
+  if (g_locked && platform_detail::wnd::IsWithin(w, g_locked)) return false;
   return !w->messageOnly && w->redrawOff == 0 && (!w->update.isEmpty() || w->frameInvalid) && platform_detail::wnd::IsShowing(w);
 }
 
@@ -297,7 +308,7 @@ HDC GetWindowDC(HWND window) {
   if (!window) return GetDC(nullptr);
   HWND__* w = platform_detail::wnd::Live(window);
   if (!w || w->messageOnly) return nullptr;
-  return MakeDc(w, QPoint(), QRegion(QRect(QPoint(0, 0), w->rect.size())), false);
+  return MakeDc(w, QPoint(), QRegion(QRect(QPoint(0, 0), w->rect.size())), false, true);
 }
 
 HDC GetDCEx(HWND window, HRGN clip, DWORD flags) {
@@ -311,7 +322,7 @@ HDC GetDCEx(HWND window, HRGN clip, DWORD flags) {
     if (flags & DCX_INTERSECTRGN) visible &= inImage;
     if (flags & DCX_EXCLUDERGN) visible -= inImage;
   }
-  return MakeDc(w, origin, visible, false);
+  return MakeDc(w, origin, visible, false, (flags & DCX_CLIPCHILDREN) == 0);
 }
 
 int ReleaseDC(HWND, HDC dc) {
@@ -319,6 +330,7 @@ int ReleaseDC(HWND, HDC dc) {
   if (it == Dcs().end() || it->second.paint) return 0;
   Dcs().erase(it);
   DeleteDC(dc);
+  platform_detail::wnd::ReleaseOverChildrenDc(dc);
   return 1;
 }
 
@@ -327,7 +339,18 @@ HWND WindowFromDC(HDC dc) {
   return it == Dcs().end() ? nullptr : it->second.window;
 }
 
-BOOL LockWindowUpdate(HWND) { return TRUE; }
+BOOL LockWindowUpdate(HWND window) {
+  if (!window) {
+    if (!g_locked) return FALSE;
+    g_locked = nullptr;
+    if (platform_detail::platform_qt::PaintPending()) platform_detail::platform_qt::RequestPaint();
+    return TRUE;
+  }
+  if (g_locked && !platform_detail::wnd::IsLive(g_locked)) g_locked = nullptr;
+  if (g_locked || !platform_detail::wnd::IsLive(window)) return FALSE;
+  g_locked = window;
+  return TRUE;
+}
 
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
                    UINT flags) {

@@ -1,6 +1,7 @@
 #pragma once
 // Resources compiled into the program (platform/resources): bitmaps, cursors, icons and raw data, found by
-// name (case-insensitive, as resource names are) or by number.
+// name (case-insensitive, as resource names are) or by number. Every layer's named resources are there (see
+// platform/README.md); files the program opens as files stay in data/.
 
 #include "platform/win/Gdi.h"
 

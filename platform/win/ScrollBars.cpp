@@ -29,7 +29,7 @@ void Clamp(ScrollBar& b) {
 
 void RepaintBar(HWND__* w, int bar) {
   if (w->barRect[bar].isEmpty() || !IsShowing(w)) return;
-  HDC dc = GetWindowDC(w);
+  HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CLIPCHILDREN);  // the frame only
   PaintScrollBar(w, bar, dc);
   ReleaseDC(w, dc);
 }

@@ -35,7 +35,7 @@ void Send(int code, int pos) {
 void Repaint() {
   HWND__* w = Live(g.window);
   if (!w) return;
-  HDC dc = GetWindowDC(w);
+  HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CLIPCHILDREN);  // the frame only
   PaintScrollBar(w, g.bar, dc);
   ReleaseDC(w, dc);
 }
@@ -177,7 +177,7 @@ bool ScrollTrackingRelease(QPoint screen) {
   if (g.part == sbThumb) Send(SB_THUMBPOSITION, window->bars[bar].trackPos);
   Stop();
   if (HWND__* w = Live(window)) {
-    HDC dc = GetWindowDC(w);
+    HDC dc = GetDCEx(w, nullptr, DCX_WINDOW | DCX_CLIPCHILDREN);  // the frame only
     PaintScrollBar(w, bar, dc);
     ReleaseDC(w, dc);
     SendMessageA(window, MessageOf(bar), MAKEWPARAM(SB_ENDSCROLL, 0), 0);

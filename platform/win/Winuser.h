@@ -332,13 +332,19 @@ BOOL RedrawWindow(HWND window, const RECT* r, HRGN region, UINT flags);
 BOOL UpdateWindow(HWND window);
 // A context on the client area (GetDC) or the whole window (GetWindowDC), valid until ReleaseDC. What is
 // drawn shows at the next screen update. GetDC(null) draws nowhere but measures like the screen.
+// GetWindowDC, and GetDCEx without DCX_CLIPCHILDREN, draw over the window's children as well (the picture
+// the user sees): what lands on a child shows above it until the child next draws there, or until it is
+// undone (an inverted band inverted again); the child's own picture stays as it is.
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
 constexpr DWORD DCX_WINDOW = 0x1, DCX_CACHE = 0x2, DCX_CLIPCHILDREN = 0x8, DCX_CLIPSIBLINGS = 0x10,
-                DCX_PARENTCLIP = 0x20, DCX_EXCLUDERGN = 0x40, DCX_INTERSECTRGN = 0x80;
+                DCX_PARENTCLIP = 0x20, DCX_EXCLUDERGN = 0x40, DCX_INTERSECTRGN = 0x80, DCX_LOCKWINDOWUPDATE = 0x400;
 HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
 int ReleaseDC(HWND window, HDC dc);
 HWND WindowFromDC(HDC dc);
+// Holds the painting of one window and its children (their invalidations wait) so that a line drawn over
+// them with GetDCEx stays as drawn; null lets it go and the waiting paints run. One window at a time: FALSE
+// while another is held.
 BOOL LockWindowUpdate(HWND window);
 
 constexpr UINT SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004, SW_SMOOTHSCROLL = 0x0010;

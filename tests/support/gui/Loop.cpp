@@ -1,5 +1,6 @@
 #include "tests/support/gui/Loop.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/qt/QtApp.h"
@@ -23,9 +24,10 @@ void Pump() {
 }
 
 bool WaitUntil(const std::function<bool()>& done, int limitMs) {
-  const DWORD start = GetTickCount();
+  // Real time, not GetTickCount: a test may hold the manual clock, which stands still.
+  const auto start = std::chrono::steady_clock::now();
   while (!done()) {
-    if (GetTickCount() - start > static_cast<DWORD>(limitMs)) return done();
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limitMs)) return done();
     Application->ProcessMessages();
     Sleep(2);
   }

@@ -290,6 +290,18 @@ TDemoForm::TDemoForm(TComponent* AOwner) : TForm(AOwner) {
   PopupButton->OnClick = TNotifyEvent(this, &TDemoForm::PopupButtonClick);
   PopupButton->SetParent(Toolbar);
 
+  // Controls that wrap toolkit widgets, beside the layer's own button: one look for all of them.
+  ShowDisabled = new TCheckBox(this);
+  ShowDisabled->SetBounds(140, 8, 130, 20);
+  ShowDisabled->SetCaption("Show disabled");
+  ShowDisabled->Font()->SetColor(clMaroon);  // the caption's colour, never the mark's
+  ShowDisabled->SetChecked(true);
+  ShowDisabled->SetParent(Toolbar);
+  OkButton = new TButton(this);
+  OkButton->SetBounds(290, 5, 75, 25);
+  OkButton->SetCaption("OK");
+  OkButton->SetParent(Toolbar);
+
   Status = new TDemoStatus(this);
   Status->SetAlign(alBottom);
   Status->SetCaption("Ready");

@@ -4,6 +4,7 @@
 // that show in a hint window and in the status line.
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 // A list of numbered rows drawn on its canvas, scrolled through its vertical scroll bar.
 class TDemoList : public TCustomControl {
@@ -90,6 +91,8 @@ class TDemoForm : public TForm {
 
   TCustomControl* Toolbar = nullptr;
   TDemoButton* PopupButton = nullptr;
+  TCheckBox* ShowDisabled = nullptr;
+  TButton* OkButton = nullptr;
   TDemoList* List = nullptr;
   TDemoStatus* Status = nullptr;
   TDemoPopup* Popup = nullptr;

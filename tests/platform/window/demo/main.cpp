@@ -1,11 +1,13 @@
 // The window layer's demonstration: the demo form as a program. With --screenshot PATH it shows the form,
-// opens the pop-up and a hint, saves a picture of the screen's windows to PATH and ends.
+// opens the pop-up and a hint, saves a picture of the screen's windows to PATH and ends. --classic switches
+// theming off first (the classic look of every control).
 
 #include <cstdio>
 #include <cstring>
 
 #include "DemoForm.h"
 #include "platform/qt/WindowCapture.h"
+#include "platform/win/Themes.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+    if (std::strcmp(argv[i], "--classic") == 0) SetThemeAppProperties(0);
   }
   Application->Initialize();
   Application->SetTitle("Trovix platform demo");
