@@ -35,5 +35,10 @@ function(trovix_test name)
     TROVIX_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     TROVIX_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Each test program gets a runtime folder of its own: the window sockets of the programs that run at the
+  # same time would otherwise all be peers of each other, and a busy one slows every cross-process post.
+  set(runtime ${CMAKE_BINARY_DIR}/runtime/${name})
+  file(MAKE_DIRECTORY ${runtime})
+  file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime}")
 endfunction()
