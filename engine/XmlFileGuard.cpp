@@ -23,11 +23,12 @@ struct TinyXmlTables : TiXmlBase {
 enum class Encoding { Unknown, Utf8, Legacy };
 
 // A step-by-step walk over the text as TinyXML's recursive parser makes it, keeping only the element depth.
-// Positions past the text read as NUL, as the parser's C string does. Where TinyXML reports an error and stops,
-// the walk stops too (answering kNpos).
+// Positions past the text read as NUL, as the padding after the parser's C string does. Where TinyXML reports
+// an error and stops, the walk stops too (answering kNpos).
 class NestingWalk {
 public:
-    NestingWalk(const std::string& text, int limit) : s_(text.substr(0, text.find('\0'))), limit_(limit) {}
+    // The whole text, NUL bytes included: a UTF-8 step of the parser may jump over a NUL and read on.
+    NestingWalk(const std::string& text, int limit) : s_(text), limit_(limit) {}
 
     int Run();
 
@@ -98,8 +99,9 @@ size_t NestingWalk::Entity(size_t i, std::string* out) const {
     if (At(i + 1) == '#' && At(i + 2) != 0) {
         const bool hex = At(i + 2) == 'x';
         if (hex && At(i + 3) == 0) return kNpos;
-        const size_t semicolon = s_.find(';', i + (hex ? 3 : 2));
-        if (semicolon == kNpos) return kNpos;
+        // The parser looks for the ';' with strchr: up to the next NUL only.
+        const size_t semicolon = s_.find_first_of(std::string(";\0", 2), i + (hex ? 3 : 2));
+        if (semicolon == kNpos || s_[semicolon] != ';') return kNpos;
         unsigned long code = 0;
         unsigned long scale = 1;
         for (size_t q = semicolon - 1; At(q) != (hex ? 'x' : '#'); --q) {

@@ -212,6 +212,7 @@ TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
         "</r><_a><b>" + deep,
         "<r><a></a ><a/><a x='1' y=\"2\"><b></b></a></r>",
         std::string("<r><a>") + '\0' + deep,                    // the parser stops at NUL
+        utf8 + "<r>x\xE2" + std::string(1, '\0') + "x" + deep,   // unless a UTF-8 step jumps over it
     };
     for (const std::string& text : texts) {
         TiXmlDocument doc;
