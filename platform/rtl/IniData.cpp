@@ -34,7 +34,9 @@ void IniData::Parse(const String& text) {
         std::size_t end = text.find('\n', start);
         if (end == String::npos) end = text.size();
         String raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Every CR at the end is line-end debris ("\r\r\n" from a file converted twice); keeping one would
+        // write it back before the LF, and the next read would drop it: each save would change the file.
+        while (!raw.empty() && raw.back() == '\r') raw.pop_back();
         start = end + 1;
 
         const String line = TrimBlanks(raw);

@@ -153,6 +153,20 @@ TYPED_TEST(IniRules, LineBreaksInValuesBecomeSpaces) {
     EXPECT_EQ(Lines(sections), V{"Settings"});
 }
 
+// Lines ending in more than one CR (a file converted twice) read without them, and saving again changes nothing.
+TEST(IniFile, RepeatedCarriageReturnsAreDroppedOnce) {
+    TempDir dir;
+    const std::string path = dir.file("crcr.ini");
+    WriteAll(path, "; note\r\r\n[S]\r\r\nk=v\r\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+    ini.WriteString("S", "w", "1");
+    const std::string first = ReadAll(path);
+    EXPECT_EQ(first, "; note\n[S]\nk=v\nw=1\n");
+    ini.WriteString("S", "w", "1");
+    EXPECT_EQ(ReadAll(path), first);
+}
+
 // A pipe in place of the file is refused at once, never waited on.
 TEST(IniFile, APipeInPlaceOfTheFileIsAReadError) {
     TempDir dir;
