@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -268,6 +269,7 @@ int NestingWalk::Run() {
                     i = ReadName(SkipSpace(i + 1), &name);
                     if (!Live(i)) return deepest;
                     bool content = false;
+                    std::vector<std::string> attributes;  // a name given twice stops the parser
                     while (Live(i)) {
                         i = SkipSpace(i);
                         if (At(i) == '/') {
@@ -279,7 +281,13 @@ int NestingWalk::Run() {
                             content = true;
                             break;
                         }
-                        i = Attribute(i, nullptr, nullptr);
+                        std::string attribute;
+                        i = Attribute(i, &attribute, nullptr);
+                        if (!Live(i) || std::find(attributes.begin(), attributes.end(), attribute) != attributes.end()) {
+                            i = kNpos;
+                            break;
+                        }
+                        attributes.push_back(attribute);
                     }
                     if (content) open.push_back(name);
                     break;

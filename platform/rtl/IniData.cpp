@@ -29,7 +29,9 @@ bool Same(const String& a, const String& b) { return AnsiSameText(a, b); }
 void IniData::Parse(const String& text) {
     sections_.clear();
     sections_.push_back(Section{"", false, {}});
-    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte-order marks are not written back; all of them go, or the next read would take one as text.
+    std::size_t start = 0;
+    while (text.compare(start, 3, "\xEF\xBB\xBF") == 0) start += 3;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == String::npos) end = text.size();

@@ -209,6 +209,7 @@ TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
         "<r>&#<a><a>;" + deep,                                // a broken entity ends the parse
         "<r></rr>" + deep,
         "<r x=1/>" + deep,
+        "<r a=1 b='2' a=\"3\">" + deep,                         // an attribute given twice ends the parse
         "</r><_a><b>" + deep,
         "<r><a></a ><a/><a x='1' y=\"2\"><b></b></a></r>",
         std::string("<r><a>") + '\0' + deep,                    // the parser stops at NUL

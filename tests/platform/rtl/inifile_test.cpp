@@ -153,11 +153,12 @@ TYPED_TEST(IniRules, LineBreaksInValuesBecomeSpaces) {
     EXPECT_EQ(Lines(sections), V{"Settings"});
 }
 
-// Lines ending in more than one CR (a file converted twice) read without them, and saving again changes nothing.
-TEST(IniFile, RepeatedCarriageReturnsAreDroppedOnce) {
+// Lines ending in more than one CR and a doubled byte-order mark (a file converted twice) read without them, and
+// saving again changes nothing.
+TEST(IniFile, RepeatedLineEndsAndMarksAreDroppedOnce) {
     TempDir dir;
     const std::string path = dir.file("crcr.ini");
-    WriteAll(path, "; note\r\r\n[S]\r\r\nk=v\r\r\n");
+    WriteAll(path, "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\r\n[S]\r\r\nk=v\r\r\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
     ini.WriteString("S", "w", "1");
