@@ -23,7 +23,9 @@ private:
 };
 
 // Writes a file's new contents beside it and moves them into place only when all went well, so a failed
-// write never leaves a half-written target. Abandoned (not committed) temporary files are removed.
+// write never leaves a half-written target. Abandoned (not committed) temporary files are removed. From creation
+// to commit the target's folder is locked (flock), so the temporaries of the same target that interrupted
+// writers (a killed process) left behind are removed first; the folder is flushed after the rename.
 class KxTempFile {
 public:
     explicit KxTempFile(const std::string& target);
@@ -40,6 +42,7 @@ public:
 private:
     std::string m_target;
     std::string m_tempPath;
+    KxFd m_folder;  // locked while the file is written
     KxFd m_fd;
     bool m_committed = false;
 };

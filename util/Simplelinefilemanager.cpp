@@ -1,9 +1,11 @@
 #include "util/Simplelinefilemanager.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include "util/Kxutils_fd_internal.h"
 
@@ -44,22 +46,22 @@ void LineFileManager::Clear() {
 void LineFileManager::Cleanup() { Clear(); }
 
 bool LineFileManager::LoadFromFile(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rbe");
-    if (in == nullptr) return false;
+    // Non-blocking, and regular files only: a pipe of that name must not stall the start.
+    KxFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
-    if (::fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
-        std::fclose(in);
-        return false;
-    }
+    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) return false;
     std::string content;
     char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && content.size() <= static_cast<size_t>(kMaxFileBytes)) {
-        content.append(buffer, got);
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.append(buffer, static_cast<size_t>(got));
+        if (content.size() > static_cast<size_t>(kMaxFileBytes)) return false;
     }
-    const bool failed = std::ferror(in) != 0 || content.size() > static_cast<size_t>(kMaxFileBytes);
-    std::fclose(in);
-    if (failed) return false;
 
     Clear();
     size_t start = 0;
