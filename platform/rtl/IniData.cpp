@@ -15,10 +15,14 @@ namespace rtl_detail {
 
 namespace {
 
+// A CR counts as a blank: at the end of a value it is line-end debris that the next read of the written file
+// would drop, so keeping it would make each save change the value.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 String TrimBlanks(const String& s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
 

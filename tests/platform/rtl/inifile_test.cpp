@@ -158,12 +158,13 @@ TYPED_TEST(IniRules, LineBreaksInValuesBecomeSpaces) {
 TEST(IniFile, RepeatedLineEndsAndMarksAreDroppedOnce) {
     TempDir dir;
     const std::string path = dir.file("crcr.ini");
-    WriteAll(path, "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\r\n[S]\r\r\nk=v\r\r\n");
+    WriteAll(path, "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\r\n[S]\r\r\nk=v\r\r\nt=v\t\r\t\n");
     TIniFile ini(path);
     EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+    EXPECT_EQ(ini.ReadString("S", "t", ""), "v");
     ini.WriteString("S", "w", "1");
     const std::string first = ReadAll(path);
-    EXPECT_EQ(first, "; note\n[S]\nk=v\nw=1\n");
+    EXPECT_EQ(first, "; note\n[S]\nk=v\nt=v\nw=1\n");
     ini.WriteString("S", "w", "1");
     EXPECT_EQ(ReadAll(path), first);
 }
