@@ -76,8 +76,10 @@ bool NestingWalk::Equal(size_t i, const char* tag, bool ignoreCase) const {
 size_t NestingWalk::SkipSpace(size_t i) const {
     if (i == kNpos) return i;
     while (At(i) != 0) {
-        if (encoding_ == Encoding::Utf8 && At(i) == 0xEF &&
-            ((At(i + 1) == 0xBB && At(i + 2) == 0xBF) || (At(i + 1) == 0xBF && (At(i + 2) == 0xBE || At(i + 2) == 0xBF)))) {
+        // In UTF-8 the parser skips byte-order marks (and the two non-characters after U+FEFF) as blanks.
+        const bool mark = At(i) == 0xEF && ((At(i + 1) == 0xBB && At(i + 2) == 0xBF) ||
+                                            (At(i + 1) == 0xBF && (At(i + 2) == 0xBE || At(i + 2) == 0xBF)));
+        if (encoding_ == Encoding::Utf8 && mark) {
             i += 3;
             continue;
         }
@@ -283,7 +285,9 @@ int NestingWalk::Run() {
                         }
                         std::string attribute;
                         i = Attribute(i, &attribute, nullptr);
-                        if (!Live(i) || std::find(attributes.begin(), attributes.end(), attribute) != attributes.end()) {
+                        const bool repeated =
+                            std::find(attributes.begin(), attributes.end(), attribute) != attributes.end();
+                        if (!Live(i) || repeated) {
                             i = kNpos;
                             break;
                         }
@@ -299,6 +303,8 @@ int NestingWalk::Run() {
     return deepest;
 }
 
+std::string TooLarge() { return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes"; }
+
 // Reads at most limit + 1 bytes, so that a file that grows while it is read is still caught.
 std::string ReadRegularFile(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -307,7 +313,7 @@ std::string ReadRegularFile(const std::string& path, std::string& text) {
     std::string reason;
     if (::fstat(fd, &st) != 0) reason = "Failed to open file";
     else if (!S_ISREG(st.st_mode)) reason = "Not a regular file";
-    else if (st.st_size > kMaxXmlFileBytes) reason = "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
+    else if (st.st_size > kMaxXmlFileBytes) reason = TooLarge();
     // Size the buffer by the file, not the limit: description and version files are a few hundred bytes and a
     // check of a thousand packages reads them all in one tick.
     text.assign(reason.empty() ? static_cast<size_t>(st.st_size) + 1 : 0, '\0');
@@ -325,7 +331,7 @@ std::string ReadRegularFile(const std::string& path, std::string& text) {
     ::close(fd);
     text.resize(got);
     if (reason.empty() && got > static_cast<size_t>(kMaxXmlFileBytes))
-        reason = "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
+        reason = TooLarge();
     return reason;
 }
 

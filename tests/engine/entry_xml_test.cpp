@@ -228,8 +228,8 @@ TEST_F(EntryXml, NestingHiddenBehindAnUnknownTagIsRefused) {
     const std::string file = Write("hidden.trovu", "<!x \"> " + Repeat("<a>", 40000));
     KxUpdateEntry entry(manager.get());
     EXPECT_FALSE(entry.LoadXmlFile(file, "Local", "Local."));
-    EXPECT_TRUE(bridge->Logged("ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - Elements nested deeper "
-                               "than 64 levels", 1));
+    EXPECT_TRUE(bridge->Logged(
+        "ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - Elements nested deeper than 64 levels", 1));
 }
 
 // A version file whose text ends in a UTF-8 lead byte: TinyXML steps past the end of its buffer.
@@ -237,7 +237,8 @@ TEST(XmlPadding, LeadByteAtTheEndStaysInsideThePaddedBuffer) {
     const std::string text = "<?xml version=\"1.0\"?><a>\xF0";
     const long page = ::sysconf(_SC_PAGESIZE);
     auto parseAtPageEnd = [&](size_t padding) {
-        char* map = static_cast<char*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        char* map =
+            static_cast<char*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         ASSERT_NE(map, MAP_FAILED);
         ::mprotect(map + page, page, PROT_NONE);
         char* start = map + page - text.size() - 1 - padding;
@@ -254,7 +255,8 @@ TEST(XmlPadding, LeadByteAtTheEndStaysInsideThePaddedBuffer) {
 
 TEST_F(EntryXml, VersionFilesEndingInALeadByteGiveTheErrorLine) {
     for (const char* last : {"\xC3", "\xE2", "\xF0", "\xE2\x82"}) {
-        const std::string file = Write("lead.xml", std::string("<?xml version=\"1.0\"?><root><Program_Version>") + last);
+        const std::string file =
+            Write("lead.xml", std::string("<?xml version=\"1.0\"?><root><Program_Version>") + last);
         KxUpdateEntry entry(manager.get());
         EXPECT_FALSE(entry.ParseVersionFile(file));
     }
@@ -267,7 +269,8 @@ TEST_F(EntryXml, PipesAreRefusedWithoutBlocking) {
     ::alarm(30);  // a loader that waits for a writer ends the test program instead of hanging it
     KxUpdateEntry entry(manager.get());
     EXPECT_FALSE(entry.LoadXmlFile(fifo, "Local", "Local."));
-    EXPECT_TRUE(bridge->Logged("ERROR: Config File '" + fifo + "' could not be loaded by TinyXml lib - Not a regular file", 1));
+    EXPECT_TRUE(
+        bridge->Logged("ERROR: Config File '" + fifo + "' could not be loaded by TinyXml lib - Not a regular file", 1));
     EXPECT_FALSE(entry.ParseVersionFile(fifo));  // the header repair must not wait on it either
     ::alarm(0);
 }
