@@ -1,6 +1,7 @@
 // Image files that ask for more memory than they are worth: the decoded pixels of one file are bounded, and an
 // image whose pixels cannot be allocated is an invalid graphic, never a write through a null image.
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,8 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "gdi_support.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ TEST(ImageBounds, FailedPixelAllocationIsAnInvalidGraphic) {
     }
     std::_Exit(refused == 2 ? 0 : 1);
   };
+  // A fresh process: memory freed by earlier tests would otherwise serve the pixels within the limit.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(loadBoth(), ::testing::ExitedWithCode(0), "");
 }
 #endif
