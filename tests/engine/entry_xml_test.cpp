@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/XmlFileGuard.h"
+#include "tests/engine/xml_tree_support.h"
 #include "tests/engine/entry_support.h"
 
 namespace entrytest {
@@ -169,20 +170,6 @@ TEST(XmlNesting, CountsElementsNotMarkup) {
     EXPECT_EQ(MeasureXmlNesting("<a><a><a><a>", 2), 3);
 }
 
-// The depth of the tree TinyXML built (also what it built before an error): the depth its parser recursed to.
-int TreeDepth(const TiXmlNode* top) {
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> stack{{top, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        deepest = std::max(deepest, depth);
-        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
-            if (child->ToElement()) stack.emplace_back(child, depth + 1);
-    }
-    return deepest;
-}
-
 std::string Repeat(const std::string& part, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += part;
@@ -219,7 +206,7 @@ TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
         TiXmlDocument doc;
         std::string buffer = text + std::string(kXmlParsePadding, '\0');
         doc.Parse(buffer.c_str());
-        EXPECT_EQ(MeasureXmlNesting(text, 1000), TreeDepth(&doc)) << text.substr(0, 60);
+        EXPECT_EQ(MeasureXmlNesting(text, 1000), XmlTreeDepth(&doc)) << text.substr(0, 60);
     }
 }
 

@@ -11,23 +11,7 @@
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "engine/XmlFileGuard.h"
-
-namespace {
-
-int TreeDepth(const TiXmlNode* top) {
-    int deepest = 0;
-    std::vector<std::pair<const TiXmlNode*, int>> stack{{top, 0}};
-    while (!stack.empty()) {
-        auto [node, depth] = stack.back();
-        stack.pop_back();
-        if (depth > deepest) deepest = depth;
-        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
-            if (child->ToElement()) stack.emplace_back(child, depth + 1);
-    }
-    return deepest;
-}
-
-}  // namespace
+#include "tests/engine/xml_tree_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -37,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TiXmlDocument raw;
         const std::string padded = text + std::string(kXmlParsePadding, '\0');
         raw.Parse(padded.c_str());
-        if (MeasureXmlNesting(text, 1 << 20) != TreeDepth(&raw)) std::abort();
+        if (MeasureXmlNesting(text, 1 << 20) != XmlTreeDepth(&raw)) std::abort();
     }
 
     TiXmlDocument doc;
     if (ParseXmlTextGuarded(text, doc).empty()) {
-        if (TreeDepth(&doc) > kMaxXmlNesting) std::abort();
+        if (XmlTreeDepth(&doc) > kMaxXmlNesting) std::abort();
         static KxUpdateManager manager;
         KxUpdateEntry entry(&manager);
         entry.FlattenXmlNode(&doc, "", "Local", "Local.", false);
