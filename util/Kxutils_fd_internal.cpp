@@ -26,6 +26,25 @@ void KxFd::Reset(int fd) {
     m_fd = fd;
 }
 
+KxFd KxOpenRegularFile(const std::string& path, struct stat& st) {
+    KxFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.Close();
+    return fd;
+}
+
+bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size)>& sink) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (!sink(buffer, static_cast<size_t>(got))) return false;
+    }
+}
+
 namespace {
 
 std::string FolderOf(const std::string& target) {

@@ -1,11 +1,8 @@
 #include "util/Simplelinefilemanager.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
 #include "util/Kxutils_fd_internal.h"
 
@@ -46,22 +43,16 @@ void LineFileManager::Clear() {
 void LineFileManager::Cleanup() { Clear(); }
 
 bool LineFileManager::LoadFromFile(const std::string& path) {
-    // Non-blocking, and regular files only: a pipe of that name must not stall the start.
-    KxFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    // Regular files only, never waiting on a pipe of that name: it must not stall the start.
     struct stat st {};
-    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) return false;
+    const KxFd in = KxOpenRegularFile(path, st);
+    if (!in.ok() || st.st_size > kMaxFileBytes) return false;
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.append(buffer, static_cast<size_t>(got));
-        if (content.size() > static_cast<size_t>(kMaxFileBytes)) return false;
-    }
+    const bool read = KxReadChunks(in.get(), [&](const char* data, size_t size) {
+        content.append(data, size);
+        return content.size() <= static_cast<size_t>(kMaxFileBytes);
+    });
+    if (!read) return false;
 
     Clear();
     size_t start = 0;
