@@ -21,6 +21,12 @@ public:
     bool Close();
     // Closes the present descriptor and owns fd instead.
     void Reset(int fd);
+    // Gives up ownership: the descriptor, which the caller now closes.
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
