@@ -1,5 +1,7 @@
 // Ini files: any text parses, serializes and parses again to the same text; a value written (the part of the
 // input after the first NUL) reads back as one value on one line and plants no section or key.
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.find('\n') != std::string::npos || back.find('\r') != std::string::npos) std::abort();
     auto expected = sections;
     bool had = false;
-    for (const std::string& s : sections) had = had || s == "FuzzSection";
+    // Section names match without regard to case.
+    for (const std::string& s : sections) had = had || strcasecmp(s.c_str(), "FuzzSection") == 0;
     if (!had) expected.push_back("FuzzSection");
     if (third.Sections().size() != expected.size()) std::abort();
     return 0;
