@@ -64,6 +64,7 @@ std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolder
             // Redirect files are often written on Windows: "..\Tools" names the same folder as "../Tools".
             KX_ForwardToBackslashes(line);
             KX_ReplaceEnvVars(line);
+            if (line.empty()) continue;  // a line of removed variables only ("%DRIVES%") names no folder
             lines.push_back(line);
         }
     }

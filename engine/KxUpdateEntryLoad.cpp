@@ -1,5 +1,8 @@
 // Loading an entry's description file: XML flattened into dotted keys, zipped packages unpacked first.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,25 +41,26 @@ std::string FindFirstMatchingFile(const std::string& folder, const std::string& 
 }
 
 void RepairXmlFileHeader(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    unsigned char head[6] = {};
-    const size_t got = std::fread(head, 1, sizeof head, f);
-    const bool damaged = got == sizeof head && !std::feof(f) && head[0] == 0 &&
+    // Non-blocking and regular files only: a pipe of that name must not stall the check.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    unsigned char head[7] = {};
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, head, sizeof head, 0);
+    // Six bytes of header and at least one more: the damaged mark alone is not a file to mend.
+    const bool damaged = got == static_cast<ssize_t>(sizeof head) && head[0] == 0 &&
                          std::equal(head + 1, head + 6, reinterpret_cast<const unsigned char*>("?xml "));
-    std::fclose(f);
-    if (!damaged) return;
-    f = std::fopen(path.c_str(), "r+b");
-    if (!f) return;
-    std::fseek(f, 0, SEEK_SET);
-    std::fputc('<', f);
-    std::fclose(f);
+    if (damaged) {
+        const char lessThan = '<';
+        (void)!::pwrite(fd, &lessThan, 1, 0);
+    }
+    ::close(fd);
 }
 
 bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix) {
-    std::string reason = CheckXmlFileLimits(path);
-    TiXmlDocument doc(path.c_str());
-    if (reason.empty() && !doc.LoadFile()) reason = doc.ErrorDesc() ? doc.ErrorDesc() : "";
+    TiXmlDocument doc;
+    const std::string reason = ParseXmlFileGuarded(path, doc);
     if (!reason.empty()) {
         LogErrorMessage("Config File '" + path + "' could not be loaded by TinyXml lib - " + reason);
         return false;

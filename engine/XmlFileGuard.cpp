@@ -1,80 +1,366 @@
 #include "engine/XmlFileGuard.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <tinyxml.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+#include <vector>
 
 namespace {
 
-// Index just past the end marker, or the text's end when the marker is missing.
-size_t SkipPast(const std::string& text, size_t from, const char* marker, size_t markerLength) {
-    const size_t at = text.find(marker, from);
-    return at == std::string::npos ? text.size() : at + markerLength;
-}
+constexpr size_t kNpos = std::string::npos;
 
-// Index of the '>' that ends the tag starting at 'from', ignoring '>' inside quoted attribute values.
-size_t FindTagEnd(const std::string& text, size_t from) {
-    char quote = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
+// Exposes TinyXML's own byte-length table for UTF-8 lead bytes, so the walk below steps as the parser does.
+struct TinyXmlTables : TiXmlBase {
+    static int Utf8Length(unsigned char c) { return utf8ByteTable[c]; }
+};
+
+enum class Encoding { Unknown, Utf8, Legacy };
+
+// A step-by-step walk over the text as TinyXML's recursive parser makes it, keeping only the element depth.
+// Positions past the text read as NUL, as the padding after the parser's C string does. Where TinyXML reports
+// an error and stops, the walk stops too (answering kNpos).
+class NestingWalk {
+public:
+    // The whole text, NUL bytes included: a UTF-8 step of the parser may jump over a NUL and read on.
+    NestingWalk(const std::string& text, int limit) : s_(text), limit_(limit) {}
+
+    int Run();
+
+private:
+    enum class Node { Declaration, Comment, CData, Unknown, Element };
+
+    unsigned char At(size_t i) const { return i < s_.size() ? static_cast<unsigned char>(s_[i]) : 0; }
+    bool Live(size_t i) const { return i != kNpos && At(i) != 0; }
+    static bool IsSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+    static bool IsAlpha(unsigned char c) { return c >= 127 || std::isalpha(c); }
+    static bool IsAlphaNum(unsigned char c) { return c >= 127 || std::isalnum(c); }
+    static unsigned char Lower(unsigned char c) { return c < 128 ? static_cast<unsigned char>(std::tolower(c)) : c; }
+
+    bool Equal(size_t i, const char* tag, bool ignoreCase) const;
+    size_t SkipSpace(size_t i) const;
+    size_t ReadName(size_t i, std::string* name) const;
+    size_t Entity(size_t i, std::string* out) const;
+    size_t Char(size_t i, std::string* out) const;
+    size_t ReadText(size_t i, bool trim, const char* end, std::string* out) const;
+    size_t Attribute(size_t i, std::string* name, std::string* value) const;
+    Node Identify(size_t i) const;
+    size_t Declaration(size_t i, std::string* encoding) const;
+    size_t Comment(size_t i) const;
+    size_t CData(size_t i) const;
+    size_t Unknown(size_t i) const;
+    size_t Text(size_t i) const;
+
+    std::string s_;
+    int limit_;
+    Encoding encoding_ = Encoding::Unknown;
+};
+
+bool NestingWalk::Equal(size_t i, const char* tag, bool ignoreCase) const {
+    if (i == kNpos || At(i) == 0) return false;
+    for (; *tag; ++tag, ++i) {
+        const unsigned char c = At(i);
+        if (c == 0) return false;
+        const unsigned char t = static_cast<unsigned char>(*tag);
+        if (ignoreCase ? Lower(c) != Lower(t) : c != t) return false;
     }
-    return text.size();
+    return true;
 }
 
-}  // namespace
-
-int MeasureXmlNesting(const std::string& text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] != '<') {
-            ++i;
+size_t NestingWalk::SkipSpace(size_t i) const {
+    if (i == kNpos) return i;
+    while (At(i) != 0) {
+        // In UTF-8 the parser skips byte-order marks (and the two non-characters after U+FEFF) as blanks.
+        const bool mark = At(i) == 0xEF && ((At(i + 1) == 0xBB && At(i + 2) == 0xBF) ||
+                                            (At(i + 1) == 0xBF && (At(i + 2) == 0xBE || At(i + 2) == 0xBF)));
+        if (encoding_ == Encoding::Utf8 && mark) {
+            i += 3;
             continue;
         }
-        if (text.compare(i, 4, "<!--") == 0) {
-            i = SkipPast(text, i + 4, "-->", 3);
-        } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-            i = SkipPast(text, i + 9, "]]>", 3);
-        } else if (i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '!')) {
-            i = FindTagEnd(text, i + 1) + 1;
-        } else {
-            const size_t end = FindTagEnd(text, i + 1);
-            const bool closing = i + 1 < text.size() && text[i + 1] == '/';
-            const bool selfClosing = end < text.size() && text[end - 1] == '/';
-            if (closing) {
-                if (depth > 0) --depth;
-            } else if (!selfClosing) {
-                if (++depth > deepest) deepest = depth;
-                if (deepest > limit) return limit + 1;
-            }
-            i = end + 1;
+        if (!IsSpace(At(i))) break;
+        ++i;
+    }
+    return i;
+}
+
+size_t NestingWalk::ReadName(size_t i, std::string* name) const {
+    if (!Live(i) || !(IsAlpha(At(i)) || At(i) == '_')) return kNpos;
+    const size_t start = i;
+    while (At(i) != 0 && (IsAlphaNum(At(i)) || At(i) == '_' || At(i) == '-' || At(i) == '.' || At(i) == ':')) ++i;
+    if (name) name->assign(s_, start, i - start);
+    return i;
+}
+
+// "&#123;", "&#x1F;", the five named entities, or a lone '&'.
+size_t NestingWalk::Entity(size_t i, std::string* out) const {
+    if (At(i + 1) == '#' && At(i + 2) != 0) {
+        const bool hex = At(i + 2) == 'x';
+        if (hex && At(i + 3) == 0) return kNpos;
+        // The parser looks for the ';' with strchr: up to the next NUL only.
+        const size_t semicolon = s_.find_first_of(std::string(";\0", 2), i + (hex ? 3 : 2));
+        if (semicolon == kNpos || s_[semicolon] != ';') return kNpos;
+        unsigned long code = 0;
+        unsigned long scale = 1;
+        for (size_t q = semicolon - 1; At(q) != (hex ? 'x' : '#'); --q) {
+            const unsigned char c = At(q);
+            unsigned digit = 0;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            else return kNpos;
+            code += scale * digit;
+            scale *= hex ? 16 : 10;
         }
+        // Only the declaration's encoding value is kept, and it is read before any encoding is known: one byte.
+        if (out) out->push_back(static_cast<char>(code));
+        return semicolon + 1;
+    }
+    static const std::pair<const char*, char> kNamed[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    for (const auto& [name, c] : kNamed) {
+        if (s_.compare(i, std::strlen(name), name) == 0) {
+            if (out) out->push_back(c);
+            return i + std::strlen(name);
+        }
+    }
+    if (out) out->push_back('&');
+    return i + 1;
+}
+
+size_t NestingWalk::Char(size_t i, std::string* out) const {
+    const int length = encoding_ == Encoding::Utf8 ? TinyXmlTables::Utf8Length(At(i)) : 1;
+    if (length == 1) {
+        if (At(i) == '&') return Entity(i, out);
+        if (out) out->push_back(static_cast<char>(At(i)));
+        return i + 1;
+    }
+    if (length == 0) return kNpos;
+    if (out)
+        for (int k = 0; k < length && At(i + k) != 0; ++k) out->push_back(static_cast<char>(At(i + k)));
+    return i + static_cast<size_t>(length);
+}
+
+size_t NestingWalk::ReadText(size_t i, bool trim, const char* end, std::string* out) const {
+    if (trim) i = SkipSpace(i);
+    while (Live(i) && !Equal(i, end, false)) {
+        if (trim && IsSpace(At(i))) {
+            ++i;
+        } else {
+            i = Char(i, out);
+        }
+    }
+    if (Live(i)) i += std::strlen(end);
+    return Live(i) ? i : kNpos;
+}
+
+size_t NestingWalk::Attribute(size_t i, std::string* name, std::string* value) const {
+    i = SkipSpace(i);
+    if (!Live(i)) return kNpos;
+    i = ReadName(i, name);
+    if (!Live(i)) return kNpos;
+    i = SkipSpace(i);
+    if (At(i) != '=') return kNpos;
+    i = SkipSpace(i + 1);
+    if (!Live(i)) return kNpos;
+    if (At(i) == '\'' || At(i) == '"') {
+        const char quote[2] = {static_cast<char>(At(i)), 0};
+        return ReadText(i + 1, false, quote, value);
+    }
+    while (At(i) != 0 && !IsSpace(At(i)) && At(i) != '/' && At(i) != '>') {
+        if (At(i) == '\'' || At(i) == '"') return kNpos;
+        if (value) value->push_back(static_cast<char>(At(i)));
+        ++i;
+    }
+    return i;
+}
+
+NestingWalk::Node NestingWalk::Identify(size_t i) const {
+    if (Equal(i, "<?xml", true)) return Node::Declaration;
+    if (Equal(i, "<!--", false)) return Node::Comment;
+    if (Equal(i, "<![CDATA[", false)) return Node::CData;
+    if (Equal(i, "<!", false)) return Node::Unknown;
+    if (IsAlpha(At(i + 1)) || At(i + 1) == '_') return Node::Element;
+    return Node::Unknown;
+}
+
+size_t NestingWalk::Declaration(size_t i, std::string* encoding) const {
+    i += 5;
+    while (Live(i)) {
+        if (At(i) == '>') return i + 1;
+        i = SkipSpace(i);
+        if (Equal(i, "version", true) || Equal(i, "standalone", true)) {
+            i = Attribute(i, nullptr, nullptr);
+        } else if (Equal(i, "encoding", true)) {
+            encoding->clear();
+            i = Attribute(i, nullptr, encoding);
+        } else {
+            while (At(i) != 0 && At(i) != '>' && !IsSpace(At(i))) ++i;
+        }
+    }
+    return kNpos;
+}
+
+size_t NestingWalk::Comment(size_t i) const {
+    i += 4;
+    while (At(i) != 0 && !Equal(i, "-->", false)) ++i;
+    return At(i) != 0 ? i + 3 : i;
+}
+
+size_t NestingWalk::CData(size_t i) const {
+    i += 9;
+    while (At(i) != 0 && !Equal(i, "]]>", false)) ++i;
+    return ReadText(i, false, "]]>", nullptr);
+}
+
+size_t NestingWalk::Unknown(size_t i) const {
+    ++i;
+    while (At(i) != 0 && At(i) != '>') ++i;
+    return At(i) == '>' ? i + 1 : i;
+}
+
+size_t NestingWalk::Text(size_t i) const {
+    i = ReadText(i, true, "<", nullptr);
+    return Live(i) ? i - 1 : kNpos;
+}
+
+int NestingWalk::Run() {
+    if (At(0) == 0xEF && At(1) == 0xBB && At(2) == 0xBF) encoding_ = Encoding::Utf8;
+    std::vector<std::string> open;  // names of the elements whose content is being read, outermost first
+    int deepest = 0;
+    size_t i = SkipSpace(0);
+    while (Live(i)) {
+        if (!open.empty() && At(i) != '<') {
+            i = Text(i);
+        } else if (!open.empty() && Equal(i, "</", false)) {
+            // The innermost element's content ends here; anything but its own end tag stops the parser.
+            const std::string endTag = "</" + open.back();
+            if (!Equal(i, endTag.c_str(), false)) break;
+            i = SkipSpace(i + endTag.size());
+            if (At(i) != '>') break;
+            ++i;
+            open.pop_back();
+        } else if (At(i) != '<') {
+            break;  // text outside every element ends the document
+        } else {
+            switch (Identify(i)) {
+                case Node::Declaration: {
+                    std::string declared;
+                    i = Declaration(i, &declared);
+                    if (open.empty() && encoding_ == Encoding::Unknown) {
+                        const std::string value = declared.substr(0, declared.find('\0'));
+                        const bool utf8 = value.empty() || strncasecmp(value.c_str(), "UTF-8", 5) == 0 ||
+                                          strncasecmp(value.c_str(), "UTF8", 4) == 0;
+                        encoding_ = utf8 ? Encoding::Utf8 : Encoding::Legacy;
+                    }
+                    break;
+                }
+                case Node::Comment: i = Comment(i); break;
+                case Node::CData: i = CData(i); break;
+                case Node::Unknown: i = Unknown(i); break;
+                case Node::Element: {
+                    // The element's own parse is one level deeper than its parent's, attributes and all.
+                    if (static_cast<int>(open.size()) + 1 > deepest) deepest = static_cast<int>(open.size()) + 1;
+                    if (deepest > limit_) return limit_ + 1;
+                    std::string name;
+                    i = ReadName(SkipSpace(i + 1), &name);
+                    if (!Live(i)) return deepest;
+                    bool content = false;
+                    std::vector<std::string> attributes;  // a name given twice stops the parser
+                    while (Live(i)) {
+                        i = SkipSpace(i);
+                        if (At(i) == '/') {
+                            i = At(i + 1) == '>' ? i + 2 : kNpos;
+                            break;
+                        }
+                        if (At(i) == '>') {
+                            ++i;
+                            content = true;
+                            break;
+                        }
+                        std::string attribute;
+                        i = Attribute(i, &attribute, nullptr);
+                        const bool repeated =
+                            std::find(attributes.begin(), attributes.end(), attribute) != attributes.end();
+                        if (!Live(i) || repeated) {
+                            i = kNpos;
+                            break;
+                        }
+                        attributes.push_back(attribute);
+                    }
+                    if (content) open.push_back(name);
+                    break;
+                }
+            }
+        }
+        i = SkipSpace(i);
     }
     return deepest;
 }
 
-std::string CheckXmlFileLimits(const std::string& path) {
+std::string TooLarge() { return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes"; }
+
+// Reads at most limit + 1 bytes, so that a file that grows while it is read is still caught.
+std::string ReadRegularFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return "Failed to open file";
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
-    if (!S_ISREG(st.st_mode)) return "Not a regular file";
-    if (st.st_size > kMaxXmlFileBytes)
-        return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
+    std::string reason;
+    if (::fstat(fd, &st) != 0) reason = "Failed to open file";
+    else if (!S_ISREG(st.st_mode)) reason = "Not a regular file";
+    else if (st.st_size > kMaxXmlFileBytes) reason = TooLarge();
     // Size the buffer by the file, not the limit: description and version files are a few hundred bytes and a
-    // check of a thousand packages reads them all in one tick. Never more than the limit, even if the file grew.
-    std::string text(static_cast<size_t>(st.st_size), '\0');
-    in.read(text.data(), st.st_size);
-    text.resize(static_cast<size_t>(in.gcount()));
+    // check of a thousand packages reads them all in one tick.
+    text.assign(reason.empty() ? static_cast<size_t>(st.st_size) + 1 : 0, '\0');
+    size_t got = 0;
+    while (reason.empty() && got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            reason = "Failed to open file";
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    if (reason.empty() && got > static_cast<size_t>(kMaxXmlFileBytes))
+        reason = TooLarge();
+    return reason;
+}
+
+}  // namespace
+
+int MeasureXmlNesting(const std::string& text, int limit) { return NestingWalk(text, limit).Run(); }
+
+std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
+    // TinyXML's file reader turns CR LF and lone CR into LF before parsing; parsing from memory must too.
+    size_t out = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            text[out++] = '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    text.resize(out);
     if (MeasureXmlNesting(text, kMaxXmlNesting) > kMaxXmlNesting)
         return "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
+    text.append(kXmlParsePadding, '\0');
+    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    if (doc.Error()) return doc.ErrorDesc() ? doc.ErrorDesc() : "Error";
     return "";
+}
+
+std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc) {
+    std::string text;
+    const std::string reason = ReadRegularFile(path, text);
+    return reason.empty() ? ParseXmlTextGuarded(std::move(text), doc) : reason;
 }

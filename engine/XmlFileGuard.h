@@ -1,16 +1,28 @@
-// Limits checked before an XML file is handed to TinyXML, whose parser recurses once per nesting level and
-// reads the whole file into memory: a damaged or hostile file must give an error line, not a crash.
+// Limits checked before an XML file is handed to TinyXML, whose parser (and the tree it builds) recurses once per
+// nesting level and reads the whole text into memory: a damaged or hostile file must give an error line, not a
+// crash.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+class TiXmlDocument;
 
 inline constexpr long kMaxXmlFileBytes = 1024 * 1024;  // description and version files are a few hundred bytes
 inline constexpr int kMaxXmlNesting = 64;
+// NUL bytes after the text: TinyXML's UTF-8 steps may jump up to three bytes past the terminating NUL before it
+// looks at a byte again.
+inline constexpr size_t kXmlParsePadding = 8;
 
-// "" when the file may be parsed (also when it cannot be opened: TinyXML reports that itself); otherwise the
-// reason it is refused.
-std::string CheckXmlFileLimits(const std::string& path);
+// Reads the file once (a regular file only; a pipe or device of that name is refused without waiting on it) and
+// parses that text into doc. "" when the document parsed; otherwise the reason it did not.
+std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc);
 
-// The deepest element nesting of the text, counting open tags against close tags; stops counting once the
-// limit is passed and returns limit + 1.
+// The same for text already in memory: line ends as TinyXML's own file reader leaves them, the nesting limit, and
+// a buffer that TinyXML cannot read past.
+std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc);
+
+// The deepest element nesting TinyXML's parser reaches on this text, following its tokenizer step by step
+// (declarations, comments, CDATA, unknown tags, quoted attributes, entities, the document's encoding); stops
+// once the limit is passed and returns limit + 1.
 int MeasureXmlNesting(const std::string& text, int limit);

@@ -1,7 +1,10 @@
 // File-descriptor helpers shared by the units that write files; not part of the library's interface.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Owns one descriptor; closes it on destruction.
@@ -11,19 +14,34 @@ public:
     ~KxFd();
     KxFd(const KxFd&) = delete;
     KxFd& operator=(const KxFd&) = delete;
+    KxFd(KxFd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     bool ok() const { return m_fd >= 0; }
     int get() const { return m_fd; }
     // Closes now; false when close reports an error.
     bool Close();
     // Closes the present descriptor and owns fd instead.
     void Reset(int fd);
+    // Gives up ownership: the descriptor, which the caller now closes.
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
 
 private:
     int m_fd;
 };
 
+// Opens a regular file for reading without waiting on a pipe or device of that name (refused); fills st.
+// Not ok() when the file cannot be opened or is not a regular file.
+KxFd KxOpenRegularFile(const std::string& path, struct stat& st);
+// Hands the rest of the file to sink chunk by chunk; false on a read error or when sink answers false.
+bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size)>& sink);
+
 // Writes a file's new contents beside it and moves them into place only when all went well, so a failed
-// write never leaves a half-written target. Abandoned (not committed) temporary files are removed.
+// write never leaves a half-written target. Abandoned (not committed) temporary files are removed. From creation
+// to commit the target's folder is locked (flock), so the temporaries of the same target that interrupted
+// writers (a killed process) left behind are removed first; the folder is flushed after the rename.
 class KxTempFile {
 public:
     explicit KxTempFile(const std::string& target);
@@ -40,6 +58,7 @@ public:
 private:
     std::string m_target;
     std::string m_tempPath;
+    KxFd m_folder;  // locked while the file is written
     KxFd m_fd;
     bool m_committed = false;
 };

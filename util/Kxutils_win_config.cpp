@@ -1,7 +1,10 @@
 // The KEY=VALUE reader, the configuration folder and the one-time copy of the settings file into it.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "util/Kxutils_fd_internal.h"
 #include "util/Kxutils_win.h"
 
 namespace {
@@ -42,8 +45,13 @@ bool NeedsSubPath(const std::string& value, const std::string& folder, const std
 
 bool KX_GetValueFromKeyValueFile(const std::string& file, const std::string& key, std::string& value) {
     value.clear();
-    FILE* in = std::fopen(file.c_str(), "rbe");
+    // Regular files only, never waiting on a pipe of that name: this is read at start-up.
+    struct stat st {};
+    KxFd fd = KxOpenRegularFile(file, st);
+    if (!fd.ok()) return false;
+    FILE* in = ::fdopen(fd.get(), "rb");
     if (in == nullptr) return false;
+    fd.Release();  // the stream closes it
     char buffer[kLineBuffer];
     bool found = false;
     while (!found && std::fgets(buffer, sizeof buffer, in) != nullptr) {

@@ -89,23 +89,13 @@ bool KX_UnlinkFile(const std::string& path) { return !path.empty() && ::unlink(p
 bool KX_DeleteFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
 
 bool KX_CopyFile(const std::string& source, const std::string& target) {
-    KxFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (!in.ok() || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const KxFd in = KxOpenRegularFile(source, st);
+    if (!in.ok()) return false;
     KxTempFile out(target);
     if (!out.ok()) return false;
     ::fchmod(out.fd(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (!out.Write(buffer, static_cast<size_t>(got))) return false;
-    }
-    return out.Commit();
+    return KxReadChunks(in.get(), [&](const char* data, size_t size) { return out.Write(data, size); }) && out.Commit();
 }
 
 bool KX_CreateFolderTree(const std::string& path) {

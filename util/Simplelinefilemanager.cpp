@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "util/Kxutils_fd_internal.h"
 
@@ -44,22 +43,16 @@ void LineFileManager::Clear() {
 void LineFileManager::Cleanup() { Clear(); }
 
 bool LineFileManager::LoadFromFile(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rbe");
-    if (in == nullptr) return false;
+    // Regular files only, never waiting on a pipe of that name: it must not stall the start.
     struct stat st {};
-    if (::fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileBytes) {
-        std::fclose(in);
-        return false;
-    }
+    const KxFd in = KxOpenRegularFile(path, st);
+    if (!in.ok() || st.st_size > kMaxFileBytes) return false;
     std::string content;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && content.size() <= static_cast<size_t>(kMaxFileBytes)) {
-        content.append(buffer, got);
-    }
-    const bool failed = std::ferror(in) != 0 || content.size() > static_cast<size_t>(kMaxFileBytes);
-    std::fclose(in);
-    if (failed) return false;
+    const bool read = KxReadChunks(in.get(), [&](const char* data, size_t size) {
+        content.append(data, size);
+        return content.size() <= static_cast<size_t>(kMaxFileBytes);
+    });
+    if (!read) return false;
 
     Clear();
     size_t start = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/qt/ByteIo.h"
+#include "platform/qt/DibCodec.h"
 
 namespace platform_detail::gdi {
 
@@ -80,7 +81,12 @@ HBITMAP DecodeBmpToBitmap(const unsigned char* data, std::size_t size, std::stri
   if (!hasFileHeader || pixelsAt < at || pixelsAt >= size) pixelsAt = at;
   const std::size_t need = DibStride(l.width, l.bpp) * static_cast<std::size_t>(l.height);
   if (need == 0 || pixelsAt + need > size) return Fail(error);
+  if (static_cast<std::size_t>(l.width) * static_cast<std::size_t>(l.height) > kMaxDecodedPixels) return Fail(error);
   BitmapObj* b = NewBitmap(l.width, l.height, l.bpp);
+  if (b->surface_.isNull()) {  // the allocation failed
+    DeleteObject(b);
+    return Fail(error);
+  }
   if (l.bpp <= 8) b->table = table;
   b->masks = l.masks;
   DecodeDib(l, data + pixelsAt, table, b->surface_);

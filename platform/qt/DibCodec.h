@@ -11,6 +11,10 @@
 
 namespace platform_detail::gdi {
 
+// The most pixels one image file may decode to, all its images together (256 MiB as 32-bit pixels): a small
+// file can otherwise ask for any amount (an icon's entries may all point at one large image).
+constexpr std::size_t kMaxDecodedPixels = std::size_t{1} << 26;
+
 // Bytes of one row of `width` pixels at `bpp` bits, padded to 32 bits. 0 when the size does not fit.
 std::size_t DibStride(int width, int bpp);
 

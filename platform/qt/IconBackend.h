@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/DibCodec.h"
 #include "platform/win/Gdi.h"
 
 struct HICON__ {
@@ -35,7 +36,9 @@ bool DecodeIconFile(const unsigned char* data, std::size_t size, std::vector<Ico
 int BestIconImage(const std::vector<IconImage>& images, int want);
 // An ICO file (or CUR with the hot spot) holding `image` as one 32-bit image.
 std::vector<unsigned char> EncodeIconFile(const QImage& image, bool cursor, QPoint hotspot);
-// A 32-bit image from a DIB with its AND mask as stored in ICO files and icon resources.
-bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error);
+// A 32-bit image from a DIB with its AND mask as stored in ICO files and icon resources (or a PNG image), of at
+// most `maxPixels` pixels. False with a reason for data that is not valid or an image that cannot be allocated.
+bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error,
+                   std::size_t maxPixels = kMaxDecodedPixels);
 
 }  // namespace platform_detail::gdi

@@ -1,6 +1,10 @@
 // ICO and CUR files: a directory of images, each a PNG or a DIB of twice the height whose lower half is the
 // colour image and whose upper half is the one-bit AND mask (bottom-up, so the mask follows the colours).
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,19 +14,56 @@
 
 namespace platform_detail::gdi {
 
-bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error) {
-  if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
+namespace {
+
+constexpr const char* kInvalidIcon = "Icon image is not valid";
+
+bool IsPng(const unsigned char* data, std::size_t size) { return size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0; }
+
+// The pixel count an icon image declares (PNG header or DIB header), read without decoding; 0 when it is not an
+// image this reader takes.
+std::size_t DeclaredPixels(const unsigned char* data, std::size_t size) {
+  if (IsPng(data, size)) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                               static_cast<qsizetype>(std::min<std::size_t>(size, 1u << 30)));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    const QSize s = reader.size();
+    return s.isValid() ? static_cast<std::size_t>(s.width()) * static_cast<std::size_t>(s.height()) : 0;
+  }
+  if (size < sizeof(BITMAPINFOHEADER)) return 0;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, data, sizeof(h));
+  if (h.biWidth <= 0 || h.biHeight / 2 <= 0) return 0;
+  return static_cast<std::size_t>(h.biWidth) * static_cast<std::size_t>(h.biHeight / 2);
+}
+
+}  // namespace
+
+bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int& bpp, std::string& error,
+                   std::size_t maxPixels) {
+  if (IsPng(data, size)) {
+    const std::size_t pixels = DeclaredPixels(data, size);
+    if (pixels == 0 || pixels > maxPixels) {
+      error = kInvalidIcon;
+      return false;
+    }
     out = QImage::fromData(data, static_cast<int>(std::min<std::size_t>(size, 1u << 30)), "PNG");
     if (out.isNull()) {
-      error = "Icon image is not valid";
+      error = kInvalidIcon;
       return false;
     }
     out = out.convertToFormat(QImage::Format_ARGB32);
+    if (out.isNull()) {
+      error = kInvalidIcon;
+      return false;
+    }
     bpp = 32;
     return true;
   }
   if (size < sizeof(BITMAPINFOHEADER)) {
-    error = "Icon image is not valid";
+    error = kInvalidIcon;
     return false;
   }
   BITMAPINFOHEADER h;
@@ -32,7 +73,7 @@ bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int
   bpp = h.biBitCount;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size || w <= 0 || ht <= 0 || w > 1024 || ht > 1024 ||
       (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) || h.biCompression != BI_RGB) {
-    error = "Icon image is not valid";
+    error = kInvalidIcon;
     return false;
   }
   std::size_t offset = h.biSize;
@@ -40,7 +81,7 @@ bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int
   if (bpp <= 8) {
     const std::size_t n = h.biClrUsed ? std::min<std::size_t>(h.biClrUsed, std::size_t{1} << bpp) : (std::size_t{1} << bpp);
     if (offset + n * 4 > size) {
-      error = "Icon image is not valid";
+      error = kInvalidIcon;
       return false;
     }
     table.resize(n);
@@ -51,7 +92,7 @@ bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int
   const std::size_t andStride = DibStride(w, 1);
   const std::size_t andSize = andStride * static_cast<std::size_t>(ht);
   if (offset + xorSize > size) {
-    error = "Icon image is not valid";
+    error = kInvalidIcon;
     return false;
   }
   DibLayout l;
@@ -60,7 +101,15 @@ bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int
   l.bpp = bpp;
   l.masks = DefaultMasks(bpp);
   l.useAlpha = bpp == 32;
+  if (static_cast<std::size_t>(w) * static_cast<std::size_t>(ht) > maxPixels) {
+    error = kInvalidIcon;
+    return false;
+  }
   out = QImage(w, ht, QImage::Format_ARGB32);
+  if (out.isNull()) {  // the allocation failed
+    error = kInvalidIcon;
+    return false;
+  }
   DecodeDib(l, data + offset, table, out);
   bool hasAlpha = false;
   if (bpp == 32) {
@@ -87,15 +136,30 @@ bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int
 bool DecodeIconFile(const unsigned char* data, std::size_t size, std::vector<IconImage>& out, std::string& error) {
   out.clear();
   if (!data || size < 6 || Read<WORD>(data) != 0 || (Read<WORD>(data + 2) != 1 && Read<WORD>(data + 2) != 2)) {
-    error = "Icon image is not valid";
+    error = kInvalidIcon;
     return false;
   }
   const bool cursor = Read<WORD>(data + 2) == 2;
   const int count = Read<WORD>(data + 4);
   if (count == 0 || 6 + static_cast<std::size_t>(count) * 16 > size) {
-    error = "Icon image is not valid";
+    error = kInvalidIcon;
     return false;
   }
+  // The images together stay within the bound, counted from their headers before any is decoded: every entry
+  // may point at the same large image.
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i) {
+    const unsigned char* e = data + 6 + 16 * i;
+    const DWORD bytes = Read<DWORD>(e + 8);
+    const DWORD at = Read<DWORD>(e + 12);
+    if (at > size || bytes > size - at) continue;
+    total += DeclaredPixels(data + at, bytes);
+    if (total > kMaxDecodedPixels) {
+      error = kInvalidIcon;
+      return false;
+    }
+  }
+  std::size_t left = kMaxDecodedPixels;
   for (int i = 0; i < count; ++i) {
     const unsigned char* e = data + 6 + 16 * i;
     const DWORD bytes = Read<DWORD>(e + 8);
@@ -104,13 +168,14 @@ bool DecodeIconFile(const unsigned char* data, std::size_t size, std::vector<Ico
     IconImage img;
     int bpp = 0;
     std::string why;
-    if (!DecodeIconDib(data + at, bytes, img.image, bpp, why)) continue;
+    if (!DecodeIconDib(data + at, bytes, img.image, bpp, why, left)) continue;
+    left -= std::min(left, static_cast<std::size_t>(img.image.width()) * static_cast<std::size_t>(img.image.height()));
     img.bpp = bpp;
     if (cursor) img.hotspot = QPoint(Read<WORD>(e + 4), Read<WORD>(e + 6));
     out.push_back(img);
   }
   if (out.empty()) {
-    error = "Icon image is not valid";
+    error = kInvalidIcon;
     return false;
   }
   return true;

@@ -1,7 +1,9 @@
 #include "platform/qt/RuntimeDir.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,12 +27,43 @@ std::string MakePrivateFolder(const std::string& path) {
   return IsPrivateFolder(path) ? path : std::string();
 }
 
+// $XDG_CACHE_HOME, else ~/.cache; empty when neither is an absolute path.
+std::string CacheHome() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return cache;
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.cache";
+  return std::string();
+}
+
 }  // namespace
 
 std::string RuntimeDir() {
   const char* xdg = std::getenv("XDG_RUNTIME_DIR");
   if (xdg && xdg[0] == '/' && IsPrivateFolder(xdg)) return MakePrivateFolder(std::string(xdg) + "/trovix");
-  return MakePrivateFolder("/tmp/trovix-" + std::to_string(::getuid()));
+  // Anybody may create /tmp/trovix-<uid> first and so take away the sockets and named objects. Once that has
+  // happened the user's own folder under the home cache is used, also by every later process (which checks it
+  // first), so that all of them keep meeting in one place even after the other folder is gone again.
+  const std::string shared = "/tmp/trovix-" + std::to_string(::getuid());
+  const std::string cache = CacheHome();
+  const std::string fallback = cache.empty() ? std::string() : cache + "/trovix-runtime";
+  std::string dir;
+  if (!fallback.empty() && IsPrivateFolder(fallback)) {
+    dir = fallback;
+  } else {
+    dir = MakePrivateFolder(shared);
+    if (!dir.empty() || fallback.empty()) return dir;
+    if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    dir = MakePrivateFolder(fallback);
+    if (dir.empty()) return dir;
+  }
+  static std::once_flag logged;
+  std::call_once(logged, [&] {
+    std::fprintf(stderr,
+                 "trovix: %s was not a private folder of this user; the window sockets and named objects use %s\n",
+                 shared.c_str(), dir.c_str());
+  });
+  return dir;
 }
 
 }  // namespace platform_detail::ipc

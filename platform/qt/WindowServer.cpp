@@ -33,7 +33,7 @@ namespace platform_detail::ipc {
 namespace {
 
 constexpr std::size_t kMaxConnections = 16;
-constexpr int kIdleMs = 10000;       // a client that says nothing for this long is dropped
+constexpr std::chrono::milliseconds kIdle(10000);  // a client that sends no complete line for this long is dropped
 constexpr DWORD kWriteWait = 2000;   // a client that does not take its reply for this long is dropped
 constexpr int kExitWait = 2000;      // how long the exit waits for a reply being written
 
@@ -71,8 +71,7 @@ std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
 
 struct Client {
   int fd = -1;
-  std::string input;
-  std::chrono::steady_clock::time_point lastHeard;
+  platform_detail::wire::LineReader reader;
 };
 
 class Server {
@@ -137,7 +136,7 @@ class Server {
       for (std::size_t i = 0; i < clients.size(); ++i) {
         Client& c = clients[i];
         const short events = fds[i + 2].revents;
-        const bool keep = events ? ServeLocked(c) : now - c.lastHeard < std::chrono::milliseconds(kIdleMs);
+        const bool keep = (events == 0 || ServeLocked(c)) && !c.reader.IdleFor(kIdle, now);
         if (!keep) {
           ::close(c.fd);
           c.fd = -1;
@@ -165,7 +164,7 @@ class Server {
         ::close(fd);
         continue;
       }
-      clients.push_back(Client{fd, std::string(), std::chrono::steady_clock::now()});
+      clients.push_back(Client{fd, platform_detail::wire::LineReader(std::chrono::steady_clock::now())});
     }
   }
 
@@ -180,10 +179,8 @@ class Server {
     const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
     if (got == 0) return false;
     if (got < 0) return errno == EAGAIN || errno == EINTR;
-    c.lastHeard = std::chrono::steady_clock::now();
-    c.input.append(chunk, static_cast<std::size_t>(got));
     std::vector<std::string> lines;
-    const bool ok = platform_detail::wire::TakeLines(c.input, lines);
+    const bool ok = c.reader.Feed(chunk, static_cast<std::size_t>(got), std::chrono::steady_clock::now(), lines);
     for (const std::string& line : lines)
       if (!Reply(c.fd, Answer(line))) return false;
     return ok;

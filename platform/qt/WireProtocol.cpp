@@ -153,4 +153,12 @@ bool TakeLines(std::string& buffer, std::vector<std::string>& lines) {
   return buffer.size() < kMaxLine;
 }
 
+bool LineReader::Feed(const char* data, std::size_t size, Clock::time_point now, std::vector<std::string>& lines) {
+  buffer_.append(data, size);
+  const std::size_t before = lines.size();
+  const bool ok = TakeLines(buffer_, lines);
+  if (lines.size() > before) lastLine_ = now;
+  return ok;
+}
+
 }  // namespace platform_detail::wire

@@ -3,6 +3,7 @@
 // one request or reply per line, fields separated by a tab, at most kMaxLine bytes with the line end. Pure
 // functions, so both ends and the tests share them. Private to platform/.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,5 +59,21 @@ std::optional<std::string> Unescape(const std::string& text);
 // Splits off the complete lines at the front of `buffer` (without their ends). False when a line is longer
 // than kMaxLine, after which the connection is dropped.
 bool TakeLines(std::string& buffer, std::vector<std::string>& lines);
+
+// A server's reading end of one connection: the start of a line not yet complete, and when the last complete
+// line came. A connection is idle from its last complete line on, so bytes that never finish a request (one
+// every few seconds) do not keep it.
+class LineReader {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit LineReader(Clock::time_point opened) : lastLine_(opened) {}
+  // Adds received bytes; complete lines go to `lines`. False when a line is longer than kMaxLine.
+  bool Feed(const char* data, std::size_t size, Clock::time_point now, std::vector<std::string>& lines);
+  bool IdleFor(Clock::duration limit, Clock::time_point now) const { return now - lastLine_ >= limit; }
+
+ private:
+  std::string buffer_;
+  Clock::time_point lastLine_;
+};
 
 }  // namespace platform_detail::wire

@@ -1,9 +1,12 @@
 #include "platform/rtl/IniData.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 
 #include "platform/rtl/SysUtils.h"
@@ -12,10 +15,14 @@ namespace rtl_detail {
 
 namespace {
 
+// A CR counts as a blank: at the end of a value it is line-end debris that the next read of the written file
+// would drop, so keeping it would make each save change the value.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 String TrimBlanks(const String& s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
 
@@ -26,12 +33,16 @@ bool Same(const String& a, const String& b) { return AnsiSameText(a, b); }
 void IniData::Parse(const String& text) {
     sections_.clear();
     sections_.push_back(Section{"", false, {}});
-    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte-order marks are not written back; all of them go, or the next read would take one as text.
+    std::size_t start = 0;
+    while (text.compare(start, 3, "\xEF\xBB\xBF") == 0) start += 3;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == String::npos) end = text.size();
         String raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // Every CR at the end is line-end debris ("\r\r\n" from a file converted twice); keeping one would
+        // write it back before the LF, and the next read would drop it: each save would change the file.
+        while (!raw.empty() && raw.back() == '\r') raw.pop_back();
         start = end + 1;
 
         const String line = TrimBlanks(raw);
@@ -86,7 +97,11 @@ bool IniData::Read(const String& section, const String& key, String& value) cons
     return false;
 }
 
-void IniData::Write(const String& section, const String& key, const String& value) {
+void IniData::Write(const String& section, const String& key, const String& text) {
+    // A value is one line: a line break in it would start new keys or sections when the file is read again.
+    String value = text;
+    for (char& c : value)
+        if (c == '\r' || c == '\n') c = ' ';
     Section* s = Find(section);
     if (s == nullptr) {
         sections_.push_back(Section{section, true, {}});
@@ -161,10 +176,16 @@ void IniData::DeleteKey(const String& section, const String& key) {
 }
 
 String ReadTextFile(const String& fileName, std::size_t maxBytes) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe of that name is refused below instead of waiting for a writer.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return String();
         RaiseInOutError(errno);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        RaiseInOutError(EINVAL);
     }
     String text;
     char buffer[64 * 1024];
@@ -187,9 +208,71 @@ String ReadTextFile(const String& fileName, std::size_t maxBytes) {
     return text;
 }
 
-bool ReplaceFile(const String& fileName, const String& contents) {
-    String temp = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+namespace {
+
+String FolderOf(const String& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    if (slash == String::npos) return ".";
+    return slash == 0 ? String("/") : fileName.substr(0, slash);
+}
+
+String NameOf(const String& fileName) {
+    const std::size_t slash = fileName.rfind('/');
+    return slash == String::npos ? fileName : fileName.substr(slash + 1);
+}
+
+// ".<name>.tvx" and six letters or digits: what mkstemp makes of TempPrefix(name) + "XXXXXX".
+String TempPrefix(const String& name) { return "." + name + ".tvx"; }
+
+bool IsTempOf(const String& entry, const String& prefix) {
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
+    return true;
+}
+
+// Under the lock no save of this file is running, so its temporaries still there were left by interrupted
+// ones. Only regular files of ours go.
+void RemoveStaleTemporaries(int folder, const String& name) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return;
+    }
+    const String prefix = TempPrefix(name);
+    while (const dirent* e = ::readdir(dir)) {
+        if (!IsTempOf(e->d_name, prefix)) continue;
+        struct stat st {};
+        if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(folder, e->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+FolderLock::FolderLock(const String& fileName) {
+    fd_ = ::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) return;
+    }
+    locked_ = true;
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+bool ReplaceFile(const FolderLock& lock, const String& fileName, const String& contents) {
+    const String name = NameOf(fileName);
+    if (lock.Locked()) RemoveStaleTemporaries(lock.Folder(), name);
+    const String folder = FolderOf(fileName);
+    String temp = folder + "/" + TempPrefix(name) + "XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     // A file that exists keeps its permissions; a new one stays private to its owner (mkstemp's 0600),
     // as settings files may hold secrets.
@@ -206,7 +289,14 @@ bool ReplaceFile(const String& fileName, const String& contents) {
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), fileName.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
+    // The rename itself reaches the disk only with the folder.
+    if (ok && lock.Folder() >= 0) ::fsync(lock.Folder());
     return ok;
+}
+
+bool ReplaceFile(const String& fileName, const String& contents) {
+    const FolderLock lock(fileName);
+    return ReplaceFile(lock, fileName, contents);
 }
 
 }  // namespace rtl_detail

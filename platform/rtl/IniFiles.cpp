@@ -34,6 +34,17 @@ void WriteFile(const String& fileName, const IniData& data) {
         throw EIniFileException(Format("Unable to write to %s", fileName));
 }
 
+// A write through to the file as the private-profile functions make it: read, change and replace under the
+// folder's lock, so two writers never lose each other's keys. `change` answers false when nothing changed.
+template <class Change>
+void ChangeFile(const String& fileName, Change change) {
+    const rtl_detail::FolderLock lock(fileName);
+    IniData data = ParseFile(fileName);
+    if (!change(data)) return;
+    if (!rtl_detail::ReplaceFile(lock, fileName, data.Serialize()))
+        throw EIniFileException(Format("Unable to write to %s", fileName));
+}
+
 }  // namespace
 
 // ---- TCustomIniFile
@@ -136,17 +147,16 @@ TIniFile::~TIniFile() = default;
 
 IniData TIniFile::Load() const { return ParseFile(FileName()); }
 
-void TIniFile::Store(const IniData& data) { WriteFile(FileName(), data); }
-
 String TIniFile::ReadString(const String& Section, const String& Ident, const String& Default) {
     String value;
     return Load().Read(Section, Ident, value) ? value : Default;
 }
 
 void TIniFile::WriteString(const String& Section, const String& Ident, const String& Value) {
-    IniData data = Load();
-    data.Write(Section, Ident, Value);
-    Store(data);
+    ChangeFile(FileName(), [&](IniData& data) {
+        data.Write(Section, Ident, Value);
+        return true;
+    });
 }
 
 void TIniFile::ReadSection(const String& Section, TStrings* Strings) { Fill(Strings, Load().Keys(Section)); }
@@ -156,16 +166,18 @@ void TIniFile::ReadSections(TStrings* Strings) { Fill(Strings, Load().Sections()
 void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) { Fill(Strings, ValueLines(Load(), Section)); }
 
 void TIniFile::EraseSection(const String& Section) {
-    IniData data = Load();
-    if (!data.SectionExists(Section)) return;
-    data.EraseSection(Section);
-    Store(data);
+    ChangeFile(FileName(), [&](IniData& data) {
+        if (!data.SectionExists(Section)) return false;
+        data.EraseSection(Section);
+        return true;
+    });
 }
 
 void TIniFile::DeleteKey(const String& Section, const String& Ident) {
-    IniData data = Load();
-    String old;
-    if (!data.Read(Section, Ident, old)) return;
-    data.DeleteKey(Section, Ident);
-    Store(data);
+    ChangeFile(FileName(), [&](IniData& data) {
+        String old;
+        if (!data.Read(Section, Ident, old)) return false;
+        data.DeleteKey(Section, Ident);
+        return true;
+    });
 }

@@ -1,6 +1,7 @@
 // Ini files with the private-profile rules: sections and keys match without regard to case, order is
-// kept, values come back as written, integers may be written "0x1F", booleans are "1"/"0", LF and
-// CR LF both end a line, and a missing file reads as empty. Files are written with LF.
+// kept, values come back as written (a line break in a value is written as a space), integers may be
+// written "0x1F", booleans are "1"/"0", LF and CR LF both end a line, and a missing file reads as empty.
+// Files are written with LF.
 #pragma once
 
 #include <memory>
@@ -77,7 +78,7 @@ private:
 };
 
 // Reads the file at every call and writes every change through at once, as the private-profile
-// functions do.
+// functions do: each change re-reads, changes and replaces the file under an advisory lock on its folder.
 class TIniFile : public TCustomIniFile {
 public:
     explicit TIniFile(const String& FileName);
@@ -95,5 +96,4 @@ public:
 
 private:
     rtl_detail::IniData Load() const;
-    void Store(const rtl_detail::IniData& data);
 };

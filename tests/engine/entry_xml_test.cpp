@@ -1,10 +1,18 @@
 // Description and version files flattened into the entry's key map, the key-map accessors, and bad input.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <tinyxml.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <map>
 #include <string>
 
 #include "engine/XmlFileGuard.h"
+#include "tests/engine/xml_tree_support.h"
 #include "tests/engine/entry_support.h"
 
 namespace entrytest {
@@ -157,9 +165,101 @@ TEST_F(EntryXml, BadDescriptionFilesGiveTheErrorLine) {
 }
 
 TEST(XmlNesting, CountsElementsNotMarkup) {
-    EXPECT_EQ(MeasureXmlNesting("<?xml version=\"1.0\"?><root><a><b/></a><c x='>'>t</c></root>", 64), 2);
+    EXPECT_EQ(MeasureXmlNesting("<?xml version=\"1.0\"?><root><a><b/></a><c x='>'>t</c></root>", 64), 3);
     EXPECT_EQ(MeasureXmlNesting("<root><!-- <a><a><a> --><![CDATA[<b><b>]]></root>", 64), 1);
     EXPECT_EQ(MeasureXmlNesting("<a><a><a><a>", 2), 3);
+}
+
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// The guard follows TinyXML's tokenizer: text that hides tags from a simpler scanner (a quote inside an unknown
+// tag, a UTF-8 lead byte that swallows the next '<', a declaration's quoted '>') nests exactly as deep as TinyXML
+// parses it.
+TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
+    const std::string utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    const std::string legacy = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+    const std::string deep = Repeat("<a>", 100);
+    const std::vector<std::string> texts = {
+        "<!x \"> " + deep,                                   // no quotes in unknown tags
+        "<?xml version='>' ?>" + deep,                       // but quotes in the declaration
+        "<r><!x '>" + deep + "'></r>",
+        utf8 + "<r>\xC3<!--" + deep + "-->",                  // the lead byte takes the '<' along
+        legacy + "<r>\xC3<!--" + deep + "-->",               // not in a legacy encoding
+        "\xEF\xBB\xBF<r>\xE2<![CDATA[" + deep + "]]>",         // a byte-order mark means UTF-8
+        "<?xml encoding=\"UTF&#45;8\"?><r>\xC3<!--" + deep + "-->",
+        "<r a=\"&#x3c;\" b='\"'>" + deep,
+        "<r><!--" + deep + "--></r>" + deep,
+        "<r>&#<a><a>;" + deep,                                // a broken entity ends the parse
+        "<r></rr>" + deep,
+        "<r x=1/>" + deep,
+        "<r a=1 b='2' a=\"3\">" + deep,                         // an attribute given twice ends the parse
+        "</r><_a><b>" + deep,
+        "<r><a></a ><a/><a x='1' y=\"2\"><b></b></a></r>",
+        std::string("<r><a>") + '\0' + deep,                    // the parser stops at NUL
+        utf8 + "<r>x\xE2" + std::string(1, '\0') + "x" + deep,   // unless a UTF-8 step jumps over it
+    };
+    for (const std::string& text : texts) {
+        TiXmlDocument doc;
+        std::string buffer = text + std::string(kXmlParsePadding, '\0');
+        doc.Parse(buffer.c_str());
+        EXPECT_EQ(MeasureXmlNesting(text, 1000), XmlTreeDepth(&doc)) << text.substr(0, 60);
+    }
+}
+
+// 289 bytes as a zipped package killed the program at every rescan: the old guard skipped the quoted string.
+TEST_F(EntryXml, NestingHiddenBehindAnUnknownTagIsRefused) {
+    const std::string file = Write("hidden.trovu", "<!x \"> " + Repeat("<a>", 40000));
+    KxUpdateEntry entry(manager.get());
+    EXPECT_FALSE(entry.LoadXmlFile(file, "Local", "Local."));
+    EXPECT_TRUE(bridge->Logged(
+        "ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - Elements nested deeper than 64 levels", 1));
+}
+
+// A version file whose text ends in a UTF-8 lead byte: TinyXML steps past the end of its buffer.
+TEST(XmlPadding, LeadByteAtTheEndStaysInsideThePaddedBuffer) {
+    const std::string text = "<?xml version=\"1.0\"?><a>\xF0";
+    const long page = ::sysconf(_SC_PAGESIZE);
+    auto parseAtPageEnd = [&](size_t padding) {
+        char* map =
+            static_cast<char*>(::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        ASSERT_NE(map, MAP_FAILED);
+        ::mprotect(map + page, page, PROT_NONE);
+        char* start = map + page - text.size() - 1 - padding;
+        std::memcpy(start, text.c_str(), text.size() + 1);
+        std::memset(start + text.size() + 1, 0, padding);
+        TiXmlDocument doc;
+        doc.Parse(start);
+        EXPECT_TRUE(doc.Error());
+        ::munmap(map, 2 * page);
+    };
+    EXPECT_DEATH(parseAtPageEnd(0), "");
+    parseAtPageEnd(kXmlParsePadding);
+}
+
+TEST_F(EntryXml, VersionFilesEndingInALeadByteGiveTheErrorLine) {
+    for (const char* last : {"\xC3", "\xE2", "\xF0", "\xE2\x82"}) {
+        const std::string file =
+            Write("lead.xml", std::string("<?xml version=\"1.0\"?><root><Program_Version>") + last);
+        KxUpdateEntry entry(manager.get());
+        EXPECT_FALSE(entry.ParseVersionFile(file));
+    }
+}
+
+// A pipe where a description or version file should be is refused at once, never waited on.
+TEST_F(EntryXml, PipesAreRefusedWithoutBlocking) {
+    const std::string fifo = Path("pipe.trovu");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(30);  // a loader that waits for a writer ends the test program instead of hanging it
+    KxUpdateEntry entry(manager.get());
+    EXPECT_FALSE(entry.LoadXmlFile(fifo, "Local", "Local."));
+    EXPECT_TRUE(
+        bridge->Logged("ERROR: Config File '" + fifo + "' could not be loaded by TinyXml lib - Not a regular file", 1));
+    EXPECT_FALSE(entry.ParseVersionFile(fifo));  // the header repair must not wait on it either
+    ::alarm(0);
 }
 
 }  // namespace

@@ -401,6 +401,7 @@ TEST_F(Redirect, LinesAreTrimmedSeparatedAndExpanded) {
           "\r\n"
           "   \r\n"
           "%APPDATA%\\Tools | D:\\More\r\n"
+          "  %Drives%  \r\n"  // expands to nothing: no line
           "\t..\\Shared\\Packages  \r\n"
           "\"/quoted\n/joined\"\n"
           "/last/without/line/end");

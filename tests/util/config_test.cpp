@@ -1,6 +1,8 @@
 // The KEY=VALUE reader, the configuration folder (fixture program folders under an injected environment) and
 // the one-time copy of the settings file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -52,6 +54,17 @@ TEST(KeyValueFile, LongLinesAreReadInPiecesAndMissingFilesGiveFalse) {
     EXPECT_FALSE(KX_GetValueFromKeyValueFile(dir / "missing.ini", "KEY", value));
     EXPECT_EQ(value, "");
     EXPECT_FALSE(KX_GetValueFromKeyValueFile(dir.path(), "KEY", value));  // a folder
+}
+
+// A pipe in place of ConfigDir.ini is refused at once: the start never waits for a writer.
+TEST(KeyValueFile, APipeIsRefusedWithoutBlocking) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "ConfigDir.ini").c_str(), 0600), 0);
+    ::alarm(30);  // a reader that waits ends the test program instead of hanging it
+    std::string value = "old";
+    EXPECT_FALSE(KX_GetValueFromKeyValueFile(dir / "ConfigDir.ini", "ConfigDir", value));
+    ::alarm(0);
+    EXPECT_EQ(value, "");
 }
 
 // ---- Configuration folder ----

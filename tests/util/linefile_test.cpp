@@ -1,7 +1,13 @@
 // LineFileManager: the list, its dirty flag and its file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+
+#include "util/Kxutils_fd_internal.h"
 #include "util/Simplelinefilemanager.h"
 #include "util_support.h"
 
@@ -141,6 +147,53 @@ TEST(LineFileManagerFile, FailedSaveLosesNothing) {
     EXPECT_TRUE(KX_FolderExists(dir / "taken"));
     EXPECT_TRUE(list.dirty);
     EXPECT_EQ(ListFolder(dir.path()), Lines{"taken"});
+}
+
+// A pipe in place of the list is refused at once, never waited on.
+TEST(LineFileManagerFile, APipeIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string path = dir / "DisabledPackages.txt";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ::alarm(30);  // a load that waits for a writer ends the test program instead of hanging it
+    LineFileManager list;
+    list.AddLine("kept");
+    EXPECT_FALSE(list.LoadFromFile(path));
+    ::alarm(0);
+    EXPECT_EQ(list.lines, Lines{"kept"});
+}
+
+// Saves killed between creating their temporary file and renaming it leave the temporary behind; the next save
+// of the same file removes it, so killed saves never pile up. Other files' temporaries and other names stay.
+TEST(LineFileManagerFile, ASaveRemovesWhatKilledSavesLeftBehind) {
+    TempDir dir;
+    const std::string path = dir / "DisabledPackages.txt";
+    for (int i = 0; i < 5; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KxTempFile out(path);
+            out.Write("half\n", 5);
+            ::kill(::getpid(), SIGKILL);  // dies in the middle of the save
+            std::_Exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    EXPECT_EQ(ListFolder(dir.path()).size(), 1u);  // each save cleared what the one before it left
+    const Lines kept = {".DisabledPackages.txt.tvxAb12C", ".Other.txt.tvxAb12Cd", "DisabledPackages.txt.backup"};
+    for (const std::string& name : kept) WriteAll(dir / name, "x");
+
+    LineFileManager list;
+    list.AddLine("/opt/a.trovu");
+    ASSERT_TRUE(list.SaveToFile(path));
+    Lines expected = kept;
+    expected.push_back("DisabledPackages.txt");
+    std::sort(expected.begin(), expected.end());
+    Lines now = ListFolder(dir.path());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(ReadAll(path), "/opt/a.trovu\n");
 }
 
 TEST(LineFileManagerFile, SaveKeepsTheFilesPermissions) {

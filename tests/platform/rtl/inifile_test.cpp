@@ -1,5 +1,9 @@
 // Ini files with the private-profile rules, and the registry kept in one.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <cstdlib>
 
@@ -130,6 +134,112 @@ TEST(IniFile, AFileThatCannotBeWrittenRaises) {
 TEST(IniFile, AFolderInPlaceOfTheFileIsAReadError) {
     TempDir dir;
     ExpectRaises<EInOutError>([&] { TIniFile(dir.path()).ReadString("S", "k", ""); }, "I/O error 21");
+}
+
+// A value with line breaks stays one value: it plants no section or key, in either class.
+TYPED_TEST(IniRules, LineBreaksInValuesBecomeSpaces) {
+    TempDir dir;
+    const std::string path = dir.file("settings.ini");
+    {
+        TypeParam ini(path);
+        ini.WriteString("Settings", "CustomBrowser", "x\n[Proxy]\nPassword=y\r\nz");
+        ini.UpdateFile();
+    }
+    TIniFile again(path);
+    EXPECT_EQ(again.ReadString("Settings", "CustomBrowser", ""), "x [Proxy] Password=y  z");
+    EXPECT_EQ(again.ReadString("Proxy", "Password", "none"), "none");
+    TStringList sections;
+    again.ReadSections(&sections);
+    EXPECT_EQ(Lines(sections), V{"Settings"});
+}
+
+// Lines ending in more than one CR and a doubled byte-order mark (a file converted twice) read without them, and
+// saving again changes nothing.
+TEST(IniFile, RepeatedLineEndsAndMarksAreDroppedOnce) {
+    TempDir dir;
+    const std::string path = dir.file("crcr.ini");
+    WriteAll(path, "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\r\n[S]\r\r\nk=v\r\r\nt=v\t\r\t\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+    EXPECT_EQ(ini.ReadString("S", "t", ""), "v");
+    ini.WriteString("S", "w", "1");
+    const std::string first = ReadAll(path);
+    EXPECT_EQ(first, "; note\n[S]\nk=v\nt=v\nw=1\n");
+    ini.WriteString("S", "w", "1");
+    EXPECT_EQ(ReadAll(path), first);
+}
+
+// A pipe in place of the file is refused at once, never waited on.
+TEST(IniFile, APipeInPlaceOfTheFileIsAReadError) {
+    TempDir dir;
+    const std::string path = dir.file("pipe.ini");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    ::alarm(30);  // a reader that waits for a writer ends the test program instead of hanging it
+    ExpectRaises<EInOutError>([&] { TIniFile(path).ReadString("S", "k", ""); }, "I/O error 22");
+    ExpectRaises<EInOutError>([&] { TMemIniFile mem(path); }, "I/O error 22");
+    ::alarm(0);
+}
+
+// Writers in several processes, each adding its own keys through TIniFile: every key of every writer is in the
+// file at the end, as each change is a read-modify-write under the lock.
+TEST(IniFile, ConcurrentWritersKeepEachOthersKeys) {
+    TempDir dir;
+    const std::string path = dir.file("shared.ini");
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 30;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int k = 0; k < kKeys; ++k) {
+                try {
+                    TIniFile(path).WriteInteger("W" + std::to_string(w), "k" + std::to_string(k), k);
+                } catch (...) {
+                    ++failed;
+                }
+            }
+            std::_Exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    TIniFile ini(path);
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k)
+            if (ini.ReadInteger("W" + std::to_string(w), "k" + std::to_string(k), -1) != k) ++missing;
+    EXPECT_EQ(missing, 0);
+}
+
+// Temporary files that interrupted saves left beside the file (the process killed between creating and renaming
+// them) go with the next save; files of other names, other files' temporaries and the backup stay.
+TYPED_TEST(IniRules, ASaveRemovesTheStaleTemporariesOfItsFile) {
+    TempDir dir;
+    const std::string path = dir.file("Trovix.ini");
+    WriteAll(path, "[S]\nk=old\n");
+    const std::vector<std::string> stale = {".Trovix.ini.tvxAb12Cd", ".Trovix.ini.tvx000000"};
+    const std::vector<std::string> kept = {".Trovix.ini.tvxAb12C", "Trovix.ini.backup", ".Other.ini.tvxAb12Cd",
+                                           ".Trovix.ini.tvxAb-2Cd", "Trovix.ini.tvxAb12Cd"};
+    for (const std::string& name : stale) WriteAll(dir.file(name), "[S]\nk=half\n");
+    for (const std::string& name : kept) WriteAll(dir.file(name), "x");
+    {
+        TypeParam ini(path);
+        ini.WriteString("S", "k", "new");
+        ini.UpdateFile();
+    }
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir.file(name))) << name;
+    EXPECT_EQ(TIniFile(path).ReadString("S", "k", ""), "new");
+    // Nothing of the save itself is left over.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path().filename() != "" ? 1 : 0;
+    EXPECT_EQ(entries, static_cast<int>(1 + kept.size()));
 }
 
 TEST(MemIniFile, ChangesStayInMemoryUntilUpdateFile) {

@@ -106,6 +106,28 @@ TEST(WireProtocol, LinesAreSplitAndBounded) {
   EXPECT_EQ(lines.size(), 1u);
 }
 
+// A client that sends a byte every 8 s but never ends a line is idle 10 s after its last complete line (or its
+// connection); each complete line starts the count again.
+TEST(WireProtocol, IdleCountsFromTheLastCompleteLine) {
+  using platform_detail::wire::LineReader;
+  using std::chrono::seconds;
+  const LineReader::Clock::time_point start{};
+  LineReader reader(start);
+  std::vector<std::string> lines;
+  const seconds limit(10);
+  for (int t = 8; t <= 32; t += 8) {
+    ASSERT_TRUE(reader.Feed("P", 1, start + seconds(t), lines));
+    EXPECT_EQ(reader.IdleFor(limit, start + seconds(t)), t >= 10) << t;
+  }
+  EXPECT_TRUE(lines.empty());
+  ASSERT_TRUE(reader.Feed("OST\t1\t2\t3\t4\n", 14, start + seconds(33), lines));
+  EXPECT_EQ(lines, std::vector<std::string>{"PPPPOST\t1\t2\t3\t4"});
+  EXPECT_FALSE(reader.IdleFor(limit, start + seconds(42)));
+  EXPECT_TRUE(reader.IdleFor(limit, start + seconds(43)));
+  EXPECT_FALSE(reader.Feed(std::string(platform_detail::wire::kMaxLine, 'x').data(), platform_detail::wire::kMaxLine,
+                           start + seconds(44), lines));
+}
+
 TEST(PeerCheck, OnlyAKnownPeerOfOurOwnUserIsAccepted) {
   struct Case {
     std::optional<uid_t> peer;

@@ -1,0 +1,5 @@
+# The engine's parsers of files from packages and servers.
+trovix_fuzz_target(xml_fuzz SOURCES xml_fuzz.cpp LIBS trovix_engine)
+trovix_fuzz_target(version_fuzz SOURCES version_fuzz.cpp LIBS trovix_engine)
+trovix_fuzz_target(redirect_fuzz SOURCES redirect_fuzz.cpp LIBS trovix_engine)
+trovix_fuzz_target(linefile_fuzz SOURCES linefile_fuzz.cpp LIBS trovix_util)

@@ -1,0 +1,37 @@
+// Description and version files: the guarded loader must never let TinyXML recurse deeper than the limit, the
+// nesting walk must agree with the depth TinyXML reaches, and flattening into an entry's keys must hold.
+#include <tinyxml.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "engine/XmlFileGuard.h"
+#include "tests/engine/xml_tree_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    // The walk against the parser itself, on inputs short enough for TinyXML's recursion.
+    if (size <= 8192) {
+        TiXmlDocument raw;
+        const std::string padded = text + std::string(kXmlParsePadding, '\0');
+        raw.Parse(padded.c_str());
+        if (MeasureXmlNesting(text, 1 << 20) != XmlTreeDepth(&raw)) std::abort();
+    }
+
+    TiXmlDocument doc;
+    if (ParseXmlTextGuarded(text, doc).empty()) {
+        if (XmlTreeDepth(&doc) > kMaxXmlNesting) std::abort();
+        static KxUpdateManager manager;
+        KxUpdateEntry entry(&manager);
+        entry.FlattenXmlNode(&doc, "", "Local", "Local.", false);
+        entry.FlattenXmlNode(&doc, "", "", "VersionFile.", false);
+        (void)entry.GetVersionFileProgramVersion();
+    }
+    return 0;
+}
