@@ -1,0 +1,270 @@
+#include "grid/Gscellclasses.h"
+
+#include <cmath>
+
+#include "grid/Gscells.h"
+#include "grid/GscellclassesInternal.h"
+
+using namespace cell_text;
+
+Integer cell_text::FloatToInteger(double Value, bool Round) {
+  // Checked before rounding too: the class library's Round and Trunc fail on their own beyond 64 bits.
+  if (std::isfinite(Value) && std::fabs(Value) < 4294967296.0) {
+    const Int64 Whole = Round ? ::Round(Value) : ::Trunc(Value);
+    if (Whole >= INT32_MIN && Whole <= INT32_MAX) return static_cast<Integer>(Whole);
+  }
+  throw EConvertError(Format(rtlmsg::InvalidInteger, FloatText(Value)));
+}
+
+// ---- TCell ---------------------------------------------------------------------------------------------------
+
+TCell::TCell(TCells* ACells) : cells_(ACells) {}
+
+TCellGridLink* TCell::Grid() const { return cells_ ? cells_->GetOwner() : nullptr; }
+
+TColor TCell::GetActualColor() {
+  TCellGridLink* grid = Grid();
+  return grid ? grid->GetActualCellColor(GetColumnIndex(), GetRowIndex()) : color_;
+}
+
+TColor TCell::GetActualFontColor() {
+  TCellGridLink* grid = Grid();
+  return grid ? grid->GetActualCellFontColor(GetColumnIndex(), GetRowIndex()) : textColor_;
+}
+
+bool TCell::GetHighlighted() const {
+  TCellGridLink* grid = Grid();
+  return grid && grid->IsCellHighlighted(GetColumnIndex(), GetRowIndex());
+}
+
+int TCell::GetColumnIndex() const { return cells_ ? cells_->GetCurrentColumn() : -1; }
+int TCell::GetRowIndex() const { return cells_ ? cells_->GetCurrentRow() : -1; }
+
+void TCell::Changed() {
+  if (cells_) cells_->Changed();
+}
+
+void TCell::SetAsBoolean(bool) { Changed(); }
+void TCell::SetAsDateTime(TDateTime) { Changed(); }
+void TCell::SetAsFloat(double) { Changed(); }
+void TCell::SetAsInteger(Integer) { Changed(); }
+void TCell::SetAsString(const String&) { Changed(); }
+void TCell::Clear() { Changed(); }
+
+void TCell::AppearanceChanged() {
+  // The store sets a new cell's appearance while it is still locked: that is no change anyone must hear of.
+  if (!GetLocked()) Changed();
+}
+
+void TCell::SetColor(TColor Value) {
+  color_ = Value;
+  AppearanceChanged();
+}
+
+void TCell::SetFontStyle(TFontStyles Value) {
+  fontStyle_ = Value;
+  AppearanceChanged();
+}
+
+void TCell::SetTextColor(TColor Value) {
+  textColor_ = Value;
+  AppearanceChanged();
+}
+
+void TCell::SetHint(const String& Value) {
+  hint_ = Value;
+  AppearanceChanged();
+}
+
+void TCell::SetEmpty(bool Value) {
+  flags_ = Value ? (flags_ | kEmpty) : (flags_ & ~kEmpty);
+  Changed();
+}
+
+void TCell::SetLocked(bool Value) { flags_ = Value ? (flags_ | kLocked) : (flags_ & ~kLocked); }
+
+// ---- TBooleanCell --------------------------------------------------------------------------------------------
+
+String TBooleanCell::GetAsString() { return BooleanText(value_); }
+
+void TBooleanCell::SetAsBoolean(bool Value) {
+  value_ = Value;
+  TCell::SetAsBoolean(Value);
+}
+
+void TBooleanCell::SetAsDateTime(TDateTime Value) {
+  value_ = false;
+  TCell::SetAsDateTime(Value);
+}
+
+void TBooleanCell::SetAsFloat(double Value) {
+  value_ = Value != 0;
+  TCell::SetAsFloat(Value);
+}
+
+void TBooleanCell::SetAsInteger(Integer Value) {
+  value_ = Value != 0;
+  TCell::SetAsInteger(Value);
+}
+
+void TBooleanCell::SetAsString(const String& Value) {
+  // Lenient on purpose: a check box takes any text, and only "1" or "true" in any letter case ticks it.
+  String lowered = Value;
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  value_ = Value == "1" || lowered == "true";
+  TCell::SetAsString(Value);
+}
+
+void TBooleanCell::Clear() {
+  value_ = false;
+  TCell::Clear();
+}
+
+// ---- TDateTimeCell -------------------------------------------------------------------------------------------
+
+Integer TDateTimeCell::GetAsInteger() { return FloatToInteger(value_, false); }
+String TDateTimeCell::GetAsString() { return DateTimeText(value_); }
+
+void TDateTimeCell::SetAsBoolean(bool Value) {
+  value_ = Date();
+  TCell::SetAsBoolean(Value);
+}
+
+void TDateTimeCell::SetAsDateTime(TDateTime Value) {
+  value_ = Value;
+  TCell::SetAsDateTime(Value);
+}
+
+void TDateTimeCell::SetAsFloat(double Value) {
+  value_ = Value;
+  TCell::SetAsFloat(Value);
+}
+
+void TDateTimeCell::SetAsInteger(Integer Value) {
+  value_ = Value;
+  TCell::SetAsInteger(Value);
+}
+
+void TDateTimeCell::SetAsString(const String& Value) {
+  // A text that is no date clears the cell rather than failing: date columns are filled from loose text.
+  TDateTime parsed = 0;
+  if (Value.empty() || !TryStrToDateTime(Value, parsed, FormatSettings)) parsed = 0;
+  value_ = parsed;
+  TCell::SetAsString(Value);
+}
+
+void TDateTimeCell::Clear() {
+  value_ = 0;
+  TCell::Clear();
+}
+
+// ---- TFloatCell ----------------------------------------------------------------------------------------------
+
+Integer TFloatCell::GetAsInteger() { return FloatToInteger(value_, true); }
+String TFloatCell::GetAsString() { return FloatText(value_); }
+
+void TFloatCell::SetAsBoolean(bool Value) {
+  value_ = 0;
+  TCell::SetAsBoolean(Value);
+}
+
+void TFloatCell::SetAsDateTime(TDateTime Value) {
+  value_ = Value;
+  TCell::SetAsDateTime(Value);
+}
+
+void TFloatCell::SetAsFloat(double Value) {
+  value_ = Value;
+  TCell::SetAsFloat(Value);
+}
+
+void TFloatCell::SetAsInteger(Integer Value) {
+  value_ = Value;
+  TCell::SetAsInteger(Value);
+}
+
+void TFloatCell::SetAsString(const String& Value) {
+  value_ = ParseFloat(Value);
+  TCell::SetAsString(Value);
+}
+
+void TFloatCell::Clear() {
+  value_ = 0;
+  TCell::Clear();
+}
+
+// ---- TIntegerCell --------------------------------------------------------------------------------------------
+
+String TIntegerCell::GetAsString() { return IntegerText(value_); }
+
+void TIntegerCell::SetAsBoolean(bool Value) {
+  value_ = Value ? 1 : 0;
+  TCell::SetAsBoolean(Value);
+}
+
+void TIntegerCell::SetAsDateTime(TDateTime Value) {
+  value_ = 0;
+  TCell::SetAsDateTime(Value);
+}
+
+void TIntegerCell::SetAsFloat(double Value) {
+  value_ = FloatToInteger(Value, true);
+  TCell::SetAsFloat(Value);
+}
+
+void TIntegerCell::SetAsInteger(Integer Value) {
+  value_ = Value;
+  TCell::SetAsInteger(Value);
+}
+
+void TIntegerCell::SetAsString(const String& Value) {
+  value_ = Value.empty() ? 0 : ParseInteger(Value);
+  TCell::SetAsString(Value);
+}
+
+void TIntegerCell::Clear() {
+  value_ = 0;
+  TCell::Clear();
+}
+
+// ---- TStringCell ---------------------------------------------------------------------------------------------
+
+bool TStringCell::GetAsBoolean() { return ParseBoolean(value_); }
+TDateTime TStringCell::GetAsDateTime() { return ParseDateTime(value_); }
+double TStringCell::GetAsFloat() { return ParseFloat(value_); }
+Integer TStringCell::GetAsInteger() { return ParseInteger(value_); }
+
+void TStringCell::SetAsBoolean(bool Value) {
+  value_ = BooleanText(Value);
+  TCell::SetAsBoolean(Value);
+}
+
+void TStringCell::SetAsDateTime(TDateTime Value) {
+  value_ = DateTimeText(Value);
+  TCell::SetAsDateTime(Value);
+}
+
+void TStringCell::SetAsFloat(double Value) {
+  value_ = FloatText(Value);
+  TCell::SetAsFloat(Value);
+}
+
+void TStringCell::SetAsInteger(Integer Value) {
+  value_ = IntegerText(Value);
+  TCell::SetAsInteger(Value);
+}
+
+void TStringCell::SetAsString(const String& Value) {
+  value_ = Value;
+  TCell::SetAsString(Value);
+}
+
+void TStringCell::Clear() {
+  value_.clear();
+  TCell::Clear();
+}
+
+// ---- TIncrementCell ------------------------------------------------------------------------------------------
+
+String TIncrementCell::GetAsString() { return IntegerText(Number()); }
