@@ -113,6 +113,9 @@ void TCells::SortColumn(int ACol, TSortType SortType, bool Force, TSortKind Kind
     ReverseRows();
   } else {
     lastSortKind_ = Kind;
+    // A key that does not convert stops the sort before anything moved. The rows then still stand in the old
+    // order while the kind already names the new direction, so the next request must not take the shortcut.
+    sortValid_ = false;
     auto keys = [this, ACol](auto read) {
       std::vector<decltype(read(nullptr))> result;
       result.reserve(rows_.size());
