@@ -98,8 +98,8 @@ class TCells : public TObject {
   int GetCellRowIndexIn(int Column, const TCell* Cell) const;
   void AdjustVisible(bool WasVisible, const TRow& Row);
   void ReverseRows();
-  template <class Key, class Less>
-  void SortByKeys(std::vector<Key> Keys, Less less);
+  template <class Read>
+  auto ReadKeys(int ACol, Read read);
   void ApplyOrder(const std::vector<int>& Order);
 
   std::vector<TCellList> columnLists_;

@@ -45,23 +45,6 @@ class TTestVirtualColumn : public TVirtualCellColumn {
   std::vector<String> SetValues;
 };
 
-class StoreTest : public ::testing::Test {
- protected:
-  StoreTest();
-
-  // Appends a column to the collection and lets the store follow, as the grid does.
-  void AddColumn(const TTestColumn& Column);
-  void AddColumn(TColumnType Type) { AddColumn(TTestColumn{Type}); }
-  // The class of a cell by name, "TStringCell" and so on.
-  static String ClassOf(TCell* Cell);
-  // Column `Column` of every row as text, in row order.
-  std::vector<String> ColumnTexts(int Column);
-
-  TTestColumns columns_;
-  TCells cells_{nullptr, &columns_};
-  std::vector<std::pair<int, int>> changes_;
-};
-
 struct TLocale {
   const char* Name;
   const char* ShortDateFormat;
@@ -78,6 +61,26 @@ class TLocaleScope {
 
  private:
   TFormatSettings saved_ = FormatSettings;
+};
+
+// A store over test columns that records its change reports; the tests run under the "m/d/yyyy" locale unless
+// they choose the other.
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest();
+
+  // Appends a column to the collection and lets the store follow, as the grid does.
+  void AddColumn(const TTestColumn& Column);
+  void AddColumn(TColumnType Type) { AddColumn(TTestColumn{Type}); }
+  // The class of a cell by name, "TStringCell" and so on.
+  static String ClassOf(TCell* Cell);
+  // Column `Column` of every row as text, in row order.
+  std::vector<String> ColumnTexts(int Column);
+
+  TLocaleScope locale_{kUsLocale};
+  TTestColumns columns_;
+  TCells cells_{nullptr, &columns_};
+  std::vector<std::pair<int, int>> changes_;
 };
 
 }  // namespace grid_test

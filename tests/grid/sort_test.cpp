@@ -51,6 +51,20 @@ TEST_F(SortTest, EverySortTypeBothWaysKeepsTies) {
       {"case-insensitive", ctString, stCaseInsensitive, {"b", "A", "a", "B", "c"}, {1, 2, 0, 3, 4}, {4, 0, 3, 1, 2}},
       {"boolean", ctBoolean, stBoolean, {"1", "0", "true", "false"}, {1, 3, 0, 2}, {0, 2, 1, 3}},
       {"numeric", ctFloat, stNumeric, {"2.5", "-1", "2.5", "10", "0"}, {1, 4, 0, 2, 3}, {3, 0, 2, 4, 1}},
+      // Signs, magnitudes and both zeros (which are equal).
+      {"numeric signs",
+       ctFloat,
+       stNumeric,
+       {"-2", "0", "-1E300", "1E-300", "-0", "3", "-2"},
+       {2, 0, 6, 1, 4, 3, 5},
+       {5, 3, 1, 4, 0, 6, 2}},
+      // Texts that share their first eight bytes.
+      {"long prefix",
+       ctString,
+       stAlphabetic,
+       {"abcdefghZ", "abcdefghA", "abcdefgh", "abcdefg", "abcdefghA"},
+       {3, 2, 1, 4, 0},
+       {0, 1, 4, 2, 3}},
       {"numeric text", ctString, stNumeric, {"10", "9", "10.5", "9"}, {1, 3, 0, 2}, {2, 0, 1, 3}},
       {"date", ctDate, stDate, {"1/2/2024", "1/1/2024", "1/2/2024", "12/31/1999"}, {3, 1, 0, 2}, {0, 2, 1, 3}},
       {"ip",
@@ -65,7 +79,6 @@ TEST_F(SortTest, EverySortTypeBothWaysKeepsTies) {
       {"ip trailing dot", ctString, stIP, {"1.3.", "1.2.", "1.2"}, {1, 2, 0}, {0, 1, 2}},
       {"custom", ctInteger, stCustom, {"3", "1", "3", "2"}, {1, 3, 0, 2}, {0, 2, 3, 1}},
   };
-  TLocaleScope locale(kUsLocale);
   CompareIntegers();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
@@ -78,6 +91,54 @@ TEST_F(SortTest, EverySortTypeBothWaysKeepsTies) {
     EXPECT_TRUE(cells_.GetSortValid());
     EXPECT_EQ(cells_.GetLastSortColumn(), 1);
     EXPECT_EQ(cells_.GetLastSortKind(), skDescending);
+  }
+}
+
+TEST_F(SortTest, ManyRowsSortLikeAStableSortOfTheValues) {
+  std::mt19937 random(7);
+  std::vector<String> words, numbers;
+  for (int i = 0; i < 3000; ++i) {
+    String word;
+    for (int n = static_cast<int>(random() % 12); n >= 0; --n) word += "aAbBz\xC3\xA9"[random() % 7];
+    words.push_back(word);
+    numbers.push_back(std::to_string(static_cast<int>(random() % 2001) - 1000) + "." + std::to_string(random() % 4));
+  }
+  struct Case {
+    TColumnType Type;
+    TSortType Sort;
+    const std::vector<String>& Values;
+  };
+  for (const Case& c : {Case{ctString, stAlphabetic, words}, Case{ctString, stCaseInsensitive, words},
+                        Case{ctFloat, stNumeric, numbers}, Case{ctDate, stDate, numbers}}) {
+    for (TSortKind kind : {skAscending, skDescending}) {
+      SCOPED_TRACE(std::to_string(c.Sort) + (kind == skAscending ? " ascending" : " descending"));
+      Fill(c.Type, c.Values);
+      if (c.Type == ctDate)
+        for (int r = 0; r < static_cast<int>(c.Values.size()); ++r)
+          cells_.GetCell(1, r)->SetAsFloat(StrToFloat(c.Values[r]));
+      std::vector<std::pair<String, int>> keyed;
+      std::vector<std::pair<double, int>> numeric;
+      for (int r = 0; r < static_cast<int>(c.Values.size()); ++r) {
+        String key = cells_.GetCell(1, r)->GetAsString();
+        if (c.Sort == stCaseInsensitive)
+          for (char& ch : key) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        keyed.push_back({key, r});
+        if (c.Type != ctString) numeric.push_back({cells_.GetCell(1, r)->GetAsFloat(), r});
+      }
+      std::vector<int> expected;
+      auto orderOf = [&expected, kind](auto& pairs) {
+        std::stable_sort(pairs.begin(), pairs.end(), [kind](const auto& a, const auto& b) {
+          return kind == skAscending ? a.first < b.first : b.first < a.first;
+        });
+        for (const auto& p : pairs) expected.push_back(p.second);
+      };
+      if (c.Type == ctString)
+        orderOf(keyed);
+      else
+        orderOf(numeric);
+      cells_.SortColumn(1, c.Sort, true, kind);
+      EXPECT_EQ(Order(), expected);
+    }
   }
 }
 
