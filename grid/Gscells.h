@@ -102,6 +102,8 @@ class TCells : public TObject {
   auto ReadKeys(int ACol, Read read);
   void ApplyOrder(const std::vector<int>& Order);
 
+  // ColumnLists: list c holds column c's cells in row order. The lists grow with the columns; there is no
+  // fixed number of slots.
   std::vector<TCellList> columnLists_;
   int currentColumn_ = 0;
   TCellColumnsLink* columns_;
