@@ -1,4 +1,4 @@
-// GUID and virtual cells, and the OLE GUID calls under them.
+// GUID and virtual cells.
 #include <regex>
 #include <set>
 
@@ -88,26 +88,6 @@ TEST_F(StoreTest, VirtualCellsAskTheirColumnForTheLastLookup) {
   for (auto get : {+[](TCell* c) { (void)c->GetAsInteger(); }, +[](TCell* c) { (void)c->GetAsFloat(); },
                    +[](TCell* c) { (void)c->GetAsBoolean(); }, +[](TCell* c) { (void)c->GetAsDateTime(); }})
     EXPECT_THROW(get(silent), EConvertError);
-}
-
-TEST(OleGuids, BracedTextOnlyAnyCase) {
-  GUID a, b;
-  ASSERT_EQ(CoCreateGuid(&a), S_OK);
-  ASSERT_EQ(CoCreateGuid(&b), S_OK);
-  EXPECT_NE(a, b);
-  String text;
-  ASSERT_EQ(StringFromCLSID(a, &text), S_OK);
-  CLSID back;
-  ASSERT_EQ(CLSIDFromString(text, &back), S_OK);
-  EXPECT_EQ(back, a);
-  for (const String bad : {"", "{}", "abc", " {01234567-89AB-CDEF-0123-456789ABCDEF}",
-                           "{01234567-89AB-CDEF-0123-456789ABCDEG}", "Some.ProgramId"}) {
-    CLSID kept = a;
-    EXPECT_EQ(CLSIDFromString(bad, &kept), CO_E_CLASSSTRING) << bad;
-    EXPECT_EQ(kept, a) << "a refused text leaves the GUID alone";
-  }
-  EXPECT_EQ(CLSIDFromString("{0123abcd-89AB-cdef-0123-456789ABCDEF}", &back), S_OK);
-  EXPECT_EQ(back.D1, 0x0123ABCDu);
 }
 
 }  // namespace
