@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "grid/Gscells.h"
 #include "grid/GscellclassesInternal.h"
+#include "grid/Gscells.h"
 
 using namespace cell_text;
 

@@ -110,7 +110,8 @@ std::unique_ptr<TCell> TCells::NewCell(int Column, TCellPath Path) {
   TCellClass make = Make<TStringCell>;
   switch (type) {
     case ctAutoInc:
-      make = Path == TCellPath::InsertRow || Path == TCellPath::InsertColumn ? Make<TIntegerCell> : Make<TIncrementCell>;
+      make =
+          Path == TCellPath::InsertRow || Path == TCellPath::InsertColumn ? Make<TIntegerCell> : Make<TIncrementCell>;
       break;
     case ctBoolean: make = Make<TBooleanCell>; break;
     case ctDate: make = Make<TDateTimeCell>; break;

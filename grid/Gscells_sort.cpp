@@ -43,7 +43,8 @@ void StableMergeSort(std::vector<T>& items, Less less) {
       const std::size_t hi = std::min(lo + 2 * width, n);
       std::size_t i = lo, j = mid, k = lo;
       // An element of the right run goes first only when strictly less: equal keys keep their order.
-      while (i < mid && j < hi) (*to)[k++] = less((*from)[j], (*from)[i]) ? std::move((*from)[j++]) : std::move((*from)[i++]);
+      while (i < mid && j < hi)
+        (*to)[k++] = less((*from)[j], (*from)[i]) ? std::move((*from)[j++]) : std::move((*from)[i++]);
       while (i < mid) (*to)[k++] = std::move((*from)[i++]);
       while (j < hi) (*to)[k++] = std::move((*from)[j++]);
     }
@@ -224,22 +225,31 @@ void TCells::SortColumn(int ACol, TSortType SortType, bool Force, TSortKind Kind
     const bool descending = Kind == skDescending;
     std::vector<int> order;
     switch (SortType) {
-      case stAlphabetic: order = TextOrder(ReadKeys(ACol, [](TCell* c) { return c->GetAsString(); }), descending); break;
-      case stBoolean: order = StableOrder(ReadKeys(ACol, [](TCell* c) { return c->GetAsBoolean(); }), descending); break;
+      case stAlphabetic:
+        order = TextOrder(ReadKeys(ACol, [](TCell* c) { return c->GetAsString(); }), descending);
+        break;
+      case stBoolean:
+        order = StableOrder(ReadKeys(ACol, [](TCell* c) { return c->GetAsBoolean(); }), descending);
+        break;
       case stCaseInsensitive:
         order = TextOrder(ReadKeys(ACol, [](TCell* c) { return LowerAsciiLetters(c->GetAsString()); }), descending);
         break;
       case stCustom:
-        order = CustomOrder(ReadKeys(ACol, [](TCell* c) { return c; }), descending,
-                            [this](TCell* a, TCell* b) {
-                              int compare = 0;
-                              DoCellCompare(a, b, compare);
-                              return compare;
-                            });
+        order = CustomOrder(ReadKeys(ACol, [](TCell* c) { return c; }), descending, [this](TCell* a, TCell* b) {
+          int compare = 0;
+          DoCellCompare(a, b, compare);
+          return compare;
+        });
         break;
-      case stNumeric: order = NumberOrder(ReadKeys(ACol, [](TCell* c) { return NumberKey(c->GetAsFloat()); }), descending); break;
-      case stDate: order = NumberOrder(ReadKeys(ACol, [](TCell* c) { return NumberKey(c->GetAsDateTime()); }), descending); break;
-      case stIP: order = StableOrder(ReadKeys(ACol, [](TCell* c) { return IpNumbers(c->GetAsString()); }), descending); break;
+      case stNumeric:
+        order = NumberOrder(ReadKeys(ACol, [](TCell* c) { return NumberKey(c->GetAsFloat()); }), descending);
+        break;
+      case stDate:
+        order = NumberOrder(ReadKeys(ACol, [](TCell* c) { return NumberKey(c->GetAsDateTime()); }), descending);
+        break;
+      case stIP:
+        order = StableOrder(ReadKeys(ACol, [](TCell* c) { return IpNumbers(c->GetAsString()); }), descending);
+        break;
     }
     ApplyOrder(order);
   }

@@ -32,13 +32,19 @@ struct TCellCase {
   std::function<void(TCell&)> Prepare;  // the value before the operation
   const char* What;
   std::function<String(TCell&)> Act;  // the operation; its answer, or what the cell then holds
-  String Us;  // expected under "m/d/yyyy" with "."; a leading "!" is the error message
-  String Eu;  // expected under "dd.mm.yyyy" with ","
+  String Us;                          // expected under "m/d/yyyy" with "."; a leading "!" is the error message
+  String Eu;                          // expected under "dd.mm.yyyy" with ","
 };
 
-auto Text(String S) { return [S](TCell& C) { C.SetAsString(S); }; }
-auto Float(double V) { return [V](TCell& C) { C.SetAsFloat(V); }; }
-auto Int(Integer V) { return [V](TCell& C) { C.SetAsInteger(V); }; }
+auto Text(String S) {
+  return [S](TCell& C) { C.SetAsString(S); };
+}
+auto Float(double V) {
+  return [V](TCell& C) { C.SetAsFloat(V); };
+}
+auto Int(Integer V) {
+  return [V](TCell& C) { C.SetAsInteger(V); };
+}
 void Nothing(TCell&) {}
 
 String GetBool(TCell& C) { return C.GetAsBoolean() ? "true" : "false"; }
@@ -46,10 +52,30 @@ String GetInt(TCell& C) { return Num(C.GetAsInteger()); }
 String GetFloat(TCell& C) { return Num(C.GetAsFloat()); }
 String GetDate(TCell& C) { return Num(C.GetAsDateTime()); }
 String GetStr(TCell& C) { return C.GetAsString(); }
-auto SetStr(String S) { return [S](TCell& C) { C.SetAsString(S); return Stored(C); }; }
-auto SetFloat(double V) { return [V](TCell& C) { C.SetAsFloat(V); return Stored(C); }; }
-auto SetDate(TDateTime V) { return [V](TCell& C) { C.SetAsDateTime(V); return Stored(C); }; }
-auto SetBool(bool V) { return [V](TCell& C) { C.SetAsBoolean(V); return Stored(C); }; }
+auto SetStr(String S) {
+  return [S](TCell& C) {
+    C.SetAsString(S);
+    return Stored(C);
+  };
+}
+auto SetFloat(double V) {
+  return [V](TCell& C) {
+    C.SetAsFloat(V);
+    return Stored(C);
+  };
+}
+auto SetDate(TDateTime V) {
+  return [V](TCell& C) {
+    C.SetAsDateTime(V);
+    return Stored(C);
+  };
+}
+auto SetBool(bool V) {
+  return [V](TCell& C) {
+    C.SetAsBoolean(V);
+    return Stored(C);
+  };
+}
 
 const std::vector<TCellCase> kCases = {
     // Check boxes take any text; only "1" and "true" in any case tick them.

@@ -47,7 +47,12 @@ TEST_F(SortTest, EverySortTypeBothWaysKeepsTies) {
   };
   const Case kCases[] = {
       // Bytes of UTF-8 in order: upper case before lower case, a prefix first, non-ASCII last.
-      {"alphabetic", ctString, stAlphabetic, {"b", "a", "B", "a", "\xC3\xA9", "ab"}, {2, 1, 3, 5, 0, 4}, {4, 0, 5, 1, 3, 2}},
+      {"alphabetic",
+       ctString,
+       stAlphabetic,
+       {"b", "a", "B", "a", "\xC3\xA9", "ab"},
+       {2, 1, 3, 5, 0, 4},
+       {4, 0, 5, 1, 3, 2}},
       {"case-insensitive", ctString, stCaseInsensitive, {"b", "A", "a", "B", "c"}, {1, 2, 0, 3, 4}, {4, 0, 3, 1, 2}},
       {"boolean", ctBoolean, stBoolean, {"1", "0", "true", "false"}, {1, 3, 0, 2}, {0, 2, 1, 3}},
       {"numeric", ctFloat, stNumeric, {"2.5", "-1", "2.5", "10", "0"}, {1, 4, 0, 2, 3}, {3, 0, 2, 4, 1}},

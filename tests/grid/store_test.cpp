@@ -29,11 +29,11 @@ TEST_F(StoreTest, CellClassPerCreationPathAndColumnType) {
     columns_.Items = {column};
     cells_.ClearColumns();
     cells_.AddColumn();
-    cells_.AddRow(1);                       // row 0 by AddRow
-    cells_.InsertRow(0);                    // row 0 inserted, the added row is now 1
-    cells_.AddChildRow(1, 2);               // row 2 a child of row 1
+    cells_.AddRow(1);          // row 0 by AddRow
+    cells_.InsertRow(0);       // row 0 inserted, the added row is now 1
+    cells_.AddChildRow(1, 2);  // row 2 a child of row 1
     columns_.Items.insert(columns_.Items.begin(), column);
-    cells_.InsertColumn(0);                 // column 0 inserted
+    cells_.InsertColumn(0);  // column 0 inserted
     changes_.clear();
     EXPECT_EQ(ClassOf(cells_.GetCell(1, 1)), c.Add);
     EXPECT_EQ(ClassOf(cells_.GetCell(1, 0)), c.InsertRow);

@@ -1,7 +1,7 @@
 // The OLE GUID calls: new GUIDs, and the braced text both ways.
-#include <gtest/gtest.h>
-
 #include "platform/win/Ole.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
