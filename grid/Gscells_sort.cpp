@@ -74,10 +74,7 @@ std::vector<int> StableOrder(std::vector<TSortItem<Key>> items, bool descending)
 // without touching the texts themselves; only texts that share those bytes are compared in full. A shorter text
 // is padded with zero bytes, which keeps a proper prefix first.
 std::vector<int> TextOrder(const std::vector<TSortItem<String>>& texts, bool descending) {
-  struct Item {
-    std::uint64_t prefix;
-    int row;
-  };
+  using Item = TSortItem<std::uint64_t>;
   std::vector<Item> items(texts.size());
   for (std::size_t r = 0; r < texts.size(); ++r) {
     const String& text = texts[r].key;
@@ -87,15 +84,13 @@ std::vector<int> TextOrder(const std::vector<TSortItem<String>>& texts, bool des
     items[r] = {prefix, static_cast<int>(r)};
   }
   auto less = [&texts](const Item& a, const Item& b) {
-    return a.prefix != b.prefix ? a.prefix < b.prefix : texts[a.row].key < texts[b.row].key;
+    return a.key != b.key ? a.key < b.key : texts[a.row].key < texts[b.row].key;
   };
   if (descending)
     std::stable_sort(items.begin(), items.end(), [&less](const Item& a, const Item& b) { return less(b, a); });
   else
     std::stable_sort(items.begin(), items.end(), less);
-  std::vector<int> order(items.size());
-  for (std::size_t k = 0; k < items.size(); ++k) order[k] = items[k].row;
-  return order;
+  return RowsOf(items);
 }
 
 // A custom comparison may answer anything; the merge sort stays in bounds regardless.
