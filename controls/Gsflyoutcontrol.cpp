@@ -23,12 +23,22 @@ void TGsFlyoutControl::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       WMEraseBkGnd(MessageAs<TWMEraseBkgnd>(Message));
       break;
+    case CM_SHOWINGCHANGED:
+      CMShowingChanged(Message);
+      break;
     default:
       TCustomControl::Dispatch(Message);
   }
 }
 
 void TGsFlyoutControl::WMEraseBkGnd(TWMEraseBkgnd& Message) { Message.Result = 1; }
+
+// The window is made before it has a parent, so nothing keeps it above the form it floats over: it comes to
+// the top of the application's windows each time it is shown, without taking the activation.
+void TGsFlyoutControl::CMShowingChanged(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  if (Showing()) SetWindowPos(Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 // ---- TRollShadow ----
 

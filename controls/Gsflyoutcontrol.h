@@ -16,6 +16,7 @@ class TGsFlyoutControl : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void WMEraseBkGnd(TWMEraseBkgnd& Message);
+  void CMShowingChanged(TMessage& Message);
 };
 
 enum TRollShadowKind { rkBoth, rkVertical, rkHorizontal };

@@ -49,8 +49,12 @@ TEST_F(Flyouts, TheRollMarkSitsOnItsPointAndIsCutToArrowsAndDot) {
 
 TEST_F(Flyouts, AFlyoutWithAParentIsATopLevelToolWindowThatTakesNoFocus) {
   auto* flyout = new TGsFlyoutControl(form);
+  flyout->SetVisible(false);
   flyout->SetParent(form);
   flyout->SetBounds(150, 150, 40, 20);
+  // Made before the form comes to the front, as the roll mark is.
+  flyout->HandleNeeded();
+  SetWindowPos(form->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   form->SetFocus();
   Pump();
   const HWND focusBefore = GetFocus();
@@ -65,6 +69,7 @@ TEST_F(Flyouts, AFlyoutWithAParentIsATopLevelToolWindowThatTakesNoFocus) {
   RECT screen;
   GetWindowRect(flyout->Handle(), &screen);
   EXPECT_EQ(screen, Rect(150, 150, 190, 170)) << "screen coordinates, not the form's";
+  EXPECT_EQ(WindowFromPoint(POINT{160, 160}), flyout->Handle()) << "above the form it floats over";
   EXPECT_EQ(GetFocus(), focusBefore);
   EXPECT_EQ(GetActiveWindow(), form->Handle());
   // The background is never erased.
