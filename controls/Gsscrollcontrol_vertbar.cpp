@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "controls/Gsscrollcontrol.h"
-#include "controls/GsscrollcontrolInternal.h"
+#include "controls/Gsthemessupport.h"
 #include "platform/win/Metrics.h"
 
 namespace Gsscrollcontrol {
@@ -156,8 +156,8 @@ void TGsVertScrollBar::Paint() {
 
 void TGsVertScrollBar::PaintBackground(const TRect& Rect, bool Dark) {
   TCanvas* canvas = DrawCanvas();
-  if (internal::Themed()) {
-    internal::DrawThemePart(OwnerControl()->Handle(), canvas->Handle(), Rect, "scrollbar", 6, 1);
+  if (Gsthemessupport::IsThemed()) {
+    Gsthemessupport::ThemeRect(OwnerControl()->Handle(), canvas->Handle(), Rect, "scrollbar", 6, 1);
     return;
   }
   if (Dark) {
@@ -172,8 +172,8 @@ void TGsVertScrollBar::PaintBackground(const TRect& Rect, bool Dark) {
 void TGsVertScrollBar::PaintButton(const TRect& Rect, TScrollButtonKind Kind) {
   TCanvas* canvas = DrawCanvas();
   const TButtonState state = Kind == bkBack ? backButtonState_ : forwardButtonState_;
-  if (internal::Themed()) {
-    internal::DrawThemePart(OwnerControl()->Handle(), canvas->Handle(), Rect, "scrollbar", 1,
+  if (Gsthemessupport::IsThemed()) {
+    Gsthemessupport::ThemeRect(OwnerControl()->Handle(), canvas->Handle(), Rect, "scrollbar", 1,
                             StateOf(state, Kind == bkBack ? 1 : 5));
     return;
   }
@@ -187,10 +187,10 @@ void TGsVertScrollBar::PaintButton(const TRect& Rect, TScrollButtonKind Kind) {
 void TGsVertScrollBar::PaintThumb() {
   TCanvas* canvas = DrawCanvas();
   TRect r = GetThumbRect();
-  if (internal::Themed()) {
+  if (Gsthemessupport::IsThemed()) {
     const HWND window = OwnerControl()->Handle();
-    internal::DrawThemePart(window, canvas->Handle(), r, "scrollbar", 3, StateOf(thumbButtonState_, 1));
-    if (r.bottom - r.top > 16) internal::DrawThemePart(window, canvas->Handle(), r, "scrollbar", 9, 2);
+    Gsthemessupport::ThemeRect(window, canvas->Handle(), r, "scrollbar", 3, StateOf(thumbButtonState_, 1));
+    if (r.bottom - r.top > 16) Gsthemessupport::ThemeRect(window, canvas->Handle(), r, "scrollbar", 9, 2);
     return;
   }
   DrawEdge(canvas->Handle(), &r, EDGE_RAISED, BF_RECT | BF_ADJUST);

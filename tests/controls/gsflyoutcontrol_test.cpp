@@ -4,11 +4,11 @@
 #include "gsscroll_support.h"
 
 using namespace Gsflyoutcontrol;
-using gsscroll_test::ScrollFormTest;
+using namespace gsscroll_test;
 
 namespace {
 
-using Flyouts = ScrollFormTest;
+using Flyouts = FormTest;
 
 TEST_F(Flyouts, TheRollMarkSitsOnItsPointAndIsCutToArrowsAndDot) {
   auto& mark = *new TRollShadow(form);

@@ -1,32 +1,30 @@
 #pragma once
-// A shown borderless form at a known place for the scrolling-control tests, and short input helpers.
+// Pointer input for the scrolling-control tests: each step is delivered before the test looks.
 
-#include <gtest/gtest.h>
-
-#include "platform/qt/SyntheticInput.h"
-#include "platform/vcl/Forms.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace gsscroll_test {
 
-class ScrollFormTest : public ::testing::Test {
- protected:
-  void SetUp() override;
-  void TearDown() override;
-  // Puts the control on the form at the bounds and shows it.
-  template <class T>
-  T* Place(T* control, TRect bounds) {
-    control->SetBoundsRect(bounds);
-    control->SetParent(form);
-    Pump();
-    return control;
-  }
+// The control once what its placing set off has been delivered.
+template <class T>
+T* Shown(T* control) {
+  Pump();
+  return control;
+}
 
-  void Press(HWND h, POINT p, int button = VK_LBUTTON);
-  void Release(HWND h, POINT p, int button = VK_LBUTTON);
-  void Move(HWND h, POINT p);
+inline void Press(HWND h, POINT p, int button = VK_LBUTTON) {
+  input::MouseDown(h, p, button);
+  Pump();
+}
 
-  TForm* form = nullptr;
-};
+inline void Release(HWND h, POINT p, int button = VK_LBUTTON) {
+  input::MouseUp(h, p, button);
+  Pump();
+}
+
+inline void Move(HWND h, POINT p) {
+  input::MouseMove(h, p);
+  Pump();
+}
 
 }  // namespace gsscroll_test

@@ -9,7 +9,7 @@
 #include "platform/win/WinScroll.h"
 
 using namespace Gsscrollcontrol;
-using gsscroll_test::ScrollFormTest;
+using namespace gsscroll_test;
 
 namespace {
 
@@ -32,9 +32,9 @@ class TProbe : public TGsScrollControl {
   }
 };
 
-class ScrollControl : public ScrollFormTest {
+class ScrollControl : public FormTest {
  protected:
-  TProbe* MakeProbe() { return Place(new TProbe(form), Rect(10, 10, 210, 160)); }
+  TProbe* MakeProbe() { return Shown(Add<TProbe>(Rect(10, 10, 210, 160))); }
   void SetModel(TGsCustomScrollBar* bar, int max, int page, int pos) {
     bar->BeginUpdate();
     bar->SetMax(max);
@@ -162,7 +162,9 @@ TEST_F(ScrollControl, ModelsSetBeforeTheWindowAreAppliedWhenItIsMade) {
   p->HorzScrollBar()->SetMax(50);
   p->HorzScrollBar()->SetPageSize(20);
   EXPECT_FALSE(p->HandleAllocated());
-  Place(p, Rect(10, 10, 210, 160));
+  p->SetBoundsRect(Rect(10, 10, 210, 160));
+  p->SetParent(form);
+  Pump();
   ASSERT_TRUE(p->HandleAllocated());
   SCROLLINFO info;
   info.fMask = SIF_ALL;
@@ -223,23 +225,23 @@ TEST_F(ScrollControl, TheWheelIsTakenWithoutItsEventsWhileEnabled) {
   form->OnMouseWheel = [&](TObject*, TShiftState, int, TPoint, bool&) { ++formEvents; };
   p->SetFocus();
   Pump();
-  platform_detail::platform_qt::input::Wheel(p->Handle(), POINT{20, 20}, -120);
-  platform_detail::platform_qt::input::Wheel(p->Handle(), POINT{20, 20}, 120);
+  input::Wheel(p->Handle(), POINT{20, 20}, -120);
+  input::Wheel(p->Handle(), POINT{20, 20}, 120);
   Pump();
   EXPECT_EQ(controlEvents, 0);
   EXPECT_EQ(formEvents, 0) << "not passed on to the parent";
   EXPECT_EQ(p->VertScrollBar()->Position(), 0) << "the scrolling belongs to a descendant";
 
   p->SetMouseWheelEnabled(false);
-  platform_detail::platform_qt::input::Wheel(p->Handle(), POINT{20, 20}, -120);
+  input::Wheel(p->Handle(), POINT{20, 20}, -120);
   Pump();
   EXPECT_EQ(controlEvents, 1);
 }
 
 TEST_F(ScrollControl, FocusMovesBackwardAndForwardOnTheForm) {
-  TProbe* a = Place(new TProbe(form), Rect(10, 10, 60, 60));
-  TProbe* b = Place(new TProbe(form), Rect(70, 10, 120, 60));
-  TProbe* c = Place(new TProbe(form), Rect(130, 10, 180, 60));
+  TProbe* a = Shown(Add<TProbe>(Rect(10, 10, 60, 60)));
+  TProbe* b = Shown(Add<TProbe>(Rect(70, 10, 120, 60)));
+  TProbe* c = Shown(Add<TProbe>(Rect(130, 10, 180, 60)));
   for (TProbe* p : {a, b, c}) p->SetTabStop(true);
   b->TryFocus();
   Pump();
@@ -278,7 +280,7 @@ class THeadered : public TGsScrollControl {
 };
 
 TEST_F(ScrollControl, ScrollingBackDoesNotCopyTheHeaderIntoTheBody) {
-  auto* h = Place(new THeadered(form), Rect(10, 10, 210, 210));
+  auto* h = Shown(Add<THeadered>(Rect(10, 10, 210, 210)));
   h->VertScrollBar()->SetMax(20);
   h->VertScrollBar()->SetPageSize(5);
   h->VertScrollBar()->SetPosition(3);

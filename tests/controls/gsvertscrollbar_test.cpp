@@ -1,15 +1,17 @@
 // The owner-drawn vertical bar and the framed control: thumb geometry, presses, drag, hover, painting.
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 #include "controls/Gsscrollcontrol.h"
+#include "controls/Gsthemessupport.h"
 #include "gsscroll_support.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Themes.h"
 
 using namespace Gsscrollcontrol;
-using gsscroll_test::ScrollFormTest;
+using namespace gsscroll_test;
 
 namespace {
 
@@ -26,20 +28,20 @@ class TFramed : public TGsControl {
   }
 };
 
-class VertScrollBar : public ScrollFormTest {
+class VertScrollBar : public FormTest {
  protected:
   void SetUp() override {
-    ScrollFormTest::SetUp();
+    FormTest::SetUp();
     themes_ = GetThemeAppProperties();
     size = GetSystemMetrics(SM_CXVSCROLL);
   }
   void TearDown() override {
     SetThemeAppProperties(themes_);
-    ScrollFormTest::TearDown();
+    FormTest::TearDown();
   }
   // 120 x 140 client: content 2..102 wide when the bar shows, bar at x 102..118, y 2..138.
   TFramed* MakeFramed(int max) {
-    auto* c = Place(new TFramed(form), Rect(10, 10, 130, 150));
+    auto* c = Shown(Add<TFramed>(Rect(10, 10, 130, 150)));
     c->Arrange(max);
     Pump();
     return c;
@@ -224,48 +226,46 @@ TEST_F(VertScrollBar, ClassicPaintingDrawsFrameTrackButtonsAndThumb) {
   EXPECT_EQ(track, (std::set<COLORREF>{Rgb(clBtnHighlight), Rgb(clScrollBar)}));
 }
 
-// The thumb as the control painted it, against the plain themed thumb drawn into a bitmap of its size.
-bool ThumbIsPlain(TFramed* c) {
+// The plain themed thumb (no gripper) drawn into a bitmap of the thumb's size.
+std::unique_ptr<TBitmap> PlainThumb(TFramed* c) {
   const TRect t = c->VertScrollBar()->GetThumbRect();
-  TBitmap reference;
-  reference.SetPixelFormat(pf24bit);
-  reference.SetSize(t.right - t.left, t.bottom - t.top);
-  HTHEME theme = OpenThemeData(c->Handle(), "scrollbar");
-  const RECT r{0, 0, t.right - t.left, t.bottom - t.top};
-  DrawThemeBackground(theme, reference.Canvas()->Handle(), 3, 1, &r, nullptr);
-  CloseThemeData(theme);
-  for (int y = 0; y < r.bottom; ++y) {
-    for (int x = 0; x < r.right; ++x) {
-      if (PixelAt(c->Handle(), t.left + x, t.top + y) != Rgb(reference.Canvas()->Pixels(x, y))) return false;
+  auto reference = std::make_unique<TBitmap>();
+  reference->SetPixelFormat(pf24bit);
+  reference->SetSize(t.right - t.left, t.bottom - t.top);
+  Gsthemessupport::ThemeRect(c->Handle(), reference->Canvas()->Handle(), Rect(0, 0, t.right - t.left, t.bottom - t.top),
+                             "scrollbar", 3, 1);
+  return reference;
+}
+
+// Pixels of the thumb as the control painted it that differ from the plain thumb, in rows [top, bottom).
+int ThumbDifferences(TFramed* c, int top, int bottom) {
+  const TRect t = c->VertScrollBar()->GetThumbRect();
+  const std::unique_ptr<TBitmap> reference = PlainThumb(c);
+  int differences = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < t.right - t.left; ++x) {
+      differences += PixelAt(c->Handle(), t.left + x, t.top + y) != Rgb(reference->Canvas()->Pixels(x, y));
     }
   }
-  return true;
+  return differences;
 }
 
 TEST_F(VertScrollBar, OnlyAThemedThumbTallerThanSixteenPixelsGetsTheGripper) {
   SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
+  ASSERT_TRUE(Gsthemessupport::IsThemed());
   TFramed* c = MakeFramed(10);
   TGsVertScrollBar* bar = c->VertScrollBar();
   bar->SetPageSize(16);
   c->Repaint();
   Pump();
-  EXPECT_TRUE(ThumbIsPlain(c));
+  EXPECT_EQ(ThumbDifferences(c, 0, 16), 0);
   bar->SetPageSize(17);
   c->Repaint();
   Pump();
-  EXPECT_FALSE(ThumbIsPlain(c)) << "grip lines over the thumb";
-  // The grip lines lie over the thumb and do not replace it: its ends are untouched.
-  const TRect t = bar->GetThumbRect();
-  TBitmap reference;
-  reference.SetPixelFormat(pf24bit);
-  reference.SetSize(t.right - t.left, t.bottom - t.top);
-  HTHEME theme = OpenThemeData(c->Handle(), "scrollbar");
-  const RECT r{0, 0, t.right - t.left, t.bottom - t.top};
-  DrawThemeBackground(theme, reference.Canvas()->Handle(), 3, 1, &r, nullptr);
-  CloseThemeData(theme);
-  for (int x = 0; x < r.right; ++x) {
-    EXPECT_EQ(PixelAt(c->Handle(), t.left + x, t.top + 1), Rgb(reference.Canvas()->Pixels(x, 1))) << x;
-  }
+  EXPECT_GT(ThumbDifferences(c, 0, 17), 0) << "grip lines over the thumb";
+  // The lines lie over the thumb and do not replace it: its ends are untouched.
+  EXPECT_EQ(ThumbDifferences(c, 0, 3), 0);
+  EXPECT_EQ(ThumbDifferences(c, 14, 17), 0);
 }
 
 }  // namespace
