@@ -258,6 +258,68 @@ TEST_F(ScrollControl, FocusMovesBackwardAndForwardOnTheForm) {
   EXPECT_EQ(SendMessageA(a->Handle(), WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
+TEST_F(ScrollControl, RollModeShowsItsMarkCapturesAndFollowsThePointer) {
+  TProbe* p = MakeProbe();
+  SetModel(p->VertScrollBar(), 100, 10, 50);
+  const HWND h = p->Handle();
+  EXPECT_NE(Screen->Cursors(crRoll), Screen->Cursors(crDefault)) << "the roll cursors are registered";
+  EXPECT_NE(Screen->Cursors(crRollUp), Screen->Cursors(crRollDown));
+
+  Press(h, POINT{100, 60}, VK_MBUTTON);
+  EXPECT_TRUE(p->ViewState().Contains(vsRolling));
+  EXPECT_EQ(p->RollOrigin(), Point(100, 60));
+  Gsflyoutcontrol::TRollShadow* mark = p->RollIndicator();
+  EXPECT_TRUE(IsWindowVisible(mark->Handle()));
+  const TPoint origin = p->ClientToScreen(Point(100, 60));
+  RECT placed;
+  GetWindowRect(mark->Handle(), &placed);
+  EXPECT_EQ(placed, Rect(origin.x - 7, origin.y - 11, origin.x + 25, origin.y + 21));
+  EXPECT_EQ(mark->Cursor(), crRoll);
+  EXPECT_EQ(GetCapture(), h);
+  EXPECT_TRUE(p->RollTicker()->Enabled());
+
+  struct Step {
+    int y;
+    TCursor cursor;
+    TRollDirection direction;
+  };
+  const Step steps[] = {{50, crRollUp, TRollDirection{rdUp}},   {55, crRoll, TRollDirection{}},
+                        {66, crRollDown, TRollDirection{rdDown}}, {65, crRoll, TRollDirection{}},
+                        {300, crRollDown, TRollDirection{rdDown}}};
+  for (const Step& s : steps) {
+    Move(h, POINT{100, s.y});
+    EXPECT_EQ(Screen->Cursor(), s.cursor) << s.y;
+    EXPECT_EQ(mark->Cursor(), s.cursor) << s.y;
+    EXPECT_EQ(p->RollDirection(), s.direction) << s.y;
+  }
+
+  // Any release ends it, here the left button's while the middle one is still down.
+  Press(h, POINT{100, 300});
+  Release(h, POINT{100, 300});
+  EXPECT_FALSE(p->ViewState().Contains(vsRolling));
+  EXPECT_FALSE(IsWindowVisible(mark->Handle()));
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(p->RollTicker()->Enabled());
+  Release(h, POINT{100, 300}, VK_MBUTTON);
+}
+
+TEST_F(ScrollControl, EveryReleaseResetsTheCursorAndCaptureAndRollingNeedsItsStyle) {
+  TProbe* p = MakeProbe();
+  const HWND h = p->Handle();
+  Screen->SetCursor(crDrag);
+  Press(h, POINT{50, 50});
+  Release(h, POINT{50, 50});
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  p->SetScrollStyle(TGsScrollStyle{});
+  Press(h, POINT{50, 50}, VK_MBUTTON);
+  EXPECT_FALSE(p->ViewState().Contains(vsRolling));
+  EXPECT_FALSE(IsWindowVisible(p->RollIndicator()->Handle()));
+  Release(h, POINT{50, 50}, VK_MBUTTON);
+}
+
 // A control with a fixed 20-pixel red header over rows of 20 pixels, each row in its own grey; only the body
 // scrolls.
 class THeadered : public TGsScrollControl {
