@@ -424,7 +424,8 @@ TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
     TColor fore;
     std::unique_ptr<TBitmap> bitmap;
   };
-  static std::vector<Pattern> patterns;
+  // Never freed: callers keep the pointer, and the images must outlive every brush made from them.
+  static auto& patterns = *new std::vector<Pattern>;
   for (const Pattern& p : patterns) {
     if (p.back == BkColor && p.fore == FgColor) return p.bitmap.get();
   }
