@@ -6,6 +6,7 @@
 
 #include "controls/Gsscrollcontrol.h"
 #include "gsscroll_support.h"
+#include "platform/testing/ManualClock.h"
 #include "platform/win/WinScroll.h"
 
 using namespace Gsscrollcontrol;
@@ -259,6 +260,7 @@ TEST_F(ScrollControl, FocusMovesBackwardAndForwardOnTheForm) {
 }
 
 TEST_F(ScrollControl, RollModeShowsItsMarkCapturesAndFollowsThePointer) {
+  platform_testing::ManualClock clock;  // no roll ticks while the pointer moves
   TProbe* p = MakeProbe();
   SetModel(p->VertScrollBar(), 100, 10, 50);
   const HWND h = p->Handle();
@@ -302,6 +304,45 @@ TEST_F(ScrollControl, RollModeShowsItsMarkCapturesAndFollowsThePointer) {
   EXPECT_EQ(GetCapture(), nullptr);
   EXPECT_FALSE(p->RollTicker()->Enabled());
   Release(h, POINT{100, 300}, VK_MBUTTON);
+}
+
+TEST_F(ScrollControl, RollModeScrollsALinePerTickFasterFartherFromItsOrigin) {
+  platform_testing::ManualClock clock;
+  TProbe* p = MakeProbe();
+  TGsScrollBar* bar = p->VertScrollBar();
+  SetModel(bar, 100, 10, 50);
+  const HWND h = p->Handle();
+  Press(h, POINT{100, 60}, VK_MBUTTON);
+  Move(h, POINT{100, 100});  // 40 below the origin: down, a tick every 100 - 40 ms
+  p->Events.clear();
+  clock.AdvanceTime(10);  // the first tick: the 1 ms start goes at the window timers' 10 ms
+  EXPECT_EQ(bar->Position(), 51);
+  clock.AdvanceTime(59);
+  EXPECT_EQ(bar->Position(), 51);
+  clock.AdvanceTime(1);
+  EXPECT_EQ(bar->Position(), 52);
+  EXPECT_EQ(p->Events, (std::vector<std::string>{"v51", "v52"})) << "one line scroll message per tick";
+
+  Move(h, POINT{100, 20});  // 40 above: up
+  clock.AdvanceTime(60);
+  EXPECT_EQ(bar->Position(), 51);
+
+  Move(h, POINT{100, 200});  // 100 pixels or more away: as fast as the timer goes
+  clock.AdvanceTime(60);
+  EXPECT_EQ(bar->Position(), 52);
+  clock.AdvanceTime(30);
+  EXPECT_EQ(bar->Position(), 55);
+
+  Move(h, POINT{100, 63});  // within 5 pixels of the origin: the timer runs, nothing scrolls
+  clock.AdvanceTime(200);
+  EXPECT_EQ(bar->Position(), 55);
+  EXPECT_TRUE(p->RollTicker()->Enabled());
+
+  Move(h, POINT{100, 200});
+  Release(h, POINT{100, 200}, VK_MBUTTON);
+  const int released = bar->Position();
+  clock.AdvanceTime(1000);
+  EXPECT_EQ(bar->Position(), released) << "nothing after the release";
 }
 
 TEST_F(ScrollControl, EveryReleaseResetsTheCursorAndCaptureAndRollingNeedsItsStyle) {

@@ -7,6 +7,7 @@
 #include "controls/Gsscrollcontrol.h"
 #include "controls/Gsthemessupport.h"
 #include "gsscroll_support.h"
+#include "platform/testing/ManualClock.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Themes.h"
 
@@ -87,6 +88,7 @@ TEST_F(VertScrollBar, TheThumbRunsDownTheTrackInsideTheFrame) {
 }
 
 TEST_F(VertScrollBar, PressesStepAtOnceAndStartTheRepeatUntilRelease) {
+  platform_testing::ManualClock clock;  // no repeat between press and release
   TFramed* c = MakeFramed(10);
   TGsVertScrollBar* bar = c->VertScrollBar();
   bar->SetPageChange(3);
@@ -127,6 +129,58 @@ TEST_F(VertScrollBar, PressesStepAtOnceAndStartTheRepeatUntilRelease) {
   EXPECT_EQ(bar->Position(), 4);
   EXPECT_EQ(c->RepeatDirection(), sdPageUp);
   Release(h, Middle(bar->GetPageUpRect()));
+}
+
+TEST_F(VertScrollBar, HoldingAButtonStepsAtThePressThenAfterTheDelayEveryFiftyMilliseconds) {
+  platform_testing::ManualClock clock;
+  TFramed* c = MakeFramed(100);
+  TGsVertScrollBar* bar = c->VertScrollBar();
+  const HWND h = c->Handle();
+  const POINT forward = Middle(bar->GetButtonRect(bkForward));
+  Press(h, forward);
+  EXPECT_EQ(bar->Position(), 1) << "a step at the press";
+  clock.AdvanceTime(299);
+  EXPECT_EQ(bar->Position(), 1);
+  clock.AdvanceTime(1);  // the delay is over: the 50 ms steps begin
+  EXPECT_TRUE(c->RepeatStepTimer()->Enabled());
+  EXPECT_FALSE(c->RepeatDelayTimer()->Enabled());
+  EXPECT_EQ(bar->Position(), 1);
+  clock.AdvanceTime(49);
+  EXPECT_EQ(bar->Position(), 1);
+  clock.AdvanceTime(1);
+  EXPECT_EQ(bar->Position(), 2);
+  clock.AdvanceTime(100);
+  EXPECT_EQ(bar->Position(), 4);
+  Release(h, forward);
+  clock.AdvanceTime(1000);
+  EXPECT_EQ(bar->Position(), 4) << "none after the release";
+
+  // A press released before the delay is over repeats nothing.
+  Press(h, forward);
+  clock.AdvanceTime(200);
+  Release(h, forward);
+  clock.AdvanceTime(1000);
+  EXPECT_EQ(bar->Position(), 5);
+}
+
+TEST_F(VertScrollBar, HoldingThePageAreaKeepsPagingPastThePointer) {
+  platform_testing::ManualClock clock;
+  TFramed* c = MakeFramed(100);
+  TGsVertScrollBar* bar = c->VertScrollBar();
+  bar->SetPageChange(10);
+  const HWND h = c->Handle();
+  const POINT below{110, bar->GetThumbRect().bottom + 10};
+  Press(h, below);
+  EXPECT_EQ(bar->Position(), 10);
+  clock.AdvanceTime(350);
+  EXPECT_EQ(bar->Position(), 20);
+  clock.AdvanceTime(150);
+  EXPECT_EQ(bar->Position(), 50);
+  EXPECT_GT(bar->GetThumbRect().top, below.y) << "the thumb has passed the pointer and paging goes on";
+  clock.AdvanceTime(500);
+  EXPECT_EQ(bar->Position(), 100) << "clamped at the end, still repeating";
+  Release(h, below);
+  EXPECT_FALSE(c->RepeatStepTimer()->Enabled());
 }
 
 TEST_F(VertScrollBar, WithoutARangeATrackPressNeitherPagesNorDrags) {
