@@ -81,7 +81,8 @@ TEST_F(ScrollControl, ScrollCodesMoveTheModelWithinTheLastFullPage) {
     EXPECT_EQ(bar->Position(), c.position) << what;
     EXPECT_EQ(bar->LastScrollKind(), c.kind) << what;
     EXPECT_EQ(GetScrollPos(p->Handle(), bar->BarCode()), c.position) << what << ": the window bar follows";
-    const std::vector<std::string> scrolls = *c.scroll ? std::vector<std::string>{c.scroll} : std::vector<std::string>{};
+    std::vector<std::string> scrolls;
+    if (*c.scroll) scrolls.push_back(c.scroll);
     EXPECT_EQ(p->Scrolls, scrolls) << what;
     const std::string event = (c.message == WM_VSCROLL ? "v" : "h") + std::to_string(c.position);
     EXPECT_EQ(p->Events, std::vector<std::string>{event}) << what;
