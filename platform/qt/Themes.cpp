@@ -109,7 +109,30 @@ void PaintScrollbar(QStyle* style, QPainter& p, const QRect& r, int part, int st
       style->drawPrimitive(QStyle::PE_PanelButtonBevel, &o, &p);
       return;
     }
-    default:  // tracks, grippers and the size box
+    case 8:
+    case 9: {  // grippers: a few grip lines across the middle of the thumb they lie on, nothing filled
+      const bool vertical = part == 9;
+      const int lines = 4, spacing = 3;
+      const int span = lines * spacing - 1;
+      const int length = std::min(8, (vertical ? r.width() : r.height()) - 6);
+      if (length <= 0 || (vertical ? r.height() : r.width()) < span + 4) return;
+      const QPoint c = r.center();
+      for (int i = 0; i < lines; ++i) {
+        const int at = (vertical ? c.y() : c.x()) - span / 2 + i * spacing;
+        const QColor dark = pal.color(QPalette::Dark), light = pal.color(QPalette::Light);
+        if (vertical) {
+          const int x0 = c.x() - length / 2;
+          p.fillRect(QRect(x0, at, length, 1), dark);
+          p.fillRect(QRect(x0 + 1, at + 1, length, 1), light);
+        } else {
+          const int y0 = c.y() - length / 2;
+          p.fillRect(QRect(at, y0, 1, length), dark);
+          p.fillRect(QRect(at + 1, y0 + 1, 1, length), light);
+        }
+      }
+      return;
+    }
+    default:  // tracks and the size box
       p.fillRect(r, pal.color(state == 3 ? QPalette::Dark : QPalette::Midlight));
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/qt/BmpCodec.h"
 #include "platform/qt/GdiBackend.h"
@@ -414,4 +416,26 @@ void TBitmap::LoadFromResourceID(HINSTANCE Instance, int ResID) {
   NewImage(DecodeBitmapResource(Instance, MAKEINTRESOURCE(static_cast<UINT_PTR>(ResID)), IntToStr(ResID)));
   device_ = false;
   Changed(this);
+}
+
+TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
+  struct Pattern {
+    TColor back;
+    TColor fore;
+    std::unique_ptr<TBitmap> bitmap;
+  };
+  // Never freed: callers keep the pointer, and the images must outlive every brush made from them.
+  static auto& patterns = *new std::vector<Pattern>;
+  for (const Pattern& p : patterns) {
+    if (p.back == BkColor && p.fore == FgColor) return p.bitmap.get();
+  }
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetPixelFormat(pf24bit);
+  bitmap->SetSize(8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) bitmap->Canvas()->SetPixels(x, y, (x + y) % 2 == 0 ? BkColor : FgColor);
+  }
+  bitmap->Dormant();
+  patterns.push_back(Pattern{BkColor, FgColor, std::move(bitmap)});
+  return patterns.back().bitmap.get();
 }

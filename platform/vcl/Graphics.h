@@ -418,6 +418,10 @@ class TBitmap : public TGraphic {
   std::unique_ptr<TCanvas> canvas_;
 };
 
+// An 8 x 8 checkerboard of the two colours, for pattern brushes (a classic scroll-bar track). The bitmap is
+// shared and kept for the life of the program; callers never free it.
+TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor);
+
 // ---- Icons ------------------------------------------------------------------------------------------------
 class TIcon : public TGraphic {
  public:

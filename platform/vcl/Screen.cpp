@@ -68,7 +68,9 @@ TScreen::TScreen(TComponent* AOwner)
   hintFont_->SetColor(clInfoText);
 }
 
-TScreen::~TScreen() = default;
+TScreen::~TScreen() {
+  while (!cursors_.empty()) SetCursors(cursors_.back().first, nullptr);
+}
 
 int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
@@ -98,9 +100,16 @@ HCURSOR TScreen::Cursors(int Index) {
   return BuiltIn(crDefault);
 }
 
+// The screen owns the cursors registered with it: one that is replaced or removed is destroyed.
 void TScreen::SetCursors(int Index, HCURSOR Handle) {
   auto it = std::find_if(cursors_.begin(), cursors_.end(), [&](const auto& e) { return e.first == Index; });
-  if (it != cursors_.end()) cursors_.erase(it);
+  if (it != cursors_.end()) {
+    const HCURSOR old = it->second;
+    cursors_.erase(it);
+    const bool stillUsed = old == Handle || std::any_of(cursors_.begin(), cursors_.end(),
+                                                        [&](const auto& e) { return e.second == old; });
+    if (!stillUsed) DestroyCursor(old);
+  }
   if (Handle) cursors_.emplace_back(Index, Handle);
 }
 

@@ -240,4 +240,25 @@ TEST(ColorValues, SystemColoursAndNames) {
   EXPECT_THROW(StringToColor("not a colour"), EConvertError);
 }
 
+TEST(PatternBitmaps, ACheckerboardOfTheTwoColoursSharedPerPair) {
+  TBitmap* a = AllocPatternBitmap(clWhite, clBlue);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Width(), 8);
+  EXPECT_EQ(a->Height(), 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(a->Canvas()->Pixels(x, y), (x + y) % 2 ? clBlue : clWhite) << x << "," << y;
+  EXPECT_EQ(AllocPatternBitmap(clWhite, clBlue), a);
+  EXPECT_NE(AllocPatternBitmap(clBlue, clWhite), a);
+  // A brush of it fills with the pattern.
+  Surface s(4, 2);
+  TCanvas canvas;
+  canvas.SetHandle(s.dc());
+  canvas.Brush()->SetBitmap(a);
+  canvas.FillRect(Rect(0, 0, 4, 2));
+  canvas.SetHandle(nullptr);
+  EXPECT_EQ(s.at(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(s.at(1, 0), RGB(0, 0, 255));
+  EXPECT_EQ(s.at(0, 1), RGB(0, 0, 255));
+}
+
 }  // namespace

@@ -78,4 +78,22 @@ TEST(Themes, ThemedPartsPaintInsideTheirRectangleOnly) {
   SetThemeAppProperties(0);
 }
 
+TEST(Themes, TheScrollBarGripperIsGripLinesNotAFill) {
+  SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
+  HTHEME theme = OpenThemeData(nullptr, "scrollbar");
+  ASSERT_NE(theme, nullptr);
+  for (int part : {8, 9}) {  // horizontal and vertical gripper
+    Surface s(40, 40, RGB(1, 2, 3));
+    RECT r{0, 0, 40, 40};
+    EXPECT_EQ(DrawThemeBackground(theme, s.dc(), part, 2, &r, nullptr), S_OK);
+    const int inked = s.CountNot(RGB(1, 2, 3), 0, 0, 40, 40);
+    EXPECT_GT(inked, 0) << part;
+    EXPECT_LT(inked, 40 * 40 / 8) << part << ": a few lines in the middle, the rest shows through";
+    EXPECT_EQ(s.CountNot(RGB(1, 2, 3), 0, 0, 40, 10), 0) << part << ": nothing near the edges";
+    EXPECT_EQ(s.CountNot(RGB(1, 2, 3), 0, 30, 40, 40), 0) << part;
+  }
+  CloseThemeData(theme);
+  SetThemeAppProperties(0);
+}
+
 }  // namespace

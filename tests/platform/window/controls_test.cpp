@@ -103,7 +103,18 @@ TEST_F(Controls, TheScreenRegistersCursorsFromResourcesAndKnowsItsMetrics) {
   Screen->SetCursors(4003, roll);
   EXPECT_EQ(Screen->Cursors(4003), roll);
   EXPECT_EQ(Screen->Cursors(4999), Screen->Cursors(crDefault)) << "an unknown number gives the default";
+  // The screen owns what is registered: a replaced cursor is destroyed, one kept under another number is not.
+  HCURSOR up = LoadCursorA(HInstance, "ROLLUP");
+  Screen->SetCursors(4004, roll);
+  Screen->SetCursors(4003, up);
+  ICONINFO info;
+  ASSERT_TRUE(GetIconInfo(roll, &info));
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  Screen->SetCursors(4004, nullptr);
+  EXPECT_FALSE(GetIconInfo(roll, &info));
   Screen->SetCursors(4003, nullptr);
+  EXPECT_FALSE(GetIconInfo(up, &info));
   EXPECT_EQ(Screen->Cursors(4003), Screen->Cursors(crDefault));
   EXPECT_EQ(Screen->PixelsPerInch(), 96);
   EXPECT_EQ(Screen->Width(), GetSystemMetrics(SM_CXSCREEN));

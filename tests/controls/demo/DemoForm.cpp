@@ -1,0 +1,57 @@
+#include "DemoForm.h"
+
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+struct TGroup {
+  TPageBuilder Build;
+  TRect Area;
+};
+
+struct TPageSpec {
+  const char* Name;
+  std::vector<TGroup> Groups;
+};
+
+// One page per suite issue; a page's groups share its sheet side by side.
+std::vector<TPageSpec> PageSpecs() {
+  return {
+      {"Base", {{AddScrollingItems, Rect(8, 8, 360, 540)}}},
+  };
+}
+
+}  // namespace
+
+TControlsDemoForm::TControlsDemoForm(TComponent* AOwner) : TForm(AOwner) {
+  SetCaption("Trovix controls");
+  SetBounds(40, 30, 980, 620);
+  pages_ = new TPageControl(this);
+  pages_->SetParent(this);
+  pages_->SetAlign(alClient);
+  const std::vector<TPageSpec> specs = PageSpecs();
+  demoPages_.resize(specs.size());
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    auto* sheet = new TTabSheet(this);
+    sheet->SetPageControl(pages_);
+    sheet->SetCaption(specs[i].Name);
+    demoPages_[i].Name = specs[i].Name;
+    for (const TGroup& group : specs[i].Groups) group.Build(sheet, group.Area, demoPages_[i]);
+  }
+}
+
+bool TControlsDemoForm::ShowPage(const String& Name) {
+  for (int i = 0; i < pages_->PageCount(); ++i) {
+    if (SameText(pages_->Pages(i)->Caption(), Name)) {
+      pages_->SetActivePageIndex(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TControlsDemoForm::OpenForScreenshot() {
+  const int index = pages_->ActivePageIndex();
+  if (index < 0 || index >= static_cast<int>(demoPages_.size())) return;
+  for (const auto& open : demoPages_[index].OpenForScreenshot) open();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The gallery form: a page control with one page per part of the control suite.
+
+#include <functional>
+#include <vector>
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+
+// A page's state beyond its sheet: what it opens for a screenshot (a drop-down, a roll mark ...).
+struct TDemoPage {
+  String Name;
+  std::vector<std::function<void()>> OpenForScreenshot;
+};
+
+// Puts one group of items on a page's sheet, inside `Area` (sheet coordinates).
+using TPageBuilder = void (*)(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+
+class TControlsDemoForm : public TForm {
+ public:
+  explicit TControlsDemoForm(TComponent* AOwner);
+  TPageControl* Pages() const { return pages_; }
+  // Shows the page of that name (case-insensitive); false when there is none.
+  bool ShowPage(const String& Name);
+  // Opens what the shown page opens for a screenshot.
+  void OpenForScreenshot();
+
+ private:
+  TPageControl* pages_;
+  std::vector<TDemoPage> demoPages_;
+};
+
+// Groups of the "Base" page.
+void AddScrollingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
