@@ -17,7 +17,7 @@ struct TPageSpec {
 // One page per suite issue; a page's groups share its sheet side by side.
 std::vector<TPageSpec> PageSpecs() {
   return {
-      {"Base", {{AddScrollingItems, Rect(8, 8, 360, 540)}}},
+      {"Base", {{AddScrollingItems, Rect(8, 8, 360, 540)}, {AddDrawingItems, Rect(370, 4, 970, 560)}}},
   };
 }
 

@@ -32,3 +32,4 @@ class TControlsDemoForm : public TForm {
 
 // Groups of the "Base" page.
 void AddScrollingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddDrawingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
