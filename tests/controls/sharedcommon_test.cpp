@@ -6,6 +6,7 @@
 #include "controls/Gsthemessupport.h"
 #include "controls_support.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TempDir.h"
 
 using namespace controls_test;
 using namespace Gssharedcommon;
@@ -338,6 +339,24 @@ TEST(BitmapProviders, GreyscaleAndMaskedImageWorkOnCopies) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Image and Mask size differ");
   }
+}
+
+TEST(FreeFunctions, Save32BitBitmapKeepsAlphaAndSavesOtherFormatsWhole) {
+  TempDir dir;
+  auto glyph = Glyph();
+  Save32BitBitmap(glyph.get(), dir.file("glyph.bmp"));
+  TBitmap loaded;
+  loaded.LoadFromFile(dir.file("glyph.bmp"));
+  ASSERT_EQ(loaded.PixelFormat(), pf32bit);
+  EXPECT_EQ(static_cast<Byte*>(loaded.ScanLine(0))[7], 128) << "alpha saved";
+  EXPECT_EQ(PixelOf(loaded, 0, 0), clRed);
+  // A narrower format would be read past its rows at four bytes a pixel; it is saved as it is.
+  auto plain = MakeBitmap(5, 3, clBlue);
+  Save32BitBitmap(plain.get(), dir.file("plain.bmp"));
+  TBitmap back;
+  back.LoadFromFile(dir.file("plain.bmp"));
+  EXPECT_EQ(back.Width(), 5);
+  EXPECT_EQ(PixelOf(back, 4, 2), clBlue);
 }
 
 TEST(FreeFunctions, VerticalTextStandsUpright) {
