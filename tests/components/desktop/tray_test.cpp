@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "components/NotifyTrayIcon.h"
-#include "platform/qt/TrayBackend.h"
 #include "platform/testing/ManualClock.h"
+#include "platform/testing/NotificationArea.h"
 #include "platform/vcl/ImgList.h"
 #include "tests/support/gui/FormTest.h"
 
@@ -31,7 +31,6 @@ class TrayTest : public ::testing::Test {
     form->SetWindowState(wsNormal);
     form->Show();
     Pump();
-    platform_detail::tray::OverrideAvailability(true);
     tray = new TNotifyTrayIcon(form);
     tray->OnClick = [this](TObject*) { events.push_back("click"); };
     tray->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) {
@@ -43,13 +42,13 @@ class TrayTest : public ::testing::Test {
   }
   void TearDown() override {
     delete tray;
-    platform_detail::tray::OverrideAvailability(std::nullopt);
     Pump();
   }
   // The shell's callback for the icon.
   void Shell(UINT mouseMessage) {
     SendMessageA(tray->IconData().hWnd, TNotifyTrayIcon::CallbackMessage, tray->IconData().uID, LPARAM(mouseMessage));
   }
+  platform_testing::NotificationAreaOverride trayArea{true};  // the offscreen desktop has none of its own
   TForm* form = nullptr;
   TNotifyTrayIcon* tray = nullptr;
   std::vector<std::string> events;
@@ -88,7 +87,7 @@ TEST_F(TrayTest, MinimisingIntoTheTray) {
   EXPECT_TRUE(form->Visible());
 
   // Without a tray the form could not come back: it is minimised, not hidden.
-  platform_detail::tray::OverrideAvailability(false);
+  trayArea.Set(false);
   tray->SetIconVisible(false);
   form->Perform(WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_EQ(raised, 2);
