@@ -16,7 +16,15 @@ TEST(Globalbridge, ErrorGoesToLogInRedThenToStatusBar) {
 TEST(Globalbridge, WithoutSinkEverythingIsDropped) {
     BridgeSink* old = SetBridgeSink(nullptr);
     LogMessage("nobody listens", 0);
+    LogErrorMessage("nobody listens either");
+    BridgeSetStatusText("status");
     BridgeShowPopup("t", "x");
+    {
+        // A sink installed afterwards hears nothing of what was sent before it: nothing is kept for later.
+        RecordingBridge late;
+        EXPECT_TRUE(late.log.empty());
+        EXPECT_TRUE(late.status.empty());
+        EXPECT_TRUE(late.popups.empty());
+    }
     SetBridgeSink(old);
-    SUCCEED();
 }
