@@ -12,7 +12,7 @@
 
 // ---------------------------------------------------------------------------------------------
 // Exceptions. Every exception the class library raises derives from Exception and carries its
-// message; Parts catch by the class.
+// message; callers catch by the class (EConvertError, EStreamError, ...) to tell the failures apart.
 
 class Exception : public std::exception {
 public:
