@@ -44,6 +44,11 @@ using TBevelEdges = Set<TBevelEdge>;
 // The common controls of every supported system draw the newer look (flat borders, 3-D frames).
 inline constexpr bool NewStyleControls = true;
 
+// What a modal form or dialog ends with; buttons carry one so that a click can end their form.
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
+                       mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
 enum TControlStyleItem {
   csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
   csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents,

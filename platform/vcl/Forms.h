@@ -28,10 +28,6 @@ enum TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = Set<TFormStateItem>;
 
-using TModalResult = int;
-constexpr TModalResult mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
-                       mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
-
 using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
 using THelpEvent = TEvent<bool(Word Command, std::intptr_t Data, bool& CallHelp)>;
 using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;

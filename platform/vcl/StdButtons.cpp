@@ -1,6 +1,7 @@
 // Push buttons, check boxes and radio buttons. The window does what the system's button does: it is pressed
 // while the left button (or the space bar) holds it, and a release over it clicks it.
 #include "platform/qt/NativeButton.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 

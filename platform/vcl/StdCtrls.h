@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "platform/vcl/Controls.h"
-#include "platform/vcl/Forms.h"
 
 namespace platform_detail::platform_qt {
 class NativeEdit;
