@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
 

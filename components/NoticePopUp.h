@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 
 namespace {

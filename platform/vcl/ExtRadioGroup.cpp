@@ -1,7 +1,7 @@
 // TRadioGroup: a group box with one radio button per item, laid out in columns.
 #include <algorithm>
 
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
     : TCustomGroupBox(AOwner), items_(std::make_unique<TStringList>()) {

@@ -1,7 +1,7 @@
 // TSplitter: the bar between two aligned controls that resizes the one on its own side when dragged.
 #include <algorithm>
 
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "components/ButtonsNew.h"
 #include "components/HighDpiFixes.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "tests/support/gui/FormTest.h"
 

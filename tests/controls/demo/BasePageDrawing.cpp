@@ -6,7 +6,7 @@
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 #include "controls/Gsthemessupport.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 
 using namespace Gssharedcommon;
 using namespace Gsthemessupport;

@@ -4,7 +4,7 @@
 
 #include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ScrollingControls.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/TempDir.h"
 #include "platform/vcl/ComCtrls.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 
 namespace {
