@@ -38,9 +38,9 @@ void RunModalDialog(TModalDialogRequest& Request) {
 
 // ---- File dialogs -----------------------------------------------------------------------------------------
 
-TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), files_(new TStringList) {}
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), files_(std::make_unique<TStringList>()) {}
 
-TOpenDialog::~TOpenDialog() { delete files_; }
+TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
   TModalDialogRequest r;

@@ -7,6 +7,7 @@
 // answer (the default button, or Cancel) instead of waiting forever.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -103,7 +104,7 @@ class TOpenDialog : public TCommonDialog {
   const String& FileName() const { return fileName_; }
   void SetFileName(const String& Value) { fileName_ = Value; }
   // Every chosen file.
-  TStrings* Files() const { return files_; }
+  TStrings* Files() const { return files_.get(); }
   const String& Filter() const { return filter_; }
   void SetFilter(const String& Value) { filter_ = Value; }
   // 1-based, as the class library counts filters.
@@ -122,7 +123,7 @@ class TOpenDialog : public TCommonDialog {
   String title_, initialDir_, fileName_, filter_, defaultExt_;
   int filterIndex_ = 1;
   TOpenOptions options_{ofHideReadOnly, ofEnableSizing};
-  TStringList* files_;
+  std::unique_ptr<TStringList> files_;
 };
 
 class TSaveDialog : public TOpenDialog {
