@@ -1,4 +1,5 @@
-// %VARIABLE% expansion and the special-folder table, mapped onto the XDG folders of a Linux desktop.
+// %VARIABLE% expansion and the special-folder table, mapped onto the XDG folders of a Linux desktop. The table is
+// the program's only one: the platform's shell folders ask it too.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,11 +11,14 @@ namespace {
 
 // Special-folder ids (the numbers the settings and callers use).
 enum : int {
+    kDesktop = 0,
     kPersonal = 5,
     kFavorites = 6,
     kStartMenu = 11,
+    kDesktopDirectory = 16,
     kDrives = 17,
     kAppData = 26,
+    kLocalAppData = 28,
     kCommonAppData = 35,
     kSystem = 37,
     kProgramFiles = 38,
@@ -75,12 +79,13 @@ std::string XdgUserDir(const char* key) {
     return !value.empty() && value[0] == '/' ? WithoutTrailingSlash(value) : std::string();
 }
 
-std::string DocumentsFolder() {
-    std::string folder = XdgUserDir("XDG_DOCUMENTS_DIR");
+// A folder of the user-dirs file, else the usual one below home when it exists, else home itself.
+std::string UserFolderOrHome(const char* key, const char* usualBelowHome) {
+    std::string folder = XdgUserDir(key);
     if (!folder.empty()) return folder;
     const std::string home = Home();
     if (home.empty()) return std::string();
-    return KX_FolderExists(home + "/Documents") ? home + "/Documents" : home;
+    return KX_FolderExists(home + usualBelowHome) ? home + usualBelowHome : home;
 }
 
 std::string PicturesFolder() {
@@ -101,7 +106,9 @@ std::string FirstCommonDataFolder() {
 
 std::string SpecialFolder(int folderId) {
     switch (folderId) {
-        case kPersonal: return DocumentsFolder();
+        case kDesktop:
+        case kDesktopDirectory: return UserFolderOrHome("XDG_DESKTOP_DIR", "/Desktop");
+        case kPersonal: return UserFolderOrHome("XDG_DOCUMENTS_DIR", "/Documents");
         case kMyPictures: return PicturesFolder();
         case kProgramFiles:
         case kProgramFilesX86: return "/opt";
@@ -110,6 +117,7 @@ std::string SpecialFolder(int folderId) {
             return data.empty() ? std::string() : data + "/applications";
         }
         case kAppData: return XdgFolder("XDG_CONFIG_HOME", "/.config");
+        case kLocalAppData: return XdgFolder("XDG_DATA_HOME", "/.local/share");
         case kProfile: return Home();
         case kCommonAppData: return FirstCommonDataFolder();
         default: return std::string();  // system folder, favourites, drives: no such folder here

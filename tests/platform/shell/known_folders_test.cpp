@@ -31,7 +31,7 @@ class SpecialFolders : public ::testing::Test {
 };
 
 TEST_F(SpecialFolders, DefaultsFollowTheDesktopsConventions) {
-  std::filesystem::create_directory(home_.file("Pictures"));  // documents are missing: home stands in
+  std::filesystem::create_directory(home_.file("Pictures"));  // documents and desktop are missing: home stands in
   const std::string h = home_.path();
   struct Case {
     int csidl;
@@ -40,7 +40,9 @@ TEST_F(SpecialFolders, DefaultsFollowTheDesktopsConventions) {
   const Case cases[] = {
       {CSIDL_PERSONAL, h},
       {CSIDL_MYPICTURES, h + "/Pictures"},
+      {CSIDL_DESKTOP, h},
       {CSIDL_APPDATA, h + "/.config"},
+      {CSIDL_LOCAL_APPDATA, h + "/.local/share"},
       {CSIDL_COMMON_APPDATA, "/usr/local/share"},
       {CSIDL_STARTMENU, h + "/.local/share/applications"},
       {CSIDL_PROGRAM_FILES, "/opt"},
