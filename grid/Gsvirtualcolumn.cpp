@@ -69,3 +69,33 @@ void TVirtualCell::SetAsString(const String& Value) {
   if (column_) column_->DoSetText(GetColumnIndex(), GetRowIndex(), Value);
   TCell::SetAsString(Value);
 }
+
+// ---- The columns ---------------------------------------------------------------------------------------------
+// Both kinds edit with the suite's plain edit, which the grid attaches when a cell is edited; until that class
+// is linked in they take no editor of their own.
+
+TGsGuidColumn::TGsGuidColumn(TComponent* AOwner)
+    : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TGsGuidColumnDisplay>(), {}}, ctGuid) {}
+
+TGsVirtualColumn::TGsVirtualColumn(TComponent* AOwner)
+    : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TTextColumnDisplay>(), {}},
+                          ctVirtual) {}
+
+void TGsVirtualColumn::GetDrawText(const String& CellText, String& Text) {
+  Text = TextBefore() + CellText + TextAfter();
+}
+
+void TGsVirtualColumn::DoGetText(int ACol, int ARow, String& Value) {
+  if (OnGetText) OnGetText(this, ACol, ARow, Value);
+}
+
+void TGsVirtualColumn::DoSetText(int ACol, int ARow, const String& Value) {
+  if (OnSetText) OnSetText(this, ACol, ARow, Value);
+}
+
+void TGsGuidColumnDisplay::Paint() {
+  if (Canvas == nullptr) return;
+  const auto* column = static_cast<TGsGuidColumn*>(Column);
+  const String text = column->TextBefore() + AsString + column->TextAfter();
+  Canvas->TextRect(ClientRect, ClientRect.left + 2, ClientRect.top + 1, text);
+}

@@ -1,7 +1,8 @@
 #pragma once
-// The cells of the GUID and virtual columns. A GUID cell holds a GUID and shows its braced text; a virtual
+// The GUID and virtual columns and their cells. A GUID cell holds a GUID and shows its braced text; a virtual
 // cell holds nothing and asks its column for every value, for the position of the store's last lookup.
 #include "grid/Gscellclasses.h"
+#include "grid/columns/Gscolumndisplay.h"
 #include "platform/win/Ole.h"
 
 // What a virtual cell asks of its column: the virtual column kind implements it with its OnGetText and
@@ -61,4 +62,65 @@ class TVirtualCell : public TCell {
 
  private:
   TVirtualCellColumn* column_ = nullptr;
+};
+
+using TGetTextEvent = TEvent<void(TObject* Sender, int ACol, int ARow, String& Value)>;
+using TSetTextEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const String& Value)>;
+
+// What both kinds add to a column: texts around the cell's own, and a flag that is only kept.
+template <class Self>
+class TGsTextAroundColumn : public TGsCustomColumn {
+ public:
+  TGsTextAroundColumn(TComponent* AOwner, const TColumnClasses& Classes, TColumnType Type)
+      : TGsCustomColumn(AOwner, Classes) {
+    SetDefaultValue(String());
+    SetOptions(Options() + TColumnOptions{coShowTextFitHint});
+    SetSortType(stAlphabetic);
+    SetColumnType(Type);
+  }
+  void Assign(TPersistent* Source) override {
+    TGsCustomColumn::Assign(Source);
+    if (auto* column = dynamic_cast<Self*>(Source)) {
+      autoExecute_ = column->autoExecute_;
+      textAfter_ = column->textAfter_;
+      textBefore_ = column->textBefore_;
+    }
+  }
+  TColumnStyle GetColumnStyle() override { return {csCanEdit, csFitToLargest, csTextFitHint}; }
+  bool IsKeyValid(char Key) override { return static_cast<unsigned char>(Key) > 32; }
+
+  const String& TextAfter() const { return textAfter_; }
+  void SetTextAfter(const String& Value) { textAfter_ = Value; }
+  const String& TextBefore() const { return textBefore_; }
+  void SetTextBefore(const String& Value) { textBefore_ = Value; }
+  bool AutoExecute() const { return autoExecute_; }
+  void SetAutoExecute(bool Value) { autoExecute_ = Value; }
+
+ private:
+  String textAfter_;
+  String textBefore_;
+  bool autoExecute_ = false;
+};
+
+class TGsGuidColumn : public TGsTextAroundColumn<TGsGuidColumn> {
+ public:
+  explicit TGsGuidColumn(TComponent* AOwner);
+};
+
+class TGsVirtualColumn : public TGsTextAroundColumn<TGsVirtualColumn>, public TVirtualCellColumn {
+ public:
+  explicit TGsVirtualColumn(TComponent* AOwner);
+  void GetDrawText(const String& CellText, String& Text) override;
+  void DoGetText(int ACol, int ARow, String& Value) override;
+  void DoSetText(int ACol, int ARow, const String& Value) override;
+
+  TGetTextEvent OnGetText;
+  TSetTextEvent OnSetText;
+};
+
+// The GUID column's display: the column's texts around the cell's.
+class TGsGuidColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
 };

@@ -1,0 +1,80 @@
+#pragma once
+// The painter of a column's cells (TColumnDisplay) and the in-cell handler of mouse and keys (TColumnPlay), with
+// what both share: one cell's value and the drawing context, loaded by the grid before each use.
+#include "grid/columns/Gscolumn.h"
+
+class TVirtualColElement : public TPersistent {
+ public:
+  explicit TVirtualColElement(TGsCustomColumn* AColumn) : Column(AColumn) {}
+
+  bool AsBoolean = false;
+  TDateTime AsDateTime = 0;
+  double AsFloat = 0;
+  int AsInteger = 0;
+  String AsString;
+  TCanvas* Canvas = nullptr;
+  TRect ClientRect{};
+  TGsCustomColumn* Column;
+  TGraphic* AsGraphic = nullptr;
+  HWND Handle = nullptr;
+};
+
+using TParentRowProc = TEvent<void(int& Row, bool& NextSibling)>;
+
+class TColumnDisplay : public TVirtualColElement {
+ public:
+  using TVirtualColElement::TVirtualColElement;
+
+  virtual void Paint() = 0;
+
+  int ChildCount = 0;
+  bool Expanded = false;
+  bool Highlighted = false;
+  TColor HighlightedTextColor = clHighlightText;
+  int ImageIndex = -1;
+  bool LastChild = false;
+  int Level = 0;
+  TParentRowProc ParentRowProc;
+  int Row = -1;
+  bool FocusedCell = false;
+  bool FirstRow = false;
+};
+
+class TColumnPlay : public TVirtualColElement {
+ public:
+  using TVirtualColElement::TVirtualColElement;
+
+  int GetCol() const { return col_; }
+  virtual void SetCol(int Value) { col_ = Value; }
+  int GetRow() const { return row_; }
+  virtual void SetRow(int Value) { row_ = Value; }
+  virtual void KeyPress(char& /*Key*/) {}
+  virtual void MouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+  virtual void MouseLeave() {}
+  virtual void MouseMove(TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+  virtual void MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+  virtual void Show() {}
+
+  int Level = 0;
+  TNotifyEvent OnChange;
+  TNotifyEvent OnExpand;
+
+ protected:
+  virtual void DoChange() {
+    if (OnChange) OnChange(this);
+  }
+  virtual void DoExpand() {
+    if (OnExpand) OnExpand(this);
+  }
+
+ private:
+  int col_ = -1;
+  int row_ = -1;
+};
+
+// The display of the text kinds: the cell's text in the cell rectangle.
+class TTextColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+};
