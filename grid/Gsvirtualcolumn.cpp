@@ -94,8 +94,10 @@ void TGsVirtualColumn::DoSetText(int ACol, int ARow, const String& Value) {
 }
 
 void TGsGuidColumnDisplay::Paint() {
-  if (Canvas == nullptr) return;
   const auto* column = static_cast<TGsGuidColumn*>(Column);
-  const String text = column->TextBefore() + AsString + column->TextAfter();
-  Canvas->TextRect(ClientRect, ClientRect.left + 2, ClientRect.top + 1, text);
+  String text;
+  Column->GetDrawText(AsString, text);
+  TRect r;
+  GetTextRect(r);
+  DrawTextRect(column->TextBefore() + text + column->TextAfter(), r);
 }

@@ -2,6 +2,7 @@
 // The painter of a column's cells (TColumnDisplay) and the in-cell handler of mouse and keys (TColumnPlay), with
 // what both share: one cell's value and the drawing context, loaded by the grid before each use.
 #include "grid/columns/Gscolumn.h"
+#include "platform/win/Gdi.h"
 
 class TVirtualColElement : public TPersistent {
  public:
@@ -25,7 +26,24 @@ class TColumnDisplay : public TVirtualColElement {
  public:
   using TVirtualColElement::TVirtualColElement;
 
+  // ClientRect less 2 pixels on the left and on the right.
+  virtual void GetTextRect(TRect& R);
+  // Text in R with the column's alignment, wrap and reading order; the brush does not fill behind it.
+  virtual void DrawTextRect(const String& Text, TRect& R);
+  // A small red triangle in the top-right corner of the cell.
+  virtual void DrawHintMark();
+  virtual int GetContentHeight() { return 0; }
+  virtual int GetContentWidth();
+  // AsString measured in the text rectangle, without ellipsis.
+  virtual void GetTextSize(TSize& Size);
   virtual void Paint() = 0;
+
+  // Moves R's top so that Text, drawn with Format, sits at the bottom or in the middle of R.
+  void AdjustTextRect(TRect& R, UINT Format, TVerticalAlignment VerticalAlignment, const String& Text);
+  // The whole cell in Color, or only its frame.
+  void PaintBackground(TColor Color, bool Fill);
+  // The text-drawing flags for the column's settings; R is placed vertically for multi-line text.
+  void PrepareDrawText(const String& Text, TRect& R, bool AllowEllipsis, UINT& Format);
 
   int ChildCount = 0;
   bool Expanded = false;
@@ -53,7 +71,8 @@ class TColumnPlay : public TVirtualColElement {
   virtual void MouseLeave() {}
   virtual void MouseMove(TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
   virtual void MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
-  virtual void Show() {}
+  // Takes the check state the display holds and repaints it.
+  virtual void Show();
 
   int Level = 0;
   TNotifyEvent OnChange;
