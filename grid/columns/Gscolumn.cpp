@@ -6,7 +6,8 @@
 #include "grid/columns/Gscolumndisplay.h"
 #include "grid/columns/Gscolumns.h"
 
-TGsCustomColumn::TGsCustomColumn(TComponent* AOwner, const TColumnClasses& Classes) : TComponent(AOwner) {
+TGsCustomColumn::TGsCustomColumn(TComponent* AOwner, const TColumnClasses& Classes)
+    : TComponent(AOwner), classes_(Classes) {
   if (!Classes.Display) throw EComponentError("A column kind needs a cell display");
   if (Classes.Editor) {
     // Created with the column as its owner, so it is the column's newest component.

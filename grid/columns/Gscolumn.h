@@ -237,6 +237,10 @@ class TGsCustomColumn : public TComponent {
   void ReadState(TReader* Reader) override;
 
   // ---- Per-kind questions ----
+  // The classes the kind was built with.
+  const TCellEditorClass& GetCellEditorClass() const { return classes_.Editor; }
+  const TColumnDisplayClass& GetColumnDisplayClass() const { return classes_.Display; }
+  const TColumnPlayClass& GetColumnPlayClass() const { return classes_.Play; }
   virtual TColumnState GetColumnState();
   virtual TColumnStyle GetColumnStyle() { return {}; }
   virtual void SetColumnType(TColumnType Value) { columnType_ = Value; }
@@ -387,6 +391,7 @@ class TGsCustomColumn : public TComponent {
   bool IsReading() const { return ComponentState().Contains(csReading); }
   bool IsGridReading() const;
 
+  TColumnClasses classes_;
   TAlignment alignment_ = taLeftJustify;
   bool autoEdit_ = false;
   TBiDiMode biDiMode_ = bdLeftToRight;

@@ -154,15 +154,15 @@ TGsCustomColumn* TGsCustomColumn::GetPrevColumn() {
 }
 
 bool TGsCustomColumn::GetFocused() const {
-  return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->GetPressedHeaderColumn() == this;
+  return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->PressedHeaderColumn() == this;
 }
 
 bool TGsCustomColumn::GetHover() const {
-  return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->GetHoverHeaderColumn() == this;
+  return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->HoverHeaderColumn() == this;
 }
 
 bool TGsCustomColumn::GetSelected() const {
-  return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->GetSelectedColumn() == GetIndex();
+  return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->SelectedColumn() == GetIndex();
 }
 
 bool TGsCustomColumn::IsClipped() const { return columns_ != nullptr && columns_->Clipped(this); }

@@ -62,9 +62,9 @@ class TColumnPlay : public TVirtualColElement {
  public:
   using TVirtualColElement::TVirtualColElement;
 
-  int GetCol() const { return col_; }
+  int Col() const { return col_; }
   virtual void SetCol(int Value) { col_ = Value; }
-  int GetRow() const { return row_; }
+  int Row() const { return row_; }
   virtual void SetRow(int Value) { row_ = Value; }
   virtual void KeyPress(char& /*Key*/) {}
   virtual void MouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}

@@ -25,9 +25,9 @@ class TColumnsGridLink {
   virtual TRect GetHeaderRect() = 0;
   virtual TRect GetFooterRect() = 0;
   virtual TRect GetInputRect() = 0;
-  virtual int GetSelectedColumn() = 0;
-  virtual TGsCustomColumn* GetPressedHeaderColumn() = 0;
-  virtual TGsCustomColumn* GetHoverHeaderColumn() = 0;
+  virtual int SelectedColumn() = 0;
+  virtual TGsCustomColumn* PressedHeaderColumn() = 0;
+  virtual TGsCustomColumn* HoverHeaderColumn() = 0;
   virtual void RefreshColumn(TGsCustomColumn* Column, TGridArea Area) = 0;
   // The grid raises this whenever its column edges must be recomputed.
   virtual void SetOnUpdateColumns(const TNotifyEvent& Handler) = 0;
@@ -48,6 +48,8 @@ class TGsColumns : public TComponent, public TCellColumnsLink {
   ~TGsColumns() override;
 
   TColumnsGridLink* Grid() const { return grid_; }
+  const std::vector<TGsCustomColumn*>& Items() const { return items_; }
+  const std::vector<TGsCustomColumn*>& PositionItems() const { return positionItems_; }
 
   // ---- Access ----
   virtual TGsCustomColumn* GetItem(int Index) const;

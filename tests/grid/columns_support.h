@@ -38,9 +38,9 @@ class TTestGrid : public TComponent, public TColumnsGridLink {
   TRect GetHeaderRect() override { return TRect{0, 0, 500, 20}; }
   TRect GetFooterRect() override { return TRect{0, 260, 500, 280}; }
   TRect GetInputRect() override { return TRect{0, 20, 500, 44}; }
-  int GetSelectedColumn() override { return -1; }
-  TGsCustomColumn* GetPressedHeaderColumn() override { return nullptr; }
-  TGsCustomColumn* GetHoverHeaderColumn() override { return nullptr; }
+  int SelectedColumn() override { return -1; }
+  TGsCustomColumn* PressedHeaderColumn() override { return nullptr; }
+  TGsCustomColumn* HoverHeaderColumn() override { return nullptr; }
   void RefreshColumn(TGsCustomColumn* Column, TGridArea Area) override;
   void SetOnUpdateColumns(const TNotifyEvent& Handler) override { OnUpdateColumns = Handler; }
 

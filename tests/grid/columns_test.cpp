@@ -568,6 +568,11 @@ TEST_F(ColumnsTest, TheStoreReadsTheColumns) {
   EXPECT_EQ(guid->ColumnType(), ctGuid);
   EXPECT_EQ(guid->GetColumnStyle(), (TColumnStyle{csCanEdit, csFitToLargest, csTextFitHint}));
   EXPECT_TRUE(guid->Options().Contains(coShowTextFitHint));
+  EXPECT_TRUE(guid->GetColumnDisplayClass().IsClassOf(guid->Display()));
+  EXPECT_TRUE(TColumnDisplayClass::Of<TTextColumnDisplay>().IsClassOf(virt->Display()));
+  EXPECT_FALSE(guid->GetColumnPlayClass());
+  EXPECT_EQ(guid->Play(), nullptr);
+  EXPECT_EQ(guid->Editor(), nullptr);
   EXPECT_NE(dynamic_cast<TGuidCell*>(cells.GetCell(1, 0)), nullptr);
   EXPECT_TRUE(cells.GetCell(0, 1)->GetFontStyle().Contains(fsBold));
   EXPECT_EQ(cells.GetCell(0, 1)->GetColor(), clLime);
