@@ -494,7 +494,9 @@ TEST_F(ColumnsTest, SlidesScaleAndFollowTheirAnchors) {
   a->SlideBounds()->SetWidth(50);
   // No old width to scale from: nothing changes.
   columns().AutoSizeSlides(0, 300);
+  columns().AutoSizeSlides(-20, 300);
   EXPECT_EQ(a->SlideBounds()->Width(), 50);
+  EXPECT_EQ(a->SlideBounds()->Left(), 10);
   // 50 / 200 × 100 = 25 % of 10 is 2.5, rounded to even: 2; left 10 → 0.5 → 0.
   columns().AutoSizeSlides(200, 10);
   EXPECT_EQ(a->SlideBounds()->Width(), 2);

@@ -145,6 +145,26 @@ TEST_F(DisplayTest, TextDisplayDrawsTheDrawTextInsideTheCellOnly) {
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(DisplayTest, BestFitIsTheTextWidthWithMarginsAndAtLeastEight) {
+  EXPECT_EQ(column_.GetCellBestFit("package name"), bitmap_.Canvas()->TextWidth("package name") + 6);
+  EXPECT_EQ(column_.GetCellBestFit(""), 8);
+  // Before the first paint the column's own font measures.
+  display_->Canvas = nullptr;
+  EXPECT_GT(column_.GetCellBestFit("package name"), 8);
+}
+
+TEST_F(DisplayTest, GlyphTakesItsBottomLeftPixelAsTransparentColour) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(4, 4);
+  glyph.Canvas()->Brush()->SetColor(clBlue);
+  glyph.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  glyph.Canvas()->SetPixels(0, 3, clLime);
+  column_.Header()->SetGlyph(&glyph);
+  EXPECT_TRUE(column_.Header()->Glyph()->Transparent());
+  EXPECT_EQ(column_.Header()->Glyph()->TransparentColor() & 0xFFFFFF, static_cast<TColor>(clLime));
+}
+
 TEST_F(DisplayTest, PlayShowTakesTheDisplaysCheckState) {
   TColumnPlay play(&column_);
   display_->AsBoolean = true;
