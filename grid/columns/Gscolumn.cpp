@@ -84,9 +84,9 @@ void TGsCustomColumn::SetParentComponent(TComponent* Value) {
 
 void TGsCustomColumn::ReadState(TReader* Reader) {
   TComponent::ReadState(Reader);
+  if (columns_ == nullptr) return;
   TGsColumns* columns = columns_;
-  if (columns == nullptr) return;
-  // A column named like one already placed is copied into it and freed: nothing of it is used after this.
+  // A column named like one already placed is copied into it and leaves the collection.
   columns->UpdatePositionList(this);
   columns->UpdateColumns(false);
 }

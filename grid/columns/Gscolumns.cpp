@@ -266,12 +266,13 @@ void TGsColumns::UpdatePositionList(TGsCustomColumn* Column) {
     for (TGsCustomColumn* entry : positionItems_) {
       if (entry == Column || entry->Name() != Column->Name()) continue;
       // The same column read a second time: its values go into the one already placed, and the copy leaves
-      // the item list too, so both lists keep holding the same columns.
+      // the item list too, so both lists keep holding the same columns. The loader still finishes loading the
+      // copy after this, so it is not freed here: its owner frees it, or the collection when it has none.
       entry->Assign(Column);
       const auto it = std::find(items_.begin(), items_.end(), Column);
       if (it != items_.end()) items_.erase(it);
       Column->SetColumns(nullptr);
-      delete Column;
+      if (Column->Owner() == nullptr) discarded_.emplace_back(Column);
       return;
     }
   }

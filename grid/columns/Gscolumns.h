@@ -3,6 +3,7 @@
 // program address columns) and display order (positions, changed when the user drags a column). It keeps every
 // column's left edge and visible index, shares the free width among auto-size columns, and turns column and
 // collection changes into three events the grid handles.
+#include <memory>
 #include <vector>
 
 #include "grid/Gscells.h"
@@ -124,6 +125,8 @@ class TGsColumns : public TComponent, public TCellColumnsLink {
 
   std::vector<TGsCustomColumn*> items_;
   std::vector<TGsCustomColumn*> positionItems_;
+  // Streamed copies of columns already placed, without an owner to free them.
+  std::vector<std::unique_ptr<TGsCustomColumn>> discarded_;
   int fixedCols_ = 0;
   int fixedWidth_ = 0;
   TColumnsGridLink* grid_ = nullptr;

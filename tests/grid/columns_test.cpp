@@ -462,27 +462,33 @@ TEST_F(ColumnsTest, FreeingAColumnLeavesBothLists) {
 TEST_F(ColumnsTest, StreamedColumnsArePlacedByPositionAndADuplicateByNameIsMerged) {
   TPlainColumn* a = grid_.AddPlain("A");
   TPlainColumn* b = grid_.AddPlain("B");
+  TFilerStore store;
+  TReader reader(store);
   grid_.BeginLoading();
   auto* loaded = new TPlainColumn(nullptr);
   loaded->SetName("L");
   loaded->SetParentComponent(&grid_);
   loaded->SetPositionDirect(0);
-  loaded->ReadState(nullptr);
+  reader.ReadComponent(loaded);
   EXPECT_EQ(columns().GetPositionItem(0), a);
   EXPECT_EQ(columns().GetPositionItem(1), loaded);
   EXPECT_EQ(columns().GetPositionItem(2), b);
   EXPECT_EQ(columns().GetCount(), 3);
 
+  // Read through the loader, which still finishes loading the copy after it left the collection.
   auto* again = new TPlainColumn(nullptr);
   again->SetName("B");
   again->SetParentComponent(&grid_);
   again->SetColor(clRed);
-  again->ReadState(nullptr);  // frees `again`
+  reader.ReadComponent(again);
   EXPECT_EQ(b->Color(), clRed);
+  EXPECT_EQ(again->Columns(), nullptr);
   EXPECT_EQ(columns().GetCount(), 3);
+  EXPECT_EQ(columns().PositionItems().size(), 3u);
   grid_.EndLoading();
   for (int p = 0; p < 3; ++p) EXPECT_NE(columns().IndexOf(columns().GetPositionItem(p)), -1);
   delete loaded;
+  EXPECT_EQ(columns().GetCount(), 2);
 }
 
 TEST_F(ColumnsTest, SlidesScaleAndFollowTheirAnchors) {
