@@ -30,6 +30,7 @@ TTestGrid::~TTestGrid() {
 }
 
 void TTestGrid::RefreshColumn(TGsCustomColumn* Column, TGridArea Area) {
+  if (FailRefresh) throw EInvalidOperation("no repaint");
   Log.push_back("refresh:" + Column->Name() + ":" + IntToStr(static_cast<int>(Area)));
 }
 

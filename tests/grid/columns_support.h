@@ -56,6 +56,8 @@ class TTestGrid : public TComponent, public TColumnsGridLink {
   bool Indicator = false;
   int HorzPosition = 0;
   int InnerWidth = 500;
+  // Makes every repaint request raise, to break a step of adding a column.
+  bool FailRefresh = false;
   TNotifyEvent OnUpdateColumns;
   // "name:kind:param" per column report, "change:op:v1:v2" / "repaint:op:v1:v2" per collection report,
   // "refresh:name:area" per repaint request.

@@ -439,6 +439,24 @@ TEST_F(ColumnsTest, EventsPerOperation) {
   EXPECT_TRUE(columns().GetEmpty());
 }
 
+TEST_F(ColumnsTest, AHalfAddedColumnIsFreedAndTheErrorPassesOn) {
+  grid_.AddPlain("A");
+  grid_.FailRefresh = true;
+  EXPECT_THROW(columns().Add(TGsColumnClass::Of<TPlainColumn>(), "B"), EInvalidOperation);
+  EXPECT_EQ(columns().GetCount(), 1);
+  EXPECT_EQ(columns().PositionItems().size(), 1u);
+  EXPECT_EQ(columns().ComponentCount(), 1);
+}
+
+TEST_F(ColumnsTest, WidthSetWhileDesigningBecomesTheDefault) {
+  TPlainColumn* a = grid_.AddPlain("A");
+  a->SetWidth(120);
+  EXPECT_EQ(a->DefaultWidth(), 80);
+  grid_.SetDesigning(true);
+  a->SetWidth(130);
+  EXPECT_EQ(a->DefaultWidth(), 130);
+}
+
 TEST_F(ColumnsTest, GetColumnIgnoresCase) {
   grid_.AddPlain("Name");
   TPlainColumn* version = grid_.AddPlain("VersionText");
