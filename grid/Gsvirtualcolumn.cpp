@@ -78,8 +78,7 @@ TGsGuidColumn::TGsGuidColumn(TComponent* AOwner)
     : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TGsGuidColumnDisplay>(), {}}, ctGuid) {}
 
 TGsVirtualColumn::TGsVirtualColumn(TComponent* AOwner)
-    : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TTextColumnDisplay>(), {}},
-                          ctVirtual) {}
+    : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TTextColumnDisplay>(), {}}, ctVirtual) {}
 
 void TGsVirtualColumn::GetDrawText(const String& CellText, String& Text) {
   Text = TextBefore() + CellText + TextAfter();

@@ -123,8 +123,7 @@ void TGsCustomColumn::GetMemberRect(TColumnMemberKind Kind, TRect& R) const {
       area = grid->GetInputRect();
       R = TRect{left, area.top, left + width_, area.bottom - 6};
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -145,13 +144,9 @@ bool TGsCustomColumn::GetFirst() const { return columns_ != nullptr && columns_-
 
 bool TGsCustomColumn::GetLast() const { return columns_ != nullptr && columns_->IsLastEnabled(this); }
 
-TGsCustomColumn* TGsCustomColumn::GetNextColumn() {
-  return columns_ != nullptr ? columns_->GetNextColumn(this) : this;
-}
+TGsCustomColumn* TGsCustomColumn::GetNextColumn() { return columns_ != nullptr ? columns_->GetNextColumn(this) : this; }
 
-TGsCustomColumn* TGsCustomColumn::GetPrevColumn() {
-  return columns_ != nullptr ? columns_->GetPrevColumn(this) : this;
-}
+TGsCustomColumn* TGsCustomColumn::GetPrevColumn() { return columns_ != nullptr ? columns_->GetPrevColumn(this) : this; }
 
 bool TGsCustomColumn::GetFocused() const {
   return columns_ != nullptr && columns_->Grid() != nullptr && columns_->Grid()->PressedHeaderColumn() == this;

@@ -13,24 +13,14 @@ void TColumnDisplay::PrepareDrawText(const String& Text, TRect& R, bool AllowEll
   Format = DT_NOPREFIX;
   if (Column->BiDiMode() != bdLeftToRight) Format |= DT_RTLREADING;
   switch (Column->Alignment()) {
-    case taRightJustify:
-      Format |= DT_RIGHT;
-      break;
-    case taCenter:
-      Format |= DT_CENTER;
-      break;
-    default:
-      break;
+    case taRightJustify: Format |= DT_RIGHT; break;
+    case taCenter: Format |= DT_CENTER; break;
+    default: break;
   }
   switch (Column->VerticalAlignment()) {
-    case taAlignBottom:
-      Format |= DT_BOTTOM;
-      break;
-    case taVerticalCenter:
-      Format |= DT_VCENTER;
-      break;
-    default:
-      break;
+    case taAlignBottom: Format |= DT_BOTTOM; break;
+    case taVerticalCenter: Format |= DT_VCENTER; break;
+    default: break;
   }
   switch (Column->WrapKind()) {
     case wkEllipsis:
@@ -39,11 +29,8 @@ void TColumnDisplay::PrepareDrawText(const String& Text, TRect& R, bool AllowEll
     case wkPathEllipsis:
       if (AllowEllipsis) Format |= DT_PATH_ELLIPSIS;
       break;
-    case wkWordWrap:
-      Format |= DT_WORDBREAK | DT_EDITCONTROL;
-      break;
-    default:
-      break;
+    case wkWordWrap: Format |= DT_WORDBREAK | DT_EDITCONTROL; break;
+    default: break;
   }
   if (Column->WrapKind() != wkWordWrap && !Column->GetDisplayOptions()) {
     Format |= DT_SINGLELINE;
@@ -53,8 +40,7 @@ void TColumnDisplay::PrepareDrawText(const String& Text, TRect& R, bool AllowEll
   if (Column->VerticalAlignment() != taAlignTop) AdjustTextRect(R, Format, Column->VerticalAlignment(), Text);
 }
 
-void TColumnDisplay::AdjustTextRect(TRect& R, UINT Format, TVerticalAlignment VerticalAlignment,
-                                    const String& Text) {
+void TColumnDisplay::AdjustTextRect(TRect& R, UINT Format, TVerticalAlignment VerticalAlignment, const String& Text) {
   if (Canvas == nullptr) return;
   TRect measured = R;
   DrawTextW(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &measured, Format | DT_CALCRECT);

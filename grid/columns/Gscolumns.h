@@ -39,8 +39,7 @@ class TColumnsGridLink {
 
 using TColumnChangeEvent =
     TEvent<void(TObject* Sender, TGsCustomColumn* AColumn, TColumnChangeKind ChangeKind, int Param)>;
-using TColumnsChangeEvent =
-    TEvent<void(TObject* Sender, TColumnsOperation ChangeOpearation, int Value1, int Value2)>;
+using TColumnsChangeEvent = TEvent<void(TObject* Sender, TColumnsOperation ChangeOpearation, int Value1, int Value2)>;
 
 class TGsColumns : public TComponent, public TCellColumnsLink {
  public:

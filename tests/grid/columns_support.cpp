@@ -3,8 +3,8 @@
 namespace grid_test {
 namespace {
 
-const char* const kKinds[] = {"ccFieldName", "ccInputChange", "ccPosition", "ccSlideChanged", "ccSorted",
-                              "ccSortTypeChange", "ccUndefined", "ccVisible", "ccUnsorted", "ccWidth"};
+const char* const kKinds[] = {"ccFieldName",      "ccInputChange", "ccPosition", "ccSlideChanged", "ccSorted",
+                              "ccSortTypeChange", "ccUndefined",   "ccVisible",  "ccUnsorted",     "ccWidth"};
 const char* const kOperations[] = {"opAdd", "opDelete", "opClear", "opInsert", "opMove"};
 
 }  // namespace

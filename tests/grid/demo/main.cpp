@@ -49,10 +49,13 @@ class TDisplaysForm : public TForm {
         {"centre, hint", text([](auto* c) { c->SetAlignment(taCenter); }), "centred", true},
         {"path ellipsis", text([](auto* c) { c->SetWrapKind(wkPathEllipsis); }),
          "/usr/share/trovix/packages/text-editor/current/release/editor.trovu", false},
-        {"word wrap", text([](auto* c) { c->SetWrapKind(wkWordWrap); }), "several words of a description that wrap onto a second line",
-         false},
+        {"word wrap", text([](auto* c) { c->SetWrapKind(wkWordWrap); }),
+         "several words of a description that wrap onto a second line", false},
         {"bottom", text([](auto* c) { c->SetVerticalAlignment(taAlignBottom); }), "at the bottom", false},
-        {"right-to-left", text([](auto* c) { c->SetBiDiMode(bdRightToLeft); c->SetAlignment(taRightJustify); }),
+        {"right-to-left", text([](auto* c) {
+           c->SetBiDiMode(bdRightToLeft);
+           c->SetAlignment(taRightJustify);
+         }),
          "reading right to left", false},
         {"GUID column", guid, "{6B29FC40-CA47-1067-B31D-00DD010662DA}", false},
         {"virtual column", virt, "asked of its owner", true},
