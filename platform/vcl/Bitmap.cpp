@@ -439,3 +439,25 @@ TBitmap* AllocPatternBitmap(TColor BkColor, TColor FgColor) {
   patterns.push_back(Pattern{BkColor, FgColor, std::move(bitmap)});
   return patterns.back().bitmap.get();
 }
+
+void TBitmap::SaveToClipboardFormat(Word& AFormat, HANDLE& AData, HPALETTE& APalette) {
+  TBitmap copy;
+  copy.SetSize(Width(), Height());
+  copy.Canvas()->Draw(0, 0, this);
+  AFormat = CF_BITMAP;
+  AData = copy.ReleaseHandle();
+  APalette = nullptr;
+}
+
+void TBitmap::LoadFromClipboardFormat(Word AFormat, HANDLE AData, HPALETTE) {
+  if (AFormat != CF_BITMAP || !AData) throw EInvalidGraphic(graphicsmsg::UnsupportedClipboardFormat);
+  auto* source = static_cast<HBITMAP>(AData);
+  BITMAP info{};
+  if (GetObjectA(source, sizeof(info), &info) == 0) throw EInvalidGraphic(graphicsmsg::InvalidBitmap);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, source);
+  SetSize(info.bmWidth, info.bmHeight);
+  BitBlt(Canvas()->Handle(), 0, 0, info.bmWidth, info.bmHeight, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}

@@ -91,7 +91,25 @@ void TClipboard::Assign(TPersistent* Source) {
   if (auto* picture = dynamic_cast<TPicture*>(Source)) graphic = picture->Graphic();
   if (!graphic) graphic = dynamic_cast<TGraphic*>(Source);
   if (graphic) {
-    // Any picture travels as a bitmap of what it shows.
+    // A picture class that knows clipboard formats places its own data (and may add formats of its own);
+    // any other picture travels as a bitmap of what it shows.
+    Open();
+    try {
+      Word format = 0;
+      HANDLE data = nullptr;
+      HPALETTE palette = nullptr;
+      Clear();
+      graphic->SaveToClipboardFormat(format, data, palette);
+      if (data) SetClipboardData(format, data);
+      if (palette) DeleteObject(palette);
+      Close();
+      return;
+    } catch (const EInvalidGraphic&) {
+      Close();
+    } catch (...) {
+      Close();
+      throw;
+    }
     TBitmap copy;
     copy.SetSize(graphic->Width(), graphic->Height());
     copy.Canvas()->Draw(0, 0, graphic);
@@ -103,7 +121,24 @@ void TClipboard::Assign(TPersistent* Source) {
 
 void TClipboard::AssignTo(TPersistent* Dest) {
   TBitmap* bitmap = dynamic_cast<TBitmap*>(Dest);
-  if (auto* picture = dynamic_cast<TPicture*>(Dest)) bitmap = picture->Bitmap();
+  if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
+    // A format some picture class registered comes first: the picture gets a graphic of that class.
+    Open();
+    for (UINT format = 0xC000; format <= 0xFFFF; ++format) {
+      if (!TPicture::SupportsClipboardFormat(static_cast<Word>(format)) || !HasFormat(static_cast<Word>(format)))
+        continue;
+      try {
+        picture->LoadFromClipboardFormat(static_cast<Word>(format), GetClipboardData(format), nullptr);
+      } catch (...) {
+        Close();
+        throw;
+      }
+      Close();
+      return;
+    }
+    Close();
+    bitmap = picture->Bitmap();
+  }
   if (bitmap) {
     Open();
     HANDLE h = GetClipboardData(CF_BITMAP);

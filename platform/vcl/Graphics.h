@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+// The clipboard header first: its format-registration macro then names TPicture's member alike everywhere.
+#include "platform/vcl/Clipbrd.h"
 #include "platform/win/Gdi.h"
 
 // ---- Colours ----------------------------------------------------------------------------------------------
@@ -60,6 +62,8 @@ inline constexpr const char* ResNotFound = "Resource %s not found";
 inline constexpr const char* OutOfResources = "Out of system resources";
 inline constexpr const char* InvalidPixelFormat = "Invalid pixel format";
 inline constexpr const char* ChangeIconSize = "Cannot change the size of an icon";
+inline constexpr const char* UnsupportedClipboardFormat = "Unsupported clipboard format";
+inline constexpr const char* NoMetafiles = "Metafiles are not supported";
 }  // namespace graphicsmsg
 
 // ---- Resources as streams ------------------------------------------------------------------------------
@@ -331,6 +335,11 @@ class TGraphic : public TPersistent {
   // Drawing is the canvas's business: TCanvas::Draw and StretchDraw call it.
   virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
 
+  // Clipboard exchange for the formats a class registered with TPicture; the base class knows none and
+  // raises EInvalidGraphic "Unsupported clipboard format".
+  virtual void LoadFromClipboardFormat(Word AFormat, HANDLE AData, HPALETTE APalette);
+  virtual void SaveToClipboardFormat(Word& AFormat, HANDLE& AData, HPALETTE& APalette);
+
  protected:
   virtual void Changed(TObject* Sender);
   virtual void Progress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow, const TRect& R,
@@ -369,6 +378,9 @@ class TBitmap : public TGraphic {
   void LoadFromResourceName(HINSTANCE Instance, const String& ResName);
   void LoadFromResourceID(HINSTANCE Instance, int ResID);
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+  // CF_BITMAP: a copy of the pixels goes out and comes in; the clipboard keeps its own handle.
+  void LoadFromClipboardFormat(Word AFormat, HANDLE AData, HPALETTE APalette) override;
+  void SaveToClipboardFormat(Word& AFormat, HANDLE& AData, HPALETTE& APalette) override;
 
   TCanvas* Canvas();
   HBITMAP Handle() const { return handle_; }
@@ -450,6 +462,21 @@ class TIcon : public TGraphic {
   std::vector<Byte> data_;  // the file the icon came from, saved back unchanged
 };
 
+// ---- Metafiles --------------------------------------------------------------------------------------------
+// Vector pictures do not exist on this platform: the class is there so that code converting pictures can tell
+// a metafile from a bitmap. A metafile is always empty and cannot be loaded.
+class TMetafile : public TGraphic {
+ public:
+  bool Empty() const override { return true; }
+  int Width() const override { return 0; }
+  int Height() const override { return 0; }
+  void SetWidth(int) override {}
+  void SetHeight(int) override {}
+  void LoadFromStream(TStream*) override { throw EInvalidGraphic(graphicsmsg::NoMetafiles); }
+  void SaveToStream(TStream*) override {}
+  void Draw(TCanvas*, const TRect&) override {}
+};
+
 // ---- Pictures and the file-format registry ----------------------------------------------------------------
 class TPicture : public TPersistent {
  public:
@@ -477,7 +504,13 @@ class TPicture : public TPersistent {
   static void UnregisterGraphicClass(TGraphicClass GraphicClass);
   // The class registered for an extension (without the dot, any case); empty when none.
   static TGraphicClass FileFormat(const String& Extension);
-  static bool SupportsClipboardFormat(Word) { return false; }
+  // The clipboard-format registry: which graphic class reads a clipboard format.
+  static void RegisterClipboardFormat(Word AFormat, TGraphicClass GraphicClass);
+  static bool SupportsClipboardFormat(Word AFormat);
+  // A new graphic of the class registered for AFormat, loaded from AData (EInvalidGraphic "Unsupported
+  // clipboard format" when no class reads it).
+  void LoadFromClipboardFormat(Word AFormat, HANDLE AData, HPALETTE APalette);
+  void SaveToClipboardFormat(Word& AFormat, HANDLE& AData, HPALETTE& APalette);
 
  protected:
   virtual void Changed(TObject* Sender);

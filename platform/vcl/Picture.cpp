@@ -97,8 +97,64 @@ void TPicture::RegisterFileFormat(const String& Extension, const String& Descrip
   formats.push_back({ext, Description, GraphicClass});
 }
 
+namespace {
+struct ClipboardEntry {
+  Word format;
+  TGraphicClass graphicClass;
+};
+
+std::vector<ClipboardEntry>& ClipboardFormats() {
+  static std::vector<ClipboardEntry> formats;
+  return formats;
+}
+}  // namespace
+
+void TPicture::RegisterClipboardFormat(Word AFormat, TGraphicClass GraphicClass) {
+  std::lock_guard<std::mutex> lock(FormatsLock());
+  auto& formats = ClipboardFormats();
+  formats.erase(std::remove_if(formats.begin(), formats.end(), [&](const ClipboardEntry& f) { return f.format == AFormat; }),
+                formats.end());
+  formats.push_back({AFormat, GraphicClass});
+}
+
+bool TPicture::SupportsClipboardFormat(Word AFormat) {
+  std::lock_guard<std::mutex> lock(FormatsLock());
+  for (const auto& f : ClipboardFormats())
+    if (f.format == AFormat) return true;
+  return false;
+}
+
+void TPicture::LoadFromClipboardFormat(Word AFormat, HANDLE AData, HPALETTE APalette) {
+  TGraphicClass cls;
+  {
+    std::lock_guard<std::mutex> lock(FormatsLock());
+    for (const auto& f : ClipboardFormats())
+      if (f.format == AFormat) cls = f.graphicClass;
+  }
+  if (!cls) throw EInvalidGraphic(graphicsmsg::UnsupportedClipboardFormat);
+  std::unique_ptr<TGraphic> g(cls.Create());
+  g->LoadFromClipboardFormat(AFormat, AData, APalette);
+  Adopt(g.release());
+}
+
+void TPicture::SaveToClipboardFormat(Word& AFormat, HANDLE& AData, HPALETTE& APalette) {
+  if (graphic_) graphic_->SaveToClipboardFormat(AFormat, AData, APalette);
+}
+
+void TGraphic::LoadFromClipboardFormat(Word, HANDLE, HPALETTE) {
+  throw EInvalidGraphic(graphicsmsg::UnsupportedClipboardFormat);
+}
+
+void TGraphic::SaveToClipboardFormat(Word&, HANDLE&, HPALETTE&) {
+  throw EInvalidGraphic(graphicsmsg::UnsupportedClipboardFormat);
+}
+
 void TPicture::UnregisterGraphicClass(TGraphicClass GraphicClass) {
   std::lock_guard<std::mutex> lock(FormatsLock());
+  auto& clipboard = ClipboardFormats();
+  clipboard.erase(std::remove_if(clipboard.begin(), clipboard.end(),
+                                 [&](const ClipboardEntry& f) { return f.graphicClass == GraphicClass; }),
+                  clipboard.end());
   auto& formats = Formats();
   formats.erase(std::remove_if(formats.begin(), formats.end(),
                                [&](const FormatEntry& f) { return f.graphicClass == GraphicClass; }),
