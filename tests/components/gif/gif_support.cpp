@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/qt/QtApp.h"
-#include "tests/support/QtTestApp.h"
+#include "tests/support/gui/Loop.h"
 #include <gtest/gtest.h>
 
 namespace {
