@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -934,6 +936,92 @@ class TColorMapOptimizer : public TObject {
   int finalCount_ = 0;
   bool useTransparency_ = false;
   int newTransparentIndex_ = 0;
+};
+
+
+// ---- The animation painter --------------------------------------------------------------------------------
+inline constexpr int GIFDelayExp = 12;
+inline constexpr int GIFDefaultDelay = 10;
+inline constexpr int GIFMinimumDelay = 3;
+inline constexpr int GIFMaximumDelay = 1000;
+
+// Where the painters take their time from: a monotonic millisecond clock, the threaded wait on the wake-up event,
+// and the thread-less sleep. Tests replace them to run animations without real time passing.
+struct TGIFPainterTiming {
+  Int64 (*Now)();
+  DWORD (*Wait)(HANDLE Event, DWORD Milliseconds);
+  void (*Sleep)(DWORD Milliseconds);
+};
+TGIFPainterTiming& GIFPainterTiming();
+
+class TGIFPainter : public TThread {
+ public:
+  TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, TGIFDrawOptions Options);
+  TGIFPainter(TGIFPainter** Painter, TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, TGIFDrawOptions Options);
+  ~TGIFPainter() override;
+
+  void Start();
+  void Stop();
+  void Restart();
+  void SetAnimationSpeed(int Value);
+  int AnimationSpeed() const { return animationSpeed_.load(); }
+  void SetActiveImage(int Value);
+  int ActiveImage() const { return activeImage_.load(); }
+  TGIFImage* Image() const { return image_.load(); }
+  TCanvas* Canvas() const { return canvas_; }
+  TRect Rect() const { return rect_; }
+  TGIFDrawOptions DrawOptions() const { return drawOptions_; }
+  bool Started() const { return started_.load(); }
+  // The failure that ended the run, if any.
+  std::exception_ptr Failure() const { return failure_; }
+  // Forgets the image (it is going away); the painter then never touches it again.
+  void ForgetImage() { image_.store(nullptr); }
+
+  TNotifyEvent OnPaintBegin;
+  TNotifyEvent OnFramePaint;
+  TNotifyEvent OnFramePainted;
+  TNotifyEvent OnAnimationLoop;
+  TNotifyEvent OnPaintEnd;
+
+  // Runs the painting on the caller's thread (the image does this for a painter without goAsync).
+  void Run() { Execute(); }
+  // Where a threaded painter's failure is reported (on the main thread) before it is dropped.
+  void SetWarningHandler(TGIFWarning Handler) { image_warning_ = std::move(Handler); }
+
+ protected:
+  void Execute() override;
+  void DoPaint();
+  void DoPaintFrame();
+  void DoSynchronize(const std::function<void()>& Method);
+  void DoEvent();
+  void DoOnTerminate(TObject* Sender);
+
+ private:
+  void Setup();
+  void RaiseEvent(const TNotifyEvent& Event);
+  bool ShouldStop() const { return Terminated() || restart_.load(); }
+  void Wait(Int64& Delay, Int64& LastTime, Int64& TimeUsed);
+  void RestoreArea(TGIFSubImage* Frame);
+  void FreeResources();
+
+  std::atomic<TGIFImage*> image_;
+  TCanvas* canvas_;
+  TRect rect_;
+  TGIFDrawOptions drawOptions_;
+  std::atomic<int> animationSpeed_;
+  std::atomic<int> activeImage_{-1};
+  TDisposalMethod disposal_ = dmNone, oldDisposal_ = dmNone;
+  std::unique_ptr<TBitmap> backBitmap_, frameBuffer_, background_;
+  HDC validateDC_ = nullptr;
+  std::atomic<bool> restart_{false};
+  std::atomic<bool> started_{false};
+  TGIFPainter** owner_ = nullptr;
+  HANDLE event_ = nullptr;
+  std::exception_ptr failure_;
+  TNotifyEvent event_raised_;
+  TColor backgroundColor_ = clBlack;
+  bool terminatedOnce_ = false;
+  TGIFWarning image_warning_;
 };
 
 // ---- The picture class ------------------------------------------------------------------------------------
