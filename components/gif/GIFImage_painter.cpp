@@ -239,16 +239,10 @@ void TGIFPainter::Wait(Int64& Delay, Int64& LastTime, Int64& TimeUsed) {
     const Int64 before = timing.Now();
     timing.Sleep(static_cast<DWORD>(std::min<Int64>(Delay, 100)));
     Delay -= timing.Now() - before;
-    MSG msg{};
-    while (!ShouldStop() && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        Terminate();
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
+    // The queue is served between the slices; a quit request stays set for the application's loop and ends the
+    // painter.
+    Application->ProcessMessages();
+    if (Application->Terminated()) Terminate();
   }
 }
 
