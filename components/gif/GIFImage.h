@@ -550,11 +550,29 @@ class THashTable : public TObject {
   // False when the key's probe sequence holds no free slot.
   bool Insert(Cardinal Key, Cardinal Code);
   Cardinal Lookup(Cardinal Key) const;
+  // One walk for both: the key's code, or NotFound with the free slot where it would go (-1 when none).
+  Cardinal Find(Cardinal Key, int& FreeSlot) const {
+    int slot = HashKey(Key);
+    for (int probes = 0; probes < HashSize; ++probes) {
+      const Cardinal value = slots_[static_cast<std::size_t>(slot)];
+      if (value >= 0xFFFFF000u) {
+        FreeSlot = slot;
+        return NotFound;
+      }
+      if ((value >> 12) == Key) return value & 0xFFF;
+      slot = NextSlot(slot);
+    }
+    FreeSlot = -1;
+    return NotFound;
+  }
+  void Put(int Slot, Cardinal Key, Cardinal Code) { slots_[static_cast<std::size_t>(Slot)] = (Key << 12) | Code; }
 
  private:
   static int HashKey(Cardinal Key) { return static_cast<int>((Key ^ (Key >> 4)) % HashSize); }
+  // (2 * Slot) mod HashSize, slot 0 continuing at the last slot; Slot is below HashSize, so one subtraction does.
   static int NextSlot(int Slot) {
-    Slot = (2 * Slot) % HashSize;
+    Slot *= 2;
+    if (Slot >= HashSize) Slot -= HashSize;
     return Slot == 0 ? HashSize - 1 : Slot;
   }
   std::array<Cardinal, HashSize> slots_;
@@ -605,7 +623,15 @@ class TGIFEncoder : public TObject {
   virtual void DoCompress() = 0;
   // The next pixel in file order, checked against the colour count; -1 after the last.
   int NextPixel();
-  void EmitBits(int Code, int Width);
+  void EmitBits(int Code, int Width) {
+    bucket_ |= static_cast<Cardinal>(Code) << bucketBits_;
+    bucketBits_ += Width;
+    while (bucketBits_ >= 8) {
+      writer_->WriteByte(static_cast<Byte>(bucket_));
+      bucket_ >>= 8;
+      bucketBits_ -= 8;
+    }
+  }
   void FlushBits();
 
   TStream* stream_ = nullptr;
@@ -623,11 +649,23 @@ class TGIFEncoder : public TObject {
 
 class TLZWEncoder : public TGIFEncoder {
  protected:
-  void Output(int Code) override;
+  void Output(int Code) override { Emit(Code); }
   void Clear() override;
   void DoCompress() override;
 
  private:
+  void Emit(int Code) {
+    EmitBits(Code, bitSize_);
+    if (Code == eoiCode_) FlushBits();
+    if (clearFlag_) {
+      bitSize_ = initialBitSize_;
+      maxCode_ = (1 << bitSize_) - 1;
+      clearFlag_ = false;
+    } else if (freeEntry_ > maxCode_) {
+      ++bitSize_;
+      maxCode_ = bitSize_ >= 12 ? 4096 : (1 << bitSize_) - 1;
+    }
+  }
   std::unique_ptr<THashTable> table_ = std::make_unique<THashTable>();
   int freeEntry_ = 0, maxCode_ = 0;
 };

@@ -91,16 +91,6 @@ void TGIFEncoder::Compress(TStream* Stream, int BitsPerPixel, int MaxColor, cons
   StreamWriteByte(Stream, 0);
 }
 
-void TGIFEncoder::EmitBits(int Code, int Width) {
-  bucket_ |= static_cast<Cardinal>(Code) << bucketBits_;
-  bucketBits_ += Width;
-  while (bucketBits_ >= 8) {
-    writer_->WriteByte(static_cast<Byte>(bucket_));
-    bucket_ >>= 8;
-    bucketBits_ -= 8;
-  }
-}
-
 void TGIFEncoder::FlushBits() {
   if (bucketBits_ > 0) writer_->WriteByte(static_cast<Byte>(bucket_));
   bucket_ = 0;
@@ -131,21 +121,9 @@ int TGIFEncoder::NextPixel() {
   return value;
 }
 
-void TLZWEncoder::Output(int Code) {
-  TGIFEncoder::Output(Code);
-  if (clearFlag_) {
-    bitSize_ = initialBitSize_;
-    maxCode_ = (1 << bitSize_) - 1;
-    clearFlag_ = false;
-  } else if (freeEntry_ > maxCode_) {
-    ++bitSize_;
-    maxCode_ = bitSize_ >= 12 ? 4096 : (1 << bitSize_) - 1;
-  }
-}
-
 void TLZWEncoder::Clear() {
   clearFlag_ = true;
-  Output(clearCode_);
+  Emit(clearCode_);
   table_->Clear();
   freeEntry_ = clearCode_ + 2;
 }
@@ -154,22 +132,35 @@ void TLZWEncoder::DoCompress() {
   maxCode_ = (1 << bitSize_) - 1;
   freeEntry_ = clearCode_ + 2;
   Clear();
-  int prefix = NextPixel();
-  for (int p = NextPixel(); p >= 0; p = NextPixel()) {
-    const Cardinal key = (static_cast<Cardinal>(prefix) << 8) | static_cast<Cardinal>(p);
-    const Cardinal code = table_->Lookup(key);
-    if (code != THashTable::NotFound) {
-      prefix = static_cast<int>(code);
-      continue;
+  // Rows are walked directly in file order; this loop is the encoder's hot path.
+  int prefix = -1;
+  for (RowOrder rows(height_, interlace_); !rows.Done(); rows.Next()) {
+    const Byte* row = data_ + static_cast<std::size_t>(rows.Row()) * static_cast<std::size_t>(width_);
+    for (int x = 0; x < width_; ++x) {
+      const int p = row[x];
+      if (p >= maxColor_) GIFError(gifmsg::ColorNotInTable);
+      if (prefix < 0) {
+        prefix = p;
+        continue;
+      }
+      const Cardinal key = (static_cast<Cardinal>(prefix) << 8) | static_cast<Cardinal>(p);
+      int slot = -1;
+      const Cardinal code = table_->Find(key, slot);
+      if (code != THashTable::NotFound) {
+        prefix = static_cast<int>(code);
+        continue;
+      }
+      Emit(prefix);
+      prefix = p;
+      if (freeEntry_ > 4094 || slot < 0) {
+        Clear();
+      } else {
+        table_->Put(slot, key, static_cast<Cardinal>(freeEntry_));
+        ++freeEntry_;
+      }
     }
-    Output(prefix);
-    prefix = p;
-    if (freeEntry_ > 4094 || !table_->Insert(key, static_cast<Cardinal>(freeEntry_)))
-      Clear();
-    else
-      ++freeEntry_;
   }
-  Output(prefix);
+  Emit(prefix);
 }
 
 // The run-length encoder sends only codes the decoder has defined as runs of one pixel value.
