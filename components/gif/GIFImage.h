@@ -742,6 +742,7 @@ class TGIFSubImage : public TGIFItem {
   void FreeMask();
   bool HasMask();
   bool GetHasBitmap() const { return bitmap_ != nullptr; }
+  bool HasBitmap() const { return GetHasBitmap(); }
   void SetHasBitmap(bool Value);
   HBITMAP Mask() const { return mask_; }
 
@@ -1119,6 +1120,7 @@ class TGIFImage : public TGraphic {
   TGIFDrawOptions DrawOptions() const { return drawOptions_; }
   void SetDrawOptions(TGIFDrawOptions Value);
   bool GetAnimate() const { return drawOptions_.Contains(goAnimate); }
+  bool Animate() const { return GetAnimate(); }
   void SetAnimate(bool Value);
   int ForceFrame() const { return forceFrame_; }
   void SetForceFrame(int Value);

@@ -19,6 +19,12 @@ TGIFImage::TGIFImage()
 
 TGIFImage::~TGIFImage() {
   PaintStop();
+  {
+    // A painter that still runs never touches the image after this.
+    TList* painters = painters_->LockList();
+    for (int i = 0; i < painters->Count(); ++i) static_cast<TGIFPainter*>(painters->Items(i))->ForgetImage();
+    painters_->UnlockList();
+  }
   Clear();
   if (palette_) DeleteObject(palette_);
   palette_ = nullptr;

@@ -137,9 +137,12 @@ String ClipboardFormatMimeType(UINT format) {
   if (IsImage(format)) return "application/x-qt-image";
   const std::vector<String>& names = RegisteredNames();
   if (format < kFirstRegistered || format - kFirstRegistered >= names.size()) return "";
-  // "GIF Image" travels as application/x-trovix-gif-image.
+  // A format whose data is a file type the desktop knows travels under that type, so other programs can paste
+  // it; any other name travels privately ("Rich Text Format" as application/x-trovix-rich-text-format).
+  const String& name = names[format - kFirstRegistered];
+  if (SameText(name, "GIF Image")) return "image/gif";
   String mime = "application/x-trovix-";
-  for (char c : names[format - kFirstRegistered]) {
+  for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     mime += std::isalnum(u) ? static_cast<char>(std::tolower(u)) : '-';
   }

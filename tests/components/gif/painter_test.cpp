@@ -175,6 +175,29 @@ TEST_F(GifPainter, StopCutsAWaitShortAndSpeedZeroHolds) {
   image.reset();                   // destroying the image stops and waits for its painter
 }
 
+TEST_F(GifPainter, ThreadedFailureBecomesAWarning) {
+  auto image = ThreeFrames(0);
+  std::vector<std::pair<TGIFSeverity, std::string>> warnings;
+  image->OnGIFWarning = TGIFWarning([&](TObject*, TGIFSeverity severity, const String& message) {
+    warnings.push_back({severity, message});
+  });
+  image->OnFramePaint = TNotifyEvent([](TObject*) { throw Exception("handler failed"); });
+  image->Paint(target_.Canvas(), Rect(0, 0, 4, 4), {goAsync, goAnimate, goLoop});
+  ASSERT_TRUE(WaitUntil([&] { return !warnings.empty(); }));
+  EXPECT_EQ(warnings.front().first, gsError);
+  EXPECT_EQ(warnings.front().second, "handler failed");
+  ASSERT_TRUE(WaitUntil([&] {
+    const bool empty = image->Painters()->LockList()->Count() == 0;
+    image->Painters()->UnlockList();
+    return empty;
+  }));
+
+  // Without a thread the failure reaches the caller, after the painter was cleaned up.
+  EXPECT_THROW(image->Paint(target_.Canvas(), Rect(0, 0, 4, 4), {goAnimate}), Exception);
+  EXPECT_EQ(image->Painters()->LockList()->Count(), 0);
+  image->Painters()->UnlockList();
+}
+
 TEST_F(GifPainter, DisposalPairs) {
   // Frame 1 fills the 2 x 2 screen red; frame 2 is one blue pixel at (1, 1); frame 3 one lime pixel at (0, 1).
   struct Case {

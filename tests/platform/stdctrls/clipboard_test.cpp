@@ -32,13 +32,15 @@ TEST(Clipboard, TextRoundTripsAndReplacesWhatWasThere) {
   EXPECT_EQ(Clipboard()->AsText(), "Grüße & more");
 }
 
-TEST(Clipboard, RegisteredNamesShareOneNumberAndAPrivateMimeType) {
+TEST(Clipboard, RegisteredNamesShareOneNumberAndAMimeType) {
   const UINT gif = RegisterClipboardFormat("GIF Image");
   EXPECT_GE(gif, 0xC000u);
   EXPECT_EQ(RegisterClipboardFormat("gif image"), gif);
   EXPECT_NE(RegisterClipboardFormat("Another Format"), gif);
   EXPECT_EQ(RegisterClipboardFormat(""), 0u);
-  EXPECT_EQ(ClipboardFormatMimeType(gif), "application/x-trovix-gif-image");
+  // GIF data is a file type the desktop knows; other names travel privately.
+  EXPECT_EQ(ClipboardFormatMimeType(gif), "image/gif");
+  EXPECT_EQ(ClipboardFormatMimeType(RegisterClipboardFormat("Another Format")), "application/x-trovix-another-format");
   char name[32];
   EXPECT_EQ(GetClipboardFormatName(gif, name, sizeof(name)), 9);
   EXPECT_STREQ(name, "GIF Image");
