@@ -246,16 +246,7 @@ TEST(GifReader, AcceptsRejectsAndWarns) {
     SCOPED_TRACE(c.name);
     const Bytes file = Hex(c.file);
     if (c.error) {
-      TGIFImage image;
-      TMemoryStream stream;
-      SetBytes(stream, file);
-      try {
-        image.LoadFromStream(&stream);
-        ADD_FAILURE() << "loaded";
-      } catch (const GIFException& e) {
-        EXPECT_STREQ(e.what(), c.error);
-        EXPECT_EQ(stream.Position(), 0);
-      }
+      ExpectLoadError(file, c.error);
       continue;
     }
     Loaded loaded = LoadOurs(file);
@@ -452,15 +443,7 @@ TEST(GifCodec, CircularEntryFailsTheLoad) {
   }
   const Bytes file = Hex("474946383961 0800 0800 81 00 00 000000 FFFFFF 808080 FF0000 "
                          "2C 0000 0000 0800 0800 00 02 " + hex + " 00 3B");
-  TGIFImage image;
-  TMemoryStream stream;
-  SetBytes(stream, file);
-  try {
-    image.LoadFromStream(&stream);
-    ADD_FAILURE() << "loaded";
-  } catch (const GIFException& e) {
-    EXPECT_STREQ(e.what(), "Circular decoder table entry");
-  }
+  ExpectLoadError(file, "Circular decoder table entry");
 }
 
 }  // namespace

@@ -89,6 +89,19 @@ Loaded LoadOurs(const Bytes& file) {
   return result;
 }
 
+void ExpectLoadError(const Bytes& file, const char* message) {
+  TGIFImage image;
+  TMemoryStream stream;
+  SetBytes(stream, file);
+  try {
+    image.LoadFromStream(&stream);
+    ADD_FAILURE() << "loaded";
+  } catch (const GIFException& e) {
+    EXPECT_STREQ(e.what(), message);
+    EXPECT_EQ(stream.Position(), 0);
+  }
+}
+
 namespace {
 struct Reader {
   const Bytes* data;

@@ -31,6 +31,8 @@ struct Loaded {
   std::vector<std::string> warnings;
 };
 Loaded LoadOurs(const Bytes& file);
+// Loading must fail with exactly this GIFException message, leaving the stream where loading began.
+void ExpectLoadError(const Bytes& file, const char* message);
 
 // The reference codec.
 Indexed DecodeReference(const Bytes& file);

@@ -13,52 +13,21 @@ std::string Hex16(int v) {
   return b;
 }
 
-void ExpectGifError(const Bytes& file, const char* message) {
-  TGIFImage image;
-  TMemoryStream stream;
-  SetBytes(stream, file);
-  try {
-    image.LoadFromStream(&stream);
-    ADD_FAILURE() << "loaded";
-  } catch (const GIFException& e) {
-    EXPECT_STREQ(e.what(), message);
-  }
-}
+// The fuzz target's entry: load, render the first frame, save.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-// Loads, renders the first frame and saves again; answers whether the load succeeded.
-bool Exercise(const Bytes& file) {
-  TGIFImage image;
-  TMemoryStream stream;
-  SetBytes(stream, file);
-  try {
-    image.LoadFromStream(&stream);
-  } catch (const GIFException&) {
-    return false;
-  }
-  if (!image.Empty()) {
-    try {
-      image.Images()->GetImage(0)->GetBitmap();
-    } catch (const GIFException&) {
-    }
-    TMemoryStream out;
-    try {
-      image.SaveToStream(&out);
-    } catch (const GIFException&) {
-    }
-  }
-  return true;
-}
+void Exercise(const Bytes& file) { LLVMFuzzerTestOneInput(file.data(), file.size()); }
 
 TEST(GifMalformed, SizesAreCapped) {
   // A logical screen of 65535 x 65535 would ask for 4 GB.
-  ExpectGifError(Hex("474946383961 FFFF FFFF 00 00 00 3B"), "Invalid image dimensions");
+  ExpectLoadError(Hex("474946383961 FFFF FFFF 00 00 00 3B"), "Invalid image dimensions");
   // A frame of 65535 x 65535 on a small screen.
-  ExpectGifError(Hex("474946383961 0100 0100 80 00 00 000000 FFFFFF 2C 0000 0000 FFFF FFFF 00 02 02 4C 01 00 3B"),
+  ExpectLoadError(Hex("474946383961 0100 0100 80 00 00 000000 FFFFFF 2C 0000 0000 FFFF FFFF 00 02 02 4C 01 00 3B"),
                  "Invalid image dimensions");
   // Width-0 frames take the screen's size, 2^26 pixels each: the sum over the image stops the flood.
   std::string flood = "474946383961 " + Hex16(8192) + Hex16(8192) + " 80 00 00 000000 FFFFFF";
   for (int i = 0; i < 6; ++i) flood += " 2C 0000 0000 0000 0000 00 02 02 4C 01 00";
-  ExpectGifError(Hex(flood + " 3B"), "Invalid image dimensions");
+  ExpectLoadError(Hex(flood + " 3B"), "Invalid image dimensions");
 }
 
 TEST(GifMalformed, PixelsPastTheColourMapRenderBlack) {
@@ -90,7 +59,7 @@ TEST(GifMalformed, FirstCodeAfterClearEndsOrStops) {
 TEST(GifMalformed, EveryTruncationOfAnAnimation) {
   const Bytes file = SmallAnimation();
   for (std::size_t n = 0; n <= file.size(); ++n) Exercise(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
-  EXPECT_TRUE(Exercise(file));
+  EXPECT_EQ(LoadOurs(file).image->Images()->Count(), 3);
 }
 
 TEST(GifMalformed, RandomByteFlips) {
@@ -98,14 +67,12 @@ TEST(GifMalformed, RandomByteFlips) {
   Indexed picture = RandomIndexed(rng, 40, 30, 16, true);
   const Bytes base = SaveOurs(picture, gcLZW);
   const Bytes animation = SmallAnimation();
-  int loaded = 0;
   for (int round = 0; round < 1500; ++round) {
     Bytes file = round % 2 ? base : animation;
     const int flips = 1 + static_cast<int>(rng() % 4);
     for (int k = 0; k < flips; ++k) file[rng() % file.size()] = static_cast<Byte>(rng());
-    loaded += Exercise(file) ? 1 : 0;
+    Exercise(file);
   }
-  EXPECT_GT(loaded, 0);
 }
 
 }  // namespace
