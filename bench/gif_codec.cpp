@@ -254,7 +254,8 @@ std::vector<Picture> Icons() {
     f.transparent = 0;
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x)
-        f.pixels.push_back(static_cast<GifByteType>((x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? 1 + (x / 4 + y / 6 + k) % 15 : 0));
+        f.pixels.push_back(static_cast<GifByteType>(
+            (x - 16) * (x - 16) + (y - 16) * (y - 16) < 200 ? 1 + (x / 4 + y / 6 + k) % 15 : 0));
     p.frames.push_back(std::move(f));
     icons.push_back(std::move(p));
   }

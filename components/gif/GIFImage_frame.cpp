@@ -122,7 +122,8 @@ TGIFColorMap* TGIFSubImage::GetActiveColorMap() const {
 }
 
 void TGIFSubImage::SetInterlaced(bool Value) {
-  descriptor_.PackedFields = static_cast<Byte>(Value ? descriptor_.PackedFields | 0x40 : descriptor_.PackedFields & ~0x40);
+  const Byte packed = descriptor_.PackedFields;
+  descriptor_.PackedFields = static_cast<Byte>(Value ? packed | 0x40 : packed & ~0x40);
 }
 
 TGIFVersion TGIFSubImage::GetVersion() {
@@ -605,8 +606,8 @@ void TGIFSubImage::Crop() {
   if (nw == w && nh == h) return;
   std::vector<Byte> cropped(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh));
   for (int y = 0; y < nh; ++y)
-    std::memcpy(cropped.data() + static_cast<std::size_t>(y * nw), data_.data() + static_cast<std::size_t>((y + top) * w + left),
-                static_cast<std::size_t>(nw));
+    std::memcpy(cropped.data() + static_cast<std::size_t>(y * nw),
+                data_.data() + static_cast<std::size_t>((y + top) * w + left), static_cast<std::size_t>(nw));
   FreeImage();
   if (image_) image_->ReservePixels(static_cast<Int64>(cropped.size()));
   data_ = std::move(cropped);

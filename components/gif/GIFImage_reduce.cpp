@@ -431,7 +431,8 @@ bool THistogram::ProcessSubImage(TGIFSubImage* Image) {
 }
 
 void THistogram::Prune() {
-  std::stable_sort(list_.begin(), list_.end(), [](const Entry* a, const Entry* b) { return a->UseCount > b->UseCount; });
+  std::stable_sort(list_.begin(), list_.end(),
+                   [](const Entry* a, const Entry* b) { return a->UseCount > b->UseCount; });
   auto end = std::find_if(list_.begin(), list_.end(), [](const Entry* e) { return e->UseCount == 0; });
   list_.erase(end, list_.end());
   count_ = static_cast<int>(list_.size());

@@ -263,7 +263,8 @@ bool TGIFColorMap::DoOptimize() {
   if (same) return true;
   std::array<Byte, 256> map{};
   for (int i = 0; i < 256; ++i) map[static_cast<std::size_t>(i)] = static_cast<Byte>(i);
-  for (int i = 0; i < count_; ++i) map[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = static_cast<Byte>(i);
+  for (int i = 0; i < count_; ++i)
+    map[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])] = static_cast<Byte>(i);
   MapImages(map);
   std::array<TGIFColor, 256> sorted{};
   int used = 0;
@@ -804,7 +805,7 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TObject* Parent) {
     auto frame = std::make_unique<TGIFSubImage>(image);
     frame->LoadFromStream(Stream);
     Add(frame.release());
-    image->ReportProgress(image, psRunning, static_cast<Byte>(std::clamp<Int64>(Stream->Position() * 100 / size, 0, 100)),
-                          GIFImageRenderOnLoad, gifmsg::Loading);
+    const auto percent = static_cast<Byte>(std::clamp<Int64>(Stream->Position() * 100 / size, 0, 100));
+    image->ReportProgress(image, psRunning, percent, GIFImageRenderOnLoad, gifmsg::Loading);
   }
 }

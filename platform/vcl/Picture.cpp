@@ -112,7 +112,8 @@ std::vector<ClipboardEntry>& ClipboardFormats() {
 void TPicture::RegisterClipboardFormat(Word AFormat, TGraphicClass GraphicClass) {
   std::lock_guard<std::mutex> lock(FormatsLock());
   auto& formats = ClipboardFormats();
-  formats.erase(std::remove_if(formats.begin(), formats.end(), [&](const ClipboardEntry& f) { return f.format == AFormat; }),
+  formats.erase(std::remove_if(formats.begin(), formats.end(),
+                               [&](const ClipboardEntry& f) { return f.format == AFormat; }),
                 formats.end());
   formats.push_back({AFormat, GraphicClass});
 }

@@ -67,7 +67,9 @@ TEST_F(GifAnimation, AnimatesInAnImageOnAPanel) {
     seen.insert(PixelAt(panel->Handle(), 24, 24));
     return seen.count(RGB(255, 0, 0)) && seen.count(RGB(0, 255, 0)) && seen.count(RGB(0, 0, 255));
   });
-  EXPECT_TRUE(all) << frames.load() << " frames; " << [&] { std::string s; for (COLORREF c : seen) s += std::to_string(c) + " "; return s; }();
+  std::string colours;
+  for (COLORREF c : seen) colours += std::to_string(c) + " ";
+  EXPECT_TRUE(all) << frames.load() << " frames; colours seen: " << colours;
   EXPECT_NE(gif->DrawPainter(), nullptr) << frames.load();
   EXPECT_EQ(gif->Painters()->LockList()->Count(), 1);
   gif->Painters()->UnlockList();

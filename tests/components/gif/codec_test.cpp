@@ -373,7 +373,8 @@ TEST(GifCodec, TableFullTriggersClear) {
   Bytes data;
   std::size_t at = 13 + 4 * 3 + 10 + 1;
   while (file[at] != 0) {
-    data.insert(data.end(), file.begin() + static_cast<long>(at) + 1, file.begin() + static_cast<long>(at) + 1 + file[at]);
+    const auto from = file.begin() + static_cast<long>(at) + 1;
+    data.insert(data.end(), from, from + file[at]);
     at += file[at] + 1u;
   }
   int width = 3, next = 6, clears = 0, codes = 0;

@@ -88,7 +88,8 @@ TEST(GifReduce, MonochromeWalksRowsBothWays) {
 
 TEST(GifReduce, QuantizerKeepsItsBound) {
   TColorQuantizer quantizer(16, 8);
-  for (int i = 0; i < 1000; ++i) quantizer.AddColor(static_cast<Byte>(i * 7), static_cast<Byte>(i * 13), static_cast<Byte>(i));
+  for (int i = 0; i < 1000; ++i)
+    quantizer.AddColor(static_cast<Byte>(i * 7), static_cast<Byte>(i * 13), static_cast<Byte>(i));
   EXPECT_LE(quantizer.LeafCount(), 16);
   EXPECT_LE(quantizer.ColorTable().size(), 16u);
 
