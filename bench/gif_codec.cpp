@@ -31,6 +31,7 @@ struct Frame {
 };
 
 struct Picture {
+  Picture(std::string n, int w, int h) : name(std::move(n)), width(w), height(h) {}
   std::string name;
   int width = 0, height = 0;
   std::vector<GifColorType> colors;  // the global map (a power of two entries)
