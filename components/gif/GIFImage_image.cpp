@@ -309,7 +309,7 @@ TBitmap* TGIFImage::GetBitmap() {
   bitmap_->OnChange = TNotifyEvent([this](TObject*) { Changed(this); });
   TGIFSubImage* first = images_->GetImage(0);
   if (first->Width() == Width() && first->Height() == Height()) {
-    bitmap_->Assign(first->GetBitmap());
+    if (TBitmap* rendering = first->GetBitmap()) bitmap_->Assign(rendering);
   } else {
     bitmap_->SetPalette(CopyPalette(GetPalette()));
     bitmap_->SetSize(Width(), Height());

@@ -156,7 +156,8 @@ TEST(GifImage, SettingsAndLimits) {
     image.SetReductionBits(bits);
     EXPECT_EQ(image.ReductionBits(), bits);
   }
-  EXPECT_THROW(image.Add(new TStringList), GIFException);
+  TStringList notAPicture;
+  EXPECT_THROW(image.Add(&notAPicture), GIFException);
 }
 
 TEST(GifImage, AssignKeepsOwnSpeedBitsAndCompression) {
