@@ -4,6 +4,7 @@
 
 #include "components/gif/GIFImage.h"
 #include "components/gif/GIFImageInternal.h"
+#include "platform/vcl/Clipbrd.h"
 
 void TGIFImage::OptimizeColorMap() {
   TColorMapOptimizer optimizer(this);

@@ -8,6 +8,7 @@
 
 #include "platform/qt/BmpCodec.h"
 #include "platform/qt/GdiBackend.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Resources.h"
 

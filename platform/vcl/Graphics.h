@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
-// The clipboard header first: its format-registration macro then names TPicture's member alike everywhere.
-#include "platform/vcl/Clipbrd.h"
 #include "platform/win/Gdi.h"
 
 // ---- Colours ----------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gif_support.h"
+#include "platform/vcl/Clipbrd.h"
 
 namespace {
 
