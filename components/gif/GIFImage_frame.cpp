@@ -265,23 +265,49 @@ std::unique_ptr<TBitmap> TGIFSubImage::Render() {
   auto bitmap = std::make_unique<TBitmap>();
   const int w = Width(), h = Height();
   TGIFColorMap* map = GetActiveColorMap();
-  gif_detail::PaletteBuffer entries(256);
-  for (int i = 0; i < map->Count(); ++i) {
-    const TGIFColor c = map->Entry(i);
-    entries.Entry(i) = PALETTEENTRY{c.Red, c.Green, c.Blue, 0};
+  // Dithered: every colour goes to the web palette with error diffusion; transparent pixels are skipped.
+  const bool dither = image_ && image_->DoDither();
+  HPALETTE palette = nullptr;
+  if (dither) {
+    palette = WebPalette();
+  } else {
+    gif_detail::PaletteBuffer entries(256);
+    for (int i = 0; i < map->Count(); ++i) {
+      const TGIFColor c = map->Entry(i);
+      entries.Entry(i) = PALETTEENTRY{c.Red, c.Green, c.Blue, 0};
+    }
+    palette = entries.Create();
   }
-  HPALETTE palette = entries.Create();
   const bool wantMask = transparent_ && needMask_ && gce_;
-  const Byte transparentIndex = gce_ ? static_cast<Byte>(gce_->TransparentColorIndex()) : 0;
+  const int transparentIndex = transparent_ && gce_ ? gce_->TransparentColorIndex() : -1;
   const Cardinal maskRow = RowBytes(static_cast<Cardinal>(w), 1, 16);
   std::vector<Byte> mask;
   bool anyMasked = false;
   if (wantMask) gif_detail::AllocateBytes(mask, Int64{maskRow} * h, 0);
+  TNetscapeColorLookup lookup;
+  std::unique_ptr<TFloydSteinbergDitherer> ditherer;
+  if (dither) ditherer = std::make_unique<TFloydSteinbergDitherer>(w, &lookup);
   try {
     TDIBWriter writer(bitmap.get(), palette, w, h, pf8bit);
     for (int y = 0; y < h; ++y) {
       const Byte* src = data_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-      std::memcpy(writer.ScanLine(y), src, static_cast<std::size_t>(w));
+      auto* dst = static_cast<Byte*>(writer.ScanLine(y));
+      if (!dither) {
+        std::memcpy(dst, src, static_cast<std::size_t>(w));
+      } else {
+        Byte r, g, b;
+        while (ditherer->Column >= 0 && ditherer->Column < w) {
+          const int x = ditherer->Column;
+          if (src[x] == transparentIndex || src[x] >= map->Count()) {
+            dst[x] = 0;
+            ditherer->NextColumn();
+            continue;
+          }
+          const TGIFColor c = map->Entry(src[x]);
+          dst[x] = static_cast<Byte>(ditherer->Dither(c.Red, c.Green, c.Blue, r, g, b));
+        }
+        ditherer->NextLine();
+      }
       if (wantMask)
         for (int x = 0; x < w; ++x)
           if (src[x] == transparentIndex) {

@@ -86,6 +86,26 @@ TEST(GifReduce, MonochromeWalksRowsBothWays) {
   EXPECT_EQ(frame.ColorMap()->GetColor(2), clBlack);
 }
 
+TEST(GifReduce, DitheredRenderingUsesTheWebPalette) {
+  // goDither without goAutoDither: the frame renders against the web palette.
+  TGIFImage image;
+  image.SetDrawOptions(TGIFDrawOptions{goDither});
+  const TGIFColor colors[2] = {{10, 200, 90}, {255, 255, 255}};
+  image.ColorMap()->ImportColorMap(colors, 2);
+  auto* frame = new TGIFSubImage(&image);
+  frame->DoSetBounds(0, 0, 4, 1);
+  image.Add(frame);
+  TBitmap* rendering = frame->GetBitmap();
+  ASSERT_NE(rendering, nullptr);
+  // (10, 200, 90) lies between web colours: (0, 153, 51) first, its error spread to the pixels after it.
+  const TColor first = rendering->Canvas()->Pixels(0, 0);
+  EXPECT_EQ(first, RGB(0, 153, 51));
+  for (int x = 0; x < 4; ++x) {
+    const auto c = static_cast<std::uint32_t>(rendering->Canvas()->Pixels(x, 0));
+    for (int shift : {0, 8, 16}) EXPECT_EQ(((c >> shift) & 0xFF) % 51, 0u) << x;
+  }
+}
+
 TEST(GifReduce, QuantizerKeepsItsBound) {
   TColorQuantizer quantizer(16, 8);
   for (int i = 0; i < 1000; ++i)
