@@ -256,6 +256,16 @@ TEST_F(GifPainter, DrawKeepsOnePainterPerCanvasAndRectangle) {
   image->PaintStop();
   EXPECT_EQ(image->DrawPainter(), nullptr);
 
+  // Without goDirectDraw the painter paints into the cached bitmap; Draw waits for its first frame and shows it.
+  image->SetDrawOptions(image->DrawOptions() >> goDirectDraw);
+  TBitmap fresh;
+  fresh.SetPixelFormat(pf24bit);
+  fresh.SetSize(4, 4);
+  image->Draw(fresh.Canvas(), Rect(0, 0, 4, 4));
+  EXPECT_EQ(fresh.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_NE(image->DrawPainter(), nullptr);
+  image->PaintStop();
+
   // One frame: drawn at once, no painter.
   TGIFImage single;
   const TGIFColor red[2] = {{255, 0, 0}, {0, 0, 0}};
