@@ -133,19 +133,23 @@ void TLZWEncoder::DoCompress() {
   freeEntry_ = clearCode_ + 2;
   Clear();
   // Rows are walked directly in file order; this loop is the encoder's hot path.
+  THashTable& table = *table_;
+  const int maxColor = maxColor_, width = width_;
   int prefix = -1;
   for (RowOrder rows(height_, interlace_); !rows.Done(); rows.Next()) {
-    const Byte* row = data_ + static_cast<std::size_t>(rows.Row()) * static_cast<std::size_t>(width_);
-    for (int x = 0; x < width_; ++x) {
+    const Byte* row = data_ + static_cast<std::size_t>(rows.Row()) * static_cast<std::size_t>(width);
+    int x = 0;
+    if (prefix < 0) {
+      prefix = row[0];
+      if (prefix >= maxColor) GIFError(gifmsg::ColorNotInTable);
+      x = 1;
+    }
+    for (; x < width; ++x) {
       const int p = row[x];
-      if (p >= maxColor_) GIFError(gifmsg::ColorNotInTable);
-      if (prefix < 0) {
-        prefix = p;
-        continue;
-      }
+      if (p >= maxColor) GIFError(gifmsg::ColorNotInTable);
       const Cardinal key = (static_cast<Cardinal>(prefix) << 8) | static_cast<Cardinal>(p);
       int slot = -1;
-      const Cardinal code = table_->Find(key, slot);
+      const Cardinal code = table.Find(key, slot);
       if (code != THashTable::NotFound) {
         prefix = static_cast<int>(code);
         continue;
@@ -155,7 +159,7 @@ void TLZWEncoder::DoCompress() {
       if (freeEntry_ > 4094 || slot < 0) {
         Clear();
       } else {
-        table_->Put(slot, key, static_cast<Cardinal>(freeEntry_));
+        table.Put(slot, key, static_cast<Cardinal>(freeEntry_));
         ++freeEntry_;
       }
     }
