@@ -1,6 +1,8 @@
 // Damaged and hostile files: every one ends as a loaded image or a GIFException, within the size caps.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "gif_support.h"
@@ -60,6 +62,28 @@ TEST(GifMalformed, EveryTruncationOfAnAnimation) {
   const Bytes file = SmallAnimation();
   for (std::size_t n = 0; n <= file.size(); ++n) Exercise(Bytes(file.begin(), file.begin() + static_cast<long>(n)));
   EXPECT_EQ(LoadOurs(file).image->Images()->Count(), 3);
+}
+
+Bytes Fixture(const std::string& name) {
+  std::ifstream in(std::string(TROVIX_FIXTURES) + "/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(GifMalformed, FixturesAndWhatFuzzingFound) {
+  // The fuzz seeds load as they are.
+  EXPECT_EQ(LoadOurs(Fixture("animation.gif")).image->Images()->Count(), 3);
+  EXPECT_TRUE(LoadOurs(Fixture("interlaced.gif")).image->Images()->GetImage(0)->Interlaced());
+  EXPECT_EQ(LoadOurs(Fixture("extensions.gif")).image->Images()->GetImage(0)->Extensions()->Count(), 4);
+  // A 2 x 2 screen whose frame descriptor asks for 3071 x 17742 pixels (within the caps) around damaged
+  // extensions: it loads, the screen grows to enclose the frame, and the missing pixels keep the fill value.
+  Loaded tall = LoadOurs(Fixture("tall-frame.gif"));
+  ASSERT_GE(tall.image->Images()->Count(), 1);
+  TGIFSubImage* frame = tall.image->Images()->GetImage(0);
+  EXPECT_EQ(frame->Width(), 3071);
+  EXPECT_EQ(frame->Height(), 17742);
+  EXPECT_GE(tall.image->Width(), frame->Left() + frame->Width());
+  EXPECT_GE(tall.image->Height(), frame->Top() + frame->Height());
+  EXPECT_EQ(frame->GetPixel(3000, 17000), 0);
 }
 
 TEST(GifMalformed, RandomByteFlips) {
