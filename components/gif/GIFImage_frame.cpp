@@ -247,6 +247,14 @@ TBitmap* TGIFSubImage::GetBitmap() {
     ok = true;
   } catch (const EAbort&) {
     bitmap_.reset();
+  } catch (const Exception& e) {
+    // A rendering whose memory or GDI objects cannot be had (a valid file may ask for a frame the platform
+    // cannot make a bitmap of) fails as the unit's own error.
+    bitmap_.reset();
+    if (image_) image_->ReportProgress(this, psEnding, 0, image_->PaletteModified(), gifmsg::Rendering);
+    if (dynamic_cast<const EOutOfResources*>(&e) || dynamic_cast<const EOutOfMemory*>(&e))
+      GIFError(gifmsg::InvalidDimensions);
+    throw;
   } catch (...) {
     bitmap_.reset();
     if (image_) image_->ReportProgress(this, psEnding, 0, image_->PaletteModified(), gifmsg::Rendering);

@@ -84,6 +84,17 @@ TEST(GifMalformed, FixturesAndWhatFuzzingFound) {
   EXPECT_GE(tall.image->Width(), frame->Left() + frame->Width());
   EXPECT_GE(tall.image->Height(), frame->Top() + frame->Height());
   EXPECT_EQ(frame->GetPixel(3000, 17000), 0);
+
+  // A transparent 2 x 65535 frame: its mask is more than the platform makes a bitmap of, and rendering fails as
+  // the unit's error rather than with the platform's.
+  Loaded thin = LoadOurs(Fixture("tall-render.gif"));
+  try {
+    thin.image->Images()->GetImage(0)->GetBitmap();
+  } catch (const GIFException& e) {
+    EXPECT_STREQ(e.what(), "Invalid image dimensions");
+  }
+  EXPECT_FALSE(thin.image->Images()->GetImage(0)->GetHasBitmap());
+  Exercise(Fixture("tall-render.gif"));
 }
 
 TEST(GifMalformed, RandomByteFlips) {
