@@ -15,7 +15,7 @@
 #include "bench/support/Measure.h"
 #include "bench/support/Table.h"
 #include "components/gif/GIFImage.h"
-#include "platform/qt/QtApp.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ void DecodeTheirs(const Bytes& file) {
 }  // namespace
 
 int main() {
-  platform_detail::platform_qt::EnsureApplication();
+  Application->Initialize();  // the screen-like picture draws text with the layer
   std::vector<std::vector<Picture>> sets;
   sets.push_back({PhotoLike("photo 1920x1080", 1920, 1080, false)});
   sets.push_back({ScreenLike()});

@@ -6,7 +6,6 @@
 
 #include "gif_support.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/win/Ipc.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/FormTest.h"

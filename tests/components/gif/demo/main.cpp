@@ -9,7 +9,6 @@
 #include "components/gif/GIFImage.h"
 #include "platform/qt/WindowCapture.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/ExtCtrlsPanels.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
