@@ -1,0 +1,121 @@
+#pragma once
+// The suite's stand-alone controls: the splitter bar with its grips and the owner-drawn push button that the
+// main window places under its grid.
+
+#include <memory>
+
+#include "controls/Gsclasses.h"
+#include "controls/Gsthemessupport.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Graphics.h"
+
+namespace Gscollection {
+
+using Gsclasses::TOrientation;
+using Gsthemessupport::TColorScheme;
+
+// ---- Splitter ---------------------------------------------------------------------------------------------
+// Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours
+// (csDefault: the current scheme).
+void DrawGrips(TCanvas* Canvas, const TRect& Rect, int Count, TOrientation Orientation, TColorScheme Scheme);
+
+// The platform's splitter with a gradient face and five grips; dragging is the base's.
+class TGsSplitter : public TSplitter {
+ public:
+  explicit TGsSplitter(TComponent* AOwner);
+  ~TGsSplitter() override;
+
+  // On: the gradient comes from the scheme; off: from white to Color.
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+
+ private:
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  bool adaptiveColors_ = true;
+};
+
+// ---- Push button ------------------------------------------------------------------------------------------
+enum TGsButtonLayout { blGlyphBottom, blGlyphLeft, blGlyphRight, blGlyphTop };
+
+class TGsButton : public TCustomControl {
+ public:
+  explicit TGsButton(TComponent* AOwner);
+  ~TGsButton() override;
+
+  // Escape on the form clicks a Cancel button; Enter the one whose active-default flag is set.
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool Value) { cancel_ = Value; }
+  bool Default() const { return default_; }
+  void SetDefault(bool Value);
+  // The latched pressed look.
+  bool Down() const { return down_; }
+  void SetDown(bool Value);
+  bool EnableDblClick() const { return enableDblClick_; }
+  void SetEnableDblClick(bool Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  int GlyphSpacing() const { return glyphSpacing_; }
+  void SetGlyphSpacing(int Value);
+  TGsButtonLayout Layout() const { return layout_; }
+  void SetLayout(TGsButtonLayout Value);
+  // Handed to the parent form on every click (also when it is 0).
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult Value) { modalResult_ = Value; }
+  // A downward triangle at the right; a press opens PopupMenu under the button.
+  bool ShowArrow() const { return showArrow_; }
+  void SetShowArrow(bool Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+
+  // Whether Enter clicks this button now.
+  bool ActiveDefault() const { return activeDefault_; }
+  void Click() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  // The frame and face over the whole client rectangle.
+  virtual void DrawButton(TCanvas* Canvas);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoGlyphChange(TObject* Sender);
+  void ApplyTransparency();
+
+ private:
+  void CMDialogKey(TWMKey& Message);
+  void CMDialogChar(TWMKey& Message);
+  void CMFocusChanged(TCMFocusChanged& Message);
+  void OpenTheme();
+  void CloseTheme();
+  void PaintGlyphAndCaption(TCanvas* Canvas, TBitmap* Glyph);
+
+  bool activeDefault_ = false;
+  bool cancel_ = false;
+  bool default_ = false;
+  bool down_ = false;
+  std::unique_ptr<TBitmap> glyph_;
+  int glyphSpacing_ = 3;
+  std::unique_ptr<TBitmap> disabledGlyph_;
+  TGsButtonLayout layout_ = blGlyphLeft;
+  TModalResult modalResult_ = mrNone;
+  bool showArrow_ = false;
+  HTHEME theme_ = nullptr;
+  bool transparent_ = false;
+  bool enableDblClick_ = true;
+  bool hover_ = false;
+  bool keyPressed_ = false;
+  bool mousePressed_ = false;
+};
+
+}  // namespace Gscollection
