@@ -87,6 +87,8 @@ void TGsButton::DoGlyphChange(TObject*) {
   disabledGlyph_->Assign(glyph_.get());
   ApplyTransparency();
   Gsshareddraw::GrayscaleBitmap(disabledGlyph_.get());
+  // Greying changed the corner colour the grey copy was made transparent with: take its own corner again.
+  ApplyTransparency();
   Invalidate();
 }
 

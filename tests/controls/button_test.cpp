@@ -379,16 +379,24 @@ TEST_F(ButtonTest, AGlyphBesideAnEmptyCaptionSitsCentredAndTransparencyWaitsForA
   b->SetTransparent(true);  // no glyph yet: only stored
   EXPECT_TRUE(b->Glyph()->Empty());
   auto glyph = MakeBitmap(16, 16, clRed);
-  glyph->Canvas()->SetPixels(0, 15, clLime);  // the transparent colour is the bottom-left pixel's
+  glyph->Canvas()->SetPixels(0, 15, clWhite);  // the transparent colour is the bottom-left pixel's
   b->SetGlyph(glyph.get());
   EXPECT_TRUE(b->Glyph()->Transparent());
-  EXPECT_EQ(b->Glyph()->TransparentColor() & 0xFFFFFF, clLime);
+  EXPECT_EQ(b->Glyph()->TransparentColor() & 0xFFFFFF, clWhite);
   Pump();
   const int x = b->ClientWidth() / 2 - 8, y = b->ClientHeight() / 2 - 8;
   EXPECT_EQ(PixelAt(b->Handle(), x + 1, y + 1), Rgb(clRed));
   EXPECT_EQ(PixelAt(b->Handle(), x + 15, y + 14), Rgb(clRed));
   EXPECT_NE(PixelAt(b->Handle(), x - 1, y + 1), Rgb(clRed));
   EXPECT_EQ(PixelAt(b->Handle(), x, y + 15), Rgb(clBtnFace)) << "the transparent corner shows the face";
+  // Disabled, the grey copy is painted, transparent the same way.
+  b->SetEnabled(false);
+  Pump();
+  const COLORREF grey = PixelAt(b->Handle(), x + 1, y + 1);
+  EXPECT_EQ(GetRValue(grey), GetGValue(grey));
+  EXPECT_EQ(GetGValue(grey), GetBValue(grey));
+  EXPECT_NE(grey, Rgb(clRed));
+  EXPECT_EQ(PixelAt(b->Handle(), x, y + 15), Rgb(clBtnFace));
 }
 
 }  // namespace
