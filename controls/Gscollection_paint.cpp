@@ -103,7 +103,11 @@ void TGsButton::Paint() {
   TCanvas* canvas = face.Canvas();
   DrawButton(canvas);
   canvas->SetFont(Font());
+  // Drawing asks for the glyph's own context, which reports a change: a paint must not start another.
+  const TNotifyEvent onChange = glyph_->OnChange;
+  glyph_->OnChange = nullptr;
   PaintGlyphAndCaption(canvas, Enabled() ? glyph_.get() : disabledGlyph_.get());
+  glyph_->OnChange = onChange;
   if (showArrow_) {
     canvas->Brush()->SetColor(clBlack);
     canvas->Brush()->SetStyle(bsSolid);

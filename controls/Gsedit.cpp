@@ -1,8 +1,23 @@
-#include "controls/Gsedit.h"
+// The memo, and the themed border both edits draw.
 
+#include "controls/Gsedit.h"
+#include "controls/GseditInternal.h"
 #include "controls/Gsthemessupport.h"
 
 namespace Gsedit {
+
+void detail::RedrawThemedBorder(TWinControl* Control, TBorderStyle BorderStyle) {
+  if (!Gsthemessupport::IsThemed() || BorderStyle != bsSingle || !Control->HandleAllocated()) return;
+  const HWND window = Control->Handle();
+  HDC dc = GetWindowDC(window);
+  if (!dc) return;
+  RECT r;
+  GetWindowRect(window, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  ExcludeClipRect(dc, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2);
+  Gsthemessupport::ThemeRect(window, dc, r, "edit", 1, 0);
+  ReleaseDC(window, dc);
+}
 
 // ---- TGsMemo ----
 
@@ -35,17 +50,7 @@ void TGsMemo::CreateWnd() {
   UpdateEditRect();
 }
 
-void TGsMemo::RedrawBorder() {
-  if (!Gsthemessupport::IsThemed() || BorderStyle() != bsSingle || !HandleAllocated()) return;
-  HDC dc = GetWindowDC(Handle());
-  if (!dc) return;
-  RECT window;
-  GetWindowRect(Handle(), &window);
-  OffsetRect(&window, -window.left, -window.top);
-  ExcludeClipRect(dc, window.left + 2, window.top + 2, window.right - 2, window.bottom - 2);
-  Gsthemessupport::ThemeRect(Handle(), dc, window, "edit", 1, 0);
-  ReleaseDC(Handle(), dc);
-}
+void TGsMemo::RedrawBorder() { detail::RedrawThemedBorder(this, BorderStyle()); }
 
 void TGsMemo::Dispatch(TMessage& Message) {
   TCustomMemo::Dispatch(Message);

@@ -1,14 +1,194 @@
 #pragma once
-// The suite's edit unit: edits and the memo with a text margin and a themed single border.
+// The suite's edit unit: the single-line edit base with its margins, glyph and preview panel, typed value
+// accessors and the in-place editor protocol a host (the grid) drives it through; the concrete edit; and the
+// memo with a text margin. Both edits draw a themed single border.
 
 #include <initializer_list>
+#include <memory>
 
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace Gsedit {
 
+// The screen cursor of the edits' left strip (a left-pointing arrow).
+constexpr TCursor crReversedArrow = 1000;
+
+class TGsCustomEdit;
+
+// Extra text margins of an edit; setting one recreates the edit's window, which applies them again.
+class TGsEditMargins : public TPersistent {
+ public:
+  explicit TGsEditMargins(TGsCustomEdit* Edit) : edit_(Edit) {}
+  int Left() const { return left_; }
+  void SetLeft(int Value);
+  int Right() const { return right_; }
+  void SetRight(int Value);
+
+ private:
+  TGsCustomEdit* edit_;
+  int left_ = 0;
+  int right_ = 0;
+};
+
+// Four margins owned by an edit (a utility type; no edit of the suite makes one).
+class TGsMargins : public TPersistent {
+ public:
+  explicit TGsMargins(TGsCustomEdit* Edit) : edit_(Edit) {}
+  // From another TGsMargins: Left, Right, Top, Bottom through the setters; anything else raises EConvertError.
+  void Assign(TPersistent* Source) override;
+  int Top() const { return top_; }
+  void SetTop(int Value);
+  int Bottom() const { return bottom_; }
+  void SetBottom(int Value);
+  int Right() const { return right_; }
+  void SetRight(int Value);
+  int Left() const { return left_; }
+  void SetLeft(int Value);
+
+ private:
+  void Changed();
+  int top_ = 0;
+  int bottom_ = 0;
+  TGsCustomEdit* edit_;
+  int right_ = 0;
+  int left_ = 0;
+};
+
+// The panel at an edit's left edge: its glyph, then its preview box.
+class TGsEditInfo : public TCustomControl {
+ public:
+  explicit TGsEditInfo(TGsCustomEdit* Edit);
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  TGsCustomEdit* edit_;
+};
+
+using TCustomPreviewDrawEvent = TEvent<void(TObject* Sender, const TRect& PreviewRect)>;
+
+class TGsCustomEdit : public TCustomEdit {
+ public:
+  explicit TGsCustomEdit(TComponent* AOwner);
+  ~TGsCustomEdit() override;
+
+  // ---- Typed values and the in-place editor protocol (in this order) ----
+  virtual bool GetAsBoolean();
+  // 0 for an empty text; otherwise the conversions raise EConvertError for a text that is no value.
+  virtual TDateTime GetAsDateTime();
+  virtual double GetAsFloat();
+  virtual int GetAsInteger();
+  virtual String GetAsString();
+  // True: the edit paints itself and Paint is not called.
+  virtual bool GetDefaultDrawing();
+  virtual TRect GetPreviewRect();
+  virtual void DoEditInfoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void Paint();
+  virtual void PaintPreview(TCanvas* Canvas, const TRect& Rect);
+  virtual void SetAsBoolean(bool Value);
+  virtual void SetAsDateTime(TDateTime Value);
+  virtual void SetAsFloat(double Value);
+  virtual void SetAsInteger(int Value);
+  virtual void SetAsString(const String& Value);
+  virtual void UpdateEditMargins(int& Left, int& Right);
+  virtual void ApplyEditing();
+  virtual void BeginEditing();
+  virtual void EndEditing();
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TCanvas* Canvas() const { return canvas_.get(); }
+  TGsEditInfo* EditInfo() const { return editInfo_; }
+  // True while a descendant's popup is open.
+  bool Editing() const { return editing_; }
+  void SetEditing(bool Value) { editing_ = Value; }
+  TGsEditMargins* EditMargins() const { return editMargins_.get(); }
+  void SetEditMargins(TGsEditMargins* Value);
+  // True while a host configures the edit.
+  bool EditorUpdating() const { return editorUpdating_; }
+  void SetEditorUpdating(bool Value) { editorUpdating_ = Value; }
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  // True while the edit serves as a cell's in-place editor.
+  bool InplaceEditor() const { return inplaceEditor_; }
+  void SetInplaceEditor(bool Value) { inplaceEditor_ = Value; }
+  bool PreviewBorder() const { return previewBorder_; }
+  void SetPreviewBorder(bool Value);
+  bool ShowPreview() const { return showPreview_; }
+  void SetShowPreview(bool Value);
+  bool WantTabs() const { return wantTabs_; }
+  void SetWantTabs(bool Value) { wantTabs_ = Value; }
+
+  bool AsBoolean() { return GetAsBoolean(); }
+  TDateTime AsDateTime() { return GetAsDateTime(); }
+  double AsFloat() { return GetAsFloat(); }
+  int AsInteger() { return GetAsInteger(); }
+  String AsString() { return GetAsString(); }
+
+  void RefreshPreview();
+  // Where the text area starts: the info panel's right edge while it shows, else 0.
+  int GetEditLeft();
+  // Sends the character to the edit's own window as WM_CHAR.
+  void PressKey(char Key);
+  void UpdateEditRect();
+  void UpdateInfoRect();
+  void Dispatch(TMessage& Message) override;
+
+  TCustomPreviewDrawEvent OnCustomPreviewDraw;
+  TNotifyEvent OnGlyphClick;
+
+ protected:
+  friend class TGsEditInfo;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  // The info panel is a child, but an edit never shrinks or grows to fit its children.
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  virtual void DoCustomPreviewDraw(const TRect& Rect);
+  virtual void DoGlyphClick();
+  void UpdateGlyph();
+
+ private:
+  TAlignment alignment_ = taLeftJustify;
+  std::unique_ptr<TControlCanvas> canvas_;
+  TGsEditInfo* editInfo_ = nullptr;  // owned as a component
+  bool editing_ = false;
+  std::unique_ptr<TGsEditMargins> editMargins_;
+  bool editorUpdating_ = false;
+  std::unique_ptr<TBitmap> glyph_;
+  bool inplaceEditor_ = false;
+  bool previewBorder_ = true;
+  bool showPreview_ = false;
+  bool wantTabs_ = false;
+  bool updatingGlyph_ = false;
+};
+
+// The concrete edit: a left strip that selects all, a border-width ring and a themed border.
+class TGsEdit : public TGsCustomEdit {
+ public:
+  explicit TGsEdit(TComponent* AOwner) : TGsCustomEdit(AOwner) {}
+  void SetAsString(const String& Value) override;
+  // The caret goes to the end of the text.
+  void BeginEditing() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  // Called after every change of the text.
+  virtual void DoTextChange() {}
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void RedrawBorder();
+
+ private:
+  void PaintBorderWidthRing();
+};
+
+// ---- Memo ---------------------------------------------------------------------------------------------------
 // A memo that keeps Margin pixels free at the left and right of its text.
 class TGsMemo : public TCustomMemo {
  public:

@@ -397,6 +397,11 @@ TEST_F(ButtonTest, AGlyphBesideAnEmptyCaptionSitsCentredAndTransparencyWaitsForA
   EXPECT_EQ(GetGValue(grey), GetBValue(grey));
   EXPECT_NE(grey, Rgb(clRed));
   EXPECT_EQ(PixelAt(b->Handle(), x, y + 15), Rgb(clBtnFace));
+  // Painting the glyph is no change of it: a paint asks for no other.
+  b->SetEnabled(true);
+  Pump();
+  b->Repaint();
+  EXPECT_FALSE(GetUpdateRect(b->Handle(), nullptr, FALSE));
 }
 
 }  // namespace

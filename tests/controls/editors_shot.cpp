@@ -84,6 +84,17 @@ class TEditorsForm : public TForm {
     silver->SetAlign(alRight);
     silver->SetColorScheme(Gsthemessupport::csSilver);
 
+    auto* edit = new Gsedit::TGsEdit(this);
+    edit->SetParent(this);
+    edit->SetBounds(330, 160, 200, 21);
+    edit->SetText("Glyph and preview");
+    edit->SetGlyph(glyph.get());
+    edit->SetShowPreview(true);
+    edit->OnCustomPreviewDraw = [edit](TObject*, const TRect& r) {
+      edit->EditInfo()->Canvas()->Brush()->SetColor(clTeal);
+      edit->EditInfo()->Canvas()->FillRect(r);
+    };
+
     // As the main window's lower panel: the memo under a 2-pixel splitter, three buttons below.
     Label("Like the main window: memo under a 2-px lying splitter, three buttons", 10, 246);
     auto* page = new TPanel(this);
