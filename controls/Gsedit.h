@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -186,6 +187,78 @@ class TGsEdit : public TGsCustomEdit {
 
  private:
   void PaintBorderWidthRing();
+};
+
+// ---- Small buttons and spin buttons --------------------------------------------------------------------------
+// The base of the buttons embedded in an edit: a caption, a down and a hover state, press and release reports.
+// It paints nothing itself.
+class TGsSmallButton : public TCustomControl {
+ public:
+  explicit TGsSmallButton(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+  String Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  TGsCustomEdit* Edit() const { return edit_; }
+  void SetEdit(TGsCustomEdit* Value) { edit_ = Value; }
+  bool Down() const { return down_; }
+  // Repaints even when unchanged.
+  void SetDown(bool Value);
+  bool Hover() const { return hover_; }
+  void SetHover(bool Value);
+  void Dispatch(TMessage& Message) override;
+
+  // A release that ends a press; a left-button press.
+  TNotifyEvent OnRelease;
+  TNotifyEvent OnPress;
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  String caption_;
+  TGsCustomEdit* edit_ = nullptr;
+  bool down_ = false;
+  bool hover_ = false;
+};
+
+enum TSpinButton { sbUp, sbDown };
+using TSpinButtonSet = Set<TSpinButton>;
+using TSpinEvent = TEvent<void(TObject* Sender, TSpinButtonSet Buttons)>;
+
+// The up/down pair of the spin and time edits: one step at the press, then after 400 ms one every 20 ms until
+// the release.
+class TGsSpinButtons : public TCustomControl {
+ public:
+  explicit TGsSpinButtons(TComponent* AOwner);
+  ~TGsSpinButtons() override;
+
+  TGsCustomEdit* Edit() const { return edit_; }
+  void SetEdit(TGsCustomEdit* Value) { edit_ = Value; }
+  TSpinButtonSet HoverButtons() const { return hoverButtons_; }
+  void SetHoverButtons(TSpinButtonSet Value);
+  TSpinButtonSet PressedButtons() const { return pressedButtons_; }
+  // A non-empty set reports one step and starts the delay; an empty one stops both timers.
+  void SetPressedButtons(TSpinButtonSet Value);
+  void Dispatch(TMessage& Message) override;
+
+  TSpinEvent OnButtonSpin;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoDelayTimer(TObject* Sender);
+  void DoRepeatTimer(TObject* Sender);
+
+ private:
+  void Spin();
+  TGsCustomEdit* edit_ = nullptr;
+  TTimer* delayTimer_ = nullptr;  // owned as components
+  TSpinButtonSet hoverButtons_;
+  TSpinButtonSet pressedButtons_;
+  TTimer* repeatTimer_ = nullptr;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

@@ -95,6 +95,13 @@ class TEditorsForm : public TForm {
       edit->EditInfo()->Canvas()->FillRect(r);
     };
 
+    auto* spin = new Gsedit::TGsSpinButtons(edit);
+    spin->SetParent(this);
+    spin->SetBounds(540, 160, 17, 21);
+    auto* spinOff = new Gsedit::TGsSpinButtons(disabled);
+    spinOff->SetParent(this);
+    spinOff->SetBounds(564, 160, 17, 21);
+
     // As the main window's lower panel: the memo under a 2-pixel splitter, three buttons below.
     Label("Like the main window: memo under a 2-px lying splitter, three buttons", 10, 246);
     auto* page = new TPanel(this);
