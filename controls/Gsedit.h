@@ -261,6 +261,127 @@ class TGsSpinButtons : public TCustomControl {
   TTimer* repeatTimer_ = nullptr;
 };
 
+// ---- Check box and radio button -------------------------------------------------------------------------------
+// A custom control with text and vertical alignment, a margin and a border, painted on its own canvas.
+class TGsCanvasCellEditor : public TCustomControl {
+ public:
+  explicit TGsCanvasCellEditor(TComponent* AOwner);
+
+  // Where the glyph sits across and up and down.
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
+  void SetVerticalAlignment(TVerticalAlignment Value);
+  // Stored only; the drawing does not use it.
+  int Margin() const { return margin_; }
+  void SetMargin(int Value);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void RedrawBorder();
+
+ private:
+  TAlignment alignment_ = taLeftJustify;
+  TVerticalAlignment verticalAlignment_ = taVerticalCenter;
+  int margin_ = 0;
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
+// coExpandActiveRect: the whole control, not only the glyph, answers the mouse.
+enum TCheckBoxOption { coExpandActiveRect };
+using TCheckBoxOptions = Set<TCheckBoxOption>;
+
+namespace detail {
+
+// What the check box and the radio button share: caption, state, hover and press tracking, the value
+// operations and the keys and mouse that check them.
+class TGsCheckControl : public TGsCanvasCellEditor {
+ public:
+  explicit TGsCheckControl(TComponent* AOwner);
+
+  String Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  bool Checked() const { return checked_; }
+  virtual void SetChecked(bool Value);
+  // Stored only: it never changes the drawing.
+  bool Grayed() const { return grayed_; }
+  void SetGrayed(bool Value) { grayed_ = Value; }
+  int Indent() const { return indent_; }
+  void SetIndent(int Value);
+  TCheckBoxOptions Options() const { return options_; }
+  void SetOptions(TCheckBoxOptions Value);
+
+  // The glyph's area for hit tests.
+  TRect GetCheckBoxRect();
+  bool GetAsBoolean() { return checked_; }
+  String GetAsString() { return checked_ ? "True" : "False"; }
+  void SetAsBoolean(bool Value) { SetChecked(Value); }
+  // "true" in any capitalisation checks; any other text unchecks.
+  void SetAsString(const String& Value);
+  void BeginEditing() { Repaint(); }
+  void Clear() { SetChecked(false); }
+  bool GetDefaultDrawing() { return false; }
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // A click or Space: the check box toggles, the radio button checks.
+  virtual void Activate() = 0;
+  void SetHover(bool Value);
+  // The glyph's place in the client rectangle.
+  TRect GlyphRect(int Size);
+  // The theme's state of the glyph (button parts 2 and 3).
+  int ThemeState();
+  bool Pressed() const { return pressed_; }
+
+ private:
+  bool InActiveArea(int X, int Y);
+  void InvalidateGlyph();
+
+  String caption_;
+  bool checked_ = false;
+  bool pressed_ = false;
+  bool grayed_ = false;
+  bool hover_ = false;
+  int indent_ = 4;
+  TCheckBoxOptions options_;
+};
+
+}  // namespace detail
+
+class TGsCheckBox : public detail::TGsCheckControl {
+ public:
+  using TGsCheckControl::TGsCheckControl;
+
+ protected:
+  void Paint() override;
+  void Activate() override { SetChecked(!Checked()); }
+  // Draws the box and answers where it went.
+  void DrawCheckBox(TRect& R);
+};
+
+class TGsRadioButton : public detail::TGsCheckControl {
+ public:
+  using TGsCheckControl::TGsCheckControl;
+  // Checking unchecks every other radio button of the same parent (and their auto-check actions) first.
+  void SetChecked(bool Value) override;
+
+ protected:
+  void Paint() override;
+  void Activate() override { SetChecked(true); }
+  void DrawRadioButton(TRect& R);
+};
+
 // ---- Memo ---------------------------------------------------------------------------------------------------
 // A memo that keeps Margin pixels free at the left and right of its text.
 class TGsMemo : public TCustomMemo {

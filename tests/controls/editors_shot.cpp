@@ -102,6 +102,24 @@ class TEditorsForm : public TForm {
     spinOff->SetParent(this);
     spinOff->SetBounds(564, 160, 17, 21);
 
+    const char* checks[] = {"Checked", "Unchecked", "Disabled"};
+    for (int i = 0; i < 3; ++i) {
+      auto* box = new Gsedit::TGsCheckBox(this);
+      box->SetParent(this);
+      box->SetBounds(330 + i * 100, 190, 95, 21);
+      box->SetBorderStyle(bsNone);
+      box->SetCaption(checks[i]);
+      box->SetChecked(i != 1);
+      box->SetEnabled(i != 2);
+      auto* radio = new Gsedit::TGsRadioButton(this);
+      radio->SetParent(this);
+      radio->SetBounds(330 + i * 100, 214, 95, 21);
+      radio->SetBorderStyle(bsNone);
+      radio->SetCaption(checks[i]);
+      radio->SetEnabled(i != 2);
+      if (i == 0) radio->SetChecked(true);
+    }
+
     // As the main window's lower panel: the memo under a 2-pixel splitter, three buttons below.
     Label("Like the main window: memo under a 2-px lying splitter, three buttons", 10, 246);
     auto* page = new TPanel(this);
