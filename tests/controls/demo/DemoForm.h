@@ -33,3 +33,6 @@ class TControlsDemoForm : public TForm {
 // Groups of the "Base" page.
 void AddScrollingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddDrawingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+// Groups of the "Editors" page.
+void AddEditorButtonItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
