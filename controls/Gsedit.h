@@ -214,12 +214,50 @@ class TGsSmallButton : public TCustomControl {
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The theme state of the embedded buttons: disabled with their edit, else pressed, hot or normal.
+  int ThemeState() const;
+  bool EditEnabled() const;
 
  private:
   String caption_;
   TGsCustomEdit* edit_ = nullptr;
   bool down_ = false;
   bool hover_ = false;
+};
+
+// The push button of the button edits and the spin edit's extra button (21 wide). The glyph is not owned.
+class TGsExecuteButton : public TGsSmallButton {
+ public:
+  explicit TGsExecuteButton(TComponent* AOwner);
+  ~TGsExecuteButton() override;
+  TBitmap* Glyph() const { return glyph_; }
+  void SetGlyph(TBitmap* Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Paint() override;
+
+ private:
+  TBitmap* glyph_ = nullptr;
+  HTHEME theme_ = nullptr;
+};
+
+// The arrow of the popup edits (16 wide).
+class TDropDownButton : public TGsSmallButton {
+ public:
+  explicit TDropDownButton(TComponent* AOwner);
+  ~TDropDownButton() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Paint() override;
+
+ private:
+  HTHEME theme_ = nullptr;
 };
 
 enum TSpinButton { sbUp, sbDown };

@@ -5,6 +5,10 @@
 
 namespace Gsedit::detail {
 
+// Opens the theme data of ClassName for the control's window when themes are active (closing Theme first).
+void OpenTheme(TWinControl* Control, HTHEME& Theme, const char* ClassName);
+void CloseTheme(HTHEME& Theme);
+
 // Draws the theme's edit frame over a single border, leaving the inside alone (themes active and bsSingle only).
 void RedrawThemedBorder(TWinControl* Control, TBorderStyle BorderStyle);
 

@@ -1,6 +1,8 @@
 // The buttons edits embed: the small button base and the spin pair with its auto-repeat.
 
 #include "controls/Gsedit.h"
+#include "controls/GseditInternal.h"
+#include "controls/Gssharedcommon.h"
 #include "controls/Gsthemessupport.h"
 
 namespace Gsedit {
@@ -53,6 +55,123 @@ void TGsSmallButton::Dispatch(TMessage& Message) {
     default: break;
   }
   TCustomControl::Dispatch(Message);
+}
+
+bool TGsSmallButton::EditEnabled() const { return !edit_ || edit_->Enabled(); }
+
+int TGsSmallButton::ThemeState() const {
+  if (!EditEnabled()) return 4;
+  if (down_) return 3;
+  return hover_ ? 2 : 1;
+}
+
+// ---- Theme handles of the embedded buttons ----
+
+void detail::OpenTheme(TWinControl* Control, HTHEME& Theme, const char* ClassName) {
+  CloseTheme(Theme);
+  if (Gsthemessupport::IsThemed() && Control->HandleAllocated() && Gsthemessupport::OpenThemeData)
+    Theme = Gsthemessupport::OpenThemeData(Control->Handle(), ClassName);
+}
+
+void detail::CloseTheme(HTHEME& Theme) {
+  if (Theme && Gsthemessupport::CloseThemeData) Gsthemessupport::CloseThemeData(Theme);
+  Theme = nullptr;
+}
+
+// ---- TGsExecuteButton ----
+
+TGsExecuteButton::TGsExecuteButton(TComponent* AOwner) : TGsSmallButton(AOwner) { SetWidth(21); }
+
+TGsExecuteButton::~TGsExecuteButton() { detail::CloseTheme(theme_); }
+
+void TGsExecuteButton::SetGlyph(TBitmap* Value) {
+  glyph_ = Value;
+  Invalidate();
+}
+
+void TGsExecuteButton::CreateWnd() {
+  TGsSmallButton::CreateWnd();
+  detail::OpenTheme(this, theme_, "button");
+}
+
+void TGsExecuteButton::DestroyWnd() {
+  detail::CloseTheme(theme_);
+  TGsSmallButton::DestroyWnd();
+}
+
+void TGsExecuteButton::Paint() {
+  TCanvas* canvas = Canvas();
+  TRect r = ClientRect();
+  if (Gsthemessupport::IsThemed()) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(r);
+    if (!theme_) detail::OpenTheme(this, theme_, "button");
+    TRect grown = r;
+    InflateRect(&grown, 1, 1);
+    if (theme_ && Gsthemessupport::DrawThemeBackground)
+      Gsthemessupport::DrawThemeBackground(theme_, canvas->Handle(), 1, ThemeState(), &grown, nullptr);
+  } else if (Down()) {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clBtnFace);
+    canvas->Pen()->SetColor(clBtnShadow);
+    canvas->Rectangle(r.left, r.top, r.right, r.bottom);
+  } else {
+    RECT frame = r;
+    DrawFrameControl(canvas->Handle(), &frame, DFC_BUTTON,
+                     DFCS_BUTTONPUSH | DFCS_ADJUSTRECT | (EditEnabled() ? 0 : DFCS_INACTIVE));
+  }
+  if (glyph_ && !glyph_->Empty())
+    Gssharedcommon::TDrawProvider::ApplyBitmap(canvas, r.right / 2 - glyph_->Width() / 2,
+                                               r.bottom / 2 - glyph_->Height() / 2, glyph_);
+  canvas->SetFont(Font());
+  canvas->Brush()->SetStyle(bsClear);
+  Gssharedcommon::DrawTextRect(canvas, r, taCenter, Caption(), bdLeftToRight);
+}
+
+void TGsExecuteButton::Dispatch(TMessage& Message) {
+  TGsSmallButton::Dispatch(Message);
+  if (Message.Msg == WM_THEMECHANGED && Gsthemessupport::IsThemed()) detail::OpenTheme(this, theme_, "button");
+}
+
+// ---- TDropDownButton ----
+
+TDropDownButton::TDropDownButton(TComponent* AOwner) : TGsSmallButton(AOwner) { SetWidth(16); }
+
+TDropDownButton::~TDropDownButton() { detail::CloseTheme(theme_); }
+
+void TDropDownButton::CreateWnd() {
+  TGsSmallButton::CreateWnd();
+  detail::OpenTheme(this, theme_, "combobox");
+}
+
+void TDropDownButton::DestroyWnd() {
+  detail::CloseTheme(theme_);
+  TGsSmallButton::DestroyWnd();
+}
+
+void TDropDownButton::Paint() {
+  TCanvas* canvas = Canvas();
+  TRect r = ClientRect();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clWindow);
+  canvas->FillRect(r);
+  if (Gsthemessupport::IsThemed()) {
+    if (!theme_) detail::OpenTheme(this, theme_, "combobox");
+    if (theme_ && Gsthemessupport::DrawThemeBackground)
+      Gsthemessupport::DrawThemeBackground(theme_, canvas->Handle(), 1, ThemeState(), &r, nullptr);
+    return;
+  }
+  UINT state = DFCS_SCROLLCOMBOBOX | DFCS_ADJUSTRECT;
+  if (Down()) state |= DFCS_PUSHED;
+  if (!EditEnabled()) state |= DFCS_INACTIVE;
+  RECT frame = r;
+  DrawFrameControl(canvas->Handle(), &frame, DFC_SCROLL, state);
+}
+
+void TDropDownButton::Dispatch(TMessage& Message) {
+  TGsSmallButton::Dispatch(Message);
+  if (Message.Msg == WM_THEMECHANGED && Gsthemessupport::IsThemed()) detail::OpenTheme(this, theme_, "combobox");
 }
 
 // ---- TGsSpinButtons ----

@@ -3,6 +3,7 @@
 
 #include "DemoForm.h"
 #include "controls/Gsedit.h"
+#include "controls/Gspopupcontrol.h"
 #include "platform/vcl/StdCtrls.h"
 
 using namespace Gsedit;
@@ -81,4 +82,31 @@ void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   right->SetAlignment(taRightJustify);
   right->SetCaption("Glyph at the right");
   right->SetChecked(true);
+
+  Caption(Sheet, x, y + 178, "Embedded buttons: execute (plain, down), drop-down; mini buttons (normal, tool, down)");
+  auto* host = new TGsEdit(Sheet);
+  host->SetParent(Sheet);
+  host->SetBounds(x, y + 196, 150, 21);
+  host->SetText("Edit with buttons");
+  for (int i = 0; i < 2; ++i) {
+    auto* execute = new TGsExecuteButton(host);
+    execute->SetEdit(host);
+    execute->SetParent(Sheet);
+    execute->SetBounds(x + 154 + i * 24, y + 196, 21, 21);
+    execute->SetCaption("...");
+    execute->SetDown(i == 1);
+  }
+  auto* drop = new TDropDownButton(host);
+  drop->SetEdit(host);
+  drop->SetParent(Sheet);
+  drop->SetBounds(x + 206, y + 196, 16, 21);
+  const char* minis[] = {"Today", "None", "Down"};
+  for (int i = 0; i < 3; ++i) {
+    auto* mini = new Gspopupcontrol::TGsMiniButton(Sheet);
+    mini->SetParent(Sheet);
+    mini->SetBounds(x + 236 + i * 58, y + 196, 54, 21);
+    mini->SetCaption(minis[i]);
+    mini->SetKind(i == 1 ? Gspopupcontrol::sbkTool : Gspopupcontrol::sbkNormal);
+    mini->SetDown(i == 2);
+  }
 }
