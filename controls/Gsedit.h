@@ -378,6 +378,8 @@ class TGsCheckControl : public TGsCanvasCellEditor {
   void SetHover(bool Value);
   // The glyph's place in the client rectangle.
   TRect GlyphRect(int Size);
+  // Fills the client area with Color and sets the canvas font (DisabledTextColor while disabled).
+  void PaintBackground(TColor DisabledTextColor);
   // The theme's state of the glyph (button parts 2 and 3).
   int ThemeState();
   bool Pressed() const { return pressed_; }

@@ -173,6 +173,15 @@ void TGsCheckControl::KeyUp(Word& Key, TShiftState Shift) {
   Invalidate();
 }
 
+void TGsCheckControl::PaintBackground(TColor DisabledTextColor) {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(Color());
+  canvas->FillRect(ClientRect());
+  canvas->SetFont(Font());
+  if (!Enabled()) canvas->Font()->SetColor(DisabledTextColor);
+}
+
 bool TGsCheckControl::CanAutoSize(int& NewWidth, int& NewHeight) {
   TGsCanvasCellEditor::CanAutoSize(NewWidth, NewHeight);
   Canvas()->SetFont(Font());
@@ -222,15 +231,10 @@ void TGsCheckBox::DrawCheckBox(TRect& R) {
 
 void TGsCheckBox::Paint() {
   TCanvas* canvas = Canvas();
-  TRect client = ClientRect();
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(Color());
-  canvas->FillRect(client);
+  PaintBackground(clGrayText);
   TRect glyph;
   DrawCheckBox(glyph);
-  canvas->SetFont(Font());
-  if (!Enabled()) canvas->Font()->SetColor(clGrayText);
-  TRect text = client;
+  TRect text = ClientRect();
   text.left = Alignment() == taRightJustify ? glyph.left - Gsclasses::GetTextWidth(canvas, Caption()) - Indent()
                                             : glyph.right + Indent();
   canvas->Brush()->SetStyle(bsClear);
@@ -270,15 +274,10 @@ void TGsRadioButton::DrawRadioButton(TRect& R) {
 
 void TGsRadioButton::Paint() {
   TCanvas* canvas = Canvas();
-  TRect client = ClientRect();
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(Color());
-  canvas->FillRect(client);
+  PaintBackground(clBtnFace);
   TRect glyph;
   DrawRadioButton(glyph);
-  canvas->SetFont(Font());
-  if (!Enabled()) canvas->Font()->SetColor(clBtnFace);
-  TRect text = client;
+  TRect text = ClientRect();
   text.left = glyph.right + Indent();
   canvas->Brush()->SetStyle(bsClear);
   Gssharedcommon::DrawTextRect(canvas, text, taLeftJustify, Caption(), bdLeftToRight);

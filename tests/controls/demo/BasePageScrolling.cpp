@@ -145,15 +145,6 @@ class TDemoFramed : public TGsControl {
   }
 };
 
-TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text) {
-  auto* label = new TLabel(Sheet);
-  label->SetParent(Sheet);
-  label->SetLeft(X);
-  label->SetTop(Y);
-  label->SetCaption(Text);
-  return label;
-}
-
 }  // namespace
 
 void AddScrollingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {

@@ -24,6 +24,15 @@ std::vector<TPageSpec> PageSpecs() {
 
 }  // namespace
 
+TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text) {
+  auto* label = new TLabel(Sheet);
+  label->SetParent(Sheet);
+  label->SetLeft(X);
+  label->SetTop(Y);
+  label->SetCaption(Text);
+  return label;
+}
+
 TControlsDemoForm::TControlsDemoForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Trovix controls");
   SetBounds(40, 30, 980, 620);

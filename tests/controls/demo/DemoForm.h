@@ -6,12 +6,16 @@
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 // A page's state beyond its sheet: what it opens for a screenshot (a drop-down, a roll mark ...).
 struct TDemoPage {
   String Name;
   std::vector<std::function<void()>> OpenForScreenshot;
 };
+
+// A label at (X, Y) on the sheet: the caption over a group of items.
+TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text);
 
 // Puts one group of items on a page's sheet, inside `Area` (sheet coordinates).
 using TPageBuilder = void (*)(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

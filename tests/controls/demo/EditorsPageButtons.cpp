@@ -12,15 +12,6 @@ using namespace Gscollection;
 
 namespace {
 
-TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text) {
-  auto* label = new TLabel(Sheet);
-  label->SetParent(Sheet);
-  label->SetLeft(X);
-  label->SetTop(Y);
-  label->SetCaption(Text);
-  return label;
-}
-
 TGsButton* Button(TWinControl* Parent, const char* Caption, int X, int Y, int Width, int Height = 23) {
   auto* b = new TGsButton(Parent);
   b->SetParent(Parent);

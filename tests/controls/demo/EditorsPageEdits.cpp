@@ -10,15 +10,6 @@ using namespace Gsedit;
 
 namespace {
 
-TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text) {
-  auto* label = new TLabel(Sheet);
-  label->SetParent(Sheet);
-  label->SetLeft(X);
-  label->SetTop(Y);
-  label->SetCaption(Text);
-  return label;
-}
-
 std::unique_ptr<TBitmap> Square() {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf24bit);
