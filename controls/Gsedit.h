@@ -299,6 +299,126 @@ class TGsSpinButtons : public TCustomControl {
   TTimer* repeatTimer_ = nullptr;
 };
 
+// ---- Number and spin edits -----------------------------------------------------------------------------------
+enum TGsNumberEditOption { eoAllowAll, eoAllowFloat, eoAllowSigns, eoDisablePaste, eoDisableTyping };
+using TGsNumberEditOptions = Set<TGsNumberEditOption>;
+
+// A number held as text: typing and pasting are filtered to a number, the value is kept in an optional range
+// (both bounds 0: none) and formatted with a precision between TextBefore and TextAfter; 0 shows NullText.
+class TGsCustomNumberEdit : public TGsEdit {
+ public:
+  explicit TGsCustomNumberEdit(TComponent* AOwner);
+
+  double Max() const { return max_; }
+  void SetMax(double Value) { max_ = Value; }
+  double Min() const { return min_; }
+  void SetMin(double Value) { min_ = Value; }
+  String NullText() const { return nullText_; }
+  void SetNullText(const String& Value);
+  TGsNumberEditOptions Options() const { return options_; }
+  void SetOptions(TGsNumberEditOptions Value) { options_ = Value; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value);
+  String TextAfter() const { return textAfter_; }
+  void SetTextAfter(const String& Value);
+  String TextBefore() const { return textBefore_; }
+  void SetTextBefore(const String& Value);
+
+  // Parsed from the text on every read; raises EConvertError when the filtered text is no number.
+  double GetValue();
+  void SetValue(double Value) { SetValueToText(Value); }
+  double Value() { return GetValue(); }
+  void SetValueToText(double Value);
+  String GetFormatedValue(double Value);
+  bool CheckRange() const { return max_ != 0 || min_ != 0; }
+  void AdjustToRange(double& Value) const;
+  // The characters of Text that make a number; raises EConvertError when they make none.
+  String GetValidText(const String& Text, bool AllowFloat, bool AllowSigns);
+
+  double GetAsFloat() override { return GetValue(); }
+  int GetAsInteger() override;
+  void SetAsFloat(double Value) override;
+  void SetAsInteger(int Value) override;
+  void ApplyEditing() override;
+  void Assign(TPersistent* Source) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateWnd() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  // Writes the value again; a text that is no number gives way to the last good value.
+  void Reformat();
+  void Paste();
+
+ private:
+  double max_ = 0;
+  double min_ = 0;
+  String nullText_;
+  TGsNumberEditOptions options_{eoAllowFloat, eoAllowSigns};
+  int precision_ = 2;
+  String textAfter_;
+  String textBefore_;
+  double lastGood_ = 0;
+};
+
+class TGsNumberEdit : public TGsCustomNumberEdit {
+ public:
+  explicit TGsNumberEdit(TComponent* AOwner) : TGsCustomNumberEdit(AOwner) { SetValue(0); }
+};
+
+// The number edit with the spin pair at its right edge and an optional push button at its left.
+class TGsSpinEdit : public TGsCustomNumberEdit {
+ public:
+  explicit TGsSpinEdit(TComponent* AOwner);
+
+  double Increment() const { return increment_; }
+  void SetIncrement(double Value) { increment_ = Value; }
+  bool SpinButtons() const { return spinButtons_; }
+  void SetSpinButtons(bool Value);
+  bool ShowButton() const { return showButton_; }
+  void SetShowButton(bool Value);
+  int ButtonWidth() const { return buttonWidth_; }
+  void SetButtonWidth(int Value);
+  String ButtonCaption() const { return buttonCaption_; }
+  void SetButtonCaption(const String& Value);
+  TGsSpinButtons* SpinPair() const { return spin_; }
+  TGsExecuteButton* Button() const { return button_; }
+
+  // Rounded to the nearest integer, ties to even.
+  int GetAsInteger() override;
+  void SetAsFloat(double Value) override { SetValue(Value); }
+  void SetAsInteger(int Value) override { SetValue(Value); }
+  void UpdateEditMargins(int& Left, int& Right) override;
+  void BeginEditing() override;
+  void UpdateSpinButtonsRect();
+  void UpdateButtonRect();
+  void Dispatch(TMessage& Message) override;
+
+  TSpinEvent OnSpin;
+  TNotifyEvent OnButtonClick;
+
+ protected:
+  void CreateWnd() override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  virtual void DoSpin(TObject* Sender, TSpinButtonSet Buttons);
+  virtual void DoButtonClick(TObject* Sender);
+
+ private:
+  void PlaceChildren();
+  // One step through the pair, as the wheel gives it.
+  void StepOnce(TSpinButton Button);
+
+  TGsExecuteButton* button_ = nullptr;  // owned as components
+  TGsSpinButtons* spin_ = nullptr;
+  double increment_ = 1.0;
+  bool spinButtons_ = true;
+  bool showButton_ = false;
+  int buttonWidth_ = 21;
+  String buttonCaption_;
+};
+
 // ---- Check box and radio button -------------------------------------------------------------------------------
 // A custom control with text and vertical alignment, a margin and a border, painted on its own canvas.
 class TGsCanvasCellEditor : public TCustomControl {

@@ -74,6 +74,20 @@ void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   right->SetCaption("Glyph at the right");
   right->SetChecked(true);
 
+  Caption(Sheet, x, y + 232, "TGsNumberEdit ($, kg), TGsSpinEdit with its push button");
+  auto* number = new TGsNumberEdit(Sheet);
+  number->SetParent(Sheet);
+  number->SetBounds(x, y + 250, 120, 21);
+  number->SetTextBefore("$");
+  number->SetTextAfter(" kg");
+  number->SetValue(12.5);
+  auto* spinEdit = new TGsSpinEdit(Sheet);
+  spinEdit->SetParent(Sheet);
+  spinEdit->SetBounds(x + 130, y + 250, 120, 21);
+  spinEdit->SetShowButton(true);
+  spinEdit->SetButtonCaption("...");
+  spinEdit->SetValue(42);
+
   Caption(Sheet, x, y + 178, "Embedded buttons: execute (plain, down), drop-down; mini buttons (normal, tool, down)");
   auto* host = new TGsEdit(Sheet);
   host->SetParent(Sheet);
