@@ -419,6 +419,43 @@ class TGsSpinEdit : public TGsCustomNumberEdit {
   String buttonCaption_;
 };
 
+// ---- Time edit ------------------------------------------------------------------------------------------------
+// An edit for a time of day that starts with the current time and shows the spin pair at its right edge (the
+// pair is not bound: pressing it changes only its own look).
+class TGsTimeEdit : public TGsEdit {
+ public:
+  explicit TGsTimeEdit(TComponent* AOwner);
+
+  bool SpinButtons() const { return spinButtons_; }
+  // Takes effect at the next resize.
+  void SetSpinButtons(bool Value) { spinButtons_ = Value; }
+  String TimeFormat() const { return timeFormat_; }
+  void SetTimeFormat(const String& Value) { timeFormat_ = Value; }
+  String TimeSeparator() const { return timeSeparator_; }
+  void SerTimeSeparator(const String& Value) { timeSeparator_ = Value; }
+  TGsSpinButtons* SpinPair() const { return spin_; }
+
+  // TimeFormat, or the locale's long time format, cleaned.
+  String GetTimeFormat();
+  // Only 'h', 'm' (and the minutes letter 'n') and 's' in lower case and ':', each kind at most twice.
+  static String CleanTimeFormat(const String& Format);
+  String GetTimeSeparator();
+  // Whether the cleaned format has "AM/PM" (the cleaning keeps none, so it always answers true).
+  bool Is24HourFormat();
+  // Text when it reads as a time, else an empty text.
+  String GetValidText(const String& Text);
+  // A non-empty text that does not read as a time is replaced by GetValidText's answer.
+  void SetTimeToColor();
+  void UpdateButtonRect();
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  TGsSpinButtons* spin_ = nullptr;  // owned as a component
+  bool spinButtons_ = true;
+  String timeFormat_;
+  String timeSeparator_;
+};
+
 // ---- Check box and radio button -------------------------------------------------------------------------------
 // A custom control with text and vertical alignment, a margin and a border, painted on its own canvas.
 class TGsCanvasCellEditor : public TCustomControl {

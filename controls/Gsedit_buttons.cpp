@@ -4,6 +4,7 @@
 #include "controls/GseditInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsthemessupport.h"
+#include "platform/win/Metrics.h"
 
 namespace Gsedit {
 
@@ -76,6 +77,15 @@ void detail::OpenTheme(TWinControl* Control, HTHEME& Theme, const char* ClassNam
 void detail::CloseTheme(HTHEME& Theme) {
   if (Theme && Gsthemessupport::CloseThemeData) Gsthemessupport::CloseThemeData(Theme);
   Theme = nullptr;
+}
+
+void detail::PlaceSpinPair(TGsCustomEdit* Edit, TGsSpinButtons* Pair, bool Shown) {
+  if (!Edit->HandleAllocated()) return;
+  const bool single = Edit->BorderStyle() == bsSingle;
+  Pair->SetBounds(Edit->ClientWidth() - Pair->Width(), single ? 1 : 0, GetSystemMetrics(SM_CXVSCROLL),
+                  single ? Edit->ClientHeight() - 1 : Edit->ClientHeight() + 1);
+  Pair->SetVisible(Shown);
+  Pair->BringToFront();
 }
 
 // ---- TGsExecuteButton ----

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/Gsedit.h"
+#include "controls/GseditInternal.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/Metrics.h"
 
@@ -262,14 +263,7 @@ void TGsSpinEdit::UpdateEditMargins(int& Left, int& Right) {
   if (button_ && button_->Visible()) Left += button_->Width();
 }
 
-void TGsSpinEdit::UpdateSpinButtonsRect() {
-  if (!HandleAllocated()) return;
-  const bool single = BorderStyle() == bsSingle;
-  spin_->SetBounds(ClientWidth() - spin_->Width(), single ? 1 : 0, GetSystemMetrics(SM_CXVSCROLL),
-                   single ? ClientHeight() - 1 : ClientHeight() + 1);
-  spin_->SetVisible(spinButtons_);
-  spin_->BringToFront();
-}
+void TGsSpinEdit::UpdateSpinButtonsRect() { detail::PlaceSpinPair(this, spin_, spinButtons_); }
 
 void TGsSpinEdit::UpdateButtonRect() {
   Invalidate();

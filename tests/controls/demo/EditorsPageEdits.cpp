@@ -74,7 +74,7 @@ void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   right->SetCaption("Glyph at the right");
   right->SetChecked(true);
 
-  Caption(Sheet, x, y + 232, "TGsNumberEdit ($, kg), TGsSpinEdit with its push button");
+  Caption(Sheet, x, y + 232, "TGsNumberEdit ($, kg), TGsSpinEdit with its push button, TGsTimeEdit");
   auto* number = new TGsNumberEdit(Sheet);
   number->SetParent(Sheet);
   number->SetBounds(x, y + 250, 120, 21);
@@ -87,6 +87,10 @@ void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   spinEdit->SetShowButton(true);
   spinEdit->SetButtonCaption("...");
   spinEdit->SetValue(42);
+  auto* time = new TGsTimeEdit(Sheet);
+  time->SetParent(Sheet);
+  time->SetBounds(x + 260, y + 250, 110, 21);
+  time->SetText("12:30:00");
 
   Caption(Sheet, x, y + 178, "Embedded buttons: execute (plain, down), drop-down; mini buttons (normal, tool, down)");
   auto* host = new TGsEdit(Sheet);
