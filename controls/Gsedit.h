@@ -13,6 +13,10 @@
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
 
+namespace Gspopupcontrol {
+class TGsMiniButton;
+}
+
 namespace Gsedit {
 
 // The screen cursor of the edits' left strip (a left-pointing arrow).
@@ -577,6 +581,91 @@ class TGsRadioButton : public detail::TGsCheckControl {
   void Paint() override;
   void Activate() override { SetChecked(true); }
   void DrawRadioButton(TRect& R);
+};
+
+// ---- Month calendar -------------------------------------------------------------------------------------------
+enum TStartDayOfWeek { dwAutomatic, dwMonday, dwSunday };
+using TGsDayFontEvent = TEvent<void(TObject* Sender, int Day, TFont* Font)>;
+
+// A one-month calendar of fixed geometry (151 x 163): title with arrows, day-of-week letters, a 7 x 6 grid,
+// the selected date and today marked, a Today and an optional None button.
+class TGsMonthCalendar : public TCustomControl {
+ public:
+  explicit TGsMonthCalendar(TComponent* AOwner);
+  ~TGsMonthCalendar() override;
+
+  Word Day() const { return day_; }
+  void SetDay(Word Value);
+  Word Month() const { return month_; }
+  // 1 to 12; anything else is ignored.
+  void SetMonth(Word Value);
+  Word Year() const { return year_; }
+  // 1 to 9999; anything else is ignored.
+  void SetYear(Word Value);
+  TStrings* DayNames() const { return dayNames_.get(); }
+  void SetDayNames(TStrings* Value) { dayNames_->Assign(Value); }
+  TStrings* MonthNames() const { return monthNames_.get(); }
+  void SetMonthNames(TStrings* Value) { monthNames_->Assign(Value); }
+  String NoneCaption() const { return noneCaption_; }
+  void SetNoneCaption(const String& Value);
+  String TodayCaption() const { return todayCaption_; }
+  void SetTodayCaption(const String& Value);
+  TDateTime SelectedDate() const { return selectedDate_; }
+  void SetSelectedDate(TDateTime Value);
+  bool ShowNoneButton() const { return showNoneButton_; }
+  void SetShowNoneButton(bool Value);
+  TStartDayOfWeek StartDay() const { return startDay_; }
+  void SetStartDay(TStartDayOfWeek Value);
+  Gspopupcontrol::TGsMiniButton* TodayButton() const { return todayButton_; }
+  Gspopupcontrol::TGsMiniButton* NoneButton() const { return noneButton_; }
+
+  // Shows the date's month and selects it without OnChange.
+  void SetDate(TDateTime Value);
+  TStartDayOfWeek GetActualStartDay();
+  // 1 to 7 from the week's first day.
+  int GetDayOfWeek(TDateTime Value);
+  String GetDayInWeekChar(int Index);
+  String GetMonthName(int Month);
+  static void SetPastMonth(Word& Year, Word& Month, bool Back);
+  TDateTime GetDateAtPos(int Column, int Row);
+  void SelectDate(int X, int Y);
+  void RefreshMonth();
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+  TGsDayFontEvent OnDayFont;
+  TNotifyEvent OnDayClick;
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void DoChange();
+  virtual void DoDayFont(int Day, TFont* Font);
+  void DoButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+ private:
+  // The grid's first cell: day 1 of the shown month when its weekday is the first, else a day of the one before.
+  int FirstWeekday();
+  void PaintMonth(TCanvas* Canvas);
+
+  TDateTime date_ = 0;
+  Word day_ = 1;
+  std::unique_ptr<TStringList> dayNames_;
+  bool tracking_ = false;
+  Word month_ = 1;
+  std::unique_ptr<TStringList> monthNames_;
+  Gspopupcontrol::TGsMiniButton* noneButton_ = nullptr;  // owned as components
+  String noneCaption_ = "None";
+  TRect selectionRect_{};
+  TDateTime selectedDate_ = 0;
+  bool showNoneButton_ = false;
+  TStartDayOfWeek startDay_ = dwAutomatic;
+  Gspopupcontrol::TGsMiniButton* todayButton_ = nullptr;
+  String todayCaption_ = "Today";
+  Word year_ = 1;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

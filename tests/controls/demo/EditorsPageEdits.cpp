@@ -92,6 +92,15 @@ void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   time->SetBounds(x + 260, y + 250, 110, 21);
   time->SetText("12:30:00");
 
+  Caption(Sheet, x, y + 286, "TGsMonthCalendar: May 2024, the 9th selected, with the None button");
+  auto* calendar = new TGsMonthCalendar(Sheet);
+  calendar->SetParent(Sheet);
+  calendar->SetLeft(x);
+  calendar->SetTop(y + 304);
+  calendar->SetStartDay(dwMonday);
+  calendar->SetDate(EncodeDate(2024, 5, 9));
+  calendar->SetShowNoneButton(true);
+
   Caption(Sheet, x, y + 178, "Embedded buttons: execute (plain, down), drop-down; mini buttons (normal, tool, down)");
   auto* host = new TGsEdit(Sheet);
   host->SetParent(Sheet);
