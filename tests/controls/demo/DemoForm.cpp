@@ -18,7 +18,9 @@ struct TPageSpec {
 std::vector<TPageSpec> PageSpecs() {
   return {
       {"Base", {{AddScrollingItems, Rect(8, 8, 360, 540)}, {AddDrawingItems, Rect(370, 4, 970, 560)}}},
-      {"Editors", {{AddEditorButtonItems, Rect(8, 8, 490, 540)}, {AddEditorEditItems, Rect(510, 8, 950, 540)}}},
+      {"Editors", {{AddEditorButtonItems, Rect(8, 8, 490, 480)},
+                   {AddEditorEditItems, Rect(510, 8, 950, 540)},
+                   {AddEditorPaletteItems, Rect(8, 490, 490, 560)}}},
   };
 }
 

@@ -40,3 +40,4 @@ void AddDrawingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 // Groups of the "Editors" page.
 void AddEditorButtonItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddEditorPaletteItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
