@@ -35,7 +35,7 @@ class TGsGlyphSettings : public TPersistent {
 
  protected:
   virtual void DoChange();
-  void DoGlyphChange(TObject* Sender) { DoChange(); }
+  void DoGlyphChange(TObject*) { DoChange(); }
 
  private:
   std::unique_ptr<TBitmap> normalGlyph_;
