@@ -650,6 +650,7 @@ class TGsMonthCalendar : public TCustomControl {
   // The grid's first cell: day 1 of the shown month when its weekday is the first, else a day of the one before.
   int FirstWeekday();
   void PaintMonth(TCanvas* Canvas);
+  void PaintDay(int DayNumber, const TRect& Cell);
 
   TDateTime date_ = 0;
   Word day_ = 1;

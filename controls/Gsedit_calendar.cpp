@@ -251,6 +251,16 @@ void TGsMonthCalendar::PaintMonth(TCanvas* Canvas) {
   Canvas->Polygon({TPoint{w - 15, a}, TPoint{w - 15, a + 8}, TPoint{w - 11, a + 4}});
 }
 
+// The number with the font OnDayFont leaves (it stays for the following cells).
+void TGsMonthCalendar::PaintDay(int DayNumber, const TRect& Cell) {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetStyle(bsClear);
+  DoDayFont(DayNumber, canvas->Font());
+  TGraphicsProvider::DrawWrapedTextRect(canvas, Cell, taRightJustify, taVerticalCenter, false, IntToStr(DayNumber),
+                                        bdLeftToRight);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
 void TGsMonthCalendar::Paint() {
   TCanvas* canvas = Canvas();
   const int w = ClientWidth();
@@ -296,12 +306,7 @@ void TGsMonthCalendar::Paint() {
       canvas->Brush()->SetColor(themed ? TColor(RGB(128, 0, 0)) : clHighlight);
       canvas->FrameRect(cell);
     }
-    // The day number, with the font OnDayFont leaves (it stays for the following cells).
-    canvas->Brush()->SetStyle(bsClear);
-    DoDayFont(dayNumber, canvas->Font());
-    TGraphicsProvider::DrawWrapedTextRect(canvas, TRect{cell.left, cell.top, cell.left + 15, cell.bottom},
-                                          taRightJustify, taVerticalCenter, false, IntToStr(dayNumber), bdLeftToRight);
-    canvas->Brush()->SetStyle(bsSolid);
+    PaintDay(dayNumber, TRect{cell.left, cell.top, cell.left + 15, cell.bottom});
     if (++dayNumber > DaysInAMonth(y, m)) {
       dayNumber = 1;
       SetPastMonth(y, m, false);

@@ -52,9 +52,12 @@ TEST_F(FormTest, ThePairOfATimeEditChangesNothingAndTheTimeHelpersKeepOnlyATime)
   e->SetWidth(140);
   Pump();
   e->SetText("12:30:00");
+  e->SetFocus();
+  Pump();
   input::Click(e->SpinPair()->Handle(), POINT{3, 3});
   Pump();
   EXPECT_EQ(e->Text(), "12:30:00");
+  EXPECT_TRUE(e->Focused()) << "the pair never takes the focus from its edit";
   e->SetTimeToColor();
   EXPECT_EQ(e->Text(), "12:30:00");
   e->SetText("later");
