@@ -146,36 +146,31 @@ void TGsCustomGridControl::RedrawRect(const TRect& Rect) {
   RedrawWindow(Handle(), &r, nullptr, RDW_INVALIDATE);
 }
 
-void TGsCustomGridControl::RefreshArea(TGridArea Area) {
+TRect TGsCustomGridControl::GetAreaRect(TGridArea Area) {
   switch (Area) {
-    case gaBody: RedrawRect(GetBodyRect()); break;
-    case gaFooter:
-      if (options_.Contains(goFooter)) RedrawRect(GetFooterRect());
-      break;
-    case gaHeader:
-      if (options_.Contains(goHeader)) RedrawRect(GetHeaderRect());
-      break;
-    case gaIndicator:
-      if (options_.Contains(goIndicator)) RedrawRect(TRect{0, 0, 12, ClientHeight()});
-      break;
-    case gaInput:
-      if (options_.Contains(goInput)) RedrawRect(GetInputRect());
-      break;
+    case gaBody: return GetBodyRect();
+    case gaFooter: return GetFooterRect();
+    case gaHeader: return GetHeaderRect();
+    case gaIndicator: return TRect{0, 0, 12, ClientHeight()};
+    case gaInput: return GetInputRect();
     case gaNone: break;
   }
+  return ClientRect();
+}
+
+void TGsCustomGridControl::RefreshArea(TGridArea Area) {
+  // The body always shows; every other area only with its option.
+  const bool shown = Area == gaBody || (Area == gaFooter && options_.Contains(goFooter)) ||
+                     (Area == gaHeader && options_.Contains(goHeader)) ||
+                     (Area == gaIndicator && options_.Contains(goIndicator)) ||
+                     (Area == gaInput && options_.Contains(goInput));
+  if (shown) RedrawRect(GetAreaRect(Area));
 }
 
 void TGsCustomGridControl::RefreshColumn(TGsCustomColumn* Column, TGridArea Area) {
   if (IsUpdating() || Column == nullptr) return;
-  TRect r;
-  switch (Area) {
-    case gaBody: r = GetBodyRect(); break;
-    case gaFooter: r = GetFooterRect(); break;
-    case gaHeader: r = GetHeaderRect(); break;
-    case gaIndicator: r = TRect{0, 0, 12, ClientHeight()}; break;
-    case gaInput: r = GetInputRect(); break;
-    case gaNone: r = ClientRect(); break;
-  }
+  // Whether the area is shown is not asked: a column part repaints its own strip.
+  TRect r = GetAreaRect(Area);
   r.left = Column->Left() - (Column->Position() >= fixedCols_ ? HorzPos() : 0);
   r.right = r.left + Column->Width();
   RedrawRect(r);

@@ -120,6 +120,8 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   virtual void DoUpdateColumns();
 
  private:
+  // The rectangle of an area; the client rectangle for gaNone.
+  TRect GetAreaRect(TGridArea Area);
   // Redraw-invalidates Rect when the window exists.
   void RedrawRect(const TRect& Rect);
   // Height of the input row and of the footer strip, grid line included.
