@@ -37,8 +37,8 @@ bool TCell::GetHighlighted() const {
   return grid && grid->IsCellHighlighted(GetColumnIndex(), GetRowIndex());
 }
 
-int TCell::GetColumnIndex() const { return cells_ ? cells_->GetCurrentColumn() : -1; }
-int TCell::GetRowIndex() const { return cells_ ? cells_->GetCurrentRow() : -1; }
+int TCell::GetColumnIndex() const { return cells_ ? cells_->CurrentColumn() : -1; }
+int TCell::GetRowIndex() const { return cells_ ? cells_->CurrentRow() : -1; }
 
 void TCell::Changed() {
   if (cells_) cells_->Changed();

@@ -50,12 +50,12 @@ class TCell {
   virtual void Clear();
 
   TCells* GetCells() const { return cells_; }
-  void* GetCellObject() const { return cellObject_; }
+  void* CellObject() const { return cellObject_; }
   void SetCellObject(void* Value) { cellObject_ = Value; }
-  TFontStyles GetFontStyle() const { return fontStyle_; }
-  TColor GetColor() const { return color_; }
-  const String& GetHint() const { return hint_; }
-  TColor GetTextColor() const { return textColor_; }
+  TFontStyles FontStyle() const { return fontStyle_; }
+  TColor Color() const { return color_; }
+  const String& Hint() const { return hint_; }
+  TColor TextColor() const { return textColor_; }
 
   void SetColor(TColor Value);
   void SetFontStyle(TFontStyles Value);

@@ -34,11 +34,11 @@ TCells::~TCells() {
 // ---- Lookups -------------------------------------------------------------------------------------------------
 
 void TCells::CheckRow(int ARow) const {
-  if (ARow < 0 || ARow >= GetRowCount()) ListError(rtlmsg::ListIndexError, ARow);
+  if (ARow < 0 || ARow >= RowCount()) ListError(rtlmsg::ListIndexError, ARow);
 }
 
 void TCells::CheckColumn(int ACol) const {
-  if (ACol < 0 || ACol >= GetColumnCount()) ListError(rtlmsg::ListIndexError, ACol);
+  if (ACol < 0 || ACol >= ColumnCount()) ListError(rtlmsg::ListIndexError, ACol);
 }
 
 TCell* TCells::GetCell(int ACol, int ARow) {
@@ -55,19 +55,19 @@ TRow* TCells::GetRow(int ARow) const {
 }
 
 int TCells::GetRowIndex(const TRow* Row) const {
-  for (int i = 0; i < GetRowCount(); ++i)
+  for (int i = 0; i < RowCount(); ++i)
     if (rows_[i].get() == Row) return i;
   return -1;
 }
 
 int TCells::GetCellColumnIndex(const TCell* Cell) const {
-  for (int c = 0; c < GetColumnCount(); ++c)
+  for (int c = 0; c < ColumnCount(); ++c)
     if (GetCellRowIndexIn(c, Cell) >= 0) return c;
   return -1;
 }
 
 int TCells::GetCellRowIndex(const TCell* Cell) const {
-  for (int c = 0; c < GetColumnCount(); ++c) {
+  for (int c = 0; c < ColumnCount(); ++c) {
     const int r = GetCellRowIndexIn(c, Cell);
     if (r >= 0) return r;
   }
@@ -84,14 +84,14 @@ int TCells::GetCellRowIndexIn(int Column, const TCell* Cell) const {
 int TCells::GetChildCount(int ARow) const {
   const int level = GetRow(ARow)->Level;
   int count = 0;
-  for (int r = ARow + 1; r < GetRowCount() && rows_[r]->Level > level; ++r) ++count;
+  for (int r = ARow + 1; r < RowCount() && rows_[r]->Level > level; ++r) ++count;
   return count;
 }
 
 int TCells::GetChildsCount(int ARow) const {
   const int level = GetRow(ARow)->Level;
   int count = 0;
-  for (int r = ARow + 1; r < GetRowCount() && rows_[r]->Level > level; ++r)
+  for (int r = ARow + 1; r < RowCount() && rows_[r]->Level > level; ++r)
     if (rows_[r]->Level == level + 1) ++count;
   return count;
 }
@@ -158,12 +158,12 @@ void TCells::ColumnsChange(TColumnsOperation Operation, int Value1, int Value2) 
 
 void TCells::AddColumn() {
   // The collection has already appended the column this list is for.
-  const int column = columns_ ? columns_->GetCount() - 1 : GetColumnCount();
+  const int column = columns_ ? columns_->GetCount() - 1 : ColumnCount();
   columnLists_.push_back(NewColumnList(column, TCellPath::Add));
 }
 
 void TCells::InsertColumn(int Index) {
-  if (Index < 0 || Index > GetColumnCount()) ListError(rtlmsg::ListIndexError, Index);
+  if (Index < 0 || Index > ColumnCount()) ListError(rtlmsg::ListIndexError, Index);
   columnLists_.insert(columnLists_.begin() + Index, NewColumnList(Index, TCellPath::InsertColumn));
   sortValid_ = false;
 }
@@ -193,7 +193,7 @@ void TCells::MoveColumn(int From, int To) {
 // ---- Rows ----------------------------------------------------------------------------------------------------
 
 void TCells::InsertCells(int Index, TCellPath Path) {
-  for (int c = 0; c < GetColumnCount(); ++c) {
+  for (int c = 0; c < ColumnCount(); ++c) {
     TCellList& list = columnLists_[c];
     list.insert(list.begin() + Index, NewCell(c, Path));
   }
@@ -205,13 +205,13 @@ void TCells::AddRow(int Count) {
     row->Height = rowSize_;
     rows_.push_back(std::move(row));
     ++visibleRowCount_;
-    for (int c = 0; c < GetColumnCount(); ++c) columnLists_[c].push_back(NewCell(c, TCellPath::Add));
+    for (int c = 0; c < ColumnCount(); ++c) columnLists_[c].push_back(NewCell(c, TCellPath::Add));
   }
   sortValid_ = false;
 }
 
 void TCells::InsertRow(int Index) {
-  if (Index < 0 || Index > GetRowCount()) ListError(rtlmsg::ListIndexError, Index);
+  if (Index < 0 || Index > RowCount()) ListError(rtlmsg::ListIndexError, Index);
   InsertCells(Index, TCellPath::InsertRow);
   auto row = std::make_unique<TRow>();
   row->Height = rowSize_;
@@ -222,7 +222,7 @@ void TCells::InsertRow(int Index) {
 
 void TCells::AddChildRow(int ParentRow, int Index) {
   TRow* parent = GetRow(ParentRow);
-  if (Index < 0 || Index > GetRowCount()) ListError(rtlmsg::ListIndexError, Index);
+  if (Index < 0 || Index > RowCount()) ListError(rtlmsg::ListIndexError, Index);
   auto row = std::make_unique<TRow>();
   row->Parent = parent;
   row->Shown = parent->Expanded && parent->Shown;

@@ -70,16 +70,16 @@ class TCells : public TObject {
 
   TCellGridLink* GetOwner() const { return owner_; }
   TCellColumnsLink* GetColumns() const { return columns_; }
-  int GetColumnCount() const { return static_cast<int>(columnLists_.size()); }
-  int GetRowCount() const { return static_cast<int>(rows_.size()); }
-  int GetCurrentColumn() const { return currentColumn_; }
-  int GetCurrentRow() const { return currentRow_; }
-  int GetRowSize() const { return rowSize_; }
+  int ColumnCount() const { return static_cast<int>(columnLists_.size()); }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int CurrentColumn() const { return currentColumn_; }
+  int CurrentRow() const { return currentRow_; }
+  int RowSize() const { return rowSize_; }
   void SetRowSize(int Value) { rowSize_ = Value; }
-  bool GetSortValid() const { return sortValid_; }
-  int GetLastSortColumn() const { return lastSortColumn_; }
-  TSortKind GetLastSortKind() const { return lastSortKind_; }
-  int GetVisibleRowCount() const { return visibleRowCount_; }
+  bool SortValid() const { return sortValid_; }
+  int LastSortColumn() const { return lastSortColumn_; }
+  TSortKind LastSortKind() const { return lastSortKind_; }
+  int VisibleRowCount() const { return visibleRowCount_; }
 
   TCellChangeEvent OnChange;
   TCompareEvent OnCompare;

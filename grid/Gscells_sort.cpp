@@ -163,7 +163,7 @@ std::array<Integer, 4> IpNumbers(const String& text) {
 }  // namespace
 
 void TCells::ReverseRows() {
-  const int n = GetRowCount();
+  const int n = RowCount();
   for (int i = 0; i < n / 2; ++i) {
     std::swap(rows_[i], rows_[n - 1 - i]);
     for (TCellList& list : columnLists_) std::swap(list[i], list[n - 1 - i]);
@@ -195,9 +195,9 @@ auto TCells::ReadKeys(int ACol, Read read) {
   items.reserve(rows_.size());
   // The cells of a large store lie all over the heap; fetching a few rows ahead hides most of the misses.
   constexpr int kAhead = 32;
-  const TCellList* list = ACol >= 0 && ACol < GetColumnCount() ? &columnLists_[ACol] : nullptr;
-  for (int r = 0; r < GetRowCount(); ++r) {
-    if (list && r + kAhead < GetRowCount()) {
+  const TCellList* list = ACol >= 0 && ACol < ColumnCount() ? &columnLists_[ACol] : nullptr;
+  for (int r = 0; r < RowCount(); ++r) {
+    if (list && r + kAhead < RowCount()) {
       const char* ahead = reinterpret_cast<const char*>((*list)[r + kAhead].get());
       __builtin_prefetch(ahead);
       __builtin_prefetch(ahead + 64);

@@ -71,14 +71,17 @@ void TVirtualCell::SetAsString(const String& Value) {
 }
 
 // ---- The columns ---------------------------------------------------------------------------------------------
-// Both kinds edit with the suite's plain edit, which the grid attaches when a cell is edited; until that class
-// is linked in they take no editor of their own.
+// Both kinds edit with the suite's plain edit, which the grid attaches when a cell is edited.
 
 TGsGuidColumn::TGsGuidColumn(TComponent* AOwner)
-    : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TGsGuidColumnDisplay>(), {}}, ctGuid) {}
+    : TGsTextAroundColumn(
+          AOwner, TColumnClasses{TCellEditorClass::Of<TGsEdit>(), TColumnDisplayClass::Of<TGsGuidColumnDisplay>(), {}},
+          ctGuid) {}
 
 TGsVirtualColumn::TGsVirtualColumn(TComponent* AOwner)
-    : TGsTextAroundColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TTextColumnDisplay>(), {}}, ctVirtual) {}
+    : TGsTextAroundColumn(
+          AOwner, TColumnClasses{TCellEditorClass::Of<TGsEdit>(), TColumnDisplayClass::Of<TTextColumnDisplay>(), {}},
+          ctVirtual) {}
 
 void TGsVirtualColumn::GetDrawText(const String& CellText, String& Text) {
   Text = TextBefore() + CellText + TextAfter();

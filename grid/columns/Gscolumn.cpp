@@ -10,9 +10,9 @@ TGsCustomColumn::TGsCustomColumn(TComponent* AOwner, const TColumnClasses& Class
     : TComponent(AOwner), classes_(Classes) {
   if (!Classes.Display) throw EComponentError("A column kind needs a cell display");
   if (Classes.Editor) {
-    // Created with the column as its owner, so it is the column's newest component.
+    // Hidden until the grid attaches it to a cell.
     editor_ = Classes.Editor.Create(this);
-    editorComponent_ = Components(ComponentCount() - 1);
+    editor_->SetVisible(false);
   }
   display_.reset(Classes.Display.Create(this));
   if (Classes.Play) play_.reset(Classes.Play.Create(this));
@@ -29,7 +29,7 @@ TGsCustomColumn::TGsCustomColumn(TComponent* AOwner, const TColumnClasses& Class
 TGsCustomColumn::~TGsCustomColumn() {
   if (columns_ != nullptr) columns_->Remove(this);
   columns_ = nullptr;
-  if (inplaceEditComponent_ != nullptr) inplaceEditComponent_->RemoveFreeNotification(this);
+  if (inplaceEdit_ != nullptr) inplaceEdit_->RemoveFreeNotification(this);
   font_->OnChange = nullptr;
   // The editor is one of the column's components; the parts go with their unique pointers.
   DestroyComponents();
@@ -118,8 +118,14 @@ int TGsCustomColumn::GetCellBestFit(const String& Text) {
 void TGsCustomColumn::GetDrawText(const String& CellText, String& Text) { Text = CellText; }
 
 void TGsCustomColumn::BeginEditing() {
-  // Alignment, no border and a one-pixel left margin are set through the editor family's own interface, which
-  // the kinds reach where their editor class is known.
+  if (editor_ == nullptr) return;
+  // Stays set while the kind goes on configuring the editor; the grid clears it once the editor is ready, so a
+  // number edit does not re-format its text from a half-configured value.
+  editor_->SetEditorUpdating(true);
+  editor_->SetAlignment(alignment_);
+  editor_->SetBorderStyle(bsNone);
+  editor_->SetBorderWidth(0);
+  editor_->EditMargins()->SetLeft(1);
 }
 
 // ---- Appearance ----------------------------------------------------------------------------------------------
@@ -236,23 +242,16 @@ void TGsCustomColumn::DoFontChange(TObject* /*Sender*/) {
   NotifyColumnChange(ccUndefined, -1);
 }
 
-void TGsCustomColumn::SetInplaceEditComponent(TGsCustomEdit* Edit, TComponent* Component) {
-  if (Edit == inplaceEdit_) return;
-  if (inplaceEditComponent_ != nullptr) inplaceEditComponent_->RemoveFreeNotification(this);
-  inplaceEdit_ = Edit;
-  inplaceEditComponent_ = Component;
-  if (Component != nullptr) Component->FreeNotification(this);
+void TGsCustomColumn::SetInplaceEdit(TGsCustomEdit* Value) {
+  if (Value == inplaceEdit_) return;
+  if (inplaceEdit_ != nullptr) inplaceEdit_->RemoveFreeNotification(this);
+  inplaceEdit_ = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
 }
 
 void TGsCustomColumn::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr) return;
-  if (AComponent == inplaceEditComponent_) {
-    inplaceEdit_ = nullptr;
-    inplaceEditComponent_ = nullptr;
-  }
-  if (AComponent == editorComponent_) {
-    editor_ = nullptr;
-    editorComponent_ = nullptr;
-  }
+  if (AComponent == inplaceEdit_) inplaceEdit_ = nullptr;
+  if (AComponent == editor_) editor_ = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/Gsclasses.h"
+#include "controls/Gsedit.h"
 #include "grid/columns/ColumnTypes.h"
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Controls.h"
@@ -16,9 +17,9 @@ class TGsCustomColumn;
 class TColumnDisplay;
 class TColumnPlay;
 class TReader;
-// The suite's in-place editor family. A column holds its editors only by pointer, so the columns build without
-// the editors; a kind names its editor class through TCellEditorClass::Of<TheEdit>() where the class is known.
-class TGsCustomEdit;
+// The suite's in-place editor family, under the names the columns use.
+using Gsedit::TGsCustomEdit;
+using Gsedit::TGsEdit;
 
 // ---- Enumerations and sets ---------------------------------------------------------------------------------
 enum TColumnOption {
@@ -284,13 +285,9 @@ class TGsCustomColumn : public TComponent {
   void SetFont(TFont* Value);
   TColumnFooter* Footer() const { return footer_.get(); }
   TColumnHeader* Header() const { return header_.get(); }
+  // An editor supplied from outside instead of Editor; not owned: the column forgets it when it is destroyed.
   TGsCustomEdit* InplaceEdit() const { return inplaceEdit_; }
-  // Any editor of the family; the template lets the caller, who knows the editor's class, hand over its
-  // component so that the column is told when it goes away.
-  template <class Edit = TGsCustomEdit>
-  void SetInplaceEdit(Edit* Value) {
-    SetInplaceEditComponent(Value, Value);
-  }
+  void SetInplaceEdit(TGsCustomEdit* Value);
   bool InputEditing() const { return inputEditing_; }
   void SetInputEditing(bool Value) { inputEditing_ = Value; }
   const String& InputCaption() const { return inputCaption_; }
@@ -387,7 +384,6 @@ class TGsCustomColumn : public TComponent {
   void DoFontChange(TObject* Sender);
 
  private:
-  void SetInplaceEditComponent(TGsCustomEdit* Edit, TComponent* Component);
   bool IsReading() const { return ComponentState().Contains(csReading); }
   bool IsGridReading() const;
 
@@ -403,15 +399,13 @@ class TGsCustomColumn : public TComponent {
   int defaultWidth_ = 80;
   std::unique_ptr<TColumnDisplay> display_;
   TDrawingOptions drawingOptions_ = doNormal;
-  // Owned as a component of the column (freed with it); editorComponent_ is the same object.
+  // Owned as a component of the column (freed with it).
   TGsCustomEdit* editor_ = nullptr;
-  TComponent* editorComponent_ = nullptr;
   bool enabled_ = true;
   std::unique_ptr<TFont> font_;
   std::unique_ptr<TColumnFooter> footer_;
   std::unique_ptr<TColumnHeader> header_;
   TGsCustomEdit* inplaceEdit_ = nullptr;
-  TComponent* inplaceEditComponent_ = nullptr;
   bool inputEditing_ = false;
   String inputCaption_;
   String inputValue_;

@@ -224,10 +224,10 @@ TEST_F(StoreTest, LockedCellReportsValuesButNotAppearance) {
   cell.SetTextColor(clBlue);
   cell.SetFontStyle({fsBold});
   EXPECT_TRUE(changes_.empty());
-  EXPECT_EQ(cell.GetColor(), clRed);
-  EXPECT_EQ(cell.GetHint(), "hint");
-  EXPECT_EQ(cell.GetTextColor(), clBlue);
-  EXPECT_TRUE(cell.GetFontStyle().Contains(fsBold));
+  EXPECT_EQ(cell.Color(), clRed);
+  EXPECT_EQ(cell.Hint(), "hint");
+  EXPECT_EQ(cell.TextColor(), clBlue);
+  EXPECT_TRUE(cell.FontStyle().Contains(fsBold));
   cell.SetAsInteger(3);
   EXPECT_EQ(changes_.size(), 1u);
   cell.SetEmpty(true);

@@ -598,10 +598,10 @@ TEST_F(ColumnsTest, TheStoreReadsTheColumns) {
   EXPECT_TRUE(TColumnDisplayClass::Of<TTextColumnDisplay>().IsClassOf(virt->Display()));
   EXPECT_FALSE(guid->GetColumnPlayClass());
   EXPECT_EQ(guid->Play(), nullptr);
-  EXPECT_EQ(guid->Editor(), nullptr);
+  EXPECT_NE(dynamic_cast<TGsEdit*>(guid->Editor()), nullptr);
   EXPECT_NE(dynamic_cast<TGuidCell*>(cells.GetCell(1, 0)), nullptr);
-  EXPECT_TRUE(cells.GetCell(0, 1)->GetFontStyle().Contains(fsBold));
-  EXPECT_EQ(cells.GetCell(0, 1)->GetColor(), clLime);
+  EXPECT_TRUE(cells.GetCell(0, 1)->FontStyle().Contains(fsBold));
+  EXPECT_EQ(cells.GetCell(0, 1)->Color(), clLime);
   EXPECT_EQ(cells.GetCell(2, 1)->GetAsString(), "r1");
   EXPECT_EQ(asked.back(), (std::pair<int, int>{2, 1}));
   String shown;

@@ -35,7 +35,7 @@ String StoreTest::ClassOf(TCell* Cell) {
 
 std::vector<String> StoreTest::ColumnTexts(int Column) {
   std::vector<String> texts;
-  for (int r = 0; r < cells_.GetRowCount(); ++r) texts.push_back(cells_.GetCell(Column, r)->GetAsString());
+  for (int r = 0; r < cells_.RowCount(); ++r) texts.push_back(cells_.GetCell(Column, r)->GetAsString());
   return texts;
 }
 

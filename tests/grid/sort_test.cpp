@@ -24,7 +24,7 @@ class SortTest : public StoreTest {
   }
   std::vector<int> Order() {
     std::vector<int> order;
-    for (int r = 0; r < cells_.GetRowCount(); ++r) order.push_back(cells_.GetCell(0, r)->GetAsInteger());
+    for (int r = 0; r < cells_.RowCount(); ++r) order.push_back(cells_.GetCell(0, r)->GetAsInteger());
     return order;
   }
   // Compares by the integer value and counts the comparisons.
@@ -93,9 +93,9 @@ TEST_F(SortTest, EverySortTypeBothWaysKeepsTies) {
     Fill(c.Type, c.Values);
     cells_.SortColumn(1, c.Sort, true, skDescending);
     EXPECT_EQ(Order(), c.Descending);
-    EXPECT_TRUE(cells_.GetSortValid());
-    EXPECT_EQ(cells_.GetLastSortColumn(), 1);
-    EXPECT_EQ(cells_.GetLastSortKind(), skDescending);
+    EXPECT_TRUE(cells_.SortValid());
+    EXPECT_EQ(cells_.LastSortColumn(), 1);
+    EXPECT_EQ(cells_.LastSortKind(), skDescending);
   }
 }
 
@@ -158,7 +158,7 @@ TEST_F(SortTest, ReverseShortcutMakesNoComparison) {
   cells_.SortColumn(1, stCustom, false, skDescending);
   EXPECT_EQ(comparisons_, 0);
   EXPECT_EQ(Order(), (std::vector<int>{3, 2, 0, 4, 1})) << "exactly reversed, ties too";
-  EXPECT_EQ(cells_.GetLastSortKind(), skDescending);
+  EXPECT_EQ(cells_.LastSortKind(), skDescending);
 
   // The same direction again is a full sort; so is a forced one.
   cells_.SortColumn(1, stCustom, false, skDescending);
@@ -182,13 +182,13 @@ TEST_F(SortTest, AChangeInBetweenForcesAFullSort) {
     cells_.SortColumn(1, stCustom, false, skDescending);
     EXPECT_GT(comparisons_, 0);
     std::vector<int> values;
-    for (int r = 0; r < cells_.GetRowCount(); ++r) values.push_back(cells_.GetCell(1, r)->GetAsInteger());
+    for (int r = 0; r < cells_.RowCount(); ++r) values.push_back(cells_.GetCell(1, r)->GetAsInteger());
     EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
   }
   // Another column is a full sort too.
   cells_.SortColumn(0, stNumeric, false, skAscending);
   cells_.SortColumn(1, stNumeric, false, skDescending);
-  EXPECT_EQ(cells_.GetLastSortColumn(), 1);
+  EXPECT_EQ(cells_.LastSortColumn(), 1);
 }
 
 TEST_F(SortTest, ConversionErrorLeavesTheRowsUntouched) {
@@ -217,9 +217,9 @@ TEST_F(SortTest, ConversionErrorLeavesTheRowsUntouched) {
       EXPECT_EQ(e.Message(), c.Message);
     }
     EXPECT_EQ(Order(), before);
-    EXPECT_EQ(cells_.GetLastSortKind(), skAscending);
-    EXPECT_FALSE(cells_.GetSortValid());
-    EXPECT_EQ(cells_.GetLastSortColumn(), 0);
+    EXPECT_EQ(cells_.LastSortKind(), skAscending);
+    EXPECT_FALSE(cells_.SortValid());
+    EXPECT_EQ(cells_.LastSortColumn(), 0);
     // The rows are still sorted descending, yet the last kind says ascending: the next request must not take
     // the reverse shortcut.
     cells_.SortColumn(0, stNumeric, false, skDescending);
@@ -231,9 +231,9 @@ TEST_F(SortTest, NoRowsOrOneRowStillSetsTheState) {
   for (int rows : {0, 1}) {
     Fill(ctString, std::vector<String>(rows, "x"));
     cells_.SortColumn(1, stAlphabetic, false, skDescending);
-    EXPECT_TRUE(cells_.GetSortValid());
-    EXPECT_EQ(cells_.GetLastSortColumn(), 1);
-    EXPECT_EQ(cells_.GetLastSortKind(), skDescending);
+    EXPECT_TRUE(cells_.SortValid());
+    EXPECT_EQ(cells_.LastSortColumn(), 1);
+    EXPECT_EQ(cells_.LastSortKind(), skDescending);
   }
 }
 

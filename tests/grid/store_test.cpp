@@ -43,10 +43,10 @@ TEST_F(StoreTest, CellClassPerCreationPathAndColumnType) {
       for (int row = 0; row < 3; ++row) {
         TCell* cell = cells_.GetCell(col, row);
         EXPECT_FALSE(cell->GetLocked());
-        EXPECT_TRUE(cell->GetFontStyle().Contains(fsItalic));
-        EXPECT_EQ(cell->GetColor(), clYellow);
+        EXPECT_TRUE(cell->FontStyle().Contains(fsItalic));
+        EXPECT_EQ(cell->Color(), clYellow);
         // A child row's cells keep the default text colour.
-        EXPECT_EQ(cell->GetTextColor(), row == 2 && col == 1 ? 0 : clMaroon) << col << "," << row;
+        EXPECT_EQ(cell->TextColor(), row == 2 && col == 1 ? 0 : clMaroon) << col << "," << row;
       }
     EXPECT_TRUE(changes_.empty()) << "creating cells is no change";
   }
@@ -79,7 +79,7 @@ TEST_F(StoreTest, RowAndColumnOperationsKeepTheListsInStep) {
   EXPECT_EQ(cells_.GetRow(0)->ImageIndex, 3);
   cells_.DeleteRow(1);
   EXPECT_EQ(ColumnTexts(1), (std::vector<String>{"r3", "r0", "r1"}));
-  EXPECT_EQ(cells_.GetRowCount(), 3);
+  EXPECT_EQ(cells_.RowCount(), 3);
   TCell* r0 = cells_.GetCell(1, 1);
   EXPECT_EQ(cells_.GetCellColumnIndex(r0), 1);
   EXPECT_EQ(cells_.GetCellRowIndex(r0), 1);
@@ -92,7 +92,7 @@ TEST_F(StoreTest, RowAndColumnOperationsKeepTheListsInStep) {
   cells_.ColumnsChange(TColumnsOperation::opMove, 0, 1);
   EXPECT_EQ(ColumnTexts(1), (std::vector<String>{"r3", "r0", "r1"}));
   cells_.ColumnsChange(TColumnsOperation::opDelete, 0, 0);
-  EXPECT_EQ(cells_.GetColumnCount(), 1);
+  EXPECT_EQ(cells_.ColumnCount(), 1);
   EXPECT_EQ(cells_.GetCellColumnIndex(r0), 0);
 }
 
@@ -116,56 +116,56 @@ TEST_F(StoreTest, SortValidFollowsEveryOperation) {
       {"ExpandRow", [](TCells& c) { c.ExpandRow(0, false); }, true},
       {"ShowRow", [](TCells& c) { c.ShowRow(0, false); }, true},
       {"AddColumn", [](TCells& c) { c.AddColumn(); }, true},
-      {"MoveColumn", [](TCells& c) { c.MoveColumn(0, c.GetColumnCount() - 1); }, true},
+      {"MoveColumn", [](TCells& c) { c.MoveColumn(0, c.ColumnCount() - 1); }, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.What);
     columns_.Items.push_back(TTestColumn{ctInteger});
     cells_.SortColumn(0, stNumeric, false, skAscending);
-    ASSERT_TRUE(cells_.GetSortValid());
+    ASSERT_TRUE(cells_.SortValid());
     c.Do(cells_);
-    EXPECT_EQ(cells_.GetSortValid(), c.StillValid);
+    EXPECT_EQ(cells_.SortValid(), c.StillValid);
   }
   cells_.SortColumn(0, stNumeric, false, skAscending);
   columns_.Items.insert(columns_.Items.begin(), TTestColumn{ctString});
   cells_.InsertColumn(0);
-  EXPECT_FALSE(cells_.GetSortValid());
+  EXPECT_FALSE(cells_.SortValid());
   cells_.SortColumn(0, stAlphabetic, false, skAscending);
   cells_.ClearRows();
-  EXPECT_FALSE(cells_.GetSortValid());
+  EXPECT_FALSE(cells_.SortValid());
 }
 
 TEST_F(StoreTest, HiddenRowUnderCollapsedParentIsCountedOnce) {
   AddColumn(ctString);
   cells_.AddRow(2);
   cells_.AddChildRow(0, 1);  // child of row 0 at row 1
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 3);
+  EXPECT_EQ(cells_.VisibleRowCount(), 3);
   EXPECT_EQ(cells_.GetRow(1)->Level, 1);
   EXPECT_EQ(cells_.GetRow(1)->Parent, cells_.GetRow(0));
   EXPECT_EQ(cells_.GetRow(0)->ChildCount, 1);
 
   cells_.ShowRow(1, false);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2);
+  EXPECT_EQ(cells_.VisibleRowCount(), 2);
   cells_.ShowRow(1, false);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2) << "hiding a hidden row again changes nothing";
+  EXPECT_EQ(cells_.VisibleRowCount(), 2) << "hiding a hidden row again changes nothing";
   // Collapsing the parent hides the child's row as well: it was hidden already.
   cells_.GetRow(0)->Expanded = false;
   cells_.ExpandRow(1, false);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2);
+  EXPECT_EQ(cells_.VisibleRowCount(), 2);
   cells_.ExpandRow(1, true);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2);
+  EXPECT_EQ(cells_.VisibleRowCount(), 2);
   cells_.ExpandRow(1, false);
   cells_.ShowRow(1, true);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2) << "still under a collapsed parent";
+  EXPECT_EQ(cells_.VisibleRowCount(), 2) << "still under a collapsed parent";
   cells_.ShowRow(1, false);
   cells_.DeleteRow(1);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2);
-  EXPECT_EQ(cells_.GetRowCount(), 2);
+  EXPECT_EQ(cells_.VisibleRowCount(), 2);
+  EXPECT_EQ(cells_.RowCount(), 2);
 
   // A child added under a collapsed parent starts hidden.
   cells_.AddChildRow(0, 1);
   EXPECT_FALSE(cells_.GetRow(1)->Shown);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 2);
+  EXPECT_EQ(cells_.VisibleRowCount(), 2);
   cells_.DeleteRow(0);
   EXPECT_EQ(cells_.GetRow(0)->Parent, nullptr) << "no child keeps pointing at a freed parent";
 }
@@ -187,19 +187,19 @@ TEST_F(StoreTest, DeletingTheLastColumnLeavesNoRows) {
   AddColumn(ctInteger);
   cells_.AddRow(5);
   cells_.DeleteColumn(0);
-  EXPECT_EQ(cells_.GetRowCount(), 5);
+  EXPECT_EQ(cells_.RowCount(), 5);
   cells_.DeleteColumn(0);
-  EXPECT_EQ(cells_.GetColumnCount(), 0);
-  EXPECT_EQ(cells_.GetRowCount(), 0);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 0);
+  EXPECT_EQ(cells_.ColumnCount(), 0);
+  EXPECT_EQ(cells_.RowCount(), 0);
+  EXPECT_EQ(cells_.VisibleRowCount(), 0);
   EXPECT_THROW(cells_.GetRow(0), EListError);
 
   columns_.Items.clear();
   AddColumn(ctString);
   cells_.AddRow(2);
   cells_.ColumnsChange(TColumnsOperation::opClear, 0, 0);
-  EXPECT_EQ(cells_.GetRowCount(), 0);
-  EXPECT_EQ(cells_.GetVisibleRowCount(), 0);
+  EXPECT_EQ(cells_.RowCount(), 0);
+  EXPECT_EQ(cells_.VisibleRowCount(), 0);
 }
 
 TEST_F(StoreTest, BadPositionsRaiseTheListError) {
@@ -227,7 +227,7 @@ TEST_F(StoreTest, ColumnsAreNotLimitedToAFixedNumber) {
   EXPECT_EQ(cells_.GetCell(1029, 1)->GetAsInteger(), 42);
   columns_.Items.insert(columns_.Items.begin(), TTestColumn{ctString});
   cells_.InsertColumn(0);
-  EXPECT_EQ(cells_.GetColumnCount(), 1031);
+  EXPECT_EQ(cells_.ColumnCount(), 1031);
   EXPECT_EQ(cells_.GetCell(1030, 1)->GetAsInteger(), 42);
 }
 
