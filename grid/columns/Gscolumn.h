@@ -285,7 +285,8 @@ class TGsCustomColumn : public TComponent {
   void SetFont(TFont* Value);
   TColumnFooter* Footer() const { return footer_.get(); }
   TColumnHeader* Header() const { return header_.get(); }
-  // An editor supplied from outside instead of Editor; not owned: the column forgets it when it is destroyed.
+  // An editor supplied from outside instead of Editor; not owned: the column forgets it when that editor is
+  // destroyed.
   TGsCustomEdit* InplaceEdit() const { return inplaceEdit_; }
   void SetInplaceEdit(TGsCustomEdit* Value);
   bool InputEditing() const { return inputEditing_; }
