@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/Gsclasses.h"
+#include "platform/rtl/Classes.h"
 #include "controls/Gsthemessupport.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -15,6 +16,74 @@ namespace Gscollection {
 
 using Gsclasses::TOrientation;
 using Gsthemessupport::TColorScheme;
+
+// ==== Stand-alone controls: margins, shared drawing routines ==============================================
+
+// A pair of offsets owned by a control as a published sub-object; every write notifies, also of an unchanged
+// value, so the owner re-lays itself out.
+class TGsIndent : public TPersistent {
+ public:
+  TGsIndent() = default;
+  // From another indent (or margins): Left then Top through the setters; any other source raises the
+  // assignment error.
+  void Assign(TPersistent* Source) override;
+  int Left() const { return left_; }
+  void SetLeft(int Value);
+  int Top() const { return top_; }
+  void SetTop(int Value);
+
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void DoChange();
+
+  int left_ = 0;
+  int top_ = 0;
+};
+
+// Four margins; AsRect is the area left inside a Width x Height box (not clamped).
+class TGsMargins : public TGsIndent {
+ public:
+  TGsMargins() = default;
+  // The indent's part, then (from margins) Bottom and Right: four notifications in that order.
+  void Assign(TPersistent* Source) override;
+  int Bottom() const { return bottom_; }
+  void SetBottom(int Value);
+  int Right() const { return right_; }
+  void SetRight(int Value);
+  // All four, then one notification.
+  void SetRect(int Left, int Top, int Right, int Bottom);
+  TRect AsRect(int Width, int Height) const;
+
+ private:
+  int bottom_ = 0;
+  int right_ = 0;
+};
+
+enum TPathButtonState { ptNormal, ptDown, ptHover, ptHoverActive };
+
+using Gsclasses::TButtonEdge;
+using Gsclasses::TWrapKind;
+
+// Text in Rect without prefix processing and without background; a single line takes the vertical alignment.
+// Disabled text is embossed (highlight one pixel right and down, then shadow), leaving the font colour at the
+// shadow colour.
+void DrawAlignedText(TCanvas* Canvas, const TRect& Rect, const String& Text, TAlignment Alignment,
+                     TVerticalAlignment VerticalAlignment, TWrapKind WrapKind, bool RightToLeft, bool Disabled);
+// A named bitmap of the program drawn at (X, Y): as is (32-bit ones blended), or leaving out TransparentColor.
+void DrawResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName);
+void DrawTransparentResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName,
+                                   TColor TransparentColor);
+// The dotted focus rectangle in black and white whatever the canvas's colours.
+void DrawBlackWhiteFocusRect(TCanvas* Canvas, const TRect& Rect);
+// The three looks of a small push-button face; ptNormal fills with the current brush, a state outside the
+// four draws nothing. Edge is not used.
+void DrawSchemeButtonEdge(TCanvas* Canvas, const TRect& Rect, TButtonEdge Edge, TPathButtonState State);
+void DrawClassicButtonEdge(TCanvas* Canvas, const TRect& Rect, TButtonEdge Edge, TPathButtonState State);
+void DrawThemedButtonEdge(TWinControl* Control, TCanvas* Canvas, const TRect& Rect, TButtonEdge Edge,
+                          TPathButtonState State);
+
+// ==== End of stand-alone controls: margins, shared drawing routines ========================================
 
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours
