@@ -1,0 +1,244 @@
+#pragma once
+// The main window: owns the one update manager, drives it from its timers, turns commands, second starts
+// and control messages into calls on it, keeps the settings file and quits in order. It is also the
+// engine's window side (status text, network log, notices).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Globalbridge.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+
+class KxUpdateManager;
+class TOptionsForm;
+namespace Gscollection {
+class TGsButton;
+class TGsSplitter;
+}  // namespace Gscollection
+namespace Gsedit {
+class TGsMemo;
+}  // namespace Gsedit
+class TGsCustomGridControl;
+using Gscollection::TGsButton;
+using Gscollection::TGsSplitter;
+using Gsedit::TGsMemo;
+class TBitBtnNew;
+class TNotifyTrayIcon;
+class TNoticePopUp;
+class TFileDropper;
+class TOneInstance;
+class TProcAppRunner;
+
+// The address the caption names; scripts find the window by the whole caption.
+inline constexpr const char* TrovixWebAddress = "trovix.example.org";
+inline constexpr const char* TrovixCaption = "Trovix - by trovix.example.org";
+inline constexpr const char* TrovixForumAddress = "https://trovix.example.org/forum";
+inline constexpr const char* SettingsSignature = "loVantir";
+
+class TMainForm : public TForm, public BridgeSink {
+ public:
+  explicit TMainForm(TComponent* AOwner);
+  ~TMainForm() override;
+
+  // ---- Components (built in code, as the form resource would) ----
+  TPanel* PanelBanner = nullptr;
+  TImage* ImageAnimation = nullptr;
+  TLabel* LabelBannerHeadline = nullptr;
+  TLabel* LabelBannerInfo = nullptr;
+  TBitBtnNew* ButtonBanner = nullptr;
+  TTabControl* TabControlMain = nullptr;
+  TPanel* RestrictionWarningPanel = nullptr;
+  TCheckBox* CheckBoxShowRestricted = nullptr;
+  TPanel* PanelMainUpper = nullptr;
+  // The package grid's slot; the concrete grid with painting and input takes it over.
+  TGsCustomGridControl* GsGridUpdates = nullptr;
+  TGsSplitter* GsSplitterEntryInfo = nullptr;
+  TPanel* PanelMainLower = nullptr;
+  TPanel* PanelRightClickReminder = nullptr;
+  TGsMemo* GsMemoEntryInfo = nullptr;
+  TPanel* PanelMainButtons = nullptr;
+  TGsButton* ButtonCheckNow = nullptr;
+  TGsButton* ButtonInterrupt = nullptr;
+  TGsButton* ButtonInstallAll = nullptr;
+  TStatusBar* StatusBar = nullptr;
+  TMainMenu* MainMenu = nullptr;
+  TPopupMenu* PopupMenuEntry = nullptr;
+  TPopupMenu* PopupMenuTray = nullptr;
+  TImageList* ImageListShellSmall = nullptr;
+  TImageList* ImageListShellLarge = nullptr;
+  TImageList* ImageListTray = nullptr;
+  TTimer* TimerUpdateProgress = nullptr;
+  TTimer* TimerCurlProcess = nullptr;
+  TTimer* TimerStress = nullptr;
+  TTimer* TimerQuitter = nullptr;
+  TNotifyTrayIcon* NotifyTrayIcon = nullptr;
+  TNoticePopUp* NoticePopUpNewUpdate = nullptr;
+  TSaveDialog* SaveDialog = nullptr;
+  TFileDropper* FileDropperMain = nullptr;
+  TOneInstance* OneInstance = nullptr;
+  TProcAppRunner* ProcAppRunner = nullptr;
+  // Menu items the settings and the commands name.
+  TMenuItem* ItemShowAdvancedControls = nullptr;
+  TMenuItem* ItemHideDisabled = nullptr;
+  TMenuItem* ItemHideUpToDate = nullptr;
+  TMenuItem* ItemExit = nullptr;
+
+  // ---- Members ----
+  KxUpdateManager* Manager = nullptr;
+  TGraphic* AnimationGraphic = nullptr;
+  int BannerMode = 0, BannerAnimationKind = 0;
+  int CountVersionFileBusy = 0, CountUpdateBusy = 0, CountShown = 0, CountUndetermined = 0, CountNeedUpdate = 0,
+      CountFailed = 0, CountNotInstalled = 0;
+  bool SettingsLoaded = false;
+  bool Quitting = false;
+  bool WindowsEnding = false;
+  bool CloseAllowed = false;
+  bool SettingsSavedAtQuit = false;
+  std::string SettingsFilePath;
+  bool UpdateFilesEdited = false;
+  bool CheckStarted = false;
+  bool GridRebuildRequested = false;
+  bool CmdStartMinimized = false, CmdNothingExit = false, CmdCheck = false, CmdNoCheck = false, CmdShowNew = false,
+       CmdCloseExits = false;
+  bool ScanDefaultDirs = true;
+  bool CmdScanDefaultDirs = false;
+  bool ScanSelfDir = true;
+  bool ExplicitFileTabs = false, OfferInstallNew = false;
+  std::string RestrictionTitle;
+  int ShownRowCount = 0;
+  std::string ProgramFolder;
+  std::string ConfigFolder;
+  std::string CommonDataFolder;
+  std::string ScanDirList;
+  std::string UnzipProgramPath;
+  std::string UnzipProgramArgs;
+  std::string DefaultIconPath;
+  // The program's arguments (without its path) and the folder it was started in, where relative paths
+  // among them are resolved.
+  std::vector<std::string> Arguments;
+  std::string StartFolder;
+  // The tab "-gotonewtab" asked for; the next SetupTabs selects it (-1: none).
+  int RequestedTab = -1;
+  // Entry count after the last grid rebuild; a check that drops entries rebuilds at once.
+  int GridEntryCount = 0;
+
+  // ---- Accessors ----
+  std::string get_configdir() const { return ConfigFolder; }
+  bool get_startminimized() const;
+  bool get_shouldclosetotray() const;
+  bool get_scandefaultdirs() const { return ScanDefaultDirs; }
+  bool get_settingsloaded() const { return SettingsLoaded; }
+
+  // ---- Entry and set-up ----
+  void AdjustFontForDpi(int dpi);
+  static int GetScreenDpi();
+  void Setup();
+  void LoadSettingsAndStart(const std::string& settingsPath);
+  void StartOnFirstShow(bool shown);
+  bool ShouldCheckOnStart() const;
+  void FormShow(TObject* Sender);
+  void ApplyAdvancedControls();
+  void SetupTabs();
+  void SelectTab(int index);
+  void RebuildGrid();
+
+  // ---- Command line and second start ----
+  bool ParseCommandLine();
+  void AddScanDir(const std::string& path);
+  void SetExplicitFile(const std::string& path);
+  void OneInstanceInstanceStarted(TObject* Sender, TStrings* Params);
+
+  // ---- Commands and timers ----
+  void CheckUpdatesNow(bool onlyVisibleEnabled);
+  void InstallAll(bool onlyVisibleEnabled);
+  void AbortDownloads(bool onlyVisible);
+  void StartTimers();
+  void StopTimers();
+  void StopTimersAndDroppers();
+  bool IsHiddenOrMinimized() const;
+  void MinimizeToTray();
+  void RestoreFromTray();
+  void ResetTrayIcon();
+  void OpenHelp();
+  bool ShouldPopupOnChanges() const;
+  void ShowNewUpdatesNotice();
+  void ButtonCheckNowClick(TObject* Sender);
+  void ButtonInstallAllClick(TObject* Sender);
+  void ButtonInterruptClick(TObject* Sender);
+  void ItemRescanCheckFilesClick(TObject* Sender);
+  void ItemExitClick(TObject* Sender);
+  void ItemPreferencesClick(TObject* Sender);
+  void ItemContentsClick(TObject* Sender);
+  void VisitForumItemClick(TObject* Sender);
+  void ItemAboutClick(TObject* Sender);
+  void TimerUpdateProgressTimer(TObject* Sender);
+  void TimerCurlProcessTimer(TObject* Sender);
+  void TimerStressTimer(TObject* Sender);
+  void FileDropperMainDrop(TObject* Sender, String Filename);
+  void NotifyTrayIconClick(TObject* Sender);
+  // The tray icon hides the window on minimise exactly while closing goes to the tray.
+  void ApplyCloseToTray();
+
+  // ---- Quit and window messages ----
+  void Quit(bool force);
+  void BeginQuit();
+  bool LoopTillCanQuit();
+  void CloseImmediately();
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void TimerQuitterTimer(TObject* Sender);
+  void Dispatch(TMessage& Message) override;
+  // How long the quit waits for transfers to leave the queue before it deletes the manager anyway.
+  int QuitWaitLimitMs = 10000;
+
+  // ---- Settings ----
+  void SetupFolders();
+  bool LoadSettings(std::string path);
+  bool ReadSettings(TCustomIniFile* iniFile);
+  bool SaveSettings(std::string path);
+  bool WriteSettings(TCustomIniFile* iniFile);
+  bool LoadUpdateFilesList(const std::string& path);
+  bool SaveUpdateFilesList(const std::string& path);
+  void GetSortColumn(std::string& name, int& kind) const;
+  void SetSortColumn(const std::string& name, int kind);
+  // A failed save is reported: a message box on a normal quit, standard error when the session ends.
+  void ReportSaveFailure(const std::string& text);
+
+  // ---- Rescan ----
+  void Rescan();
+  void ApplyExclusions();
+  void SetRestrictionTitleFromFolder(const std::string& folder);
+  void UpdateRestrictionPanel();
+  void CheckBoxShowRestrictedClick(TObject* Sender);
+
+  // ---- The engine's window side ----
+  void SetStatusText(const std::string& text) override;
+  void AddNetworkLogLine(const std::string& text, int level) override;
+  void ShowNewUpdatePopup(const std::string& title, const std::string& text) override;
+
+  // The sorted column the settings name until the grid's columns exist.
+  std::string SortColumnName;
+  int SortColumnKind = 0;
+
+ private:
+  void BuildComponents();
+  void BuildMenus();
+  void ApplyArgument(const std::string& argument, bool secondStart, bool& stop);
+  bool IsListComment(const std::string& line) const;
+};
+
+// The options dialog and the main window of the running program (null outside it).
+extern TMainForm* MainForm;
+
+// Starts with the application window's taskbar button taken away or given back; each answers the previous
+// skip-taskbar state as an extended style. The program file exports nothing on this system.
+long StopAppWindowFromAppearingOnTaskbar();
+long UnStopAppWindowFromAppearingOnTaskbar();

@@ -1,0 +1,173 @@
+// The main window's commands, its three engine timers and the tray operations.
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "components/FileDropper.h"
+#include "components/NoticePopUp.h"
+#include "components/NotifyTrayIcon.h"
+#include "controls/Gscollection.h"
+#include "engine/KxUpdateManager.h"
+#include "platform/win/Shell.h"
+#include "platform/win/ShellApi.h"
+#include "util/Kxutils_win.h"
+#include "util/Kxutils_win_mini.h"
+
+void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
+  if (Quitting || !Manager) return;
+  SetStatusText("Checking for updates..");
+  const int before = Manager->GetEntryCount();
+  Manager->CheckAll(false);
+  // Entries whose file no longer loads are gone and the later ones moved up: the grid's row-to-entry
+  // indexes are stale, so it is rebuilt now, before any command can use them.
+  if (Manager->GetEntryCount() != before) RebuildGrid();
+  Manager->RequestAllVersions(onlyVisibleEnabled);
+  CheckStarted = true;
+  ButtonCheckNow->SetCaption("&Check for Updates");
+}
+
+void TMainForm::InstallAll(bool onlyVisibleEnabled) {
+  if (Manager) Manager->UpdateAll(onlyVisibleEnabled, 0);
+}
+
+void TMainForm::AbortDownloads(bool onlyVisible) {
+  if (Manager) Manager->AbortAll(onlyVisible);
+}
+
+void TMainForm::StartTimers() {
+  TimerStress->SetEnabled(false);
+  TimerUpdateProgress->SetEnabled(false);
+  TimerCurlProcess->SetEnabled(false);
+  TimerStress->SetEnabled(true);
+  TimerUpdateProgress->SetEnabled(true);
+  TimerCurlProcess->SetEnabled(true);
+  TimerQuitter->SetEnabled(false);
+}
+
+void TMainForm::StopTimers() {
+  for (TTimer* timer : {TimerStress, TimerUpdateProgress, TimerCurlProcess, TimerQuitter}) timer->SetEnabled(false);
+}
+
+void TMainForm::StopTimersAndDroppers() {
+  StopTimers();
+  FileDropperMain->Uninitialize();
+  if (OptionsForm) OptionsForm->FileDropperOptions->Uninitialize();
+}
+
+bool TMainForm::IsHiddenOrMinimized() const { return !Visible() || WindowState() == wsMinimized; }
+
+void TMainForm::MinimizeToTray() {
+  // Without a notification area no one could bring a hidden window back: it is only minimised then.
+  NotifyTrayIcon->MinimizeToTray = IsNotificationAreaAvailable();
+  Application->Minimize();
+  if (!IsNotificationAreaAvailable()) SetWindowState(wsMinimized);
+  ApplyCloseToTray();
+  ResetTrayIcon();
+}
+
+void TMainForm::RestoreFromTray() {
+  NotifyTrayIcon->ShowMainForm();
+  ResetTrayIcon();
+}
+
+void TMainForm::ResetTrayIcon() {
+  NotifyTrayIcon->SetIconIndex(0);
+  NotifyTrayIcon->SetCycleIcons(false);
+}
+
+void TMainForm::ApplyCloseToTray() { NotifyTrayIcon->MinimizeToTray = get_shouldclosetotray(); }
+
+void TMainForm::OpenHelp() {
+  ShellExecuteA(Handle(), "open", (ProgramFolder + "Trovix.html").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+bool TMainForm::ShouldPopupOnChanges() const {
+  return CmdShowNew || (OptionsForm && OptionsForm->CheckBoxPopupOnChanges->Checked());
+}
+
+void TMainForm::ShowNewUpdatesNotice() {
+  if (Manager) ShowNewUpdatePopup("New Updates Available:", Manager->GetUpdatesAvailableText());
+}
+
+// ---- Handlers ----------------------------------------------------------------------------------------------------
+void TMainForm::ButtonCheckNowClick(TObject*) { CheckUpdatesNow(true); }
+
+void TMainForm::ButtonInstallAllClick(TObject*) {
+  if (!Quitting) InstallAll(true);
+}
+
+void TMainForm::ButtonInterruptClick(TObject*) {
+  if (!Quitting) AbortDownloads(true);
+}
+
+void TMainForm::ItemRescanCheckFilesClick(TObject*) {
+  if (!Quitting) Rescan();
+}
+
+void TMainForm::ItemExitClick(TObject*) { Quit(true); }
+
+void TMainForm::ItemPreferencesClick(TObject*) {
+  if (OptionsForm) OptionsForm->ShowOptionsDialog();
+}
+
+void TMainForm::ItemContentsClick(TObject*) { OpenHelp(); }
+
+void TMainForm::VisitForumItemClick(TObject*) {
+  KX_LaunchFileByAction(TrovixForumAddress, "url", Manager ? Manager->GetCustomBrowser() : std::string(), "");
+}
+
+void TMainForm::ItemAboutClick(TObject*) {
+  if (Quitting) return;
+  Application->MessageBox(std::string("Trovix\nKeeps the programs on this computer up to date.\n") + TrovixWebAddress,
+                          "About Trovix", MB_OK | MB_ICONINFORMATION);
+}
+
+void TMainForm::NotifyTrayIconClick(TObject*) {
+  if (!Quitting) RestoreFromTray();
+}
+
+void TMainForm::FileDropperMainDrop(TObject*, String Filename) {
+  if (Quitting || !(KX_FileExists(Filename) || KX_FolderExists(Filename))) return;
+  SetExplicitFile(Filename);
+  SetupTabs();
+  Rescan();
+  if (ShouldCheckOnStart()) CheckUpdatesNow(true);
+}
+
+// ---- Timers ------------------------------------------------------------------------------------------------------
+void TMainForm::TimerUpdateProgressTimer(TObject*) {
+  if (!SettingsLoaded || Quitting || !Manager) return;
+  if (GridRebuildRequested) RebuildGrid();
+  Manager->UpdateDownloadStatus();
+  if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
+  if (Manager->GetVersionsPending()) return;
+  const bool changed = Manager->DidAvailableUpdatesChange();
+  const bool pending = Manager->GetUpdatesPending();
+  if (!(pending && changed) && CmdNothingExit && CheckStarted) {
+    CmdNothingExit = false;
+    Quit(true);
+    return;
+  }
+  if (Manager->GetUpdateFoundFlag()) {
+    CmdNothingExit = false;
+    CheckStarted = false;
+    Manager->SetUpdateFoundFlag(false);
+    NotifyTrayIcon->SetIconIndex(1);
+    if (IsHiddenOrMinimized()) NotifyTrayIcon->SetCycleIcons(true);
+    if (ShouldPopupOnChanges() && changed && IsHiddenOrMinimized()) {
+      if (OptionsForm && OptionsForm->CheckBoxPopUpAlert->Checked())
+        ShowNewUpdatesNotice();
+      else
+        RestoreFromTray();
+    }
+  }
+}
+
+void TMainForm::TimerCurlProcessTimer(TObject*) {
+  if (!SettingsLoaded || Quitting || !Manager) return;
+  Manager->ProcessDownloadQueue();
+}
+
+void TMainForm::TimerStressTimer(TObject*) {
+  if (!SettingsLoaded || Quitting) return;
+  if (OptionsForm && OptionsForm->CheckBoxDebugStress->Checked()) CheckUpdatesNow(true);
+  TimerStress->SetEnabled(false);
+}

@@ -1,0 +1,115 @@
+// The quit sequence, the deferred and the immediate close, and the messages other programs and the session
+// send to the main window.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "engine/KxUpdateManager.h"
+#include "platform/win/Messages.h"
+
+void TMainForm::Quit(bool force) {
+  if (Quitting) return;
+  if (get_shouldclosetotray() && !force && !WindowsEnding) {
+    if (!IsHiddenOrMinimized()) MinimizeToTray();
+    return;
+  }
+  // A modal window (the options dialog, a message box) would keep its loop running after the main window
+  // has gone, and the program would never end: its loop is ended first.
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    if (form != this && form->FormState().Contains(fsModal)) form->SetModalResult(mrCancel);
+  }
+  StopTimersAndDroppers();
+  BeginQuit();
+  SaveSettings("");
+  if (Manager) Manager->SaveDisabledList();
+  LoopTillCanQuit();
+}
+
+void TMainForm::BeginQuit() {
+  Quitting = true;
+  AbortDownloads(false);
+}
+
+bool TMainForm::LoopTillCanQuit() {
+  AbortDownloads(false);
+  // The wait is bounded: a transfer that never ends must not keep the program alive. Each round moves the
+  // queue on itself, since the pump timer is off by now.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(QuitWaitLimitMs);
+  while (Manager && Manager->GetActiveDownloadCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    Manager->ProcessDownloadQueue();
+    Manager->UpdateDownloadStatus();
+    if (Manager->GetActiveDownloadCount() == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Application->ProcessMessages();
+  }
+  if (Manager) {
+    if (const int left = Manager->GetActiveDownloadCount(); left > 0)
+      std::fprintf(stderr, "trovix: quitting with %d transfer(s) that did not end in time\n", left);
+    if (OptionsForm) OptionsForm->Manager = nullptr;
+    delete Manager;
+    Manager = nullptr;
+  }
+  CloseAllowed = true;
+  Close();
+  return true;
+}
+
+void TMainForm::CloseImmediately() {
+  StopTimersAndDroppers();
+  Quitting = true;
+  CloseAllowed = true;
+  Close();
+}
+
+void TMainForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (Quitting) return;
+  CanClose = false;
+  if (get_shouldclosetotray())
+    Quit(false);
+  else
+    TimerQuitter->SetEnabled(true);
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction& Action) {
+  if (!CloseAllowed) {
+    Action = caNone;
+    return;
+  }
+  if (Manager && Manager->GetActiveDownloadCount() > 0)
+    Application->MessageBox("ATTN: Internal error -- still running downloads at time of quit!", "Trovix", MB_OK);
+  Action = caFree;
+}
+
+void TMainForm::TimerQuitterTimer(TObject*) {
+  TimerQuitter->SetEnabled(false);
+  Quit(true);
+}
+
+void TMainForm::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CLOSE:
+      Quit(Message.WParam == 98 && Message.LParam == 99);
+      return;
+    case WM_QUERYENDSESSION:
+      WindowsEnding = true;
+      Quit(true);
+      Message.Result = 1;
+      return;
+    case WM_ENDSESSION:
+      WindowsEnding = true;
+      return;
+    case WM_USER:
+      if (Message.WParam == 98 && Message.LParam == 99) {
+        Quit(true);
+      } else if (Message.WParam == 98 && (Message.LParam == 98 || Message.LParam == 96)) {
+        Rescan();
+        CheckUpdatesNow(true);
+      }
+      return;
+    default:
+      TForm::Dispatch(Message);
+  }
+}

@@ -1,0 +1,104 @@
+// The rescan: which folders the engine searches, which of them protect their packages, the exclusions and
+// the restriction box above the grid.
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "engine/KxUpdateManager.h"
+#include "grid/Gsgrid.h"
+#include "util/Kxutils_mini.h"
+
+// Every absolute path here begins with "/", so a line beginning with "/" is a folder, not a comment: a
+// comment begins with "\" or "//" (tested as the line stands, before any "\" becomes "/").
+bool TMainForm::IsListComment(const std::string& line) const {
+  return line.empty() || line[0] == '\\' || line.rfind("//", 0) == 0;
+}
+
+namespace {
+
+std::string WithForwardSlashes(std::string text) {
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
+}  // namespace
+
+void TMainForm::Rescan() {
+  if (Quitting || !Manager) return;
+  SetStatusText("Please wait: Scanning for trovu files..");
+  GsGridUpdates->SetVisible(false);
+  PanelMainUpper->Repaint();
+  Manager->ResetSearchFolders();
+  Manager->ClearKillPreventionList();
+  auto searchAndProtect = [this](const std::string& folder) {
+    Manager->AddSearchFolders(folder);
+    Manager->AddToKillPreventionList(folder);
+  };
+  if (!ScanDirList.empty()) {
+    std::string list = ScanDirList, item;
+    while (KX_PopFirstToken(list, item, '|')) searchAndProtect(item);
+    if (ScanSelfDir) searchAndProtect(ProgramFolder);
+  }
+  if (ScanDefaultDirs) {
+    if (ScanSelfDir) searchAndProtect(ProgramFolder);
+    if (ConfigFolder != ProgramFolder) searchAndProtect(ConfigFolder);
+    if (!CommonDataFolder.empty()) Manager->AddSearchFolders(CommonDataFolder);
+    if (OptionsForm) {
+      TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
+      for (int i = 0; i < lines->Count(); ++i) {
+        const std::string line = lines->Strings(i);
+        if (IsListComment(line) || line[0] == '-') continue;
+        Manager->AddSearchFolders(WithForwardSlashes(line));
+      }
+    }
+    Manager->FindAndAddRedirectFileConents();
+  }
+  Manager->Rescan();
+  Manager->CheckAll(true);
+  ApplyExclusions();
+  Manager->MarkDuplicatesForDeletion();
+  Manager->DeleteMarkedEntries();
+  RebuildGrid();
+  GsGridUpdates->SetVisible(true);
+  if (ShownRowCount == 0)
+    ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs ? "No valid packages found, even in default folders."
+                                                         : "No valid packages found (with current search restrictions).");
+  SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
+}
+
+void TMainForm::ApplyExclusions() {
+  if (OptionsForm) {
+    TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
+    for (int i = 0; i < lines->Count(); ++i) {
+      const std::string line = lines->Strings(i);
+      if (IsListComment(line) || line[0] != '-') continue;
+      const std::string folder = WithForwardSlashes(line.substr(1));
+      // A lone "-" would name every folder and remove every unprotected package.
+      if (folder.find_first_not_of(" \t") == std::string::npos) continue;
+      Manager->MarkEntriesInFolderForDeletion(folder);
+    }
+  }
+  if (!ScanDefaultDirs) Manager->MarkEntriesInFolderForDeletion(ProgramFolder + "Installables");
+}
+
+void TMainForm::SetRestrictionTitleFromFolder(const std::string& folder) {
+  std::string name = folder;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();
+  const std::size_t slash = name.rfind('/');
+  RestrictionTitle = slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void TMainForm::UpdateRestrictionPanel() {
+  if (!RestrictionTitle.empty()) {
+    CheckBoxShowRestricted->SetCaption("Only show updates for \"" + RestrictionTitle + "\"");
+    RestrictionWarningPanel->SetVisible(true);
+  } else {
+    RestrictionWarningPanel->SetVisible(false);
+  }
+}
+
+void TMainForm::CheckBoxShowRestrictedClick(TObject*) {
+  ScanDefaultDirs = ScanSelfDir = !CheckBoxShowRestricted->Checked();
+  AbortDownloads(true);
+  UpdateRestrictionPanel();
+  Rescan();
+}

@@ -1,0 +1,270 @@
+// The settings file and its side file: the folders, the signature check, loading, and the safe save at quit.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "engine/KxUpdateManager.h"
+#include "util/Kxutils_win.h"
+#include "util/Kxutils_win_mini.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool ReadWhole(const std::string& path, std::string& contents) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  contents = text.str();
+  return !in.bad();
+}
+
+// Writes the whole text to a fresh owner-only file beside `path`, flushes it to the disk and renames it over
+// `path`; a failure leaves `path` as it was.
+bool ReplaceSafely(const std::string& path, const std::string& contents) {
+  const std::string temp = path + ".tmp";
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+// Keeps the previous version of `path` as path + ".bak" (nothing to keep when it does not exist yet).
+bool KeepBackup(const std::string& path) {
+  if (!Exists(path)) return true;
+  std::string old;
+  return ReadWhole(path, old) && ReplaceSafely(path + ".bak", old);
+}
+
+const char* const Windows = "Windows";
+const char* const Settings = "Settings";
+
+}  // namespace
+
+void TMainForm::SetupFolders() {
+  if (ProgramFolder.empty()) ProgramFolder = KX_GetExeFolderPath();
+  if (!ProgramFolder.empty() && ProgramFolder.back() != '/') ProgramFolder += '/';
+  if (::chdir(ProgramFolder.c_str()) != 0) {
+    // The folder is only the current one for convenience; every path the program uses is absolute.
+  }
+  bool portable = false;
+  KX_GetConfigDirectory(ProgramFolder, ConfigFolder, true, "Trovix", "Brelmont/Trovix", portable);
+  if (!ConfigFolder.empty() && ConfigFolder.back() != '/') ConfigFolder += '/';
+  CommonDataFolder = "%COMMONAPPDATA%/Brelmont/Trovix/";
+  KX_LaunchFileReplaceEnvVars(CommonDataFolder);
+  KX_CopySettingsFileToConfigDirectory(ProgramFolder, "Trovix.ini", ConfigFolder, true);
+}
+
+bool TMainForm::LoadSettings(std::string path) {
+  if (path.empty()) path = SettingsFilePath;
+  bool result = false;
+  try {
+    TIniFile ini(path);
+    if (ini.ReadString("Information", "File Identification", "") != SettingsSignature) {
+      Application->MessageBox("Error: " + path + " is not a trovix configuration file. Please delete it if this "
+                              "problem persists.", "Trovix", MB_OK | MB_ICONERROR);
+    } else {
+      result = ReadSettings(&ini);
+    }
+    // The extra folders and exclusions are the user's own list: they are read even when the settings
+    // file is refused, or the next quit would overwrite them with an empty list.
+    LoadUpdateFilesList(path + "updatefiles");
+  } catch (const std::exception&) {
+    Application->MessageBox("Error loading configuration file '" + path + "'.", "Trovix", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  if (result) SettingsFilePath = path;
+  return result;
+}
+
+bool TMainForm::ReadSettings(TCustomIniFile* ini) {
+  TOptionsForm* o = OptionsForm;
+  SetBounds(ini->ReadInteger(Windows, "MainLeft", Left()), ini->ReadInteger(Windows, "MainTop", Top()),
+            ini->ReadInteger(Windows, "MainWidth", Width()), ini->ReadInteger(Windows, "MainHeight", Height()));
+  PanelMainLower->SetHeight(ini->ReadInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height()));
+  if (o) {
+    auto text = [&](TEdit* edit) { edit->SetText(ini->ReadString(Settings, edit->Name(), edit->Text())); };
+    auto box = [&](TCheckBox* check) { check->SetChecked(ini->ReadBool(Settings, check->Name(), check->Checked())); };
+    o->RadioGroupHowToHandleUpgrades->SetItemIndex(ini->ReadInteger(
+        Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex()));
+    text(o->EditCustomApp_Downloader);
+    text(o->EditCustomApp_Browser);
+    box(o->CheckBoxUseProxy);
+    text(o->EditProxyUrlAndPort);
+    text(o->EditProxyUsername);
+    text(o->EditProxyPassword);
+    box(o->CheckBoxCheckOnStartup);
+    box(o->CheckBoxStartMinimized);
+    box(o->CheckBoxPopupOnChanges);
+    box(o->CheckBoxPopUpAlert);
+    box(o->CheckBoxCloseToTray);
+  }
+  for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
+    item->SetChecked(ini->ReadBool(Settings, item->Name(), item->Checked()));
+  if (Manager)
+    Manager->SetLastAvailableUpdatesHash(
+        ini->ReadString(Settings, "LastAvailabileUpdatesHashString", Manager->GetLastAvailableUpdatesHash()));
+  const std::string sortName = ini->ReadString(Settings, "SortColumnName", "");
+  const int sortKind = ini->ReadInteger(Settings, "SortColumnDirection", 0);
+  SetSortColumn(sortName, sortKind);
+  if (o) {
+    o->EditAuxDownloadLocation->SetText(
+        ini->ReadString(Settings, "EditAuxDownloadLocation", o->EditAuxDownloadLocation->Text()));
+    for (TCheckBox* check : {o->CheckBoxAddDownloadFileDate, o->CheckBoxAddDownloadFileVersion,
+                             o->CheckBoxDownloadAllUpdateFilesToAuxDir})
+      check->SetChecked(ini->ReadBool(Settings, check->Name(), check->Checked()));
+  }
+  return true;
+}
+
+bool TMainForm::SaveSettings(std::string path) {
+  if (path.empty()) path = SettingsFilePath;
+  // A second save in the same quit writes nothing, not even the side file.
+  if (Quitting && SettingsSavedAtQuit) return true;
+  const std::string temp = path + ".tmp";
+  // A temporary file left by an earlier failed save is stale; the new one starts empty and owner-only
+  // (the proxy password is in it).
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    ReportSaveFailure("Error: could not open configuration file '" + temp + "' for saving.");
+    return false;
+  }
+  ::close(fd);
+  bool result = false;
+  try {
+    TIniFile ini(temp);
+    result = WriteSettings(&ini);
+  } catch (const std::exception&) {
+    ::unlink(temp.c_str());
+    ReportSaveFailure("Error saving configuration file '" + path + "'.");
+    return false;
+  }
+  if (!SaveUpdateFilesList(path + "updatefiles"))
+    ReportSaveFailure("Error saving the list of extra update files '" + path + "updatefiles'.");
+  if (result && Exists(temp)) {
+    // The old file is copied to ".bak" while it still exists, and the new one then replaces it in one step:
+    // at no moment is there no settings file.
+    const bool kept = KeepBackup(path);
+    if (!kept || ::rename(temp.c_str(), path.c_str()) != 0) {
+      ::unlink(temp.c_str());
+      ReportSaveFailure("Error saving configuration file '" + path + "'.");
+      return false;
+    }
+    SettingsFilePath = path;
+  }
+  return result;
+}
+
+bool TMainForm::WriteSettings(TCustomIniFile* ini) {
+  if (Quitting) {
+    if (SettingsSavedAtQuit) return true;
+    SettingsSavedAtQuit = true;
+  }
+  TOptionsForm* o = OptionsForm;
+  ini->WriteString("Information", "File Identification", SettingsSignature);
+  ini->WriteInteger(Windows, "MainLeft", Left());
+  ini->WriteInteger(Windows, "MainTop", Top());
+  ini->WriteInteger(Windows, "MainWidth", Width());
+  ini->WriteInteger(Windows, "MainHeight", Height());
+  ini->WriteInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height());
+  if (o) {
+    auto text = [&](TEdit* edit) { ini->WriteString(Settings, edit->Name(), edit->Text()); };
+    auto box = [&](TCheckBox* check) { ini->WriteBool(Settings, check->Name(), check->Checked()); };
+    ini->WriteInteger(Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex());
+    text(o->EditCustomApp_Downloader);
+    text(o->EditCustomApp_Browser);
+    box(o->CheckBoxUseProxy);
+    text(o->EditProxyUrlAndPort);
+    text(o->EditProxyUsername);
+    text(o->EditProxyPassword);
+    box(o->CheckBoxCheckOnStartup);
+    box(o->CheckBoxStartMinimized);
+    box(o->CheckBoxPopupOnChanges);
+    box(o->CheckBoxPopUpAlert);
+    box(o->CheckBoxCloseToTray);
+  }
+  for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
+    ini->WriteBool(Settings, item->Name(), item->Checked());
+  ini->WriteString(Settings, "LastAvailabileUpdatesHashString", Manager ? Manager->GetLastAvailableUpdatesHash() : "");
+  std::string sortName;
+  int sortKind = 0;
+  GetSortColumn(sortName, sortKind);
+  ini->WriteString(Settings, "SortColumnName", sortName);
+  ini->WriteInteger(Settings, "SortColumnDirection", sortKind);
+  if (o) {
+    ini->WriteString(Settings, "EditAuxDownloadLocation", o->EditAuxDownloadLocation->Text());
+    for (TCheckBox* check : {o->CheckBoxAddDownloadFileDate, o->CheckBoxAddDownloadFileVersion,
+                             o->CheckBoxDownloadAllUpdateFilesToAuxDir})
+      ini->WriteBool(Settings, check->Name(), check->Checked());
+  }
+  return true;
+}
+
+bool TMainForm::LoadUpdateFilesList(const std::string& path) {
+  if (!OptionsForm) return false;
+  std::string contents;
+  if (!KX_FileExists(path) || !ReadWhole(path, contents)) return false;
+  TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
+  lines->BeginUpdate();
+  lines->Clear();
+  std::istringstream in(contents);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->Add(line);
+  }
+  lines->EndUpdate();
+  return true;
+}
+
+bool TMainForm::SaveUpdateFilesList(const std::string& path) {
+  if (!OptionsForm) return false;
+  std::string contents;
+  TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
+  for (int i = 0; i < lines->Count(); ++i) contents += lines->Strings(i) + "\n";
+  return KeepBackup(path) && ReplaceSafely(path, contents);
+}
+
+void TMainForm::GetSortColumn(std::string& name, int& kind) const {
+  // The package grid's columns are not there yet: the sort column the settings named is kept as it was.
+  name = SortColumnName;
+  kind = name.empty() ? 0 : SortColumnKind;
+}
+
+void TMainForm::SetSortColumn(const std::string& name, int kind) {
+  if (name.empty()) return;
+  SortColumnName = name;
+  SortColumnKind = kind;
+}
+
+void TMainForm::ReportSaveFailure(const std::string& text) {
+  if (WindowsEnding) {
+    std::fprintf(stderr, "trovix: %s\n", text.c_str());
+    return;
+  }
+  Application->MessageBox(text, "Trovix", MB_OK | MB_ICONERROR);
+}

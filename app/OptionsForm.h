@@ -1,0 +1,78 @@
+#pragma once
+// The options dialog: its controls are the program's options (the settings file stores each under the
+// control's name) and its last page receives the engine's log lines. Every engine option is pushed into
+// the manager as soon as it changes.
+
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/StdCtrls.h"
+
+class KxUpdateManager;
+class TMainForm;
+class TSpeedButtonNew;
+class TMyBrowseForFolder;
+class TFileDropper;
+
+class TOptionsForm : public TForm {
+ public:
+  explicit TOptionsForm(TComponent* AOwner);
+  ~TOptionsForm() override;
+
+  KxUpdateManager* Manager = nullptr;
+  // The window whose flags the dialog reads (SettingsLoaded, Quitting, UpdateFilesEdited).
+  TMainForm* MainWindow = nullptr;
+
+  TPageControl* PageControlOptions = nullptr;
+  TButton* ButtonOK = nullptr;
+  TOpenDialog* OpenDialog = nullptr;
+  TMyBrowseForFolder* BrowseForFolder = nullptr;
+  TFileDropper* FileDropperOptions = nullptr;
+  TImageList* ImageListShellSmall = nullptr;
+  TImageList* ImageListShellLarge = nullptr;
+
+  TTabSheet* PageSheetProgramOptions = nullptr;
+  TCheckBox* CheckBoxCheckOnStartup = nullptr;
+  TCheckBox* CheckBoxStartMinimized = nullptr;
+  TCheckBox* CheckBoxPopupOnChanges = nullptr;
+  TCheckBox* CheckBoxPopUpAlert = nullptr;
+  TCheckBox* CheckBoxCloseToTray = nullptr;
+  TCheckBox* CheckBoxDebugStress = nullptr;
+  TCheckBox* CheckBoxUseProxy = nullptr;
+  TEdit* EditProxyUrlAndPort = nullptr;
+  TEdit* EditProxyUsername = nullptr;
+  TEdit* EditProxyPassword = nullptr;
+  TEdit* EditCustomApp_Browser = nullptr;
+  TEdit* EditCustomApp_Downloader = nullptr;
+  TSpeedButtonNew* ButtonBrowseCustomBrowser = nullptr;
+  TSpeedButtonNew* ButtonBrowseCustomDownloader = nullptr;
+
+  TTabSheet* TabSheetDownloadOptions = nullptr;
+  TRadioGroup* RadioGroupHowToHandleUpgrades = nullptr;
+  TEdit* EditAuxDownloadLocation = nullptr;
+  TSpeedButtonNew* SpeedButtonAuxDownloadLocation = nullptr;
+  TCheckBox* CheckBoxAddDownloadFileDate = nullptr;
+  TCheckBox* CheckBoxAddDownloadFileVersion = nullptr;
+  TCheckBox* CheckBoxDownloadAllUpdateFilesToAuxDir = nullptr;
+
+  TTabSheet* PageSheetKnownUpdateFiles = nullptr;
+  TRichEdit* RichEditUpdaterFiles = nullptr;
+
+  TTabSheet* PageSheetHistoryLog = nullptr;
+  TRichEdit* RichEditHistoryLog = nullptr;
+
+  void ApplyOptions();
+  void ShowOptionsDialog();
+
+  void OptionChanged(TObject* Sender);
+  void RichEditUpdaterFilesChange(TObject* Sender);
+  void CheckBoxCloseToTrayClick(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+
+ private:
+  void BuildPages();
+};
+
+extern TOptionsForm* OptionsForm;

@@ -1,0 +1,15 @@
+// The updater's program file. Everything happens in TrovixStart, so that tests can run the same start-up.
+#include <unistd.h>
+
+#include <string>
+
+#include "app/TrovixStart.h"
+
+int main(int argc, char** argv) {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string folder = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
+  const std::size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string("./") : folder.substr(0, slash + 1);
+  return TrovixStart(folder);
+}
