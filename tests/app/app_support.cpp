@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "tests/app/app_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+AppTest::AppTest() : dialogs_([](TModalDialogRequest& r) { r.Result = r.Buttons.empty() ? IDOK : r.Buttons[0]; }) {
+  // An earlier test may have started in a folder that is gone by now.
+  if (::chdir("/") != 0) ADD_FAILURE();
+  Pump();
+  programFolder_ = dir_ / "prog/";
+  configFolder_ = dir_.path() + "/cfg/Brelmont/Trovix/";
+  commonFolder_ = dir_.path() + "/share/Brelmont/Trovix/";
+  settings_ = configFolder_ + "Trovix.ini";
+  std::filesystem::create_directories(programFolder_);
+  std::filesystem::create_directories(configFolder_);
+  std::filesystem::create_directories(commonFolder_);
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "cfg").c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", (dir_ / "share").c_str(), 1);
+}
+
+AppTest::~AppTest() { Shutdown(); }
+
+bool AppTest::Boot(const std::vector<std::string>& arguments) { return TrovixBoot(programFolder_, arguments); }
+
+void AppTest::Shutdown() {
+  if (::MainForm && !::MainForm->Quitting) ::MainForm->CloseImmediately();
+  // Closing the main window ends the loop; the window itself goes with the application, here at once.
+  delete ::MainForm;
+  delete ::OptionsForm;
+  ::OptionsForm = nullptr;
+  Pump();
+}
+
+bool AppTest::Closed() const { return ::MainForm == nullptr || ::MainForm->CloseAllowed; }
+
+void AppTest::QuitAndWait(bool force) {
+  ::MainForm->Quit(force);
+  WaitUntil([this] { return Closed(); }, 3000);
+  Shutdown();
+}
+
+void AppTest::Package(const std::string& path, const std::string& label, const std::string& version) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  WriteFile(path, "<?xml version=\"1.0\"?>\n<root>\n  <Local>\n    <Version>" + version + "</Version>\n    <Label>" +
+                      label + "</Label>\n  </Local>\n</root>\n");
+}
+
+std::multiset<std::string> AppTest::Labels() const {
+  std::multiset<std::string> labels;
+  for (int i = 0; ::MainForm && ::MainForm->Manager && i < ::MainForm->Manager->GetEntryCount(); ++i)
+    labels.insert(::MainForm->Manager->GetEntry(i)->GetLocalLabel());
+  return labels;
+}
+
+void AppTest::WriteFile(const std::string& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string AppTest::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool AppTest::Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+int AppTest::Mode(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+}

@@ -1,0 +1,55 @@
+// The program's tests: a prepared program folder and configuration folder, and the start-up run in this
+// process on them (the same start-up the program runs, without its message loop).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "app/TrovixStart.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/gui/Loop.h"
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest();
+  ~AppTest() override;
+
+  // Runs the start-up on the program folder; false when "-exit" ended it.
+  bool Boot(const std::vector<std::string>& arguments = {});
+  // Ends the running window without saving anything and frees both forms.
+  void Shutdown();
+  // The main window has closed (or is gone).
+  bool Closed() const;
+  // The main window's quit, waiting until the window has closed; then both forms are freed.
+  void QuitAndWait(bool force = true);
+
+  TMainForm* W() const { return ::MainForm; }
+  TOptionsForm* O() const { return ::OptionsForm; }
+
+  // A package description file with a label and an installed version, made with its folders.
+  void Package(const std::string& path, const std::string& label, const std::string& version = "1.0");
+  // The labels of the manager's entries.
+  std::multiset<std::string> Labels() const;
+
+  static void WriteFile(const std::string& path, const std::string& contents);
+  static std::string ReadFile(const std::string& path);
+  static bool Exists(const std::string& path);
+  static int Mode(const std::string& path);
+
+  TempDir dir_;
+  std::string programFolder_;  // trailing '/'
+  std::string configFolder_;   // trailing '/'
+  std::string commonFolder_;   // trailing '/'
+  std::string settings_;       // the settings file
+  DialogAnswerer dialogs_;
+};

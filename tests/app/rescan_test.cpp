@@ -1,0 +1,103 @@
+// The rescan: which folders are searched and protected, the extra list's lines, exclusions and the result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/app_support.h"
+
+namespace {
+
+using Labels_ = std::multiset<std::string>;
+
+class Rescan : public AppTest {
+ protected:
+  Rescan() {
+    Package(programFolder_ + "self/s.trovu", "Self");
+    Package(configFolder_ + "conf/c.trovu", "Config");
+    Package(commonFolder_ + "common/m.trovu", "Common");
+    Package(dir_ / "extra/e/e.trovu", "Extra");
+    Package(dir_ / "picked/p.trovu", "Picked");
+  }
+};
+
+TEST_F(Rescan, FolderTable) {
+  struct Case {
+    bool withItems, defaultDirs, selfDir;
+    Labels_ want;
+  };
+  const std::vector<Case> cases = {
+      {false, true, true, {"Self", "Config", "Common", "Extra"}},
+      {false, true, false, {"Config", "Common", "Extra"}},
+      {false, false, true, {}},
+      {false, false, false, {}},
+      {true, false, true, {"Picked", "Self"}},
+      {true, false, false, {"Picked"}},
+      {true, true, true, {"Picked", "Self", "Config", "Common", "Extra"}},
+  };
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->RichEditUpdaterFiles->Lines()->Add(dir_ / "extra");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.withItems) + std::to_string(c.defaultDirs) + std::to_string(c.selfDir));
+    W()->ScanDirList = c.withItems ? dir_ / "picked" : "";
+    W()->ScanDefaultDirs = c.defaultDirs;
+    W()->ScanSelfDir = c.selfDir;
+    W()->Rescan();
+    EXPECT_EQ(Labels(), c.want);
+    EXPECT_EQ(W()->ShownRowCount, static_cast<int>(c.want.size()));
+    EXPECT_EQ(W()->StatusBar->SimpleText(),
+              "Found " + std::to_string(c.want.size()) + " update file(s) that need checking.");
+  }
+}
+
+TEST_F(Rescan, ListLinesCommentsAndExclusions) {
+  Package(dir_ / "extra/gone/g.trovu", "Gone");
+  Package(dir_ / "slashed/x/x.trovu", "Slashed");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  TStrings* lines = O()->RichEditUpdaterFiles->Lines();
+  lines->Add("");
+  lines->Add(dir_ / "extra");                   // an absolute folder is a folder, not a comment
+  lines->Add("\\" + (dir_ / "slashed"));        // a comment
+  lines->Add("//" + (dir_ / "slashed"));        // a comment
+  lines->Add("-");                              // would remove every unprotected package: ignored
+  lines->Add("-" + (dir_ / "extra/gone"));      // an exclusion
+  W()->Rescan();
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common", "Extra"}));
+}
+
+TEST_F(Rescan, BackslashesInListLinesBecomeSlashes) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  std::string line = dir_ / "extra";
+  for (char& c : line)
+    if (c == '/') c = '\\';
+  line = "-" + line;
+  O()->RichEditUpdaterFiles->Lines()->Add(dir_ / "extra");
+  O()->RichEditUpdaterFiles->Lines()->Add(line);
+  W()->Rescan();
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common"}));
+}
+
+TEST_F(Rescan, InstallablesAreHiddenFromARestrictedSearch) {
+  Package(programFolder_ + "Installables/i.trovu", "Installable");
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + (dir_ / "picked")}));
+  EXPECT_EQ(Labels(), (Labels_{"Picked", "Self"}));
+  W()->CheckBoxShowRestricted->SetChecked(false);  // widens the search and rescans
+  EXPECT_TRUE(W()->ScanDefaultDirs);
+  EXPECT_EQ(Labels(), (Labels_{"Picked", "Self", "Installable", "Config", "Common"}));
+  W()->CheckBoxShowRestricted->SetChecked(true);
+  EXPECT_EQ(Labels(), (Labels_{"Picked"}));
+}
+
+TEST_F(Rescan, AnEmptyResultSaysSo) {
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + (dir_ / "nothing-here"), "-noselfdir"}));
+  EXPECT_TRUE(Labels().empty());
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Found 0 update file(s) that need checking.");
+}
+
+TEST_F(Rescan, AProgramFolderThatIsTheConfigurationFolderIsSearchedOnce) {
+  WriteFile(programFolder_ + "ConfigDir.ini", "PORTABLE=1\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(W()->ConfigFolder, W()->ProgramFolder);
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Common"}));
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The settings file and its side file: every key, the signature, the safe save and the side file's life.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/app/app_support.h"
+
+namespace {
+
+TEST_F(AppTest, EveryKeyRoundTripsInTableOrder) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->RadioGroupHowToHandleUpgrades->SetItemIndex(3);
+  O()->EditCustomApp_Downloader->SetText("dl --url");
+  O()->EditCustomApp_Browser->SetText("browser $$1");
+  O()->CheckBoxUseProxy->SetChecked(true);
+  O()->EditProxyUrlAndPort->SetText("proxy.lan:3128");
+  O()->EditProxyUsername->SetText("me");
+  O()->EditProxyPassword->SetText("s3cret");
+  O()->CheckBoxCheckOnStartup->SetChecked(false);
+  O()->CheckBoxStartMinimized->SetChecked(false);
+  O()->CheckBoxPopupOnChanges->SetChecked(false);
+  O()->CheckBoxPopUpAlert->SetChecked(false);
+  O()->CheckBoxCloseToTray->SetChecked(true);
+  W()->ItemShowAdvancedControls->SetChecked(true);
+  W()->ItemHideDisabled->SetChecked(true);
+  W()->ItemHideUpToDate->SetChecked(true);
+  W()->Manager->SetLastAvailableUpdatesHash("abc123");
+  W()->SetSortColumn("GsTextColumn_Label", 1);
+  O()->EditAuxDownloadLocation->SetText("/data/downloads");
+  O()->CheckBoxAddDownloadFileDate->SetChecked(false);
+  O()->CheckBoxAddDownloadFileVersion->SetChecked(false);
+  O()->CheckBoxDownloadAllUpdateFilesToAuxDir->SetChecked(true);
+  W()->PanelMainLower->SetHeight(140);
+  QuitAndWait();
+
+  const std::string text = ReadFile(settings_);
+  const std::vector<std::string> order = {
+      "File Identification=loVantir", "MainLeft=", "MainTop=", "MainWidth=", "MainHeight=",
+      "PanelMainLowerHeight=140", "RadioGroupHowToHandleUpgrades=3", "EditCustomApp_Downloader=dl --url",
+      "EditCustomApp_Browser=browser $$1", "CheckBoxUseProxy=1", "EditProxyUrlAndPort=proxy.lan:3128",
+      "EditProxyUsername=me", "EditProxyPassword=s3cret", "CheckBoxCheckOnStartup=0", "CheckBoxStartMinimized=0",
+      "CheckBoxPopupOnChanges=0", "CheckBoxPopUpAlert=0", "CheckBoxCloseToTray=1", "ItemShowAdvancedControls=1",
+      "ItemHideDisabled=1", "ItemHideUpToDate=1", "LastAvailabileUpdatesHashString=abc123",
+      "SortColumnName=GsTextColumn_Label", "SortColumnDirection=1", "EditAuxDownloadLocation=/data/downloads",
+      "CheckBoxAddDownloadFileDate=0", "CheckBoxAddDownloadFileVersion=0", "CheckBoxDownloadAllUpdateFilesToAuxDir=1"};
+  std::size_t at = 0;
+  for (const std::string& key : order) {
+    const std::size_t found = text.find(key, at);
+    ASSERT_NE(found, std::string::npos) << key << " missing or out of order in\n" << text;
+    at = found + key.size();
+  }
+  // The proxy password is in this file: it is readable by its owner only.
+  EXPECT_EQ(Mode(settings_), 0600);
+
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(O()->RadioGroupHowToHandleUpgrades->ItemIndex(), 3);
+  EXPECT_EQ(O()->EditCustomApp_Browser->Text(), "browser $$1");
+  EXPECT_EQ(O()->EditProxyPassword->Text(), "s3cret");
+  EXPECT_TRUE(O()->CheckBoxCloseToTray->Checked());
+  EXPECT_FALSE(O()->CheckBoxPopUpAlert->Checked());
+  EXPECT_TRUE(W()->ItemHideUpToDate->Checked());
+  EXPECT_EQ(W()->Manager->GetLastAvailableUpdatesHash(), "abc123");
+  EXPECT_EQ(W()->PanelMainLower->Height(), 140);
+  EXPECT_TRUE(O()->CheckBoxDownloadAllUpdateFilesToAuxDir->Checked());
+  std::string name;
+  int kind = 0;
+  W()->GetSortColumn(name, kind);
+  EXPECT_EQ(name, "GsTextColumn_Label");
+  EXPECT_EQ(kind, 1);
+  // The loaded options reached the engine.
+  EXPECT_EQ(W()->Manager->GetUpdateMethod(), 3);
+  EXPECT_EQ(W()->Manager->GetCustomBrowser(), "browser $$1");
+}
+
+TEST_F(AppTest, ASignatureDifferingInCaseIsRefusedButTheSideFileIsStillRead) {
+  WriteFile(settings_, "[Information]\nFile Identification=LOVANTIR\n[Settings]\nCheckBoxCloseToTray=1\n");
+  WriteFile(settings_ + "updatefiles", "/opt/extra\r\n-/opt/extra/old\r\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_FALSE(O()->CheckBoxCloseToTray->Checked());
+  bool told = false;
+  for (const auto& r : dialogs_.seen())
+    told = told || r.Text == "Error: " + settings_ + " is not a trovix configuration file. Please delete it if this "
+                             "problem persists.";
+  EXPECT_TRUE(told);
+  EXPECT_EQ(O()->RichEditUpdaterFiles->Lines()->Count(), 2);
+  EXPECT_EQ(O()->RichEditUpdaterFiles->Lines()->Strings(1), "-/opt/extra/old");
+  QuitAndWait();
+  // The refused file became the backup; the user's list survived the quit.
+  EXPECT_NE(ReadFile(settings_ + ".bak").find("LOVANTIR"), std::string::npos);
+  EXPECT_EQ(ReadFile(settings_ + "updatefiles"), "/opt/extra\n-/opt/extra/old\n");
+}
+
+TEST_F(AppTest, TheSideFileSurvivesAMissingSettingsFile) {
+  WriteFile(settings_ + "updatefiles", "/srv/pkgs\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(O()->RichEditUpdaterFiles->Lines()->Count(), 1);
+  QuitAndWait();
+  EXPECT_EQ(ReadFile(settings_ + "updatefiles"), "/srv/pkgs\n");
+  EXPECT_TRUE(Exists(settings_));
+  EXPECT_FALSE(Exists(settings_ + ".bak"));  // a first save has nothing to keep
+}
+
+TEST_F(AppTest, TheSecondQuitKeepsThePreviousFileAsBackup) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->EditProxyUsername->SetText("first");
+  QuitAndWait();
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->EditProxyUsername->SetText("second");
+  QuitAndWait();
+  EXPECT_NE(ReadFile(settings_ + ".bak").find("EditProxyUsername=first"), std::string::npos);
+  EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=second"), std::string::npos);
+  EXPECT_FALSE(Exists(settings_ + ".tmp"));
+}
+
+TEST_F(AppTest, ASecondWriteInOneQuitDoesNothing) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Quitting = true;
+  ASSERT_TRUE(W()->SaveSettings(""));
+  const std::string first = ReadFile(settings_);
+  O()->EditProxyUsername->SetText("changed");
+  EXPECT_TRUE(W()->SaveSettings(""));
+  EXPECT_EQ(ReadFile(settings_), first);
+}
+
+TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->SaveSettings("");
+  const std::string old = ReadFile(settings_);
+  // Something that is not a stale temporary file blocks the place of the new one.
+  std::filesystem::create_directories(settings_ + ".tmp/inside");
+  O()->EditProxyUsername->SetText("lost");
+  EXPECT_FALSE(W()->SaveSettings(""));
+  EXPECT_EQ(ReadFile(settings_), old);
+  bool told = false;
+  for (const auto& r : dialogs_.seen())
+    told = told || r.Text == "Error: could not open configuration file '" + settings_ + ".tmp' for saving.";
+  EXPECT_TRUE(told);
+}
+
+TEST_F(AppTest, AStaleTemporaryFileIsReplaced) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  WriteFile(settings_ + ".tmp", "[Settings]\nEditProxyUsername=stale\nJunk=1\n");
+  ASSERT_TRUE(W()->SaveSettings(""));
+  const std::string text = ReadFile(settings_);
+  EXPECT_EQ(text.find("Junk"), std::string::npos);
+  EXPECT_EQ(text.find("stale"), std::string::npos);
+}
+
+}  // namespace

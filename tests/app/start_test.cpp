@@ -1,0 +1,220 @@
+// Start-up on a prepared folder and the command line, at start and from a second start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "components/NotifyTrayIcon.h"
+#include "platform/testing/NotificationArea.h"
+#include "tests/app/app_support.h"
+
+namespace {
+
+const char* const Signed = "[Information]\nFile Identification=loVantir\n";
+
+TEST_F(AppTest, ExitClosesBeforeLoadingAndWritesNothing) {
+  WriteFile(programFolder_ + "Trovix.ini.unused", "");
+  EXPECT_FALSE(Boot({"-check", "-exit", "-nocheck"}));
+  EXPECT_TRUE(W() == nullptr || W()->Quitting);
+  Shutdown();
+  for (const char* name : {"Trovix.ini", "Trovix.iniupdatefiles", "DisabledPackages.txt", "Trovix.ini.bak"})
+    EXPECT_FALSE(Exists(configFolder_ + name)) << name;
+}
+
+TEST_F(AppTest, StartMinimisedStoredNeverShowsAndStartsTimersAtTheEndOfLoading) {
+  platform_testing::NotificationAreaOverride tray(true);
+  WriteFile(settings_, std::string(Signed) + "[Settings]\nCheckBoxStartMinimized=1\nCheckBoxCheckOnStartup=1\n");
+  ASSERT_TRUE(Boot());
+  EXPECT_FALSE(W()->Visible());
+  EXPECT_TRUE(W()->NotifyTrayIcon->IconVisible());
+  EXPECT_TRUE(W()->TimerUpdateProgress->Enabled());
+  EXPECT_TRUE(W()->TimerCurlProcess->Enabled());
+  EXPECT_TRUE(W()->TimerStress->Enabled());
+  EXPECT_TRUE(W()->CheckStarted);
+}
+
+TEST_F(AppTest, StartMinimisedWithoutANotificationAreaMinimisesInstead) {
+  platform_testing::NotificationAreaOverride tray(false);
+  WriteFile(settings_, std::string(Signed) + "[Settings]\nCheckBoxStartMinimized=1\n");
+  ASSERT_TRUE(Boot());
+  EXPECT_TRUE(W()->Visible());
+  EXPECT_EQ(W()->WindowState(), wsMinimized);
+  EXPECT_FALSE(W()->NotifyTrayIcon->MinimizeToTray);
+}
+
+TEST_F(AppTest, AShownWindowStartsOnItsFirstShowOnly) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_TRUE(W()->Visible());
+  EXPECT_TRUE(W()->TimerUpdateProgress->Enabled());
+  // A later hide and show does not repeat the first-show step (the stress timer would be re-armed).
+  W()->TimerStress->SetEnabled(false);
+  W()->Hide();
+  W()->Show();
+  EXPECT_FALSE(W()->TimerStress->Enabled());
+  EXPECT_FALSE(W()->CheckStarted);
+  EXPECT_EQ(W()->Caption(), TrovixCaption);
+}
+
+struct StartCheckCase {
+  const char* argument;
+  bool optionTicked;
+  bool checks;
+};
+
+class StartCheck : public AppTest, public ::testing::WithParamInterface<StartCheckCase> {};
+
+TEST_P(StartCheck, FollowsTheSwitchesAndTheOption) {
+  const StartCheckCase& c = GetParam();
+  WriteFile(settings_, std::string(Signed) + "[Settings]\nCheckBoxCheckOnStartup=" + (c.optionTicked ? "1" : "0") + "\n");
+  std::vector<std::string> args;
+  if (*c.argument) args.push_back(c.argument);
+  ASSERT_TRUE(Boot(args));
+  EXPECT_EQ(W()->CheckStarted, c.checks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartCheck,
+                         ::testing::Values(StartCheckCase{"", true, true}, StartCheckCase{"", false, false},
+                                           StartCheckCase{"-check", false, true}, StartCheckCase{"-check", true, true},
+                                           StartCheckCase{"-nocheck", true, false},
+                                           StartCheckCase{"-nocheck", false, false}));
+
+// ---- The command line ----------------------------------------------------------------------------------------
+struct Members {
+  bool startMinimized = false, showNew = false, check = false, noCheck = false, closeExits = false,
+       nothingExit = false, defaultDirs = true, selfDir = true, explicitFiles = false;
+  std::string scanDirList, title;
+};
+
+Members Read(const TMainForm* w) {
+  Members m;
+  m.startMinimized = w->CmdStartMinimized;
+  m.showNew = w->CmdShowNew;
+  m.check = w->CmdCheck;
+  m.noCheck = w->CmdNoCheck;
+  m.closeExits = w->CmdCloseExits;
+  m.nothingExit = w->CmdNothingExit;
+  m.defaultDirs = w->ScanDefaultDirs;
+  m.selfDir = w->ScanSelfDir;
+  m.explicitFiles = w->ExplicitFileTabs;
+  m.scanDirList = w->ScanDirList;
+  m.title = w->RestrictionTitle;
+  return m;
+}
+
+void ExpectMembers(const Members& got, const Members& want) {
+  EXPECT_EQ(got.startMinimized, want.startMinimized);
+  EXPECT_EQ(got.showNew, want.showNew);
+  EXPECT_EQ(got.check, want.check);
+  EXPECT_EQ(got.noCheck, want.noCheck);
+  EXPECT_EQ(got.closeExits, want.closeExits);
+  EXPECT_EQ(got.nothingExit, want.nothingExit);
+  EXPECT_EQ(got.defaultDirs, want.defaultDirs);
+  EXPECT_EQ(got.selfDir, want.selfDir);
+  EXPECT_EQ(got.explicitFiles, want.explicitFiles);
+  EXPECT_EQ(got.scanDirList, want.scanDirList);
+  EXPECT_EQ(got.title, want.title);
+}
+
+TEST_F(AppTest, CommandLineTable) {
+  const std::string tools = dir_ / "My Tools";
+  Package(tools + "/t.trovu", "T");
+  const std::string file = tools + "/t.trovu";
+  struct Case {
+    std::vector<std::string> args;
+    Members want;
+  };
+  auto with = [](auto change) {
+    Members m;
+    change(m);
+    return m;
+  };
+  const std::vector<Case> cases = {
+      {{}, Members{}},
+      {{"-SCANDIR=" + tools}, with([&](Members& m) {
+         m.scanDirList = tools, m.defaultDirs = false, m.closeExits = true, m.title = "My Tools";
+       })},
+      {{"-scandefaultdirs", "-scandir=" + tools}, with([&](Members& m) {
+         m.scanDirList = tools, m.closeExits = true, m.title = "My Tools";
+       })},
+      {{"-scandir=" + tools, "-scandefaultdirs"}, with([&](Members& m) {
+         m.scanDirList = tools, m.closeExits = true, m.title = "My Tools";
+       })},
+      // Values written on another system keep their text but use our separator.
+      {{"-scandir=C:\\Apps\\Tools\\"}, with([&](Members& m) {
+         m.scanDirList = "C:/Apps/Tools/", m.defaultDirs = false, m.closeExits = true, m.title = "Tools";
+       })},
+      {{"-shownew", "-show"}, with([](Members& m) { m.showNew = true; })},
+      {{"-shownew"}, with([](Members& m) { m.showNew = m.startMinimized = true; })},
+      {{"-nocheck", "-closexits", "-closetotray"}, with([](Members& m) { m.noCheck = true; })},
+      {{"-nothingexit", "-noselfdir", "-nodefaultdirs"}, with([](Members& m) {
+         m.nothingExit = m.closeExits = true, m.selfDir = false, m.defaultDirs = false;
+       })},
+      // Text that names nothing on disk is ignored, so an unknown switch changes nothing and "-rtitle=" works.
+      {{"-foo", "no-such-file.trovu"}, Members{}},
+      {{"-rtitle=Office Tools", "-scandir=" + tools}, with([&](Members& m) {
+         m.scanDirList = tools, m.defaultDirs = false, m.closeExits = true, m.title = "Office Tools";
+       })},
+      {{file, file}, with([&](Members& m) { m.scanDirList = file, m.check = m.closeExits = m.explicitFiles = true; })},
+      {{"-dontoffertrovixpage", "-silenterror", "-check"}, with([](Members& m) { m.check = true; })},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(Boot(c.args));
+    ExpectMembers(Read(W()), c.want);
+    EXPECT_EQ(W()->RestrictionWarningPanel->Visible(), !c.want.title.empty());
+    Shutdown();
+  }
+}
+
+TEST_F(AppTest, RelativePathsMeanTheStartFolder) {
+  Package(dir_ / "here/p.trovu", "P");
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  const bool booted = Boot({"here/p.trovu"});
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(booted);
+  EXPECT_EQ(W()->ScanDirList, dir_ / "here/p.trovu");
+  EXPECT_EQ(Labels(), (std::multiset<std::string>{"P"}));
+}
+
+TEST_F(AppTest, GotoNewTabSurvivesTheTabSetUp) {
+  ASSERT_TRUE(Boot({"-gotonewtab", "-nocheck"}));
+  EXPECT_EQ(W()->TabControlMain->TabIndex(), 1);
+  W()->SetupTabs();
+  EXPECT_EQ(W()->TabControlMain->TabIndex(), 0);
+}
+
+TEST_F(AppTest, SecondStartTable) {
+  const std::string tools = dir_ / "Tools";
+  Package(tools + "/t.trovu", "T");
+  struct Case {
+    std::vector<std::string> args;
+    bool defaultDirs;
+    bool noCheck;
+  };
+  const std::vector<Case> cases = {
+      {{"-scandefaultdirs", "-scandir=" + tools}, false, false},
+      {{"-scandir=" + tools, "-scandefaultdirs"}, true, false},
+      // Not switches from a second start: names of nothing, so ignored.
+      {{"-nocheck", "-exit"}, true, false},
+      {{}, true, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Boot({"-nocheck", "-shownew", "-rtitle=Old"}));
+    W()->CmdNoCheck = false;
+    O()->CheckBoxCheckOnStartup->SetChecked(false);
+    TStringList params;
+    for (const auto& a : c.args) params.Add(a);
+    W()->OneInstanceInstanceStarted(nullptr, &params);
+    EXPECT_FALSE(W()->CmdStartMinimized);
+    EXPECT_EQ(W()->ScanDefaultDirs, c.defaultDirs);
+    EXPECT_EQ(W()->CmdNoCheck, c.noCheck);
+    EXPECT_TRUE(W()->CmdShowNew);  // kept from the start
+    EXPECT_NE(W()->RestrictionTitle, "Old");
+    EXPECT_EQ(W()->StatusBar->SimpleText().rfind("Found ", 0), 0u);
+    Shutdown();
+  }
+}
+
+}  // namespace
