@@ -1,0 +1,109 @@
+// The progress tick on real checks against a loopback server, and the quit with a transfer that never ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "components/NotifyTrayIcon.h"
+#include "platform/testing/NotificationArea.h"
+#include "platform/vcl/Graphics.h"
+#include "tests/app/app_support.h"
+#include "tests/engine/http_server_support.h"
+
+namespace {
+
+class Progress : public AppTest {
+ protected:
+  Progress()
+      : server_([this](httplib::Server& s, LoopbackServer&) {
+          s.Get("/version.xml", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<?xml version=\"1.0\"?>\n<root>\n<Program_Version>" + remote_ +
+                              "</Program_Version>\n</root>\n",
+                          "text/xml");
+          });
+        }) {
+    ClearProxyEnvironment();
+  }
+  void Remote(const std::string& path, const std::string& label, const std::string& url) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFile(path, "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>" + label +
+                        "</Label>\n<Version>1.0</Version>\n<VersionFileRemote>" + url +
+                        "</VersionFileRemote>\n</Local>\n</root>\n");
+  }
+  // The tray images come with the banner's data; two plain ones stand in for them here.
+  void TrayImages() {
+    for (TColor colour : {clGreen, clRed}) {
+      TBitmap image;
+      image.SetWidth(16);
+      image.SetHeight(16);
+      image.Canvas()->Brush()->SetColor(colour);
+      image.Canvas()->FillRect(TRect(0, 0, 16, 16));
+      W()->ImageListTray->Add(&image, nullptr);
+    }
+  }
+  std::string remote_ = "1.0";
+  LoopbackServer server_;
+};
+
+TEST_F(Progress, NothingExitQuitsWhenTheCheckFindsNothingNew) {
+  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-check", "-nothingexit"}));
+  TrayImages();
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 10000));
+  EXPECT_TRUE(Exists(settings_));
+}
+
+TEST_F(Progress, NothingExitStaysForANewUpdateAndMarksTheTray) {
+  remote_ = "2.0";
+  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-check", "-nothingexit"}));
+  TrayImages();
+  ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
+  EXPECT_FALSE(Closed());
+  EXPECT_FALSE(W()->CmdNothingExit);
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 1);
+  EXPECT_FALSE(W()->NotifyTrayIcon->CycleIcons());  // the window is shown
+  EXPECT_TRUE(W()->Manager->GetUpdatesPending());
+}
+
+TEST_F(Progress, AHiddenWindowIsRestoredForANewUpdateWhenNoAlertIsWanted) {
+  platform_testing::NotificationAreaOverride tray(true);
+  remote_ = "2.0";
+  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n"
+                       "CheckBoxPopUpAlert=0\n");
+  ASSERT_TRUE(Boot({"-check"}));
+  TrayImages();
+  ASSERT_FALSE(W()->Visible());
+  ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
+  EXPECT_TRUE(W()->Visible());
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 0);  // the restore resets the tray icon
+}
+
+TEST_F(Progress, AHiddenWindowCyclesTheTrayWhenPopUpsAreOff) {
+  platform_testing::NotificationAreaOverride tray(true);
+  remote_ = "2.0";
+  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n"
+                       "CheckBoxPopupOnChanges=0\n");
+  ASSERT_TRUE(Boot({"-check"}));
+  TrayImages();
+  ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
+  EXPECT_FALSE(W()->Visible());
+  EXPECT_TRUE(W()->NotifyTrayIcon->CycleIcons());  // cycling starts again at image 0
+}
+
+TEST_F(Progress, TheQuitDoesNotWaitForeverForAStalledTransfer) {
+  SilentListener silent;
+  ASSERT_TRUE(silent.ok());
+  Remote(programFolder_ + "s/s.trovu", "Stalled", silent.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->QuitWaitLimitMs = 200;
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([this] { return W()->Manager->GetActiveDownloadCount() > 0; }, 5000));
+  W()->Quit(true);
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(W()->Manager, nullptr);
+  EXPECT_TRUE(Exists(settings_));
+}
+
+}  // namespace
