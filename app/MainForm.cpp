@@ -92,9 +92,6 @@ void TMainForm::BuildComponents() {
   ButtonBanner->SetAnchors({akTop, akRight});
   ButtonBanner->SetVisible(false);
 
-  StatusBar = Make<TStatusBar>(this, this, "StatusBar");
-  StatusBar->SetSimplePanel(true);
-
   PanelMainButtons = Make<TPanel>(this, this, "PanelMainButtons");
   PanelMainButtons->SetAlign(alBottom);
   PanelMainButtons->SetHeight(32);
@@ -112,6 +109,10 @@ void TMainForm::BuildComponents() {
   ButtonInstallAll->SetBounds(352, 4, 290, 25);
   ButtonInstallAll->SetCaption("&Download and Install All Available Updates");
   ButtonInstallAll->OnClick = TNotifyEvent(this, &TMainForm::ButtonInstallAllClick);
+  // Bottom-aligned controls stack by their top edge: the status bar starts lowest, so it stays below.
+  StatusBar = Make<TStatusBar>(this, this, "StatusBar");
+  StatusBar->SetSimplePanel(true);
+  StatusBar->SetTop(ClientHeight());
 
   TabControlMain = Make<TTabControl>(this, this, "TabControlMain");
   TabControlMain->SetAlign(alClient);

@@ -104,7 +104,7 @@ void TOptionsForm::BuildPages() {
   EditProxyPassword = edit(proxy, "EditProxyPassword", "Password:", "", 16, 102, 150);
   EditProxyPassword->SetPasswordChar('*');
 
-  TGroupBox* programs = Place<TGroupBox>(this, PageSheetProgramOptions, "", 8, 162, 604, 118);
+  TGroupBox* programs = Place<TGroupBox>(this, PageSheetProgramOptions, "", 8, 162, 604, 92);
   programs->SetCaption(" Custom Programs ");
   EditCustomApp_Browser = edit(programs, "EditCustomApp_Browser", "Custom Browser:", "", 16, 24, 440);
   EditCustomApp_Browser->SetHint("You can set a custom web browser to overide default installed on your pc");
