@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
@@ -62,6 +63,20 @@ bool KeepBackup(const std::string& path) {
 const char* const Windows = "Windows";
 const char* const Settings = "Settings";
 
+// The option controls stored under their own names, in the order of the file, after the install choice.
+template <class Visit>
+void VisitStoredOptions(TOptionsForm* o, Visit visit) {
+  visit(o->EditCustomApp_Downloader);
+  visit(o->EditCustomApp_Browser);
+  visit(o->CheckBoxUseProxy);
+  visit(o->EditProxyUrlAndPort);
+  visit(o->EditProxyUsername);
+  visit(o->EditProxyPassword);
+  for (TCheckBox* box : {o->CheckBoxCheckOnStartup, o->CheckBoxStartMinimized, o->CheckBoxPopupOnChanges,
+                         o->CheckBoxPopUpAlert, o->CheckBoxCloseToTray})
+    visit(box);
+}
+
 }  // namespace
 
 void TMainForm::SetupFolders() {
@@ -106,21 +121,14 @@ bool TMainForm::ReadSettings(TCustomIniFile* ini) {
             ini->ReadInteger(Windows, "MainWidth", Width()), ini->ReadInteger(Windows, "MainHeight", Height()));
   PanelMainLower->SetHeight(ini->ReadInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height()));
   if (o) {
-    auto text = [&](TEdit* edit) { edit->SetText(ini->ReadString(Settings, edit->Name(), edit->Text())); };
-    auto box = [&](TCheckBox* check) { check->SetChecked(ini->ReadBool(Settings, check->Name(), check->Checked())); };
     o->RadioGroupHowToHandleUpgrades->SetItemIndex(ini->ReadInteger(
         Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex()));
-    text(o->EditCustomApp_Downloader);
-    text(o->EditCustomApp_Browser);
-    box(o->CheckBoxUseProxy);
-    text(o->EditProxyUrlAndPort);
-    text(o->EditProxyUsername);
-    text(o->EditProxyPassword);
-    box(o->CheckBoxCheckOnStartup);
-    box(o->CheckBoxStartMinimized);
-    box(o->CheckBoxPopupOnChanges);
-    box(o->CheckBoxPopUpAlert);
-    box(o->CheckBoxCloseToTray);
+    VisitStoredOptions(o, [&](auto* control) {
+      if constexpr (std::is_same_v<decltype(control), TEdit*>)
+        control->SetText(ini->ReadString(Settings, control->Name(), control->Text()));
+      else
+        control->SetChecked(ini->ReadBool(Settings, control->Name(), control->Checked()));
+    });
   }
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
     item->SetChecked(ini->ReadBool(Settings, item->Name(), item->Checked()));
@@ -192,20 +200,13 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
   ini->WriteInteger(Windows, "MainHeight", Height());
   ini->WriteInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height());
   if (o) {
-    auto text = [&](TEdit* edit) { ini->WriteString(Settings, edit->Name(), edit->Text()); };
-    auto box = [&](TCheckBox* check) { ini->WriteBool(Settings, check->Name(), check->Checked()); };
     ini->WriteInteger(Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex());
-    text(o->EditCustomApp_Downloader);
-    text(o->EditCustomApp_Browser);
-    box(o->CheckBoxUseProxy);
-    text(o->EditProxyUrlAndPort);
-    text(o->EditProxyUsername);
-    text(o->EditProxyPassword);
-    box(o->CheckBoxCheckOnStartup);
-    box(o->CheckBoxStartMinimized);
-    box(o->CheckBoxPopupOnChanges);
-    box(o->CheckBoxPopUpAlert);
-    box(o->CheckBoxCloseToTray);
+    VisitStoredOptions(o, [&](auto* control) {
+      if constexpr (std::is_same_v<decltype(control), TEdit*>)
+        ini->WriteString(Settings, control->Name(), control->Text());
+      else
+        ini->WriteBool(Settings, control->Name(), control->Checked());
+    });
   }
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
     ini->WriteBool(Settings, item->Name(), item->Checked());
