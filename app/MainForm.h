@@ -235,10 +235,10 @@ class TMainForm : public TForm, public BridgeSink {
   bool IsListComment(const std::string& line) const;
 };
 
-// The options dialog and the main window of the running program (null outside it).
+// The main window of the running program (null before it is made and after it is gone).
 extern TMainForm* MainForm;
 
-// Starts with the application window's taskbar button taken away or given back; each answers the previous
-// skip-taskbar state as an extended style. The program file exports nothing on this system.
+// Take the application window's taskbar button away or give it back; each answers the previous extended
+// style. Nothing in the program calls them, and the program file exports nothing on this system.
 long StopAppWindowFromAppearingOnTaskbar();
 long UnStopAppWindowFromAppearingOnTaskbar();

@@ -101,3 +101,19 @@ TEST_F(Rescan, AProgramFolderThatIsTheConfigurationFolderIsSearchedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Rescan, ACheckThatDropsEntriesRebuildsTheGridAtOnce) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(W()->ShownRowCount, 3);
+  // A description file that no longer loads takes its entry with it, and the later entries move up: the
+  // grid's indexes are rebuilt before any command can use them.
+  std::filesystem::remove(configFolder_ + "conf/c.trovu");
+  W()->CheckUpdatesNow(true);
+  EXPECT_EQ(W()->Manager->GetEntryCount(), 2);
+  EXPECT_EQ(W()->ShownRowCount, 2);
+  EXPECT_EQ(W()->GridEntryCount, 2);
+}
+
+}  // namespace
