@@ -188,3 +188,153 @@ class TGsButton : public TCustomControl {
 };
 
 }  // namespace Gscollection
+
+// ==== Associated label, group header, tree view, progress bar and container ================================
+#include "platform/vcl/StdCtrls.h"
+
+namespace Gscollection {
+
+// ---- Associated label -------------------------------------------------------------------------------------
+// The label's two gaps; OnUpdate is raised when either value changes.
+class TMargins : public TPersistent {
+ public:
+  TMargins() = default;
+  int Horizontal() const { return horizontal_; }
+  void SetHorizontal(int Value);
+  int Vertical() const { return vertical_; }
+  void SetVertical(int Value);
+  void SetOnUpdate(TNotifyEvent Value) { OnUpdate = std::move(Value); }
+
+  TNotifyEvent OnUpdate;
+
+ private:
+  int horizontal_ = 0;
+  int vertical_ = 0;
+};
+
+enum THorizontalPosition { hpLeft, hpCenter, hpRight };
+enum TVerticalPosition { vpTop, vpMiddle, vpBottom };
+
+// A label that keeps itself beside (or inside) its associate whenever the associate moves or is resized.
+class TGsLabel : public TLabel {
+ public:
+  explicit TGsLabel(TComponent* AOwner);
+  ~TGsLabel() override;
+
+  TControl* Associate() const { return associate_; }
+  void SetAssociate(TControl* Value);
+  bool InnerHorizontal() const { return innerHorizontal_; }
+  void SetInnerHorizontal(bool Value);
+  bool InnerVertical() const { return innerVertical_; }
+  void SetInnerVertical(bool Value);
+  TMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TMargins* Value);
+  THorizontalPosition HorizontalPosition() const { return horizontalPosition_; }
+  void SetHorizontalPosition(THorizontalPosition Value);
+  TVerticalPosition VerticalPosition() const { return verticalPosition_; }
+  void SetVerticalPosition(TVerticalPosition Value);
+
+  void Assign(TPersistent* Source) override;
+  void Dispatch(TMessage& Message) override;
+  // Places the label by its associate's bounds; nothing without an associate.
+  void UpdateLabel();
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DoInnerMarginsUpdate(TObject* Sender);
+
+ private:
+  TControl* associate_ = nullptr;
+  bool innerHorizontal_ = true;
+  bool innerVertical_ = false;
+  std::unique_ptr<TMargins> innerMargins_;
+  THorizontalPosition horizontalPosition_ = hpLeft;
+  TVerticalPosition verticalPosition_ = vpTop;
+};
+
+// ---- Group header -----------------------------------------------------------------------------------------
+class TGsGroupHeader : public TGraphicControl {
+ public:
+  explicit TGsGroupHeader(TComponent* AOwner);
+  ~TGsGroupHeader() override;
+
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  Gsclasses::TFillPaintStyle FillStyle() const { return fillStyle_; }
+  void SetFillStyle(Gsclasses::TFillPaintStyle Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  // The glyph colour shown as transparent; clNone: an opaque glyph.
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+  bool GlyphVisible() const { return glyphVisible_; }
+  void SetGlyphVisible(bool Value);
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void ApplyTransparentColor(TColor Value);
+  void DoGlyphChange(TObject* Sender);
+
+ private:
+  TColorScheme colorScheme_ = Gsthemessupport::csBlue;
+  TAlignment alignment_ = taLeftJustify;
+  Gsclasses::TFillPaintStyle fillStyle_ = Gsclasses::fsSolid;
+  std::unique_ptr<TBitmap> glyph_;
+  TColor transparentColor_ = clNone;
+  bool glyphVisible_ = true;
+};
+
+// ---- Tree view --------------------------------------------------------------------------------------------
+enum TGsTextStyle { tsNormal, tsHtml };
+
+// Paints its node list one row per node, with a plus or minus box before nodes that have children; the
+// descendants of a collapsed node are not painted. No input handling and no scrolling.
+class TGsTreeView : public TCustomControl {
+ public:
+  explicit TGsTreeView(TComponent* AOwner);
+  ~TGsTreeView() override;
+
+  Gsclasses::TGsTreeNodes* Items() const { return items_.get(); }
+  TGsTextStyle TextStyle() const { return textStyle_; }
+  void SetTextStyle(TGsTextStyle Value) { textStyle_ = Value; }
+
+  virtual int GetNodeHeight();
+
+ protected:
+  void Paint() override;
+  virtual void PaintButton(const TRect& Rect, bool Expanded);
+  virtual void PaintItems();
+  virtual void PaintNode(Gsclasses::TGsTreeNode* Node, const TRect& Rect);
+
+ private:
+  int firstRow_ = 0;
+  std::unique_ptr<Gsclasses::TGsTreeNodes> items_;
+  TGsTextStyle textStyle_ = tsNormal;
+};
+
+// ---- Progress bar and container ---------------------------------------------------------------------------
+enum TProgressBarOrientation { pbHorizontal, pbVertical };
+
+// The platform's control bar with a declared orientation and step; it shows the control bar's own face.
+class TGsProgressBar : public TCustomControlBar {
+ public:
+  explicit TGsProgressBar(TComponent* AOwner) : TCustomControlBar(AOwner) {}
+  TProgressBarOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TProgressBarOrientation Value) { orientation_ = Value; }
+  int Step = 10;
+
+ private:
+  TProgressBarOrientation orientation_ = pbHorizontal;
+};
+
+// A bare windowed control that holds child controls.
+class TGsContainer : public TCustomControl {
+ public:
+  explicit TGsContainer(TComponent* AOwner);
+};
+
+}  // namespace Gscollection
