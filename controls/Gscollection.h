@@ -190,6 +190,7 @@ class TGsButton : public TCustomControl {
 }  // namespace Gscollection
 
 // ==== Associated label, group header, tree view, progress bar and container ================================
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace Gscollection {
@@ -335,6 +336,79 @@ class TGsProgressBar : public TCustomControlBar {
 class TGsContainer : public TCustomControl {
  public:
   explicit TGsContainer(TComponent* AOwner);
+};
+
+// ---- Icon list --------------------------------------------------------------------------------------------
+// A sideways-scrolled strip of large icons with captions: one item per line of Items, its image from Images by
+// the same index. The hovered and the selected item are drawn enlarged; a flat thumb under the items scrolls.
+// Without Images the items have no image (captions only).
+class TGsIconList : public TCustomControl {
+ public:
+  explicit TGsIconList(TComponent* AOwner);
+  ~TGsIconList() override;
+
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* Value);
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int Value);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Value);
+  TColor ScrollBarColor() const { return scrollBarColor_; }
+  void SetScrollBarColor(TColor Value);
+  int ScrollBarHeight() const { return scrollBarHeight_; }
+  void SetScrollBarHeight(int Value);
+  int HoverIndex() const { return hoverIndex_; }
+  int ContentOffset() const { return contentOffset_; }
+  int ThumbPosition() const { return thumbPosition_; }
+
+  TRect GetItemRect(int Index, bool Inflate);
+  int GetItemAtPos(int X, int Y);
+  virtual int GetPageClientSize();
+  virtual int GetPageSize();
+  virtual TRect GetScrollArea();
+  virtual int GetScrollMax();
+  virtual TRect GetScrollRect();
+  virtual TRect GetInnerRect();
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  virtual void RefreshItem(int Index, bool Inflate);
+  virtual void ScrollThumb(int Delta);
+  virtual void ScrollContent(int Delta);
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  int ImageWidth() const;
+  int ImageHeight() const;
+  int ItemLeft(int Index) const;
+  int ItemTop();
+  int ItemHeight();
+  int TrackWidth();
+
+  int hoverIndex_ = -1;
+  TCustomImageList* images_ = nullptr;
+  std::unique_ptr<TStringList> items_;
+  int previousPosition_ = 0;
+  int contentOffset_ = 0;
+  int thumbPosition_ = 0;
+  int spacing_ = 20;
+  bool dragging_ = false;
+  int grabOffset_ = 0;
+  TColor borderColor_ = clGrayText;
+  int itemIndex_ = 0;
+  TColor scrollBarColor_ = clHighlight;
+  int scrollBarHeight_ = 16;
 };
 
 }  // namespace Gscollection
