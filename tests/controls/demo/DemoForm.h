@@ -41,3 +41,5 @@ void AddDrawingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorButtonItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorPaletteItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+// Groups of the "Standalone B" page.
+void AddStandaloneSimpleItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
