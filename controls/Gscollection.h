@@ -411,4 +411,97 @@ class TGsIconList : public TCustomControl {
   int scrollBarHeight_ = 16;
 };
 
+// ---- Framed image -----------------------------------------------------------------------------------------
+// A picture in a sunken well, scaled to fit with its proportions or at natural size in the middle, framed in
+// the selection colour while focused; the caption shows when there is no picture.
+class TGsImage : public TCustomControl {
+ public:
+  explicit TGsImage(TComponent* AOwner);
+  ~TGsImage() override;
+
+  bool DrawFrame() const { return drawFrame_; }
+  void SetDrawFrame(bool Value);
+  // A mouse press gives the control focus.
+  bool FocusImage = true;
+  int FrameSize() const { return frameSize_; }
+  void SetFrameSize(int Value);
+  int Margin() const { return margin_; }
+  void SetMargin(int Value);
+  TPicture* Picture() const { return picture_.get(); }
+  void SetPicture(TPicture* Value);
+  bool ShowFocus() const { return showFocus_; }
+  void SetShowFocus(bool Value);
+  bool Center() const { return center_; }
+  void SetCenter(bool Value);
+  bool DrawBackground() const { return drawBackground_; }
+  void SetDrawBackground(bool Value);
+
+  TRect GetPictureRect(const TRect& Area, TGraphic* Graphic) const;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void RefreshPicture();
+  virtual void DoPictureChange(TObject* Sender);
+  void PaintFrame(TRect Rect, int Count);
+  void PaintPicture(const TRect& Rect, TGraphic* Graphic);
+  void PaintBackground(const TRect& Rect);
+
+ private:
+  bool drawFrame_ = true;
+  int frameSize_ = 2;
+  int margin_ = 4;
+  std::unique_ptr<TPicture> picture_;
+  bool showFocus_ = false;
+  bool center_ = false;
+  bool drawBackground_ = false;
+};
+
+// ---- Panel ------------------------------------------------------------------------------------------------
+enum TGsPanelBackgroundStyle { pbControl, pbHorzGradient, pbSolid, pbTransparent, pbVertGradient };
+enum TPanelBorder { boBottom, boLeft, boRight, boTop };
+using TPanelBorders = Set<TPanelBorder>;
+
+// A container with one of five backgrounds, pen-drawn borders on chosen sides, inner margins for its aligned
+// children and a centred caption.
+class TGsPanel : public TCustomControl {
+ public:
+  explicit TGsPanel(TComponent* AOwner);
+  ~TGsPanel() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  TGsPanelBackgroundStyle BackgroundStyle() const { return backgroundStyle_; }
+  void SetBackgroundStyle(TGsPanelBackgroundStyle Value);
+  TPen* BorderPen() const { return borderPen_.get(); }
+  void SetBorderPen(TPen* Value);
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value);
+  TPanelBorders PanelBorders() const { return panelBorders_; }
+  void SetPanelBorders(TPanelBorders Value);
+  // Leaves the erase-background message unanswered, so the window is erased before each paint.
+  bool FullRepaint = false;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void AdjustClientRect(TRect& Rect) override;
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+
+ private:
+  void DoPenChange(TObject* Sender);
+  void DoMarginsChange(TObject* Sender);
+
+  bool adaptiveColors_ = true;
+  TGsPanelBackgroundStyle backgroundStyle_ = pbSolid;
+  std::unique_ptr<TPen> borderPen_;
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  TPanelBorders panelBorders_{boBottom, boLeft, boRight, boTop};
+};
+
 }  // namespace Gscollection
