@@ -191,6 +191,7 @@ class TGsButton : public TCustomControl {
 
 // ==== Associated label, group header, tree view, progress bar and container ================================
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace Gscollection {
@@ -502,6 +503,154 @@ class TGsPanel : public TCustomControl {
   TColorScheme colorScheme_ = Gsthemessupport::csDefault;
   std::unique_ptr<TGsMargins> innerMargins_;
   TPanelBorders panelBorders_{boBottom, boLeft, boRight, boTop};
+};
+
+// ---- Toolbar ----------------------------------------------------------------------------------------------
+class TGsToolbar;
+class TGsToolbarItems;
+
+enum TGsToolbarItemPosition { tipLeft, tipRight };
+enum TGsToolItemStateItem { isDown, isHover };
+using TGsToolItemState = Set<TGsToolItemStateItem>;
+
+// One entry of a toolbar: a component of its own whose parent component is the toolbar.
+class TGsToolItem : public TComponent {
+ public:
+  explicit TGsToolItem(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TGsToolItem() override;
+
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  TGsToolbarItemPosition Position() const { return position_; }
+  void SetPosition(TGsToolbarItemPosition Value);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool Value);
+  int GetIndex() const;
+  TGsToolbar* Toolbar() const;
+
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  virtual TSize GetItemSize() = 0;
+  virtual void Paint(const TRect& /*Rect*/, TGsToolItemState /*State*/) {}
+  virtual void DoClick();
+
+  TNotifyEvent OnClick;
+
+ private:
+  friend class TGsToolbarItems;
+  friend class TGsToolbar;
+  String caption_;
+  TGsToolbarItems* items_ = nullptr;
+  TGsToolbarItemPosition position_ = tipLeft;
+  bool visible_ = true;
+};
+
+using TGsToolItemClass = TClassOf<TGsToolItem, TComponent*>;
+
+class TGsToolButton : public TGsToolItem {
+ public:
+  explicit TGsToolButton(TComponent* AOwner) : TGsToolItem(AOwner) {}
+  ~TGsToolButton() override;
+  const String& Hint() const { return hint_; }
+  void SetHint(const String& Value) { hint_ = Value; }
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int Value);
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* Value);
+
+  TSize GetItemSize() override;
+  void Paint(const TRect& Rect, TGsToolItemState State) override;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  String hint_;
+  int imageIndex_ = -1;
+  TPopupMenu* popupMenu_ = nullptr;
+};
+
+class TGsToolSeparator : public TGsToolItem {
+ public:
+  explicit TGsToolSeparator(TComponent* AOwner) : TGsToolItem(AOwner) {}
+  TSize GetItemSize() override;
+  void Paint(const TRect& Rect, TGsToolItemState State) override;
+};
+
+// The toolbar's list of items (it does not own them as components; the toolbar does).
+class TGsToolbarItems : public TObject {
+ public:
+  explicit TGsToolbarItems(TGsToolbar* Toolbar) : toolbar_(Toolbar) {}
+  ~TGsToolbarItems() override;
+  TGsToolbar* Toolbar() const { return toolbar_; }
+
+  int GetCount() const { return static_cast<int>(list_.size()); }
+  TGsToolItem* GetItem(int Index) const { return list_.at(static_cast<size_t>(Index)); }
+  void SetItem(int, TGsToolItem*) {}
+  int IndexOf(const TGsToolItem* Item) const;
+  void AddItem(TGsToolItem* Item);
+  // A new item of ItemClass owned by the toolbar, added at the end of the list.
+  TGsToolItem* Add(const TGsToolItemClass& ItemClass);
+  void Remove(TGsToolItem* Item);
+  void Move(int Cur, int New);
+  void Clear();
+
+ private:
+  friend class TGsToolbar;
+  TGsToolbar* toolbar_;
+  std::vector<TGsToolItem*> list_;
+};
+
+// A gradient bar with a left group of items laid out from the left edge and a right group from the right edge.
+class TGsToolbar : public TCustomControl {
+ public:
+  explicit TGsToolbar(TComponent* AOwner);
+  ~TGsToolbar() override;
+
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+  TGsToolbarItems* Items() const { return items_.get(); }
+  // The toolbar's own list cannot be replaced: assigning another list copies nothing.
+  void SetItems(TGsToolbarItems* /*Value*/) {}
+  TGsToolItem* HoverItem() const { return hoverItem_; }
+  void SetHoverItem(TGsToolItem* Item);
+  TGsToolItem* DownItem() const { return downItem_; }
+  void SetDownItem(TGsToolItem* Item);
+  // Moves item Index to Value's group, and with it every item after it (right) or before it (left).
+  void SetPosition(int Index, TGsToolbarItemPosition Value);
+  int IndexOf(const TGsToolItem* Item) const { return items_->IndexOf(Item); }
+  TRect GetItemRect(const TGsToolItem* Item);
+  TGsToolItem* GetItemAtPos(int X, int Y);
+  void RefreshItem(const TGsToolItem* Item);
+
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
+  TComponent* GetChildOwner() override { return nullptr; }
+  void SetChildOrder(TComponent*, int) override {}
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  friend class TGsToolbarItems;
+  struct TSpan {
+    TGsToolItem* Item;
+    int Left, Right;
+  };
+  // The visible items in walking order: the left group from the left, then the right group from the right.
+  std::vector<TSpan> Layout();
+  // The list forgets Item: the hover and down references go with it.
+  void ItemRemoved(TGsToolItem* Item);
+
+  TGsToolItem* hoverItem_ = nullptr;
+  TCustomImageList* images_ = nullptr;
+  std::unique_ptr<TGsToolbarItems> items_;
+  TGsToolItem* downItem_ = nullptr;
 };
 
 }  // namespace Gscollection
