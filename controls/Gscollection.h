@@ -653,4 +653,69 @@ class TGsToolbar : public TCustomControl {
   TGsToolItem* downItem_ = nullptr;
 };
 
+// ---- Expand panel -----------------------------------------------------------------------------------------
+// A container with an open/close button and a header line; collapsed it shrinks to its header strip and hides
+// its children, expanded it returns to its full height (streamed as "FullHeight").
+class TGsExpandPanel : public TCustomControl {
+ public:
+  explicit TGsExpandPanel(TComponent* AOwner);
+  ~TGsExpandPanel() override;
+
+  int ButtonLeft() const { return buttonLeft_; }
+  void SetButtonLeft(int Value) { buttonLeft_ = Value; }
+  int ButtonTop() const { return buttonTop_; }
+  void SetButtonTop(int Value) { buttonTop_ = Value; }
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value);
+  const String& ExpandedText() const { return expandedText_; }
+  void SetExpandedText(const String& Value);
+  const String& CollapsedText() const { return collapsedText_; }
+  void SetCollapsedText(const String& Value);
+  bool ResizeForm() const { return resizeForm_; }
+  void SetResizeForm(bool Value) { resizeForm_ = Value; }
+  int FullHeight() const { return fullHeight_; }
+  bool Down() const { return down_; }
+  bool Hover() const { return hover_; }
+  TRect ButtonRect() const { return TRect{buttonLeft_, buttonTop_, buttonLeft_ + 19, buttonTop_ + 19}; }
+  int CollapsedHeight() const { return buttonTop_ + 29; }
+  // The name of the button face for the present state.
+  String ButtonResourceName() const;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnExpand;
+
+ protected:
+  void Paint() override;
+  void AdjustClientRect(TRect& Rect) override;
+  void DefineProperties(TFiler* Filer) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  virtual void DoExpand();
+  void SetDown(bool Value);
+  void SetHover(bool Value);
+  void RefreshButton();
+  void HideChildrens();
+  void ShowChildrens();
+
+ private:
+  void DoMarginsChange(TObject* Sender);
+  void ReadFullHeight(TReader* Reader);
+  void WriteFullHeight(TWriter* Writer);
+
+  int buttonLeft_ = 10;
+  int buttonTop_ = 10;
+  bool down_ = false;
+  int fullHeight_ = 0;
+  bool hover_ = false;
+  bool expanded_ = true;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  String expandedText_;
+  String collapsedText_;
+  bool resizeForm_ = false;
+};
+
 }  // namespace Gscollection
