@@ -718,4 +718,139 @@ class TGsExpandPanel : public TCustomControl {
   bool resizeForm_ = false;
 };
 
+// ---- Info panel -------------------------------------------------------------------------------------------
+enum TInfoPanelOption { ipBorder, ipStaticPanel, ipHtmlText };
+using TInfoPanelOptions = Set<TInfoPanelOption>;
+
+// A window-less information box: border, background, glyph, bold caption and a plain or HTML body; it reacts
+// to the mouse like a flat button and opens its popup menu on a left click. Hovered, the text keeps Font.Color.
+class TGsInfoPanel : public TGraphicControl {
+ public:
+  explicit TGsInfoPanel(TComponent* AOwner);
+  ~TGsInfoPanel() override;
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  Gsclasses::TButtonState ButtonState() const { return buttonState_; }
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  Gsclasses::TFillPaintStyle FillStyle() const { return fillStyle_; }
+  void SetFillStyle(Gsclasses::TFillPaintStyle Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  int Indent() const { return indent_; }
+  void SetIndent(int Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value);
+  TInfoPanelOptions Options() const { return options_; }
+  void SetOptions(TInfoPanelOptions Value);
+  TGsMargins* OuterMargins() const { return outerMargins_.get(); }
+  void SetOuterMargins(TGsMargins* Value);
+  int Spacing() const { return spacing_; }
+  void SetSpacing(int Value);
+  const String& Text() const { return text_; }
+  void SetText(const String& Value);
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+  TVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
+  void SetVerticalAlignment(TVerticalAlignment Value);
+  Gsclasses::TWrapKind WrapKind() const { return wrapKind_; }
+  void SetWrapKind(Gsclasses::TWrapKind Value);
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  virtual void ChangeState(Gsclasses::TButtonState Value);
+  virtual void GetPaintColors(TColor& BorderColor, TColor& FillColor, TColor& TextColor);
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void ApplyTransparentColor(TColor Value);
+  void DoGlyphChange(TObject* Sender);
+
+ private:
+  void DoMarginsChange(TObject* Sender);
+
+  TAlignment alignment_ = taLeftJustify;
+  TColor borderColor_ = clBlack;
+  Gsclasses::TButtonState buttonState_;
+  String caption_;
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  Gsclasses::TFillPaintStyle fillStyle_ = Gsclasses::fsSolid;
+  std::unique_ptr<TBitmap> glyph_;
+  int indent_ = 4;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  TInfoPanelOptions options_;
+  std::unique_ptr<TGsMargins> outerMargins_;
+  int spacing_ = 2;
+  String text_;
+  TColor transparentColor_ = clNone;
+  TVerticalAlignment verticalAlignment_ = taAlignTop;
+  Gsclasses::TWrapKind wrapKind_ = Gsclasses::wkNone;
+};
+
+// ---- Option button ----------------------------------------------------------------------------------------
+// A large flat command button: glyph, bold caption and a wrapped description; raised under the pointer and
+// sunken while pressed.
+class TGsOptionButton : public TCustomControl {
+ public:
+  explicit TGsOptionButton(TComponent* AOwner);
+  ~TGsOptionButton() override;
+
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  int GlyphIndent() const { return glyphIndent_; }
+  void SetGlyphIndent(int Value);
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value);
+  // clNone: each bitmap's own bottom-left pixel.
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+  Gsclasses::TWrapKind WrapKind() const { return wrapKind_; }
+  void SetWrapKind(Gsclasses::TWrapKind Value) { wrapKind_ = Value; }
+  const String& Text() const { return text_; }
+  void SetText(const String& Value);
+  bool FixedMargin() const { return fixedMargin_; }
+  void SetFixedMargin(bool Value);
+  int TextSpacing() const { return textSpacing_; }
+  void SetTextSpacing(int Value);
+  bool Hover() const { return hover_; }
+  bool Pressed() const { return pressed_; }
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoGlyphChange(TObject* Sender);
+  void ApplyTransparency();
+
+ private:
+  void DoMarginsChange(TObject* Sender);
+
+  bool pressed_ = false;
+  std::unique_ptr<TBitmap> glyph_;
+  std::unique_ptr<TBitmap> disabledGlyph_;
+  bool hover_ = false;
+  bool transparent_ = false;
+  int glyphIndent_ = 5;
+  String caption_;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  TColor transparentColor_ = clNone;
+  Gsclasses::TWrapKind wrapKind_ = Gsclasses::wkWordWrap;
+  String text_;
+  bool fixedMargin_ = false;
+  int textSpacing_ = 2;
+};
+
 }  // namespace Gscollection
