@@ -853,4 +853,35 @@ class TGsOptionButton : public TCustomControl {
   int textSpacing_ = 2;
 };
 
+// ---- HTML hint window -------------------------------------------------------------------------------------
+// Carries the text indent of the program's hint windows; placed on the main form.
+class TGsHint : public TComponent {
+ public:
+  explicit TGsHint(TComponent* AOwner) : TComponent(AOwner), indent_(std::make_unique<TGsIndent>()) {}
+  TGsIndent* Indent() const { return indent_.get(); }
+  void SetIndent(TGsIndent* Value) { indent_->Assign(Value); }
+
+ private:
+  std::unique_ptr<TGsIndent> indent_;
+};
+
+// A hint window that renders its text as the suite's small HTML and takes the rendered size plus 8. Install it
+// with Application->SetHintWindowClass(THintWindowClass::Of<TGsHintWindow>()).
+class TGsHintWindow : public THintWindow {
+ public:
+  explicit TGsHintWindow(TComponent* AOwner) : THintWindow(AOwner) {}
+  void ActivateHint(const TRect& Rect, const String& Hint) override;
+  // The first TGsHint the main form owns; nil without a main form or without one.
+  static TGsHint* GetHintComponent();
+  const String& HintText() const { return hintText_; }
+
+ protected:
+  void Paint() override;
+
+ private:
+  // The indent of the main form's TGsHint, found anew each time (it may have been freed); none without one.
+  static Gsclasses::TIndent HintIndent();
+  String hintText_;
+};
+
 }  // namespace Gscollection
