@@ -43,3 +43,7 @@ void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorPaletteItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 // Groups of the "Standalone B" page.
 void AddStandaloneSimpleItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandalonePanelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+
+// --hint: pages that have one show an HTML hint window over themselves for the screenshot.
+extern bool ShowHintWindow;

@@ -1,9 +1,8 @@
 // The "Standalone B" page's simple controls: labels tied around an edit, group headers in each fill, a tree
-// view plain and as HTML, a progress bar with a container, and an icon list with its second item hovered.
+// view plain and as HTML, a progress bar with a container, and an icon list with its second item selected.
 
 #include "DemoForm.h"
 #include "controls/Gscollection.h"
-#include "platform/qt/SyntheticInput.h"
 #include "platform/vcl/ImgList.h"
 
 using namespace Gscollection;
@@ -87,21 +86,23 @@ void AddTrees(TTabSheet* Sheet, int X, int Y) {
 }
 
 void AddBars(TTabSheet* Sheet, int X, int Y) {
-  Caption(Sheet, X, Y, "TGsProgressBar and TGsContainer");
+  Caption(Sheet, X, Y, "TGsProgressBar (a control bar, no display) and TGsContainer");
   auto* bar = new TGsProgressBar(Sheet);
   bar->SetParent(Sheet);
   bar->SetBounds(X, Y + 18, 260, 22);
+  bar->SetColor(clMoneyGreen);
   auto* box = new TGsContainer(Sheet);
   box->SetParent(Sheet);
   box->SetBounds(X, Y + 46, 260, 30);
+  box->SetColor(clWindow);
   auto* inside = new TButton(box);
   inside->SetParent(box);
   inside->SetBounds(4, 3, 120, 24);
   inside->SetCaption("In the container");
 }
 
-void AddIconList(TTabSheet* Sheet, int X, int Y, TDemoPage& Page) {
-  Caption(Sheet, X, Y, "TGsIconList: item 1 selected, item 2 hovered");
+void AddIconList(TTabSheet* Sheet, int X, int Y) {
+  Caption(Sheet, X, Y, "TGsIconList: item 1 selected (enlarged)");
   auto* images = new TImageList(Sheet, 32, 32);
   const TColor colours[] = {clRed, clGreen, clBlue, clOlive, clPurple, clTeal};
   for (TColor colour : colours) {
@@ -120,18 +121,14 @@ void AddIconList(TTabSheet* Sheet, int X, int Y, TDemoPage& Page) {
   list->SetImages(images);
   for (const char* name : {"Red", "Green", "Blue", "Olive", "Purple", "Teal"}) list->Items()->Add(name);
   list->SetItemIndex(1);
-  Page.OpenForScreenshot.push_back([list] {
-    const TRect r = list->GetItemRect(2, false);
-    platform_detail::platform_qt::input::MouseMove(list->Handle(), POINT{r.left + 10, r.top + 10});
-  });
 }
 
 }  // namespace
 
-void AddStandaloneSimpleItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
+void AddStandaloneSimpleItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   AddLabels(Sheet, Area.left, Area.top);
   AddGroupHeaders(Sheet, Area.left, Area.top + 110);
   AddTrees(Sheet, Area.left, Area.top + 238);
   AddBars(Sheet, Area.left, Area.top + 370);
-  AddIconList(Sheet, Area.left, Area.top + 460, Page);
+  AddIconList(Sheet, Area.left, Area.top + 460);
 }

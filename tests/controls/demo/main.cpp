@@ -1,5 +1,6 @@
-// The control suite's gallery. --page NAME shows that page, --classic switches theming off, and
-// --screenshot PATH shows the page, opens what it opens, saves a picture of the screen to PATH and ends.
+// The control suite's gallery. --page NAME shows that page, --classic switches theming off, --hint shows an HTML
+// hint window over pages that have one, and --screenshot PATH shows the page, opens what it opens, saves a
+// picture of the screen to PATH and ends.
 
 #include <cstdio>
 #include <cstring>
@@ -30,8 +31,10 @@ int main(int argc, char** argv) {
       page = argv[++i];
     } else if (std::strcmp(argv[i], "--classic") == 0) {
       classic = true;
+    } else if (std::strcmp(argv[i], "--hint") == 0) {
+      ShowHintWindow = true;
     } else {
-      std::fprintf(stderr, "usage: controls_demo [--page NAME] [--classic] [--screenshot PATH]\n");
+      std::fprintf(stderr, "usage: controls_demo [--page NAME] [--classic] [--hint] [--screenshot PATH]\n");
       return 2;
     }
   }
