@@ -884,4 +884,125 @@ class TGsHintWindow : public THintWindow {
   String hintText_;
 };
 
+// ---- Path control -----------------------------------------------------------------------------------------
+class TGsPathNode : public Gsclasses::TGsTreeNode {
+ public:
+  TGsPathNode() = default;
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int Value) { imageIndex_ = Value; }
+
+ private:
+  int imageIndex_ = -1;
+};
+
+class TGsPathNodes : public Gsclasses::TGsTreeNodes {
+ public:
+  using Gsclasses::TGsTreeNodes::TGsTreeNodes;
+  // The node at Index of the depth-first list; EInvalidCast for a node of another class.
+  TGsPathNode* GetPathItem(int Index) const;
+
+ protected:
+  Gsclasses::TGsTreeNodeClass GetTreeNodeClass() const override {
+    return Gsclasses::TGsTreeNodeClass::Of<TGsPathNode>();
+  }
+};
+
+enum TPathButtonStyle { bsDefault, bsOffice2007 };
+enum TPathItemPart { pipTitle, pipButton };
+enum TPathItemDrawStyleItem { pdsButtonDown, pdsDown, pdsButtonHover, pdsHover, pdsTitleHover };
+using TPathItemDrawStyle = Set<TPathItemDrawStyleItem>;
+using TNodeNotifyEvent = TEvent<void(TObject* Sender, TGsPathNode* Node)>;
+
+// A breadcrumb bar: the path from the top of its node tree to the selected node as a row of buttons, each with
+// an arrow part that drops down the node's children; a root button drops down the top level.
+class TGsPathControl : public TCustomControl {
+ public:
+  explicit TGsPathControl(TComponent* AOwner);
+  ~TGsPathControl() override;
+
+  TPathButtonStyle ButtonStyle() const { return buttonStyle_; }
+  void SetButtonStyle(TPathButtonStyle Value);
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+  TGsPathNodes* Items() const { return items_.get(); }
+  TGsPathNode* Selected() const { return selected_; }
+  void SetSelected(TGsPathNode* Value);
+  bool EnableVisualStyles() const { return enableVisualStyles_; }
+  void SetEnableVisualStyles(bool Value);
+  TPopupMenu* DropDownMenu() const { return menu_; }
+  TGsPathNode* HoverItem() const { return hoverItem_; }
+  TPathItemPart HoverPart() const { return hoverPart_; }
+  TGsPathNode* DownItem() const { return downItem_; }
+  TGsPathNode* LastMenuItem() const { return lastMenuItem_; }
+  bool MenuArmed() const { return menuArmed_; }
+  int FirstVisibleLevel() const { return firstVisibleLevel_; }
+  bool RootItemHover() const { return rootHover_; }
+  bool RootItemDown() const { return rootDown_; }
+
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate();
+  int GetRootItemWidth() const { return 32; }
+  TRect GetRootItemRect() { return TRect{0, 0, 32, ClientHeight()}; }
+  virtual int GetPopupButtonWidth();
+  virtual int GetItemWidth(TGsPathNode* Node);
+  TGsPathNode* GetSelectedItem(int Level) const;
+  // Without a selected node: an empty rectangle and no item.
+  TRect GetItemRect(TGsPathNode* Node);
+  TGsPathNode* GetItemAtPos(int X, int Y);
+  TGsPathNode* GetItemAtPos(int X, int Y, TPathItemPart& Part);
+  int GetFirstItem();
+  void SetPopupItems(TGsPathNode* Node);
+  void Dispatch(TMessage& Message) override;
+
+  TNodeNotifyEvent OnPopup;
+  TNotifyEvent OnSelect;
+  TNodeNotifyEvent OnItemMouseMove;
+
+ protected:
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void DoItemMouseEnter(TGsPathNode* Node);
+  virtual void DoNodeDeleted(TObject* Sender, Gsclasses::TGsTreeNode* Node);
+  virtual void DoPopup(TGsPathNode* Node);
+  virtual void DoSelect();
+  void RefreshItem(TGsPathNode* Node);
+  void RefreshRootItem();
+  void SetRootItemHover(bool Value);
+  void SetRootItemDown(bool Value);
+  void DrawRootItem(TPathItemDrawStyle Style);
+  void DrawItems();
+  void DrawItem(const TRect& Rect, TGsPathNode* Node, TPathItemDrawStyle Style);
+  void DrawButtonEdge(const TRect& Rect, TButtonEdge Edge, TPathButtonState State);
+  void DrawArrow(const TRect& Button, bool Down);
+
+ private:
+  struct TSpan {
+    TGsPathNode* Node;
+    int Left, Right;
+  };
+  std::vector<TSpan> Spans();
+  void DoMenuItemClick(TObject* Sender);
+
+  bool menuButtonDown_ = false;
+  TPathButtonStyle buttonStyle_ = bsDefault;
+  TGsPathNode* downItem_ = nullptr;
+  bool menuArmed_ = true;
+  int firstVisibleLevel_ = 0;
+  TGsPathNode* hoverItem_ = nullptr;
+  TPathItemPart hoverPart_ = pipTitle;
+  TCustomImageList* images_ = nullptr;
+  std::unique_ptr<TGsPathNodes> items_;
+  TGsPathNode* lastMenuItem_ = nullptr;
+  TPopupMenu* menu_ = nullptr;
+  bool rootDown_ = false;
+  bool rootHover_ = false;
+  TGsPathNode* selected_ = nullptr;
+  bool enableVisualStyles_ = true;
+  int updateCount_ = 0;
+  bool selectPending_ = false;
+};
+
 }  // namespace Gscollection
