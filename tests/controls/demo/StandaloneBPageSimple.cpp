@@ -1,5 +1,5 @@
 // The "Standalone B" page's simple controls: labels tied around an edit, group headers in each fill, a tree
-// view plain and as HTML, a progress bar with a container, and an icon list with its second item selected.
+// view plain and as HTML, a progress bar with a container, path controls, and an icon list with its second item selected.
 
 #include "DemoForm.h"
 #include "controls/Gscollection.h"
@@ -86,19 +86,46 @@ void AddTrees(TTabSheet* Sheet, int X, int Y) {
 }
 
 void AddBars(TTabSheet* Sheet, int X, int Y) {
-  Caption(Sheet, X, Y, "TGsProgressBar (a control bar, no display) and TGsContainer");
+  Caption(Sheet, X, Y, "TGsProgressBar, TGsContainer");
   auto* bar = new TGsProgressBar(Sheet);
   bar->SetParent(Sheet);
-  bar->SetBounds(X, Y + 18, 260, 22);
+  bar->SetBounds(X, Y + 18, 190, 22);
   bar->SetColor(clMoneyGreen);
   auto* box = new TGsContainer(Sheet);
   box->SetParent(Sheet);
-  box->SetBounds(X, Y + 46, 260, 30);
+  box->SetBounds(X, Y + 46, 190, 30);
   box->SetColor(clWindow);
   auto* inside = new TButton(box);
   inside->SetParent(box);
   inside->SetBounds(4, 3, 120, 24);
   inside->SetCaption("In the container");
+}
+
+void AddPath(TTabSheet* Sheet, int X, int Y) {
+  Caption(Sheet, X, Y, "TGsPathControl: over a small tree");
+  auto* path = new TGsPathControl(Sheet);
+  path->SetParent(Sheet);
+  path->SetBounds(X, Y + 18, 212, 21);
+  auto add = [path](Gsclasses::TGsTreeNode* parent, const char* text) {
+    auto* node = static_cast<TGsPathNode*>(path->Items()->AddChild(parent));
+    node->SetText(text);
+    return node;
+  };
+  TGsPathNode* programs = add(nullptr, "Programs");
+  TGsPathNode* tools = add(programs, "Tools");
+  add(programs, "Games");
+  TGsPathNode* editors = add(tools, "Editors");
+  add(editors, "Text");
+  add(nullptr, "Updates");
+  path->SetSelected(editors);
+  auto* office = new TGsPathControl(Sheet);
+  office->SetParent(Sheet);
+  office->SetBounds(X, Y + 46, 212, 21);
+  office->SetButtonStyle(bsOffice2007);
+  TGsPathNode* root = static_cast<TGsPathNode*>(office->Items()->AddChild(nullptr));
+  root->SetText("Scheme look");
+  static_cast<TGsPathNode*>(office->Items()->AddChild(root))->SetText("Child");
+  office->SetSelected(root);
 }
 
 void AddIconList(TTabSheet* Sheet, int X, int Y) {
@@ -130,5 +157,6 @@ void AddStandaloneSimpleItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   AddGroupHeaders(Sheet, Area.left, Area.top + 110);
   AddTrees(Sheet, Area.left, Area.top + 238);
   AddBars(Sheet, Area.left, Area.top + 370);
+  AddPath(Sheet, Area.left + 200, Area.top + 370);
   AddIconList(Sheet, Area.left, Area.top + 460);
 }
