@@ -1,6 +1,7 @@
 // The group header strip, the painted tree view, and the two near-bare controls (progress bar, container).
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 
@@ -21,11 +22,13 @@ TGsGroupHeader::TGsGroupHeader(TComponent* AOwner) : TGraphicControl(AOwner), gl
 
 TGsGroupHeader::~TGsGroupHeader() { glyph_->OnChange = nullptr; }
 
-void TGsGroupHeader::ApplyTransparentColor(TColor Value) {
-  if (glyph_->Empty()) return;
-  glyph_->SetTransparentColor(Value);
-  glyph_->SetTransparent(Value != clNone);
+void detail::ApplyGlyphTransparentColor(TBitmap* Glyph, TColor Color) {
+  if (Glyph->Empty()) return;
+  Glyph->SetTransparentColor(Color);
+  Glyph->SetTransparent(Color != clNone);
 }
+
+void TGsGroupHeader::ApplyTransparentColor(TColor Value) { detail::ApplyGlyphTransparentColor(glyph_.get(), Value); }
 
 void TGsGroupHeader::DoGlyphChange(TObject*) {
   Invalidate();

@@ -2,6 +2,7 @@
 // the pointer like buttons.
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 #include "platform/vcl/Menus.h"
@@ -126,11 +127,7 @@ void TGsInfoPanel::SetWrapKind(Gsclasses::TWrapKind Value) {
   Invalidate();
 }
 
-void TGsInfoPanel::ApplyTransparentColor(TColor Value) {
-  if (glyph_->Empty()) return;
-  glyph_->SetTransparentColor(Value);
-  glyph_->SetTransparent(Value != clNone);
-}
+void TGsInfoPanel::ApplyTransparentColor(TColor Value) { detail::ApplyGlyphTransparentColor(glyph_.get(), Value); }
 
 void TGsInfoPanel::DoGlyphChange(TObject*) {
   Invalidate();
