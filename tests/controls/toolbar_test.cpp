@@ -55,7 +55,7 @@ TEST_F(ToolbarTest, EachGroupIsLaidOutFromItsOwnEdge) {
       items[static_cast<size_t>(i)]->SetPosition(c.positions[static_cast<size_t>(i)]);
       items[static_cast<size_t>(i)]->SetVisible(c.visible[static_cast<size_t>(i)]);
     }
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Span(bar, items[static_cast<size_t>(i)]), c.spans[static_cast<size_t>(i)]) << i;
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Span(bar, items[i]), c.spans[i]) << i;
     // Spans include both ends: the shared border pixel answers the first item in walking order.
     const TRect first = bar->GetItemRect(items[0]);
     EXPECT_EQ(bar->GetItemAtPos(first.right, 5), c.positions[0] == tipLeft ? items[0] : items[1]);

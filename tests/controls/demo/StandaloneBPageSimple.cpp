@@ -1,5 +1,6 @@
 // The "Standalone B" page's simple controls: labels tied around an edit, group headers in each fill, a tree
-// view plain and as HTML, a progress bar with a container, path controls, and an icon list with its second item selected.
+// view plain and as HTML, a progress bar with a container, path controls, and an icon list with its second
+// item selected.
 
 #include "DemoForm.h"
 #include "controls/Gscollection.h"
