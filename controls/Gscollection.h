@@ -189,7 +189,8 @@ class TGsButton : public TCustomControl {
 
 }  // namespace Gscollection
 
-// ==== Associated label, group header, tree view, progress bar and container ================================
+// ==== Stand-alone controls: label, image, panels and headers, path control, option button, tree view, expand
+// panel, icon list, HTML hint, toolbar ======================================================================
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
