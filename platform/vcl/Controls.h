@@ -35,6 +35,8 @@ enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bs
 using TBorderStyle = TFormBorderStyle;
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 // The bevels a windowed control can draw inside its non-client area (BevelKind other than bkNone).
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
@@ -77,6 +79,18 @@ using TMouseWheelEvent =
     TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = TEvent<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+// Drag-and-drop and docking events. Nothing in this layer drags or docks controls, so no control raises them;
+// forms keep them, and the drag and dock properties, as the class library's published surface.
+class TControl;
+class TDragDockObject;
+using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TDockOverEvent =
+    TEvent<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TGetSiteInfoEvent =
+    TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 using TCanResizeEvent = TEvent<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TConstrainedResizeEvent =
     TEvent<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
@@ -217,6 +231,10 @@ class TControl : public TComponent {
   void SetHelpContext(int Value) { helpContext_ = Value; }
   TDragMode DragMode() const { return dragMode_; }
   void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+  TDragKind DragKind() const { return dragKind_; }
+  void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
   // The action the control follows: its caption, enabled state, hint, visibility and help context come
   // from the action, and a click runs it (unless OnClick was set to another handler afterwards).
   TBasicAction* Action() const;
@@ -265,6 +283,10 @@ class TControl : public TComponent {
   TCanResizeEvent OnCanResize;
   TConstrainedResizeEvent OnConstrainedResize;
   TContextPopupEvent OnContextPopup;
+  TDragDropEvent OnDragDrop;
+  TDragOverEvent OnDragOver;
+  TEndDragEvent OnEndDrag;
+  TEndDragEvent OnEndDock;
 
  protected:
   friend class TWinControl;
@@ -365,6 +387,8 @@ class TControl : public TComponent {
   TPopupMenu* popupMenu_ = nullptr;
   int helpContext_ = 0;
   TDragMode dragMode_ = dmManual;
+  TDragKind dragKind_ = dkDrag;
+  TCursor dragCursor_ = crDrag;
   TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState controlState_;
   int wheelAccumulator_ = 0;
@@ -436,6 +460,13 @@ class TWinControl : public TControl {
   void SetCtl3D(bool Value) { ctl3D_ = Value; }
   bool ParentCtl3D() const { return parentCtl3D_; }
   void SetParentCtl3D(bool Value) { parentCtl3D_ = Value; }
+  bool DockSite() const { return dockSite_; }
+  void SetDockSite(bool Value) { dockSite_ = Value; }
+  bool UseDockManager() const { return useDockManager_; }
+  void SetUseDockManager(bool Value) { useDockManager_ = Value; }
+  TDockDropEvent OnDockDrop;
+  TDockOverEvent OnDockOver;
+  TGetSiteInfoEvent OnGetSiteInfo;
 
   void DisableAlign();
   void EnableAlign();
@@ -555,6 +586,8 @@ class TWinControl : public TControl {
   bool doubleBuffered_ = false;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;
+  bool dockSite_ = false;
+  bool useDockManager_ = false;
   int alignLevel_ = 0;
   bool recreating_ = false;
 };
