@@ -15,6 +15,7 @@
 
 namespace Gspopupcontrol {
 class TGsMiniButton;
+class TGsPopupControl;
 }
 
 namespace Gsedit {
@@ -667,6 +668,149 @@ class TGsMonthCalendar : public TCustomControl {
   Gspopupcontrol::TGsMiniButton* todayButton_ = nullptr;
   String todayCaption_ = "Today";
   Word year_ = 1;
+};
+
+// ---- Button edits and the popup edit base --------------------------------------------------------------------
+enum TGsEditOption { epDisablePaste, epDisableTyping };
+using TGsEditOptions = Set<TGsEditOption>;
+
+// Makers of the embedded button and of the popup. C++ calls no override from a base constructor, so a class
+// hands its makers to the base constructor; GetButtonClass and GetPopupControlClass answer them afterwards.
+using TGsSmallButtonClass = TGsSmallButton* (*)(TComponent* AOwner);
+using TGsPopupControlClass = Gspopupcontrol::TGsPopupControl* (*)(TComponent* AOwner);
+
+// The edit with a small button at its right edge and, in the popup edits, a popup it owns.
+class TGsCustomButtonEdit : public TGsEdit {
+ public:
+  explicit TGsCustomButtonEdit(TComponent* AOwner) : TGsCustomButtonEdit(AOwner, nullptr) {}
+  ~TGsCustomButtonEdit() override;
+
+  // ---- New virtual operations (in this order) ----
+  virtual void CreatePopupControl() {}
+  virtual TGsSmallButtonClass GetButtonClass();
+  virtual TGsPopupControlClass GetPopupControlClass();
+  virtual void ApplyInput(const String& Text);
+  // Fills and sizes the popup before it opens; may move the screen point it opens at.
+  virtual void BeforeDrop(TPoint& Point) { (void)Point; }
+  virtual void DoDropDownInput(TObject* Sender, const String& Text);
+  virtual void UpdateButton();
+
+  TGsEditOptions Options() const { return options_; }
+  void SetOptions(TGsEditOptions Value) { options_ = Value; }
+  bool ShowButton() const { return showButton_; }
+  void SetShowButton(bool Value);
+  TGsSmallButton* Button() const { return button_; }
+  Gspopupcontrol::TGsPopupControl* PopupControl() const { return popupControl_; }
+
+  void UpdateEditMargins(int& Left, int& Right) override;
+  void BeginEditing() override;
+  void DoDropDownDeactivate(TObject* Sender);
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnButtonClick;
+  TNotifyEvent OnButtonDown;
+
+ protected:
+  TGsCustomButtonEdit(TComponent* AOwner, TGsSmallButtonClass ButtonClass);
+  void CreateWnd() override;
+  virtual void DoButtonClick(TObject* Sender);
+  virtual void DoButtonDown(TObject* Sender);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  // Raised through the button's events, so that a subclass's replacement of the handler is the one called.
+  void ButtonReleased(TObject* Sender) { DoButtonClick(Sender); }
+  void ButtonPressed(TObject* Sender) { DoButtonDown(Sender); }
+  Gspopupcontrol::TGsPopupControl* popupControl_ = nullptr;  // owned as a component, freed first
+
+ private:
+  TGsSmallButtonClass buttonClass_;
+  TGsSmallButton* button_ = nullptr;  // owned as a component
+  TGsEditOptions options_;
+  bool showButton_ = true;
+};
+
+// The button edit with a push button that shows a caption and/or a glyph; Ctrl+Enter clicks it.
+class TGsButtonEdit : public TGsCustomButtonEdit {
+ public:
+  explicit TGsButtonEdit(TComponent* AOwner);
+  ~TGsButtonEdit() override;
+
+  TBitmap* ButtonGlyph() const { return buttonGlyph_.get(); }
+  void SetButtonGlyph(TBitmap* Value);
+  String ButtonCaption() const { return buttonCaption_; }
+  void SetButtonCaption(const String& Value);
+  int ButtonWidth() const { return buttonWidth_; }
+  void SetButtonWidth(int Value);
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void ApplyTransparency();
+
+ private:
+  std::unique_ptr<TBitmap> buttonGlyph_;
+  String buttonCaption_;
+  int buttonWidth_ = 21;
+  TColor transparentColor_ = clNone;
+};
+
+enum TDrawingOptions { doNormal, doBackgroundOnly, doCustom, doCustomOnly };
+enum TDropDownStyle { dsDropDown, dsDropDownList };
+
+// The edit with a drop-down arrow and the whole drop-down protocol: opening the popup below the edit, closing
+// it, taking a value from it, the keys that open and close it and the list look of a read-only drop-down.
+class TGsPopupEdit : public TGsCustomButtonEdit {
+ public:
+  explicit TGsPopupEdit(TComponent* AOwner);
+
+  virtual void SetStyle(TDropDownStyle Value);
+
+  TDrawingOptions DrawingOptions() const { return drawingOptions_; }
+  void SetDrawingOptions(TDrawingOptions Value) { drawingOptions_ = Value; }
+  bool DroppedDown() const { return droppedDown_; }
+  void SetDroppedDown(bool Value);
+  TDropDownStyle Style() const { return style_; }
+  bool HideFocus() const { return hideFocus_; }
+  void SetHideFocus(bool Value);
+  // The edit's colour; clHighlight while a focused list-style edit is no in-place editor.
+  TColor GetFillColor();
+
+  bool GetDefaultDrawing() override { return style_ != dsDropDownList; }
+  void DoEditInfoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Paint() override;
+  void CreatePopupControl() override;
+  TGsSmallButtonClass GetButtonClass() override;
+  void DoDropDownInput(TObject* Sender, const String& Text) override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnPaint;
+
+ protected:
+  // For the popup edits with a popup of their own kind.
+  TGsPopupEdit(TComponent* AOwner, TGsPopupControlClass PopupClass);
+  TGsPopupControlClass GetPopupControlClass() override;
+  virtual void DoCloseUp();
+  virtual void DoPaint();
+  virtual void DoSelect();
+  void DoButtonDown(TObject* Sender) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void VisibleChanging() override;
+
+ private:
+  // The edit's bottom-left corner (one pixel to the left) on the screen, with the popup given the edit's font,
+  // width, text and cursor and then prepared by BeforeDrop.
+  TPoint PreparePopup();
+  TGsPopupControlClass popupClass_;
+  TDrawingOptions drawingOptions_ = doNormal;
+  bool droppedDown_ = false;
+  TDropDownStyle style_ = dsDropDown;
+  bool hideFocus_ = false;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

@@ -1,15 +1,62 @@
 #pragma once
-// The suite's popup unit, as far as it stands: the small windowless push button of the popups and the month
-// calendar.
+// The suite's popup unit: the drop-down window base of the popup edits and the small windowless push button of
+// the popups and the month calendar.
 
 #include <memory>
 
+#include "controls/Gsedit.h"
+#include "controls/Gsscrollcontrol.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 
 namespace Gspopupcontrol {
 
 enum TSmallButtonKind { sbkNormal, sbkTool };
+
+enum TDropMode { dmOpen, dmClosed };
+using TGsInputEvent = TEvent<void(TObject* Sender, const String& Text)>;
+
+// A borderless top-level window that never takes the activation (the focus stays in the edit that opened it).
+// It opens at a screen point inside the monitor's work area, holds the mouse while open, closes on a release
+// outside it or when the application is deactivated, and hands a chosen value to its edit as text.
+class TGsPopupControl : public Gsscrollcontrol::TGsControl {
+ public:
+  // The owner is the popup edit that creates it; any other owner fails at the first close.
+  explicit TGsPopupControl(TComponent* AOwner);
+
+  // ---- New virtual operations (in this order) ----
+  // What a release at (X, Y) chooses; the base chooses nothing it could know and raises EAbstractError.
+  virtual void AcquireValue(int X, int Y);
+  virtual void BeforePopup() {}
+  virtual void Popup(int X, int Y);
+  virtual void ClosePopup();
+
+  Gsedit::TGsPopupEdit* Owner() const { return owner_; }
+  TDropMode DropMode() const { return dropMode_; }
+  void SetDropMode(TDropMode Value) { dropMode_ = Value; }
+  bool FullyOpened() const { return fullyOpened_; }
+  void SetFullyOpened(bool Value) { fullyOpened_ = Value; }
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnDeactivate;
+  TGsInputEvent OnInput;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+  virtual void DoDeactivate();
+  virtual void DoInput(const String& Text);
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  Gsedit::TGsPopupEdit* owner_;
+  TDropMode dropMode_ = dmClosed;
+  bool fullyOpened_ = false;
+};
+
+// The plain popup of TGsPopupEdit.
+inline TGsPopupControl* NewPopupControl(TComponent* AOwner) { return new TGsPopupControl(AOwner); }
 
 // Pressed while the mouse button is held on it; clicks on release. Themed as a push button (sbkNormal) or a
 // tool button (sbkTool), classic with raised or sunken edges.
