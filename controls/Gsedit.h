@@ -11,11 +11,13 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace Gspopupcontrol {
 class TGsMiniButton;
 class TGsPopupControl;
+class TGsPopupList;
 }
 
 namespace Gsedit {
@@ -756,6 +758,11 @@ class TGsButtonEdit : public TGsCustomButtonEdit {
 };
 
 enum TDrawingOptions { doNormal, doBackgroundOnly, doCustom, doCustomOnly };
+// How a list item is shown: whole, by name, by value, or by value indented by the number its name holds.
+enum TItemsDisplayMode { dmDefault, dmNameList, dmValueList, dmIndentList };
+enum TGsItemStateItem { isSelected, isFocused };
+using TGsItemState = Set<TGsItemStateItem>;
+using TGsDrawItemEvent = TEvent<void(TObject* Sender, int Index, const TRect& Rect, TGsItemState State)>;
 enum TDropDownStyle { dsDropDown, dsDropDownList };
 
 // The edit with a drop-down arrow and the whole drop-down protocol: opening the popup below the edit, closing
@@ -811,6 +818,93 @@ class TGsPopupEdit : public TGsCustomButtonEdit {
   bool droppedDown_ = false;
   TDropDownStyle style_ = dsDropDown;
   bool hideFocus_ = false;
+};
+
+// ---- Combo boxes -------------------------------------------------------------------------------------------
+// The drop-down list edit: a popup edit whose popup lists its own Items; editable with type-ahead completion,
+// or a read-only pick list with incremental search.
+class TGsComboBox : public TGsPopupEdit {
+ public:
+  explicit TGsComboBox(TComponent* AOwner) : TGsComboBox(AOwner, nullptr) {}
+  ~TGsComboBox() override;
+
+  TItemsDisplayMode DisplayMode = dmDefault;
+  bool AutoDropDown = false;
+  bool AutoComplete = false;
+  TGsDrawItemEvent OnDrawItem;
+
+  TColor DropDownColor() const { return dropDownColor_; }
+  void SetDropDownColor(TColor Value) { dropDownColor_ = Value; }
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int Value) { dropDownCount_ = Value; }
+  TColor HighlightTextColor() const { return highlightTextColor_; }
+  void SetHighlightTextColor(TColor Value) { highlightTextColor_ = Value; }
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value) { images_ = Value; }
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value) { itemHeight_ = Value; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Index);
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* Value) { items_->Assign(Value); }
+  int ListWidth() const { return listWidth_; }
+  void SetListWidth(int Value) { listWidth_ = Value; }
+  TColor SelectionColor() const { return selectionColor_; }
+  void SetSelectionColor(TColor Value) { selectionColor_ = Value; }
+  unsigned AutoCompleteDelay() const { return autoCompleteDelay_; }
+  void SetAutoCompleteDelay(unsigned Value) { autoCompleteDelay_ = Value; }
+  const String& SearchText() const { return searchText_; }
+
+  void SetStyle(TDropDownStyle Value) override;
+  void ApplyInput(const String& Text) override { (void)Text; }
+  void BeforeDrop(TPoint& Point) override;
+  void DoDropDownInput(TObject* Sender, const String& Text) override;
+  void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
+
+  String GetItemName();
+  String GetItemValue();
+  String GetValueFromIndex(int Index);
+  bool IndexInRange(int Index);
+  int LocateKey(char Key);
+  // The first item with the longest exact common prefix with Text; -1 when no item shares a first character.
+  int SearchFor(const String& Text);
+  void SetTextFromItemIndex();
+  // Selects the first item that starts with Text (no case) and completes the text; whether one was found.
+  bool SelectItem(const String& Text);
+  Gspopupcontrol::TGsPopupList* PopupList() const;
+
+ protected:
+  TGsComboBox(TComponent* AOwner, TGsPopupControlClass PopupClass);
+  void Loaded() override;
+  virtual void DoDrawItem(TObject* Sender, int Index, const TRect& Rect, TGsItemState State);
+  void DoTextChange() override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+
+ private:
+  void Wheel(int Delta);
+  TColor dropDownColor_ = clWindow;
+  int dropDownCount_ = 8;
+  TColor highlightTextColor_ = clHighlightText;
+  TCustomImageList* images_ = nullptr;
+  int itemHeight_ = 16;
+  int itemIndex_ = -1;
+  std::unique_ptr<TStringList> items_;
+  int listWidth_ = 0;
+  TColor selectionColor_ = clHighlight;
+  String searchText_;
+  unsigned lastKeyTime_ = 0;
+  unsigned autoCompleteDelay_ = 750;
+};
+
+// The combo box of the screen's font names, each drawn in its own font.
+class TGsFontComboBox : public TGsComboBox {
+ public:
+  explicit TGsFontComboBox(TComponent* AOwner);
+  void BeforeDrop(TPoint& Point) override;
+  void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "controls/Gsscrollcontrol.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 
 namespace Gspopupcontrol {
 
@@ -58,6 +59,105 @@ class TGsPopupControl : public Gsscrollcontrol::TGsControl {
 // The plain popup of TGsPopupEdit.
 inline TGsPopupControl* NewPopupControl(TComponent* AOwner) { return new TGsPopupControl(AOwner); }
 
+// The list's display modes and row states live with the combo box that hands them on.
+using Gsedit::TItemsDisplayMode;
+using Gsedit::dmDefault;
+using Gsedit::dmNameList;
+using Gsedit::dmValueList;
+using Gsedit::dmIndentList;
+using Gsedit::TGsItemStateItem;
+using Gsedit::isSelected;
+using Gsedit::isFocused;
+using Gsedit::TGsItemState;
+using Gsedit::TGsDrawItemEvent;
+
+// The item list of the combo boxes: rows of ItemHeight over the owner's string list, the hovered row
+// highlighted, an owner-drawn scroll bar once there are more items than DropDownCount.
+class TGsPopupList : public TGsPopupControl {
+ public:
+  explicit TGsPopupList(TComponent* AOwner);
+
+  // ---- New virtual operations (in this order) ----
+  virtual int GetItemCount();
+  virtual int GetVertScrollMax();
+  virtual void DrawItem(int Index, const TRect& Rect);
+
+  void AcquireValue(int X, int Y) override;
+  void BeforePopup() override;
+  void Popup(int X, int Y) override;
+
+  TItemsDisplayMode DisplayMode() const { return displayMode_; }
+  void SetDisplayMode(TItemsDisplayMode Value) { displayMode_ = Value; }
+  TColor DropDownColor() const { return dropDownColor_; }
+  void SetDropDownColor(TColor Value) { dropDownColor_ = Value; }
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int Value) { dropDownCount_ = Value; }
+  TColor HighlightTextColor() const { return highlightTextColor_; }
+  void SetHighlightTextColor(TColor Value) { highlightTextColor_ = Value; }
+  int HoverIndex() const { return hoverIndex_; }
+  void SetHoverIndex(int Value);
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value) { images_ = Value; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Value);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value) { itemHeight_ = Value > 0 ? Value : 1; }
+  TStrings* Items() const { return items_; }
+  void SetItems(TStrings* Value) { items_ = Value; }
+  int OldHoverIndex() const { return oldHoverIndex_; }
+  TColor SelectionColor() const { return selectionColor_; }
+  void SetSelectionColor(TColor Value) { selectionColor_ = Value; }
+  bool ShowImages() const { return showImages_; }
+  void SetShowImages(bool Value) { showImages_ = Value; }
+  Gsedit::TDrawingOptions DrawingOptions = Gsedit::doNormal;
+  TGsDrawItemEvent OnDrawItem;
+
+  int GetVisibleCount();
+  // The value part of an item: after its name and the "=" (the item less its first character without one).
+  String GetValueFromIndex(int Index);
+  // Row i of the open list (from the scroll position), across the control width.
+  TRect GetItemRect(int Index);
+  void RefreshItem(int Index);
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  int GetVertOffset(int OldPos, int NewPos) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  virtual void DoDrawItem(int Index, const TRect& Rect, TGsItemState State);
+  // The item's text as DisplayMode shows it, and how far an indented item moves right.
+  String DisplayText(int Index, int& Indent);
+
+ private:
+  TItemsDisplayMode displayMode_ = dmDefault;
+  TColor dropDownColor_ = clWindow;
+  int dropDownCount_ = 8;
+  TColor highlightTextColor_ = clHighlightText;
+  int hoverIndex_ = -1;
+  TCustomImageList* images_ = nullptr;
+  int itemIndex_ = -1;
+  int itemHeight_ = 16;
+  TStrings* items_ = nullptr;
+  int oldHoverIndex_ = 0;
+  TColor selectionColor_ = clHighlight;
+  bool showImages_ = false;
+};
+
+// The list of the font combo box: each name drawn in its own font.
+class TFontPopup : public TGsPopupList {
+ public:
+  using TGsPopupList::TGsPopupList;
+  void DrawItem(int Index, const TRect& Rect) override;
+};
+
+inline TGsPopupControl* NewPopupList(TComponent* AOwner) { return new TGsPopupList(AOwner); }
+inline TGsPopupControl* NewFontPopup(TComponent* AOwner) { return new TFontPopup(AOwner); }
+
+// Colour to text: the library's notation ("clRed", or "$00BBGGRR" as 8 hex digits) and the web notation
+// ("#RRGGBB", or its name from the web colour table); system colours give their current value on the web.
+String LibraryColorToString(TColor Color, bool WithNames);
+String WebColorToString(TColor Color, bool WithNames);
+
 // Pressed while the mouse button is held on it; clicks on release. Themed as a push button (sbkNormal) or a
 // tool button (sbkTool), classic with raised or sunken edges.
 class TGsMiniButton : public TGraphicControl {
@@ -86,6 +186,46 @@ class TGsMiniButton : public TGraphicControl {
   bool hover_ = false;
   std::unique_ptr<TBitmap> glyph_;
   TSmallButtonKind kind_ = sbkNormal;
+};
+
+// The calculator's keys, in keypad order.
+enum TCalcButtonKind {
+  ckBackspace, ckCe, ckC, ckMC, ck7, ck8, ck9, ckDiv, ckSqrt,
+  ckMR, ck4, ck5, ck6, ckMultiply, ckPercent, ckMS, ck1, ck2, ck3,
+  ckMinus, ckRatio, ckM, ck0, ckSign, ckDot, ckPlus, ckEqual
+};
+
+class TGsCalcButton : public TGsMiniButton {
+ public:
+  using TGsMiniButton::TGsMiniButton;
+  TCalcButtonKind CalcKind() const { return calcKind_; }
+  void SetCalcKind(TCalcButtonKind Value) { calcKind_ = Value; }
+
+ private:
+  TCalcButtonKind calcKind_ = ckBackspace;
+};
+
+// Key kinds of a finer calculator keypad; the suite's popups do not create these buttons.
+enum TOperationButtonKind { obDivide, obMultiply, obMinus, obPlus };
+enum TMemoryButtonKind { mbClear, mbRestore, mbSave, mbAdd };
+enum TMainButtonKind { nbBackspace, nbCe, nbC };
+enum TFunctionButtonKind { fkSqrt, fkPercent, fkRatio };
+
+class TGsOperationButton : public TGsMiniButton {
+ public:
+  using TGsMiniButton::TGsMiniButton;
+};
+class TGsMemoryButton : public TGsMiniButton {
+ public:
+  using TGsMiniButton::TGsMiniButton;
+};
+class TGsMainButton : public TGsMiniButton {
+ public:
+  using TGsMiniButton::TGsMiniButton;
+};
+class TGsFunctionButton : public TGsMiniButton {
+ public:
+  using TGsMiniButton::TGsMiniButton;
 };
 
 }  // namespace Gspopupcontrol
