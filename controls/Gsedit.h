@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
@@ -755,6 +756,58 @@ class TGsButtonEdit : public TGsCustomButtonEdit {
   String buttonCaption_;
   int buttonWidth_ = 21;
   TColor transparentColor_ = clNone;
+};
+
+// The button edit that picks a picture file.
+class TGsImagePathEdit : public TGsButtonEdit {
+ public:
+  explicit TGsImagePathEdit(TComponent* AOwner);
+  TOpenPictureDialog* OpenPictureDialog() const { return dialog_; }
+
+ protected:
+  void DoButtonClick(TObject* Sender) override;
+
+ private:
+  TOpenPictureDialog* dialog_;  // owned as a component
+};
+
+// The button edit that picks a folder below Root ("/" is the whole file system).
+class TGsFolderEdit : public TGsButtonEdit {
+ public:
+  explicit TGsFolderEdit(TComponent* AOwner) : TGsButtonEdit(AOwner) {}
+  String Root() const { return root_; }
+  void SetRoot(const String& Value) { root_ = Value; }
+  String DialogCaption() const { return dialogCaption_; }
+  void SetDialogCaption(const String& Value) { dialogCaption_ = Value; }
+
+ protected:
+  void DoButtonClick(TObject* Sender) override;
+
+ private:
+  String root_ = "/";
+  String dialogCaption_ = "Select folder";
+};
+
+// The multi-line button edit of a grid's memo cells; its style bits give the scroll bars and the wrapping.
+class TGsMemoInplaceEdit : public TGsButtonEdit {
+ public:
+  explicit TGsMemoInplaceEdit(TComponent* AOwner);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  // Recreates the window when the value changes.
+  void SetScrollBars(TScrollStyle Value);
+  bool WantReturns() const { return wantReturns_; }
+  void SetWantReturns(bool Value) { wantReturns_ = Value; }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value) { wordWrap_ = Value; }
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TScrollStyle scrollBars_ = ssNone;
+  bool wantReturns_ = true;
+  bool wordWrap_ = true;
 };
 
 enum TDrawingOptions { doNormal, doBackgroundOnly, doCustom, doCustomOnly };

@@ -3,6 +3,7 @@
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
 #include "controls/Gssharedcommon.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace Gsedit {
 
@@ -176,6 +177,46 @@ void TGsButtonEdit::SetButtonWidth(int Value) {
 void TGsButtonEdit::KeyDown(Word& Key, TShiftState Shift) {
   TGsCustomButtonEdit::KeyDown(Key, Shift);
   if (Key == VK_RETURN && Shift.Contains(ssCtrl)) DoButtonClick(this);
+}
+
+// ---- TGsImagePathEdit, TGsFolderEdit, TGsMemoInplaceEdit ----
+
+TGsImagePathEdit::TGsImagePathEdit(TComponent* AOwner)
+    : TGsButtonEdit(AOwner), dialog_(new TOpenPictureDialog(this)) {}
+
+void TGsImagePathEdit::DoButtonClick(TObject* Sender) {
+  TGsButtonEdit::DoButtonClick(Sender);
+  if (dialog_->Execute()) SetText(dialog_->FileName());
+}
+
+void TGsFolderEdit::DoButtonClick(TObject* Sender) {
+  TGsButtonEdit::DoButtonClick(Sender);
+  String folder = DirectoryExists(Text()) ? Text() : String();
+  if (SelectDirectory(dialogCaption_, root_, folder, TSelectDirExtOpts{sdNewUI})) SetText(folder);
+}
+
+TGsMemoInplaceEdit::TGsMemoInplaceEdit(TComponent* AOwner) : TGsButtonEdit(AOwner) {
+  SetAutoSize(false);
+  SetHeight(89);
+  SetWidth(185);
+}
+
+void TGsMemoInplaceEdit::SetScrollBars(TScrollStyle Value) {
+  if (Value == scrollBars_) return;
+  scrollBars_ = Value;
+  RecreateWnd();
+}
+
+void TGsMemoInplaceEdit::CreateParams(TCreateParams& Params) {
+  TGsButtonEdit::CreateParams(Params);
+  static const DWORD kBars[] = {0, WS_HSCROLL, WS_VSCROLL, WS_HSCROLL | WS_VSCROLL};
+  Params.Style |= ES_MULTILINE | kBars[scrollBars_];
+  if (wordWrap_) Params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
+}
+
+void TGsMemoInplaceEdit::Dispatch(TMessage& Message) {
+  TGsButtonEdit::Dispatch(Message);
+  if (Message.Msg == WM_GETDLGCODE && !wantReturns_) Message.Result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
 }
 
 // ---- TGsPopupEdit ----

@@ -10,6 +10,7 @@
 #include "platform/testing/DesktopPanel.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/Shell.h"
+#include "tests/support/gui/DialogAnswerer.h"
 
 using namespace controls_test;
 using Gsedit::TGsButtonEdit;
@@ -307,6 +308,65 @@ TEST_F(ButtonEditTest, TheButtonAndCtrlEnterReportTheEditAsSender) {
   input::KeyUp(VK_CONTROL);
   Pump();
   EXPECT_EQ(senders, (std::vector<TObject*>{edit, edit}));
+}
+
+TEST_F(FormTest, ThePictureAndFolderEditsTakeTheDialogsAnswerOnlyWhenConfirmed) {
+  auto* image = Add<Gsedit::TGsImagePathEdit>(TRect{10, 10, 200, 31});
+  auto* folder = Add<Gsedit::TGsFolderEdit>(TRect{10, 40, 200, 61});
+  Pump();
+  std::vector<String> answers = {"", "/tmp/pic.png", "", "/tmp"};
+  size_t next = 0;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    const String a = answers[next++];
+    r.Result = a.empty() ? IDCANCEL : IDOK;
+    if (!a.empty()) r.Files = {a};
+  });
+  image->SetText("old.png");
+  input::Click(image->Button()->Handle(), POINT{5, 5});
+  Pump();
+  EXPECT_EQ(image->Text(), "old.png");
+  input::Click(image->Button()->Handle(), POINT{5, 5});
+  Pump();
+  EXPECT_EQ(image->Text(), "/tmp/pic.png");
+  folder->SetText("/tmp");
+  input::Click(folder->Button()->Handle(), POINT{5, 5});
+  Pump();
+  EXPECT_EQ(folder->Text(), "/tmp");
+  folder->SetText("/no/such/folder");
+  input::Click(folder->Button()->Handle(), POINT{5, 5});
+  Pump();
+  EXPECT_EQ(folder->Text(), "/tmp");
+  ASSERT_EQ(answerer.seen().size(), 4u);
+  EXPECT_EQ(answerer.seen()[0].Kind, TModalDialogKind::OpenFile);
+  EXPECT_EQ(answerer.seen()[2].Kind, TModalDialogKind::Folder);
+  EXPECT_EQ(answerer.seen()[2].Text, "Select folder");
+  EXPECT_EQ(answerer.seen()[2].InitialDir, "/tmp");
+  EXPECT_EQ(answerer.seen()[3].InitialDir, "/") << "a folder that does not exist is not proposed: the root is";
+}
+
+TEST_F(FormTest, TheInPlaceMemoIsMultiLineWithTheScrollBarsOfItsStyle) {
+  auto* memo = Add<Gsedit::TGsMemoInplaceEdit>(TRect{10, 10, 195, 99});
+  Pump();
+  EXPECT_EQ(memo->Height(), 89);
+  auto style = [&] { return GetWindowLongA(memo->Handle(), GWL_STYLE); };
+  EXPECT_TRUE(style() & ES_MULTILINE);
+  EXPECT_FALSE(style() & ES_AUTOHSCROLL);
+  const String lines = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12";
+  memo->SetText(lines);
+  Pump();
+  EXPECT_FALSE(style() & WS_VSCROLL);
+  memo->SetScrollBars(ssVertical);
+  memo->SetText(lines);
+  Pump();
+  EXPECT_TRUE(style() & WS_VSCROLL) << "the text overflows the vertical bar's page";
+  EXPECT_TRUE(style() & ES_MULTILINE);
+  memo->SetFocus();
+  memo->SetText("");
+  input::Key('A', "a");
+  input::Key(VK_RETURN, "\r");
+  input::Key('B', "b");
+  Pump();
+  EXPECT_NE(memo->Text().find('\n'), String::npos);
 }
 
 }  // namespace
