@@ -589,6 +589,9 @@ class TGsRadioButton : public detail::TGsCheckControl {
 
 // ---- Month calendar -------------------------------------------------------------------------------------------
 enum TStartDayOfWeek { dwAutomatic, dwMonday, dwSunday };
+namespace detail {
+struct TMonthGrid;
+}
 using TGsDayFontEvent = TEvent<void(TObject* Sender, int Day, TFont* Font)>;
 
 // A one-month calendar of fixed geometry (151 x 163): title with arrows, day-of-week letters, a 7 x 6 grid,
@@ -651,9 +654,7 @@ class TGsMonthCalendar : public TCustomControl {
   void DoButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  private:
-  // The grid's first cell: day 1 of the shown month when its weekday is the first, else a day of the one before.
-  int FirstWeekday();
-  void PaintMonth(TCanvas* Canvas);
+  detail::TMonthGrid Grid() const;
   void PaintDay(int DayNumber, const TRect& Cell);
 
   TDateTime date_ = 0;
