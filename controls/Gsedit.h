@@ -19,6 +19,7 @@ namespace Gspopupcontrol {
 class TGsMiniButton;
 class TGsPopupControl;
 class TGsPopupList;
+class TGsDatePopup;
 }
 
 namespace Gsedit {
@@ -959,6 +960,50 @@ class TGsFontComboBox : public TGsComboBox {
   explicit TGsFontComboBox(TComponent* AOwner);
   void BeforeDrop(TPoint& Point) override;
   void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
+};
+
+// ---- Date picker ---------------------------------------------------------------------------------------------
+// A date held as text with a month popup; keys move the date while the popup is open.
+class TGsDatePicker : public TGsPopupEdit {
+ public:
+  explicit TGsDatePicker(TComponent* AOwner);
+  ~TGsDatePicker() override;
+
+  TStrings* DayNames() const { return dayNames_.get(); }
+  void SetDayNames(TStrings* Value) { dayNames_->Assign(Value); }
+  TStrings* MonthNames() const { return monthNames_.get(); }
+  void SetMonthNames(TStrings* Value) { monthNames_->Assign(Value); }
+  String EmptyText() const { return emptyText_; }
+  void SetEmptyText(const String& Value);
+  String NoneCaption() const { return noneCaption_; }
+  void SetNoneCaption(const String& Value) { noneCaption_ = Value; }
+  bool ShowNoneButton() const { return showNoneButton_; }
+  void SetShowNoneButton(bool Value) { showNoneButton_ = Value; }
+  TStartDayOfWeek StartDay() const { return startDay_; }
+  void SetStartDay(TStartDayOfWeek Value) { startDay_ = Value; }
+  String TodayCaption() const { return todayCaption_; }
+  void SetTodayCaption(const String& Value) { todayCaption_ = Value; }
+  TDateTime Date() { return GetAsDateTime(); }
+  void SetDate(TDateTime Value) { SetAsDateTime(Value); }
+  Gspopupcontrol::TGsDatePopup* DatePopup() const;
+
+  // Today for an empty text or "0"; 0 for a text that reads as no date.
+  TDateTime GetAsDateTime() override;
+  void SetAsDateTime(TDateTime Value) override;
+  void BeforeDrop(TPoint& Point) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  std::unique_ptr<TStringList> dayNames_;
+  String emptyText_;
+  std::unique_ptr<TStringList> monthNames_;
+  String noneCaption_ = "None";
+  bool showNoneButton_ = true;
+  TStartDayOfWeek startDay_ = dwSunday;
+  String todayCaption_ = "Today";
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

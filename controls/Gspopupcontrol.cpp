@@ -99,10 +99,16 @@ void TGsPopupControl::Dispatch(TMessage& Message) {
       TGsControl::Dispatch(Message);
       ReleaseCapture();
       return;
-    case CM_MOUSELEAVE:
+    case CM_MOUSELEAVE: {
       TGsControl::Dispatch(Message);
-      if (dropMode_ == dmOpen) SetCapture(Handle());
+      // Moving onto one of the popup's own buttons is not leaving it: holding the mouse then would keep every
+      // click from the buttons.
+      POINT p;
+      RECT r;
+      const bool stillOver = GetCursorPos(&p) && GetWindowRect(Handle(), &r) && PtInRect(&r, p);
+      if (dropMode_ == dmOpen && !stillOver) SetCapture(Handle());
       return;
+    }
     case WM_ERASEBKGND: Message.Result = 1; return;
     default: break;
   }

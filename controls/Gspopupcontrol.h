@@ -228,4 +228,69 @@ class TGsFunctionButton : public TGsMiniButton {
   using TGsMiniButton::TGsMiniButton;
 };
 
+// The date picker's month: arrows, weekday letters, a 7 x 6 day grid, a Today and an optional None button.
+class TGsDatePopup : public TGsPopupControl {
+ public:
+  explicit TGsDatePopup(TComponent* AOwner);
+  ~TGsDatePopup() override;
+
+  TDateTime Date() const { return date_; }
+  // Shows the date's month with the date selected (no repaint).
+  void SetDate(TDateTime Value);
+  Word Day() const { return day_; }
+  void SetDay(Word Value) { day_ = Value; }
+  Word Month() const { return month_; }
+  void SetMonth(Word Value) { month_ = Value; }
+  Word Year() const { return year_; }
+  void SetYear(Word Value) { year_ = Value; }
+  TStrings* DayNames() const { return dayNames_.get(); }
+  void SetDayNames(TStrings* Value) { dayNames_->Assign(Value); }
+  TStrings* MonthNames() const { return monthNames_.get(); }
+  void SetMonthNames(TStrings* Value) { monthNames_->Assign(Value); }
+  TDateTime SelectedDate() const { return selectedDate_; }
+  void SetSelectedDate(TDateTime Value) { selectedDate_ = Value; }
+  Gsedit::TStartDayOfWeek StartDay() const { return startDay_; }
+  void SetStartDay(Gsedit::TStartDayOfWeek Value) { startDay_ = Value; }
+  TGsMiniButton* TodayButton() const { return todayButton_; }
+  TGsMiniButton* NoneButton() const { return noneButton_; }
+
+  TRect GetMonthRect() { return Rect(5, 5, ClientWidth() - 5, 21); }
+  Gsedit::TStartDayOfWeek GetActualStartDay();
+  int GetDayOfWeek(TDateTime Value);
+  String GetDayInWeekChar(int Column);
+  String GetMonthName(int Month);
+  static void SetPastMonth(Word& Year, Word& Month, bool Back);
+  TDateTime GetDateAtPos(int Column, int Row);
+  // Highlights the date of the cell under the point.
+  void SelectDate(int X, int Y);
+  // The day grid: its six drawn rows, between the side margins.
+  TRect GetDayArea() { return Rect(14, 38, ClientWidth() - 14, 128); }
+  void AcquireValue(int X, int Y) override;
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+ private:
+  Gsedit::detail::TMonthGrid Grid() const;
+  TDateTime date_ = 0;
+  Word day_ = 1;
+  std::unique_ptr<TStringList> dayNames_;
+  bool selecting_ = false;
+  Word month_ = 1;
+  std::unique_ptr<TStringList> monthNames_;
+  TGsMiniButton* noneButton_;  // owned as components
+  TRect selectedCell_{};
+  TDateTime selectedDate_ = 0;
+  Gsedit::TStartDayOfWeek startDay_ = Gsedit::dwSunday;
+  TGsMiniButton* todayButton_;
+  Word year_ = 1;
+};
+
+inline TGsPopupControl* NewDatePopup(TComponent* AOwner) { return new TGsDatePopup(AOwner); }
+
 }  // namespace Gspopupcontrol

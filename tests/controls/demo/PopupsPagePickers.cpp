@@ -1,9 +1,38 @@
-// The "Popups" page's pickers.
+// The "Popups" page's pickers: the date picker (plain, a pick list starting on Monday without None, with a
+// grey hint when empty).
 
 #include "DemoForm.h"
 #include "controls/Gsedit.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace Gsedit;
+
+namespace {
+
+template <class T>
+T* Place(TTabSheet* Sheet, int X, int Y, int W, int H) {
+  auto* c = new T(Sheet);
+  c->SetParent(Sheet);
+  c->SetBounds(X, Y, W, H);
+  return c;
+}
+
+}  // namespace
 
 void AddPopupPickerItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
-  (void)Page;
-  Caption(Sheet, Area.left, Area.top, "Pickers");
+  const int x = Area.left, y = Area.top;
+  Caption(Sheet, x, y, "TGsDatePicker: drop-down, pick list from Monday without None, empty with a hint");
+  auto* date = Place<TGsDatePicker>(Sheet, x, y + 18, 150, 21);
+  date->SetAsDateTime(EncodeDate(2026, 8, 14));
+  auto* list = Place<TGsDatePicker>(Sheet, x + 160, y + 18, 150, 21);
+  list->SetStyle(dsDropDownList);
+  list->SetStartDay(dwMonday);
+  list->SetShowNoneButton(false);
+  auto* empty = Place<TGsDatePicker>(Sheet, x + 320, y + 18, 140, 21);
+  empty->SetText("");
+  empty->SetEmptyText("No date");
+  Page.Popups["date"] = [date] {
+    date->SetFocus();
+    date->SetDroppedDown(true);
+  };
 }
