@@ -20,6 +20,7 @@ class TGsMiniButton;
 class TGsPopupControl;
 class TGsPopupList;
 class TGsDatePopup;
+class TGsTimePopup;
 }
 
 namespace Gsedit {
@@ -1004,6 +1005,38 @@ class TGsDatePicker : public TGsPopupEdit {
   bool showNoneButton_ = true;
   TStartDayOfWeek startDay_ = dwSunday;
   String todayCaption_ = "Today";
+};
+
+// ---- Time picker ---------------------------------------------------------------------------------------------
+// A time of day held as text in the long time format, seconds 0 and, by default, minutes on a five-minute step.
+class TGsTimePicker : public TGsPopupEdit {
+ public:
+  explicit TGsTimePicker(TComponent* AOwner);
+
+  String HoursString() const { return hoursString_; }
+  void SetHoursString(const String& Value) { hoursString_ = Value; }
+  String MinutesString() const { return minutesString_; }
+  void SetMinutesString(const String& Value) { minutesString_ = Value; }
+  bool UseStandardMinute() const { return useStandardMinute_; }
+  // Writes the text again with the new rounding.
+  void SetUseStandardMinute(bool Value);
+  TDateTime Time() { return GetAsDateTime(); }
+  void SetTime(TDateTime Value) { SetAsDateTime(Value); }
+  Gspopupcontrol::TGsTimePopup* TimePopup() const;
+
+  // Now for an empty text or "0"; 0 for a text that reads as no time.
+  TDateTime GetAsDateTime() override;
+  void SetAsDateTime(TDateTime Value) override;
+  void BeforeDrop(TPoint& Point) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  String hoursString_ = "H";
+  String minutesString_ = "M";
+  bool useStandardMinute_ = true;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

@@ -293,4 +293,58 @@ class TGsDatePopup : public TGsPopupControl {
 
 inline TGsPopupControl* NewDatePopup(TComponent* AOwner) { return new TGsDatePopup(AOwner); }
 
+// The time picker's list: hours 0-11 and 12-23 and the minutes in steps of 5, under a title strip.
+class TGsTimePopup : public TGsPopupControl {
+ public:
+  explicit TGsTimePopup(TComponent* AOwner);
+
+  Word Hours() const { return hours_; }
+  void SetHour(Word Value) { hours_ = Value; }
+  Word Minutes() const { return minutes_; }
+  void SetMinute(Word Value) { minutes_ = Value; }
+  String HoursString() const { return hoursString_; }
+  void SetHourString(const String& Value) { hoursString_ = Value; }
+  String MinutesString() const { return minutesString_; }
+  void SetMinuteString(const String& Value) { minutesString_ = Value; }
+  TDateTime SelectedTime() const { return selectedTime_; }
+  void SetSelectedTime(TDateTime Value) { selectedTime_ = Value; }
+  TDateTime Time() const { return time_; }
+  // Shows the time's hour and minute (no repaint).
+  void SetTime(TDateTime Value);
+
+  TRect GetTitleRect() { return Rect(5, 5, ClientWidth() - 5, 21); }
+  TRect GetHourRect() { return Rect(5, 5, 2 * ColumnWidth() + 10, 21); }
+  TRect GetMinuteRect() { return Rect(2 * ColumnWidth() + 5, 5, ClientWidth() - 5, 21); }
+  TRect GetHourArea() { return Rect(5, 21, ClientWidth() / 3 * 2 + 5, ClientHeight() - 5); }
+  TRect GetMinuteArea() { return Rect(ClientWidth() / 3 * 2 + 5, 21, ClientWidth() - 5, ClientHeight() - 5); }
+  void SelectHour(int X, int Y);
+  void SelectMinute(int X, int Y);
+  // Hands SelectedTime over wherever the release is.
+  void AcquireValue(int X, int Y) override;
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  int ColumnWidth() { return (ClientWidth() - 10) / 3; }
+  // The row under Y, within the twelve drawn rows.
+  static int RowAt(int Y);
+  void PaintItem(int Number, const TRect& Cell);
+  bool selecting_ = false;
+  Word hours_ = 12;
+  String hoursString_ = "H";
+  TDateTime selectedTime_ = 0;
+  Word minutes_ = 0;
+  String minutesString_ = "M";
+  TRect hourCell_{};
+  TRect minuteCell_{};
+  TDateTime time_ = 0;
+};
+
+inline TGsPopupControl* NewTimePopup(TComponent* AOwner) { return new TGsTimePopup(AOwner); }
+
 }  // namespace Gspopupcontrol

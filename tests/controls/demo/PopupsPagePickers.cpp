@@ -1,5 +1,5 @@
 // The "Popups" page's pickers: the date picker (plain, a pick list starting on Monday without None, with a
-// grey hint when empty).
+// grey hint when empty) and the time picker (five-minute steps, and every minute).
 
 #include "DemoForm.h"
 #include "controls/Gsedit.h"
@@ -31,6 +31,16 @@ void AddPopupPickerItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
   auto* empty = Place<TGsDatePicker>(Sheet, x + 320, y + 18, 140, 21);
   empty->SetText("");
   empty->SetEmptyText("No date");
+  Caption(Sheet, x, y + 52, "TGsTimePicker: five-minute steps, every minute");
+  auto* time = Place<TGsTimePicker>(Sheet, x, y + 70, 150, 21);
+  time->SetAsDateTime(EncodeTime(14, 37, 0, 0));
+  auto* exact = Place<TGsTimePicker>(Sheet, x + 160, y + 70, 150, 21);
+  exact->SetUseStandardMinute(false);
+  exact->SetAsDateTime(EncodeTime(9, 41, 0, 0));
+  Page.Popups["time"] = [time] {
+    time->SetFocus();
+    time->SetDroppedDown(true);
+  };
   Page.Popups["date"] = [date] {
     date->SetFocus();
     date->SetDroppedDown(true);
