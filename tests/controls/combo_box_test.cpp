@@ -283,3 +283,23 @@ TEST_F(ComboTest, NameAndValueDisplayModes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ComboTest, TheHighlightedRowIsPaintedInTheSelectionColours) {
+  ThemesOn classic(false);
+  combo->SetItemIndex(1);
+  Open();
+  const int mid = 2 + 16 + 8;  // row 1
+  EXPECT_EQ(PixelAt(list()->Handle(), 60, mid), static_cast<COLORREF>(ColorToRGB(clHighlight)));
+  EXPECT_EQ(PixelAt(list()->Handle(), 60, 2 + 8), static_cast<COLORREF>(ColorToRGB(clWindow)));
+  // Below the last row the list's colour fills the rest.
+  combo->SetDropDownColor(clYellow);
+  input::Key(VK_ESCAPE, "\x1b");
+  Pump();
+  combo->SetListWidth(200);
+  Open();
+  EXPECT_EQ(PixelAt(list()->Handle(), 150, 2 + 8), static_cast<COLORREF>(ColorToRGB(clYellow)));
+}
+
+}  // namespace

@@ -193,3 +193,25 @@ TEST_F(DateTest, TheArrowsStepAcrossTheYearWithoutChoosing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DateTest, TheSelectedCellIsFilledAndTodayIsOutlined) {
+  ThemesOn classic(false);
+  picker->SetStartDay(Gsedit::dwSunday);
+  picker->SetAsDateTime(Date());
+  Open();
+  Word y, m, d;
+  DecodeDate(Date(), y, m, d);
+  // Find today's cell in the grid.
+  for (int c = 0; c < 42; ++c) {
+    if (popup()->GetDateAtPos(c % 7, c / 7) != Date()) continue;
+    const int left = 15 + 17 * (c % 7), top = 38 + 15 * (c / 7);
+    EXPECT_EQ(PixelAt(popup()->Handle(), left, top), static_cast<COLORREF>(ColorToRGB(clHighlight)));
+    EXPECT_EQ(PixelAt(popup()->Handle(), left + 2, top + 2), static_cast<COLORREF>(ColorToRGB(clSilver)));
+    return;
+  }
+  FAIL() << "today is not in the grid";
+}
+
+}  // namespace
