@@ -6,7 +6,7 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "controls_support.h"
+#include "popup_support.h"
 #include "platform/testing/ManualClock.h"
 
 using namespace controls_test;
@@ -31,12 +31,7 @@ class ComboTest : public FormTest {
     combo->Items()->Clear();
     for (int i = 0; i < n; ++i) combo->Items()->Add("Item " + std::to_string(i));
   }
-  void Open() {
-    input::KeyDown(VK_MENU);
-    input::Key(VK_DOWN);
-    input::KeyUp(VK_MENU);
-    Pump();
-  }
+  void Open() { AltKey(VK_DOWN); }
   void Type(const char* text) {
     for (const char* c = text; *c; ++c) {
       const char s[2] = {*c, 0};

@@ -5,7 +5,7 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "controls_support.h"
+#include "popup_support.h"
 #include "platform/rtl/DateUtils.h"
 
 using namespace controls_test;
@@ -14,29 +14,13 @@ using Gspopupcontrol::TGsDatePopup;
 
 namespace {
 
-class DateTest : public FormTest {
+class DateTest : public PopupEditFixture<TGsDatePicker> {
  protected:
-  void SetUp() override {
-    FormTest::SetUp();
-    picker = Add<TGsDatePicker>(TRect{10, 10, 150, 31});
-    other = Add<Gsedit::TGsEdit>(TRect{10, 250, 100, 271});
-    Pump();
-    picker->SetFocus();
-    Pump();
-  }
   TGsDatePopup* popup() { return picker->DatePopup(); }
-  void Open() {
-    input::KeyDown(VK_MENU);
-    input::Key(VK_DOWN);
-    input::KeyUp(VK_MENU);
-    Pump();
-  }
   void ClickPopup(int x, int y) {
     input::Click(popup()->Handle(), POINT{x, y});
     Pump();
   }
-  TGsDatePicker* picker = nullptr;
-  Gsedit::TGsEdit* other = nullptr;
 };
 
 TEST_F(DateTest, TheGridStartsOnTheWeeksFirstDay) {

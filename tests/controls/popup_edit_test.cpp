@@ -6,7 +6,7 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "controls_support.h"
+#include "popup_support.h"
 #include "platform/testing/DesktopPanel.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/Shell.h"
@@ -73,12 +73,6 @@ class PopupEditTest : public FormTest {
     input::MouseUp(button, POINT{5, 5}, VK_LBUTTON);
     Pump();
   }
-  void AltKey(int key) {
-    input::KeyDown(VK_MENU);
-    input::Key(key);
-    input::KeyUp(VK_MENU);
-    Pump();
-  }
   // A click at a point of the form, outside the popup; the popup holds the mouse, so it hears it.
   void ClickOutside() {
     input::Click(form->Handle(), POINT{300, 250});
@@ -99,11 +93,11 @@ TEST_F(PopupEditTest, EveryWayToOpenAndCloseEndsWithOneCloseUp) {
   };
   const std::vector<Way> opens = {
       {"button", [](PopupEditTest& t) { t.OpenByButton(); }},
-      {"alt+down", [](PopupEditTest& t) { t.AltKey(VK_DOWN); }},
+      {"alt+down", [](PopupEditTest&) { AltKey(VK_DOWN); }},
   };
   const std::vector<Way> closes = {
-      {"alt+up", [](PopupEditTest& t) { t.AltKey(VK_UP); }},
-      {"alt+down", [](PopupEditTest& t) { t.AltKey(VK_DOWN); }},
+      {"alt+up", [](PopupEditTest&) { AltKey(VK_UP); }},
+      {"alt+down", [](PopupEditTest&) { AltKey(VK_DOWN); }},
       {"enter", [](PopupEditTest&) { input::Key(VK_RETURN, "\r"); Pump(); }},
       {"escape", [](PopupEditTest&) { input::Key(VK_ESCAPE, "\x1b"); Pump(); }},
       {"focus loss", [](PopupEditTest& t) { t.other->SetFocus(); Pump(); }},

@@ -5,7 +5,7 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "controls_support.h"
+#include "popup_support.h"
 
 using namespace controls_test;
 using Gsedit::TGsTimePicker;
@@ -15,23 +15,9 @@ namespace {
 
 String Long(Word h, Word m) { return FormatDateTime(LongTimeFormat, EncodeTime(h, m, 0, 0)); }
 
-class TimeTest : public FormTest {
+class TimeTest : public PopupEditFixture<TGsTimePicker> {
  protected:
-  void SetUp() override {
-    FormTest::SetUp();
-    picker = Add<TGsTimePicker>(TRect{10, 10, 150, 31});
-    other = Add<Gsedit::TGsEdit>(TRect{10, 260, 100, 281});
-    Pump();
-    picker->SetFocus();
-    Pump();
-  }
   TGsTimePopup* popup() { return picker->TimePopup(); }
-  void Open() {
-    input::KeyDown(VK_MENU);
-    input::Key(VK_DOWN);
-    input::KeyUp(VK_MENU);
-    Pump();
-  }
   void Press(int x, int y) {
     input::MouseDown(popup()->Handle(), POINT{x, y}, VK_LBUTTON);
     Pump();
@@ -41,8 +27,6 @@ class TimeTest : public FormTest {
     Pump();
   }
   static int RowY(int row) { return 21 + 15 * row + 5; }
-  TGsTimePicker* picker = nullptr;
-  Gsedit::TGsEdit* other = nullptr;
 };
 
 TEST_F(TimeTest, TheMinuteIsRoundedDownToFiveUnlessSwitchedOff) {

@@ -20,6 +20,15 @@ struct TDemoPage {
 // A label at (X, Y) on the sheet: the caption over a group of items.
 TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text);
 
+// A control of class T on the sheet at the given bounds.
+template <class T>
+T* Place(TTabSheet* Sheet, int X, int Y, int W, int H) {
+  auto* c = new T(Sheet);
+  c->SetParent(Sheet);
+  c->SetBounds(X, Y, W, H);
+  return c;
+}
+
 // Puts one group of items on a page's sheet, inside `Area` (sheet coordinates).
 using TPageBuilder = void (*)(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 

@@ -8,13 +8,6 @@ using namespace Gsedit;
 
 namespace {
 
-template <class T>
-T* Place(TTabSheet* Sheet, int X, int Y, int W, int H) {
-  auto* c = new T(Sheet);
-  c->SetParent(Sheet);
-  c->SetBounds(X, Y, W, H);
-  return c;
-}
 
 std::unique_ptr<TBitmap> Dots() {
   auto b = std::make_unique<TBitmap>();

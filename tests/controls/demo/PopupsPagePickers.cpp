@@ -7,18 +7,6 @@
 
 using namespace Gsedit;
 
-namespace {
-
-template <class T>
-T* Place(TTabSheet* Sheet, int X, int Y, int W, int H) {
-  auto* c = new T(Sheet);
-  c->SetParent(Sheet);
-  c->SetBounds(X, Y, W, H);
-  return c;
-}
-
-}  // namespace
-
 void AddPopupPickerItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
   const int x = Area.left, y = Area.top;
   Caption(Sheet, x, y, "TGsDatePicker: drop-down, pick list from Monday without None, empty with a hint");
