@@ -119,15 +119,7 @@ TEST_F(DateTest, FocusLossKeepsADateWithItsTimeAndReplacesOnlyUnreadableText) {
       {DateTimeToStr(withTime), DateTimeToStr(withTime)},
       {"no date", DateTimeToStr(Date())},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    picker->SetFocus();
-    Pump();
-    picker->SetText(r.text);
-    other->SetFocus();
-    Pump();
-    EXPECT_EQ(picker->Text(), r.want);
-  }
+  for (const Row& r : rows) EXPECT_EQ(TextAfterFocusLoss(r.text), r.want) << r.text;
 }
 
 TEST_F(DateTest, TodayAndNoneButtons) {

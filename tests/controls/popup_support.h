@@ -27,6 +27,15 @@ class PopupEditFixture : public FormTest {
     Pump();
   }
   void Open() { AltKey(VK_DOWN); }
+  // The text the picker holds after it had the focus with Text and lost it.
+  String TextAfterFocusLoss(const String& Text) {
+    picker->SetFocus();
+    Pump();
+    picker->SetText(Text);
+    other->SetFocus();
+    Pump();
+    return picker->Text();
+  }
   T* picker = nullptr;
   Gsedit::TGsEdit* other = nullptr;
 };

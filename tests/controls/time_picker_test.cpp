@@ -85,15 +85,7 @@ TEST_F(TimeTest, FocusLossWritesTheTextAgain) {
       {Long(9, 5), Long(9, 5)},
       {"not a time", Long(0, 0)},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text);
-    picker->SetFocus();
-    Pump();
-    picker->SetText(r.text);
-    other->SetFocus();
-    Pump();
-    EXPECT_EQ(picker->Text(), r.want);
-  }
+  for (const Row& r : rows) EXPECT_EQ(TextAfterFocusLoss(r.text), r.want) << r.text;
 }
 
 }  // namespace
