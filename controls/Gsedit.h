@@ -21,6 +21,7 @@ class TGsPopupControl;
 class TGsPopupList;
 class TGsDatePopup;
 class TGsTimePopup;
+class TGsColorPopup;
 }
 
 namespace Gsedit {
@@ -1037,6 +1038,63 @@ class TGsTimePicker : public TGsPopupEdit {
   String hoursString_ = "H";
   String minutesString_ = "M";
   bool useStandardMinute_ = true;
+};
+
+// ---- Colour picker -------------------------------------------------------------------------------------------
+enum TGsColorPickerOption { coAllowColorNames, coColorsButton, coNoneButton };
+using TGsColorPickerOptions = Set<TGsColorPickerOption>;
+using TColorOverEvent = TEvent<void(TObject* Sender, TColor Value)>;
+using TDialogCloseEvent = TEvent<void(TObject* Sender, bool Execute)>;
+
+// A colour held as text in the library's notation ("$00BBGGRR" or a colour constant name) or the web's
+// ("#RRGGBB" or a web colour name), with a swatch in the preview and a colour grid popup.
+class TGsColorPicker : public TGsPopupEdit {
+ public:
+  explicit TGsColorPicker(TComponent* AOwner);
+
+  TGsColorPickerOptions Options() const { return options_; }
+  void SetOptions(TGsColorPickerOptions Value) { options_ = Value; }
+  TColor SelectedColor() const { return selectedColor_; }
+  // Writes the text from the colour.
+  void SetSelectedColor(TColor Value);
+  bool WebColorFormat() const { return webColorFormat_; }
+  void SetWebColorFormat(bool Value);
+  TColorDialog* GetColorDialog() const;
+  TColorDialog* ColorDialog() const { return GetColorDialog(); }
+  Gspopupcontrol::TGsColorPopup* ColorPopup() const;
+
+  String GetColorAsString(TColor Color);
+  // Raises EConvertError for a library-notation text that is no colour; web text that is none gives clNone.
+  TColor GetColorFromText(const String& Text);
+  bool IsValidColorName(const String& Text);
+  String GetValidText(const String& Text, bool AddPrefix);
+  String CorrectLenght(const String& Text);
+  // SelectedColor from the text (the text itself stays); raises as GetColorFromText does.
+  void SetTextToColor(const String& Text);
+
+  void BeforeDrop(TPoint& Point) override;
+  void DoDropDownInput(TObject* Sender, const String& Text) override;
+  void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
+  void Dispatch(TMessage& Message) override;
+
+  TColorOverEvent OnColorOver;
+  TDialogCloseEvent OnDialogClose;
+
+ protected:
+  virtual void DoColorOver(TObject* Sender, TColor Value);
+  virtual void DoDialogClose(TObject* Sender, bool Execute);
+  void DoTextChange() override;
+  void KeyPress(char& Key) override;
+
+ private:
+  String Prefix() const { return webColorFormat_ ? "#" : "$"; }
+  int FullLength(const String& Text) const;
+  // What the typing, paste and focus-loss handlers do: a text that makes no colour keeps the last one.
+  void FollowText();
+  void PasteText();
+  TGsColorPickerOptions options_{coColorsButton, coNoneButton};
+  TColor selectedColor_ = clWhite;
+  bool webColorFormat_ = false;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "controls/Gsedit.h"
 #include "controls/Gsscrollcontrol.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
 
@@ -346,5 +347,56 @@ class TGsTimePopup : public TGsPopupControl {
 };
 
 inline TGsPopupControl* NewTimePopup(TComponent* AOwner) { return new TGsTimePopup(AOwner); }
+
+using Gsedit::TColorOverEvent;
+using Gsedit::TDialogCloseEvent;
+
+// The colour picker's grid: 21 x 12 cells, a swatch with the text of the colour under the pointer, a button to
+// the colour dialog and one for no colour.
+class TGsColorPopup : public TGsPopupControl {
+ public:
+  static constexpr int ColumnCount = 21, RowCount = 12;
+  explicit TGsColorPopup(TComponent* AOwner);
+
+  TColorDialog* ColorDialog() const { return colorDialog_; }
+  TGsMiniButton* ColorsButton() const { return colorsButton_; }
+  TGsMiniButton* NoneButton() const { return noneButton_; }
+  TColor SelectedColor() const { return selectedColor_; }
+  void SetSelectedColor(TColor Value) { selectedColor_ = Value; }
+  bool UseColorNames() const { return useColorNames_; }
+  void SetUseColorNames(bool Value) { useColorNames_ = Value; }
+  bool WebColorFormat() const { return webColorFormat_; }
+  void SetWebColorFormat(bool Value) { webColorFormat_ = Value; }
+  TColor Cell(int Column, int Row) const { return matrix_[Column][Row]; }
+  String GetValueText(TColor Color);
+  void DrawColorInfo(TColor Color);
+  void AcquireValue(int X, int Y) override;
+
+  TColorOverEvent OnColorOver;
+  TDialogCloseEvent OnDialogClose;
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void DoColorsButtonClick(TObject* Sender);
+  void DoNoneButtonClick(TObject* Sender);
+  virtual void DoColorOver(TColor Color);
+  virtual void DoDialogClose(bool Execute);
+
+ private:
+  void GenerateColorMatrix();
+  // The cell under the point, when it is one of the grid's.
+  bool CellAt(int X, int Y, int& Column, int& Row) const;
+  TColorDialog* colorDialog_;  // owned as components
+  TColor matrix_[ColumnCount][RowCount];
+  TGsMiniButton* colorsButton_;
+  TGsMiniButton* noneButton_;
+  TColor selectedColor_ = clNone;
+  bool useColorNames_ = false;
+  bool webColorFormat_ = false;
+};
+
+inline TGsPopupControl* NewColorPopup(TComponent* AOwner) { return new TGsColorPopup(AOwner); }
 
 }  // namespace Gspopupcontrol

@@ -194,8 +194,7 @@ String LibraryColorToString(TColor Color, bool WithNames) {
 }
 
 String WebColorToString(TColor Color, bool WithNames) {
-  const int rgb = static_cast<int>(ColorToRGB(Color));
-  const String text = Format("#%.2X%.2X%.2X", rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+  const String text = Gssharedcommon::HTMLColorToString(Color);
   if (WithNames) {
     for (const auto& row : Gsconsts::WebColorNames)
       if (text == row[Gsconsts::cnColorValue]) return row[Gsconsts::cnColorName];

@@ -1,5 +1,6 @@
 // The "Popups" page's pickers: the date picker (plain, a pick list starting on Monday without None, with a
-// grey hint when empty) and the time picker (five-minute steps, and every minute).
+// grey hint when empty), the time picker (five-minute steps, and every minute) and the colour picker (both
+// notations).
 
 #include "DemoForm.h"
 #include "controls/Gsedit.h"
@@ -25,6 +26,19 @@ void AddPopupPickerItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
   auto* exact = Place<TGsTimePicker>(Sheet, x + 160, y + 70, 150, 21);
   exact->SetUseStandardMinute(false);
   exact->SetAsDateTime(EncodeTime(9, 41, 0, 0));
+  Caption(Sheet, x, y + 104, "TGsColorPicker: library notation, web notation with names, no colour");
+  auto* colour = Place<TGsColorPicker>(Sheet, x, y + 122, 150, 21);
+  colour->SetSelectedColor(TColor(0x00336699));
+  auto* web = Place<TGsColorPicker>(Sheet, x + 160, y + 122, 150, 21);
+  web->SetOptions({coAllowColorNames, coColorsButton, coNoneButton});
+  web->SetWebColorFormat(true);
+  web->SetSelectedColor(clTeal);
+  auto* none = Place<TGsColorPicker>(Sheet, x + 320, y + 122, 140, 21);
+  none->SetSelectedColor(clNone);
+  Page.Popups["colour"] = [colour] {
+    colour->SetFocus();
+    colour->SetDroppedDown(true);
+  };
   Page.Popups["time"] = [time] {
     time->SetFocus();
     time->SetDroppedDown(true);
