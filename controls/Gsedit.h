@@ -9,12 +9,19 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace Gspopupcontrol {
 class TGsMiniButton;
+class TGsPopupControl;
+class TGsPopupList;
+class TGsDatePopup;
+class TGsTimePopup;
+class TGsColorPopup;
 }
 
 namespace Gsedit {
@@ -585,6 +592,9 @@ class TGsRadioButton : public detail::TGsCheckControl {
 
 // ---- Month calendar -------------------------------------------------------------------------------------------
 enum TStartDayOfWeek { dwAutomatic, dwMonday, dwSunday };
+namespace detail {
+struct TMonthGrid;
+}
 using TGsDayFontEvent = TEvent<void(TObject* Sender, int Day, TFont* Font)>;
 
 // A one-month calendar of fixed geometry (151 x 163): title with arrows, day-of-week letters, a 7 x 6 grid,
@@ -647,9 +657,7 @@ class TGsMonthCalendar : public TCustomControl {
   void DoButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  private:
-  // The grid's first cell: day 1 of the shown month when its weekday is the first, else a day of the one before.
-  int FirstWeekday();
-  void PaintMonth(TCanvas* Canvas);
+  detail::TMonthGrid Grid() const;
   void PaintDay(int DayNumber, const TRect& Cell);
 
   TDateTime date_ = 0;
@@ -667,6 +675,426 @@ class TGsMonthCalendar : public TCustomControl {
   Gspopupcontrol::TGsMiniButton* todayButton_ = nullptr;
   String todayCaption_ = "Today";
   Word year_ = 1;
+};
+
+// ---- Button edits and the popup edit base --------------------------------------------------------------------
+enum TGsEditOption { epDisablePaste, epDisableTyping };
+using TGsEditOptions = Set<TGsEditOption>;
+
+// Makers of the embedded button and of the popup. C++ calls no override from a base constructor, so a class
+// hands its makers to the base constructor; GetButtonClass and GetPopupControlClass answer them afterwards.
+using TGsSmallButtonClass = TGsSmallButton* (*)(TComponent* AOwner);
+using TGsPopupControlClass = Gspopupcontrol::TGsPopupControl* (*)(TComponent* AOwner);
+
+// The edit with a small button at its right edge and, in the popup edits, a popup it owns.
+class TGsCustomButtonEdit : public TGsEdit {
+ public:
+  explicit TGsCustomButtonEdit(TComponent* AOwner) : TGsCustomButtonEdit(AOwner, nullptr) {}
+  ~TGsCustomButtonEdit() override;
+
+  // ---- New virtual operations (in this order) ----
+  virtual void CreatePopupControl() {}
+  virtual TGsSmallButtonClass GetButtonClass();
+  virtual TGsPopupControlClass GetPopupControlClass();
+  virtual void ApplyInput(const String& Text);
+  // Fills and sizes the popup before it opens; may move the screen point it opens at.
+  virtual void BeforeDrop(TPoint& Point) { (void)Point; }
+  virtual void DoDropDownInput(TObject* Sender, const String& Text);
+  virtual void UpdateButton();
+
+  TGsEditOptions Options() const { return options_; }
+  void SetOptions(TGsEditOptions Value) { options_ = Value; }
+  bool ShowButton() const { return showButton_; }
+  void SetShowButton(bool Value);
+  TGsSmallButton* Button() const { return button_; }
+  Gspopupcontrol::TGsPopupControl* PopupControl() const { return popupControl_; }
+
+  void UpdateEditMargins(int& Left, int& Right) override;
+  void BeginEditing() override;
+  void DoDropDownDeactivate(TObject* Sender);
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnButtonClick;
+  TNotifyEvent OnButtonDown;
+
+ protected:
+  TGsCustomButtonEdit(TComponent* AOwner, TGsSmallButtonClass ButtonClass);
+  void CreateWnd() override;
+  virtual void DoButtonClick(TObject* Sender);
+  virtual void DoButtonDown(TObject* Sender);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  // Raised through the button's events, so that a subclass's replacement of the handler is the one called.
+  void ButtonReleased(TObject* Sender) { DoButtonClick(Sender); }
+  void ButtonPressed(TObject* Sender) { DoButtonDown(Sender); }
+  Gspopupcontrol::TGsPopupControl* popupControl_ = nullptr;  // owned as a component, freed first
+
+ private:
+  TGsSmallButtonClass buttonClass_;
+  TGsSmallButton* button_ = nullptr;  // owned as a component
+  TGsEditOptions options_;
+  bool showButton_ = true;
+};
+
+// The button edit with a push button that shows a caption and/or a glyph; Ctrl+Enter clicks it.
+class TGsButtonEdit : public TGsCustomButtonEdit {
+ public:
+  explicit TGsButtonEdit(TComponent* AOwner);
+  ~TGsButtonEdit() override;
+
+  TBitmap* ButtonGlyph() const { return buttonGlyph_.get(); }
+  void SetButtonGlyph(TBitmap* Value);
+  String ButtonCaption() const { return buttonCaption_; }
+  void SetButtonCaption(const String& Value);
+  int ButtonWidth() const { return buttonWidth_; }
+  void SetButtonWidth(int Value);
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void ApplyTransparency();
+
+ private:
+  std::unique_ptr<TBitmap> buttonGlyph_;
+  String buttonCaption_;
+  int buttonWidth_ = 21;
+  TColor transparentColor_ = clNone;
+};
+
+// The button edit that picks a picture file.
+class TGsImagePathEdit : public TGsButtonEdit {
+ public:
+  explicit TGsImagePathEdit(TComponent* AOwner);
+  TOpenPictureDialog* OpenPictureDialog() const { return dialog_; }
+
+ protected:
+  void DoButtonClick(TObject* Sender) override;
+
+ private:
+  TOpenPictureDialog* dialog_;  // owned as a component
+};
+
+// The button edit that picks a folder below Root ("/" is the whole file system).
+class TGsFolderEdit : public TGsButtonEdit {
+ public:
+  explicit TGsFolderEdit(TComponent* AOwner) : TGsButtonEdit(AOwner) {}
+  String Root() const { return root_; }
+  void SetRoot(const String& Value) { root_ = Value; }
+  String DialogCaption() const { return dialogCaption_; }
+  void SetDialogCaption(const String& Value) { dialogCaption_ = Value; }
+
+ protected:
+  void DoButtonClick(TObject* Sender) override;
+
+ private:
+  String root_ = "/";
+  String dialogCaption_ = "Select folder";
+};
+
+// The multi-line button edit of a grid's memo cells; its style bits give the scroll bars and the wrapping.
+class TGsMemoInplaceEdit : public TGsButtonEdit {
+ public:
+  explicit TGsMemoInplaceEdit(TComponent* AOwner);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  // Recreates the window when the value changes.
+  void SetScrollBars(TScrollStyle Value);
+  bool WantReturns() const { return wantReturns_; }
+  void SetWantReturns(bool Value) { wantReturns_ = Value; }
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value) { wordWrap_ = Value; }
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TScrollStyle scrollBars_ = ssNone;
+  bool wantReturns_ = true;
+  bool wordWrap_ = true;
+};
+
+enum TDrawingOptions { doNormal, doBackgroundOnly, doCustom, doCustomOnly };
+// How a list item is shown: whole, by name, by value, or by value indented by the number its name holds.
+enum TItemsDisplayMode { dmDefault, dmNameList, dmValueList, dmIndentList };
+enum TGsItemStateItem { isSelected, isFocused };
+using TGsItemState = Set<TGsItemStateItem>;
+using TGsDrawItemEvent = TEvent<void(TObject* Sender, int Index, const TRect& Rect, TGsItemState State)>;
+enum TDropDownStyle { dsDropDown, dsDropDownList };
+
+// The edit with a drop-down arrow and the whole drop-down protocol: opening the popup below the edit, closing
+// it, taking a value from it, the keys that open and close it and the list look of a read-only drop-down.
+class TGsPopupEdit : public TGsCustomButtonEdit {
+ public:
+  explicit TGsPopupEdit(TComponent* AOwner);
+
+  virtual void SetStyle(TDropDownStyle Value);
+
+  TDrawingOptions DrawingOptions() const { return drawingOptions_; }
+  void SetDrawingOptions(TDrawingOptions Value) { drawingOptions_ = Value; }
+  bool DroppedDown() const { return droppedDown_; }
+  void SetDroppedDown(bool Value);
+  TDropDownStyle Style() const { return style_; }
+  bool HideFocus() const { return hideFocus_; }
+  void SetHideFocus(bool Value);
+  // The edit's colour; clHighlight while a focused list-style edit is no in-place editor.
+  TColor GetFillColor();
+
+  bool GetDefaultDrawing() override { return style_ != dsDropDownList; }
+  void DoEditInfoMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Paint() override;
+  void CreatePopupControl() override;
+  TGsSmallButtonClass GetButtonClass() override;
+  void DoDropDownInput(TObject* Sender, const String& Text) override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnPaint;
+
+ protected:
+  // For the popup edits with a popup of their own kind.
+  TGsPopupEdit(TComponent* AOwner, TGsPopupControlClass PopupClass);
+  TGsPopupControlClass GetPopupControlClass() override;
+  virtual void DoCloseUp();
+  virtual void DoPaint();
+  virtual void DoSelect();
+  void DoButtonDown(TObject* Sender) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void VisibleChanging() override;
+
+ private:
+  // The edit's bottom-left corner (one pixel to the left) on the screen, with the popup given the edit's font,
+  // width, text and cursor and then prepared by BeforeDrop.
+  TPoint PreparePopup();
+  TGsPopupControlClass popupClass_;
+  TDrawingOptions drawingOptions_ = doNormal;
+  bool droppedDown_ = false;
+  TDropDownStyle style_ = dsDropDown;
+  bool hideFocus_ = false;
+};
+
+// ---- Combo boxes -------------------------------------------------------------------------------------------
+// The drop-down list edit: a popup edit whose popup lists its own Items; editable with type-ahead completion,
+// or a read-only pick list with incremental search.
+class TGsComboBox : public TGsPopupEdit {
+ public:
+  explicit TGsComboBox(TComponent* AOwner) : TGsComboBox(AOwner, nullptr) {}
+  ~TGsComboBox() override;
+
+  TItemsDisplayMode DisplayMode = dmDefault;
+  bool AutoDropDown = false;
+  bool AutoComplete = false;
+  TGsDrawItemEvent OnDrawItem;
+
+  TColor DropDownColor() const { return dropDownColor_; }
+  void SetDropDownColor(TColor Value) { dropDownColor_ = Value; }
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int Value) { dropDownCount_ = Value; }
+  TColor HighlightTextColor() const { return highlightTextColor_; }
+  void SetHighlightTextColor(TColor Value) { highlightTextColor_ = Value; }
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value) { images_ = Value; }
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value) { itemHeight_ = Value; }
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Index);
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* Value) { items_->Assign(Value); }
+  int ListWidth() const { return listWidth_; }
+  void SetListWidth(int Value) { listWidth_ = Value; }
+  TColor SelectionColor() const { return selectionColor_; }
+  void SetSelectionColor(TColor Value) { selectionColor_ = Value; }
+  unsigned AutoCompleteDelay() const { return autoCompleteDelay_; }
+  void SetAutoCompleteDelay(unsigned Value) { autoCompleteDelay_ = Value; }
+  const String& SearchText() const { return searchText_; }
+
+  void SetStyle(TDropDownStyle Value) override;
+  void ApplyInput(const String& Text) override { (void)Text; }
+  void BeforeDrop(TPoint& Point) override;
+  void DoDropDownInput(TObject* Sender, const String& Text) override;
+  void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
+
+  String GetItemName();
+  String GetItemValue();
+  String GetValueFromIndex(int Index);
+  bool IndexInRange(int Index);
+  int LocateKey(char Key);
+  // The first item with the longest exact common prefix with Text; -1 when no item shares a first character.
+  int SearchFor(const String& Text);
+  void SetTextFromItemIndex();
+  // Selects the first item that starts with Text (no case) and completes the text; whether one was found.
+  bool SelectItem(const String& Text);
+  Gspopupcontrol::TGsPopupList* PopupList() const;
+
+ protected:
+  TGsComboBox(TComponent* AOwner, TGsPopupControlClass PopupClass);
+  void Loaded() override;
+  virtual void DoDrawItem(TObject* Sender, int Index, const TRect& Rect, TGsItemState State);
+  void DoTextChange() override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+
+ private:
+  void Wheel(int Delta);
+  TColor dropDownColor_ = clWindow;
+  int dropDownCount_ = 8;
+  TColor highlightTextColor_ = clHighlightText;
+  TCustomImageList* images_ = nullptr;
+  int itemHeight_ = 16;
+  int itemIndex_ = -1;
+  std::unique_ptr<TStringList> items_;
+  int listWidth_ = 0;
+  TColor selectionColor_ = clHighlight;
+  String searchText_;
+  unsigned lastKeyTime_ = 0;
+  unsigned autoCompleteDelay_ = 750;
+};
+
+// The combo box of the screen's font names, each drawn in its own font.
+class TGsFontComboBox : public TGsComboBox {
+ public:
+  explicit TGsFontComboBox(TComponent* AOwner);
+  void BeforeDrop(TPoint& Point) override;
+  void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
+};
+
+// ---- Date picker ---------------------------------------------------------------------------------------------
+// A date held as text with a month popup; keys move the date while the popup is open.
+class TGsDatePicker : public TGsPopupEdit {
+ public:
+  explicit TGsDatePicker(TComponent* AOwner);
+  ~TGsDatePicker() override;
+
+  TStrings* DayNames() const { return dayNames_.get(); }
+  void SetDayNames(TStrings* Value) { dayNames_->Assign(Value); }
+  TStrings* MonthNames() const { return monthNames_.get(); }
+  void SetMonthNames(TStrings* Value) { monthNames_->Assign(Value); }
+  String EmptyText() const { return emptyText_; }
+  void SetEmptyText(const String& Value);
+  String NoneCaption() const { return noneCaption_; }
+  void SetNoneCaption(const String& Value) { noneCaption_ = Value; }
+  bool ShowNoneButton() const { return showNoneButton_; }
+  void SetShowNoneButton(bool Value) { showNoneButton_ = Value; }
+  TStartDayOfWeek StartDay() const { return startDay_; }
+  void SetStartDay(TStartDayOfWeek Value) { startDay_ = Value; }
+  String TodayCaption() const { return todayCaption_; }
+  void SetTodayCaption(const String& Value) { todayCaption_ = Value; }
+  TDateTime Date() { return GetAsDateTime(); }
+  void SetDate(TDateTime Value) { SetAsDateTime(Value); }
+  Gspopupcontrol::TGsDatePopup* DatePopup() const;
+
+  // Today for an empty text or "0"; 0 for a text that reads as no date.
+  TDateTime GetAsDateTime() override;
+  void SetAsDateTime(TDateTime Value) override;
+  void BeforeDrop(TPoint& Point) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  std::unique_ptr<TStringList> dayNames_;
+  String emptyText_;
+  std::unique_ptr<TStringList> monthNames_;
+  String noneCaption_ = "None";
+  bool showNoneButton_ = true;
+  TStartDayOfWeek startDay_ = dwSunday;
+  String todayCaption_ = "Today";
+};
+
+// ---- Time picker ---------------------------------------------------------------------------------------------
+// A time of day held as text in the long time format, seconds 0 and, by default, minutes on a five-minute step.
+class TGsTimePicker : public TGsPopupEdit {
+ public:
+  explicit TGsTimePicker(TComponent* AOwner);
+
+  String HoursString() const { return hoursString_; }
+  void SetHoursString(const String& Value) { hoursString_ = Value; }
+  String MinutesString() const { return minutesString_; }
+  void SetMinutesString(const String& Value) { minutesString_ = Value; }
+  bool UseStandardMinute() const { return useStandardMinute_; }
+  // Writes the text again with the new rounding.
+  void SetUseStandardMinute(bool Value);
+  TDateTime Time() { return GetAsDateTime(); }
+  void SetTime(TDateTime Value) { SetAsDateTime(Value); }
+  Gspopupcontrol::TGsTimePopup* TimePopup() const;
+
+  // Now for an empty text or "0"; 0 for a text that reads as no time.
+  TDateTime GetAsDateTime() override;
+  void SetAsDateTime(TDateTime Value) override;
+  void BeforeDrop(TPoint& Point) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  String hoursString_ = "H";
+  String minutesString_ = "M";
+  bool useStandardMinute_ = true;
+};
+
+// ---- Colour picker -------------------------------------------------------------------------------------------
+enum TGsColorPickerOption { coAllowColorNames, coColorsButton, coNoneButton };
+using TGsColorPickerOptions = Set<TGsColorPickerOption>;
+using TColorOverEvent = TEvent<void(TObject* Sender, TColor Value)>;
+using TDialogCloseEvent = TEvent<void(TObject* Sender, bool Execute)>;
+
+// A colour held as text in the library's notation ("$00BBGGRR" or a colour constant name) or the web's
+// ("#RRGGBB" or a web colour name), with a swatch in the preview and a colour grid popup.
+class TGsColorPicker : public TGsPopupEdit {
+ public:
+  explicit TGsColorPicker(TComponent* AOwner);
+
+  TGsColorPickerOptions Options() const { return options_; }
+  void SetOptions(TGsColorPickerOptions Value) { options_ = Value; }
+  TColor SelectedColor() const { return selectedColor_; }
+  // Writes the text from the colour.
+  void SetSelectedColor(TColor Value);
+  bool WebColorFormat() const { return webColorFormat_; }
+  void SetWebColorFormat(bool Value);
+  TColorDialog* GetColorDialog() const;
+  TColorDialog* ColorDialog() const { return GetColorDialog(); }
+  Gspopupcontrol::TGsColorPopup* ColorPopup() const;
+
+  String GetColorAsString(TColor Color);
+  // Raises EConvertError for a library-notation text that is no colour; web text that is none gives clNone.
+  TColor GetColorFromText(const String& Text);
+  bool IsValidColorName(const String& Text);
+  String GetValidText(const String& Text, bool AddPrefix);
+  String CorrectLenght(const String& Text);
+  // SelectedColor from the text (the text itself stays); raises as GetColorFromText does.
+  void SetTextToColor(const String& Text);
+
+  void BeforeDrop(TPoint& Point) override;
+  void DoDropDownInput(TObject* Sender, const String& Text) override;
+  void PaintPreview(TCanvas* Canvas, const TRect& Rect) override;
+  void Dispatch(TMessage& Message) override;
+
+  TColorOverEvent OnColorOver;
+  TDialogCloseEvent OnDialogClose;
+
+ protected:
+  virtual void DoColorOver(TObject* Sender, TColor Value);
+  virtual void DoDialogClose(TObject* Sender, bool Execute);
+  void DoTextChange() override;
+  void KeyPress(char& Key) override;
+
+ private:
+  String Prefix() const { return webColorFormat_ ? "#" : "$"; }
+  int FullLength(const String& Text) const;
+  // What the typing, paste and focus-loss handlers do: a text that makes no colour keeps the last one.
+  void FollowText();
+  void PasteText();
+  TGsColorPickerOptions options_{coColorsButton, coNoneButton};
+  TColor selectedColor_ = clWhite;
+  bool webColorFormat_ = false;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

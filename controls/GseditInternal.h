@@ -4,6 +4,8 @@
 #include "controls/Gsedit.h"
 #include "platform/vcl/Controls.h"
 
+#include <functional>
+
 namespace Gsedit::detail {
 
 // Opens the theme data of ClassName for the control's window when themes are active (closing Theme first).
@@ -15,5 +17,30 @@ void PlaceSpinPair(TGsCustomEdit* Edit, TGsSpinButtons* Pair, bool Shown);
 
 // Draws the theme's edit frame over a single border, leaving the inside alone (themes active and bsSingle only).
 void RedrawThemedBorder(TWinControl* Control, TBorderStyle BorderStyle);
+
+// The one-month grid the month calendar and the date popup share: the week's first column, the names, the
+// date of a cell and the painting of header, weekday letters, rules and the 42 day cells.
+struct TMonthGrid {
+  TStartDayOfWeek StartDay;  // as set (dwAutomatic asks the locale)
+  TStrings* DayNames;
+  TStrings* MonthNames;
+  Word Year;
+  Word Month;
+
+  static TRect TitleRect(int Width) { return TRect{5, 5, Width - 5, 21}; }
+  static TRect CellRect(int Column, int Row) {
+    return TRect{15 + 17 * Column, 38 + 15 * Row, 15 + 17 * Column + 17, 38 + 15 * Row + 15};
+  }
+  static void StepMonth(Word& Year, Word& Month, bool Back);
+  TStartDayOfWeek ActualStartDay() const;
+  // 1 to 7 from the week's first day.
+  int DayOfWeek(TDateTime Value) const;
+  String DayInWeekChar(int Index) const;
+  String MonthName(int Month) const;
+  TDateTime DateAt(int Column, int Row) const;
+  // Everything inside the frame; PaintDay draws a day number in its 15 x 15 box. Answers the selected cell.
+  TRect Paint(TCanvas* Canvas, int Width, TDateTime Selected,
+              const std::function<void(int Day, const TRect& Box)>& PaintDay) const;
+};
 
 }  // namespace Gsedit::detail

@@ -1,6 +1,7 @@
 // The month calendar: its fixed geometry, painting, navigation and selection.
 
 #include "controls/Gsedit.h"
+#include "controls/GseditInternal.h"
 #include "controls/Gspopupcontrol.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsthemessupport.h"
@@ -11,15 +12,12 @@ namespace Gsedit {
 
 using Gspopupcontrol::TGsMiniButton;
 using Gssharedcommon::TGraphicsProvider;
+using detail::TMonthGrid;
 
 namespace {
 
 constexpr int kButtonWidth = 47, kButtonHeight = 20, kButtonTop = 133;
 
-TRect TitleRect(int Width) { return TRect{5, 5, Width - 5, 21}; }
-TRect CellRect(int Column, int Row) {
-  return TRect{15 + 17 * Column, 38 + 15 * Row, 15 + 17 * Column + 17, 38 + 15 * Row + 15};
-}
 bool In(const TRect& R, int X, int Y) { return X >= R.left && X < R.right && Y >= R.top && Y < R.bottom; }
 
 }  // namespace
@@ -114,7 +112,7 @@ void TGsMonthCalendar::SetStartDay(TStartDayOfWeek Value) {
 
 void TGsMonthCalendar::RefreshMonth() {
   if (!HandleAllocated()) return;
-  TRect title = TitleRect(ClientWidth());
+  TRect title = TMonthGrid::TitleRect(ClientWidth());
   InflateRect(&title, -15, 0);
   InvalidateRect(Handle(), &title, FALSE);
   const TRect days{15, 37, ClientWidth() - 15, 127};
@@ -129,66 +127,23 @@ void TGsMonthCalendar::DoButtonMouseUp(TObject* Sender, TMouseButton, TShiftStat
   RefreshMonth();
 }
 
-TStartDayOfWeek TGsMonthCalendar::GetActualStartDay() {
-  if (startDay_ != dwAutomatic) return startDay_;
-  char value[8] = {};
-  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IFIRSTDAYOFWEEK, value, sizeof value);
-  return value[0] == '0' ? dwMonday : dwSunday;
+detail::TMonthGrid TGsMonthCalendar::Grid() const {
+  return TMonthGrid{startDay_, dayNames_.get(), monthNames_.get(), year_, month_};
 }
 
-int TGsMonthCalendar::GetDayOfWeek(TDateTime Value) {
-  return GetActualStartDay() == dwMonday ? DayOfTheWeek(Value) : DayOfWeek(Value);
-}
+TStartDayOfWeek TGsMonthCalendar::GetActualStartDay() { return Grid().ActualStartDay(); }
 
-String TGsMonthCalendar::GetDayInWeekChar(int Index) {
-  if (Index >= 1 && Index <= 7 && dayNames_->Count() > 6) return dayNames_->Strings(Index - 1).substr(0, 1);
-  // ShortDayNames run Sunday .. Saturday.
-  const int sundayBased = GetActualStartDay() == dwMonday ? Index % 7 : Index - 1;
-  return FormatSettings.ShortDayNames[(sundayBased + 7) % 7].substr(0, 1);
-}
+int TGsMonthCalendar::GetDayOfWeek(TDateTime Value) { return Grid().DayOfWeek(Value); }
 
-String TGsMonthCalendar::GetMonthName(int MonthNumber) {
-  if (MonthNumber >= 1 && MonthNumber <= 12 && monthNames_->Count() > 11)
-    return monthNames_->Strings(MonthNumber - 1);
-  return FormatSettings.LongMonthNames[(MonthNumber - 1 + 12) % 12];
-}
+String TGsMonthCalendar::GetDayInWeekChar(int Index) { return Grid().DayInWeekChar(Index); }
+
+String TGsMonthCalendar::GetMonthName(int MonthNumber) { return Grid().MonthName(MonthNumber); }
 
 void TGsMonthCalendar::SetPastMonth(Word& YearValue, Word& MonthValue, bool Back) {
-  if (Back) {
-    if (MonthValue == 1) {
-      MonthValue = 12;
-      --YearValue;
-    } else {
-      --MonthValue;
-    }
-  } else if (MonthValue == 12) {
-    MonthValue = 1;
-    ++YearValue;
-  } else {
-    ++MonthValue;
-  }
+  TMonthGrid::StepMonth(YearValue, MonthValue, Back);
 }
 
-int TGsMonthCalendar::FirstWeekday() { return GetDayOfWeek(EncodeDate(year_, month_, 1)); }
-
-TDateTime TGsMonthCalendar::GetDateAtPos(int Column, int Row) {
-  const int index = Row * 7 + Column;
-  const int d = FirstWeekday();
-  const int days = DaysInAMonth(year_, month_);
-  if (index < d - 1) {
-    Word y = year_, m = month_;
-    SetPastMonth(y, m, true);
-    const int previousDays = DaysInAMonth(y, m);
-    const int e = GetDayOfWeek(EncodeDate(y, m, previousDays));
-    return EncodeDate(y, m, previousDays + Column - e + 1);
-  }
-  if (index + 2 > days + d) {
-    Word y = year_, m = month_;
-    SetPastMonth(y, m, false);
-    return EncodeDate(y, m, index - days - d + 2);
-  }
-  return EncodeDate(year_, month_, index - d + 2);
-}
+TDateTime TGsMonthCalendar::GetDateAtPos(int Column, int Row) { return Grid().DateAt(Column, Row); }
 
 void TGsMonthCalendar::SelectDate(int X, int Y) {
   const int column = (X - 14) / 17, row = (Y - 36) / 15;
@@ -232,25 +187,6 @@ void TGsMonthCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   tracking_ = false;
 }
 
-void TGsMonthCalendar::PaintMonth(TCanvas* Canvas) {
-  const int w = ClientWidth();
-  const TRect title = TitleRect(w);
-  Canvas->Brush()->SetColor(Gsthemessupport::IsThemed()
-                                ? TGraphicsProvider::BlendColor(clGradientInactiveCaption, clWindow, 249)
-                                : clBtnFace);
-  Canvas->FillRect(title);
-  Canvas->Font()->SetColor(clWindowText);
-  Canvas->Brush()->SetStyle(bsClear);
-  Gssharedcommon::DrawTextRect(Canvas, title, taCenter, GetMonthName(month_) + " " + IntToStr(year_),
-                               bdLeftToRight);
-  Canvas->Brush()->SetStyle(bsSolid);
-  Canvas->Brush()->SetColor(clWindowText);
-  Canvas->Pen()->SetColor(clWindowText);
-  const int a = (title.bottom - title.top) / 2 + title.top - 4;
-  Canvas->Polygon({TPoint{15, a}, TPoint{15, a + 8}, TPoint{11, a + 4}});
-  Canvas->Polygon({TPoint{w - 15, a}, TPoint{w - 15, a + 8}, TPoint{w - 11, a + 4}});
-}
-
 // The number with the font OnDayFont leaves (it stays for the following cells).
 void TGsMonthCalendar::PaintDay(int DayNumber, const TRect& Cell) {
   TCanvas* canvas = Canvas();
@@ -263,55 +199,14 @@ void TGsMonthCalendar::PaintDay(int DayNumber, const TRect& Cell) {
 
 void TGsMonthCalendar::Paint() {
   TCanvas* canvas = Canvas();
-  const int w = ClientWidth();
-  const bool themed = Gsthemessupport::IsThemed();
   canvas->SetFont(Font());
   canvas->Font()->SetColor(clWindowText);
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(Color());
   canvas->Pen()->SetColor(clGrayText);
-  canvas->Rectangle(0, 0, w, ClientHeight());
-  PaintMonth(canvas);
-
-  canvas->Font()->SetColor(clWindowText);
-  canvas->Brush()->SetStyle(bsClear);
-  for (int i = 1; i <= 7; ++i)
-    TGraphicsProvider::DrawTextRect(canvas, TRect{15 + 17 * (i - 1), 22, 15 + 17 * (i - 1) + 15, 36}, taRightJustify,
-                                    GetDayInWeekChar(i), bdLeftToRight);
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->Pen()->SetColor(clGrayText);
-  for (int y : {36, 128}) {
-    canvas->MoveTo(15, y);
-    canvas->LineTo(w - 17, y);
-  }
-
-  const int d = FirstWeekday();
-  Word y = year_, m = month_;
-  int dayNumber = 1;
-  if (d >= 2) {
-    SetPastMonth(y, m, true);
-    dayNumber = DaysInAMonth(y, m) - d + 2;
-  }
-  const TDateTime today = Date();
-  for (int index = 0; index < 42; ++index) {
-    const TRect cell = CellRect(index % 7, index / 7);
-    const TDateTime date = EncodeDate(y, m, dayNumber);
-    canvas->Font()->SetColor(m == month_ && y == year_ ? clWindowText : clGrayText);
-    if (date == selectedDate_) {
-      canvas->Brush()->SetColor(themed ? TColor(RGB(251, 230, 148)) : clSilver);
-      canvas->FillRect(cell);
-      selectionRect_ = cell;
-    }
-    if (date == today) {
-      canvas->Brush()->SetColor(themed ? TColor(RGB(128, 0, 0)) : clHighlight);
-      canvas->FrameRect(cell);
-    }
-    PaintDay(dayNumber, TRect{cell.left, cell.top, cell.left + 15, cell.bottom});
-    if (++dayNumber > DaysInAMonth(y, m)) {
-      dayNumber = 1;
-      SetPastMonth(y, m, false);
-    }
-  }
+  canvas->Rectangle(0, 0, ClientWidth(), ClientHeight());
+  selectionRect_ = Grid().Paint(canvas, ClientWidth(), selectedDate_,
+                                [this](int Day, const TRect& Box) { PaintDay(Day, Box); });
 }
 
 void TGsMonthCalendar::Dispatch(TMessage& Message) {

@@ -120,6 +120,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (it == Classes().end()) return nullptr;
   const bool messageOnly = parent == HWND_MESSAGE;
   if (messageOnly) parent = nullptr;
+  if (parent == GetDesktopWindow()) {
+    // A child of the desktop is a top-level window that is never activated: showing or clicking it leaves the
+    // activation (and the focus) where it was.
+    parent = nullptr;
+    if (style & WS_CHILD) {
+      style &= ~WS_CHILD;
+      exStyle |= WS_EX_NOACTIVATE;
+    }
+  }
   if (parent && !platform_detail::wnd::IsLive(parent)) return nullptr;
   if ((style & WS_CHILD) && !parent) return nullptr;
   platform_detail::platform_qt::ChooseQtPlatform();

@@ -23,6 +23,7 @@ std::vector<TPageSpec> PageSpecs() {
                    {AddEditorPaletteItems, Rect(8, 490, 490, 560)}}},
       {"Standalone B",
        {{AddStandaloneSimpleItems, Rect(8, 4, 420, 600)}, {AddStandalonePanelItems, Rect(436, 4, 970, 600)}}},
+      {"Popups", {{AddPopupEditItems, Rect(8, 8, 470, 560)}, {AddPopupPickerItems, Rect(490, 8, 970, 560)}}},
   };
 }
 
@@ -70,4 +71,14 @@ void TControlsDemoForm::OpenForScreenshot() {
   const int index = pages_->ActivePageIndex();
   if (index < 0 || index >= static_cast<int>(demoPages_.size())) return;
   for (const auto& open : demoPages_[index].OpenForScreenshot) open();
+}
+
+bool TControlsDemoForm::OpenPopup(const String& Name) {
+  const int index = pages_->ActivePageIndex();
+  if (index < 0 || index >= static_cast<int>(demoPages_.size())) return false;
+  const auto& popups = demoPages_[index].Popups;
+  auto it = popups.find(Name);
+  if (it == popups.end()) return false;
+  it->second();
+  return true;
 }

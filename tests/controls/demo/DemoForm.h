@@ -2,6 +2,7 @@
 // The gallery form: a page control with one page per part of the control suite.
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/vcl/ComCtrls.h"
@@ -12,10 +13,21 @@
 struct TDemoPage {
   String Name;
   std::vector<std::function<void()>> OpenForScreenshot;
+  // What --popup NAME opens for a screenshot, by name.
+  std::map<String, std::function<void()>> Popups;
 };
 
 // A label at (X, Y) on the sheet: the caption over a group of items.
 TLabel* Caption(TTabSheet* Sheet, int X, int Y, const String& Text);
+
+// A control of class T on the sheet at the given bounds.
+template <class T>
+T* Place(TTabSheet* Sheet, int X, int Y, int W, int H) {
+  auto* c = new T(Sheet);
+  c->SetParent(Sheet);
+  c->SetBounds(X, Y, W, H);
+  return c;
+}
 
 // Puts one group of items on a page's sheet, inside `Area` (sheet coordinates).
 using TPageBuilder = void (*)(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
@@ -28,6 +40,8 @@ class TControlsDemoForm : public TForm {
   bool ShowPage(const String& Name);
   // Opens what the shown page opens for a screenshot.
   void OpenForScreenshot();
+  // Opens the named popup of the shown page; false when the page has none of that name.
+  bool OpenPopup(const String& Name);
 
  private:
   TPageControl* pages_;
@@ -41,6 +55,9 @@ void AddDrawingItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorButtonItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddEditorPaletteItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+// Groups of the "Popups" page.
+void AddPopupEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddPopupPickerItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 // Groups of the "Standalone B" page.
 void AddStandaloneSimpleItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandalonePanelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

@@ -76,6 +76,23 @@ TEST_F(Windows, AnUnknownClassOrAChildWithoutParentMakesNoWindow) {
   EXPECT_EQ(Make("orphan", WS_CHILD, 0, 0, 10, 10), nullptr);
 }
 
+TEST_F(Windows, AChildOfTheDesktopIsATopLevelWindowThatNeverActivates) {
+  HWND top = Make("top", WS_POPUP, 0, 0, 200, 200);
+  ShowWindow(top, SW_SHOW);
+  Pump();
+  ASSERT_EQ(GetActiveWindow(), top);
+  HWND popup = Make("popup", WS_CHILD, 300, 40, 80, 60, GetDesktopWindow());
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(GetAncestor(popup, GA_PARENT), GetDesktopWindow());
+  SetWindowPos(popup, HWND_TOP, 310, 50, 80, 60, SWP_SHOWWINDOW);
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(popup));
+  RECT r;
+  GetWindowRect(popup, &r);
+  EXPECT_EQ(r.left, 310) << "placed in screen coordinates";
+  EXPECT_EQ(GetActiveWindow(), top);
+}
+
 TEST_F(Windows, CoordinatesMapBetweenWindowsAndTheScreen) {
   HWND top = Make("top", WS_POPUP | WS_BORDER, 100, 50, 300, 200);
   HWND child = Make("child", WS_CHILD | WS_VISIBLE, 20, 30, 50, 40, top);
