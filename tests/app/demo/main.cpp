@@ -1,6 +1,9 @@
 // The updater's two windows on a few sample packages, for looking at them: with --screenshot PATH it starts the
 // program's own start-up on a temporary program folder, saves a picture of the main window to PATH and one
 // of the options dialog to PATH with "-options" before ".png", and ends.
+// With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
+// own ARGS instead (scripts/run's demo without a display), waits until no package is being checked or updated,
+// saves the main window to PATH and prints one "label: status" line per package.
 #include <unistd.h>
 
 #include <chrono>
@@ -11,10 +14,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/TrovixStart.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
 #include "platform/qt/WindowCapture.h"
 
 namespace {
@@ -32,12 +38,83 @@ void Package(const std::string& path, const std::string& label, const std::strin
                       << version << "</Version>\n</Local>\n</root>\n";
 }
 
+bool Busy(const KxUpdateEntry* entry) {
+  const int code = entry->GetStatusCode();
+  return code == KxUpdateEntry::StatusRetrievingVersion || code == KxUpdateEntry::StatusRetrievingUpdate ||
+         code == KxUpdateEntry::StatusInstallingUpdate;
+}
+
+// Pumps (bounded) until some package has an answer and none has been in flight for half a second.
+bool WaitSettled() {
+  int quiet = 0;
+  for (int round = 0; round < 3000 && quiet < 50 && MainForm && !MainForm->Quitting; ++round) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const KxUpdateManager* manager = MainForm->Manager;
+    bool answered = false, busy = false;
+    for (int i = 0; manager && i < manager->GetEntryCount(); ++i) {
+      const int code = manager->GetEntry(i)->GetStatusCode();
+      busy = busy || Busy(manager->GetEntry(i));
+      answered = answered || code == KxUpdateEntry::StatusGotVersion || code == KxUpdateEntry::StatusGetVersionFailed;
+    }
+    quiet = answered && !busy ? quiet + 1 : 0;
+  }
+  return quiet >= 50;
+}
+
+void PrintPackages(const char* stage) {
+  for (int i = 0; i < MainForm->Manager->GetEntryCount(); ++i) {
+    const KxUpdateEntry* entry = MainForm->Manager->GetEntry(i);
+    std::printf("%s %s: %s\n", stage, entry->GetLocalLabel().c_str(), entry->GetStatusText().c_str());
+  }
+  std::fflush(stdout);
+}
+
+// The program's own start-up on `folder`: waits for the check, pictures the window, lists the packages, installs
+// the available updates, checks again and lists them once more.
+int RunProgramFolder(const std::string& folder, const char* screenshot, const std::vector<std::string>& arguments) {
+  if (!TrovixBoot(folder, arguments)) return 1;
+  bool settled = WaitSettled();
+  if (!MainForm) return 1;
+  Settle();
+  const bool saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), screenshot);
+  PrintPackages("checked");
+  if (settled) {
+    MainForm->InstallAll(true);
+    settled = WaitSettled();
+    PrintPackages("installed");
+    MainForm->Rescan();
+    MainForm->CheckUpdatesNow(true);
+    settled = WaitSettled() && settled;
+    PrintPackages("rechecked");
+  }
+  if (!settled) std::fprintf(stderr, "app_demo: the packages did not settle\n");
+  std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
+  MainForm->CloseImmediately();
+  return saved && settled ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+  const char* program = nullptr;
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--program") == 0 && i + 1 < argc) {
+      program = argv[++i];
+    } else if (std::strcmp(argv[i], "--") == 0) {
+      arguments.assign(argv + i + 1, argv + argc);
+      break;
+    }
+  }
+  if (program && screenshot) {
+    std::string folder = program;
+    if (folder.back() != '/') folder += '/';
+    return RunProgramFolder(folder, screenshot, arguments);
+  }
   char pattern[] = "/tmp/trovix-app-demo-XXXXXX";
   const std::string root = ::mkdtemp(pattern) ? pattern : "/tmp";
   ::setenv("XDG_CONFIG_HOME", (root + "/cfg").c_str(), 1);
