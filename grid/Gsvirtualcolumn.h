@@ -110,6 +110,7 @@ class TGsGuidColumn : public TGsTextAroundColumn<TGsGuidColumn> {
 class TGsVirtualColumn : public TGsTextAroundColumn<TGsVirtualColumn>, public TVirtualCellColumn {
  public:
   explicit TGsVirtualColumn(TComponent* AOwner);
+  using TGsCustomColumn::GetDrawText;
   void GetDrawText(const String& CellText, String& Text) override;
   void DoGetText(int ACol, int ARow, String& Value) override;
   void DoSetText(int ACol, int ARow, const String& Value) override;

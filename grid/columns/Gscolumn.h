@@ -95,6 +95,16 @@ enum TColumnChangeKind {
 };
 enum TGridArea { gaNone, gaBody, gaFooter, gaHeader, gaIndicator, gaInput };
 
+// One cell's value on its way to its column's text operations; only the member of the column's type is filled.
+struct TCellInfo {
+  bool AsBoolean = false;
+  TDateTime AsDateTime = 0;
+  double AsFloat = 0;
+  int AsInteger = 0;
+  String AsString;
+  TObject* AsGraphic = nullptr;
+};
+
 using TColumnNotifyProc = TEvent<void(TGsCustomColumn* Sender, TColumnNotifyOperation Operation)>;
 
 // The kind's classes, handed to the base constructor: the base builds the kind's editor, display and play
@@ -248,6 +258,8 @@ class TGsCustomColumn : public TComponent {
   virtual int GetCellBestFit(const String& Text);
   virtual bool GetDisplayOptions() { return false; }
   virtual void GetDrawText(const String& CellText, String& Text);
+  // The kinds whose cells are no text turn the value of their type into text here; the others draw AsString.
+  virtual void GetDrawText(const TCellInfo& Info, String& Text) { GetDrawText(Info.AsString, Text); }
   virtual void GetHintText(const String& CellText, String& Text) { GetDrawText(CellText, Text); }
   virtual void GetInputDrawText(String& Text) { Text = inputValue_; }
   virtual void GetInputValue(String& Text) { Text = inputValue_; }

@@ -116,3 +116,43 @@ void TTextColumnDisplay::Paint() {
   GetTextRect(r);
   DrawTextRect(text, r);
 }
+
+// ---- Text displays of the value kinds ------------------------------------------------------------------------
+
+namespace {
+
+void PaintInfo(TColumnDisplay* Display, const TCellInfo& Info) {
+  String text;
+  Display->Column->GetDrawText(Info, text);
+  TRect r;
+  Display->GetTextRect(r);
+  Display->DrawTextRect(text, r);
+}
+
+}  // namespace
+
+void TNumberColumnDisplay::Paint() {
+  TCellInfo info;
+  info.AsFloat = AsFloat;
+  info.AsString = AsString;
+  PaintInfo(this, info);
+}
+
+void TDateColumnDisplay::Paint() {
+  TCellInfo info;
+  info.AsDateTime = AsDateTime;
+  info.AsString = AsString;
+  PaintInfo(this, info);
+}
+
+void TTimeColumnDisplay::Paint() {
+  TCellInfo info;
+  info.AsDateTime = AsDateTime;
+  PaintInfo(this, info);
+}
+
+void TIncrementColumnDisplay::Paint() {
+  TCellInfo info;
+  info.AsInteger = AsInteger;
+  PaintInfo(this, info);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The painter of a column's cells (TColumnDisplay) and the in-cell handler of mouse and keys (TColumnPlay), with
 // what both share: one cell's value and the drawing context, loaded by the grid before each use.
-#include "grid/columns/Gscolumn.h"
+#include "grid/columns/Gscolumnkinds.h"
 #include "platform/win/Gdi.h"
 
 class TVirtualColElement : public TPersistent {
@@ -20,7 +20,8 @@ class TVirtualColElement : public TPersistent {
   HWND Handle = nullptr;
 };
 
-using TParentRowProc = TEvent<void(int& Row, bool& NextSibling)>;
+// Row becomes its parent (-1 at the top); NextSibling the row's next sibling, -1 when it has none.
+using TParentRowProc = TEvent<void(int& Row, int& NextSibling)>;
 
 class TColumnDisplay : public TVirtualColElement {
  public:
@@ -96,4 +97,129 @@ class TTextColumnDisplay : public TColumnDisplay {
  public:
   using TColumnDisplay::TColumnDisplay;
   void Paint() override;
+};
+
+// ---- Text displays of the value kinds ------------------------------------------------------------------------
+// Each hands the column the member of its own value kind and draws the text the column makes of it.
+class TNumberColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+};
+
+class TDateColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+};
+
+class TTimeColumnDisplay : public TTextColumnDisplay {
+ public:
+  using TTextColumnDisplay::TTextColumnDisplay;
+  void Paint() override;
+};
+
+class TIncrementColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+};
+
+// ---- Graphic displays and plays ------------------------------------------------------------------------------
+class TCheckBoxColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  int GetContentWidth() override;
+  virtual void DrawCheckBoxState(const TRect& Rect, bool Checked, bool Hot, bool Pressed);
+};
+
+class TCheckBoxColumnPlay : public TColumnPlay {
+ public:
+  using TColumnPlay::TColumnPlay;
+  // The box in cell-relative coordinates, placed in the cell grown by one pixel on every side.
+  void GetCheckBoxRect(TRect& R);
+  void KeyPress(char& Key) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Show() override;
+  void Toggle();
+
+ protected:
+  // The grid hears first, then the check-box column's own OnChange.
+  void DoChange() override;
+};
+
+class TProgressColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  // Boxes as high as R, two pixels apart; none that would reach R's right edge.
+  void DrawBoxes(const TRect& R, TColor Color);
+  void DrawProgressBar(TColor ProgressColor, TColor HighValueColor, TColor LowValueColor, TColor BorderColor,
+                       TProgressStyle Style, double Value, int Max, int Margin, int ProgressHeight,
+                       int HighValueBound, int LowValueBound, bool ShowText, bool Transparent, bool RoundCorners,
+                       TProgressTextPosition TextPosition, int Precision);
+};
+
+class TRateColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  int GetContentWidth() override;
+  void DrawRates(TBitmap* Glyph, TBitmap* EmptyGlyph, bool Transparent, int Value, int Max);
+};
+
+class TRateColumnPlay : public TColumnPlay {
+ public:
+  using TColumnPlay::TColumnPlay;
+  void KeyPress(char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Show() override;
+  virtual int GetGlyphHeight();
+  virtual int GetGlyphWidth();
+  virtual int GetMax();
+  // The rating under a cell-relative point, 1 for the first glyph; -1 outside the strip.
+  virtual int GetValueAtPos(int X, int Y);
+  void GetRatesRect(TRect& R);
+
+ private:
+  void SetValue(int Value);
+};
+
+class TImageColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  int GetContentWidth() override;
+  void DrawImage(TCustomImageList* Images, int Index);
+};
+
+class TGraphicColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  void DrawPicture(TGraphic* Graphic, int Margin, bool Stretch, int BorderWidth);
+  // The graphic scaled to fit R with its proportions kept, centred along the spare direction.
+  void DrawConstrainedPicture(TGraphic* Graphic, const TRect& R);
+};
+
+class TTreeColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  void GetTextRect(TRect& R) override;
+  int GetContentWidth() override;
+  int GetIndent() const { return Level * 19; }
+  TRect GetButtonRect(const TRect& R, int ALevel) const;
+  void DrawLines();
+  void DrawImages();
+};
+
+class TTreeColumnPlay : public TColumnPlay {
+ public:
+  using TColumnPlay::TColumnPlay;
+  void KeyPress(char& Key) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Cell-relative: the play's rectangle is the cell with its Padding.
+  TRect GetButtonRect(const TRect& R, int ALevel) const;
 };

@@ -1,0 +1,323 @@
+#pragma once
+// The column kinds: what each kind's cells hold, how a value turns into the text drawn, which keys start an edit,
+// and the settings its display and play read. Image lists are not owned: a kind that shows one asks to be told
+// when the list goes and forgets it then.
+#include <memory>
+
+#include "grid/columns/Gscolumn.h"
+#include "platform/vcl/ImgList.h"
+
+enum class TProgressStyle { psSolid, psBoxes, psGradient, psCylinder };
+enum TProgressTextPosition { tpInside, tpBeside };
+enum TGsNumberEditOption { eoAllowAll, eoAllowFloat, eoAllowSigns, eoDisablePaste, eoDisableTyping };
+using TGsNumberEditOptions = Set<TGsNumberEditOption>;
+
+// Index of the first item whose first character is Key, ignoring case; -1 when none. Empty items are skipped.
+int LocateKey(char Key, TStrings* Items);
+// A digit; a sign with eoAllowSigns; the locale's decimal separator with eoAllowFloat.
+bool ValidNumberKey(char Key, TGsNumberEditOptions Options);
+
+// ---- Text family ---------------------------------------------------------------------------------------------
+class TGsTextColumn : public TGsCustomColumn {
+ public:
+  explicit TGsTextColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+  using TGsCustomColumn::GetDrawText;
+  void GetDrawText(const String& CellText, String& Text) override;
+  TColumnStyle GetColumnStyle() override { return {csCanEdit, csFitToLargest, csTextFitHint}; }
+  bool GetDisplayOptions() override { return true; }
+  bool IsKeyValid(char Key) override { return static_cast<unsigned char>(Key) > 32; }
+  int GetCellBestFit(const String& Text) override;
+
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int Value);
+  bool MultiLine() const { return multiLine_; }
+  void SetMultiLine(bool Value);
+  const String& TextAfter() const { return textAfter_; }
+  void SetTextAfter(const String& Value);
+  const String& TextBefore() const { return textBefore_; }
+  void SetTextBefore(const String& Value);
+  char PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(char Value);
+
+ protected:
+  TGsTextColumn(TComponent* AOwner, const TColumnClasses& Classes);
+
+ private:
+  int maxLength_ = 0;
+  bool multiLine_ = false;
+  String textAfter_;
+  String textBefore_;
+  char passwordChar_ = 0;
+};
+
+class TGsTimeColumn : public TGsTextColumn {
+ public:
+  explicit TGsTimeColumn(TComponent* AOwner);
+  using TGsTextColumn::GetDrawText;
+  void GetDrawText(const TCellInfo& Info, String& Text) override;
+
+  bool HideWhenEmpty() const { return hideWhenEmpty_; }
+  void SetHideWhenEmpty(bool Value);
+  const String& EmptyCaption() const { return emptyCaption_; }
+  void SetEmptyCaption(const String& Value);
+  const String& FormatMask() const { return formatMask_; }
+  void SetFormatMask(const String& Value);
+
+ private:
+  bool hideWhenEmpty_ = false;
+  String emptyCaption_;
+  String formatMask_;
+};
+
+// ---- Numbers -------------------------------------------------------------------------------------------------
+class TGsCustomNumberColumn : public TGsCustomColumn {
+ public:
+  explicit TGsCustomNumberColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+  using TGsCustomColumn::GetDrawText;
+  void GetDrawText(const TCellInfo& Info, String& Text) override;
+  TColumnStyle GetColumnStyle() override { return {csCanEdit, csFitToLargest, csTextFitHint}; }
+  bool IsKeyValid(char Key) override { return ValidNumberKey(Key, editOptions_); }
+
+  TGsNumberEditOptions EditOptions() const { return editOptions_; }
+  void SetEditOptions(TGsNumberEditOptions Value) { editOptions_ = Value; }
+  bool HideWhenEmpty() const { return hideWhenEmpty_; }
+  void SetHideWhenEmpty(bool Value);
+  double Min() const { return min_; }
+  void SetMin(double Value) { min_ = Value; }
+  double Max() const { return max_; }
+  void SetMax(double Value) { max_ = Value; }
+  const String& FormatMask() const { return formatMask_; }
+  void SetFormatMask(const String& Value);
+  const String& EmptyCaption() const { return emptyCaption_; }
+  void SetEmptyCaption(const String& Value);
+  const String& TextAfter() const { return textAfter_; }
+  void SetTextAfter(const String& Value);
+  const String& TextBefore() const { return textBefore_; }
+  void SetTextBefore(const String& Value);
+
+ protected:
+  TGsCustomNumberColumn(TComponent* AOwner, const TColumnClasses& Classes);
+
+ private:
+  TGsNumberEditOptions editOptions_{eoAllowFloat};
+  bool hideWhenEmpty_ = false;
+  double min_ = 0;
+  double max_ = 0;
+  String formatMask_;
+  String emptyCaption_;
+  String textAfter_;
+  String textBefore_;
+};
+
+class TGsNumberColumn : public TGsCustomNumberColumn {
+ public:
+  explicit TGsNumberColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+
+  double Increment() const { return increment_; }
+  void SetIncrement(double Value) { increment_ = Value; }
+  bool SpinButtons() const { return spinButtons_; }
+  void SetSpinButtons(bool Value) { spinButtons_ = Value; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value) { precision_ = Value; }
+  bool ShowButton() const { return showButton_; }
+  void SetShowButton(bool Value) { showButton_ = Value; }
+  const String& ButtonCaption() const { return buttonCaption_; }
+  void SetButtonCaption(const String& Value) { buttonCaption_ = Value; }
+  TNotifyEvent OnButtonClick;
+
+ protected:
+  void DoButtonClick(TObject* /*Sender*/) {
+    if (OnButtonClick) OnButtonClick(this);
+  }
+
+ private:
+  double increment_ = 1;
+  bool spinButtons_ = true;
+  int precision_ = 0;
+  bool showButton_ = false;
+  String buttonCaption_;
+};
+
+class TGsIncrementColumn : public TGsCustomColumn {
+ public:
+  explicit TGsIncrementColumn(TComponent* AOwner);
+  using TGsCustomColumn::GetDrawText;
+  // The row index counted from 1.
+  void GetDrawText(const TCellInfo& Info, String& Text) override;
+  TColumnStyle GetColumnStyle() override { return {csFitToLargest, csTextFitHint}; }
+};
+
+// ---- Graphic kinds -------------------------------------------------------------------------------------------
+class TGsCheckBoxColumn : public TGsCustomColumn {
+ public:
+  explicit TGsCheckBoxColumn(TComponent* AOwner);
+  TColumnStyle GetColumnStyle() override { return {csClickable, csCanEdit, csFitToLargest}; }
+  // Raised by the check-box play after each toggle, after the grid heard of it.
+  virtual void DoChange() {
+    if (OnChange) OnChange(this);
+  }
+  TNotifyEvent OnChange;
+};
+
+// What the kinds that show an image list share: the list, forgotten when it is freed.
+class TGsImagesColumn : public TGsCustomColumn {
+ public:
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+
+ protected:
+  using TGsCustomColumn::TGsCustomColumn;
+  ~TGsImagesColumn() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TCustomImageList* images_ = nullptr;
+};
+
+class TGsImageColumn : public TGsImagesColumn {
+ public:
+  explicit TGsImageColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+  TColumnStyle GetColumnStyle() override { return {csFitToLargest}; }
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value) { transparent_ = Value; }
+
+ private:
+  bool transparent_ = true;
+};
+
+class TGsProgressColumn : public TGsCustomColumn {
+ public:
+  explicit TGsProgressColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value) { borderColor_ = Value; }
+  bool HideWhenEmpty() const { return hideWhenEmpty_; }
+  void SetHideWhenEmpty(bool Value);
+  int Margin() const { return margin_; }
+  void SetMargin(int Value);
+  int Max() const { return max_; }
+  void SetMax(int Value);
+  TColor ProgressColor() const { return progressColor_; }
+  void SetProgressColor(TColor Value);
+  int ProgressHeight() const { return progressHeight_; }
+  void SetProgressHeight(int Value);
+  TProgressStyle ProgressStyle() const { return progressStyle_; }
+  void SetProgressStyle(TProgressStyle Value);
+  bool ShowText() const { return showText_; }
+  void SetShowText(bool Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  bool RoundCorners() const { return roundCorners_; }
+  void SetRoundCorners(bool Value);
+  int HighValueBound() const { return highValueBound_; }
+  void SetHighValueBound(int Value);
+  int LowValueBound() const { return lowValueBound_; }
+  void SetLowValueBound(int Value);
+  TColor LowValueColor() const { return lowValueColor_; }
+  void SetLowValueColor(TColor Value);
+  TColor HighValueColor() const { return highValueColor_; }
+  void SetHighValueColor(TColor Value);
+  TProgressTextPosition TextPosition() const { return textPosition_; }
+  void SetTextPosition(TProgressTextPosition Value);
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value);
+
+ private:
+  template <class T>
+  void Store(T& Field, T Value, TGridArea Area) {
+    Field = Value;
+    Refresh(Area);
+  }
+
+  TColor borderColor_ = static_cast<TColor>(0x808080);
+  bool hideWhenEmpty_ = false;
+  int margin_ = 2;
+  int max_ = 100;
+  TColor progressColor_ = clHighlight;
+  int progressHeight_ = 0;
+  TProgressStyle progressStyle_ = TProgressStyle::psSolid;
+  bool showText_ = false;
+  bool transparent_ = false;
+  bool roundCorners_ = false;
+  int highValueBound_ = 0;
+  int lowValueBound_ = 0;
+  TColor lowValueColor_ = clBlack;
+  TColor highValueColor_ = clHighlight;
+  TProgressTextPosition textPosition_ = tpBeside;
+  int precision_ = 0;
+};
+
+class TGsRateColumn : public TGsCustomColumn {
+ public:
+  explicit TGsRateColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+  TColumnStyle GetColumnStyle() override { return {csFitToLargest}; }
+
+  TBitmap* EmptyGlyph() const { return emptyGlyph_.get(); }
+  void SetEmptyGlyph(TBitmap* Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  int Max() const { return max_; }
+  void SetMax(int Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  bool HideWhenEmpty() const { return hideWhenEmpty_; }
+  void SetHideWhenEmpty(bool Value);
+
+ protected:
+  // With Transparent, a changed glyph takes its bottom-left pixel as its transparent colour.
+  void DoGlyphChanged(TObject* Sender);
+
+ private:
+  std::unique_ptr<TBitmap> emptyGlyph_;
+  std::unique_ptr<TBitmap> glyph_;
+  int max_ = 5;
+  bool transparent_ = false;
+  bool hideWhenEmpty_ = false;
+};
+
+class TGsGraphicColumn : public TGsCustomColumn {
+ public:
+  explicit TGsGraphicColumn(TComponent* AOwner);
+  int Margin() const { return margin_; }
+  void SetMargin(int Value);
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool Value);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int Value);
+
+ private:
+  int margin_ = 4;
+  bool stretch_ = false;
+  int borderWidth_ = 1;
+};
+
+class TGsTreeColumn : public TGsImagesColumn {
+ public:
+  explicit TGsTreeColumn(TComponent* AOwner);
+  TColumnStyle GetColumnStyle() override { return {csClickable, csCanEdit, csDisableSorting, csFitToLargest}; }
+  bool IsKeyValid(char Key) override { return static_cast<unsigned char>(Key) > 32; }
+  // The editor starts after the indent, the button and the image.
+  void AdjustEditRect(int Level, TRect& Rect) override;
+
+  bool ExpandLock() const { return expandLock_; }
+  void SetExpandLock(bool Value) { expandLock_ = Value; }
+  bool ShowButtons() const { return showButtons_; }
+  void SetShowButtons(bool Value);
+  bool ShowLines() const { return showLines_; }
+  void SetShowLines(bool Value);
+  bool HighlightButton() const { return highlightButton_; }
+  void SetHighlightButton(bool Value);
+  void SetImages(TCustomImageList* Value);
+
+ private:
+  bool expandLock_ = false;
+  bool showButtons_ = true;
+  bool showLines_ = false;
+  bool highlightButton_ = false;
+};
