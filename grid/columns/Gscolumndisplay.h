@@ -223,3 +223,40 @@ class TTreeColumnPlay : public TColumnPlay {
   // Cell-relative: the play's rectangle is the cell with its Padding.
   TRect GetButtonRect(const TRect& R, int ALevel) const;
 };
+
+// ---- Markup and links ----------------------------------------------------------------------------------------
+class THtmlColumnDisplay : public TColumnDisplay {
+ public:
+  using TColumnDisplay::TColumnDisplay;
+  void Paint() override;
+  void GetTextSize(TSize& Size) override;
+};
+
+class THtmlColumnPlay : public TColumnPlay {
+ public:
+  using TColumnPlay::TColumnPlay;
+  void MouseLeave() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  // The target of the link under a cell-relative point; empty beside every link.
+  String LinkAt(int X, int Y);
+};
+
+class THyperlinkColumnDisplay : public TTextColumnDisplay {
+ public:
+  using TTextColumnDisplay::TTextColumnDisplay;
+  void Paint() override;
+  void GetTextSize(TSize& Size) override;
+};
+
+class THyperlinkColumnPlay : public TColumnPlay {
+ public:
+  using TColumnPlay::TColumnPlay;
+  void MouseLeave() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Over the link text of this play's own cell: as high as the cell, as wide as the text in the column font.
+  virtual bool MouseIsOverHyperlink(int X, int Y);
+};

@@ -9,11 +9,18 @@
 
 namespace {
 
-template <class Display, class Play = void>
+template <class Display, class Play = void, class Editor = void>
 TColumnClasses KindClasses() {
   TColumnClasses classes{{}, TColumnDisplayClass::Of<Display>(), {}};
   if constexpr (!std::is_void_v<Play>) classes.Play = TColumnPlayClass::Of<Play>();
+  if constexpr (!std::is_void_v<Editor>) classes.Editor = TCellEditorClass::Of<Editor>();
   return classes;
+}
+
+// The kind's own editor as the class the kind created it with; none when another class stands there.
+template <class Edit>
+Edit* EditorAs(TGsCustomColumn* Column) {
+  return dynamic_cast<Edit*>(Column->Editor());
 }
 
 // The kinds set their own value kind after the base: default value, sort type, cell type.
@@ -43,7 +50,8 @@ bool ValidNumberKey(char Key, TGsNumberEditOptions Options) {
 
 // ---- TGsTextColumn -------------------------------------------------------------------------------------------
 
-TGsTextColumn::TGsTextColumn(TComponent* AOwner) : TGsTextColumn(AOwner, KindClasses<TTextColumnDisplay>()) {}
+TGsTextColumn::TGsTextColumn(TComponent* AOwner)
+    : TGsTextColumn(AOwner, KindClasses<TTextColumnDisplay, void, Gsedit::TGsEdit>()) {}
 
 TGsTextColumn::TGsTextColumn(TComponent* AOwner, const TColumnClasses& Classes) : TGsCustomColumn(AOwner, Classes) {
   SetOptionsDirect(Options() + TColumnOptions{coShowTextFitHint});
@@ -69,6 +77,15 @@ void TGsTextColumn::GetDrawText(const String& CellText, String& Text) {
 int TGsTextColumn::GetCellBestFit(const String& Text) {
   TCanvas* canvas = Display()->Canvas;
   return (canvas != nullptr ? Gsclasses::GetTextWidth(canvas, Text) : 0) + 5;
+}
+
+void TGsTextColumn::BeginEditing() {
+  TGsCustomColumn::BeginEditing();
+  if (TGsCustomEdit* edit = Editor()) {
+    edit->SetInplaceEditor(true);
+    edit->SetMaxLength(maxLength_);
+    edit->SetPasswordChar(passwordChar_);
+  }
 }
 
 void TGsTextColumn::SetMaxLength(int Value) {
@@ -98,16 +115,21 @@ void TGsTextColumn::SetPasswordChar(char Value) {
 
 // ---- TGsTimeColumn -------------------------------------------------------------------------------------------
 
-TGsTimeColumn::TGsTimeColumn(TComponent* AOwner) : TGsTextColumn(AOwner, KindClasses<TTimeColumnDisplay>()) {
+TGsTimeColumn::TGsTimeColumn(TComponent* AOwner)
+    : TGsTextColumn(AOwner, KindClasses<TTimeColumnDisplay, void, Gsedit::TGsTimeEdit>()) {
   SetKind(this, String(), stDate, ctDate);
 }
 
+String TGsTimeColumn::Format(TDateTime Value) const {
+  return FormatDateTime(formatMask_.empty() ? LongTimeFormat : formatMask_, Value);
+}
+
 void TGsTimeColumn::GetDrawText(const TCellInfo& Info, String& Text) {
-  if (hideWhenEmpty_ && Info.AsDateTime == 0) {
-    Text = emptyCaption_;
-    return;
-  }
-  Text = FormatDateTime(formatMask_.empty() ? LongTimeFormat : formatMask_, Info.AsDateTime);
+  Text = hideWhenEmpty_ && Info.AsDateTime == 0 ? emptyCaption_ : Format(Info.AsDateTime);
+}
+
+void TGsTimeColumn::UpdateEdit() {
+  if (TGsCustomEdit* edit = Editor()) edit->SetAsString(Format(edit->GetAsDateTime()));
 }
 
 void TGsTimeColumn::SetHideWhenEmpty(bool Value) {
@@ -182,8 +204,28 @@ void TGsCustomNumberColumn::SetTextBefore(const String& Value) {
   Refresh(gaBody);
 }
 
-TGsNumberColumn::TGsNumberColumn(TComponent* AOwner) : TGsCustomNumberColumn(AOwner) {
+TGsNumberColumn::TGsNumberColumn(TComponent* AOwner)
+    : TGsCustomNumberColumn(AOwner, KindClasses<TNumberColumnDisplay, void, Gsedit::TGsSpinEdit>()) {
   SetAlignment(taRightJustify);
+  if (auto* spin = EditorAs<Gsedit::TGsSpinEdit>(this)) spin->OnButtonClick = TNotifyEvent(this, &TGsNumberColumn::DoButtonClick);
+}
+
+void TGsNumberColumn::BeginEditing() {
+  TGsCustomColumn::BeginEditing();
+  auto* spin = EditorAs<Gsedit::TGsSpinEdit>(this);
+  if (spin == nullptr) return;
+  spin->SetButtonCaption(buttonCaption_);
+  spin->SetOptions(EditOptions());
+  spin->SetIncrement(increment_);
+  spin->SetMax(Max());
+  spin->SetMin(Min());
+  spin->SetShowButton(showButton_);
+  spin->SetSpinButtons(spinButtons_);
+  spin->OnButtonClick = TNotifyEvent(this, &TGsNumberColumn::DoButtonClick);
+}
+
+void TGsNumberColumn::UpdateEdit() {
+  if (auto* spin = EditorAs<Gsedit::TGsSpinEdit>(this)) spin->SetPrecision(precision_);
 }
 
 void TGsNumberColumn::Assign(TPersistent* Source) {
@@ -331,7 +373,7 @@ void TGsGraphicColumn::SetBorderWidth(int Value) {
 }
 
 TGsTreeColumn::TGsTreeColumn(TComponent* AOwner)
-    : TGsImagesColumn(AOwner, KindClasses<TTreeColumnDisplay, TTreeColumnPlay>()) {
+    : TGsImagesColumn(AOwner, KindClasses<TTreeColumnDisplay, TTreeColumnPlay, Gsedit::TGsEdit>()) {
   SetKind(this, String(), stAlphabetic, ctString);
 }
 
@@ -358,4 +400,75 @@ void TGsTreeColumn::SetHighlightButton(bool Value) {
 void TGsTreeColumn::SetImages(TCustomImageList* Value) {
   TGsImagesColumn::SetImages(Value);
   Refresh(gaNone);
+}
+
+// ---- Markup and links ----------------------------------------------------------------------------------------
+
+TGsHtmlColumn::TGsHtmlColumn(TComponent* AOwner)
+    : TGsCustomColumn(AOwner, KindClasses<THtmlColumnDisplay, THtmlColumnPlay>()) {
+  SetKind(this, String(), stAlphabetic, ctString);
+}
+
+void TGsHtmlColumn::GetHintText(const String& CellText, String& Text) {
+  String hint;
+  TGsCustomColumn::GetHintText(CellText, hint);
+  Text.clear();
+  bool inTag = false;
+  for (char c : hint) {
+    if (inTag) {
+      inTag = c != '>';
+    } else if (c == '<') {
+      inTag = true;
+    } else {
+      Text += c;
+    }
+  }
+}
+
+void TGsHtmlColumn::SetTagAfter(const String& Value) {
+  tagAfter_ = Value;
+  Refresh(gaNone);
+}
+
+void TGsHtmlColumn::SetTagBefore(const String& Value) {
+  tagBefore_ = Value;
+  Refresh(gaNone);
+}
+
+namespace {
+
+std::unique_ptr<TStringList> LinkList() {
+  auto list = std::make_unique<TStringList>();
+  list->SetSorted(true);
+  list->SetDuplicates(dupIgnore);
+  list->SetCaseSensitive(false);
+  list->SetLineBreak("\r\n");
+  return list;
+}
+
+}  // namespace
+
+TGsHyperlinkColumn::TGsHyperlinkColumn(TComponent* AOwner)
+    : TGsCustomColumn(AOwner, KindClasses<THyperlinkColumnDisplay, THyperlinkColumnPlay>()),
+      invalidated_(LinkList()),
+      visited_(LinkList()) {
+  SetKind(this, String(), stAlphabetic, ctString);
+  SetOptions({coCanClick, coCanInput, coCanSort, coEditing, coPublicUsing, coShowTextFitHint});
+  Font()->SetColor(static_cast<TColor>(0xB36600));
+  Font()->SetStyle({fsUnderline});
+}
+
+void TGsHyperlinkColumn::Remove(TStringList* List, const String& Link) {
+  const int index = List->IndexOf(Link);
+  if (index >= 0) List->Delete(index);
+}
+
+void TGsHyperlinkColumn::AddInvalidatedHyperlink(const String& Link) {
+  invalidated_->Add(Link);
+  Remove(visited_.get(), Link);
+}
+
+void TGsHyperlinkColumn::AddVisitedHyperlink(const String& Link) {
+  visited_->Add(Link);
+  Remove(invalidated_.get(), Link);
 }

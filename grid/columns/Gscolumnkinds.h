@@ -4,13 +4,16 @@
 // when the list goes and forgets it then.
 #include <memory>
 
+#include "controls/Gsedit.h"
 #include "grid/columns/Gscolumn.h"
 #include "platform/vcl/ImgList.h"
 
 enum class TProgressStyle { psSolid, psBoxes, psGradient, psCylinder };
 enum TProgressTextPosition { tpInside, tpBeside };
-enum TGsNumberEditOption { eoAllowAll, eoAllowFloat, eoAllowSigns, eoDisablePaste, eoDisableTyping };
-using TGsNumberEditOptions = Set<TGsNumberEditOption>;
+// The number editor's options, shared with the number kinds.
+using Gsedit::TGsNumberEditOption;
+using Gsedit::TGsNumberEditOptions;
+using enum Gsedit::TGsNumberEditOption;
 
 // Index of the first item whose first character is Key, ignoring case; -1 when none. Empty items are skipped.
 int LocateKey(char Key, TStrings* Items);
@@ -28,6 +31,8 @@ class TGsTextColumn : public TGsCustomColumn {
   bool GetDisplayOptions() override { return true; }
   bool IsKeyValid(char Key) override { return static_cast<unsigned char>(Key) > 32; }
   int GetCellBestFit(const String& Text) override;
+  // The editor is marked as the grid's in-place editor and takes MaxLength and PasswordChar.
+  void BeginEditing() override;
 
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int Value);
@@ -56,6 +61,8 @@ class TGsTimeColumn : public TGsTextColumn {
   explicit TGsTimeColumn(TComponent* AOwner);
   using TGsTextColumn::GetDrawText;
   void GetDrawText(const TCellInfo& Info, String& Text) override;
+  // The editor's time written back as text in the column's format.
+  void UpdateEdit() override;
 
   bool HideWhenEmpty() const { return hideWhenEmpty_; }
   void SetHideWhenEmpty(bool Value);
@@ -65,6 +72,8 @@ class TGsTimeColumn : public TGsTextColumn {
   void SetFormatMask(const String& Value);
 
  private:
+  String Format(TDateTime Value) const;
+
   bool hideWhenEmpty_ = false;
   String emptyCaption_;
   String formatMask_;
@@ -115,6 +124,9 @@ class TGsNumberColumn : public TGsCustomNumberColumn {
  public:
   explicit TGsNumberColumn(TComponent* AOwner);
   void Assign(TPersistent* Source) override;
+  // The spin edit takes the column's range, step, buttons and options.
+  void BeginEditing() override;
+  void UpdateEdit() override;
 
   double Increment() const { return increment_; }
   void SetIncrement(double Value) { increment_ = Value; }
@@ -320,4 +332,62 @@ class TGsTreeColumn : public TGsImagesColumn {
   bool showButtons_ = true;
   bool showLines_ = false;
   bool highlightButton_ = false;
+};
+
+// ---- Markup and links ----------------------------------------------------------------------------------------
+using TGsHtmlClickEvent = TEvent<void(TObject* Sender, const String& Href)>;
+using TGsHyperlinkClickEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const String& AHyperlink)>;
+
+class TGsHtmlColumn : public TGsCustomColumn {
+ public:
+  explicit TGsHtmlColumn(TComponent* AOwner);
+  // The hint is the text without its markup tags.
+  void GetHintText(const String& CellText, String& Text) override;
+  const String& TagAfter() const { return tagAfter_; }
+  void SetTagAfter(const String& Value);
+  const String& TagBefore() const { return tagBefore_; }
+  void SetTagBefore(const String& Value);
+  TGsHtmlClickEvent OnClick;
+
+ private:
+  String tagAfter_;
+  String tagBefore_;
+};
+
+class TGsHyperlinkColumn : public TGsCustomColumn {
+ public:
+  explicit TGsHyperlinkColumn(TComponent* AOwner);
+
+  virtual void AddInvalidatedHyperlink(const String& Link);
+  virtual void AddVisitedHyperlink(const String& Link);
+  virtual void ClearInvalidatedHyperlinks() { invalidated_->Clear(); }
+  virtual void ClearVisitedHyperlinks() { visited_->Clear(); }
+  virtual bool HyperlinkHasBeenInvalidated(const String& Link) { return invalidated_->IndexOf(Link) >= 0; }
+  virtual bool HyperlinkHasBeenVisited(const String& Link) { return visited_->IndexOf(Link) >= 0; }
+  // One link per line; LF or CR LF read, CR LF written (the lists are files other programs read).
+  virtual void LoadInvalidatedHyperlinksFromFile(const String& FileName) { invalidated_->LoadFromFile(FileName); }
+  virtual void LoadInvalidatedHyperlinksFromStream(TStream* Stream) { invalidated_->LoadFromStream(Stream); }
+  virtual void LoadVisitedHyperlinksFromFile(const String& FileName) { visited_->LoadFromFile(FileName); }
+  virtual void LoadVisitedHyperlinksFromStream(TStream* Stream) { visited_->LoadFromStream(Stream); }
+  virtual void RemoveInvalidatedHyperlink(const String& Link) { Remove(invalidated_.get(), Link); }
+  virtual void RemoveVisitedHyperlink(const String& Link) { Remove(visited_.get(), Link); }
+  virtual void SaveInvalidatedHyperlinksToFile(const String& FileName) { invalidated_->SaveToFile(FileName); }
+  virtual void SaveInvalidatedHyperlinksToStream(TStream* Stream) { invalidated_->SaveToStream(Stream); }
+  virtual void SaveVisitedHyperlinksToFile(const String& FileName) { visited_->SaveToFile(FileName); }
+  virtual void SaveVisitedHyperlinksToStream(TStream* Stream) { visited_->SaveToStream(Stream); }
+
+  TColor InvalidatedLinkColor() const { return invalidatedLinkColor_; }
+  void SetInvalidatedLinkColor(TColor Value) { invalidatedLinkColor_ = Value; }
+  TColor VisitedLinkColor() const { return visitedLinkColor_; }
+  void SetVisitedLinkColor(TColor Value) { visitedLinkColor_ = Value; }
+  TStringList* InvalidatedHyperlinks() const { return invalidated_.get(); }
+  TStringList* VisitedHyperlinks() const { return visited_.get(); }
+  TGsHyperlinkClickEvent OnClick;
+
+ private:
+  static void Remove(TStringList* List, const String& Link);
+  TColor invalidatedLinkColor_ = clRed;
+  TColor visitedLinkColor_ = static_cast<TColor>(0x990066);
+  std::unique_ptr<TStringList> invalidated_;
+  std::unique_ptr<TStringList> visited_;
 };
