@@ -39,8 +39,8 @@ class TTestGrid : public TComponent, public TColumnsGridLink {
   TRect GetFooterRect() override { return TRect{0, 260, 500, 280}; }
   TRect GetInputRect() override { return TRect{0, 20, 500, 44}; }
   int SelectedColumn() override { return -1; }
-  TGsCustomColumn* PressedHeaderColumn() override { return nullptr; }
-  TGsCustomColumn* HoverHeaderColumn() override { return nullptr; }
+  TGsCustomColumn* PressedHeaderColumn() override { return Pressed; }
+  TGsCustomColumn* HoverHeaderColumn() override { return Hover; }
   void RefreshColumn(TGsCustomColumn* Column, TGridArea Area) override;
   void SetOnUpdateColumns(const TNotifyEvent& Handler) override { OnUpdateColumns = Handler; }
 
@@ -51,6 +51,8 @@ class TTestGrid : public TComponent, public TColumnsGridLink {
   std::vector<int> Widths() const;
 
   TColor Color = clWindow;
+  TGsCustomColumn* Pressed = nullptr;
+  TGsCustomColumn* Hover = nullptr;
   TFont Font;
   TCursor Cursor = crDefault;
   bool Indicator = false;
