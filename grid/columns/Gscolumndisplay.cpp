@@ -117,6 +117,37 @@ void TTextColumnDisplay::Paint() {
   DrawTextRect(text, r);
 }
 
+// ---- TMemoColumnDisplay --------------------------------------------------------------------------------------
+
+void TMemoColumnDisplay::GetTextRect(TRect& R) {
+  R = TRect{ClientRect.left + 2, ClientRect.top + 1, ClientRect.right, ClientRect.bottom - 1};
+}
+
+void TMemoColumnDisplay::Paint() {
+  TRect r;
+  GetTextRect(r);
+  DrawTextRect(AsString, r);
+}
+
+void TMemoColumnDisplay::DrawTextRect(const String& Text, TRect& R) {
+  if (Canvas == nullptr) return;
+  // The shared flags, less the single line a memo never is.
+  UINT format = 0;
+  TRect unused = R;
+  PrepareDrawText(Text, unused, true, format);
+  format &= ~static_cast<UINT>(DT_SINGLELINE);
+  if (Column->VerticalAlignment() != taAlignTop) AdjustTextRect(R, format, Column->VerticalAlignment(), Text);
+  Canvas->Brush()->SetStyle(bsClear);
+  DrawTextW(Canvas->Handle(), Text.c_str(), static_cast<int>(Text.size()), &R, format);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+void MakeTransparent(TBitmap* Bitmap) {
+  if (Bitmap == nullptr || Bitmap->Empty()) return;
+  Bitmap->SetTransparent(true);
+  Bitmap->SetTransparentColor(Bitmap->Canvas()->Pixels(0, Bitmap->Height() - 1));
+}
+
 // ---- Text displays of the value kinds ------------------------------------------------------------------------
 
 namespace {

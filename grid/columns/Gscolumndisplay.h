@@ -99,6 +99,18 @@ class TTextColumnDisplay : public TColumnDisplay {
   void Paint() override;
 };
 
+// The memo kind's text: always several lines, placed vertically in the cell.
+class TMemoColumnDisplay : public TTextColumnDisplay {
+ public:
+  using TTextColumnDisplay::TTextColumnDisplay;
+  void Paint() override;
+  void GetTextRect(TRect& R) override;
+  void DrawTextRect(const String& Text, TRect& R) override;
+};
+
+// A bitmap drawn see-through where it has the colour of its bottom-left pixel.
+void MakeTransparent(TBitmap* Bitmap);
+
 // ---- Text displays of the value kinds ------------------------------------------------------------------------
 // Each hands the column the member of its own value kind and draws the text the column makes of it.
 class TNumberColumnDisplay : public TColumnDisplay {

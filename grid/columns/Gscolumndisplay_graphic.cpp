@@ -169,10 +169,7 @@ void TRateColumnDisplay::DrawRates(TBitmap* Glyph, TBitmap* EmptyGlyph, bool Tra
   for (int i = 1; i <= Max; ++i) {
     TBitmap* bitmap = i <= Value ? Glyph : EmptyGlyph;
     if (!bitmap->Empty()) {
-      if (Transparent) {
-        bitmap->SetTransparent(true);
-        bitmap->SetTransparentColor(bitmap->Canvas()->Pixels(0, bitmap->Height() - 1));
-      }
+      if (Transparent) MakeTransparent(bitmap);
       Gsshareddraw::ApplyBitmap(Canvas, p.x, p.y, bitmap);
     }
     p.x += Glyph->Width();

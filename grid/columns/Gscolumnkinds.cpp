@@ -327,10 +327,11 @@ void TGsRateColumn::Assign(TPersistent* Source) {
 }
 
 void TGsRateColumn::DoGlyphChanged(TObject* Sender) {
-  auto* bitmap = static_cast<TBitmap*>(Sender);
-  if (!transparent_ || bitmap->Empty()) return;
-  bitmap->SetTransparent(true);
-  bitmap->SetTransparentColor(bitmap->Canvas()->Pixels(0, bitmap->Height() - 1));
+  // Making it transparent changes the bitmap once more.
+  if (!transparent_ || glyphChanging_) return;
+  glyphChanging_ = true;
+  MakeTransparent(static_cast<TBitmap*>(Sender));
+  glyphChanging_ = false;
 }
 
 void TGsRateColumn::SetEmptyGlyph(TBitmap* Value) { emptyGlyph_->Assign(Value); }

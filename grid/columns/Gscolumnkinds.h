@@ -291,6 +291,7 @@ class TGsRateColumn : public TGsCustomColumn {
   int max_ = 5;
   bool transparent_ = false;
   bool hideWhenEmpty_ = false;
+  bool glyphChanging_ = false;
 };
 
 class TGsGraphicColumn : public TGsCustomColumn {

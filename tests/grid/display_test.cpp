@@ -172,5 +172,47 @@ TEST_F(DisplayTest, PlayShowTakesTheDisplaysCheckState) {
   EXPECT_TRUE(play.AsBoolean);
 }
 
+// A column whose cells are memos.
+class TMemoTestColumn : public TGsCustomColumn {
+ public:
+  explicit TMemoTestColumn(TComponent* AOwner)
+      : TGsCustomColumn(AOwner, TColumnClasses{{}, TColumnDisplayClass::Of<TMemoColumnDisplay>(), {}}) {}
+};
+
+TEST_F(DisplayTest, MemoDrawsEveryLineAndPlacesTheBlock) {
+  TMemoTestColumn memo(nullptr);
+  memo.SetWrapKind(wkNone);
+  TColumnDisplay* display = memo.Display();
+  display->Canvas = bitmap_.Canvas();
+  display->ClientRect = TRect{0, 0, 120, 40};
+  display->AsString = "first\nsecond";
+  bitmap_.Canvas()->Font()->SetColor(clBlack);
+  const int h = LineHeight();
+  // Inked rows: top and bottom of the drawn block.
+  auto inked = [&]() {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 120; ++x) {
+        if (ColorToRGB(bitmap_.Canvas()->Pixels(x, y)) != ColorToRGB(clWhite)) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+      }
+    }
+    return std::pair<int, int>{top, bottom};
+  };
+  memo.SetVerticalAlignment(taAlignTop);
+  display->Paint();
+  const auto [top, bottom] = inked();
+  EXPECT_GE(top, 1);
+  EXPECT_GT(bottom - top, h) << "two lines, not one";
+  bitmap_.Canvas()->Brush()->SetColor(clWhite);
+  bitmap_.Canvas()->FillRect(TRect{0, 0, 120, 40});
+  memo.SetVerticalAlignment(taAlignBottom);
+  display->Paint();
+  EXPECT_EQ(inked().second - bottom, 40 - 1 - (1 + 2 * h)) << "the block moved down to the bottom";
+}
+
 }  // namespace
 }  // namespace grid_test

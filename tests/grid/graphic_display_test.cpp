@@ -286,6 +286,24 @@ TEST_F(GraphicDisplayTest, RateGlyphsPressesAndKeys) {
     EXPECT_EQ(play->AsInteger, k.Expected) << k.K;
   }
   EXPECT_EQ(changes, 4);
+
+  // Transparent glyphs let the cell show through where they have their bottom-left pixel's colour.
+  TGsRateColumn clear(nullptr);
+  clear.SetTransparent(true);
+  TBitmap* ring = Glyph(clWhite);
+  ring->Canvas()->Brush()->SetColor(clRed);
+  ring->Canvas()->FillRect(TRect{3, 2, 7, 6});
+  clear.SetGlyph(ring);
+  clear.SetEmptyGlyph(ring);
+  EXPECT_TRUE(clear.Glyph()->Transparent());
+  EXPECT_EQ(ColorToRGB(clear.Glyph()->TransparentColor()), ColorToRGB(clWhite));
+  Canvas()->Brush()->SetColor(clLime);
+  Canvas()->FillRect(TRect{0, 20, 60, 30});
+  Load(clear.Display(), TRect{0, 20, 60, 30});
+  clear.Display()->AsInteger = 1;
+  clear.Display()->Paint();
+  EXPECT_EQ(At(1, 22), ColorToRGB(clLime));
+  EXPECT_EQ(At(4, 24), ColorToRGB(clRed));
 }
 
 // ---- Tree ----------------------------------------------------------------------------------------------------
