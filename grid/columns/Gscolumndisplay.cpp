@@ -187,3 +187,93 @@ void TIncrementColumnDisplay::Paint() {
   info.AsInteger = AsInteger;
   PaintInfo(this, info);
 }
+
+// ---- Item lists ----------------------------------------------------------------------------------------------
+
+namespace {
+
+TGsStringsColumn* StringsColumn(TColumnDisplay* Display) { return static_cast<TGsStringsColumn*>(Display->Column); }
+
+// An image list only where the mode shows images.
+TCustomImageList* ShownImages(TGsStringsColumn* Column) {
+  return Column->DisplayMode() != dmTextOnly ? Column->Images() : nullptr;
+}
+
+}  // namespace
+
+void TCustomStringsColumnDisplay::GetTextRect(TRect& R) {
+  TTextColumnDisplay::GetTextRect(R);
+  if (TCustomImageList* images = ShownImages(StringsColumn(this))) R.left += images->Width() + 4;
+}
+
+void TCustomStringsColumnDisplay::Paint() {
+  TGsStringsColumn* column = StringsColumn(this);
+  int index = AsInteger;
+  if (dynamic_cast<TGsComboBoxColumn*>(column) != nullptr) index = column->Items()->IndexOf(AsString);
+  TCellInfo info;
+  info.AsInteger = index;
+  info.AsString = AsString;
+  String text;
+  column->GetDrawText(info, text);
+  DrawContent(column->DisplayMode(), text, column->Images(), index);
+}
+
+void TCustomStringsColumnDisplay::DrawContent(TDisplayMode DisplayMode, const String& Text, TCustomImageList* Images,
+                                              int Index) {
+  if (Canvas == nullptr) return;
+  if (DisplayMode != dmImageOnly) {
+    TRect r;
+    GetTextRect(r);
+    DrawTextRect(Text, r);
+  }
+  if (DisplayMode == dmTextOnly || Images == nullptr || Index < 0 || Index >= Images->Count()) return;
+  const int y = ClientRect.top + (ClientRect.bottom - ClientRect.top) / 2 - Images->Height() / 2;
+  Images->Draw(Canvas, ClientRect.left + 2, y, Index, true);
+}
+
+int TCustomStringsColumnDisplay::GetContentWidth() {
+  TGsStringsColumn* column = StringsColumn(this);
+  TCustomImageList* images = column->Images();
+  if (column->DisplayMode() == dmImageOnly) return images != nullptr ? images->Width() : 0;
+  // The text measured without the room the image takes.
+  TSize size{};
+  TColumnDisplay::GetTextSize(size);
+  if (column->DisplayMode() == dmTextAndImage && images != nullptr) return images->Width() + size.cx + 4;
+  return size.cx;
+}
+
+// ---- TGsColorColumnDisplay -----------------------------------------------------------------------------------
+
+void TGsColorColumnDisplay::GetTextRect(TRect& R) {
+  TTextColumnDisplay::GetTextRect(R);
+  R.left += 26;
+}
+
+void TGsColorColumnDisplay::Paint() {
+  if (Canvas == nullptr) return;
+  TTextColumnDisplay::Paint();
+  const TRect& c = ClientRect;
+  auto* column = dynamic_cast<TGsColorColumn*>(Column);
+  const int x2 = column != nullptr && column->FullSize() ? c.right - 1 : c.left + 21;
+  Canvas->Pen()->SetColor(static_cast<TColor>(0x808080));
+  Canvas->Brush()->SetStyle(bsSolid);
+  if (AsString.empty()) {
+    // No colour: a white box crossed out in red.
+    Canvas->Brush()->SetColor(clWhite);
+    Canvas->Rectangle(c.left + 1, c.top + 1, x2, c.bottom - 1);
+    Canvas->Pen()->SetColor(clRed);
+    Canvas->MoveTo(c.left + 2, c.top + 2);
+    Canvas->LineTo(c.left + 20, c.bottom - 2);
+    Canvas->MoveTo(c.left + 2, c.bottom - 3);
+    Canvas->LineTo(c.left + 20, c.top + 1);
+    return;
+  }
+  TColor color = clBlack;
+  try {
+    color = StringToColor(AsString);
+  } catch (const EConvertError&) {
+    color = clBlack;
+  }
+  Canvas->Brush()->SetColor(color);
+  Canvas->Rectangle(c.left + 1, c.top + 1, x2, c.bottom - 1);
+}

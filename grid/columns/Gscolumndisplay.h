@@ -272,3 +272,27 @@ class THyperlinkColumnPlay : public TColumnPlay {
   // Over the link text of this play's own cell: as high as the cell, as wide as the text in the column font.
   virtual bool MouseIsOverHyperlink(int X, int Y);
 };
+
+// ---- Item lists ----------------------------------------------------------------------------------------------
+// The combo-box and list kinds: the item's text, its image from the column's list, or both.
+class TCustomStringsColumnDisplay : public TTextColumnDisplay {
+ public:
+  using TTextColumnDisplay::TTextColumnDisplay;
+  void Paint() override;
+  void GetTextRect(TRect& R) override;
+  int GetContentWidth() override;
+  void DrawContent(TDisplayMode DisplayMode, const String& Text, TCustomImageList* Images, int Index);
+};
+
+class TStringsColumnDisplay : public TCustomStringsColumnDisplay {
+ public:
+  using TCustomStringsColumnDisplay::TCustomStringsColumnDisplay;
+};
+
+// The colour kind's cell: the colour's name after a swatch of it.
+class TGsColorColumnDisplay : public TTextColumnDisplay {
+ public:
+  using TTextColumnDisplay::TTextColumnDisplay;
+  void GetTextRect(TRect& R) override;
+  void Paint() override;
+};

@@ -335,6 +335,193 @@ class TGsTreeColumn : public TGsImagesColumn {
   bool highlightButton_ = false;
 };
 
+// ---- Kinds with a button or a drop-down editor ---------------------------------------------------------------
+class TGsButtonColumn : public TGsTextColumn {
+ public:
+  explicit TGsButtonColumn(TComponent* AOwner);
+  ~TGsButtonColumn() override;
+  // The button edit takes the caption, width, a copy of the glyph, the options and the button's visibility.
+  void BeginEditing() override;
+
+  const String& ButtonCaption() const { return buttonCaption_; }
+  void SetButtonCaption(const String& Value) { buttonCaption_ = Value; }
+  Gsedit::TGsEditOptions EditOptions() const { return editOptions_; }
+  void SetEditOptions(Gsedit::TGsEditOptions Value) { editOptions_ = Value; }
+  TBitmap* Glyph() const { return glyph_.get(); }
+  // A copy, see-through in the colour of its bottom-left pixel.
+  void SetGlyph(TBitmap* Value);
+  bool ShowButton() const { return showButton_; }
+  void SetShowButton(bool Value) { showButton_ = Value; }
+  int ButtonWidth() const { return buttonWidth_; }
+  void SetButtonWidth(int Value) { buttonWidth_ = Value; }
+  TNotifyEvent OnButtonClick;
+
+ protected:
+  TGsButtonColumn(TComponent* AOwner, const TColumnClasses& Classes);
+  void DoButtonClick(TObject* Sender);
+
+ private:
+  String buttonCaption_;
+  Gsedit::TGsEditOptions editOptions_;
+  std::unique_ptr<TBitmap> glyph_;
+  bool showButton_ = true;
+  int buttonWidth_ = 21;
+};
+
+class TGsMemoColumn : public TGsButtonColumn {
+ public:
+  explicit TGsMemoColumn(TComponent* AOwner);
+  TColumnStyle GetColumnStyle() override {
+    return {csCanEdit, csFitToLargest, csRedrawInplaceEdit, csTextFitHint, csWantReturns};
+  }
+  void BeginEditing() override;
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle Value) { scrollBars_ = Value; }
+
+ private:
+  TScrollStyle scrollBars_ = ssNone;
+};
+
+// The base of the drop-down kinds. Only its descendants are made: they supply the drop-down editor it wires.
+class TGsPopupColumn : public TGsTextColumn {
+ public:
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnSelect;
+
+ protected:
+  // Wires the editor's close-up and select when the editor is a drop-down edit, and only then.
+  TGsPopupColumn(TComponent* AOwner, const TColumnClasses& Classes);
+  void DoCloseUp(TObject* Sender);
+  void DoSelect(TObject* Sender);
+};
+
+// The base of the kinds that pick from a list of items.
+class TGsStringsColumn : public TGsPopupColumn {
+ public:
+  ~TGsStringsColumn() override;
+  void Assign(TPersistent* Source) override;
+  void BeginEditing() override;
+
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int Value) { dropDownCount_ = Value; }
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(TStrings* Value) { items_->Assign(Value); }
+  TDisplayMode DisplayMode() const { return displayMode_; }
+  void SetDisplayMode(TDisplayMode Value);
+  int ListWidth() const { return listWidth_; }
+  void SetListWidth(int Value) { listWidth_ = Value; }
+  bool AutoDropDown() const { return autoDropDown_; }
+  void SetAutoDropDown(bool Value) { autoDropDown_ = Value; }
+
+ protected:
+  TGsStringsColumn(TComponent* AOwner, const TColumnClasses& Classes);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  Gsedit::TGsComboBox* Combo();
+
+ private:
+  int dropDownCount_ = 8;
+  TCustomImageList* images_ = nullptr;
+  std::unique_ptr<TStringList> items_;
+  TDisplayMode displayMode_ = dmTextOnly;
+  int listWidth_ = 0;
+  bool autoDropDown_ = false;
+};
+
+enum TCompoBoxStyle { cbsDropDown, cbsDropDownList };
+
+class TGsComboBoxColumn : public TGsStringsColumn {
+ public:
+  explicit TGsComboBoxColumn(TComponent* AOwner);
+  void Assign(TPersistent* Source) override;
+  void BeginEditing() override;
+  bool IsKeyValid(char Key) override;
+  void UpdateEdit() override;
+
+  Gsedit::TItemsDisplayMode DataMode() const { return dataMode_; }
+  void SetDataMode(Gsedit::TItemsDisplayMode Value) { dataMode_ = Value; }
+  TCompoBoxStyle Style() const { return style_; }
+  void SetStyle(TCompoBoxStyle Value) { style_ = Value; }
+  bool AutoComplete() const { return autoComplete_; }
+  void SetAutoComplete(bool Value) { autoComplete_ = Value; }
+
+ private:
+  Gsedit::TItemsDisplayMode dataMode_ = Gsedit::dmDefault;
+  TCompoBoxStyle style_ = cbsDropDown;
+  bool autoComplete_ = false;
+};
+
+// Cells hold the index of an item.
+class TGsListColumn : public TGsStringsColumn {
+ public:
+  explicit TGsListColumn(TComponent* AOwner);
+  using TGsStringsColumn::GetDrawText;
+  void GetDrawText(const TCellInfo& Info, String& Text) override;
+  void BeginEditing() override;
+  bool IsKeyValid(char Key) override { return LocateKey(Key, Items()) >= 0; }
+  void ApplyEditing(String& Value) override;
+  void UpdateEdit() override;
+  void GetInputDrawText(String& Text) override;
+  void GetInputValue(String& Text) override;
+
+  // The order of the drop-down list's items; the column's own sort order stays TGsCustomColumn::Sorted.
+  bool Sorted() const { return listSorted_; }
+  void SetSorted(bool Value) { listSorted_ = Value; }
+
+ private:
+  // Items[the integer in InputValue]; empty when that is no number or no item.
+  String InputItem();
+  bool listSorted_ = false;
+};
+
+class TGsDateColumn : public TGsPopupColumn {
+ public:
+  explicit TGsDateColumn(TComponent* AOwner);
+  using TGsPopupColumn::GetDrawText;
+  void GetDrawText(const TCellInfo& Info, String& Text) override;
+  bool IsKeyValid(char Key) override { return (Key >= '0' && Key <= '9') || Key == dateSeparator_; }
+  void BeginEditing() override;
+
+  bool HideWhenEmpty() const { return hideWhenEmpty_; }
+  void SetHideWhenEmpty(bool Value);
+  const String& EmptyCaption() const { return emptyCaption_; }
+  void SetEmptyCaption(const String& Value) { emptyCaption_ = Value; }
+  const String& FormatMask() const { return formatMask_; }
+  void SetFormatMask(const String& Value);
+  char DateSeparator() const { return dateSeparator_; }
+  void SetDateSeparator(char Value);
+  Gsedit::TStartDayOfWeek StartDay() const { return startDay_; }
+  void SetStartDay(Gsedit::TStartDayOfWeek Value) { startDay_ = Value; }
+  bool ShowNoneButton() const { return showNoneButton_; }
+  void SetShowNoneButton(bool Value) { showNoneButton_ = Value; }
+  const String& TodayCaption() const { return todayCaption_; }
+  void SetTodayCaption(const String& Value) { todayCaption_ = Value; }
+  const String& NoneCaption() const { return noneCaption_; }
+  void SetNoneCaption(const String& Value) { noneCaption_ = Value; }
+
+ private:
+  bool hideWhenEmpty_ = false;
+  String emptyCaption_;
+  String formatMask_;
+  char dateSeparator_ = '/';
+  Gsedit::TStartDayOfWeek startDay_ = Gsedit::dwSunday;
+  bool showNoneButton_ = true;
+  String todayCaption_ = "Today";
+  String noneCaption_ = "None";
+};
+
+class TGsColorColumn : public TGsTextColumn {
+ public:
+  explicit TGsColorColumn(TComponent* AOwner);
+  // The swatch spans the cell instead of its first 20 pixels.
+  bool FullSize() const { return fullSize_; }
+  void SetFullSize(bool Value) { fullSize_ = Value; }
+
+ private:
+  bool fullSize_ = false;
+};
+
 // ---- Markup and links ----------------------------------------------------------------------------------------
 using TGsHtmlClickEvent = TEvent<void(TObject* Sender, const String& Href)>;
 using TGsHyperlinkClickEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const String& AHyperlink)>;
