@@ -44,7 +44,7 @@ struct TStyleRow {
   bool Themed;
 };
 
-constexpr int kStylesTop = 8 + 10 * 32 + 8;
+constexpr int kStylesTop = 8 + 13 * 32 + 8;
 
 class TDisplaysForm : public TForm {
  public:
@@ -140,6 +140,12 @@ class TDisplaysForm : public TForm {
     auto* tree = new TGsTreeColumn(this);
     tree->SetShowLines(true);
     auto* html = new TGsHtmlColumn(this);
+    auto* colour = new TGsColorColumn(this);
+    auto* list = new TGsListColumn(this);
+    list->Items()->Add("stable");
+    list->Items()->Add("testing");
+    list->SetTextBefore("channel: ");
+    auto* date = new TGsDateColumn(this);
     auto* link = new TGsHyperlinkColumn(this);
     link->AddVisitedHyperlink("https://example.org/visited");
     kinds_ = {
@@ -163,6 +169,9 @@ class TDisplaysForm : public TForm {
          }},
         {"HTML", html, [](TColumnDisplay* d) { d->AsString = "<b>bold</b> and <a href=\"x\">a link</a>"; }},
         {"hyperlink, visited", link, [](TColumnDisplay* d) { d->AsString = "https://example.org/visited"; }},
+        {"colour", colour, [](TColumnDisplay* d) { d->AsString = "clTeal"; }},
+        {"list", list, [](TColumnDisplay* d) { d->AsInteger = 1; }},
+        {"date", date, [](TColumnDisplay* d) { d->AsDateTime = EncodeDate(2026, 12, 12); }},
     };
   }
 
