@@ -185,7 +185,6 @@ void TGsCustomNumberColumn::SetTextBefore(const String& Value) {
 TGsNumberColumn::TGsNumberColumn(TComponent* AOwner)
     : TGsCustomNumberColumn(AOwner, KindClasses<TNumberColumnDisplay, void, Gsedit::TGsSpinEdit>()) {
   SetAlignment(taRightJustify);
-  if (auto* spin = EditorAs<Gsedit::TGsSpinEdit>(this)) spin->OnButtonClick = TNotifyEvent(this, &TGsNumberColumn::DoButtonClick);
 }
 
 void TGsNumberColumn::BeginEditing() {

@@ -208,7 +208,8 @@ void TGsDateColumn::GetDrawText(const TCellInfo& Info, String& Text) {
     Text = emptyCaption_;
     return;
   }
-  const String date = formatMask_.empty() ? DateTimeToStr(Info.AsDateTime) : FormatDateTime(formatMask_, Info.AsDateTime);
+  const String date =
+      formatMask_.empty() ? DateTimeToStr(Info.AsDateTime) : FormatDateTime(formatMask_, Info.AsDateTime);
   Text = TextBefore() + date + TextAfter();
 }
 

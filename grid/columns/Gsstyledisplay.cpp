@@ -42,6 +42,14 @@ TColor Scheme(Gsthemessupport::TColorSchemeElement Element) {
   return Gsthemessupport::SchemeColor(Element, Gsthemessupport::ColorScheme);
 }
 
+// A line down the right edge and along the bottom, as the lower-right border of a box.
+void RightBottomEdge(TCanvas* Canvas, const TRect& Rect, TColor Color) {
+  Canvas->Pen()->SetColor(Color);
+  const TPoint edge[] = {
+      {Rect.right - 1, Rect.top}, {Rect.right - 1, Rect.bottom - 1}, {Rect.left - 1, Rect.bottom - 1}};
+  Canvas->Polyline(edge, 3);
+}
+
 void Triangle(TCanvas* Canvas, TColor Pen, TColor Brush, const TPoint (&Points)[3]) {
   Canvas->Pen()->SetColor(Pen);
   Canvas->Brush()->SetStyle(bsSolid);
@@ -401,7 +409,7 @@ void TDefaultStyleDisplay::DrawCornerBox(const TRect& Rect, TBoxLocation Locatio
 }
 
 void TDefaultStyleDisplay::DrawFooterIndicator(const TRect& Rect) {
-  const int l = Rect.left, t = Rect.top, r = Rect.right, b = Rect.bottom;
+  const int t = Rect.top, r = Rect.right, b = Rect.bottom;
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(clBtnFace);
   Canvas->FillRect(TRect{1, t + 1, r - 1, b});
@@ -411,9 +419,7 @@ void TDefaultStyleDisplay::DrawFooterIndicator(const TRect& Rect) {
   Line(clBtnHighlight, 2, t + 1, r - 2, t + 1);
   Canvas->SetPixels(1, t, clBtnFace);
   Canvas->SetPixels(r - 2, t, clBtnFace);
-  Canvas->Pen()->SetColor(clBtnShadow);
-  const TPoint edge[] = {{r - 1, t}, {r - 1, b - 1}, {l - 1, b - 1}};
-  Canvas->Polyline(edge, 3);
+  RightBottomEdge(Canvas, Rect, clBtnShadow);
   Line(clBtnShadow, 2, t, r - 2, t);
 }
 
@@ -433,10 +439,7 @@ void FlatBox(TCanvas* Canvas, const TRect& Rect, TColor Color, bool Border) {
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(Color);
   Canvas->FillRect(Rect);
-  if (!Border) return;
-  Canvas->Pen()->SetColor(clGrayText);
-  const TPoint edge[] = {{Rect.right - 1, Rect.top}, {Rect.right - 1, Rect.bottom - 1}, {Rect.left - 1, Rect.bottom - 1}};
-  Canvas->Polyline(edge, 3);
+  if (Border) RightBottomEdge(Canvas, Rect, clGrayText);
 }
 
 }  // namespace
@@ -553,9 +556,7 @@ void TOffice2007StyleDisplay::DrawFrameBox(TGsCustomColumn* Column, const TRect&
 
 void TOffice2007StyleDisplay::DrawCornerBox(const TRect& Rect, TBoxLocation /*Location*/) {
   TGraphicsProvider::DrawGradient(Canvas, Rect, GradientStart(), GradientEnd());
-  Canvas->Pen()->SetColor(Scheme(Gsthemessupport::seBorder));
-  const TPoint edge[] = {{Rect.right - 1, Rect.top}, {Rect.right - 1, Rect.bottom - 1}, {Rect.left - 1, Rect.bottom - 1}};
-  Canvas->Polyline(edge, 3);
+  RightBottomEdge(Canvas, Rect, Scheme(Gsthemessupport::seBorder));
 }
 
 void TOffice2007StyleDisplay::DrawAreaSplitter(const TRect& Rect) {

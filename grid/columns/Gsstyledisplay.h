@@ -76,7 +76,7 @@ class TFlatStyleDisplay : public TStyleDisplay {
   using TStyleDisplay::TStyleDisplay;
   void DrawHeaderBackground(TGsCustomColumn* Column, const TRect& Rect) override { DrawDefaultFrameBox(Column, Rect); }
   void DrawCornerBox(const TRect& Rect, TBoxLocation Location) override;
-  void DrawIndicator(const TRect& Rect, int Row) override { DrawCornerBox(Rect, bpAlone); }
+  void DrawIndicator(const TRect& Rect, int /*Row*/) override { DrawCornerBox(Rect, bpAlone); }
   void DrawAreaSplitter(const TRect& Rect) override;
   virtual void DrawDefaultFrameBox(TGsCustomColumn* Column, const TRect& Rect);
 };
@@ -124,7 +124,7 @@ class TOffice2007StyleDisplay : public TStyleDisplay {
   void AdjustTextRect(TRect& R) override { R.left += 2; }
   void DrawHeaderBackground(TGsCustomColumn* Column, const TRect& Rect) override { DrawFrameBox(Column, Rect); }
   void DrawCornerBox(const TRect& Rect, TBoxLocation Location) override;
-  void DrawIndicator(const TRect& Rect, int Row) override { DrawCornerBox(Rect, bpAlone); }
+  void DrawIndicator(const TRect& Rect, int /*Row*/) override { DrawCornerBox(Rect, bpAlone); }
   void DrawAreaSplitter(const TRect& Rect) override;
   virtual void DrawFrameBox(TGsCustomColumn* Column, const TRect& Rect);
 
