@@ -77,8 +77,12 @@ TEST_F(GraphicDisplayTest, CheckBoxPlacementByAlignments) {
     const int size = c.Themed ? 13 : 11;
     EXPECT_EQ(box.right - box.left, size);
     EXPECT_EQ(column.Display()->GetContentWidth(), size);
-    if (c.Alignment == taLeftJustify) EXPECT_EQ(box.left, 1);
-    if (c.Alignment == taCenter) EXPECT_EQ(box.left + 10, c.TopLeft.x);
+    if (c.Alignment == taLeftJustify) {
+      EXPECT_EQ(box.left, 1);
+    }
+    if (c.Alignment == taCenter) {
+      EXPECT_EQ(box.left + 10, c.TopLeft.x);
+    }
     if (c.Themed) continue;
     Clear();
     Load(column.Display(), TRect{10, 10, 50, 40});
@@ -400,8 +404,12 @@ TEST_F(GraphicDisplayTest, ConstrainedPicturesAreCentredAndScaled) {
     display->DrawConstrainedPicture(&picture, TRect{0, 0, 100, 50});
     EXPECT_EQ(At(c.Target.left, c.Target.top), ColorToRGB(clRed)) << c.W << "x" << c.H;
     EXPECT_EQ(At(c.Target.right - 1, c.Target.bottom - 1), ColorToRGB(clRed)) << c.W << "x" << c.H;
-    if (c.Target.top > 0) EXPECT_EQ(At(c.Target.left, c.Target.top - 1), ColorToRGB(kBack));
-    if (c.Target.left > 0) EXPECT_EQ(At(c.Target.left - 1, c.Target.top), ColorToRGB(kBack));
+    if (c.Target.top > 0) {
+      EXPECT_EQ(At(c.Target.left, c.Target.top - 1), ColorToRGB(kBack));
+    }
+    if (c.Target.left > 0) {
+      EXPECT_EQ(At(c.Target.left - 1, c.Target.top), ColorToRGB(kBack));
+    }
   }
   // A picture without size draws nothing and divides by nothing.
   Clear();
