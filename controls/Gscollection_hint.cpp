@@ -29,16 +29,7 @@ void TGsHintWindow::ActivateHint(const TRect& Rect, const String& Hint) {
       Canvas(), room, hintText_, TPoint{0, 0}, HintIndent(), Gssharedcommon::rtMeasure, Gsclasses::wkWordWrap);
   const int width = measured.ExtentRight + 8, height = measured.ExtentBottom + 8;
   // The desktop check takes the size the window will have.
-  TRect r = Rect;
-  const TRect desk = Screen->DesktopRect();
-  if (r.top + height > desk.bottom) r.top = desk.bottom - height;
-  if (r.left + width > desk.right) r.left = desk.right - width;
-  if (r.left < desk.left) r.left = desk.left;
-  if (r.top < desk.top) r.top = desk.top;
-  UpdateBoundsRect(Bounds(r.left, r.top, width, height));
-  SetParentWindow(Application->Handle());
-  SetWindowPos(Handle(), HWND_TOPMOST, r.left, r.top, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  Invalidate();
+  ShowOnDesktop(Rect, width, height);
 }
 
 void TGsHintWindow::Paint() {

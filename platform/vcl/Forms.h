@@ -178,6 +178,9 @@ class THintWindow : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
+  // Shows the window with the given size at the rectangle's top-left, moved as little as needed to stay on the
+  // desktop, topmost and without taking the activation.
+  void ShowOnDesktop(TRect Rect, int Width, int Height);
 };
 
 using THintWindowClass = TClassOf<THintWindow, TComponent*>;

@@ -19,11 +19,10 @@ void THintWindow::CreateParams(TCreateParams& Params) {
 
 void THintWindow::ActivateHint(const TRect& Rect, const String& AHint) {
   SetCaption(AHint);
-  TRect r = Rect;
-  r.bottom += 4;
-  // Kept on the desktop.
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
+  ShowOnDesktop(Rect, Rect.right - Rect.left, Rect.bottom - Rect.top + 4);
+}
+
+void THintWindow::ShowOnDesktop(TRect r, int width, int height) {
   const TRect desk = Screen->DesktopRect();
   if (r.top + height > desk.bottom) r.top = desk.bottom - height;
   if (r.left + width > desk.right) r.left = desk.right - width;
