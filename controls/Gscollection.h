@@ -2,10 +2,14 @@
 // The suite's stand-alone controls: the splitter bar with its grips and the owner-drawn push button that the
 // main window places under its grid.
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "controls/Gsclasses.h"
+#include "controls/Gsstdctrls.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 #include "controls/Gsthemessupport.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -84,6 +88,199 @@ void DrawThemedButtonEdge(TWinControl* Control, TCanvas* Canvas, const TRect& Re
                           TPathButtonState State);
 
 // ==== End of stand-alone controls: margins, shared drawing routines ========================================
+
+// ==== Stand-alone controls: alert window and alert list ==================================================
+
+enum TBackgroundStyle { btAuto, btSolid, btCustom };
+enum TGlyphPosition { gpLeft, gpLeftTop, gpTop };
+enum TAlertOption { aoAutoSize, aoCloseButton, aoHtmlText, aoOptionsLink };
+using TAlertOptions = Set<TAlertOption>;
+enum TPopupLocation { plLeft, plRight };
+enum TMessageBeepSound { msNone, msIconExclamation, msIconHand, msOk, msIconQuestion, msIconAsterisk };
+using TCustomDrawEvent = TEvent<void(TObject* Sender, const TRect& DrawRect)>;
+using Gsclasses::TGsHtmlClickEvent;
+
+// A notice that slides out of the desktop panel at a bottom (or top) corner of the screen, stays for CloseDelay
+// while the pointer is not over it and slides back in. Notices open at the same time stack above each other.
+// It is a top-level, topmost window that never takes the activation; it is shown only by Popup.
+class TGsAlertWindow : public TCustomControl {
+ public:
+  explicit TGsAlertWindow(TComponent* AOwner);
+  ~TGsAlertWindow() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TBackgroundStyle BackgroundStyle() const { return backgroundStyle_; }
+  void SetBackgroundStyle(TBackgroundStyle Value);
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  int CloseDelay() const { return closeDelay_; }
+  void SetCloseDelay(int Value);
+  Gsstdctrls::TGsActiveGlyphSettings* CloseGlyph() const { return closeGlyph_.get(); }
+  void SetCloseGlyph(Gsstdctrls::TGsActiveGlyphSettings* Value) { closeGlyph_->Assign(Value); }
+  TColor ForegroundColor() const { return foregroundColor_; }
+  void SetForegroundColor(TColor Value);
+  TGlyphPosition GlyphPosition() const { return glyphPosition_; }
+  void SetGlyphPosition(TGlyphPosition Value);
+  TFont* HeaderFont() const { return headerFont_.get(); }
+  void SetHeaderFont(TFont* Value);
+  int HeaderSize() const { return headerSize_; }
+  void SetHeaderSize(int Value);
+  Gsstdctrls::TGsGlyphSettings* LargeGlyph() const { return largeGlyph_.get(); }
+  void SetLargeGlyph(Gsstdctrls::TGsGlyphSettings* Value);
+  TAlertOptions Options() const { return options_; }
+  void SetOptions(TAlertOptions Value);
+  const String& OptionsText() const { return optionsText_; }
+  void SetOptionsText(const String& Value);
+  TPopupLocation PopupLocation = plRight;
+  TMessageBeepSound PopupSound = msNone;
+  Gsstdctrls::TGsGlyphSettings* SmallGlyph() const { return smallGlyph_.get(); }
+  void SetSmallGlyph(Gsstdctrls::TGsGlyphSettings* Value);
+  const String& Text() const { return text_; }
+  void SetText(const String& Value);
+  TGsMargins* TextMargins() const { return textMargins_.get(); }
+  void SetTextMargins(TGsMargins* Value) { textMargins_->Assign(Value); }
+  TVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
+  void SetVerticalAlignment(TVerticalAlignment Value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
+
+  // Slides the notice in (again from height 0 when it is sliding).
+  void Popup();
+  // A non-empty Text replaces the text as it stands (no resize); a non-zero Delay becomes CloseDelay.
+  void Popup(const String& Text, int Delay);
+  // The text formatted from Format and Args, checked against their kinds.
+  void Popup(const String& Format, std::initializer_list<TVarRec> Args);
+  // Starts the slide-out whatever the pointer does.
+  void Close();
+  // Hidden at once; frees its place in the stack; OnClose, then OnAlertClosing, after which the notice is not
+  // touched again (its owner may free it there).
+  virtual void DoClose();
+  void AdjustSize() override;
+  void Assign(TPersistent* Source) override;
+  void Dispatch(TMessage& Message) override;
+
+  bool PoppedUp() const { return poppedUp_; }
+  // True from the start of the destructor: such a notice is never freed again.
+  bool Destroying() const { return destroying_; }
+  virtual TRect GetCloseButtonRect();
+  virtual TRect GetOptionsTextRect();
+  int GetPopupLeft();
+  // The desktop panel's edge (ABE_*) and rectangle; the bottom edge and an empty strip under the screen when
+  // there is none.
+  UINT FindTaskbar(TRect& Rect);
+
+  TNotifyEvent OnClose;
+  TNotifyEvent OnCloseClick;
+  TCustomDrawEvent OnCustomDrawHeader;
+  TCustomDrawEvent OnCustomDrawMessage;
+  TGsHtmlClickEvent OnLinkClick;
+  TNotifyEvent OnOptionsClick;
+  TNotifyEvent OnPopup;
+  // Set by the owning list; raised last by DoClose.
+  TNotifyEvent OnAlertClosing;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void DrawCloseButton(const TRect& Rect);
+  virtual void DrawHeader(const TRect& Rect);
+  virtual void DrawHeaderContent(const TRect& Rect);
+  virtual void DrawMessage(const TRect& Rect);
+  virtual void DrawMessageContent(const TRect& Rect);
+  // A two-pixel frame over the whole window; the notice's own painting does not use it.
+  virtual void RedrawBorder();
+  virtual void SetGlyphs();
+  virtual void DoCloseClick();
+  virtual void DoCustomDrawHeader(const TRect& Rect);
+  virtual void DoCustomDrawMessage(const TRect& Rect);
+  virtual void DoHeaderFontChange(TObject* Sender);
+  virtual void DoLinkClick(const String& Href);
+  virtual void DoOptionsClick();
+  virtual void DoPopup();
+
+ private:
+  void DoPopupTimer(TObject* Sender);
+  void DoDelayTimer(TObject* Sender);
+  void DoGlyphChange(TObject* Sender);
+  void DoMarginsChange(TObject* Sender);
+  void Place(int Y, int NewHeight);
+  TColor FillColor() const;
+  TRect HeaderRect();
+  TRect MessageRect();
+  TRect TextRect();
+  String LinkAt(int X, int Y);
+  void RestoreCursor();
+
+  bool adaptiveColors_ = true;
+  BYTE animation_ = 0;  // 0 idle, 1 sliding in, 2 sliding out
+  TAlignment alignment_ = taLeftJustify;
+  bool adjusting_ = false;
+  TBackgroundStyle backgroundStyle_ = btAuto;
+  String caption_;
+  bool closeHover_ = false;
+  int closeDelay_ = 5000;
+  std::unique_ptr<Gsstdctrls::TGsActiveGlyphSettings> closeGlyph_;
+  std::unique_ptr<TTimer> delayTimer_;
+  int layoutHeight_ = 0;
+  TColor foregroundColor_ = static_cast<TColor>(0xF0CAA6);
+  TGlyphPosition glyphPosition_ = gpLeft;
+  std::unique_ptr<TFont> headerFont_;
+  int headerSize_ = 22;
+  int stackOffset_ = 0;
+  bool poppedUp_ = false;
+  std::unique_ptr<Gsstdctrls::TGsGlyphSettings> largeGlyph_;
+  TAlertOptions options_{aoCloseButton, aoOptionsLink};
+  String optionsText_ = "Options";
+  std::unique_ptr<TTimer> popupTimer_;
+  bool inPopup_ = false;
+  int fullHeight_ = 0;
+  std::unique_ptr<Gsstdctrls::TGsGlyphSettings> smallGlyph_;
+  String text_;
+  std::unique_ptr<TGsMargins> textMargins_;
+  TVerticalAlignment verticalAlignment_ = taVerticalCenter;
+  bool wordWrap_ = false;
+  bool handCursor_ = false;  // the application-wide cursor is our hand over a link
+  bool destroying_ = false;
+  // Cleared when the notice goes, so a caller up the stack of DoClose can tell.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Creates, keeps and disposes of notices; a closing notice is taken out (AutoRemove) and freed (AutoRelease).
+class TGsAlertList : public TComponent {
+ public:
+  explicit TGsAlertList(TComponent* AOwner);
+  ~TGsAlertList() override;
+
+  TGsAlertWindow* Add(const String& Caption, const String& Text, bool Popup);
+  void Add(TGsAlertWindow* Notice, bool Popup);
+  TGsAlertWindow* AddCopy(TGsAlertWindow* Notice, bool Popup);
+  void Remove(TGsAlertWindow* Notice);
+  int IndexOf(TGsAlertWindow* Notice) const;
+  int Count() const { return static_cast<int>(alerts_.size()); }
+  TGsAlertWindow* GetAlert(int Index) const { return alerts_.at(Index); }
+  // Replaces the entry; the old notice is not freed.
+  void SetAlert(int Index, TGsAlertWindow* Notice) { alerts_.at(Index) = Notice; }
+  // Frees every notice in the list and empties it.
+  void Clear();
+
+  bool AutoRelease = true;
+  bool AutoRemove = true;
+
+ protected:
+  virtual void DoAlertClosing(TObject* Sender);
+
+ private:
+  // Takes the entries out and stops listening to them, so freeing them calls nothing back.
+  std::vector<TGsAlertWindow*> Detach();
+  std::vector<TGsAlertWindow*> alerts_;
+};
+
+// ==== End of stand-alone controls: alert window and alert list =============================================
 
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours
