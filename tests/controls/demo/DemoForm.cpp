@@ -21,6 +21,7 @@ std::vector<TPageSpec> PageSpecs() {
       {"Editors", {{AddEditorButtonItems, Rect(8, 8, 490, 480)},
                    {AddEditorEditItems, Rect(510, 8, 950, 540)},
                    {AddEditorPaletteItems, Rect(8, 490, 490, 560)}}},
+      {"Standalone A", {{AddStandaloneRoutineItems, Rect(8, 8, 600, 300)}}},
       {"Standalone B",
        {{AddStandaloneSimpleItems, Rect(8, 4, 420, 600)}, {AddStandalonePanelItems, Rect(436, 4, 970, 600)}}},
       {"Popups", {{AddPopupEditItems, Rect(8, 8, 470, 560)}, {AddPopupPickerItems, Rect(490, 8, 970, 560)}}},

@@ -64,3 +64,6 @@ void AddStandalonePanelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Pag
 
 // --hint: pages that have one show an HTML hint window over themselves for the screenshot.
 extern bool ShowHintWindow;
+// Groups of the "Standalone A" page; with DemoAlerts (--alerts) it pops two notices for the screenshot.
+extern bool DemoAlerts;
+void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

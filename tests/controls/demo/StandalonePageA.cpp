@@ -1,0 +1,103 @@
+// The "Standalone A" page: the shared drawing routines (aligned text in each wrap kind, disabled text, the three
+// button looks in every state) and, with --alerts, two stacked notices popped up through an alert list.
+
+#include "DemoForm.h"
+#include "controls/Gscollection.h"
+#include "controls/Gsthemessupport.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace Gscollection;
+
+bool DemoAlerts = false;
+
+namespace {
+
+class TRoutineSamples : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+
+ protected:
+  void Paint() override {
+    TCanvas* c = Canvas();
+    c->Brush()->SetColor(clBtnFace);
+    c->FillRect(ClientRect());
+    c->Font()->SetName("Liberation Sans");
+    c->Font()->SetHeight(-11);
+    const char* kinds[] = {"None", "Ellipsis", "PathEllipsis", "WordWrap"};
+    const String path = "/usr/share/trovix/packages/editor/update.trovu";
+    for (int i = 0; i < 4; ++i) {
+      const TRect box{0, i * 44, 200, i * 44 + 38};
+      c->Font()->SetColor(clWindowText);
+      c->TextOut(box.left + 206, box.top + 12, kinds[i]);
+      c->Brush()->SetColor(clWindow);
+      c->FillRect(box);
+      DrawAlignedText(c, TRect{box.left + 4, box.top + 2, box.right - 4, box.bottom - 2},
+                      i == 2 ? path : String("Aligned text that is too long for its box & more words"),
+                      taLeftJustify, taVerticalCenter, static_cast<Gsclasses::TWrapKind>(i), false, false);
+      c->Brush()->SetColor(clBtnFace);
+    }
+    c->Font()->SetColor(clWindowText);
+    c->TextOut(206, 188, "Disabled, centred");
+    DrawAlignedText(c, TRect{0, 176, 200, 214}, "Disabled text", taCenter, taVerticalCenter, Gsclasses::wkNone, false,
+                    true);
+
+    const char* looks[] = {"Scheme", "Classic", "Themed"};
+    const char* states[] = {"Normal", "Down", "Hover", "HoverActive"};
+    c->Font()->SetColor(clWindowText);
+    for (int s = 0; s < 4; ++s) c->TextOut(330 + s * 64, 0, states[s]);
+    for (int look = 0; look < 3; ++look) {
+      const int y = 20 + look * 34;
+      c->Brush()->SetColor(clBtnFace);
+      c->Pen()->SetColor(clBlack);
+      c->Font()->SetColor(clWindowText);
+      c->TextOut(270, y + 6, looks[look]);
+      for (int s = 0; s < 4; ++s) {
+        const TRect r{330 + s * 64, y, 386 + s * 64, y + 26};
+        c->Brush()->SetColor(clBtnFace);
+        const auto state = static_cast<TPathButtonState>(s);
+        if (look == 0) DrawSchemeButtonEdge(c, r, Gsclasses::beClient, state);
+        else if (look == 1) DrawClassicButtonEdge(c, r, Gsclasses::beClient, state);
+        else DrawThemedButtonEdge(this, c, r, Gsclasses::beClient, state);
+      }
+    }
+    c->Brush()->SetColor(clBtnFace);
+    c->Font()->SetColor(clWindowText);
+    c->TextOut(270, 132, "Focus rectangle");
+    DrawBlackWhiteFocusRect(c, TRect{380, 128, 480, 150});
+    c->TextOut(270, 166, "Resource bitmaps");
+    DrawResourceBitmap(c, 380, 166, "ALERTCLOSE");
+    DrawTransparentResourceBitmap(c, 400, 166, "ALERTCLOSEHOVER", clLime);
+  }
+};
+
+void PopAlerts(TComponent* Owner) {
+  auto* list = new TGsAlertList(Owner);
+  TGsAlertWindow* plain = list->Add("Trovix", "Two packages can be updated.", false);
+  plain->TextMargins()->SetRect(8, 4, 8, 4);
+  plain->SetCloseDelay(-1);
+  plain->Popup();
+  TGsAlertWindow* html = list->Add("Trovix Program", "", false);
+  html->SetOptions(TAlertOptions{aoCloseButton, aoOptionsLink, aoHtmlText});
+  html->SetText("A new version of <b>Trovix Program</b> is ready.<br><a href=\"details\">Show details</a>");
+  html->TextMargins()->SetRect(8, 4, 8, 4);
+  html->SetCloseDelay(-1);
+  html->Popup();
+  // Both slide in on the real clock; wait until they stand.
+  for (int i = 0; i < 200 && (html->Height() < 116 || plain->Height() < 116); ++i) {
+    Application->ProcessMessages();
+    Sleep(10);
+  }
+}
+
+}  // namespace
+
+void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
+  Caption(Sheet, Area.left, Area.top, "Drawing routines: aligned text per wrap kind; button looks per state");
+  auto* samples = new TRoutineSamples(Sheet);
+  samples->SetParent(Sheet);
+  samples->SetBounds(Area.left, Area.top + 18, Area.right - Area.left, 220);
+  Caption(Sheet, Area.left, Area.top + 250, "Notices: controls_demo --alerts pops two through an alert list");
+  Page.OpenForScreenshot.push_back([Sheet] {
+    if (DemoAlerts) PopAlerts(Sheet);
+  });
+}
