@@ -15,6 +15,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ScrollingControls.h"
 
 namespace Gscollection {
 
@@ -281,6 +282,164 @@ class TGsAlertList : public TComponent {
 };
 
 // ==== End of stand-alone controls: alert window and alert list =============================================
+
+// ==== Stand-alone controls: flip panels and their container ================================================
+
+// The panel's body: its colour, a gradient down to BackgroundColor, or the parent showing through. (Scoped:
+// the brush styles of the same names are in reach everywhere.)
+enum class TFlipBackgroundStyle { bsSolid, bsVertGradient, bsTransparent };
+enum TFlipKind { fkNone, fkButton, fkHeaderAndButton };
+enum THeaderStyle {
+  hsAuto, hsFadeAway, hsGradient, hsInverseGradient, hsOffice2007, hsSolid, hsTopGradient, hsTransparent, hsVista,
+  hsWindowsLive
+};
+using Gsclasses::TDirection;
+
+// A panel with a header strip that collapses it to the header and expands it again (by the header, its plus/
+// minus button, the caption's accelerator or code); enclosing flip panels grow and shrink with it.
+class TGsFlipPanel : public TCustomControl {
+ public:
+  explicit TGsFlipPanel(TComponent* AOwner);
+  ~TGsFlipPanel() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  bool AllowFlip = true;
+  bool AutoCollapse = false;
+  TColor BackgroundColor() const { return backgroundColor_; }
+  void SetBackgroundColor(TColor Value);
+  TFlipBackgroundStyle BackgroundStyle() const { return backgroundStyle_; }
+  void SetBackgroundStyle(TFlipBackgroundStyle Value);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  const String& CaptionCollapsed() const { return captionCollapsed_; }
+  void SetCaptionCollapsed(const String& Value);
+  TBitmap* CollapseGlyph() const { return collapseGlyph_.get(); }
+  void SetCollapseGlyph(TBitmap* Value) { collapseGlyph_->Assign(Value); }
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  TDirection DrawDirection() const { return drawDirection_; }
+  void SetDrawDirection(TDirection Value);
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool Value);
+  TBitmap* ExpandGlyph() const { return expandGlyph_.get(); }
+  void SetExpandGlyph(TBitmap* Value);
+  TFlipKind FlipKind = fkHeaderAndButton;
+  int FullHeight() const { return fullHeight_; }
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  TColor HeaderColor() const { return headerColor_; }
+  void SetHeaderColor(TColor Value);
+  TFont* HeaderFont() const { return headerFont_.get(); }
+  void SetHeaderFont(TFont* Value);
+  int HeaderHeight() const { return headerHeight_; }
+  void SetHeaderHeight(int Value);
+  THeaderStyle HeaderStyle() const { return headerStyle_; }
+  void SetHeaderStyle(THeaderStyle Value);
+  int Indent() const { return indent_; }
+  void SetIndent(int Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value) { innerMargins_->Assign(Value); }
+  bool ParentHeaderFont() const { return parentHeaderFont_; }
+  void SetParentHeaderFont(bool Value);
+  bool ShowButtons() const { return showButtons_; }
+  void SetShowButtons(bool Value);
+  bool ShowGlyph() const { return showGlyph_; }
+  void SetShowGlyph(bool Value);
+  bool TransparentButtons() const { return transparentButtons_; }
+  void SetTransparentButtons(bool Value);
+  bool TransparentGlyph() const { return transparentGlyph_; }
+  void SetTransparentGlyph(bool Value);
+
+  void Flip() { SetExpanded(!expanded_); }
+  void ExpandAll();
+  void CollapseAll();
+  // With AutoCollapse, collapses the sibling flip panels.
+  void CollapsePanels();
+  // Grows every enclosing flip panel by Delta.
+  void ResizeParentFlip(int Delta);
+  void RefreshBody();
+  TRect GetButtonRect();
+  void ChangeScale(int M, int D) override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void AdjustClientRect(TRect& Rect) override;
+  // "FullHeight" is stored with the panel, so one stored collapsed expands to its former height.
+  void DefineProperties(TFiler* Filer) override;
+  void Paint() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void PaintBackground();
+  virtual void PaintHeader();
+  // Frames the window BorderWidth times on its window device context.
+  virtual void RedrawBorder();
+  virtual void DoHeaderFontChange(TObject* Sender);
+  virtual void DoChange();
+
+ private:
+  void DrawPlusButton(int X, int Y);
+  void DoMarginsChange(TObject* Sender);
+  void DoGlyphChange(TObject* Sender);
+  void ReadFullHeight(TReader* Reader);
+  void WriteFullHeight(TWriter* Writer);
+  TColor HeaderFillColor();
+
+  bool adaptiveColors_ = true;
+  TColor backgroundColor_ = clBtnFace;
+  TFlipBackgroundStyle backgroundStyle_ = TFlipBackgroundStyle::bsSolid;
+  TColor borderColor_ = clBlack;
+  std::unique_ptr<TBitmap> collapseGlyph_;
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  TDirection drawDirection_ = Gsclasses::diLeftToRight;
+  bool expanded_ = true;
+  std::unique_ptr<TBitmap> expandGlyph_;
+  bool flipping_ = false;
+  int fullHeight_ = 0;
+  std::unique_ptr<TBitmap> glyph_;
+  TColor headerColor_ = clBtnFace;
+  std::unique_ptr<TFont> headerFont_;
+  bool headerFontGuard_ = false;
+  int headerHeight_ = 18;
+  THeaderStyle headerStyle_ = hsSolid;
+  int indent_ = 4;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  bool parentHeaderFont_ = true;
+  bool showButtons_ = true;
+  bool showGlyph_ = true;
+  bool transparentButtons_ = false;
+  bool transparentGlyph_ = false;
+  String captionCollapsed_;
+};
+
+// The same control under another name.
+class TGsFlipBox : public TGsFlipPanel {
+ public:
+  using TGsFlipPanel::TGsFlipPanel;
+};
+
+// A scrolling box with a thin border that holds flip panels; the wheel scrolls it 10 pixels a notch.
+class TGsFlipContainer : public TScrollingWinControl {
+ public:
+  explicit TGsFlipContainer(TComponent* AOwner);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  void ExpandAll();
+  void CollapseAll();
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+ private:
+  void RedrawBorder();
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
+// ==== End of stand-alone controls: flip panels and their container ========================================
 
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours

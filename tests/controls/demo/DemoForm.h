@@ -67,3 +67,4 @@ extern bool ShowHintWindow;
 // Groups of the "Standalone A" page; with DemoAlerts (--alerts) it pops two notices for the screenshot.
 extern bool DemoAlerts;
 void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

@@ -101,3 +101,33 @@ void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& P
     if (DemoAlerts) PopAlerts(Sheet);
   });
 }
+
+void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
+  Caption(Sheet, Area.left, Area.top, "Flip container: three flip panels, the last collapsed");
+  auto* box = new TGsFlipContainer(Sheet);
+  box->SetParent(Sheet);
+  box->SetBounds(Area.left, Area.top + 18, Area.right - Area.left, 300);
+  struct Spec {
+    const char* caption;
+    THeaderStyle style;
+    TDirection direction;
+    int height;
+  } specs[] = {{"&Solid header", hsSolid, Gsclasses::diLeftToRight, 90},
+               {"&Gradient, buttons on the right", hsGradient, Gsclasses::diRightToLeft, 90},
+               {"&Office look, collapsed", hsOffice2007, Gsclasses::diLeftToRight, 90}};
+  int top = 0;
+  for (const Spec& s : specs) {
+    auto* panel = new TGsFlipPanel(box);
+    panel->SetParent(box);
+    panel->SetBounds(0, top, Area.right - Area.left - 8, s.height);
+    panel->SetCaption(s.caption);
+    panel->SetHeaderStyle(s.style);
+    panel->SetDrawDirection(s.direction);
+    auto* text = new TLabel(panel);
+    text->SetParent(panel);
+    text->SetBounds(12, 28, 200, 16);
+    text->SetCaption("Contents of the panel");
+    top += s.height;
+  }
+  static_cast<TGsFlipPanel*>(box->Controls(2))->SetExpanded(false);
+}
