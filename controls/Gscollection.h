@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/Gsclasses.h"
+#include "controls/Gssharedcommon.h"
 #include "controls/Gsstdctrls.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -15,6 +16,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/ScrollingControls.h"
 
 namespace Gscollection {
@@ -440,6 +442,95 @@ class TGsFlipContainer : public TScrollingWinControl {
 };
 
 // ==== End of stand-alone controls: flip panels and their container ========================================
+
+// ==== Stand-alone controls: link label and HTML label =====================================================
+
+enum TLinkLabelDisplayMode { dmNone, dmGlyph, dmImageList };
+
+// A one-line label that behaves like a hyperlink: underlined and recoloured under the pointer, grey when
+// disabled, a dotted focus rectangle when focused; an optional glyph or image-list picture before the text.
+class TGsLinkLabel : public TCustomControl {
+ public:
+  explicit TGsLinkLabel(TComponent* AOwner);
+  ~TGsLinkLabel() override;
+
+  TLinkLabelDisplayMode DisplayMode() const { return displayMode_; }
+  void SetDisplayMode(TLinkLabelDisplayMode Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
+  TColor HoverColor = clWindowText;
+  TImageIndex ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(TImageIndex Value);
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+  int TextDistance() const { return textDistance_; }
+  void SetTextDistance(int Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+  int VertSpacing() const { return vertSpacing_; }
+  void SetVertSpacing(int Value);
+  bool Hovered() const { return hover_; }
+
+  void SetName(const String& Value) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Changed();
+  void MakeAutoSize(int& W, int& H);
+  void RefreshText();
+
+ private:
+  void DoGlyphChange(TObject* Sender);
+  bool HasImage() const;
+
+  TLinkLabelDisplayMode displayMode_ = dmGlyph;
+  std::unique_ptr<TBitmap> glyph_;
+  bool hover_ = false;
+  TImageIndex imageIndex_ = -1;
+  TCustomImageList* images_ = nullptr;
+  int textDistance_ = 2;
+  bool transparent_ = false;
+  TColor transparentColor_ = clNone;
+  int vertSpacing_ = 2;
+};
+
+// A windowless label whose caption is a small HTML text, drawn word-wrapped; a click on a link reports its target.
+class TGsHtmlLabel : public TGraphicControl {
+ public:
+  explicit TGsHtmlLabel(TComponent* AOwner);
+
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
+  void SetTransparent(bool Value);
+  // Whether Transparent was ever set (only then is it stored).
+  bool TransparentStored() const { return transparentStored_; }
+  void Dispatch(TMessage& Message) override;
+
+  TGsHtmlClickEvent OnLinkClick;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void AdjustBounds();
+
+ private:
+  Gssharedcommon::THtmlInfo Process(Gssharedcommon::TRenderingType Mode, TPoint Point = TPoint{0, 0});
+
+  String caption_;
+  TCursor savedCursor_ = crDefault;
+  bool transparentStored_ = false;
+};
+
+// ==== End of stand-alone controls: link label and HTML label ==============================================
 
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours

@@ -68,3 +68,4 @@ extern bool ShowHintWindow;
 extern bool DemoAlerts;
 void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

@@ -96,7 +96,7 @@ void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& P
   auto* samples = new TRoutineSamples(Sheet);
   samples->SetParent(Sheet);
   samples->SetBounds(Area.left, Area.top + 18, Area.right - Area.left, 220);
-  Caption(Sheet, Area.left, Area.top + 250, "Notices: controls_demo --alerts pops two through an alert list");
+  Caption(Sheet, Area.left, Area.top + 250, "Notices: --alerts pops two through an alert list (screen corner)");
   Page.OpenForScreenshot.push_back([Sheet] {
     if (DemoAlerts) PopAlerts(Sheet);
   });
@@ -130,4 +130,40 @@ void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
     top += s.height;
   }
   static_cast<TGsFlipPanel*>(box->Controls(2))->SetExpanded(false);
+}
+
+void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
+  Caption(Sheet, Area.left, Area.top, "Link labels: plain, with a glyph, hovered, disabled, focused; an HTML label");
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetPixelFormat(pf24bit);
+  glyph->SetSize(16, 16);
+  glyph->Canvas()->Brush()->SetColor(clFuchsia);
+  glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  glyph->Canvas()->Brush()->SetColor(TColor(0xC08000));
+  glyph->Canvas()->Ellipse(1, 1, 15, 15);
+  const char* captions[] = {"Plain link", "With a glyph", "Hovered", "Disabled", "Focused"};
+  TGsLinkLabel* labels[5];
+  for (int i = 0; i < 5; ++i) {
+    auto* l = new TGsLinkLabel(Sheet);
+    l->SetParent(Sheet);
+    l->SetLeft(Area.left + (i % 3) * 150);
+    l->SetTop(Area.top + 22 + (i / 3) * 28);
+    l->Font()->SetColor(TColor(0xCC6600));
+    l->SetCaption(captions[i]);
+    labels[i] = l;
+  }
+  labels[1]->SetGlyph(glyph.get());
+  labels[3]->SetEnabled(false);
+  labels[4]->SetTabStop(true);
+  auto* html = new TGsHtmlLabel(Sheet);
+  html->SetParent(Sheet);
+  html->SetBounds(Area.left, Area.top + 84, Area.right - Area.left, 40);
+  html->SetCaption("An <b>HTML</b> label with <i>styles</i>, <font color=\"#C00000\">colour</font> and "
+                   "<a href=\"https://example.org/\">a link</a> that wraps when the label is too narrow.");
+  TGsLinkLabel* hovered = labels[2];
+  TGsLinkLabel* focused = labels[4];
+  Page.OpenForScreenshot.push_back([hovered, focused] {
+    focused->SetFocus();
+    hovered->Perform(CM_MOUSEENTER, 0, 0);
+  });
 }
