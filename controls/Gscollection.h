@@ -532,6 +532,90 @@ class TGsHtmlLabel : public TGraphicControl {
 
 // ==== End of stand-alone controls: link label and HTML label ==============================================
 
+// ==== Stand-alone controls: glyph button and glyph ========================================================
+
+enum TBackgroundDrawStyle { bdsOpaque, bdsSkip, bdsTransparent };
+
+// A picture button: one of four bitmaps (normal, hover, down, disabled) at its top-left corner, cut to the size
+// of Image, with the caption on top; AutoCheck toggles Checked on a click inside.
+class TGsGlyphButton : public TCustomControl {
+ public:
+  explicit TGsGlyphButton(TComponent* AOwner);
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  bool AutoCheck = false;
+  TBackgroundDrawStyle BackgroundDrawStyle() const { return backgroundDrawStyle_; }
+  void SetBackgroundDrawStyle(TBackgroundDrawStyle Value);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool Value);
+  TBitmap* DisabledImage() const { return disabledImage_.get(); }
+  void SetDisabledImage(TBitmap* Value);
+  bool Down() const { return down_; }
+  void SetDown(bool Value);
+  TBitmap* DownImage() const { return downImage_.get(); }
+  void SetDownImage(TBitmap* Value) { downImage_->Assign(Value); }
+  TBitmap* HoverImage() const { return hoverImage_.get(); }
+  void SetHoverImage(TBitmap* Value) { hoverImage_->Assign(Value); }
+  TBitmap* Image() const { return image_.get(); }
+  void SetImage(TBitmap* Value) { image_->Assign(Value); }
+  int Margin() const { return margin_; }
+  void SetMargin(int Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  void DoImageChange(TObject* Sender);
+
+  TAlignment alignment_ = taLeftJustify;
+  std::unique_ptr<TBitmap> compose_;
+  bool checked_ = false;
+  bool down_ = false;
+  std::unique_ptr<TBitmap> downImage_;
+  bool hover_ = false;
+  std::unique_ptr<TBitmap> hoverImage_;
+  std::unique_ptr<TBitmap> image_;
+  int margin_ = 2;
+  bool pressed_ = false;
+  bool transparent_ = false;
+  TBackgroundDrawStyle backgroundDrawStyle_ = bdsSkip;
+  std::unique_ptr<TBitmap> disabledImage_;
+};
+
+// A windowless picture: one bitmap at the top-left corner (32-bit ones blended), sized to it by default.
+class TGsGlyph : public TGraphicControl {
+ public:
+  explicit TGsGlyph(TComponent* AOwner);
+
+  // Its own flag (it hides the control's): the size follows the glyph.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  void ResizeGlyph();
+
+ protected:
+  void Paint() override;
+
+ private:
+  void DoGlyphChange(TObject*) { Invalidate(); }
+
+  bool autoSize_ = true;
+  std::unique_ptr<TBitmap> glyph_;
+  bool transparent_ = false;
+};
+
+// ==== End of stand-alone controls: glyph button and glyph =================================================
+
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours
 // (csDefault: the current scheme).

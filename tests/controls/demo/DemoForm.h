@@ -69,3 +69,4 @@ extern bool DemoAlerts;
 void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneGlyphItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

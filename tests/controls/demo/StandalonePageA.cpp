@@ -1,6 +1,8 @@
 // The "Standalone A" page: the shared drawing routines (aligned text in each wrap kind, disabled text, the three
 // button looks in every state) and, with --alerts, two stacked notices popped up through an alert list.
 
+#include <cmath>
+
 #include "DemoForm.h"
 #include "controls/Gscollection.h"
 #include "controls/Gsthemessupport.h"
@@ -166,4 +168,71 @@ void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Pag
     focused->SetFocus();
     hovered->Perform(CM_MOUSEENTER, 0, 0);
   });
+}
+
+namespace {
+
+// A w x h face in `face` with a frame in `frame` and a 2-pixel inner line in `line`.
+std::unique_ptr<TBitmap> Face(int w, int h, TColor face, TColor frame) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(w, h);
+  b->Canvas()->Brush()->SetColor(face);
+  b->Canvas()->Pen()->SetColor(frame);
+  b->Canvas()->RoundRect(0, 0, w, h, 8, 8);
+  return b;
+}
+
+// A 32 x 32 disc with a soft edge: blue, fading out at its rim.
+std::unique_ptr<TBitmap> AlphaDisc() {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf32bit);
+  b->SetSize(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    auto* row = static_cast<unsigned char*>(b->ScanLine(y));
+    for (int x = 0; x < 32; ++x) {
+      const double d = std::sqrt((x - 15.5) * (x - 15.5) + (y - 15.5) * (y - 15.5));
+      const int a = d < 11 ? 255 : d < 16 ? static_cast<int>(255 * (16 - d) / 5) : 0;
+      row[x * 4 + 0] = static_cast<unsigned char>(224 * a / 255);
+      row[x * 4 + 1] = static_cast<unsigned char>(136 * a / 255);
+      row[x * 4 + 2] = 0;
+      row[x * 4 + 3] = static_cast<unsigned char>(a);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+void AddStandaloneGlyphItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
+  Caption(Sheet, Area.left, Area.top, "Glyph buttons: normal, hovered, down, disabled; a 32-bit glyph");
+  auto normal = Face(80, 26, TColor(0xF0E0D0), TColor(0x906040));
+  auto hover = Face(80, 26, TColor(0xFFF0C0), TColor(0xD08000));
+  auto down = Face(80, 26, TColor(0xC09060), TColor(0x603000));
+  auto disabled = Face(80, 26, clBtnFace, clGrayText);
+  const char* captions[] = {"Normal", "Hovered", "Down", "Disabled"};
+  TGsGlyphButton* buttons[4];
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new TGsGlyphButton(Sheet);
+    b->SetParent(Sheet);
+    b->SetBounds(Area.left + i * 90, Area.top + 20, 80, 26);
+    b->SetImage(normal.get());
+    b->SetHoverImage(hover.get());
+    b->SetDownImage(down.get());
+    b->SetDisabledImage(disabled.get());
+    b->SetAlignment(taCenter);
+    b->SetCaption(captions[i]);
+    buttons[i] = b;
+  }
+  buttons[2]->SetDown(true);
+  buttons[3]->SetEnabled(false);
+  auto* glyph = new TGsGlyph(Sheet);
+  glyph->SetParent(Sheet);
+  glyph->SetLeft(Area.left + 370);
+  glyph->SetTop(Area.top + 18);
+  auto disc = AlphaDisc();
+  glyph->SetGlyph(disc.get());
+  glyph->SetTransparent(true);
+  TGsGlyphButton* hovered = buttons[1];
+  Page.OpenForScreenshot.push_back([hovered] { hovered->Perform(CM_MOUSEENTER, 0, 0); });
 }
