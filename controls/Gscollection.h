@@ -616,6 +616,30 @@ class TGsGlyph : public TGraphicControl {
 
 // ==== End of stand-alone controls: glyph button and glyph =================================================
 
+// ==== Stand-alone controls: float panel ===================================================================
+
+// A container the user drags around its parent by its surface (a press anywhere on it starts the move).
+class TGsFloatPanel : public TCustomControl {
+ public:
+  explicit TGsFloatPanel(TComponent* AOwner);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  // An 8 x 8 square 12 pixels in from the top and right edges (the panel draws nothing there).
+  virtual TRect GetCloseButtonRect();
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+ private:
+  TColor borderColor_ = static_cast<TColor>(0x999999);
+};
+
+// ==== End of stand-alone controls: float panel ============================================================
+
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours
 // (csDefault: the current scheme).

@@ -70,3 +70,4 @@ void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& P
 void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneGlyphItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneFloatItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

@@ -7,6 +7,8 @@
 #include "controls/Gscollection.h"
 #include "controls/Gsthemessupport.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 
 using namespace Gscollection;
 
@@ -235,4 +237,19 @@ void AddStandaloneGlyphItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Pag
   glyph->SetTransparent(true);
   TGsGlyphButton* hovered = buttons[1];
   Page.OpenForScreenshot.push_back([hovered] { hovered->Perform(CM_MOUSEENTER, 0, 0); });
+}
+
+void AddStandaloneFloatItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
+  Caption(Sheet, Area.left, Area.top, "Float panel: drag its surface; the button is its child");
+  auto* host = new TPanel(Sheet);
+  host->SetParent(Sheet);
+  host->SetBounds(Area.left, Area.top + 18, Area.right - Area.left, Area.bottom - Area.top - 18);
+  host->SetBevelOuter(bvLowered);
+  auto* panel = new TGsFloatPanel(host);
+  panel->SetParent(host);
+  panel->SetBounds(20, 14, 185, 120);
+  auto* button = new TButton(panel);
+  button->SetParent(panel);
+  button->SetBounds(12, 44, 100, 25);
+  button->SetCaption("A child");
 }
