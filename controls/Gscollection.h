@@ -640,6 +640,129 @@ class TGsFloatPanel : public TCustomControl {
 
 // ==== End of stand-alone controls: float panel ============================================================
 
+// ==== Stand-alone controls: header panel ==================================================================
+
+enum TDisplayStyle { dsNormal, dsHeaderOnly, dsPanelOnly };
+enum TGsHeaderStyle { psFlat, psNormal, psSectionHeader, psVista, psWindowsLive };
+enum THeaderOption { hoClickOnBodyExpand, hoColorSchemeFont, hoCollapseButton };
+using THeaderOptions = Set<THeaderOption>;
+enum TGsPanelStyle { ptDefault, ptGradient, ptInverseGradient };
+using TCollapseEvent = TEvent<void(TObject* Sender, bool& Accept)>;
+using Gsclasses::TButtonStateItem;
+using TButtonState = Set<TButtonStateItem>;
+
+// A panel with a caption header that folds sideways to CollapseWidth and back to its full width; dragging it
+// narrower than 34 pixels collapses it, wider expands it.
+class TGsHeaderPanel : public TCustomControl {
+ public:
+  explicit TGsHeaderPanel(TComponent* AOwner);
+  ~TGsHeaderPanel() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  int CollapseWidth = 33;
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  TDisplayStyle DisplayStyle() const { return displayStyle_; }
+  void SetDisplayStyle(TDisplayStyle Value);
+  TDirection DrawDirection() const { return drawDirection_; }
+  void SetDrawDirection(TDirection Value);
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool Value);
+  int FullWidth() const { return fullWidth_; }
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
+  TColor HeaderColor() const { return headerColor_; }
+  void SetHeaderColor(TColor Value);
+  TFont* HeaderFont() const { return headerFont_.get(); }
+  void SetHeaderFont(TFont* Value);
+  int HeaderSize() const { return headerSize_; }
+  void SetHeaderSize(int Value);
+  TGsHeaderStyle HeaderStyle() const { return headerStyle_; }
+  void SetHeaderStyle(TGsHeaderStyle Value);
+  int Indent() const { return indent_; }
+  void SetIndent(int Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value) { innerMargins_->Assign(Value); }
+  THeaderOptions Options() const { return options_; }
+  void SetOptions(THeaderOptions Value);
+  TGsPanelStyle PanelStyle() const { return panelStyle_; }
+  void SetPanelStyle(TGsPanelStyle Value);
+  bool ParentHeaderFont() const { return parentHeaderFont_; }
+  void SetParentHeaderFont(bool Value);
+  TPicture* Picture() const { return picture_.get(); }
+  void SetPicture(TPicture* Value) { picture_->Assign(Value); }
+
+  TRect GetButtonRect();
+  TRect GetGlyphRect();
+  void UpdateSize();
+  void RefreshCollapseButton();
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+  TCollapseEvent OnCollapse;
+  TNotifyEvent OnGlyphClick;
+  TNotifyEvent OnHeaderClick;
+
+ protected:
+  void AdjustClientRect(TRect& Rect) override;
+  // "FullWidth" is stored with the panel.
+  void DefineProperties(TFiler* Filer) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void DrawButton(const TRect& Rect);
+  virtual void DrawButtonBackground(const TRect& Rect);
+  virtual void DrawFlatHeader(const TRect& Rect);
+  virtual void DrawNormalHeader(const TRect& Rect);
+  virtual void DrawSectionHeader(const TRect& Rect);
+  virtual void DrawVistaHeader(const TRect& Rect);
+  virtual void DrawWindowsLiveHeader(const TRect& Rect);
+  virtual void RedrawBorder();
+  virtual void DoCollapse(bool& Accept);
+  virtual void DoGlyphClick();
+  virtual void DoHeaderClick();
+
+ private:
+  void DrawBackground(const TRect& Rect);
+  void SetBtnState(TButtonState Value);
+  void CopyFontToHeader();
+  void DoHeaderFontChange(TObject* Sender);
+  void DoGlyphChange(TObject* Sender);
+  void DoMarginsChange(TObject* Sender);
+  void DoPictureChange(TObject* Sender);
+  void ReadFullWidth(TReader* Reader);
+  void WriteFullWidth(TWriter* Writer);
+
+  bool adaptiveColors_ = true;
+  TColor borderColor_ = clBlack;
+  TButtonState btnState_;
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  TDisplayStyle displayStyle_ = dsNormal;
+  TDirection drawDirection_ = Gsclasses::diLeftToRight;
+  bool expanded_ = true;
+  bool resizing_ = false;
+  int fullWidth_ = 0;
+  std::unique_ptr<TBitmap> glyph_;
+  TColor headerColor_ = clActiveCaption;
+  std::unique_ptr<TFont> headerFont_;
+  bool headerPressed_ = false;
+  bool copyingFont_ = false;
+  int headerSize_ = 27;
+  TGsHeaderStyle headerStyle_ = psNormal;
+  int indent_ = 9;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  THeaderOptions options_{hoColorSchemeFont};
+  TGsPanelStyle panelStyle_ = ptDefault;
+  bool parentHeaderFont_ = true;
+  std::unique_ptr<TPicture> picture_;
+};
+
+// ==== End of stand-alone controls: header panel ===========================================================
+
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours
 // (csDefault: the current scheme).

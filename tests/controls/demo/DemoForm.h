@@ -71,3 +71,4 @@ void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page
 void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneGlyphItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
 void AddStandaloneFloatItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneHeaderItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

@@ -137,7 +137,7 @@ void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
 }
 
 void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
-  Caption(Sheet, Area.left, Area.top, "Link labels: plain, with a glyph, hovered, disabled, focused; an HTML label");
+  Caption(Sheet, Area.left, Area.top, "Link labels (plain, glyph, hovered, disabled, focused); an HTML label");
   auto glyph = std::make_unique<TBitmap>();
   glyph->SetPixelFormat(pf24bit);
   glyph->SetSize(16, 16);
@@ -161,7 +161,7 @@ void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Pag
   labels[4]->SetTabStop(true);
   auto* html = new TGsHtmlLabel(Sheet);
   html->SetParent(Sheet);
-  html->SetBounds(Area.left, Area.top + 84, Area.right - Area.left, 40);
+  html->SetBounds(Area.left, Area.top + 84, Area.right - Area.left - 10, 40);
   html->SetCaption("An <b>HTML</b> label with <i>styles</i>, <font color=\"#C00000\">colour</font> and "
                    "<a href=\"https://example.org/\">a link</a> that wraps when the label is too narrow.");
   TGsLinkLabel* hovered = labels[2];
@@ -252,4 +252,20 @@ void AddStandaloneFloatItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   button->SetParent(panel);
   button->SetBounds(12, 44, 100, 25);
   button->SetCaption("A child");
+}
+
+void AddStandaloneHeaderItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
+  Caption(Sheet, Area.left, Area.top, "Header panels");
+  auto* open = new TGsHeaderPanel(Sheet);
+  open->SetParent(Sheet);
+  open->SetBounds(Area.left, Area.top + 18, 130, 120);
+  open->SetCaption("Expanded");
+  open->SetOptions(THeaderOptions{hoCollapseButton, hoColorSchemeFont});
+  open->SetPanelStyle(ptGradient);
+  auto* shut = new TGsHeaderPanel(Sheet);
+  shut->SetParent(Sheet);
+  shut->SetBounds(Area.left + 140, Area.top + 18, 130, 120);
+  shut->SetCaption("Collapsed");
+  shut->SetOptions(THeaderOptions{hoCollapseButton, hoColorSchemeFont});
+  shut->SetExpanded(false);
 }
