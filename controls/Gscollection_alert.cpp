@@ -4,11 +4,14 @@
 #include <cstdlib>
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 #include "platform/win/Shell.h"
 
 namespace Gscollection {
+
+using namespace detail;
 
 using Gsstdctrls::TGsActiveGlyphSettings;
 using Gsstdctrls::TGsGlyphSettings;
@@ -20,8 +23,6 @@ constexpr int kSlideStep = 5;
 
 // The far edges (offset + height) of the notices on screen, shared by every notice of the program.
 std::unique_ptr<std::vector<int>> g_openPositions;
-
-bool Inside(const TRect& R, int X, int Y) { return X >= R.left && X < R.right && Y >= R.top && Y < R.bottom; }
 
 }  // namespace
 
@@ -329,7 +330,7 @@ void TGsAlertWindow::DoDelayTimer(TObject*) {
   POINT p;
   GetCursorPos(&p);
   const TPoint local = ScreenToClient(TPoint{p.x, p.y});
-  if (Inside(ClientRect(), local.x, local.y)) return;
+  if (PointIn(ClientRect(), local.x, local.y)) return;
   animation_ = 2;
   popupTimer_->SetEnabled(true);
 }
@@ -400,7 +401,7 @@ void TGsAlertWindow::MouseMove(TShiftState Shift, int X, int Y) {
     Screen->SetCursor(handCursor_ ? crHandPoint : Cursor());
   }
   const TRect button = GetCloseButtonRect();
-  const bool hover = Inside(button, X, Y);
+  const bool hover = PointIn(button, X, Y);
   if (hover == closeHover_) return;
   closeHover_ = hover;
   if (HandleAllocated()) {
@@ -412,7 +413,7 @@ void TGsAlertWindow::MouseMove(TShiftState Shift, int X, int Y) {
 void TGsAlertWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   const std::shared_ptr<bool> alive = alive_;
-  if (options_.Contains(aoOptionsLink) && Inside(GetOptionsTextRect(), X, Y)) {
+  if (options_.Contains(aoOptionsLink) && PointIn(GetOptionsTextRect(), X, Y)) {
     DoOptionsClick();
     if (!*alive) return;
   }
@@ -423,7 +424,7 @@ void TGsAlertWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
       if (!*alive) return;
     }
   }
-  if (options_.Contains(aoCloseButton) && Inside(GetCloseButtonRect(), X, Y)) {
+  if (options_.Contains(aoCloseButton) && PointIn(GetCloseButtonRect(), X, Y)) {
     DoCloseClick();
     if (!*alive) return;
     DoClose();

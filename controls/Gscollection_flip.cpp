@@ -1,11 +1,14 @@
 // Flip panels (collapse to the header and back, nested resizing, accordion) and the flip container.
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 #include "platform/vcl/Menus.h"
 
 namespace Gscollection {
+
+using namespace detail;
 
 using namespace Gsthemessupport;
 using Gssharedcommon::TGraphicsProvider;
@@ -276,11 +279,10 @@ void TGsFlipPanel::ChangeScale(int M, int D) {
 void TGsFlipPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  auto inside = [&](const TRect& r) { return X >= r.left && X < r.right && Y >= r.top && Y < r.bottom; };
   if (FlipKind == fkButton) {
-    if (showButtons_ && inside(GetButtonRect())) Flip();
+    if (showButtons_ && PointIn(GetButtonRect(), X, Y)) Flip();
   } else if (FlipKind == fkHeaderAndButton) {
-    if (inside(TRect{0, 0, ClientWidth(), headerHeight_})) Flip();
+    if (PointIn(TRect{0, 0, ClientWidth(), headerHeight_}, X, Y)) Flip();
   }
 }
 
@@ -464,19 +466,7 @@ void TGsFlipPanel::PaintBackground() {
 }
 
 void TGsFlipPanel::RedrawBorder() {
-  if (!HandleAllocated() || BorderWidth() <= 0) return;
-  HDC dc = GetWindowDC(Handle());
-  RECT window;
-  GetWindowRect(Handle(), &window);
-  RECT r{0, 0, window.right - window.left, window.bottom - window.top};
-  const TColor colour = adaptiveColors_ ? SchemeColor(seBorder, colorScheme_) : borderColor_;
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(colour)));
-  for (int i = 0; i < BorderWidth(); ++i) {
-    FrameRect(dc, &r, brush);
-    InflateRect(&r, -1, -1);
-  }
-  DeleteObject(brush);
-  ReleaseDC(Handle(), dc);
+  FrameWindowEdge(this, BorderWidth(), adaptiveColors_ ? SchemeColor(seBorder, colorScheme_) : borderColor_);
 }
 
 // ---- Container ----

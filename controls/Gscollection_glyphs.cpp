@@ -1,10 +1,13 @@
 // The picture button with its four bitmaps and the windowless glyph.
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 
 namespace Gscollection {
+
+using namespace detail;
 
 // ---- Glyph button ----
 
@@ -66,13 +69,7 @@ void TGsGlyphButton::DoImageChange(TObject* Sender) {
     Invalidate();
   }
   auto* bitmap = dynamic_cast<TBitmap*>(Sender);
-  if (transparent_ && bitmap && !bitmap->Empty()) {
-    const TNotifyEvent keep = bitmap->OnChange;
-    bitmap->OnChange = TNotifyEvent();
-    bitmap->SetTransparentColor(bitmap->Canvas()->Pixels(0, bitmap->Height() - 1));
-    bitmap->SetTransparent(true);
-    bitmap->OnChange = keep;
-  }
+  if (transparent_ && bitmap) MakeCornerTransparent(bitmap);
 }
 
 bool TGsGlyphButton::CanAutoSize(int& NewWidth, int& NewHeight) {
@@ -92,7 +89,7 @@ void TGsGlyphButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 void TGsGlyphButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   pressed_ = false;
-  if (Button == mbLeft && AutoCheck && X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight()) {
+  if (Button == mbLeft && AutoCheck && PointIn(ClientRect(), X, Y)) {
     checked_ = !checked_;
   }
   Invalidate();

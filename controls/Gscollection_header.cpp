@@ -1,9 +1,12 @@
 // The header panel: a caption header over a body that folds sideways to a narrow strip and back.
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gsshareddraw.h"
 
 namespace Gscollection {
+
+using namespace detail;
 
 using namespace Gsthemessupport;
 
@@ -122,12 +125,7 @@ void TGsHeaderPanel::DoHeaderFontChange(TObject*) {
 
 void TGsHeaderPanel::DoGlyphChange(TObject*) {
   Invalidate();
-  if (glyph_->Empty()) return;
-  const TNotifyEvent keep = glyph_->OnChange;
-  glyph_->OnChange = TNotifyEvent();
-  glyph_->SetTransparentColor(glyph_->Canvas()->Pixels(0, glyph_->Height() - 1));
-  glyph_->SetTransparent(true);
-  glyph_->OnChange = keep;
+  MakeCornerTransparent(glyph_.get());
 }
 
 void TGsHeaderPanel::DoMarginsChange(TObject*) {
@@ -207,29 +205,25 @@ void TGsHeaderPanel::DoHeaderClick() {
 
 // ---- Mouse ----
 
-namespace {
-bool Inside(const TRect& R, int X, int Y) { return X >= R.left && X < R.right && Y >= R.top && Y < R.bottom; }
-}  // namespace
-
 void TGsHeaderPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Inside(TRect{0, 0, ClientWidth(), headerSize_}, X, Y)) headerPressed_ = true;
-  if (Inside(GetButtonRect(), X, Y)) SetBtnState(btnState_ + TButtonState{Gsclasses::btDown});
+  if (PointIn(TRect{0, 0, ClientWidth(), headerSize_}, X, Y)) headerPressed_ = true;
+  if (PointIn(GetButtonRect(), X, Y)) SetBtnState(btnState_ + TButtonState{Gsclasses::btDown});
 }
 
 void TGsHeaderPanel::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (Inside(GetButtonRect(), X, Y)) SetBtnState(btnState_ + TButtonState{Gsclasses::btHover});
+  if (PointIn(GetButtonRect(), X, Y)) SetBtnState(btnState_ + TButtonState{Gsclasses::btHover});
   else SetBtnState(btnState_ - TButtonState{Gsclasses::btHover});
 }
 
 void TGsHeaderPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Inside(TRect{0, 0, ClientWidth(), headerSize_}, X, Y) && headerPressed_) {
+  if (PointIn(TRect{0, 0, ClientWidth(), headerSize_}, X, Y) && headerPressed_) {
     DoHeaderClick();
-    if (Inside(GetGlyphRect(), X, Y)) DoGlyphClick();
+    if (PointIn(GetGlyphRect(), X, Y)) DoGlyphClick();
   }
-  if (options_.Contains(hoCollapseButton) && Inside(GetButtonRect(), X, Y)) {
+  if (options_.Contains(hoCollapseButton) && PointIn(GetButtonRect(), X, Y)) {
     if (expanded_) {
       bool accept = true;
       DoCollapse(accept);
@@ -239,7 +233,7 @@ void TGsHeaderPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
       if (CanFocus()) SetFocus();
     }
   }
-  if (options_.Contains(hoClickOnBodyExpand) && Inside(TRect{0, headerSize_, ClientWidth(), ClientHeight()}, X, Y)) {
+  if (options_.Contains(hoClickOnBodyExpand) && PointIn(TRect{0, headerSize_, ClientWidth(), ClientHeight()}, X, Y)) {
     SetExpanded(true);
   }
   SetBtnState(TButtonState{});
@@ -429,19 +423,7 @@ void TGsHeaderPanel::DrawButtonBackground(const TRect& Rect) {
 }
 
 void TGsHeaderPanel::RedrawBorder() {
-  if (!HandleAllocated()) return;
-  HDC dc = GetWindowDC(Handle());
-  RECT window;
-  GetWindowRect(Handle(), &window);
-  RECT r{0, 0, window.right - window.left, window.bottom - window.top};
-  const TColor colour = adaptiveColors_ ? SchemeColor(seBorder, colorScheme_) : borderColor_;
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(colour)));
-  for (int i = 0; i < BorderWidth(); ++i) {
-    FrameRect(dc, &r, brush);
-    InflateRect(&r, -1, -1);
-  }
-  DeleteObject(brush);
-  ReleaseDC(Handle(), dc);
+  FrameWindowEdge(this, BorderWidth(), adaptiveColors_ ? SchemeColor(seBorder, colorScheme_) : borderColor_);
 }
 
 }  // namespace Gscollection

@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 
 namespace Gscollection {
+
+using namespace detail;
 
 using Gssharedcommon::TGraphicsProvider;
 
@@ -81,13 +84,7 @@ void TGsLinkLabel::SetVertSpacing(int Value) {
 
 void TGsLinkLabel::DoGlyphChange(TObject*) {
   // The glyph always ends transparent in its bottom-left pixel's colour.
-  if (!glyph_->Empty()) {
-    const TNotifyEvent keep = glyph_->OnChange;
-    glyph_->OnChange = TNotifyEvent();
-    glyph_->SetTransparentColor(glyph_->Canvas()->Pixels(0, glyph_->Height() - 1));
-    glyph_->SetTransparent(true);
-    glyph_->OnChange = keep;
-  }
+  MakeCornerTransparent(glyph_.get());
   Changed();
 }
 
