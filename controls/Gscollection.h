@@ -2,15 +2,22 @@
 // The suite's stand-alone controls: the splitter bar with its grips and the owner-drawn push button that the
 // main window places under its grid.
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "controls/Gsclasses.h"
+#include "controls/Gssharedcommon.h"
+#include "controls/Gsstdctrls.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 #include "controls/Gsthemessupport.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/ScrollingControls.h"
 
 namespace Gscollection {
 
@@ -84,6 +91,677 @@ void DrawThemedButtonEdge(TWinControl* Control, TCanvas* Canvas, const TRect& Re
                           TPathButtonState State);
 
 // ==== End of stand-alone controls: margins, shared drawing routines ========================================
+
+// ==== Stand-alone controls: alert window and alert list ==================================================
+
+enum TBackgroundStyle { btAuto, btSolid, btCustom };
+enum TGlyphPosition { gpLeft, gpLeftTop, gpTop };
+enum TAlertOption { aoAutoSize, aoCloseButton, aoHtmlText, aoOptionsLink };
+using TAlertOptions = Set<TAlertOption>;
+enum TPopupLocation { plLeft, plRight };
+enum TMessageBeepSound { msNone, msIconExclamation, msIconHand, msOk, msIconQuestion, msIconAsterisk };
+using TCustomDrawEvent = TEvent<void(TObject* Sender, const TRect& DrawRect)>;
+using Gsclasses::TGsHtmlClickEvent;
+
+// A notice that slides out of the desktop panel at a bottom (or top) corner of the screen, stays for CloseDelay
+// while the pointer is not over it and slides back in. Notices open at the same time stack above each other.
+// It is a top-level, topmost window that never takes the activation; it is shown only by Popup.
+class TGsAlertWindow : public TCustomControl {
+ public:
+  explicit TGsAlertWindow(TComponent* AOwner);
+  ~TGsAlertWindow() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  TBackgroundStyle BackgroundStyle() const { return backgroundStyle_; }
+  void SetBackgroundStyle(TBackgroundStyle Value);
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  int CloseDelay() const { return closeDelay_; }
+  void SetCloseDelay(int Value);
+  Gsstdctrls::TGsActiveGlyphSettings* CloseGlyph() const { return closeGlyph_.get(); }
+  void SetCloseGlyph(Gsstdctrls::TGsActiveGlyphSettings* Value) { closeGlyph_->Assign(Value); }
+  TColor ForegroundColor() const { return foregroundColor_; }
+  void SetForegroundColor(TColor Value);
+  TGlyphPosition GlyphPosition() const { return glyphPosition_; }
+  void SetGlyphPosition(TGlyphPosition Value);
+  TFont* HeaderFont() const { return headerFont_.get(); }
+  void SetHeaderFont(TFont* Value);
+  int HeaderSize() const { return headerSize_; }
+  void SetHeaderSize(int Value);
+  Gsstdctrls::TGsGlyphSettings* LargeGlyph() const { return largeGlyph_.get(); }
+  void SetLargeGlyph(Gsstdctrls::TGsGlyphSettings* Value);
+  TAlertOptions Options() const { return options_; }
+  void SetOptions(TAlertOptions Value);
+  const String& OptionsText() const { return optionsText_; }
+  void SetOptionsText(const String& Value);
+  TPopupLocation PopupLocation = plRight;
+  TMessageBeepSound PopupSound = msNone;
+  Gsstdctrls::TGsGlyphSettings* SmallGlyph() const { return smallGlyph_.get(); }
+  void SetSmallGlyph(Gsstdctrls::TGsGlyphSettings* Value);
+  const String& Text() const { return text_; }
+  void SetText(const String& Value);
+  TGsMargins* TextMargins() const { return textMargins_.get(); }
+  void SetTextMargins(TGsMargins* Value) { textMargins_->Assign(Value); }
+  TVerticalAlignment VerticalAlignment() const { return verticalAlignment_; }
+  void SetVerticalAlignment(TVerticalAlignment Value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
+
+  // Slides the notice in (again from height 0 when it is sliding).
+  void Popup();
+  // A non-empty Text replaces the text as it stands (no resize); a non-zero Delay becomes CloseDelay.
+  void Popup(const String& Text, int Delay);
+  // The text formatted from Format and Args, checked against their kinds.
+  void Popup(const String& Format, std::initializer_list<TVarRec> Args);
+  // Starts the slide-out whatever the pointer does.
+  void Close();
+  // Hidden at once; frees its place in the stack; OnClose, then OnAlertClosing, after which the notice is not
+  // touched again (its owner may free it there).
+  virtual void DoClose();
+  void AdjustSize() override;
+  void Assign(TPersistent* Source) override;
+  void Dispatch(TMessage& Message) override;
+
+  bool PoppedUp() const { return poppedUp_; }
+  // True from the start of the destructor: such a notice is never freed again.
+  bool Destroying() const { return destroying_; }
+  virtual TRect GetCloseButtonRect();
+  virtual TRect GetOptionsTextRect();
+  int GetPopupLeft();
+  // The desktop panel's edge (ABE_*) and rectangle; the bottom edge and an empty strip under the screen when
+  // there is none.
+  UINT FindTaskbar(TRect& Rect);
+
+  TNotifyEvent OnClose;
+  TNotifyEvent OnCloseClick;
+  TCustomDrawEvent OnCustomDrawHeader;
+  TCustomDrawEvent OnCustomDrawMessage;
+  TGsHtmlClickEvent OnLinkClick;
+  TNotifyEvent OnOptionsClick;
+  TNotifyEvent OnPopup;
+  // Set by the owning list; raised last by DoClose.
+  TNotifyEvent OnAlertClosing;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void DrawCloseButton(const TRect& Rect);
+  virtual void DrawHeader(const TRect& Rect);
+  virtual void DrawHeaderContent(const TRect& Rect);
+  virtual void DrawMessage(const TRect& Rect);
+  virtual void DrawMessageContent(const TRect& Rect);
+  // A two-pixel frame over the whole window; the notice's own painting does not use it.
+  virtual void RedrawBorder();
+  virtual void SetGlyphs();
+  virtual void DoCloseClick();
+  virtual void DoCustomDrawHeader(const TRect& Rect);
+  virtual void DoCustomDrawMessage(const TRect& Rect);
+  virtual void DoHeaderFontChange(TObject* Sender);
+  virtual void DoLinkClick(const String& Href);
+  virtual void DoOptionsClick();
+  virtual void DoPopup();
+
+ private:
+  void DoPopupTimer(TObject* Sender);
+  void DoDelayTimer(TObject* Sender);
+  void DoGlyphChange(TObject* Sender);
+  void DoMarginsChange(TObject* Sender);
+  void Place(int Y, int NewHeight);
+  TColor FillColor() const;
+  TRect HeaderRect();
+  TRect MessageRect();
+  TRect TextRect();
+  String LinkAt(int X, int Y);
+  void RestoreCursor();
+
+  bool adaptiveColors_ = true;
+  BYTE animation_ = 0;  // 0 idle, 1 sliding in, 2 sliding out
+  TAlignment alignment_ = taLeftJustify;
+  bool adjusting_ = false;
+  TBackgroundStyle backgroundStyle_ = btAuto;
+  String caption_;
+  bool closeHover_ = false;
+  int closeDelay_ = 5000;
+  std::unique_ptr<Gsstdctrls::TGsActiveGlyphSettings> closeGlyph_;
+  std::unique_ptr<TTimer> delayTimer_;
+  int layoutHeight_ = 0;
+  TColor foregroundColor_ = static_cast<TColor>(0xF0CAA6);
+  TGlyphPosition glyphPosition_ = gpLeft;
+  std::unique_ptr<TFont> headerFont_;
+  int headerSize_ = 22;
+  int stackOffset_ = 0;
+  bool poppedUp_ = false;
+  std::unique_ptr<Gsstdctrls::TGsGlyphSettings> largeGlyph_;
+  TAlertOptions options_{aoCloseButton, aoOptionsLink};
+  String optionsText_ = "Options";
+  std::unique_ptr<TTimer> popupTimer_;
+  bool inPopup_ = false;
+  int fullHeight_ = 0;
+  std::unique_ptr<Gsstdctrls::TGsGlyphSettings> smallGlyph_;
+  String text_;
+  std::unique_ptr<TGsMargins> textMargins_;
+  TVerticalAlignment verticalAlignment_ = taVerticalCenter;
+  bool wordWrap_ = false;
+  bool handCursor_ = false;  // the application-wide cursor is our hand over a link
+  bool destroying_ = false;
+  // Cleared when the notice goes, so a caller up the stack of DoClose can tell.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Creates, keeps and disposes of notices; a closing notice is taken out (AutoRemove) and freed (AutoRelease).
+class TGsAlertList : public TComponent {
+ public:
+  explicit TGsAlertList(TComponent* AOwner);
+  ~TGsAlertList() override;
+
+  TGsAlertWindow* Add(const String& Caption, const String& Text, bool Popup);
+  void Add(TGsAlertWindow* Notice, bool Popup);
+  TGsAlertWindow* AddCopy(TGsAlertWindow* Notice, bool Popup);
+  void Remove(TGsAlertWindow* Notice);
+  int IndexOf(TGsAlertWindow* Notice) const;
+  int Count() const { return static_cast<int>(alerts_.size()); }
+  TGsAlertWindow* GetAlert(int Index) const { return alerts_.at(Index); }
+  // Replaces the entry; the old notice is not freed.
+  void SetAlert(int Index, TGsAlertWindow* Notice) { alerts_.at(Index) = Notice; }
+  // Frees every notice in the list and empties it.
+  void Clear();
+
+  bool AutoRelease = true;
+  bool AutoRemove = true;
+
+ protected:
+  virtual void DoAlertClosing(TObject* Sender);
+
+ private:
+  // Takes the entries out and stops listening to them, so freeing them calls nothing back.
+  std::vector<TGsAlertWindow*> Detach();
+  std::vector<TGsAlertWindow*> alerts_;
+};
+
+// ==== End of stand-alone controls: alert window and alert list =============================================
+
+// ==== Stand-alone controls: flip panels and their container ================================================
+
+// The panel's body: its colour, a gradient down to BackgroundColor, or the parent showing through. (Scoped:
+// the brush styles of the same names are in reach everywhere.)
+enum class TFlipBackgroundStyle { bsSolid, bsVertGradient, bsTransparent };
+enum TFlipKind { fkNone, fkButton, fkHeaderAndButton };
+enum THeaderStyle {
+  hsAuto, hsFadeAway, hsGradient, hsInverseGradient, hsOffice2007, hsSolid, hsTopGradient, hsTransparent, hsVista,
+  hsWindowsLive
+};
+using Gsclasses::TDirection;
+
+// A panel with a header strip that collapses it to the header and expands it again (by the header, its plus/
+// minus button, the caption's accelerator or code); enclosing flip panels grow and shrink with it.
+class TGsFlipPanel : public TCustomControl {
+ public:
+  explicit TGsFlipPanel(TComponent* AOwner);
+  ~TGsFlipPanel() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  bool AllowFlip = true;
+  bool AutoCollapse = false;
+  TColor BackgroundColor() const { return backgroundColor_; }
+  void SetBackgroundColor(TColor Value);
+  TFlipBackgroundStyle BackgroundStyle() const { return backgroundStyle_; }
+  void SetBackgroundStyle(TFlipBackgroundStyle Value);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  const String& CaptionCollapsed() const { return captionCollapsed_; }
+  void SetCaptionCollapsed(const String& Value);
+  TBitmap* CollapseGlyph() const { return collapseGlyph_.get(); }
+  void SetCollapseGlyph(TBitmap* Value) { collapseGlyph_->Assign(Value); }
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  TDirection DrawDirection() const { return drawDirection_; }
+  void SetDrawDirection(TDirection Value);
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool Value);
+  TBitmap* ExpandGlyph() const { return expandGlyph_.get(); }
+  void SetExpandGlyph(TBitmap* Value);
+  TFlipKind FlipKind = fkHeaderAndButton;
+  int FullHeight() const { return fullHeight_; }
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  TColor HeaderColor() const { return headerColor_; }
+  void SetHeaderColor(TColor Value);
+  TFont* HeaderFont() const { return headerFont_.get(); }
+  void SetHeaderFont(TFont* Value);
+  int HeaderHeight() const { return headerHeight_; }
+  void SetHeaderHeight(int Value);
+  THeaderStyle HeaderStyle() const { return headerStyle_; }
+  void SetHeaderStyle(THeaderStyle Value);
+  int Indent() const { return indent_; }
+  void SetIndent(int Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value) { innerMargins_->Assign(Value); }
+  bool ParentHeaderFont() const { return parentHeaderFont_; }
+  void SetParentHeaderFont(bool Value);
+  bool ShowButtons() const { return showButtons_; }
+  void SetShowButtons(bool Value);
+  bool ShowGlyph() const { return showGlyph_; }
+  void SetShowGlyph(bool Value);
+  bool TransparentButtons() const { return transparentButtons_; }
+  void SetTransparentButtons(bool Value);
+  bool TransparentGlyph() const { return transparentGlyph_; }
+  void SetTransparentGlyph(bool Value);
+
+  void Flip() { SetExpanded(!expanded_); }
+  void ExpandAll();
+  void CollapseAll();
+  // With AutoCollapse, collapses the sibling flip panels.
+  void CollapsePanels();
+  // Grows every enclosing flip panel by Delta.
+  void ResizeParentFlip(int Delta);
+  void RefreshBody();
+  TRect GetButtonRect();
+  void ChangeScale(int M, int D) override;
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void AdjustClientRect(TRect& Rect) override;
+  // "FullHeight" is stored with the panel, so one stored collapsed expands to its former height.
+  void DefineProperties(TFiler* Filer) override;
+  void Paint() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void PaintBackground();
+  virtual void PaintHeader();
+  // Frames the window BorderWidth times on its window device context.
+  virtual void RedrawBorder();
+  virtual void DoHeaderFontChange(TObject* Sender);
+  virtual void DoChange();
+
+ private:
+  void DrawPlusButton(int X, int Y);
+  void DoMarginsChange(TObject* Sender);
+  void DoGlyphChange(TObject* Sender);
+  void ReadFullHeight(TReader* Reader);
+  void WriteFullHeight(TWriter* Writer);
+  TColor HeaderFillColor();
+
+  bool adaptiveColors_ = true;
+  TColor backgroundColor_ = clBtnFace;
+  TFlipBackgroundStyle backgroundStyle_ = TFlipBackgroundStyle::bsSolid;
+  TColor borderColor_ = clBlack;
+  std::unique_ptr<TBitmap> collapseGlyph_;
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  TDirection drawDirection_ = Gsclasses::diLeftToRight;
+  bool expanded_ = true;
+  std::unique_ptr<TBitmap> expandGlyph_;
+  bool flipping_ = false;
+  int fullHeight_ = 0;
+  std::unique_ptr<TBitmap> glyph_;
+  TColor headerColor_ = clBtnFace;
+  std::unique_ptr<TFont> headerFont_;
+  bool headerFontGuard_ = false;
+  int headerHeight_ = 18;
+  THeaderStyle headerStyle_ = hsSolid;
+  int indent_ = 4;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  bool parentHeaderFont_ = true;
+  bool showButtons_ = true;
+  bool showGlyph_ = true;
+  bool transparentButtons_ = false;
+  bool transparentGlyph_ = false;
+  String captionCollapsed_;
+};
+
+// The same control under another name.
+class TGsFlipBox : public TGsFlipPanel {
+ public:
+  using TGsFlipPanel::TGsFlipPanel;
+};
+
+// A scrolling box with a thin border that holds flip panels; the wheel scrolls it 10 pixels a notch.
+class TGsFlipContainer : public TScrollingWinControl {
+ public:
+  explicit TGsFlipContainer(TComponent* AOwner);
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  void ExpandAll();
+  void CollapseAll();
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+ private:
+  void RedrawBorder();
+  TBorderStyle borderStyle_ = bsSingle;
+};
+
+// ==== End of stand-alone controls: flip panels and their container ========================================
+
+// ==== Stand-alone controls: link label and HTML label =====================================================
+
+enum TLinkLabelDisplayMode { dmNone, dmGlyph, dmImageList };
+
+// A one-line label that behaves like a hyperlink: underlined and recoloured under the pointer, grey when
+// disabled, a dotted focus rectangle when focused; an optional glyph or image-list picture before the text.
+class TGsLinkLabel : public TCustomControl {
+ public:
+  explicit TGsLinkLabel(TComponent* AOwner);
+  ~TGsLinkLabel() override;
+
+  TLinkLabelDisplayMode DisplayMode() const { return displayMode_; }
+  void SetDisplayMode(TLinkLabelDisplayMode Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
+  TColor HoverColor = clWindowText;
+  TImageIndex ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(TImageIndex Value);
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* Value);
+  int TextDistance() const { return textDistance_; }
+  void SetTextDistance(int Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  TColor TransparentColor() const { return transparentColor_; }
+  void SetTransparentColor(TColor Value);
+  int VertSpacing() const { return vertSpacing_; }
+  void SetVertSpacing(int Value);
+  bool Hovered() const { return hover_; }
+
+  void SetName(const String& Value) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Changed();
+  void MakeAutoSize(int& W, int& H);
+  void RefreshText();
+
+ private:
+  void DoGlyphChange(TObject* Sender);
+  bool HasImage() const;
+
+  TLinkLabelDisplayMode displayMode_ = dmGlyph;
+  std::unique_ptr<TBitmap> glyph_;
+  bool hover_ = false;
+  TImageIndex imageIndex_ = -1;
+  TCustomImageList* images_ = nullptr;
+  int textDistance_ = 2;
+  bool transparent_ = false;
+  TColor transparentColor_ = clNone;
+  int vertSpacing_ = 2;
+};
+
+// A windowless label whose caption is a small HTML text, drawn word-wrapped; a click on a link reports its target.
+class TGsHtmlLabel : public TGraphicControl {
+ public:
+  explicit TGsHtmlLabel(TComponent* AOwner);
+
+  const String& Caption() const { return caption_; }
+  void SetCaption(const String& Value);
+  bool Transparent() const { return !ControlStyle().Contains(csOpaque); }
+  void SetTransparent(bool Value);
+  // Whether Transparent was ever set (only then is it stored).
+  bool TransparentStored() const { return transparentStored_; }
+  void Dispatch(TMessage& Message) override;
+
+  TGsHtmlClickEvent OnLinkClick;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void AdjustBounds();
+
+ private:
+  Gssharedcommon::THtmlInfo Process(Gssharedcommon::TRenderingType Mode, TPoint Point = TPoint{0, 0});
+
+  String caption_;
+  TCursor savedCursor_ = crDefault;
+  bool transparentStored_ = false;
+};
+
+// ==== End of stand-alone controls: link label and HTML label ==============================================
+
+// ==== Stand-alone controls: glyph button and glyph ========================================================
+
+enum TBackgroundDrawStyle { bdsOpaque, bdsSkip, bdsTransparent };
+
+// A picture button: one of four bitmaps (normal, hover, down, disabled) at its top-left corner, cut to the size
+// of Image, with the caption on top; AutoCheck toggles Checked on a click inside.
+class TGsGlyphButton : public TCustomControl {
+ public:
+  explicit TGsGlyphButton(TComponent* AOwner);
+
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+  bool AutoCheck = false;
+  TBackgroundDrawStyle BackgroundDrawStyle() const { return backgroundDrawStyle_; }
+  void SetBackgroundDrawStyle(TBackgroundDrawStyle Value);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool Value);
+  TBitmap* DisabledImage() const { return disabledImage_.get(); }
+  void SetDisabledImage(TBitmap* Value);
+  bool Down() const { return down_; }
+  void SetDown(bool Value);
+  TBitmap* DownImage() const { return downImage_.get(); }
+  void SetDownImage(TBitmap* Value) { downImage_->Assign(Value); }
+  TBitmap* HoverImage() const { return hoverImage_.get(); }
+  void SetHoverImage(TBitmap* Value) { hoverImage_->Assign(Value); }
+  TBitmap* Image() const { return image_.get(); }
+  void SetImage(TBitmap* Value) { image_->Assign(Value); }
+  int Margin() const { return margin_; }
+  void SetMargin(int Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  bool CanAutoSize(int& NewWidth, int& NewHeight) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  void DoImageChange(TObject* Sender);
+
+  TAlignment alignment_ = taLeftJustify;
+  std::unique_ptr<TBitmap> compose_;
+  bool checked_ = false;
+  bool down_ = false;
+  std::unique_ptr<TBitmap> downImage_;
+  bool hover_ = false;
+  std::unique_ptr<TBitmap> hoverImage_;
+  std::unique_ptr<TBitmap> image_;
+  int margin_ = 2;
+  bool pressed_ = false;
+  bool transparent_ = false;
+  TBackgroundDrawStyle backgroundDrawStyle_ = bdsSkip;
+  std::unique_ptr<TBitmap> disabledImage_;
+};
+
+// A windowless picture: one bitmap at the top-left corner (32-bit ones blended), sized to it by default.
+class TGsGlyph : public TGraphicControl {
+ public:
+  explicit TGsGlyph(TComponent* AOwner);
+
+  // Its own flag (it hides the control's): the size follows the glyph.
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool Value);
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+  void ResizeGlyph();
+
+ protected:
+  void Paint() override;
+
+ private:
+  void DoGlyphChange(TObject*) { Invalidate(); }
+
+  bool autoSize_ = true;
+  std::unique_ptr<TBitmap> glyph_;
+  bool transparent_ = false;
+};
+
+// ==== End of stand-alone controls: glyph button and glyph =================================================
+
+// ==== Stand-alone controls: float panel ===================================================================
+
+// A container the user drags around its parent by its surface (a press anywhere on it starts the move).
+class TGsFloatPanel : public TCustomControl {
+ public:
+  explicit TGsFloatPanel(TComponent* AOwner);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  // An 8 x 8 square 12 pixels in from the top and right edges (the panel draws nothing there).
+  virtual TRect GetCloseButtonRect();
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+
+ private:
+  TColor borderColor_ = static_cast<TColor>(0x999999);
+};
+
+// ==== End of stand-alone controls: float panel ============================================================
+
+// ==== Stand-alone controls: header panel ==================================================================
+
+enum TDisplayStyle { dsNormal, dsHeaderOnly, dsPanelOnly };
+enum TGsHeaderStyle { psFlat, psNormal, psSectionHeader, psVista, psWindowsLive };
+enum THeaderOption { hoClickOnBodyExpand, hoColorSchemeFont, hoCollapseButton };
+using THeaderOptions = Set<THeaderOption>;
+enum TGsPanelStyle { ptDefault, ptGradient, ptInverseGradient };
+using TCollapseEvent = TEvent<void(TObject* Sender, bool& Accept)>;
+using Gsclasses::TButtonStateItem;
+using TButtonState = Set<TButtonStateItem>;
+
+// A panel with a caption header that folds sideways to CollapseWidth and back to its full width; dragging it
+// narrower than 34 pixels collapses it, wider expands it.
+class TGsHeaderPanel : public TCustomControl {
+ public:
+  explicit TGsHeaderPanel(TComponent* AOwner);
+  ~TGsHeaderPanel() override;
+
+  bool AdaptiveColors() const { return adaptiveColors_; }
+  void SetAdaptiveColors(bool Value);
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor Value);
+  int CollapseWidth = 33;
+  TColorScheme ColorScheme() const { return colorScheme_; }
+  void SetColorScheme(TColorScheme Value);
+  TDisplayStyle DisplayStyle() const { return displayStyle_; }
+  void SetDisplayStyle(TDisplayStyle Value);
+  TDirection DrawDirection() const { return drawDirection_; }
+  void SetDrawDirection(TDirection Value);
+  bool Expanded() const { return expanded_; }
+  void SetExpanded(bool Value);
+  int FullWidth() const { return fullWidth_; }
+  TBitmap* Glyph() const { return glyph_.get(); }
+  void SetGlyph(TBitmap* Value) { glyph_->Assign(Value); }
+  TColor HeaderColor() const { return headerColor_; }
+  void SetHeaderColor(TColor Value);
+  TFont* HeaderFont() const { return headerFont_.get(); }
+  void SetHeaderFont(TFont* Value);
+  int HeaderSize() const { return headerSize_; }
+  void SetHeaderSize(int Value);
+  TGsHeaderStyle HeaderStyle() const { return headerStyle_; }
+  void SetHeaderStyle(TGsHeaderStyle Value);
+  int Indent() const { return indent_; }
+  void SetIndent(int Value);
+  TGsMargins* InnerMargins() const { return innerMargins_.get(); }
+  void SetInnerMargins(TGsMargins* Value) { innerMargins_->Assign(Value); }
+  THeaderOptions Options() const { return options_; }
+  void SetOptions(THeaderOptions Value);
+  TGsPanelStyle PanelStyle() const { return panelStyle_; }
+  void SetPanelStyle(TGsPanelStyle Value);
+  bool ParentHeaderFont() const { return parentHeaderFont_; }
+  void SetParentHeaderFont(bool Value);
+  TPicture* Picture() const { return picture_.get(); }
+  void SetPicture(TPicture* Value) { picture_->Assign(Value); }
+
+  TRect GetButtonRect();
+  TRect GetGlyphRect();
+  void UpdateSize();
+  void RefreshCollapseButton();
+  void Dispatch(TMessage& Message) override;
+
+  TNotifyEvent OnChange;
+  TCollapseEvent OnCollapse;
+  TNotifyEvent OnGlyphClick;
+  TNotifyEvent OnHeaderClick;
+
+ protected:
+  void AdjustClientRect(TRect& Rect) override;
+  // "FullWidth" is stored with the panel.
+  void DefineProperties(TFiler* Filer) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void DrawButton(const TRect& Rect);
+  virtual void DrawButtonBackground(const TRect& Rect);
+  virtual void DrawFlatHeader(const TRect& Rect);
+  virtual void DrawNormalHeader(const TRect& Rect);
+  virtual void DrawSectionHeader(const TRect& Rect);
+  virtual void DrawVistaHeader(const TRect& Rect);
+  virtual void DrawWindowsLiveHeader(const TRect& Rect);
+  virtual void RedrawBorder();
+  virtual void DoCollapse(bool& Accept);
+  virtual void DoGlyphClick();
+  virtual void DoHeaderClick();
+
+ private:
+  void DrawBackground(const TRect& Rect);
+  void SetBtnState(TButtonState Value);
+  void CopyFontToHeader();
+  void DoHeaderFontChange(TObject* Sender);
+  void DoGlyphChange(TObject* Sender);
+  void DoMarginsChange(TObject* Sender);
+  void DoPictureChange(TObject* Sender);
+  void ReadFullWidth(TReader* Reader);
+  void WriteFullWidth(TWriter* Writer);
+
+  bool adaptiveColors_ = true;
+  TColor borderColor_ = clBlack;
+  TButtonState btnState_;
+  TColorScheme colorScheme_ = Gsthemessupport::csDefault;
+  TDisplayStyle displayStyle_ = dsNormal;
+  TDirection drawDirection_ = Gsclasses::diLeftToRight;
+  bool expanded_ = true;
+  bool resizing_ = false;
+  int fullWidth_ = 0;
+  std::unique_ptr<TBitmap> glyph_;
+  TColor headerColor_ = clActiveCaption;
+  std::unique_ptr<TFont> headerFont_;
+  bool headerPressed_ = false;
+  bool copyingFont_ = false;
+  int headerSize_ = 27;
+  TGsHeaderStyle headerStyle_ = psNormal;
+  int indent_ = 9;
+  std::unique_ptr<TGsMargins> innerMargins_;
+  THeaderOptions options_{hoColorSchemeFont};
+  TGsPanelStyle panelStyle_ = ptDefault;
+  bool parentHeaderFont_ = true;
+  std::unique_ptr<TPicture> picture_;
+};
+
+// ==== End of stand-alone controls: header panel ===========================================================
 
 // ---- Splitter ---------------------------------------------------------------------------------------------
 // Count 3 x 3 dots centred in Rect, in a row (orHorizontal) or a column (orVertical), in Scheme's grip colours

@@ -2,6 +2,7 @@
 // rectangle and the three looks of a small push-button face.
 
 #include "controls/Gscollection.h"
+#include "controls/GscollectionInternal.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsshareddraw.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -131,6 +132,30 @@ void DrawThemedButtonEdge(TWinControl* Control, TCanvas* Canvas, const TRect& Re
     case ptHover: ThemeRect(Control->Handle(), Canvas->Handle(), Rect, "button", kPushButton, kNormal); break;
     case ptHoverActive: ThemeRect(Control->Handle(), Canvas->Handle(), Rect, "button", kPushButton, kHot); break;
   }
+}
+
+void detail::MakeCornerTransparent(TBitmap* Bitmap) {
+  if (Bitmap->Empty()) return;
+  const TNotifyEvent keep = Bitmap->OnChange;
+  Bitmap->OnChange = TNotifyEvent();
+  Bitmap->SetTransparentColor(Bitmap->Canvas()->Pixels(0, Bitmap->Height() - 1));
+  Bitmap->SetTransparent(true);
+  Bitmap->OnChange = keep;
+}
+
+void detail::FrameWindowEdge(TWinControl* Control, int Width, TColor Color) {
+  if (!Control->HandleAllocated() || Width <= 0) return;
+  HDC dc = GetWindowDC(Control->Handle());
+  RECT window;
+  GetWindowRect(Control->Handle(), &window);
+  RECT r{0, 0, window.right - window.left, window.bottom - window.top};
+  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color)));
+  for (int i = 0; i < Width; ++i) {
+    FrameRect(dc, &r, brush);
+    InflateRect(&r, -1, -1);
+  }
+  DeleteObject(brush);
+  ReleaseDC(Control->Handle(), dc);
 }
 
 }  // namespace Gscollection

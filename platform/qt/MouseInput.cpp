@@ -109,6 +109,11 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
     if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) platform_detail::wnd::ScrollTrackingRelease(screen);
     return;
   }
+  if (platform_detail::wnd::ChildMoveActive()) {
+    if (type == QEvent::MouseMove) platform_detail::wnd::ChildMoveTo(screen);
+    if (type == QEvent::MouseButtonRelease) platform_detail::wnd::EndChildMove(screen);
+    return;
+  }
   HWND target = TargetFor(host, screen);
   if (!TakesInput(target)) return;
   const bool captured = GetCapture() == target;
@@ -175,6 +180,7 @@ void TranslateLeave(HostWidget* host) {
 namespace platform_detail::wnd {
 
 void ForgetMouseWindow(HWND h) {
+  CancelChildMove(h);
   if (platform_detail::platform_qt::g_lastMoveTarget == h) platform_detail::platform_qt::g_lastMoveTarget = nullptr;
   if (platform_detail::platform_qt::CursorWindow() == h) platform_detail::platform_qt::SetCursorWindow(nullptr);
 }

@@ -54,6 +54,13 @@ bool ScrollTrackingMove(QPoint screen);
 bool ScrollTrackingRelease(QPoint screen);
 void CancelScrollTracking(HWND h);
 bool ScrollTrackingActive();
+// SC_MOVE on a child window: it follows the pointer inside its parent until a button is released; while it
+// does, the mouse goes to the move and nowhere else.
+void StartChildMove(HWND h);
+bool ChildMoveActive();
+void ChildMoveTo(QPoint screen);
+void EndChildMove(QPoint screen);
+void CancelChildMove(HWND h);
 // Draws one bar (window DC).
 void PaintScrollBar(HWND__* w, int bar, HDC dc);
 

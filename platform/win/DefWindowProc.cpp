@@ -42,7 +42,11 @@ LRESULT SysCommand(HWND__* w, WPARAM command) {
     case SC_MINIMIZE: ShowWindow(w, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(w, SW_MAXIMIZE); break;
     case SC_RESTORE: ShowWindow(w, SW_RESTORE); break;
-    case SC_MOVE: platform_detail::platform_qt::StartSystemMove(w); break;
+    case SC_MOVE:
+      // A child moves inside its parent with the pointer; a top-level window is moved by the window system.
+      if (w->style & WS_CHILD) platform_detail::wnd::StartChildMove(w);
+      else platform_detail::platform_qt::StartSystemMove(w);
+      break;
     default: break;
   }
   return 0;

@@ -64,3 +64,11 @@ void AddStandalonePanelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Pag
 
 // --hint: pages that have one show an HTML hint window over themselves for the screenshot.
 extern bool ShowHintWindow;
+// Groups of the "Standalone A" page; with DemoAlerts (--alerts) it pops two notices for the screenshot.
+extern bool DemoAlerts;
+void AddStandaloneRoutineItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneGlyphItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneFloatItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);
+void AddStandaloneHeaderItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page);

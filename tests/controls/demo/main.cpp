@@ -1,6 +1,7 @@
 // The control suite's gallery. --page NAME shows that page, --classic switches theming off, --hint shows an HTML
-// hint window over pages that have one, --popup NAME opens that popup of the page, and --screenshot PATH shows
-// the page, opens what it opens, saves a picture of the screen to PATH and ends.
+// hint window over pages that have one, --popup NAME opens that popup of the page, --alerts pops notices on the
+// page that shows them, and --screenshot PATH shows the page, opens what it opens, saves a picture of the screen
+// to PATH and ends.
 
 #include <cstdio>
 #include <cstring>
@@ -36,9 +37,12 @@ int main(int argc, char** argv) {
       classic = true;
     } else if (std::strcmp(argv[i], "--hint") == 0) {
       ShowHintWindow = true;
+    } else if (std::strcmp(argv[i], "--alerts") == 0) {
+      DemoAlerts = true;
     } else {
       std::fprintf(stderr,
-                   "usage: controls_demo [--page NAME] [--classic] [--hint] [--popup NAME] [--screenshot PATH]\n");
+                   "usage: controls_demo [--page NAME] [--classic] [--hint] [--popup NAME] [--alerts] "
+                   "[--screenshot PATH]\n");
       return 2;
     }
   }
