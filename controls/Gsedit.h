@@ -22,6 +22,7 @@ class TGsPopupList;
 class TGsDatePopup;
 class TGsTimePopup;
 class TGsColorPopup;
+class TGsCalcPopup;
 }
 
 namespace Gsedit {
@@ -1095,6 +1096,89 @@ class TGsColorPicker : public TGsPopupEdit {
   TGsColorPickerOptions options_{coColorsButton, coNoneButton};
   TColor selectedColor_ = clWhite;
   bool webColorFormat_ = false;
+};
+
+// ---- Calculator edit -----------------------------------------------------------------------------------------
+enum TCalcOperation { cpNone, cpDivide, cpMultiply, cpMinus, cpPlus };
+
+// A number held as text whose popup is a pocket calculator. The edit's text is the calculator's display; the
+// edit keeps the pending operation with its first operand, the memory and whether the next digit starts anew.
+class TGsCalcEdit : public TGsPopupEdit {
+ public:
+  explicit TGsCalcEdit(TComponent* AOwner);
+
+  bool AutoClose() const { return autoClose_; }
+  void SetAutoClose(bool Value) { autoClose_ = Value; }
+  String FormatMask() const { return formatMask_; }
+  void SetFormatMask(const String& Value) { formatMask_ = Value; }
+  double Max() const { return max_; }
+  void SetMax(double Value) { max_ = Value; }
+  double Min() const { return min_; }
+  void SetMin(double Value) { min_ = Value; }
+  // eoAllowAll and eoDisablePaste have no effect here.
+  TGsNumberEditOptions Options() const { return options_; }
+  // Writes the text again under the new rules.
+  void SetOptions(TGsNumberEditOptions Value);
+  double MemoryValue() const { return memory_; }
+  TCalcOperation Operation() const { return operation_; }
+  double Operand() const { return operand_; }
+  bool NewNumber() const { return newNumber_; }
+  Gspopupcontrol::TGsCalcPopup* CalcPopup() const;
+
+  // 0 for an empty text; raises EConvertError for a text that makes no number (a lone separator).
+  double GetValue();
+  double Value() { return GetValue(); }
+  void SetValue(double Value) { SetValueToText(Value); }
+  void SetValueToText(double Value);
+  bool IsMemoryEmpty() const { return memory_ == 0; }
+  void MoveCursor();
+  void CalculateValue();
+
+  // ---- The keypad's operations ----
+  void AddNumber(int Digit);
+  void AddDot();
+  void Backspace();
+  void ClearValue();
+  void Erase();
+  void Divide();
+  void Multiply();
+  void Minus();
+  void Plus();
+  // Raises EZeroDivide for a division by zero, the text unchanged.
+  void Equal();
+  // Raises EZeroDivide for 0, the text unchanged.
+  void Ratio();
+  // Raises EInvalidOp for a negative value, the text unchanged.
+  void Sqrt();
+  void Sign();
+  void Memory();
+  void RestoreMemory();
+  void ClearMemory() { memory_ = 0; }
+
+  void BeforeDrop(TPoint& Point) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(char& Key) override;
+
+ private:
+  // The number filter: the characters that make a number, in range, in the shortest general format.
+  String FilterNumber(const String& Text, bool AllowFloat, bool AllowSigns) const;
+  void SetOperation(TCalcOperation Value);
+  // Replaces the value by Value computed from it, then normalises the text.
+  void ApplyFunction(double Value);
+  void PasteText();
+  bool autoClose_ = false;
+  String formatMask_;
+  double max_ = 0;
+  double memory_ = 0;
+  double min_ = 0;
+  TCalcOperation operation_ = cpNone;
+  TGsNumberEditOptions options_{eoAllowFloat, eoAllowSigns};
+  bool newNumber_ = true;
+  double operand_ = 0;
+  double lastGood_ = 0;
 };
 
 // ---- Memo ---------------------------------------------------------------------------------------------------

@@ -8,6 +8,10 @@
 
 namespace Gsedit::detail {
 
+// The characters of Text that may make a number: digits, Backspace, one decimal separator (when AllowFloat) and
+// a sign in front (when AllowSigns); a lone sign becomes "0".
+String StripToNumber(const String& Text, bool AllowFloat, bool AllowSigns);
+
 // Opens the theme data of ClassName for the control's window when themes are active (closing Theme first).
 void OpenTheme(TWinControl* Control, HTHEME& Theme, const char* ClassName);
 void CloseTheme(HTHEME& Theme);

@@ -64,7 +64,7 @@ void TGsCustomNumberEdit::AdjustToRange(double& Value) const {
   if (Value < min_) Value = min_;
 }
 
-String TGsCustomNumberEdit::GetValidText(const String& Text, bool AllowFloat, bool AllowSigns) {
+String detail::StripToNumber(const String& Text, bool AllowFloat, bool AllowSigns) {
   const char separator = FormatSettings.DecimalSeparator;
   String s = Text;
   bool seenSeparator = false;
@@ -82,6 +82,11 @@ String TGsCustomNumberEdit::GetValidText(const String& Text, bool AllowFloat, bo
     else ++i;
   }
   if (s == "-" || s == "+") s = "0";
+  return s;
+}
+
+String TGsCustomNumberEdit::GetValidText(const String& Text, bool AllowFloat, bool AllowSigns) {
+  const String s = detail::StripToNumber(Text, AllowFloat, AllowSigns);
   double value = min_;
   if (!s.empty()) {
     value = StrToFloat(s);

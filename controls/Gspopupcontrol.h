@@ -2,6 +2,7 @@
 // The suite's popup unit: the drop-down window base of the popup edits and the small windowless push button of
 // the popups and the month calendar.
 
+#include <array>
 #include <memory>
 
 #include "controls/Gsedit.h"
@@ -205,6 +206,35 @@ class TGsCalcButton : public TGsMiniButton {
  private:
   TCalcButtonKind calcKind_ = ckBackspace;
 };
+
+// The calculator's keypad: 27 keys that call the edit's operations directly, and the memory mark "M".
+class TGsCalcPopup : public TGsPopupControl {
+ public:
+  explicit TGsCalcPopup(TComponent* AOwner);
+
+  virtual void CreateButtons();
+  TGsCalcButton* Button(TCalcButtonKind Kind) const { return buttons_[Kind]; }
+  static String GetButtonCaption(TCalcButtonKind Kind);
+  static TColor GetButtonFontColor(TCalcButtonKind Kind);
+  static TRect GetMemoryRect() { return Rect(6, 6, 28, 28); }
+  void RefreshMemoryRect();
+  // The keys act on the edit themselves: a release hands nothing over.
+  void AcquireValue(int X, int Y) override {
+    (void)X;
+    (void)Y;
+  }
+  void DoButtonClick(TObject* Sender);
+
+ protected:
+  void CreateWnd() override;
+  void Paint() override;
+
+ private:
+  Gsedit::TGsCalcEdit* Edit() const;
+  std::array<TGsCalcButton*, ckEqual + 1> buttons_{};  // owned as components
+};
+
+inline TGsPopupControl* NewCalcPopup(TComponent* AOwner) { return new TGsCalcPopup(AOwner); }
 
 // Key kinds of a finer calculator keypad; the suite's popups do not create these buttons.
 enum TOperationButtonKind { obDivide, obMultiply, obMinus, obPlus };

@@ -1,6 +1,6 @@
 // The "Popups" page's pickers: the date picker (plain, a pick list starting on Monday without None, with a
-// grey hint when empty), the time picker (five-minute steps, and every minute) and the colour picker (both
-// notations).
+// grey hint when empty), the time picker (five-minute steps, and every minute), the colour picker (both
+// notations) and the calculator edit (plain, and limited to 0-100 with a value in memory).
 
 #include "DemoForm.h"
 #include "controls/Gsedit.h"
@@ -35,6 +35,18 @@ void AddPopupPickerItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
   web->SetSelectedColor(clTeal);
   auto* none = Place<TGsColorPicker>(Sheet, x + 320, y + 122, 140, 21);
   none->SetSelectedColor(clNone);
+  Caption(Sheet, x, y + 156, "TGsCalcEdit: plain, 0 to 100 with a value in memory");
+  auto* calc = Place<TGsCalcEdit>(Sheet, x, y + 174, 150, 21);
+  calc->SetValue(1234.5);
+  auto* ranged = Place<TGsCalcEdit>(Sheet, x + 160, y + 174, 150, 21);
+  ranged->SetMin(0);
+  ranged->SetMax(100);
+  ranged->SetValue(42);
+  ranged->Memory();
+  Page.Popups["calc"] = [ranged] {
+    ranged->SetFocus();
+    ranged->SetDroppedDown(true);
+  };
   Page.Popups["colour"] = [colour] {
     colour->SetFocus();
     colour->SetDroppedDown(true);
