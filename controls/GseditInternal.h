@@ -8,6 +8,12 @@
 
 namespace Gsedit::detail {
 
+// With eoDisableTyping, Backspace, Clear and Delete would still change the text: they are refused.
+bool DeletionRefused(Word Key, TGsNumberEditOptions Options);
+// Whether typing Key keeps Edit's text a number under Options: Backspace, a digit, one decimal separator (with
+// eoAllowFloat, unless another one stays outside the selection), a sign (with eoAllowSigns, at the start of a
+// text without one, or replacing a selected one); Enter too when AllowEnter.
+bool NumberKeyAllowed(TCustomEdit* Edit, char Key, TGsNumberEditOptions Options, bool AllowEnter);
 // The characters of Text that may make a number: digits, Backspace, one decimal separator (when AllowFloat) and
 // a sign in front (when AllowSigns); a lone sign becomes "0".
 String StripToNumber(const String& Text, bool AllowFloat, bool AllowSigns);

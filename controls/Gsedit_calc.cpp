@@ -137,8 +137,6 @@ namespace Gsedit {
 
 namespace {
 
-bool IsSign(char C) { return C == '+' || C == '-'; }
-bool HasSign(const String& S) { return S.find('-') != String::npos || S.find('+') != String::npos; }
 bool HasDigit(const String& S) { return S.find_first_of("0123456789") != String::npos; }
 
 }  // namespace
@@ -303,7 +301,7 @@ void TGsCalcEdit::BeforeDrop(TPoint& Point) {
 }
 
 void TGsCalcEdit::KeyDown(Word& Key, TShiftState Shift) {
-  if (options_.Contains(eoDisableTyping) && (Key == VK_BACK || Key == VK_CLEAR || Key == VK_DELETE)) {
+  if (detail::DeletionRefused(Key, options_)) {
     Key = 0;
     return;
   }
@@ -319,17 +317,11 @@ void TGsCalcEdit::KeyPress(char& Key) {
     TGsPopupEdit::KeyPress(Key);
     return;
   }
-  const char separator = FormatSettings.DecimalSeparator;
-  if (!(Key == 8 || IsSign(Key) || (Key >= '0' && Key <= '9') || Key == separator)) Key = 0;
-  if (Key && Key == separator) {
-    const bool another = Text().find(separator) != String::npos && SelText().find(separator) == String::npos;
-    if (!options_.Contains(eoAllowFloat) || another) Key = 0;
+  // Escape and Enter are no part of a number: they never reach the popup edit's handling.
+  if (!detail::NumberKeyAllowed(this, Key, options_, false)) {
+    Key = 0;
+    return;
   }
-  if (Key && IsSign(Key)) {
-    if (!options_.Contains(eoAllowSigns)) Key = 0;
-    else if (!(SelStart() == 0 && !HasSign(Text())) && !HasSign(SelText())) Key = 0;
-  }
-  if (!Key) return;
   newNumber_ = true;
   TGsPopupEdit::KeyPress(Key);
 }

@@ -64,6 +64,26 @@ void TGsCustomNumberEdit::AdjustToRange(double& Value) const {
   if (Value < min_) Value = min_;
 }
 
+bool detail::DeletionRefused(Word Key, TGsNumberEditOptions Options) {
+  return Options.Contains(eoDisableTyping) && (Key == VK_BACK || Key == VK_CLEAR || Key == VK_DELETE);
+}
+
+bool detail::NumberKeyAllowed(TCustomEdit* Edit, char Key, TGsNumberEditOptions Options, bool AllowEnter) {
+  const char separator = FormatSettings.DecimalSeparator;
+  if (!(Key == 8 || (AllowEnter && Key == 13) || IsSign(Key) || (Key >= '0' && Key <= '9') || Key == separator))
+    return false;
+  const String text = Edit->Text(), selected = Edit->SelText();
+  if (Key == separator) {
+    const bool another = text.find(separator) != String::npos && selected.find(separator) == String::npos;
+    return Options.Contains(eoAllowFloat) && !another;
+  }
+  if (IsSign(Key)) {
+    if (!Options.Contains(eoAllowSigns)) return false;
+    return (Edit->SelStart() == 0 && !HasSign(text)) || HasSign(selected);
+  }
+  return true;
+}
+
 String detail::StripToNumber(const String& Text, bool AllowFloat, bool AllowSigns) {
   const char separator = FormatSettings.DecimalSeparator;
   String s = Text;
@@ -156,7 +176,7 @@ void TGsCustomNumberEdit::CreateWnd() {
 }
 
 void TGsCustomNumberEdit::KeyDown(Word& Key, TShiftState Shift) {
-  if (options_.Contains(eoDisableTyping) && (Key == VK_BACK || Key == VK_CLEAR || Key == VK_DELETE)) {
+  if (detail::DeletionRefused(Key, options_)) {
     Key = 0;
     return;
   }
@@ -172,16 +192,7 @@ void TGsCustomNumberEdit::KeyPress(char& Key) {
     TGsEdit::KeyPress(Key);
     return;
   }
-  const char separator = FormatSettings.DecimalSeparator;
-  if (!(Key == 8 || Key == 13 || IsSign(Key) || (Key >= '0' && Key <= '9') || Key == separator)) Key = 0;
-  if (Key && Key == separator) {
-    const bool another = Text().find(separator) != String::npos && SelText().find(separator) == String::npos;
-    if (!options_.Contains(eoAllowFloat) || another) Key = 0;
-  }
-  if (Key && IsSign(Key)) {
-    if (!options_.Contains(eoAllowSigns)) Key = 0;
-    else if (!(SelStart() == 0 && !HasSign(Text())) && !HasSign(SelText())) Key = 0;
-  }
+  if (!detail::NumberKeyAllowed(this, Key, options_, true)) Key = 0;
   if (Key) TGsEdit::KeyPress(Key);
 }
 
