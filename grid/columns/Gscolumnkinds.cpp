@@ -213,6 +213,17 @@ void TGsNumberColumn::Assign(TPersistent* Source) {
   }
 }
 
+TGsCalcColumn::TGsCalcColumn(TComponent* AOwner)
+    : TGsCustomNumberColumn(AOwner, KindClasses<TNumberColumnDisplay, void, Gsedit::TGsCalcEdit>()) {}
+
+void TGsCalcColumn::BeginEditing() {
+  TGsCustomColumn::BeginEditing();
+  auto* calc = EditorAs<Gsedit::TGsCalcEdit>(this);
+  if (calc == nullptr) return;
+  calc->SetMax(Max());
+  calc->SetMin(Min());
+}
+
 TGsIncrementColumn::TGsIncrementColumn(TComponent* AOwner)
     : TGsCustomColumn(AOwner, KindClasses<TIncrementColumnDisplay>()) {
   SetKind(this, String(), stAlphabetic, ctAutoInc);

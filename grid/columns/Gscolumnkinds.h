@@ -153,6 +153,14 @@ class TGsNumberColumn : public TGsCustomNumberColumn {
   String buttonCaption_;
 };
 
+// A number column edited with the calculator edit.
+class TGsCalcColumn : public TGsCustomNumberColumn {
+ public:
+  explicit TGsCalcColumn(TComponent* AOwner);
+  // The calculator edit takes the column's range.
+  void BeginEditing() override;
+};
+
 class TGsIncrementColumn : public TGsCustomColumn {
  public:
   explicit TGsIncrementColumn(TComponent* AOwner);

@@ -58,6 +58,7 @@ TEST(KindsTest, ConstructorDefaults) {
       {"custom number", [] { return new TGsCustomNumberColumn(nullptr); }, ctFloat, stNumeric, "0", text, false,
        false, false},
       {"number", [] { return new TGsNumberColumn(nullptr); }, ctFloat, stNumeric, "0", text, false, true, false},
+      {"calculator", [] { return new TGsCalcColumn(nullptr); }, ctFloat, stNumeric, "0", text, false, true, false},
       {"check box", [] { return new TGsCheckBoxColumn(nullptr); }, ctBoolean, stBoolean, "",
        TColumnStyle{csClickable, csCanEdit, csFitToLargest}, false, false, true},
       {"image", [] { return new TGsImageColumn(nullptr); }, ctInteger, stNumeric, "0", TColumnStyle{csFitToLargest},
@@ -92,6 +93,9 @@ TEST(KindsTest, ConstructorDefaults) {
   TGsNumberColumn number(nullptr);
   EXPECT_EQ(number.Alignment(), taRightJustify);
   EXPECT_NE(dynamic_cast<Gsedit::TGsSpinEdit*>(number.Editor()), nullptr);
+  TGsCalcColumn calc(nullptr);
+  EXPECT_NE(dynamic_cast<Gsedit::TGsCalcEdit*>(calc.Editor()), nullptr);
+  EXPECT_EQ(calc.Alignment(), TGsCustomNumberColumn(nullptr).Alignment()) << "only the spin kind right-justifies";
   TGsTimeColumn time(nullptr);
   EXPECT_NE(dynamic_cast<Gsedit::TGsTimeEdit*>(time.Editor()), nullptr);
   TGsProgressColumn progress(nullptr);
@@ -209,6 +213,18 @@ TEST(KindsTest, EditorsTakeTheColumnsSettings) {
   spin->OnButtonClick(spin);
   EXPECT_EQ(clicks, 1);
 
+  // The calculator edit takes the range alone: its own options stay as they were.
+  TGsCalcColumn calc(nullptr);
+  calc.SetMax(99.5);
+  calc.SetMin(-0.25);
+  calc.SetEditOptions({eoAllowSigns});
+  auto* calc_edit = static_cast<Gsedit::TGsCalcEdit*>(calc.Editor());
+  const TGsNumberEditOptions calc_options = calc_edit->Options();
+  calc.BeginEditing();
+  EXPECT_EQ(calc_edit->Max(), 99.5);
+  EXPECT_EQ(calc_edit->Min(), -0.25);
+  EXPECT_EQ(calc_edit->Options(), calc_options);
+
   TGsTimeColumn time(nullptr);
   time.SetFormatMask("hh:nn");
   time.Editor()->SetAsDateTime(EncodeTime(9, 30, 0, 0));
@@ -236,6 +252,20 @@ TEST(KindsTest, AssignCopiesTheKindsOwnSettings) {
   EXPECT_EQ(number_copy.FormatMask(), "0.0");
   EXPECT_EQ(number_copy.Max(), 9);
   EXPECT_EQ(number_copy.Increment(), 3);
+
+  TGsCalcColumn calc(nullptr);
+  calc.SetMax(12);
+  calc.SetMin(-3);
+  calc.SetTextAfter(" kB");
+  TGsCalcColumn calc_copy(nullptr);
+  calc_copy.Assign(&calc);
+  EXPECT_EQ(calc_copy.Max(), 12);
+  EXPECT_EQ(calc_copy.Min(), -3);
+  EXPECT_EQ(calc_copy.TextAfter(), " kB");
+  // Between the number kinds the shared number settings travel both ways.
+  number_copy.Assign(&calc);
+  EXPECT_EQ(number_copy.Min(), -3);
+  EXPECT_EQ(number_copy.Increment(), 3) << "a calculator column has no step to give";
 
   TGsProgressColumn progress(nullptr);
   progress.SetMax(50);

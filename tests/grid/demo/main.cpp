@@ -44,7 +44,7 @@ struct TStyleRow {
   bool Themed;
 };
 
-constexpr int kStylesTop = 8 + 13 * 32 + 8;
+constexpr int kStylesTop = 8 + 14 * 32 + 8;
 
 class TDisplaysForm : public TForm {
  public:
@@ -121,6 +121,8 @@ class TDisplaysForm : public TForm {
     auto* number = new TGsNumberColumn(this);
     number->SetFormatMask("#,##0.00");
     number->SetTextAfter(" MB");
+    auto* calc = new TGsCalcColumn(this);
+    calc->SetTextBefore("= ");
     auto* time = new TGsTimeColumn(this);
     auto* increment = new TGsIncrementColumn(this);
     auto* rate = new TGsRateColumn(this);
@@ -153,6 +155,7 @@ class TDisplaysForm : public TForm {
         {"progress, boxes", progress, [](TColumnDisplay* d) { d->AsFloat = 64; }},
         {"progress, text", solid, [](TColumnDisplay* d) { d->AsFloat = 35; }},
         {"number", number, [](TColumnDisplay* d) { d->AsFloat = 12345.678; }},
+        {"calculator", calc, [](TColumnDisplay* d) { d->AsFloat = 0.125; }},
         {"time", time, [](TColumnDisplay* d) { d->AsDateTime = EncodeTime(14, 5, 30, 0); }},
         {"increment", increment, [](TColumnDisplay* d) { d->AsInteger = 6; }},
         {"rate", rate, [](TColumnDisplay* d) { d->AsInteger = 3; }},
