@@ -111,16 +111,16 @@ void AddStandaloneFlipItems(TTabSheet* Sheet, const TRect& Area, TDemoPage&) {
   auto* box = new TGsFlipContainer(Sheet);
   box->SetParent(Sheet);
   box->SetBounds(Area.left, Area.top + 18, Area.right - Area.left, 300);
-  struct Spec {
+  struct PanelLook {
     const char* caption;
     THeaderStyle style;
     TDirection direction;
     int height;
-  } specs[] = {{"&Solid header", hsSolid, Gsclasses::diLeftToRight, 90},
+  } looks[] = {{"&Solid header", hsSolid, Gsclasses::diLeftToRight, 90},
                {"&Gradient, buttons on the right", hsGradient, Gsclasses::diRightToLeft, 90},
                {"&Office look, collapsed", hsOffice2007, Gsclasses::diLeftToRight, 90}};
   int top = 0;
-  for (const Spec& s : specs) {
+  for (const PanelLook& s : looks) {
     auto* panel = new TGsFlipPanel(box);
     panel->SetParent(box);
     panel->SetBounds(0, top, Area.right - Area.left - 8, s.height);
