@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -79,12 +81,17 @@ int main(int argc, char** argv) {
   }
   std::printf("port %d\n", port);
   std::fflush(stdout);
-  std::thread stopper([&server, stops] {
+  std::atomic<bool> listenEnded{false};
+  std::thread stopper([&server, &listenEnded, stops] {
     int signal = 0;
     sigwait(&stops, &signal);
+    // A stop asked for before the server runs is lost (the server would then run for ever): a signal that comes
+    // right after the port was printed waits until the server runs, or has given up.
+    while (!server.is_running() && !listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
   });
   server.listen_after_bind();
+  listenEnded = true;
   // listen_after_bind also ends on its own failure: the stopper is released then too.
   ::kill(::getpid(), SIGTERM);
   stopper.join();
