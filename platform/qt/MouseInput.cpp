@@ -190,7 +190,9 @@ void RetargetForCapture(MSG& msg) {
   const bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK;
   if (!client && !nonClient) return;
   HWND capture = GetCapture();
-  if (!capture || capture == msg.hwnd) return;
+  if (!capture || (capture == msg.hwnd && nonClient)) return;
+  // Taken now, not when the message was queued: the window that holds the mouse may have moved since (a drag
+  // box follows the pointer), and the point must be where the pointer was on the screen.
   const QPoint c = QPoint(msg.pt.x, msg.pt.y) - ClientScreenOrigin(capture);
   if (nonClient) {
     msg.message = msg.message - WM_NCMOUSEMOVE + WM_MOUSEMOVE;

@@ -22,6 +22,8 @@ COLORREF ShownPixel(HWND window, POINT client) {
   if (!w || !w->host) return 0xFFFFFFFF;
   const QPoint at = w->client.topLeft() + QPoint(client.x, client.y);
   if (!w->client.contains(at)) return 0xFFFFFFFF;
+  // A window cut by its region shows nothing outside it.
+  if (w->shape && !w->shape->contains(at)) return 0xFFFFFFFF;
   const QImage picture = w->host->grab(QRect(at, QSize(1, 1))).toImage();
   if (picture.isNull()) return 0xFFFFFFFF;
   const QColor c = picture.pixelColor(0, 0);

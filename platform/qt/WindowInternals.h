@@ -66,7 +66,8 @@ void PaintScrollBar(HWND__* w, int bar, HDC dc);
 
 // ---- Input state ----
 // A mouse message queued before a window took the mouse goes to that window when it is dispatched, as
-// the system decides the target of mouse input when the input is read.
+// the system decides the target of mouse input when the input is read; the client point of a message to the
+// window holding the mouse is taken then too, from where the pointer was.
 void RetargetForCapture(MSG& msg);
 // The mouse bookkeeping forgets a window that goes away (its address may come back as a new window).
 void ForgetMouseWindow(HWND h);

@@ -1,6 +1,8 @@
 // Top-level pop-ups placed in screen coordinates: on top, without taking the focus, holding the mouse,
 // shaped; and the hint window.
 
+#include "platform/qt/WindowCapture.h"
+#include "platform/win/CommCtrl.h"
 #include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
@@ -72,6 +74,20 @@ TEST_F(Popups, APopupHoldingTheMouseHearsClicksOutsideIt) {
   delete p;
 }
 
+TEST_F(Popups, APopupHoldingTheMouseThatMovesHearsItWhereThePointerWas) {
+  TPopup* p = MakePopup();
+  SetWindowPos(p->Handle(), HWND_TOPMOST, 500, 300, 120, 80, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetCapture(p->Handle());
+  log.Clear();
+  // Queued while the pop-up is at (500, 300), read after it moved to (450, 250), as a drag image moves.
+  input::Click(form->Handle(), Point(20, 20));
+  SetWindowPos(p->Handle(), nullptr, 450, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_EQ(log.Only({"popup:Mouse"}), (Strings{"popup:MouseDown -330,-130", "popup:MouseUp -330,-130"}));
+  ReleaseCapture();
+  delete p;
+}
+
 TEST_F(Popups, AShapedPopupLetsThePointThroughWhereItIsCutAway) {
   TPopup* p = MakePopup();
   SetWindowPos(p->Handle(), HWND_TOPMOST, 150, 150, 100, 100, SWP_SHOWWINDOW | SWP_NOACTIVATE);
@@ -82,6 +98,10 @@ TEST_F(Popups, AShapedPopupLetsThePointThroughWhereItIsCutAway) {
   input::Click(form->Handle(), Point(52, 52));  // screen (152, 152)
   Pump();
   EXPECT_EQ(log.Find("popup:WM_LBUTTONDOWN"), -1);
+  // Nothing of it shows there.
+  Pump();
+  EXPECT_EQ(platform_detail::platform_qt::ShownPixel(p->Handle(), POINT{2, 2}), CLR_INVALID);
+  EXPECT_NE(platform_detail::platform_qt::ShownPixel(p->Handle(), POINT{50, 50}), CLR_INVALID);
   delete p;
 }
 
