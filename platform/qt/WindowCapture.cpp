@@ -48,9 +48,11 @@ bool SaveScreenImage(const char* path) {
     if (!h->host || !platform_detail::wnd::IsShowing(h) || h->rect.isEmpty()) continue;
     QPixmap picture = h->host->grab();
     const QPoint at = h->rect.topLeft() - covered.topLeft();
+    // A painter state of its own per window: a region set after switching the clip off did not cut the window.
+    p.save();
     if (h->shape) p.setClipRegion(h->shape->translated(at));
     p.drawPixmap(at, picture);
-    p.setClipping(false);
+    p.restore();
   }
   p.end();
   return screen.save(QString::fromUtf8(path), "PNG");

@@ -1,7 +1,13 @@
 // Top-level pop-ups placed in screen coordinates: on top, without taking the focus, holding the mouse,
 // shaped; and the hint window.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
 #include "platform/qt/WindowCapture.h"
+#include "platform/vcl/PngImage.h"
 #include "platform/win/CommCtrl.h"
 #include "tests/support/gui/FormTest.h"
 
@@ -103,6 +109,32 @@ TEST_F(Popups, AShapedPopupLetsThePointThroughWhereItIsCutAway) {
   EXPECT_EQ(platform_detail::platform_qt::ShownPixel(p->Handle(), POINT{2, 2}), CLR_INVALID);
   EXPECT_NE(platform_detail::platform_qt::ShownPixel(p->Handle(), POINT{50, 50}), CLR_INVALID);
   delete p;
+}
+
+TEST_F(Popups, TheScreenPictureCutsEveryShapedPopupToItsRegion) {
+  TPopup* popups[] = {MakePopup(), MakePopup()};
+  for (int i = 0; i < 2; ++i) {
+    popups[i]->PaintColor = clRed;
+    SetWindowPos(popups[i]->Handle(), HWND_TOPMOST, 150 + 100 * i, 150, 60, 60, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowRgn(popups[i]->Handle(), CreateEllipticRgn(0, 0, 60, 60), TRUE);
+  }
+  Pump();
+  const std::string path = testing::TempDir() + "popups-" + std::to_string(::getpid()) + ".png";
+  ASSERT_TRUE(platform_detail::platform_qt::SaveScreenImage(path.c_str()));
+  TPngImage png;
+  png.LoadFromFile(path.c_str());
+  std::remove(path.c_str());
+  TBitmap picture;
+  picture.Assign(&png);
+  // The picture starts 8 pixels above and left of the form at (100, 100), the only other window.
+  auto at = [&](int x, int y) { return ColorToRGB(picture.Canvas()->Pixels(x - 92, y - 92)); };
+  for (int i = 0; i < 2; ++i) {
+    const int left = 150 + 100 * i;
+    EXPECT_EQ(at(left + 30, 180), RGB(255, 0, 0)) << i;
+    EXPECT_NE(at(left + 1, 151), RGB(255, 0, 0)) << i << ": the corner is cut away";
+  }
+  delete popups[0];
+  delete popups[1];
 }
 
 TEST_F(Popups, TheHintWindowMeasuresShowsAndReleasesItsWindow) {
