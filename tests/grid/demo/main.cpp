@@ -1,6 +1,7 @@
 // The columns' cell displays, one cell per setting: alignments, ellipses, word wrap, right-to-left reading, the
 // GUID and virtual columns' texts, hint marks; the value and graphic kinds' cells; and a header strip with its
-// indicator corner in each header style. --screenshot PATH saves a picture of the window and ends.
+// indicator corner in each header style; over the classic strip a column being dragged, with the drop arrows at
+// the place it would land. --screenshot PATH saves a picture of the window and ends.
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "controls/Gsthemessupport.h"
 #include "grid/Gsgrid.h"
+#include "grid/Gsgriddrag.h"
 #include "grid/Gsvirtualcolumn.h"
 #include "grid/columns/Gsstyledisplay.h"
 #include "platform/rtl/SysUtils.h"
@@ -83,6 +85,29 @@ class TDisplaysForm : public TForm {
     };
     BuildKinds();
     BuildStyles();
+  }
+
+  // The "Size" header of the classic strip dragged onto the line between "Package" and "Version", where the
+  // arrows mark it would land. The box holds the mouse: moved, it follows it; released, it is gone.
+  void ShowDrag() {
+    const int y = kStylesTop + 26;
+    const int line = 120 + 12 + 220;
+    const TPoint pointer = ClientToScreen(TPoint{line + 20, y + 10});
+    auto* box = new TColumnDragBox(grid_);
+    box->SetVisible(false);
+    box->SetParent(this);
+    box->SetBounds(pointer.x - 60, pointer.y - 20 + 4, 120, 20);
+    box->Show(pointer.x, pointer.y, false, grid_->Columns()->GetItem(2));
+    const TPoint above = ClientToScreen(TPoint{line - 4, y - 9});
+    const TPoint below = ClientToScreen(TPoint{line - 4, y + 20});
+    for (const auto& [kind, corner] : {std::pair{akDown, above}, std::pair{akUp, below}}) {
+      auto* arrow = new TDragArrow(grid_);
+      arrow->SetVisible(false);
+      arrow->SetParent(this);
+      arrow->SetArrowKind(kind);
+      arrow->SetBounds(corner.x, corner.y, 9, 9);
+      arrow->Show();
+    }
   }
 
  private:
@@ -278,13 +303,15 @@ int main(int argc, char** argv) {
   Application->Initialize();
   TDisplaysForm* form = nullptr;
   Application->CreateForm(form);
+  form->Show();
+  form->ShowDrag();
   if (!screenshot) {
     Application->Run();
     return 0;
   }
-  form->Show();
   Settle();
-  const bool saved = platform_detail::platform_qt::SaveWindowImage(form->Handle(), screenshot);
+  // The drag box and the arrows are windows of their own above the form.
+  const bool saved = platform_detail::platform_qt::SaveScreenImage(screenshot);
   std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
   delete form;
   return saved ? 0 : 1;
