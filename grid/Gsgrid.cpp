@@ -1,6 +1,10 @@
 #include "grid/Gsgrid.h"
 
-#include <algorithm>
+TGsCustomGridControl::~TGsCustomGridControl() {
+  // The columns go while the grid can still answer their questions.
+  delete columns_;
+  columns_ = nullptr;
+}
 
 TGsCustomGridControl::TGsCustomGridControl(TComponent* AOwner) : Gsscrollcontrol::TGsScrollControl(AOwner) {
   SetTabStop(true);
@@ -10,26 +14,35 @@ TGsCustomGridControl::TGsCustomGridControl(TComponent* AOwner) : Gsscrollcontrol
   columns_ = new TGsColumns(this);
 }
 
-TGsCustomGridControl::~TGsCustomGridControl() {
-  // The columns go while the grid can still answer their questions.
-  delete columns_;
-  columns_ = nullptr;
-}
-
-int TGsCustomGridControl::HorzPos() const { return HorzScrollBar()->Position(); }
-
-// ---- Setters ------------------------------------------------------------------------------------------------
-
-void TGsCustomGridControl::SetOptions(TGridOptions Value) {
-  const bool indicatorChanged = Value.Contains(goIndicator) != options_.Contains(goIndicator);
-  options_ = Value;
-  if (indicatorChanged) DoUpdateColumns();
+void TGsCustomGridControl::SetAppearanceOptions(TAppearanceOptions Value) {
+  appearanceOptions_ = Value;
   RecalculateGridSpace();
   Invalidate();
 }
 
-void TGsCustomGridControl::SetAppearanceOptions(TAppearanceOptions Value) {
-  appearanceOptions_ = Value;
+void TGsCustomGridControl::SetAutoScroll(bool Value) { (void)Value;}
+
+void TGsCustomGridControl::SetBorderStyle(TBorderStyle Value) { (void)Value;}
+
+void TGsCustomGridControl::SetCaption(const String& Value) { (void)Value;}
+
+void TGsCustomGridControl::SetEnableVisualStyles(bool Value) { (void)Value;}
+
+void TGsCustomGridControl::SetFixedCols(int Value) {
+  fixedCols_ = Value;
+  columns_->SetFixedCols(Value);
+  Invalidate();
+}
+
+void TGsCustomGridControl::SetFooterSize(int Value) {
+  footerSize_ = Value;
+  Invalidate();
+}
+
+void TGsCustomGridControl::SetGridLinesColor(TColor Value) { (void)Value;}
+
+void TGsCustomGridControl::SetGridLinesStyle(TGridLinesStyle Value) {
+  gridLinesStyle_ = Value;
   RecalculateGridSpace();
   Invalidate();
 }
@@ -40,105 +53,155 @@ void TGsCustomGridControl::SetGridStyle(TGridStyle Value) {
   Invalidate();
 }
 
-void TGsCustomGridControl::SetGridLinesStyle(TGridLinesStyle Value) {
-  gridLinesStyle_ = Value;
-  RecalculateGridSpace();
-  Invalidate();
-}
-
-void TGsCustomGridControl::SetFixedCols(int Value) {
-  fixedCols_ = Value;
-  columns_->SetFixedCols(Value);
-  Invalidate();
-}
-
 void TGsCustomGridControl::SetHeaderSize(int Value) {
   headerSize_ = Value;
   Invalidate();
 }
 
-void TGsCustomGridControl::SetFooterSize(int Value) {
-  footerSize_ = Value;
-  Invalidate();
-}
+void TGsCustomGridControl::SetHeaderStyle(THeaderStyle Value) { (void)Value;}
+
+void TGsCustomGridControl::SetHideScrollBar(bool Value) { (void)Value;}
+
+void TGsCustomGridControl::SetHighlightedTextColor(TColor Value) { (void)Value;}
+
+void TGsCustomGridControl::SetInactiveSelectionColor(TColor Value) { (void)Value;}
 
 void TGsCustomGridControl::SetInputSize(int Value) {
   inputSize_ = Value;
   Invalidate();
 }
 
-void TGsCustomGridControl::RecalculateGridSpace() {
-  gridSpace_ = {};
-  if (options_.Contains(goGrid)) {
-    const bool threeD = appearanceOptions_.Contains(ao3DGridLines);
-    if (gridLinesStyle_ != lsHorizontalOnly && gridLinesStyle_ != lsActiveHorzOnly) {
-      gridSpace_[lpRight] = 1;
-      if (threeD) gridSpace_[lpLeft] = 1;
-    }
-    if (gridLinesStyle_ != lsVerticalOnly) {
-      gridSpace_[lpBottom] = 1;
-      if (threeD) gridSpace_[lpTop] = 1;
-    }
-  }
-  gridSpace_[lpTopBottom] = gridSpace_[lpTop] + gridSpace_[lpBottom];
+void TGsCustomGridControl::SetOptions(TGridOptions Value) {
+  const bool indicatorChanged = Value.Contains(goIndicator) != options_.Contains(goIndicator);
+  options_ = Value;
+  if (indicatorChanged) DoUpdateColumns();
+  RecalculateGridSpace();
+  Invalidate();
 }
 
-void TGsCustomGridControl::DoUpdateColumns() {
-  if (onUpdateColumns_) onUpdateColumns_(this);
-}
+void TGsCustomGridControl::SetReadOnly(bool Value) { (void)Value;}
 
-void TGsCustomGridControl::EndUpdate() {
-  if (updateCount_ > 0) --updateCount_;
-  if (updateCount_ > 0) return;
-  RefreshArea(gaBody);
-  if (options_.Contains(goHeader)) RefreshArea(gaHeader);
-  if (options_.Contains(goIndicator)) RefreshArea(gaIndicator);
-}
+void TGsCustomGridControl::SetSelectionColor(TColor Value) { (void)Value;}
 
-// ---- Geometry -----------------------------------------------------------------------------------------------
+void TGsCustomGridControl::SetSlideOptions(TSlideOptions Value) { (void)Value;}
 
-int TGsCustomGridControl::InputStripHeight() const { return inputSize_ + 6 + gridSpace_[lpBottom]; }
+void TGsCustomGridControl::SetSlideSelectionColor(TColor Value) { (void)Value;}
 
-int TGsCustomGridControl::FooterStripHeight() const { return footerSize_ + 4 + gridSpace_[lpBottom]; }
+void TGsCustomGridControl::SetSlideSize(int Value) { (void)Value;}
 
-TRect TGsCustomGridControl::GetBodyRect() {
-  const int headerHeight = options_.Contains(goHeader) ? headerSize_ : 0;
-  if (gridStyle_ == gsSlides) {
-    TRect r = ClientRect();
-    r.top += headerHeight;
-    return r;
-  }
-  TRect r;
-  r.left = GetIndicatorWidth();
-  r.top = headerHeight + (options_.Contains(goInput) ? InputStripHeight() : 0);
-  r.right = std::min(columns_->GetClientWidth() + r.left - HorzPos(), ClientWidth());
-  r.bottom = ClientHeight() - (options_.Contains(goFooter) ? FooterStripHeight() : 0);
-  return r;
-}
+void TGsCustomGridControl::SetSortedStyle(TSortedStyle Value) { (void)Value;}
 
-TRect TGsCustomGridControl::GetHeaderRect() {
-  const int left = GetIndicatorWidth();
-  return TRect{left, 0, columns_->GetClientWidth() + left - HorzPos(), headerSize_};
-}
+void TGsCustomGridControl::SetVersion(const String& Value) { (void)Value;}
 
-TRect TGsCustomGridControl::GetInputRect() {
-  const int left = GetIndicatorWidth();
-  const int top = options_.Contains(goHeader) ? headerSize_ : 0;
-  return TRect{left, top, columns_->GetClientWidth() + left - HorzPos(), top + InputStripHeight()};
-}
+void TGsCustomGridControl::SetSlideCaptionColor(TColor Value) { (void)Value;}
 
-TRect TGsCustomGridControl::GetFooterRect() {
-  if (gridStyle_ == gsSlides) return TRect{0, 0, 0, 0};
-  const int left = GetIndicatorWidth();
-  return TRect{left, ClientHeight() - FooterStripHeight(), columns_->GetClientWidth() + left - HorzPos(),
-               ClientHeight()};
-}
+int TGsCustomGridControl::HorzPos() const { return HorzScrollBar()->Position(); }
 
-int TGsCustomGridControl::GetInnerWidth() {
-  return ClientWidth() - (gridStyle_ == gsReport && options_.Contains(goIndicator) ? 12 : 0);
-}
+TGsCustomColumn* TGsCustomGridControl::GetColumnByName(const String& Name) const { (void)Name; return nullptr; }
 
-// ---- Refresh ------------------------------------------------------------------------------------------------
+String TGsCustomGridControl::GetCellsByName(const Variant& ACol, const Variant& ARow) { (void)ACol; (void)ARow; return {}; }
+
+void TGsCustomGridControl::SetCellsByName(const Variant& ACol, const Variant& ARow, const String& Value) { (void)ACol; (void)ARow; (void)Value;}
+
+TPoint TGsCustomGridControl::GetCellByVariant(const Variant& ACol, const Variant& ARow) { (void)ACol; (void)ARow; return {}; }
+
+void TGsCustomGridControl::SetMultiSelected() {}
+
+void TGsCustomGridControl::SetRowCount(int Value) { (void)Value;}
+
+void TGsCustomGridControl::RedrawBorder() {}
+
+void TGsCustomGridControl::RecreateStyleDisplay() {}
+
+int TGsCustomGridControl::GetFixedWidth() const { return 0; }
+
+void TGsCustomGridControl::CellsScrolled(int Count) { (void)Count;}
+
+void TGsCustomGridControl::CompleteEdit(int ACol, int ARow, const String& Value) { (void)ACol; (void)ARow; (void)Value;}
+
+bool TGsCustomGridControl::CanEdit() { return false; }
+
+bool TGsCustomGridControl::CanSelectCell(int ACol, int ARow) { (void)ACol; (void)ARow; return false; }
+
+void TGsCustomGridControl::GetCellInfo(int ACol, int ARow, TCellInfo& Info) { (void)ACol; (void)ARow; (void)Info;}
+
+String TGsCustomGridControl::GetCells(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+
+String TGsCustomGridControl::GetDrawText(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+
+String TGsCustomGridControl::GetHintText(int ACol, int ARow) { (void)ACol; (void)ARow; return {}; }
+
+int TGsCustomGridControl::GetFirstVisibleRow() { return 0; }
+
+int TGsCustomGridControl::GetLastVisibleRow() { return 0; }
+
+int TGsCustomGridControl::GetRowCount() { return 0; }
+
+int TGsCustomGridControl::GetRowHeight(int ARow) { (void)ARow; return 0; }
+
+int TGsCustomGridControl::GetRowImageIndex(int ARow) { (void)ARow; return 0; }
+
+int TGsCustomGridControl::GetRowLevel(int ARow) { (void)ARow; return 0; }
+
+bool TGsCustomGridControl::GetRowVisible(int ARow) { (void)ARow; return false; }
+
+bool TGsCustomGridControl::GetSelected(int ARow) { (void)ARow; return false; }
+
+int TGsCustomGridControl::GetSelectedCount() { return 0; }
+
+int TGsCustomGridControl::GetSelectedRow() { return 0; }
+
+int TGsCustomGridControl::GetVisibleRows() { return 0; }
+
+bool TGsCustomGridControl::IntegralHeight() { return false; }
+
+void TGsCustomGridControl::ApplyCellFormating(int ACol, int ARow, const String& Value, TCellState CellState) { (void)ACol; (void)ARow; (void)Value; (void)CellState;}
+
+void TGsCustomGridControl::GridStyleChanged() {}
+
+void TGsCustomGridControl::SetActiveRow(int ARow) { (void)ARow;}
+
+void TGsCustomGridControl::SetCells(int ACol, int ARow, const String& Value) { (void)ACol; (void)ARow; (void)Value;}
+
+void TGsCustomGridControl::SetRowHeight(int Index, int Height) { (void)Index; (void)Height;}
+
+void TGsCustomGridControl::SetRowSize(int Value) { (void)Value;}
+
+void TGsCustomGridControl::SetRowVisible(int ARow, bool Visible) { (void)ARow; (void)Visible;}
+
+void TGsCustomGridControl::SetSelected(int ARow, bool Value) { (void)ARow; (void)Value;}
+
+void TGsCustomGridControl::SetSelectedRow(int ARow) { (void)ARow;}
+
+int TGsCustomGridControl::AddRow(int Count) { (void)Count; return 0; }
+
+void TGsCustomGridControl::CalculateFooter(bool VisibleOnly) { (void)VisibleOnly;}
+
+void TGsCustomGridControl::ClearRows() {}
+
+void TGsCustomGridControl::ClearSelection() {}
+
+void TGsCustomGridControl::DeleteRow(int ARow) { (void)ARow;}
+
+void TGsCustomGridControl::InsertRow(int ARow) { (void)ARow;}
+
+void TGsCustomGridControl::MoveRow(int FromPos, int ToPos) { (void)FromPos; (void)ToPos;}
+
+void TGsCustomGridControl::SelectRange(int FromRow, int ToRow, bool Value) { (void)FromRow; (void)ToRow; (void)Value;}
+
+void TGsCustomGridControl::SwapRows(int Row1, int Row2) { (void)Row1; (void)Row2;}
+
+String TGsCustomGridControl::GetTextStr(const String& Delimiter) { (void)Delimiter; return {}; }
+
+TGsColumns* TGsCustomGridControl::GetColumnsClass() { return nullptr; }
+
+void TGsCustomGridControl::CreateParams(TCreateParams& Params) { (void)Params;}
+
+void TGsCustomGridControl::CreateWnd() {}
+
+void TGsCustomGridControl::WMThemeChanged(TMessage& Message) { (void)Message;}
+
+void TGsCustomGridControl::PrepareEdit() {}
 
 void TGsCustomGridControl::RedrawRect(const TRect& Rect) {
   if (!HandleAllocated()) return;
@@ -156,42 +219,4 @@ TRect TGsCustomGridControl::GetAreaRect(TGridArea Area) {
     case gaNone: break;
   }
   return ClientRect();
-}
-
-void TGsCustomGridControl::RefreshArea(TGridArea Area) {
-  // The body always shows; every other area only with its option.
-  const bool shown = Area == gaBody || (Area == gaFooter && options_.Contains(goFooter)) ||
-                     (Area == gaHeader && options_.Contains(goHeader)) ||
-                     (Area == gaIndicator && options_.Contains(goIndicator)) ||
-                     (Area == gaInput && options_.Contains(goInput));
-  if (shown) RedrawRect(GetAreaRect(Area));
-}
-
-void TGsCustomGridControl::RefreshColumn(TGsCustomColumn* Column, TGridArea Area) {
-  if (IsUpdating() || Column == nullptr) return;
-  // Whether the area is shown is not asked: a column part repaints its own strip.
-  TRect r = GetAreaRect(Area);
-  r.left = Column->Left() - (Column->Position() >= fixedCols_ ? HorzPos() : 0);
-  r.right = r.left + Column->Width();
-  RedrawRect(r);
-}
-
-// ---- Cell colours -------------------------------------------------------------------------------------------
-
-TColor TGsCustomGridControl::GetCellColor(int ACol, int ARow) {
-  (void)ARow;
-  return columns_->GetItem(ACol)->Color();
-}
-
-TColor TGsCustomGridControl::GetActualCellColor(int ACol, int ARow) { return GetCellColor(ACol, ARow); }
-
-TColor TGsCustomGridControl::GetActualCellFontColor(int ACol, int ARow) {
-  (void)ARow;
-  return columns_->GetItem(ACol)->Font()->Color();
-}
-
-bool TGsCustomGridControl::IsCellHighlighted(int ACol, int ARow) {
-  (void)ACol;
-  (void)ARow;
-  return false;
 }
