@@ -644,6 +644,18 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
  private:
   // Redraw-invalidates Rect when the window exists.
   void RedrawRect(const TRect& Rect);
+  // Adds Rect to the update region (no erase) when the window exists; ValidateArea takes it out again.
+  void InvalidateArea(const TRect& Rect);
+  void ValidateArea(const TRect& Rect);
+  // Opens the "header" theme for the window and hands it to the default style display.
+  void OpenHeaderTheme();
+  // The row's height, RowSize past the data; the summed slides (with grid lines) from TopRow to ARow - 1.
+  int DataRowHeight(int ARow);
+  int SlidesAbove(int ARow);
+  // Refresh for each selected row from TopRow to the first row past the view.
+  void RefreshSelectedRows(void (TGsCustomGridControl::*Refresh)(int, bool));
+  // Loads the column's display with the cell's text and font for measuring.
+  void PrepareMeasure(TGsCustomColumn* Column, int ACol, int ARow);
   // The rectangle of an area; the client rectangle for gaNone.
   TRect GetAreaRect(TGridArea Area);
   // Height of the input row and of the footer strip, grid line included.

@@ -1,4 +1,18 @@
+// Where the grid's parts lie: the strips, cells and slides, row tops and rows in view, the pixels grid lines
+// take, the row-based vertical scroll offset and the ranges handed to the two scroll-bar models.
+
+#include <algorithm>
+#include <cstdlib>
+
 #include "grid/Gsgrid.h"
+
+namespace {
+
+constexpr int kIndicatorWidth = 12;
+
+}  // namespace
+
+// ---- Strips ---------------------------------------------------------------------------------------------------
 
 TRect TGsCustomGridControl::GetBodyRect() {
   const int headerHeight = options_.Contains(goHeader) ? headerSize_ : 0;
@@ -33,31 +47,114 @@ TRect TGsCustomGridControl::GetInputRect() {
   return TRect{left, top, columns_->GetClientWidth() + left - HorzPos(), top + InputStripHeight()};
 }
 
-TRect TGsCustomGridControl::GetInputCellRect(int ACol) { (void)ACol; return {}; }
+// The input row scrolls as one strip, fixed columns included.
+TRect TGsCustomGridControl::GetInputCellRect(int ACol) {
+  const TGsCustomColumn* column = columns_->GetItem(ACol);
+  TRect r;
+  r.top = GetInputRect().top;
+  r.left = column->Left() - HorzPos();
+  r.right = r.left + column->Width();
+  r.bottom = r.top + inputSize_;
+  return r;
+}
 
-TRect TGsCustomGridControl::GetIndicatorRect() { return {}; }
+TRect TGsCustomGridControl::GetIndicatorRect() { return TRect{0, 0, kIndicatorWidth, ClientHeight()}; }
 
-TRect TGsCustomGridControl::GetScrollRect() { return {}; }
+TRect TGsCustomGridControl::GetScrollRect() {
+  return TRect{GetFixedWidth() + GetIndicatorWidth(), 0, ClientWidth(), ClientHeight()};
+}
 
-void TGsCustomGridControl::GetFixedColumnsRect(TRect& Rect) { (void)Rect;}
+void TGsCustomGridControl::GetFixedColumnsRect(TRect& Rect) {
+  Rect.left = GetIndicatorWidth() + GetFixedWidth();
+  Rect.top = (options_.Contains(goHeader) ? headerSize_ : 0) + (options_.Contains(goInput) ? InputStripHeight() : 0);
+  Rect.bottom = ClientHeight() - (options_.Contains(goFooter) ? FooterStripHeight() : 0);
+}
 
-TRect TGsCustomGridControl::GetCaptionRect() { return {}; }
+TRect TGsCustomGridControl::GetCaptionRect() {
+  const TRect body = GetBodyRect();
+  TRect r;
+  r.left = body.left - HorzPos();
+  r.top = body.top + 4;
+  r.right = ClientWidth() - HorzPos();
+  r.bottom = r.top + Canvas()->TextHeight(caption_);
+  return r;
+}
 
-TRect TGsCustomGridControl::GetEditingRect() { return {}; }
+TRect TGsCustomGridControl::GetEditingRect() {
+  if (gridState_.Contains(gtEdit)) return CellRect(editingCell_.x, editingCell_.y);
+  if (gridState_.Contains(gtInput)) return GetInputCellRect(inputEditColumn_);
+  return TRect{0, 0, 0, 0};
+}
 
-TRect TGsCustomGridControl::GetRowRect(int ARow) { (void)ARow; return {}; }
+// ---- Rows, slides and cells -------------------------------------------------------------------------------------
 
-int TGsCustomGridControl::GetRowTop(int ARow) { (void)ARow; return 0; }
+// Rows past the data stand as if filled with rows of RowSize.
+int TGsCustomGridControl::DataRowHeight(int ARow) { return ARow < GetRowCount() ? GetRowHeight(ARow) : rowSize_; }
 
-TRect TGsCustomGridControl::GetSlideRect(int ARow) { (void)ARow; return {}; }
+int TGsCustomGridControl::GetRowTop(int ARow) {
+  int top = GetBodyRect().top + gridSpace_[lpTop];
+  if (ARow <= topRow_) return top;
+  const int count = GetRowCount();
+  for (int i = topRow_; i < ARow; ++i) {
+    const int h = i < count ? (GetRowVisible(i) ? GetRowHeight(i) : 0) : rowSize_;
+    if (h > 0) top += h + gridSpace_[lpTopBottom];
+  }
+  return top;
+}
 
-int TGsCustomGridControl::GetSlideTop(int ARow) { (void)ARow; return 0; }
+TRect TGsCustomGridControl::GetRowRect(int ARow) {
+  TRect r;
+  r.top = GetRowTop(ARow);
+  r.left = 0;
+  r.right = GetBodyRect().right;
+  r.bottom = r.top + DataRowHeight(ARow) + gridSpace_[lpBottom];
+  return r;
+}
 
-void TGsCustomGridControl::GetCellRect(int ACol, int ARow, TRect& Rect) { (void)ACol; (void)ARow; (void)Rect;}
+// The slides from TopRow to ARow - 1 that show, with their grid lines.
+int TGsCustomGridControl::SlidesAbove(int ARow) {
+  int sum = 0;
+  for (int i = topRow_; i < ARow; ++i) {
+    if (GetRowVisible(i)) sum += slideSize_ + gridSpace_[lpTopBottom];
+  }
+  return sum;
+}
 
-int TGsCustomGridControl::GetCellTop(int ACol, int ARow) { (void)ACol; (void)ARow; return 0; }
+int TGsCustomGridControl::GetSlideTop(int ARow) { return GetBodyRect().top + SlidesAbove(ARow); }
 
-int TGsCustomGridControl::GetActualRowHeight(int ARow) { (void)ARow; return 0; }
+TRect TGsCustomGridControl::GetSlideRect(int ARow) {
+  TRect r = ClientRect();
+  r.top = GetBodyRect().top + gridSpace_[lpTop] + SlidesAbove(ARow);
+  r.bottom = r.top + slideSize_;
+  return r;
+}
+
+void TGsCustomGridControl::GetCellRect(int ACol, int ARow, TRect& Rect) {
+  const TGsCustomColumn* column = columns_->GetItem(ACol);
+  if (gridStyle_ == gsSlides) {
+    const TGsSlideBounds* bounds = column->SlideBounds();
+    Rect.left = bounds->Left();
+    Rect.right = Rect.left + bounds->Width();
+    Rect.top = GetSlideTop(ARow) + bounds->Top();
+    Rect.bottom = Rect.top + bounds->Height();
+    return;
+  }
+  Rect.top = GetRowTop(ARow);
+  Rect.left = column->Left() - (column->Position() >= fixedCols_ ? HorzPos() : 0);
+  Rect.right = Rect.left + column->Width();
+  Rect.bottom = Rect.top + DataRowHeight(ARow);
+}
+
+int TGsCustomGridControl::GetCellTop(int ACol, int ARow) {
+  if (gridStyle_ == gsSlides) return GetSlideTop(ARow) + columns_->GetItem(ACol)->SlideBounds()->Top();
+  return GetRowTop(ARow);
+}
+
+int TGsCustomGridControl::GetActualRowHeight(int ARow) {
+  return gridStyle_ == gsSlides ? slideSize_ : GetRowHeight(ARow);
+}
+
+// ---- Grid lines -------------------------------------------------------------------------------------------------
 
 void TGsCustomGridControl::RecalculateGridSpace() {
   gridSpace_ = {};
@@ -75,41 +172,172 @@ void TGsCustomGridControl::RecalculateGridSpace() {
   gridSpace_[lpTopBottom] = gridSpace_[lpTop] + gridSpace_[lpBottom];
 }
 
-void TGsCustomGridControl::ExcludeGrid(TRect& Rect) const { (void)Rect;}
-
-int TGsCustomGridControl::GetInnerWidth() {
-  return ClientWidth() - (gridStyle_ == gsReport && options_.Contains(goIndicator) ? 12 : 0);
+void TGsCustomGridControl::ExcludeGrid(TRect& Rect) const {
+  Rect.left += gridSpace_[lpLeft];
+  Rect.right -= gridSpace_[lpRight];
 }
 
-int TGsCustomGridControl::GetVisibleCount(bool IncludeAbove) { (void)IncludeAbove; return 0; }
+int TGsCustomGridControl::GetInnerWidth() {
+  return ClientWidth() - (gridStyle_ == gsReport && options_.Contains(goIndicator) ? kIndicatorWidth : 0);
+}
 
-int TGsCustomGridControl::GetLastRow() { return 0; }
+// ---- Rows in view -----------------------------------------------------------------------------------------------
 
-int TGsCustomGridControl::GetLastRowInView(int Count) { (void)Count; return 0; }
+int TGsCustomGridControl::GetVisibleCount(bool IncludeAbove) {
+  const TRect body = GetBodyRect();
+  const int height = body.bottom - body.top;
+  int sum = 0;
+  int count = 0;
+  // False once the rows no longer fit.
+  auto take = [&](int Row) {
+    if (!GetRowVisible(Row)) return true;
+    sum += GetActualRowHeight(Row) + gridSpace_[lpTopBottom];
+    if (sum > height) return false;
+    ++count;
+    return true;
+  };
+  for (int r = topRow_, n = GetRowCount(); r < n; ++r) {
+    if (!take(r)) return count;
+  }
+  if (IncludeAbove) {
+    for (int r = topRow_ - 1; r >= 0; --r) {
+      if (!take(r)) return count;
+    }
+  }
+  return count;
+}
 
-int TGsCustomGridControl::GetRowsInRange(int Row1, int Row2) { (void)Row1; (void)Row2; return 0; }
+int TGsCustomGridControl::GetLastRow() {
+  const TRect body = GetBodyRect();
+  int y = body.top;
+  int last = topRow_;
+  for (int r = topRow_, n = GetRowCount(); r < n; ++r) {
+    if (!GetRowVisible(r)) continue;
+    y += GetRowHeight(r) + gridSpace_[lpTopBottom];
+    if (y > body.bottom) break;
+    last = r;
+  }
+  return last;
+}
 
-bool TGsCustomGridControl::IsRowInView(int ARow) { (void)ARow; return false; }
+int TGsCustomGridControl::GetLastRowInView(int Count) {
+  int index = topRow_;
+  if (Count <= 0) return index;
+  const int wanted = std::abs(Count) - 1;
+  int passed = 0;
+  for (const int n = GetRowCount(); passed < wanted && index < n; ++index) {
+    if (GetRowVisible(index)) ++passed;
+  }
+  return index;
+}
 
-int TGsCustomGridControl::GetFirstVisible(int FromRow) { (void)FromRow; return 0; }
+int TGsCustomGridControl::GetRowsInRange(int Row1, int Row2) {
+  int count = 0;
+  for (int r = std::min(Row1, Row2), last = std::max(Row1, Row2); r < last; ++r) {
+    if (GetRowVisible(r)) ++count;
+  }
+  return count;
+}
 
-int TGsCustomGridControl::GetLastVisible(int FromRow) { (void)FromRow; return 0; }
+bool TGsCustomGridControl::IsRowInView(int ARow) { return topRow_ <= ARow && ARow < topRow_ + GetVisibleCount(false); }
 
-bool TGsCustomGridControl::CellBounds(int ACol, int ARow) { (void)ACol; (void)ARow; return false; }
+int TGsCustomGridControl::GetFirstVisible(int FromRow) {
+  for (int r = std::max(FromRow, 0), n = GetRowCount(); r < n; ++r) {
+    if (GetRowVisible(r)) return r;
+  }
+  return FromRow;
+}
 
-bool TGsCustomGridControl::RowExist(int ARow) { (void)ARow; return false; }
+int TGsCustomGridControl::GetLastVisible(int FromRow) {
+  for (int r = std::min(FromRow, GetRowCount() - 1); r >= 0; --r) {
+    if (GetRowVisible(r)) return r;
+  }
+  return FromRow;
+}
 
-int TGsCustomGridControl::GetHorzMax() { return 0; }
+bool TGsCustomGridControl::CellBounds(int ACol, int ARow) {
+  return ACol >= 0 && ACol < columns_->GetCount() && RowExist(ARow);
+}
 
-int TGsCustomGridControl::GetVertMax() { return 0; }
+bool TGsCustomGridControl::RowExist(int ARow) { return ARow >= 0 && ARow < GetRowCount(); }
 
-void TGsCustomGridControl::UpdateHorzScrollBar() {}
+// ---- Scroll ranges ----------------------------------------------------------------------------------------------
 
-void TGsCustomGridControl::UpdateVertScrollBar() {}
+int TGsCustomGridControl::GetHorzMax() {
+  const int w = GetIndicatorWidth();
+  const int columnsWidth = columns_->GetClientWidth();
+  return ClientWidth() - w >= columnsWidth ? 0 : columnsWidth + w - ClientWidth();
+}
 
-int TGsCustomGridControl::GetHorzOffset(int OldPos, int NewPos) { return Gsscrollcontrol::TGsScrollControl::GetHorzOffset(OldPos, NewPos); }
+int TGsCustomGridControl::GetVertMax() { return GetRowCount() > 0 && columns_->GetCount() > 0 ? GetVisibleRows() : 0; }
 
-int TGsCustomGridControl::GetVertOffset(int OldPos, int NewPos) { return Gsscrollcontrol::TGsScrollControl::GetVertOffset(OldPos, NewPos); }
+void TGsCustomGridControl::UpdateHorzScrollBar() {
+  Gsscrollcontrol::TGsScrollBar* bar = HorzScrollBar();
+  if (gridStyle_ == gsSlides) {
+    bar->SetVisible(false);
+    return;
+  }
+  int max = GetIndicatorWidth();
+  for (const TGsCustomColumn* column : columns_->Items()) {
+    if (column->Visible()) max += column->Width();
+  }
+  bar->SetMax(max);
+  bar->SetPageSize(ClientWidth() + 1);
+  bar->SetPageChange(bar->PageSize() - 10);
+  bar->SetVisible(bar->PageSize() < max);
+  // The window bar clamps its position to the new range; the model follows it and scrolls when it moved.
+  if (HandleAllocated()) bar->SetPosition(GetRealScrollPosition(bar));
+}
+
+void TGsCustomGridControl::UpdateVertScrollBar() {
+  Gsscrollcontrol::TGsScrollBar* bar = VertScrollBar();
+  const int count = GetRowCount();
+  const int visible = count == 1 ? 0 : GetVisibleRows();
+  const TRect body = GetBodyRect();
+  int fit = 0;
+  int y = body.top;
+  for (int r = topRow_; r < count; ++r) {
+    if (!GetRowVisible(r)) continue;
+    y += (gridStyle_ == gsSlides ? slideSize_ : GetRowHeight(r)) + gridSpace_[lpTopBottom];
+    if (y > body.bottom) break;
+    ++fit;
+  }
+  if (fit < visible) {
+    bar->SetMax(visible);
+    bar->SetPageSize(fit + 1);
+    bar->SetPageChange(bar->PageSize());
+  } else {
+    bar->SetMax(0);
+  }
+  if (fit + 1 >= visible) bar->SetPosition(GetRowsInRange(0, topRow_));
+}
+
+// ---- Scroll offsets ---------------------------------------------------------------------------------------------
+
+int TGsCustomGridControl::GetHorzOffset(int OldPos, int NewPos) { return OldPos - NewPos; }
+
+// The vertical position counts visible rows; hidden rows are passed over without cost.
+int TGsCustomGridControl::GetVertOffset(int OldPos, int NewPos) {
+  const int lines = gridSpace_[lpTop] + gridSpace_[lpBottom];
+  int offset = 0;
+  if (OldPos < NewPos) {
+    int counted = 0;
+    for (const int n = GetRowCount(); topRow_ < n; ++topRow_) {
+      if (!GetRowVisible(topRow_)) continue;
+      if (++counted > NewPos - OldPos) break;
+      offset -= GetActualRowHeight(topRow_) + lines;
+    }
+  } else if (OldPos > NewPos) {
+    int passed = 0;
+    for (int i = topRow_ - 1; i >= 0 && passed < OldPos - NewPos; --i) {
+      --topRow_;
+      if (!GetRowVisible(i)) continue;
+      offset += GetActualRowHeight(i) + lines;
+      ++passed;
+    }
+  }
+  return offset;
+}
 
 int TGsCustomGridControl::InputStripHeight() const { return inputSize_ + 6 + gridSpace_[lpBottom]; }
 
