@@ -12,9 +12,11 @@ namespace {
 
 class GridControl : public FormTest {
  protected:
-  // A shown 300 x 200 grid with columns of the given widths, the window's pending paint done.
+  // A shown 300 x 200 grid without a border (so the client area is the whole window) with columns of the given
+  // widths, the window's pending paint done.
   TGsCustomGridControl* MakeGrid(std::initializer_list<int> Widths, TGridOptions Options = {goHeader}) {
     grid_ = Add<TGsCustomGridControl>(Rect(0, 0, 300, 200));
+    grid_->SetBorderStyle(bsNone);
     grid_->SetOptions(Options);
     for (int w : Widths) {
       TGsCustomColumn* column = grid_->Columns()->Add(TGsColumnClass::Of<TPlainColumn>(), "");
@@ -111,21 +113,23 @@ TEST_F(GridControl, ScrollingMovesTheStripsButNotTheInnerWidth) {
   MakeGrid({200, 250}, {goHeader, goIndicator, goFooter});
   grid_->SetFixedCols(1);
   EXPECT_EQ(grid_->Columns()->FixedCols(), 1);
-  EXPECT_EQ(grid_->GetBodyRect(), Rect(12, 18, 300, 178)) << "the body stops at the client edge";
+  // The columns are wider than the client area: the horizontal bar shows and takes its height off it.
+  const int h = grid_->ClientHeight();
+  ASSERT_LT(h, 200);
+  EXPECT_TRUE(grid_->HorzScrollBar()->Visible());
+  EXPECT_EQ(grid_->GetBodyRect(), Rect(12, 18, 300, h - 22)) << "the body stops at the client edge";
   EXPECT_EQ(grid_->GetHeaderRect(), Rect(12, 0, 462, 18)) << "the header runs on with the columns";
   ScrollTo(50);
   ASSERT_EQ(grid_->HorzPos(), 50);
   EXPECT_EQ(grid_->GetHorzPosition(), 50);
-  // The horizontal bar now shows and takes its height off the client area.
-  const int h = grid_->ClientHeight();
-  ASSERT_LT(h, 200);
   EXPECT_EQ(grid_->GetHeaderRect(), Rect(12, 0, 412, 18));
   EXPECT_EQ(grid_->GetFooterRect(), Rect(12, h - 22, 412, h));
   EXPECT_EQ(grid_->GetBodyRect(), Rect(12, 18, 300, h - 22));
   EXPECT_EQ(grid_->GetInnerWidth(), 288);
   grid_->SetGridStyle(gsSlides);
+  EXPECT_FALSE(grid_->HorzScrollBar()->Visible()) << "slides scroll no columns";
   EXPECT_EQ(grid_->GetInnerWidth(), 300) << "slides have no indicator column";
-  EXPECT_EQ(grid_->GetBodyRect(), Rect(0, 18, 300, h)) << "slides ignore the footer";
+  EXPECT_EQ(grid_->GetBodyRect(), Rect(0, 18, 300, 200)) << "slides ignore the footer";
   EXPECT_EQ(grid_->GetFooterRect(), Rect(0, 0, 0, 0));
 }
 

@@ -1,0 +1,5 @@
+#include "grid/Gsgrid.h"
+
+void TGsCustomGrid::RecreateHintWnd() {}
+
+void TGsCustomGrid::HideHint() {}
