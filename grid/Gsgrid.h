@@ -875,6 +875,17 @@ class TGsGrid : public TGsCustomGrid {
   void DoCellsCompare(TObject* Sender, TCell* Cell1, TCell* Cell2, int& Compare);
 
  private:
+  bool RowInStore(int ARow) const;
+  bool CellInStore(int ACol, int ARow) const;
+  void ApplyDefaultValues(int FromRow, int ToRow);
+  // The pixels a row takes in the current style (SlideSize or RowSize).
+  int RowExtent() const;
+  int AddChildRowAt(int ARow, int Index);
+  // Keeps FirstVisibleRow and LastVisibleRow on their rows after a row was inserted at ARow.
+  void FollowInsertedRow(int ARow, bool Shown);
+  // Moves the body's pixels from Top down by Dy and invalidates what is uncovered.
+  void ScrollBody(int Top, int Dy);
+
   std::unique_ptr<TCells> cellStore_;
   int lastAddedRow_ = -1;
   int startRowCount_ = 0;
