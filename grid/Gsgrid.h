@@ -508,6 +508,11 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   void SetClipCellRect(const TRect& Rect);
   virtual void DoHeaderDraw(TObject* Sender, int Index, const TRect& Rect);
   virtual void DoFooterDraw(TObject* Sender, int Index, const TRect& Rect);
+  // The style display gets the grid's canvas, font and theme state before it draws.
+  void PrepareStyleDisplay();
+  void ResetClip();
+  // A cell's clip: a scrolled column never paints into the fixed columns.
+  TRect CellClip(TGsCustomColumn* Column, const TRect& Rect);
 
   // ---- Editing ----
   void DoEnter() override;
