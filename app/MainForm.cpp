@@ -1,6 +1,7 @@
 // The main window's construction and set-up, the loading step and the first show.
 #include "app/MainForm.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "app/OptionsForm.h"
@@ -43,6 +44,31 @@ TTimer* MakeTimer(TMainForm* owner, const char* name, Cardinal interval, bool en
   return timer;
 }
 
+// The form's own pictures: a round badge, blue for the normal tray image, orange with a mark for new updates.
+void DrawBadge(TBitmap* image, int size, bool marked) {
+  image->SetSize(size, size);
+  TCanvas* canvas = image->Canvas();
+  canvas->Brush()->SetColor(clFuchsia);
+  canvas->FillRect(TRect(0, 0, size, size));
+  canvas->Brush()->SetColor(marked ? TColor(0x0080FF) : TColor(0xC06000));
+  canvas->Pen()->SetColor(marked ? TColor(0x004090) : TColor(0x703000));
+  canvas->Ellipse(0, 0, size, size);
+  // An arrow pointing down: the update.
+  const int m = size / 2, u = std::max(1, size / 8);
+  canvas->Brush()->SetColor(clWhite);
+  canvas->Pen()->SetColor(clWhite);
+  canvas->Rectangle(m - u, 2 * u, m + u, m + u);
+  canvas->Polygon({TPoint(m - 3 * u, m), TPoint(m + 3 * u, m), TPoint(m, size - 2 * u)});
+}
+
+void AddTrayImages(TImageList* list) {
+  for (bool marked : {false, true}) {
+    TBitmap image;
+    DrawBadge(&image, 16, marked);
+    list->AddMasked(&image, clFuchsia);
+  }
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
@@ -56,6 +82,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetName("Microsoft Sans Serif");
   Font()->SetHeight(-11);
   OnShow = TNotifyEvent(this, &TMainForm::FormShow);
+  OnHide = TNotifyEvent(this, &TMainForm::FormHide);
   OnCloseQuery = TCloseQueryEvent(this, &TMainForm::FormCloseQuery);
   OnClose = TCloseEvent(this, &TMainForm::FormClose);
   BuildComponents();
@@ -79,18 +106,36 @@ void TMainForm::BuildComponents() {
   PanelBanner->SetHeight(81);
   PanelBanner->SetCaption("");
   PanelBanner->SetColor(clWhite);
-  ImageAnimation = Make<TImage>(this, PanelBanner, "ImageAnimation");
-  ImageAnimation->SetBounds(8, 8, 64, 64);
-  LabelBannerHeadline = Make<TLabel>(this, PanelBanner, "LabelBannerHeadline");
-  LabelBannerHeadline->SetBounds(84, 14, 400, 20);
-  LabelBannerHeadline->Font()->SetStyle({fsBold});
-  LabelBannerHeadline->Font()->SetSize(12);
-  LabelBannerInfo = Make<TLabel>(this, PanelBanner, "LabelBannerInfo");
-  LabelBannerInfo->SetBounds(84, 42, 400, 16);
+  PanelBanner->SetBevelInner(bvRaised);
+  PanelBanner->SetBevelOuter(bvLowered);
   ButtonBanner = Make<TBitBtnNew>(this, PanelBanner, "ButtonBanner");
-  ButtonBanner->SetBounds(500, 24, 136, 32);
-  ButtonBanner->SetAnchors({akTop, akRight});
-  ButtonBanner->SetVisible(false);
+  ButtonBanner->SetBounds(6, 6, 91, 69);
+  ButtonBanner->SetCaption("CHECK NOW");
+  ButtonBanner->SetLayout(blGlyphTop);
+  ButtonBanner->SetSpacing(1);
+  ButtonBanner->OnClick = TNotifyEvent(this, &TMainForm::ButtonBannerClick);
+  ImageAnimation = Make<TImage>(this, PanelBanner, "ImageAnimation");
+  ImageAnimation->SetAlign(alRight);
+  ImageAnimation->SetWidth(149);
+  ImageAnimation->SetHeight(77);
+  ImageAnimation->SetCenter(true);
+  ImageAnimation->SetProportional(true);
+  ImageAnimation->SetIncrementalDisplay(true);
+  LabelBannerHeadline = Make<TLabel>(this, PanelBanner, "LabelBannerHeadline");
+  LabelBannerHeadline->SetBounds(108, 8, 380, 24);
+  LabelBannerHeadline->SetAnchors({akLeft, akTop, akRight});
+  LabelBannerHeadline->Font()->SetName("Arial");
+  LabelBannerHeadline->Font()->SetHeight(-21);
+  LabelBannerHeadline->SetCaption("Ready to check for updates..");
+  LabelBannerInfo = Make<TLabel>(this, PanelBanner, "LabelBannerInfo");
+  LabelBannerInfo->SetAutoSize(false);
+  LabelBannerInfo->SetBounds(108, 38, 380, 36);
+  LabelBannerInfo->SetAnchors({akLeft, akTop, akRight});
+  LabelBannerInfo->Font()->SetName("Arial");
+  LabelBannerInfo->Font()->SetHeight(-13);
+  LabelBannerInfo->SetWordWrap(true);
+  LabelBannerInfo->SetCaption(
+      "Press the button on the left to begin checking for updates to the packages listed below.");
 
   PanelMainButtons = Make<TPanel>(this, this, "PanelMainButtons");
   PanelMainButtons->SetAlign(alBottom);
@@ -100,6 +145,7 @@ void TMainForm::BuildComponents() {
   ButtonCheckNow = Make<TGsButton>(this, PanelMainButtons, "ButtonCheckNow");
   ButtonCheckNow->SetBounds(4, 4, 160, 25);
   ButtonCheckNow->SetCaption("&Check for Updates Now");
+  ButtonCheckNow->SetHint("Check if any known programs have updates available");
   ButtonCheckNow->OnClick = TNotifyEvent(this, &TMainForm::ButtonCheckNowClick);
   ButtonInterrupt = Make<TGsButton>(this, PanelMainButtons, "ButtonInterrupt");
   ButtonInterrupt->SetBounds(168, 4, 180, 25);
@@ -159,6 +205,7 @@ void TMainForm::BuildComponents() {
   ImageListShellLarge->SetWidth(32);
   ImageListShellLarge->SetHeight(32);
   ImageListTray = Make<TImageList>(this, nullptr, "ImageListTray");
+  AddTrayImages(ImageListTray);
 
   TimerUpdateProgress =
       MakeTimer(this, "TimerUpdateProgress", 50, true, TNotifyEvent(this, &TMainForm::TimerUpdateProgressTimer));
@@ -181,10 +228,29 @@ void TMainForm::BuildComponents() {
 
   NoticePopUpNewUpdate = Make<TNoticePopUp>(this, nullptr, "NoticePopUpNewUpdate");
   NoticePopUpNewUpdate->Title = "New Updates Available:";
+  NoticePopUpNewUpdate->Text = "Click here or double-click the Updater icon in your system tray for more details..";
+  NoticePopUpNewUpdate->TimeOut = 6;
+  NoticePopUpNewUpdate->Width = 300;
+  NoticePopUpNewUpdate->Height = 200;
+  NoticePopUpNewUpdate->ScrollSpeed = 100;
+  NoticePopUpNewUpdate->Options = {msnSystemFont, msnCascadePopups, msnAllowScroll};
+  NoticePopUpNewUpdate->Font()->SetName("Microsoft Sans Serif");
+  NoticePopUpNewUpdate->Font()->SetHeight(-11);
+  NoticePopUpNewUpdate->HoverFont()->SetColor(TColor(0xFF0000));
+  NoticePopUpNewUpdate->HoverFont()->SetStyle({fsUnderline});
+  NoticePopUpNewUpdate->TitleFont()->SetStyle({fsBold});
+  {
+    TBitmap icon;
+    DrawBadge(&icon, 48, true);
+    NoticePopUpNewUpdate->SetIcon(&icon);
+  }
+  NoticePopUpNewUpdate->OnClick = TNotifyEvent(this, &TMainForm::NoticePopUpNewUpdateClick);
   SaveDialog = Make<TSaveDialog>(this, nullptr, "SaveDialog");
   FileDropperMain = Make<TFileDropper>(this, nullptr, "FileDropperMain");
   FileDropperMain->DropSite = TabControlMain;
   FileDropperMain->OnDrop = TOnDrop(this, &TMainForm::FileDropperMainDrop);
+  // Built in code, the form is never streamed in: the drop site is hooked here instead of on loading.
+  FileDropperMain->Reinitialize();
   OneInstance = Make<TOneInstance>(this, nullptr, "OneInstance");
   OneInstance->SetSemaphoreAppName("Trovexa");
   OneInstance->SetShowOnNewInstance(false);
@@ -206,9 +272,10 @@ void TMainForm::BuildMenus() {
   MainMenu = Make<TMainMenu>(this, nullptr, "MainMenu");
   TMenuItem* file = item(MainMenu->Items(), "ItemFile", "&File", nullptr);
   item(file, "ItemCheckNow", "&Check for Updates Now", TNotifyEvent(this, &TMainForm::ButtonCheckNowClick));
-  item(file, "ItemInstallAll", "&Download and Install All Available Updates",
-       TNotifyEvent(this, &TMainForm::ButtonInstallAllClick));
-  item(file, "ItemInterrupt", "&Abort Online Downloading", TNotifyEvent(this, &TMainForm::ButtonInterruptClick));
+  MenuItemDownloadAll = item(file, "MenuItemDownloadAll", "&Download and Install All Available Updates",
+                             TNotifyEvent(this, &TMainForm::ButtonInstallAllClick));
+  MenuItemAbortDownloading = item(file, "MenuItemAbortDownloading", "&Abort Online Downloading",
+                                  TNotifyEvent(this, &TMainForm::ButtonInterruptClick));
   item(file, "ItemRescanCheckFiles", "&Rescan for update files on this computer",
        TNotifyEvent(this, &TMainForm::ItemRescanCheckFilesClick));
   item(file, "", "-", nullptr);
@@ -279,6 +346,7 @@ void TMainForm::Setup() {
       ExplicitFileTabs = OfferInstallNew = CheckStarted = false;
   ScanDefaultDirs = ScanSelfDir = true;
   SetupFolders();
+  Application->OnHint = TNotifyEvent(this, &TMainForm::ShowHint);
   UnzipProgramPath = ProgramFolder + "unzipinstall";
   UnzipProgramArgs = "-qq -o";
   Manager->SetUnzipHelperPath(UnzipProgramPath);
@@ -336,26 +404,6 @@ void TMainForm::RebuildGrid() {
   for (int i = 0; i < Manager->GetEntryCount(); ++i)
     if (Manager->PassesViewFilter(Manager->GetEntry(i))) ++ShownRowCount;
   GridEntryCount = Manager->GetEntryCount();
-}
-
-// ---- The engine's window side ------------------------------------------------------------------------------------
-void TMainForm::SetStatusText(const std::string& text) {
-  // Our status bar shows '&' as typed, so the text goes in unchanged.
-  StatusBar->SetSimpleText(text);
-}
-
-void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
-  if (Quitting || !OptionsForm) return;
-  TRichEdit* log = OptionsForm->RichEditHistoryLog;
-  log->SetSelStart(static_cast<int>(log->Text().size()));
-  log->SelAttributes()->SetColor(level == 1 ? clRed : clBlack);
-  log->Lines()->Add(text);
-}
-
-void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {
-  NoticePopUpNewUpdate->Title = title;
-  NoticePopUpNewUpdate->Text = text;
-  NoticePopUpNewUpdate->ShowPopUp();
 }
 
 // ---- Taskbar -----------------------------------------------------------------------------------------------------

@@ -90,6 +90,9 @@ class TMainForm : public TForm, public BridgeSink {
   TMenuItem* ItemHideDisabled = nullptr;
   TMenuItem* ItemHideUpToDate = nullptr;
   TMenuItem* ItemExit = nullptr;
+  // The File menu's twins of the install-all and abort buttons; the banner enables them with the buttons.
+  TMenuItem* MenuItemDownloadAll = nullptr;
+  TMenuItem* MenuItemAbortDownloading = nullptr;
 
   // ---- Members ----
   KxUpdateManager* Manager = nullptr;
@@ -219,10 +222,21 @@ class TMainForm : public TForm, public BridgeSink {
   void UpdateRestrictionPanel();
   void CheckBoxShowRestrictedClick(TObject* Sender);
 
-  // ---- The engine's window side ----
+  // ---- The engine's window side: status bar, network log, notices ----
   void SetStatusText(const std::string& text) override;
   void AddNetworkLogLine(const std::string& text, int level) override;
   void ShowNewUpdatePopup(const std::string& title, const std::string& text) override;
+  void ShowHint(TObject* Sender);
+  void NoticePopUpNewUpdateClick(TObject* Sender);
+  void FormHide(TObject* Sender);
+
+  // ---- Banner ----
+  void UpdateBanner();
+  void UpdateBannerButton();
+  void UpdateBannerAnimation();
+  void UpdateBannerTexts();
+  void ButtonBannerClick(TObject* Sender);
+  void DoBannerAction();
 
   // The sorted column the settings name until the grid's columns exist.
   std::string SortColumnName;

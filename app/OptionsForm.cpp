@@ -50,8 +50,8 @@ void TOptionsForm::BuildPages() {
   ButtonOK->SetAnchors({akRight, akBottom});
 
   OpenDialog = new TOpenDialog(this);
-  OpenDialog->SetDefaultExt("exe");
-  OpenDialog->SetFilter("Program Files (*.exe)|*.exe|All Files (*.*)|*.*");
+  // Programs carry no extension here: the pickers offer every file and add none.
+  OpenDialog->SetFilter("All Files (*)|*");
   BrowseForFolder = new TMyBrowseForFolder(this);
   FileDropperOptions = new TFileDropper(this);
   FileDropperOptions->DropSite = PageControlOptions;
@@ -65,12 +65,10 @@ void TOptionsForm::BuildPages() {
     sheet->SetCaption(caption);
     return sheet;
   };
-  const TNotifyEvent changed(this, &TOptionsForm::OptionChanged);
   auto check = [&](TWinControl* parent, const char* name, const char* caption, bool checked, int top) {
     TCheckBox* box = Place<TCheckBox>(this, parent, name, 16, top, 280, 17);
     box->SetCaption(caption);
     box->SetChecked(checked);
-    box->OnClick = changed;
     return box;
   };
   auto edit = [&](TWinControl* parent, const char* name, const char* label, const char* text, int left, int top,
@@ -79,7 +77,6 @@ void TOptionsForm::BuildPages() {
     caption->SetCaption(label);
     TEdit* box = Place<TEdit>(this, parent, name, left + 112, top, width, 21);
     box->SetText(text);
-    box->OnChange = changed;
     return box;
   };
 
@@ -92,7 +89,6 @@ void TOptionsForm::BuildPages() {
       check(general, "CheckBoxPopupOnChanges", "Pop up from tray on available updates", true, 64);
   CheckBoxPopUpAlert = check(general, "CheckBoxPopUpAlert", "Pop up alert box not main window", true, 86);
   CheckBoxCloseToTray = check(general, "CheckBoxCloseToTray", "Close to tray", false, 108);
-  CheckBoxCloseToTray->OnClick = TNotifyEvent(this, &TOptionsForm::CheckBoxCloseToTrayClick);
   CheckBoxDebugStress = check(general, "CheckBoxDebugStress", "Debug Stress Test", false, 128);
   CheckBoxDebugStress->SetVisible(false);
 
@@ -125,7 +121,6 @@ void TOptionsForm::BuildPages() {
                            "Do NOTHING"})
     RadioGroupHowToHandleUpgrades->Items()->Add(item);
   RadioGroupHowToHandleUpgrades->SetItemIndex(0);
-  RadioGroupHowToHandleUpgrades->OnClick = changed;
   TGroupBox* folder = Place<TGroupBox>(this, TabSheetDownloadOptions, "", 8, 142, 604, 130);
   folder->SetCaption(" Override Download Directory and Naming");
   EditAuxDownloadLocation = edit(folder, "EditAuxDownloadLocation", "Default Download Directory:", "", 16, 22, 440);
@@ -156,7 +151,6 @@ void TOptionsForm::BuildPages() {
   RichEditUpdaterFiles = Place<TRichEdit>(this, PageSheetKnownUpdateFiles, "RichEditUpdaterFiles", 8, 64, 604, 192);
   RichEditUpdaterFiles->SetPlainText(true);
   RichEditUpdaterFiles->SetWordWrap(false);
-  RichEditUpdaterFiles->OnChange = TNotifyEvent(this, &TOptionsForm::RichEditUpdaterFilesChange);
   TLabel* note = Place<TLabel>(this, PageSheetKnownUpdateFiles, "", 8, 262, 600, 13);
   note->SetCaption("NOTE: Start a line with the dash character (-) to explicitly *exclude* that directory from "
                    "scanning.");
@@ -165,9 +159,8 @@ void TOptionsForm::BuildPages() {
   RichEditHistoryLog = Place<TRichEdit>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);
   RichEditHistoryLog->SetReadOnly(true);
   PageControlOptions->SetActivePage(PageSheetProgramOptions);
+  LinkHandlers();
 }
-
-void TOptionsForm::OptionChanged(TObject*) { ApplyOptions(); }
 
 void TOptionsForm::ApplyOptions() {
   if (!MainWindow || !MainWindow->SettingsLoaded || !Manager) return;
@@ -179,21 +172,4 @@ void TOptionsForm::ApplyOptions() {
   Manager->SetDownloadFolderOptions(EditAuxDownloadLocation->Text(), CheckBoxAddDownloadFileDate->Checked(),
                                     CheckBoxAddDownloadFileVersion->Checked(),
                                     CheckBoxDownloadAllUpdateFilesToAuxDir->Checked());
-}
-
-void TOptionsForm::ShowOptionsDialog() { ShowModal(); }
-
-void TOptionsForm::RichEditUpdaterFilesChange(TObject*) {
-  if (MainWindow && MainWindow->SettingsLoaded) MainWindow->UpdateFilesEdited = true;
-}
-
-void TOptionsForm::CheckBoxCloseToTrayClick(TObject*) {
-  if (!MainWindow || MainWindow->Quitting || !MainWindow->SettingsLoaded) return;
-  MainWindow->ApplyCloseToTray();
-}
-
-void TOptionsForm::FormClose(TObject*, TCloseAction&) {
-  if (!MainWindow || !Visible() || !MainWindow->UpdateFilesEdited) return;
-  MainWindow->UpdateFilesEdited = false;
-  MainWindow->Rescan();
 }

@@ -66,13 +66,36 @@ class TOptionsForm : public TForm {
   void ApplyOptions();
   void ShowOptionsDialog();
 
-  void OptionChanged(TObject* Sender);
+  // Each engine option's own handler: every one pushes all options.
+  void RadioGroupHowToHandleUpgradesClick(TObject* Sender);
+  void EditCustomApp_BrowserChange(TObject* Sender);
+  void EditCustomApp_DownloaderChange(TObject* Sender);
+  void CheckBoxUseProxyClick(TObject* Sender);
+  void EditProxyUrlAndPortChange(TObject* Sender);
+  void EditProxyUsernameChange(TObject* Sender);
+  void EditProxyPasswordChange(TObject* Sender);
+  void CheckBoxCheckOnStartupClick(TObject* Sender);
+  void CheckBoxStartMinimizedClick(TObject* Sender);
+  void CheckBoxPopupOnChangesClick(TObject* Sender);
+  void EditAuxDownloadLocationChange(TObject* Sender);
+  void CheckBoxAddDownloadFileDateClick(TObject* Sender);
+  void CheckBoxAddDownloadFileVersionClick(TObject* Sender);
+  void CheckBoxDownloadAllUpdateFilesToAuxDirClick(TObject* Sender);
+
+  void ButtonBrowseCustomBrowserClick(TObject* Sender);
+  void ButtonBrowseCustomDownloaderClick(TObject* Sender);
+  void SpeedButtonAuxDownloadLocationClick(TObject* Sender);
+  void FileDropperOptionsDrop(TObject* Sender, String Filename);
   void RichEditUpdaterFilesChange(TObject* Sender);
   void CheckBoxCloseToTrayClick(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
 
  private:
   void BuildPages();
+  // Links every control to its handler and hooks the drop site.
+  void LinkHandlers();
+  // Lets the user pick a program file for `edit`.
+  void BrowseForProgram(TEdit* edit, const char* title);
 };
 
 extern TOptionsForm* OptionsForm;

@@ -8,6 +8,7 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/NotifyTrayIcon.h"
+#include "components/gif/GIFImage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ShellApi.h"
 
@@ -29,6 +30,9 @@ std::string CurrentFolder() {
 bool TrovixBoot(const std::string& programFolder, const std::vector<std::string>& arguments) {
   Application->Initialize();
   Application->SetTitle("Trovexa");
+  // The banner's animations are GIF files, loaded as pictures by their extension.
+  static const bool gifRegistered = (RegisterGIFImage(), true);
+  (void)gifRegistered;
   TMainForm* main = nullptr;
   Application->CreateForm(main);
   Application->CreateForm(OptionsForm);

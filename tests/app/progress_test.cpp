@@ -5,7 +5,6 @@
 
 #include "components/NotifyTrayIcon.h"
 #include "platform/testing/NotificationArea.h"
-#include "platform/vcl/Graphics.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 
@@ -29,17 +28,6 @@ class Progress : public AppTest {
                         "</Label>\n<Version>1.0</Version>\n<VersionFileRemote>" + url +
                         "</VersionFileRemote>\n</Local>\n</root>\n");
   }
-  // The tray images come with the banner's data; two plain ones stand in for them here.
-  void TrayImages() {
-    for (TColor colour : {clGreen, clRed}) {
-      TBitmap image;
-      image.SetWidth(16);
-      image.SetHeight(16);
-      image.Canvas()->Brush()->SetColor(colour);
-      image.Canvas()->FillRect(TRect(0, 0, 16, 16));
-      W()->ImageListTray->Add(&image, nullptr);
-    }
-  }
   std::string remote_ = "1.0";
   LoopbackServer server_;
 };
@@ -47,7 +35,6 @@ class Progress : public AppTest {
 TEST_F(Progress, NothingExitQuitsWhenTheCheckFindsNothingNew) {
   Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
   ASSERT_TRUE(Boot({"-check", "-nothingexit"}));
-  TrayImages();
   EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 10000));
   EXPECT_TRUE(Exists(settings_));
 }
@@ -56,7 +43,6 @@ TEST_F(Progress, NothingExitStaysForANewUpdateAndMarksTheTray) {
   remote_ = "2.0";
   Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
   ASSERT_TRUE(Boot({"-check", "-nothingexit"}));
-  TrayImages();
   ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
   EXPECT_FALSE(Closed());
   EXPECT_FALSE(W()->CmdNothingExit);
@@ -72,7 +58,6 @@ TEST_F(Progress, AHiddenWindowIsRestoredForANewUpdateWhenNoAlertIsWanted) {
   WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n"
                        "CheckBoxPopUpAlert=0\n");
   ASSERT_TRUE(Boot({"-check"}));
-  TrayImages();
   ASSERT_FALSE(W()->Visible());
   ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
   EXPECT_TRUE(W()->Visible());
@@ -86,7 +71,6 @@ TEST_F(Progress, AHiddenWindowCyclesTheTrayWhenPopUpsAreOff) {
   WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n"
                        "CheckBoxPopupOnChanges=0\n");
   ASSERT_TRUE(Boot({"-check"}));
-  TrayImages();
   ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
   EXPECT_FALSE(W()->Visible());
   EXPECT_TRUE(W()->NotifyTrayIcon->CycleIcons());  // cycling starts again at image 0

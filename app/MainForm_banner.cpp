@@ -1,0 +1,173 @@
+// The banner across the top of the main window: what the packages are doing, counted from the engine's
+// entries, shown as a mode (the big button's caption, glyph and click) and a kind (the animation), with a
+// headline and an information text.
+#include "app/MainForm.h"
+#include "components/ButtonsNew.h"
+#include "components/gif/GIFImage.h"
+#include "controls/Gscollection.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "util/Kxutils.h"
+#include "util/Kxutils_mini.h"
+#include "util/dpi/Kxutils_dpi.h"
+
+namespace {
+
+struct BannerModeLook {
+  const char* caption;
+  const char* glyph;
+  const char* status;  // null: the status bar keeps its text
+};
+
+// By mode 1 to 6.
+constexpr BannerModeLook ModeLooks[6] = {
+    {"CHECK NOW", "ButtonGo1.bmp", "Ready to check for updates."},
+    {"UPDATE NOW", "ButtonInstall1.bmp", "Ready to download updates."},
+    {"INSTALL NOW", "ButtonInstallNew1.bmp", "Ready to install."},
+    {"CANCEL", "ButtonCancel1.bmp", nullptr},
+    {"EXIT", "ButtonExit1.bmp", ""},
+    {"EXIT", "ButtonExit1.bmp", ""},
+};
+
+// By kind 1 to 5.
+constexpr const char* AnimationFiles[5] = {"AniChecking1.gif", "AniInstalling1.gif", "Blank.gif", "Blank.gif",
+                                           "Blank.gif"};
+
+std::string Packages(int n) { return KX_SingularOrPlural(n, 1, "package", "packages"); }
+std::string IsAre(int n) { return KX_SingularOrPlural(n, 1, "is", "are"); }
+std::string NeedsNeed(int n) { return KX_SingularOrPlural(n, 1, "needs", "need"); }
+// "There is 1 package" / "There are 3 packages".
+std::string ThereAre(int n) { return "There " + IsAre(n) + " " + KX_IntToString(n) + " " + Packages(n); }
+
+}  // namespace
+
+void TMainForm::UpdateBanner() {
+  CountVersionFileBusy = CountUpdateBusy = CountShown = CountUndetermined = CountNeedUpdate = CountFailed =
+      CountNotInstalled = 0;
+  const int oldMode = BannerMode, oldKind = BannerAnimationKind;
+  BannerMode = BannerAnimationKind = 0;
+  bool busy = false, needUpd = false, verBusy = false, updBusy = false, undet = false, notInst = false, any = false;
+  for (int i = 0; Manager && i < Manager->GetEntryCount(); ++i) {
+    const KxUpdateEntry* entry = Manager->GetEntry(i);
+    if (!entry->IsVisibleAndEnabled()) continue;
+    ++CountShown;
+    if (entry->IsFailed()) ++CountFailed;
+    if (!entry->IsIdle()) busy = true;
+    if (entry->NeedsUpdate()) ++CountNeedUpdate, needUpd = true;
+    if (entry->IsBusyWithVersionFile()) ++CountVersionFileBusy, verBusy = true;
+    if (entry->IsBusyWithUpdate()) ++CountUpdateBusy, updBusy = true;
+    if (entry->IsVersionUndetermined()) ++CountUndetermined, undet = true;
+    if (entry->IsNotInstalled()) ++CountNotInstalled, notInst = true;
+    any = true;
+  }
+
+  ButtonInterrupt->SetEnabled(busy);
+  MenuItemAbortDownloading->SetEnabled(busy);
+  if (busy) BannerMode = 4;
+  int candidate;
+  if (needUpd) {
+    candidate = 2;
+  } else {
+    candidate = undet ? 1 : notInst && OfferInstallNew ? 3 : 6;
+  }
+  ButtonInstallAll->SetEnabled(needUpd);
+  MenuItemDownloadAll->SetEnabled(needUpd);
+  if (BannerMode == 0) BannerMode = candidate;
+  if (!any) BannerMode = 5;
+  BannerAnimationKind = !any ? 5 : updBusy ? 2 : verBusy ? 1 : undet ? 3 : 4;
+
+  if (BannerMode != oldMode) UpdateBannerButton();
+  if (BannerAnimationKind != oldKind) UpdateBannerAnimation();
+  UpdateBannerTexts();
+}
+
+void TMainForm::UpdateBannerButton() {
+  if (BannerMode < 1 || BannerMode > 6) return;
+  const BannerModeLook& look = ModeLooks[BannerMode - 1];
+  if (look.status) SetStatusText(look.status);
+  TBitmap* glyph = ButtonBanner->GetGlyph();
+  // A missing or unreadable file leaves the button without a glyph; the banner works on.
+  try {
+    glyph->LoadFromFile(ProgramFolder + "Animations/" + look.glyph);
+    KX_ResizeGraphic(glyph, KX_ScaleByDpi(48), KX_ScaleByDpi(48));
+  } catch (const Exception&) {
+    glyph->SetSize(0, 0);
+  }
+  ButtonBanner->SetCaption(look.caption);
+  // The package grid keeps its sort order through the mode change (ResortGrid comes with the grid).
+}
+
+void TMainForm::UpdateBannerAnimation() {
+  if (BannerAnimationKind < 1 || BannerAnimationKind > 5) return;
+  TPicture* picture = ImageAnimation->Picture();
+  // A missing or broken animation leaves the place blank.
+  try {
+    picture->LoadFromFile(ProgramFolder + "Animations/" + AnimationFiles[BannerAnimationKind - 1]);
+  } catch (const Exception&) {
+    picture->SetGraphic(nullptr);
+  }
+  AnimationGraphic = picture->Graphic();
+  if (auto* gif = dynamic_cast<TGIFImage*>(AnimationGraphic)) gif->SetDrawOptions(gif->DrawOptions() << goDirectDraw);
+}
+
+void TMainForm::UpdateBannerTexts() {
+  std::string headline, info;
+  switch (BannerAnimationKind) {
+    case 1:
+      headline = "Checking for updates to your software..";
+      info = "Waiting for info from " + KX_IntToString(CountVersionFileBusy) + " " + Packages(CountVersionFileBusy) +
+             "..";
+      break;
+    case 2:
+      headline = "Downloading and installing updates..";
+      LabelBannerInfo->SetCaption("");
+      info = "Retrieving installation files for " + KX_IntToString(CountUpdateBusy) + " " +
+             Packages(CountUpdateBusy) + "..";
+      break;
+    case 5:
+      headline = "Nothing to do.";
+      break;
+    default:
+      if (BannerMode == 1) {
+        headline = "Ready to check for updates.";
+        info = ThereAre(CountUndetermined) + " that " + NeedsNeed(CountUndetermined) + " checking..";
+      } else if (BannerMode == 2) {
+        headline = "Ready to download and install updates.";
+        info = ThereAre(CountNeedUpdate) + " that " + NeedsNeed(CountNeedUpdate) + " to be updated..";
+      } else if (BannerMode == 3) {
+        headline = "Ready to install new packages.";
+        info = ThereAre(CountNotInstalled) + " that " + IsAre(CountNotInstalled) +
+               " ready to be installed..\r\n (right-click entryand choose from options).";
+      } else if (CountNotInstalled > 0) {
+        headline = "Greetings!";
+        info = ThereAre(CountNotInstalled) +
+               " that can be installed if desired\r\n (right-click on entry to choose options)..";
+      } else {
+        headline = BannerAnimationKind == 3 ? "Nothing to do." : "Operations Complete.";
+        info = "No updates are needed.  You may now exit this program.";
+      }
+  }
+  LabelBannerHeadline->SetCaption(headline);
+  LabelBannerInfo->SetCaption(info);
+}
+
+void TMainForm::ButtonBannerClick(TObject*) { DoBannerAction(); }
+
+void TMainForm::DoBannerAction() {
+  switch (BannerMode) {
+    case 1:
+      CheckUpdatesNow(true);
+      break;
+    case 2:
+    case 3:
+      InstallAll(true);
+      break;
+    case 4:
+      AbortDownloads(true);
+      break;
+    case 5:
+    case 6:
+      Quit(false);
+      break;
+  }
+}

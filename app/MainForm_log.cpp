@@ -1,0 +1,48 @@
+// The main window's messages to the user outside the banner: the status bar (also for control hints), the
+// network log on the options dialog, the notices and the tray icon's reset.
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "components/NoticePopUp.h"
+#include "components/NotifyTrayIcon.h"
+
+namespace {
+
+// The log's colour by level: 0 ordinary (black), 1 trouble (red).
+constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
+
+}  // namespace
+
+void TMainForm::SetStatusText(const std::string& text) {
+  // The status bar reads "&" as a mnemonic mark; doubled, it shows as typed.
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    shown += c;
+    if (c == '&') shown += '&';
+  }
+  StatusBar->SetSimpleText(shown);
+}
+
+void TMainForm::ShowHint(TObject*) { SetStatusText(Application->Hint()); }
+
+void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
+  if (Quitting || !OptionsForm) return;
+  TRichEdit* log = OptionsForm->RichEditHistoryLog;
+  log->SetSelStart(static_cast<int>(log->Text().size()));
+  log->SelAttributes()->SetColor(LogColors[level == 1 ? 1 : 0]);
+  log->Lines()->Add(text);
+}
+
+void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {
+  NoticePopUpNewUpdate->Title = title;
+  NoticePopUpNewUpdate->Text = text;
+  NoticePopUpNewUpdate->ShowPopUp();
+}
+
+void TMainForm::NoticePopUpNewUpdateClick(TObject*) {
+  if (IsHiddenOrMinimized()) RestoreFromTray();
+}
+
+void TMainForm::FormHide(TObject*) {
+  if (!Quitting) ResetTrayIcon();
+}

@@ -1,0 +1,107 @@
+// The options dialog's behaviour: every engine option pushed as it changes, the program and folder pickers,
+// dropped files and folders, the extra list's rescan when the dialog closes, and "Close to tray".
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "components/ButtonsNew.h"
+#include "components/FileDropper.h"
+#include "components/MyBrowseForFolder.h"
+#include "util/Kxutils_win_mini.h"
+
+void TOptionsForm::LinkHandlers() {
+  using F = TOptionsForm;
+  RadioGroupHowToHandleUpgrades->OnClick = TNotifyEvent(this, &F::RadioGroupHowToHandleUpgradesClick);
+  EditCustomApp_Browser->OnChange = TNotifyEvent(this, &F::EditCustomApp_BrowserChange);
+  EditCustomApp_Downloader->OnChange = TNotifyEvent(this, &F::EditCustomApp_DownloaderChange);
+  CheckBoxUseProxy->OnClick = TNotifyEvent(this, &F::CheckBoxUseProxyClick);
+  EditProxyUrlAndPort->OnChange = TNotifyEvent(this, &F::EditProxyUrlAndPortChange);
+  EditProxyUsername->OnChange = TNotifyEvent(this, &F::EditProxyUsernameChange);
+  EditProxyPassword->OnChange = TNotifyEvent(this, &F::EditProxyPasswordChange);
+  CheckBoxCheckOnStartup->OnClick = TNotifyEvent(this, &F::CheckBoxCheckOnStartupClick);
+  CheckBoxStartMinimized->OnClick = TNotifyEvent(this, &F::CheckBoxStartMinimizedClick);
+  CheckBoxPopupOnChanges->OnClick = TNotifyEvent(this, &F::CheckBoxPopupOnChangesClick);
+  CheckBoxPopUpAlert->OnClick = TNotifyEvent(this, &F::CheckBoxPopupOnChangesClick);
+  EditAuxDownloadLocation->OnChange = TNotifyEvent(this, &F::EditAuxDownloadLocationChange);
+  CheckBoxAddDownloadFileDate->OnClick = TNotifyEvent(this, &F::CheckBoxAddDownloadFileDateClick);
+  CheckBoxAddDownloadFileVersion->OnClick = TNotifyEvent(this, &F::CheckBoxAddDownloadFileVersionClick);
+  CheckBoxDownloadAllUpdateFilesToAuxDir->OnClick =
+      TNotifyEvent(this, &F::CheckBoxDownloadAllUpdateFilesToAuxDirClick);
+  ButtonBrowseCustomBrowser->OnClick = TNotifyEvent(this, &F::ButtonBrowseCustomBrowserClick);
+  ButtonBrowseCustomDownloader->OnClick = TNotifyEvent(this, &F::ButtonBrowseCustomDownloaderClick);
+  SpeedButtonAuxDownloadLocation->OnClick = TNotifyEvent(this, &F::SpeedButtonAuxDownloadLocationClick);
+  RichEditUpdaterFiles->OnChange = TNotifyEvent(this, &F::RichEditUpdaterFilesChange);
+  CheckBoxCloseToTray->OnClick = TNotifyEvent(this, &F::CheckBoxCloseToTrayClick);
+  FileDropperOptions->AllowDir = true;
+  FileDropperOptions->RecurseAllSubFolders = FileDropperOptions->RecurseOneSubFolder = false;
+  FileDropperOptions->OnDrop = TOnDrop(this, &F::FileDropperOptionsDrop);
+  FileDropperOptions->Reinitialize();
+}
+
+// ---- Engine options ----------------------------------------------------------------------------------------------
+void TOptionsForm::RadioGroupHowToHandleUpgradesClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditCustomApp_BrowserChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditCustomApp_DownloaderChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxUseProxyClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditProxyUrlAndPortChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditProxyUsernameChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditProxyPasswordChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxCheckOnStartupClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxStartMinimizedClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxPopupOnChangesClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditAuxDownloadLocationChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxAddDownloadFileDateClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxAddDownloadFileVersionClick(TObject*) { ApplyOptions(); }
+void TOptionsForm::CheckBoxDownloadAllUpdateFilesToAuxDirClick(TObject*) { ApplyOptions(); }
+
+// ---- Pickers -----------------------------------------------------------------------------------------------------
+void TOptionsForm::BrowseForProgram(TEdit* edit, const char* title) {
+  OpenDialog->SetTitle(title);
+  OpenDialog->SetFilter("All Files (*)|*");
+  OpenDialog->SetDefaultExt("");
+  if (!OpenDialog->Execute()) return;
+  edit->SetText(OpenDialog->FileName());
+  ApplyOptions();
+}
+
+void TOptionsForm::ButtonBrowseCustomBrowserClick(TObject*) {
+  BrowseForProgram(EditCustomApp_Browser, "Choose for your custom browser..");
+}
+
+void TOptionsForm::ButtonBrowseCustomDownloaderClick(TObject*) {
+  BrowseForProgram(EditCustomApp_Downloader, "Choose your custom downloader (url will be passed on commandline)..");
+}
+
+void TOptionsForm::SpeedButtonAuxDownloadLocationClick(TObject*) {
+  BrowseForFolder->Title = "Select the directory to store downloads in..";
+  BrowseForFolder->Path = EditAuxDownloadLocation->Text();
+  // The edit's change handler pushes the new folder.
+  if (BrowseForFolder->Execute()) EditAuxDownloadLocation->SetText(BrowseForFolder->Path);
+}
+
+// ---- The extra list ----------------------------------------------------------------------------------------------
+void TOptionsForm::FileDropperOptionsDrop(TObject*, String Filename) {
+  std::string name = Filename;
+  if (KX_FolderExists(name) && (name.empty() || name.back() != '/')) name += '/';
+  // A dropped file, such as an update-description file, adds the folder it lies in.
+  if (KX_FileExists(name)) name = name.substr(0, name.rfind('/') + 1);
+  RichEditUpdaterFiles->Lines()->Add(name);
+  PageControlOptions->SetActivePage(PageSheetKnownUpdateFiles);
+}
+
+void TOptionsForm::RichEditUpdaterFilesChange(TObject*) {
+  if (MainWindow && MainWindow->SettingsLoaded) MainWindow->UpdateFilesEdited = true;
+}
+
+// The new lines take effect when the dialog closes, not while the user types.
+void TOptionsForm::FormClose(TObject*, TCloseAction&) {
+  if (!MainWindow || !Visible() || !MainWindow->UpdateFilesEdited) return;
+  MainWindow->UpdateFilesEdited = false;
+  MainWindow->Rescan();
+}
+
+// ---- Tray and showing --------------------------------------------------------------------------------------------
+void TOptionsForm::CheckBoxCloseToTrayClick(TObject*) {
+  if (!MainWindow || MainWindow->Quitting || !MainWindow->SettingsLoaded) return;
+  MainWindow->ApplyCloseToTray();
+}
+
+void TOptionsForm::ShowOptionsDialog() { ShowModal(); }

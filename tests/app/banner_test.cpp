@@ -1,0 +1,327 @@
+// The banner (counted from the engine's entries), the status bar, the network log, the notice click and the
+// tray icon's images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "components/ButtonsNew.h"
+#include "components/NoticePopUp.h"
+#include "components/NotifyTrayIcon.h"
+#include "components/gif/GIFImage.h"
+#include "controls/Gscollection.h"
+#include "platform/testing/ManualClock.h"
+#include "platform/testing/NotificationArea.h"
+#include "platform/vcl/Graphics.h"
+#include "tests/app/app_support.h"
+#include "tests/support/gui/Input.h"
+#include "util/dpi/Kxutils_dpi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The glyph files, each a plain square of its own colour, and the animations, each of its own width.
+const std::vector<std::pair<std::string, TColor>> GlyphColors = {
+    {"ButtonGo1.bmp", TColor(0x00C000)},      {"ButtonInstall1.bmp", TColor(0xC00000)},
+    {"ButtonInstallNew1.bmp", TColor(0x00C0C0)}, {"ButtonCancel1.bmp", TColor(0x0000C0)},
+    {"ButtonExit1.bmp", TColor(0x808080)}};
+const std::vector<std::pair<std::string, int>> AnimationWidths = {
+    {"AniChecking1.gif", 11}, {"AniInstalling1.gif", 22}, {"Blank.gif", 33}};
+
+enum State { UpToDate, Needs, VersionBusy, UpdateBusy, Undetermined, NotInstalled, Hidden, BusyUndetermined };
+
+class Banner : public AppTest {
+ protected:
+  std::string Animations() const { return programFolder_ + "Animations/"; }
+
+  void CodedAnimations() {
+    fs::create_directories(Animations());
+    for (const auto& [file, color] : GlyphColors) {
+      TBitmap image;
+      image.SetSize(24, 24);
+      image.Canvas()->Brush()->SetColor(color);
+      image.Canvas()->FillRect(TRect(0, 0, 24, 24));
+      image.SaveToFile(Animations() + file);
+    }
+    for (const auto& [file, width] : AnimationWidths) {
+      TBitmap image;
+      image.SetSize(width, 7);
+      TGIFImage gif;
+      gif.Assign(&image);
+      gif.SaveToFile(Animations() + file);
+    }
+  }
+
+  // Boots on `count` packages with no check; their states are then set on the engine's own entries.
+  void BootWith(int count) {
+    for (int i = 0; i < count; ++i)
+      Package(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i));
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), count);
+  }
+
+  void Set(int index, State state) {
+    KxUpdateEntry* e = W()->Manager->GetEntry(index);
+    e->SetVisible(state != Hidden);
+    e->SetNotInstalled(state == NotInstalled);
+    e->SetLastDownloadType(state == VersionBusy ? 1 : state == UpdateBusy ? 0 : 2);
+    e->SetStatusCode(state == VersionBusy  ? KxUpdateEntry::StatusRetrievingVersion
+                     : state == UpdateBusy ? KxUpdateEntry::StatusRetrievingUpdate
+                     : state == BusyUndetermined ? 4
+                                                 : KxUpdateEntry::StatusGotVersion);
+    e->SetResultCode(state == Needs || state == UpdateBusy                ? KxUpdateEntry::ResultNeedsUpdate
+                     : state == Undetermined || state == BusyUndetermined ? KxUpdateEntry::ResultNoRemoteVersion
+                                                                          : KxUpdateEntry::ResultUpToDate);
+  }
+
+  // The glyph file shown, known by its colour; "" when the button has none.
+  std::string GlyphFile() const {
+    TBitmap* glyph = W()->ButtonBanner->GetGlyph();
+    if (glyph->Width() == 0) return "";
+    EXPECT_EQ(glyph->Width(), KX_ScaleByDpi(48));
+    EXPECT_EQ(glyph->Height(), KX_ScaleByDpi(48));
+    const TColor center = glyph->Canvas()->Pixels(glyph->Width() / 2, glyph->Height() / 2);
+    for (const auto& [file, color] : GlyphColors)
+      if (center == color) return file;
+    return "?";
+  }
+
+  // The animation shown, known by its width; "" when the place is blank.
+  std::string AnimationFile() const {
+    TGraphic* graphic = W()->ImageAnimation->Picture()->Graphic();
+    EXPECT_EQ(graphic, W()->AnimationGraphic);
+    if (!graphic) return "";
+    auto* gif = dynamic_cast<TGIFImage*>(graphic);
+    EXPECT_TRUE(gif && gif->DrawOptions().Contains(goDirectDraw));
+    for (const auto& [file, width] : AnimationWidths)
+      if (graphic->Width() == width) return file;
+    return "?";
+  }
+};
+
+struct BannerCase {
+  std::vector<State> states;
+  bool offerInstallNew;
+  int mode, kind;
+  std::string caption, glyph, animation, status, headline, info;
+  bool installAll, abort;
+};
+
+TEST_F(Banner, CountersGiveModeKindFilesAndTexts) {
+  const std::string keep = "status before";
+  const std::vector<BannerCase> cases = {
+      {{Needs}, false, 2, 4, "UPDATE NOW", "ButtonInstall1.bmp", "Blank.gif", "Ready to download updates.",
+       "Ready to download and install updates.", "There is 1 package that needs to be updated..", true, false},
+      {{Needs, Needs, UpToDate}, false, 2, 4, "UPDATE NOW", "ButtonInstall1.bmp", "Blank.gif",
+       "Ready to download updates.", "Ready to download and install updates.",
+       "There are 2 packages that need to be updated..", true, false},
+      {{VersionBusy, VersionBusy, VersionBusy}, false, 4, 1, "CANCEL", "ButtonCancel1.bmp", "AniChecking1.gif", keep,
+       "Checking for updates to your software..", "Waiting for info from 3 packages..", false, true},
+      {{VersionBusy, UpToDate}, false, 4, 1, "CANCEL", "ButtonCancel1.bmp", "AniChecking1.gif", keep,
+       "Checking for updates to your software..", "Waiting for info from 1 package..", false, true},
+      {{UpdateBusy, VersionBusy}, false, 4, 2, "CANCEL", "ButtonCancel1.bmp", "AniInstalling1.gif", keep,
+       "Downloading and installing updates..", "Retrieving installation files for 1 package..", true, true},
+      {{UpdateBusy, UpdateBusy}, false, 4, 2, "CANCEL", "ButtonCancel1.bmp", "AniInstalling1.gif", keep,
+       "Downloading and installing updates..", "Retrieving installation files for 2 packages..", true, true},
+      {{Undetermined, Undetermined}, false, 1, 3, "CHECK NOW", "ButtonGo1.bmp", "Blank.gif",
+       "Ready to check for updates.", "Ready to check for updates.", "There are 2 packages that need checking..", false,
+       false},
+      {{Undetermined, UpToDate}, false, 1, 3, "CHECK NOW", "ButtonGo1.bmp", "Blank.gif",
+       "Ready to check for updates.", "Ready to check for updates.", "There is 1 package that needs checking..", false,
+       false},
+      {{Hidden, Hidden}, false, 5, 5, "EXIT", "ButtonExit1.bmp", "Blank.gif", "", "Nothing to do.", "", false, false},
+      {{UpToDate, Hidden}, false, 6, 4, "EXIT", "ButtonExit1.bmp", "Blank.gif", "", "Operations Complete.",
+       "No updates are needed.  You may now exit this program.", false, false},
+      {{BusyUndetermined}, false, 4, 3, "CANCEL", "ButtonCancel1.bmp", "Blank.gif", keep, "Nothing to do.",
+       "No updates are needed.  You may now exit this program.", false, true},
+      {{UpToDate, NotInstalled}, false, 6, 4, "EXIT", "ButtonExit1.bmp", "Blank.gif", "", "Greetings!",
+       "There is 1 package that can be installed if desired\r\n (right-click on entry to choose options)..", false,
+       false},
+      {{NotInstalled, NotInstalled, NotInstalled}, false, 6, 4, "EXIT", "ButtonExit1.bmp", "Blank.gif", "",
+       "Greetings!",
+       "There are 3 packages that can be installed if desired\r\n (right-click on entry to choose options)..", false,
+       false},
+      {{NotInstalled, UpToDate}, true, 3, 4, "INSTALL NOW", "ButtonInstallNew1.bmp", "Blank.gif", "Ready to install.",
+       "Ready to install new packages.",
+       "There is 1 package that is ready to be installed..\r\n (right-click entryand choose from options).", false,
+       false},
+      {{NotInstalled, NotInstalled}, true, 3, 4, "INSTALL NOW", "ButtonInstallNew1.bmp", "Blank.gif",
+       "Ready to install.", "Ready to install new packages.",
+       "There are 2 packages that are ready to be installed..\r\n (right-click entryand choose from options).", false,
+       false},
+  };
+  CodedAnimations();
+  BootWith(3);
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const BannerCase& t = cases[c];
+    SCOPED_TRACE("case " + std::to_string(c));
+    for (int i = 0; i < 3; ++i) Set(i, i < static_cast<int>(t.states.size()) ? t.states[i] : Hidden);
+    W()->OfferInstallNew = t.offerInstallNew;
+    W()->BannerMode = W()->BannerAnimationKind = 0;
+    W()->StatusBar->SetSimpleText(keep);
+    W()->UpdateBanner();
+    EXPECT_EQ(W()->BannerMode, t.mode);
+    EXPECT_EQ(W()->BannerAnimationKind, t.kind);
+    EXPECT_EQ(W()->ButtonBanner->Caption(), t.caption);
+    EXPECT_EQ(GlyphFile(), t.glyph);
+    EXPECT_EQ(AnimationFile(), t.animation);
+    EXPECT_EQ(W()->StatusBar->SimpleText(), t.status);
+    EXPECT_EQ(W()->LabelBannerHeadline->Caption(), t.headline);
+    EXPECT_EQ(W()->LabelBannerInfo->Caption(), t.info);
+    EXPECT_EQ(W()->ButtonInstallAll->Enabled(), t.installAll);
+    EXPECT_EQ(W()->MenuItemDownloadAll->Enabled(), t.installAll);
+    EXPECT_EQ(W()->ButtonInterrupt->Enabled(), t.abort);
+    EXPECT_EQ(W()->MenuItemAbortDownloading->Enabled(), t.abort);
+  }
+}
+
+TEST_F(Banner, AnUnchangedModeAndKindReloadNothingAndMissingOrBrokenFilesLeaveThemEmpty) {
+  CodedAnimations();
+  BootWith(2);
+  Set(0, Needs);
+  Set(1, UpToDate);
+  W()->UpdateBanner();
+  ASSERT_EQ(GlyphFile(), "ButtonInstall1.bmp");
+  ASSERT_EQ(AnimationFile(), "Blank.gif");
+  TGraphic* shown = W()->AnimationGraphic;
+  W()->StatusBar->SetSimpleText("typed meanwhile");
+  // Without the files a reload would leave the glyph and the animation empty: an unchanged state keeps both.
+  fs::remove_all(Animations());
+  Set(1, Needs);
+  W()->UpdateBanner();
+  EXPECT_EQ(GlyphFile(), "ButtonInstall1.bmp");
+  EXPECT_EQ(W()->AnimationGraphic, shown);
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "typed meanwhile") << "no mode change, no status text";
+  EXPECT_EQ(W()->LabelBannerInfo->Caption(), "There are 2 packages that need to be updated..") << "texts always";
+
+  // A changed state with the files missing: no glyph, a blank animation, and the banner goes on.
+  Set(0, VersionBusy);
+  W()->UpdateBanner();
+  EXPECT_EQ(W()->BannerMode, 4);
+  EXPECT_EQ(GlyphFile(), "");
+  EXPECT_EQ(AnimationFile(), "");
+  EXPECT_EQ(W()->ButtonBanner->Caption(), "CANCEL");
+  EXPECT_EQ(W()->LabelBannerHeadline->Caption(), "Checking for updates to your software..");
+
+  // Broken files do the same.
+  fs::create_directories(Animations());
+  for (const auto& [file, color] : GlyphColors) WriteFile(Animations() + file, "BM not a bitmap");
+  for (const auto& [file, width] : AnimationWidths) WriteFile(Animations() + file, "GIF89a broken");
+  Set(0, Undetermined);
+  Set(1, UpToDate);
+  W()->UpdateBanner();
+  EXPECT_EQ(W()->BannerMode, 1);
+  EXPECT_EQ(GlyphFile(), "");
+  EXPECT_EQ(AnimationFile(), "");
+  EXPECT_EQ(W()->LabelBannerHeadline->Caption(), "Ready to check for updates.");
+}
+
+TEST_F(Banner, TheShippedFilesLoadAndTheGifAnimates) {
+  fs::copy(std::string(TROVIX_BUILD_DIR) + "/Animations", Animations(), fs::copy_options::recursive);
+  BootWith(1);
+  Set(0, VersionBusy);
+  W()->UpdateBanner();
+  EXPECT_EQ(W()->ButtonBanner->GetGlyph()->Width(), KX_ScaleByDpi(48));
+  auto* gif = dynamic_cast<TGIFImage*>(W()->AnimationGraphic);
+  ASSERT_NE(gif, nullptr);
+  EXPECT_GT(gif->Images()->Count(), 1);
+  EXPECT_TRUE(gif->DrawOptions().Contains(goDirectDraw));
+  EXPECT_TRUE(gif->DrawOptions().Contains(goAnimate));
+}
+
+TEST_F(Banner, TheButtonActsOnItsMode) {
+  CodedAnimations();
+  BootWith(1);
+  Set(0, Undetermined);
+  W()->UpdateBanner();
+  ASSERT_EQ(W()->BannerMode, 1);
+  W()->Show();
+  Pump();
+  input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
+  Pump();
+  EXPECT_TRUE(W()->CheckStarted) << "CHECK NOW checks";
+  Set(0, Hidden);
+  W()->UpdateBanner();
+  ASSERT_EQ(W()->BannerMode, 5);
+  input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "EXIT quits when closing does not go to the tray";
+}
+
+TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {
+  BootWith(1);
+  W()->SetStatusText("a & b");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "a && b");
+  W()->SetStatusText("plain text");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "plain text");
+  Application->SetHint(W()->ButtonCheckNow->Hint());
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Check if any known programs have updates available");
+  Application->SetHint("");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "");
+}
+
+TEST_F(Banner, LogLinesAreRedOrBlackAndNoneAfterTheQuitBegan) {
+  BootWith(1);
+  TRichEdit* log = O()->RichEditHistoryLog;
+  log->Lines()->Clear();
+  W()->AddNetworkLogLine("fetched fine", 0);
+  W()->AddNetworkLogLine("failed badly", 1);
+  W()->AddNetworkLogLine("fine again", 0);
+  W()->Quitting = true;
+  W()->AddNetworkLogLine("after the quit", 1);
+  W()->Quitting = false;
+  ASSERT_EQ(log->Lines()->Count(), 3);
+  const std::string text = log->Text();
+  const std::vector<std::pair<std::string, TColor>> expected = {
+      {"fetched fine", clBlack}, {"failed badly", TColor(0x0000FF)}, {"fine again", clBlack}};
+  for (const auto& [line, color] : expected) {
+    SCOPED_TRACE(line);
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos);
+    log->SetSelStart(static_cast<int>(at));
+    log->SetSelLength(static_cast<int>(line.size()));
+    EXPECT_EQ(ColorToRGB(log->SelAttributes()->Color()), ColorToRGB(color));
+  }
+}
+
+TEST_F(Banner, ANoticeClickRestoresOnlyAHiddenOrMinimisedWindow) {
+  platform_testing::NotificationAreaOverride tray(true);
+  BootWith(1);
+  W()->NotifyTrayIcon->SetIconIndex(1);
+  W()->NoticePopUpNewUpdateClick(W()->NoticePopUpNewUpdate);
+  EXPECT_TRUE(W()->Visible());
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 1) << "a visible window is left alone";
+
+  W()->MinimizeToTray();
+  Pump();
+  ASSERT_TRUE(W()->IsHiddenOrMinimized());
+  W()->NotifyTrayIcon->SetIconIndex(1);
+  W()->NoticePopUpNewUpdateClick(W()->NoticePopUpNewUpdate);
+  Pump();
+  EXPECT_FALSE(W()->IsHiddenOrMinimized());
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 0) << "restored, the tray icon is reset";
+}
+
+TEST_F(Banner, TheTrayShowsImageOneCyclesAndIsReset) {
+  platform_testing::ManualClock clock;
+  BootWith(1);
+  ASSERT_EQ(W()->ImageListTray->Count(), 2);
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 0);
+  W()->NotifyTrayIcon->SetIconIndex(1);
+  W()->NotifyTrayIcon->SetCycleIcons(true);
+  std::vector<int> shown{W()->NotifyTrayIcon->IconIndex()};
+  for (int i = 0; i < 3; ++i) {
+    clock.AdvanceTime(500);
+    shown.push_back(W()->NotifyTrayIcon->IconIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 0, 1}));
+  // Hiding the window resets the icon: image 0, no cycling.
+  W()->Hide();
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 0);
+  EXPECT_FALSE(W()->NotifyTrayIcon->CycleIcons());
+  clock.AdvanceTime(2000);
+  EXPECT_EQ(W()->NotifyTrayIcon->IconIndex(), 0);
+}
+
+}  // namespace

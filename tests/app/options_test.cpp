@@ -1,0 +1,217 @@
+// The options dialog's behaviour: the push into the engine, the pickers, drops, the rescan on closing,
+// "Close to tray" and the controls that stay hidden.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "components/ButtonsNew.h"
+#include "components/MyBrowseForFolder.h"
+#include "components/NotifyTrayIcon.h"
+#include "platform/testing/NotificationArea.h"
+#include "tests/app/app_support.h"
+#include "tests/support/gui/Input.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Options : public AppTest {
+ protected:
+  std::vector<std::string> ExtraLines() const {
+    std::vector<std::string> lines;
+    TStrings* list = O()->RichEditUpdaterFiles->Lines();
+    for (int i = 0; i < list->Count(); ++i) lines.push_back(list->Strings(i));
+    return lines;
+  }
+  // The engine's entries as they stand: a rescan makes new ones.
+  std::vector<const KxUpdateEntry*> Entries() const {
+    std::vector<const KxUpdateEntry*> entries;
+    for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) entries.push_back(W()->Manager->GetEntry(i));
+    return entries;
+  }
+};
+
+TEST_F(Options, ApplyOptionsDoesNothingBeforeLoadingOrWithoutAManager) {
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\n"
+                       "EditCustomApp_Browser=/opt/browser\nRadioGroupHowToHandleUpgrades=2\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(W()->Manager->GetCustomBrowser(), "/opt/browser") << "the load pushes what it read";
+  EXPECT_EQ(W()->Manager->GetUpdateMethod(), 2);
+
+  W()->SettingsLoaded = false;
+  O()->EditCustomApp_Browser->SetText("/while/loading");
+  EXPECT_EQ(W()->Manager->GetCustomBrowser(), "/opt/browser");
+  W()->SettingsLoaded = true;
+  O()->Manager = nullptr;
+  O()->EditCustomApp_Browser->SetText("/without/manager");
+  EXPECT_EQ(W()->Manager->GetCustomBrowser(), "/opt/browser");
+  O()->Manager = W()->Manager;
+  // Any option's change pushes all of them.
+  O()->CheckBoxUseProxy->SetChecked(!O()->CheckBoxUseProxy->Checked());
+  EXPECT_EQ(W()->Manager->GetCustomBrowser(), "/without/manager");
+}
+
+TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  std::string answer;
+  DialogAnswerer picker([&](TModalDialogRequest& r) {
+    r.Result = answer.empty() ? IDCANCEL : IDOK;
+    if (!answer.empty()) r.Files = {answer};
+  });
+  struct Picker {
+    TSpeedButtonNew* button;
+    TEdit* edit;
+    std::string title;
+  };
+  const std::vector<Picker> pickers = {
+      {O()->ButtonBrowseCustomBrowser, O()->EditCustomApp_Browser, "Choose for your custom browser.."},
+      {O()->ButtonBrowseCustomDownloader, O()->EditCustomApp_Downloader,
+       "Choose your custom downloader (url will be passed on commandline).."}};
+  fs::create_directories(dir_ / "tools");
+  WriteFile(dir_ / "tools/fetch", "#!/bin/sh\n");
+  for (const Picker& p : pickers) {
+    SCOPED_TRACE(p.title);
+    p.edit->SetText("before");
+    answer = "";
+    p.button->Click();
+    ASSERT_FALSE(picker.seen().empty());
+    const TModalDialogRequest& request = picker.seen().back();
+    EXPECT_EQ(request.Kind, TModalDialogKind::OpenFile);
+    EXPECT_EQ(request.Caption, p.title);
+    EXPECT_EQ(request.Filter, "All Files (*)|*");
+    EXPECT_EQ(request.DefaultExt, "");
+    EXPECT_EQ(p.edit->Text(), "before") << "a cancelled picker changes nothing";
+    answer = dir_ / "tools/fetch";
+    p.button->Click();
+    EXPECT_EQ(p.edit->Text(), answer);
+  }
+  EXPECT_EQ(W()->Manager->GetCustomBrowser(), dir_ / "tools/fetch");
+}
+
+TEST_F(Options, TheDownloadFolderPickerStartsAtTheEditsFolder) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  fs::create_directories(dir_ / "old");
+  fs::create_directories(dir_ / "new");
+  std::string answer;
+  DialogAnswerer picker([&](TModalDialogRequest& r) {
+    r.Result = answer.empty() ? IDCANCEL : IDOK;
+    if (!answer.empty()) r.Files = {answer};
+  });
+  O()->EditAuxDownloadLocation->SetText(dir_ / "old");
+  O()->SpeedButtonAuxDownloadLocation->Click();
+  ASSERT_EQ(picker.seen().size(), 1u);
+  EXPECT_EQ(picker.seen()[0].Kind, TModalDialogKind::Folder);
+  EXPECT_EQ(picker.seen()[0].Text, "Select the directory to store downloads in..");
+  EXPECT_EQ(picker.seen()[0].InitialDir, dir_ / "old");
+  EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), dir_ / "old");
+  answer = dir_ / "new";
+  O()->SpeedButtonAuxDownloadLocation->Click();
+  EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), dir_ / "new");
+}
+
+TEST_F(Options, DropsAddFoldersOneLineEachAndShowTheirPage) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  fs::create_directories(dir_ / "folder");
+  fs::create_directories(dir_ / "second");
+  fs::create_directories(dir_ / "pkg");
+  fs::create_directories(dir_ / "other");
+  WriteFile(dir_ / "pkg/app.trovu", "x");
+  WriteFile(dir_ / "other/readme", "x");
+  O()->RichEditUpdaterFiles->Lines()->Clear();
+  O()->Show();
+  Pump();
+  const HWND site = O()->PageControlOptions->Handle();
+  struct DropCase {
+    std::vector<std::string> items;
+    std::vector<std::string> added;
+  };
+  const std::vector<DropCase> cases = {
+      {{dir_ / "folder"}, {dir_ / "folder/"}},
+      {{dir_ / "pkg/app.trovu"}, {dir_ / "pkg/"}},
+      {{dir_ / "second", dir_ / "other/readme"}, {dir_ / "second/", dir_ / "other/"}},
+  };
+  std::vector<std::string> expected;
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.items[0]);
+    O()->PageControlOptions->SetActivePage(O()->PageSheetProgramOptions);
+    W()->UpdateFilesEdited = false;
+    ASSERT_TRUE(input::DropFiles(site, POINT{40, 40}, c.items));
+    Pump();
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(ExtraLines(), expected);
+    EXPECT_EQ(O()->PageControlOptions->ActivePage(), O()->PageSheetKnownUpdateFiles);
+    EXPECT_TRUE(W()->UpdateFilesEdited);
+  }
+  O()->Hide();
+}
+
+TEST_F(Options, ClosingRescansOnceAfterAnEditAndOnTheFirstClosing) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_TRUE(W()->UpdateFilesEdited) << "the load leaves the mark set";
+  // The first closing after start rescans.
+  std::vector<const KxUpdateEntry*> before = Entries();
+  O()->Show();
+  O()->Close();
+  EXPECT_FALSE(W()->UpdateFilesEdited);
+  EXPECT_FALSE(O()->Visible());
+
+  // Edits while the dialog is open do not rescan; its closing does, once; a later closing does not.
+  Package(dir_ / "extra/e.trovu", "Extra");
+  O()->Show();
+  O()->RichEditUpdaterFiles->Lines()->Add(dir_ / "extra");
+  O()->RichEditUpdaterFiles->Lines()->Add("-" + std::string(dir_ / "nowhere"));
+  EXPECT_TRUE(W()->UpdateFilesEdited);
+  EXPECT_EQ(Labels().count("Extra"), 0u);
+  O()->Close();
+  EXPECT_FALSE(W()->UpdateFilesEdited);
+  EXPECT_EQ(Labels().count("Extra"), 1u);
+
+  before = Entries();
+  O()->Show();
+  O()->Close();
+  EXPECT_EQ(Entries(), before) << "no edit, no rescan";
+}
+
+TEST_F(Options, CloseToTrayFollowsTheBoxUnlessTheCommandLineSaysCloseExits) {
+  platform_testing::NotificationAreaOverride tray(true);
+  struct Case {
+    std::vector<std::string> arguments;
+    bool ticked;
+    bool minimizeToTray;
+  };
+  for (const Case& c : std::vector<Case>{{{"-nocheck"}, true, true},
+                                         {{"-nocheck"}, false, false},
+                                         {{"-nocheck", "-closexits"}, true, false}}) {
+    SCOPED_TRACE(c.arguments.size() == 2 ? "-closexits" : c.ticked ? "ticked" : "unticked");
+    ASSERT_TRUE(Boot(c.arguments));
+    O()->CheckBoxCloseToTray->SetChecked(!c.ticked);
+    O()->CheckBoxCloseToTray->SetChecked(c.ticked);
+    EXPECT_EQ(W()->NotifyTrayIcon->MinimizeToTray, c.minimizeToTray);
+    // Once the quit has begun the box does nothing.
+    W()->Quitting = true;
+    O()->CheckBoxCloseToTray->SetChecked(!c.ticked);
+    EXPECT_EQ(W()->NotifyTrayIcon->MinimizeToTray, c.minimizeToTray);
+    W()->Quitting = false;
+    Shutdown();
+  }
+}
+
+TEST_F(Options, TheDebugAndDownloadAllBoxesStayHidden) {
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\n"
+                       "CheckBoxDownloadAllUpdateFilesToAuxDir=1\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->Show();
+  for (TTabSheet* page : {O()->PageSheetProgramOptions, O()->TabSheetDownloadOptions}) {
+    O()->PageControlOptions->SetActivePage(page);
+    Pump();
+  }
+  EXPECT_FALSE(O()->CheckBoxDebugStress->Visible());
+  EXPECT_FALSE(O()->CheckBoxDownloadAllUpdateFilesToAuxDir->Visible());
+  EXPECT_FALSE(IsWindowVisible(O()->CheckBoxDebugStress->Handle()));
+  EXPECT_FALSE(IsWindowVisible(O()->CheckBoxDownloadAllUpdateFilesToAuxDir->Handle()));
+  O()->Hide();
+}
+
+}  // namespace
