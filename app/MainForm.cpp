@@ -102,6 +102,8 @@ TMainForm::~TMainForm() {
 
 void TMainForm::BuildComponents() {
   PanelBanner = Make<TPanel>(this, this, "PanelBanner");
+  // At the form's width first: the texts' right anchors keep their distance from the width they were placed in.
+  PanelBanner->SetBounds(0, 0, ClientWidth(), 81);
   PanelBanner->SetAlign(alTop);
   PanelBanner->SetHeight(81);
   PanelBanner->SetCaption("");
@@ -224,7 +226,7 @@ void TMainForm::BuildComponents() {
   NotifyTrayIcon->SetHint("Trovix");
   // Some trays never deliver a double click: a single click restores as well.
   NotifyTrayIcon->OnClick = TNotifyEvent(this, &TMainForm::NotifyTrayIconClick);
-  NotifyTrayIcon->OnDblClick = TNotifyEvent(this, &TMainForm::NotifyTrayIconClick);
+  NotifyTrayIcon->OnDblClick = TNotifyEvent(this, &TMainForm::NotifyTrayIconDblClick);
 
   NoticePopUpNewUpdate = Make<TNoticePopUp>(this, nullptr, "NoticePopUpNewUpdate");
   NoticePopUpNewUpdate->Title = "New Updates Available:";

@@ -228,6 +228,7 @@ class TMainForm : public TForm, public BridgeSink {
   void ShowNewUpdatePopup(const std::string& title, const std::string& text) override;
   void ShowHint(TObject* Sender);
   void NoticePopUpNewUpdateClick(TObject* Sender);
+  void NotifyTrayIconDblClick(TObject* Sender);
   void FormHide(TObject* Sender);
 
   // ---- Banner ----

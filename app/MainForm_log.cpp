@@ -43,6 +43,8 @@ void TMainForm::NoticePopUpNewUpdateClick(TObject*) {
   if (IsHiddenOrMinimized()) RestoreFromTray();
 }
 
+void TMainForm::NotifyTrayIconDblClick(TObject*) { RestoreFromTray(); }
+
 void TMainForm::FormHide(TObject*) {
   if (!Quitting) ResetTrayIcon();
 }

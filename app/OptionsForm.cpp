@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "components/ButtonsNew.h"
 #include "components/FileDropper.h"
+#include "components/HighDpiFixes.h"
 #include "components/MyBrowseForFolder.h"
 #include "engine/KxUpdateManager.h"
 
@@ -18,6 +19,20 @@ T* Place(TComponent* owner, TWinControl* parent, const char* name, int left, int
   control->SetParent(parent);
   control->SetBounds(left, top, width, height);
   return control;
+}
+
+// The pickers' folder picture: a yellow folder with a darker outline on the button's transparent colour.
+void FolderGlyph(TSpeedButtonNew* button) {
+  TBitmap glyph;
+  glyph.SetSize(16, 16);
+  TCanvas* canvas = glyph.Canvas();
+  canvas->Brush()->SetColor(clOlive);
+  canvas->FillRect(TRect(0, 0, 16, 16));
+  canvas->Pen()->SetColor(TColor(0x00659C));
+  canvas->Brush()->SetColor(TColor(0x5CD0F8));
+  canvas->Rectangle(1, 3, 7, 6);
+  canvas->Rectangle(1, 5, 15, 14);
+  button->SetGlyph(&glyph);
 }
 
 }  // namespace
@@ -35,6 +50,7 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetHeight(-11);
   OnClose = TCloseEvent(this, &TOptionsForm::FormClose);
   BuildPages();
+  ResizeControlsforHighDPI(this);
 }
 
 TOptionsForm::~TOptionsForm() {
@@ -159,6 +175,8 @@ void TOptionsForm::BuildPages() {
   RichEditHistoryLog = Place<TRichEdit>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);
   RichEditHistoryLog->SetReadOnly(true);
   PageControlOptions->SetActivePage(PageSheetProgramOptions);
+  for (TSpeedButtonNew* button : {ButtonBrowseCustomBrowser, ButtonBrowseCustomDownloader, SpeedButtonAuxDownloadLocation})
+    FolderGlyph(button);
   LinkHandlers();
 }
 

@@ -147,6 +147,16 @@ TEST_F(Options, DropsAddFoldersOneLineEachAndShowTheirPage) {
   O()->Hide();
 }
 
+TEST_F(Options, TheMainWindowTakesDropsAsWell) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  Package(dir_ / "dropped/d.trovu", "Dropped");
+  W()->Show();
+  Pump();
+  ASSERT_TRUE(input::DropFiles(W()->TabControlMain->Handle(), POINT{60, 60}, {dir_ / "dropped"}));
+  Pump();
+  EXPECT_EQ(Labels().count("Dropped"), 1u) << "the dropped folder is searched";
+}
+
 TEST_F(Options, ClosingRescansOnceAfterAnEditAndOnTheFirstClosing) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   ASSERT_TRUE(W()->UpdateFilesEdited) << "the load leaves the mark set";

@@ -74,6 +74,17 @@ void PrintPackages(const char* stage) {
 // the available updates, checks again and lists them once more.
 int RunProgramFolder(const std::string& folder, const char* screenshot, const std::vector<std::string>& arguments) {
   if (!TrovixBoot(folder, arguments)) return 1;
+  // While the packages are being checked the banner animates: pictured beside PATH with "-checking".
+  MainForm->UpdateBanner();
+  if (MainForm->BannerAnimationKind == 1) {
+    for (int i = 0; i < 10; ++i) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::string checking = screenshot;
+    checking.insert(checking.size() > 4 ? checking.size() - 4 : checking.size(), "-checking");
+    platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), checking.c_str());
+  }
   bool settled = WaitSettled();
   if (!MainForm) return 1;
   Settle();
@@ -122,6 +133,11 @@ int main(int argc, char** argv) {
   Package(root + "/pkgs/Editor/editor.trovu", "Editor", "1.0");
   Package(root + "/pkgs/Viewer/viewer.trovu", "Viewer", "2.3");
   std::filesystem::create_directories(root + "/prog");
+  // The banner's pictures lie beside the program in the build folder, one level above this demo.
+  std::error_code error;
+  const auto shipped = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "Animations";
+  if (!error && std::filesystem::is_directory(shipped))
+    std::filesystem::copy(shipped, root + "/prog/Animations", std::filesystem::copy_options::recursive, error);
   const bool up = TrovixBoot(root + "/prog/", {"-nocheck", "-scandir=" + root + "/pkgs"});
   int status = up ? 0 : 1;
   if (up && !screenshot) {
