@@ -285,6 +285,25 @@ TEST_F(Banner, LogLinesAreRedOrBlackAndNoneAfterTheQuitBegan) {
   }
 }
 
+TEST_F(Banner, TheNewUpdatesNoticeListsThePackagesThatNeedAnUpdate) {
+  BootWith(3);
+  // The scan's order is the listing's: the entries are found by their labels.
+  for (int i = 0; i < 3; ++i) {
+    KxUpdateEntry* entry = W()->Manager->GetEntry(i);
+    const std::string label = entry->GetLocalLabel();
+    Set(i, label == "P1" ? UpToDate : Needs);
+    entry->SetValue("VersionFile.Program_Version", label == "P0" ? "2.0" : "3.1");
+  }
+  W()->ShowNewUpdatesNotice();
+  EXPECT_EQ(W()->NoticePopUpNewUpdate->OpenCount(), 1);
+  EXPECT_EQ(W()->NoticePopUpNewUpdate->Title, "New Updates Available:");
+  const std::string text = W()->NoticePopUpNewUpdate->Text;
+  EXPECT_TRUE(text == "P0 - version 2.0\r\nP2 - version 3.1" || text == "P2 - version 3.1\r\nP0 - version 2.0") << text;
+  W()->ShowNewUpdatePopup("Download Complete:", "P0");
+  EXPECT_EQ(W()->NoticePopUpNewUpdate->OpenCount(), 2) << "each call opens one more notice";
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
 TEST_F(Banner, ANoticeClickRestoresOnlyAHiddenOrMinimisedWindow) {
   platform_testing::NotificationAreaOverride tray(true);
   BootWith(1);
