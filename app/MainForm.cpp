@@ -97,7 +97,11 @@ TMainForm::~TMainForm() {
   if (OptionsForm) OptionsForm->Manager = nullptr;
   delete Manager;
   Manager = nullptr;
-  if (MainForm == this) MainForm = nullptr;
+  if (MainForm == this) {
+    // The application outlives the window: its hints must no longer reach it.
+    Application->OnHint = nullptr;
+    MainForm = nullptr;
+  }
 }
 
 void TMainForm::BuildComponents() {

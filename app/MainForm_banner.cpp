@@ -64,12 +64,7 @@ void TMainForm::UpdateBanner() {
   ButtonInterrupt->SetEnabled(busy);
   MenuItemAbortDownloading->SetEnabled(busy);
   if (busy) BannerMode = 4;
-  int candidate;
-  if (needUpd) {
-    candidate = 2;
-  } else {
-    candidate = undet ? 1 : notInst && OfferInstallNew ? 3 : 6;
-  }
+  const int candidate = needUpd ? 2 : undet ? 1 : notInst && OfferInstallNew ? 3 : 6;
   ButtonInstallAll->SetEnabled(needUpd);
   MenuItemDownloadAll->SetEnabled(needUpd);
   if (BannerMode == 0) BannerMode = candidate;
@@ -115,18 +110,16 @@ void TMainForm::UpdateBannerTexts() {
   switch (BannerAnimationKind) {
     case 1:
       headline = "Checking for updates to your software..";
-      info = "Waiting for info from " + KX_IntToString(CountVersionFileBusy) + " " + Packages(CountVersionFileBusy) +
-             "..";
+      info =
+          "Waiting for info from " + KX_IntToString(CountVersionFileBusy) + " " + Packages(CountVersionFileBusy) + "..";
       break;
     case 2:
       headline = "Downloading and installing updates..";
       LabelBannerInfo->SetCaption("");
-      info = "Retrieving installation files for " + KX_IntToString(CountUpdateBusy) + " " +
-             Packages(CountUpdateBusy) + "..";
+      info = "Retrieving installation files for " + KX_IntToString(CountUpdateBusy) + " " + Packages(CountUpdateBusy) +
+             "..";
       break;
-    case 5:
-      headline = "Nothing to do.";
-      break;
+    case 5: headline = "Nothing to do."; break;
     default:
       if (BannerMode == 1) {
         headline = "Ready to check for updates.";
@@ -154,20 +147,13 @@ void TMainForm::UpdateBannerTexts() {
 void TMainForm::ButtonBannerClick(TObject*) { DoBannerAction(); }
 
 void TMainForm::DoBannerAction() {
+  if (Quitting) return;
   switch (BannerMode) {
-    case 1:
-      CheckUpdatesNow(true);
-      break;
+    case 1: CheckUpdatesNow(true); break;
     case 2:
-    case 3:
-      InstallAll(true);
-      break;
-    case 4:
-      AbortDownloads(true);
-      break;
+    case 3: InstallAll(true); break;
+    case 4: AbortDownloads(true); break;
     case 5:
-    case 6:
-      Quit(false);
-      break;
+    case 6: Quit(false); break;
   }
 }

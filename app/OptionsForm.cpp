@@ -175,7 +175,8 @@ void TOptionsForm::BuildPages() {
   RichEditHistoryLog = Place<TRichEdit>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);
   RichEditHistoryLog->SetReadOnly(true);
   PageControlOptions->SetActivePage(PageSheetProgramOptions);
-  for (TSpeedButtonNew* button : {ButtonBrowseCustomBrowser, ButtonBrowseCustomDownloader, SpeedButtonAuxDownloadLocation})
+  for (TSpeedButtonNew* button :
+       {ButtonBrowseCustomBrowser, ButtonBrowseCustomDownloader, SpeedButtonAuxDownloadLocation})
     FolderGlyph(button);
   LinkHandlers();
 }

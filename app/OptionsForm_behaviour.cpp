@@ -23,8 +23,7 @@ void TOptionsForm::LinkHandlers() {
   EditAuxDownloadLocation->OnChange = TNotifyEvent(this, &F::EditAuxDownloadLocationChange);
   CheckBoxAddDownloadFileDate->OnClick = TNotifyEvent(this, &F::CheckBoxAddDownloadFileDateClick);
   CheckBoxAddDownloadFileVersion->OnClick = TNotifyEvent(this, &F::CheckBoxAddDownloadFileVersionClick);
-  CheckBoxDownloadAllUpdateFilesToAuxDir->OnClick =
-      TNotifyEvent(this, &F::CheckBoxDownloadAllUpdateFilesToAuxDirClick);
+  CheckBoxDownloadAllUpdateFilesToAuxDir->OnClick = TNotifyEvent(this, &F::CheckBoxDownloadAllUpdateFilesToAuxDirClick);
   ButtonBrowseCustomBrowser->OnClick = TNotifyEvent(this, &F::ButtonBrowseCustomBrowserClick);
   ButtonBrowseCustomDownloader->OnClick = TNotifyEvent(this, &F::ButtonBrowseCustomDownloaderClick);
   SpeedButtonAuxDownloadLocation->OnClick = TNotifyEvent(this, &F::SpeedButtonAuxDownloadLocationClick);

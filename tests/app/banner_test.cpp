@@ -23,12 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The glyph files, each a plain square of its own colour, and the animations, each of its own width.
+// clang-format off
 const std::vector<std::pair<std::string, TColor>> GlyphColors = {
     {"ButtonGo1.bmp", TColor(0x00C000)},      {"ButtonInstall1.bmp", TColor(0xC00000)},
     {"ButtonInstallNew1.bmp", TColor(0x00C0C0)}, {"ButtonCancel1.bmp", TColor(0x0000C0)},
     {"ButtonExit1.bmp", TColor(0x808080)}};
 const std::vector<std::pair<std::string, int>> AnimationWidths = {
     {"AniChecking1.gif", 11}, {"AniInstalling1.gif", 22}, {"Blank.gif", 33}};
+// clang-format on
 
 enum State { UpToDate, Needs, VersionBusy, UpdateBusy, Undetermined, NotInstalled, Hidden, BusyUndetermined };
 
@@ -67,8 +69,8 @@ class Banner : public AppTest {
     e->SetVisible(state != Hidden);
     e->SetNotInstalled(state == NotInstalled);
     e->SetLastDownloadType(state == VersionBusy ? 1 : state == UpdateBusy ? 0 : 2);
-    e->SetStatusCode(state == VersionBusy  ? KxUpdateEntry::StatusRetrievingVersion
-                     : state == UpdateBusy ? KxUpdateEntry::StatusRetrievingUpdate
+    e->SetStatusCode(state == VersionBusy        ? KxUpdateEntry::StatusRetrievingVersion
+                     : state == UpdateBusy       ? KxUpdateEntry::StatusRetrievingUpdate
                      : state == BusyUndetermined ? 4
                                                  : KxUpdateEntry::StatusGotVersion);
     e->SetResultCode(state == Needs || state == UpdateBusy                ? KxUpdateEntry::ResultNeedsUpdate
@@ -111,6 +113,7 @@ struct BannerCase {
 
 TEST_F(Banner, CountersGiveModeKindFilesAndTexts) {
   const std::string keep = "status before";
+  // clang-format off
   const std::vector<BannerCase> cases = {
       {{Needs}, false, 2, 4, "UPDATE NOW", "ButtonInstall1.bmp", "Blank.gif", "Ready to download updates.",
        "Ready to download and install updates.", "There is 1 package that needs to be updated..", true, false},
@@ -152,6 +155,7 @@ TEST_F(Banner, CountersGiveModeKindFilesAndTexts) {
        "There are 2 packages that are ready to be installed..\r\n (right-click entryand choose from options).", false,
        false},
   };
+  // clang-format on
   CodedAnimations();
   BootWith(3);
   for (std::size_t c = 0; c < cases.size(); ++c) {

@@ -34,8 +34,9 @@ class Options : public AppTest {
 };
 
 TEST_F(Options, ApplyOptionsDoesNothingBeforeLoadingOrWithoutAManager) {
-  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\n"
-                       "EditCustomApp_Browser=/opt/browser\nRadioGroupHowToHandleUpgrades=2\n");
+  WriteFile(settings_,
+            "[Information]\nFile Identification=loVantir\n[Settings]\n"
+            "EditCustomApp_Browser=/opt/browser\nRadioGroupHowToHandleUpgrades=2\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
   EXPECT_EQ(W()->Manager->GetCustomBrowser(), "/opt/browser") << "the load pushes what it read";
   EXPECT_EQ(W()->Manager->GetUpdateMethod(), 2);
@@ -191,9 +192,8 @@ TEST_F(Options, CloseToTrayFollowsTheBoxUnlessTheCommandLineSaysCloseExits) {
     bool ticked;
     bool minimizeToTray;
   };
-  for (const Case& c : std::vector<Case>{{{"-nocheck"}, true, true},
-                                         {{"-nocheck"}, false, false},
-                                         {{"-nocheck", "-closexits"}, true, false}}) {
+  for (const Case& c : std::vector<Case>{
+           {{"-nocheck"}, true, true}, {{"-nocheck"}, false, false}, {{"-nocheck", "-closexits"}, true, false}}) {
     SCOPED_TRACE(c.arguments.size() == 2 ? "-closexits" : c.ticked ? "ticked" : "unticked");
     ASSERT_TRUE(Boot(c.arguments));
     O()->CheckBoxCloseToTray->SetChecked(!c.ticked);
@@ -209,8 +209,9 @@ TEST_F(Options, CloseToTrayFollowsTheBoxUnlessTheCommandLineSaysCloseExits) {
 }
 
 TEST_F(Options, TheDebugAndDownloadAllBoxesStayHidden) {
-  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\n"
-                       "CheckBoxDownloadAllUpdateFilesToAuxDir=1\n");
+  WriteFile(settings_,
+            "[Information]\nFile Identification=loVantir\n[Settings]\n"
+            "CheckBoxDownloadAllUpdateFilesToAuxDir=1\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
   O()->Show();
   for (TTabSheet* page : {O()->PageSheetProgramOptions, O()->TabSheetDownloadOptions}) {

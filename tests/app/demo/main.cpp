@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root + "/prog");
   // The banner's pictures lie beside the program in the build folder, one level above this demo.
   std::error_code error;
-  const auto shipped = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "Animations";
+  const auto shipped =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "Animations";
   if (!error && std::filesystem::is_directory(shipped))
     std::filesystem::copy(shipped, root + "/prog/Animations", std::filesystem::copy_options::recursive, error);
   const bool up = TrovixBoot(root + "/prog/", {"-nocheck", "-scandir=" + root + "/pkgs"});
