@@ -173,7 +173,11 @@ void TOptionsForm::BuildPages() {
 
   PageSheetHistoryLog = page("PageSheetHistoryLog", "Network Log");
   RichEditHistoryLog = Place<TRichEdit>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);
+  RichEditHistoryLog->SetAlign(alClient);
+  RichEditHistoryLog->SetPlainText(true);
   RichEditHistoryLog->SetReadOnly(true);
+  RichEditHistoryLog->SetScrollBars(ssVertical);
+  RichEditHistoryLog->SetColor(clInfoBk);
   PageControlOptions->SetActivePage(PageSheetProgramOptions);
   for (TSpeedButtonNew* button :
        {ButtonBrowseCustomBrowser, ButtonBrowseCustomDownloader, SpeedButtonAuxDownloadLocation})

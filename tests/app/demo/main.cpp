@@ -1,9 +1,10 @@
 // The updater's two windows on a few sample packages, for looking at them: with --screenshot PATH it starts the
 // program's own start-up on a temporary program folder, saves a picture of the main window to PATH and one
-// of the options dialog to PATH with "-options" before ".png", and ends.
+// of the options dialog to PATH with "-options" before ".png", one of its network log with "-log", and ends.
 // With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
-// own ARGS instead (scripts/run's demo without a display), waits until no package is being checked or updated,
-// saves the main window to PATH and prints one "label: status" line per package.
+// own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
+// checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
+// PATH and prints one "label: status" line per package.
 #include <unistd.h>
 
 #include <chrono>
@@ -151,7 +152,16 @@ int main(int argc, char** argv) {
     OptionsForm->Show();
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(OptionsForm->Handle(), second.c_str()) && saved;
-    std::printf("%s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str());
+    // The network log with an ordinary line and a failure, beside PATH with "-log".
+    std::string third = screenshot;
+    third.insert(third.size() > 4 ? third.size() - 4 : third.size(), "-log");
+    MainForm->AddNetworkLogLine("Retrieved version file for Editor", 0);
+    MainForm->AddNetworkLogLine("Error retrieving version file for Viewer: connection refused", 1);
+    MainForm->AddNetworkLogLine("Retrieved version file for Viewer", 0);
+    OptionsForm->PageControlOptions->SetActivePage(OptionsForm->PageSheetHistoryLog);
+    Settle();
+    saved = platform_detail::platform_qt::SaveWindowImage(OptionsForm->Handle(), third.c_str()) && saved;
+    std::printf("%s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(), third.c_str());
     status = saved ? 0 : 1;
     MainForm->CloseImmediately();
   }
