@@ -25,10 +25,10 @@ class Options : public AppTest {
     for (int i = 0; i < list->Count(); ++i) lines.push_back(list->Strings(i));
     return lines;
   }
-  // The engine's entries as they stand: a rescan makes new ones.
-  std::vector<const KxUpdateEntry*> Entries() const {
-    std::vector<const KxUpdateEntry*> entries;
-    for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) entries.push_back(W()->Manager->GetEntry(i));
+  // The engine's entries as they stand, by their never reused ids: a rescan makes new ones.
+  std::vector<uint64_t> Entries() const {
+    std::vector<uint64_t> entries;
+    for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) entries.push_back(W()->Manager->GetEntry(i)->GetId());
     return entries;
   }
 };
@@ -159,14 +159,17 @@ TEST_F(Options, TheMainWindowTakesDropsAsWell) {
 }
 
 TEST_F(Options, ClosingRescansOnceAfterAnEditAndOnTheFirstClosing) {
+  Package(programFolder_ + "p/p.trovu", "P");
   ASSERT_TRUE(Boot({"-nocheck"}));
   ASSERT_TRUE(W()->UpdateFilesEdited) << "the load leaves the mark set";
   // The first closing after start rescans.
-  std::vector<const KxUpdateEntry*> before = Entries();
+  std::vector<uint64_t> before = Entries();
+  ASSERT_EQ(before.size(), 1u);
   O()->Show();
   O()->Close();
   EXPECT_FALSE(W()->UpdateFilesEdited);
   EXPECT_FALSE(O()->Visible());
+  EXPECT_NE(Entries(), before) << "the first closing rescans";
 
   // Edits while the dialog is open do not rescan; its closing does, once; a later closing does not.
   Package(dir_ / "extra/e.trovu", "Extra");
@@ -174,7 +177,7 @@ TEST_F(Options, ClosingRescansOnceAfterAnEditAndOnTheFirstClosing) {
   O()->RichEditUpdaterFiles->Lines()->Add(dir_ / "extra");
   O()->RichEditUpdaterFiles->Lines()->Add("-" + std::string(dir_ / "nowhere"));
   EXPECT_TRUE(W()->UpdateFilesEdited);
-  EXPECT_EQ(Labels().count("Extra"), 0u);
+  EXPECT_EQ(Labels().count("Extra"), 0u) << "typing does not rescan";
   O()->Close();
   EXPECT_FALSE(W()->UpdateFilesEdited);
   EXPECT_EQ(Labels().count("Extra"), 1u);
