@@ -78,6 +78,8 @@ int RunProgramFolder(const std::string& folder, const char* screenshot, const st
   // While the packages are being checked the banner animates: pictured beside PATH with "-checking".
   MainForm->UpdateBanner();
   if (MainForm->BannerAnimationKind == 1) {
+    // The engine holds still meanwhile, so the picture shows the checking banner, not the settled one.
+    MainForm->StopTimers();
     for (int i = 0; i < 10; ++i) {
       Application->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -85,6 +87,7 @@ int RunProgramFolder(const std::string& folder, const char* screenshot, const st
     std::string checking = screenshot;
     checking.insert(checking.size() > 4 ? checking.size() - 4 : checking.size(), "-checking");
     platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), checking.c_str());
+    MainForm->StartTimers();
   }
   bool settled = WaitSettled();
   if (!MainForm) return 1;
