@@ -1,6 +1,8 @@
 #include "platform/qt/NamedObjectLock.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +15,7 @@ namespace platform_detail::ipc {
 namespace {
 
 // Object names become file names: letters, digits, '.', '_' and '-' stay, everything else is %XX.
-// A system file name holds at most 255 bytes; the prefix "sem.trovix.<uid>.<kind>." takes at most 30.
+// A system file name holds at most 255 bytes; the prefix "sem.trovix.<uid>.<folder tag>.<kind>." takes at most 47.
 constexpr std::size_t kMaxEscapedName = 200;
 
 std::string Escape(const char* name) {
@@ -33,6 +35,20 @@ std::string Escape(const char* name) {
   return out;
 }
 
+// The runtime folder's fingerprint in 16 hexadecimal digits (64-bit FNV-1a). Named objects belong to one runtime
+// folder, like the window sockets and the lock files beside them: two sessions of one user, or two test runs
+// with folders of their own, must not meet in one system object whose lock files they do not share.
+std::string FolderTag(const std::string& dir) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : dir) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char out[17];
+  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
 
@@ -49,7 +65,7 @@ bool ObjectLock::Open(ObjectKind kind, const char* name) {
   const std::string dir = RuntimeDir();
   if (dir.empty()) return platform_detail::kernel::Fail(ERROR_ACCESS_DENIED);
   const char* kindName = kind == ObjectKind::Mapping ? "map" : "sem";
-  systemName_ = "/trovix." + std::to_string(::getuid()) + "." + kindName + "." + escaped;
+  systemName_ = "/trovix." + std::to_string(::getuid()) + "." + FolderTag(dir) + "." + kindName + "." + escaped;
   const std::string path = dir + "/" + kindName + "." + escaped + ".lock";
   fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));

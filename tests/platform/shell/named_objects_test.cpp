@@ -93,6 +93,46 @@ TEST_F(NamedObjects, ANameLivesWhileAHandleIsOpen) {
   CloseHandle(opened);
 }
 
+TEST_F(NamedObjects, AnotherRuntimeFolderHasNamesOfItsOwn) {
+  const std::string name = UniqueName("folder");
+  HANDLE here = NewMapping(name);
+  ASSERT_NE(here, nullptr);
+  auto* view = static_cast<char*>(MapViewOfFile(here, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  std::strcpy(view, "first folder");
+  // A second session (or a second test run) with a runtime folder of its own makes the same name.
+  TempDir other;
+  HANDLE there = nullptr;
+  {
+    EnvScope env;
+    env.Set("XDG_RUNTIME_DIR", other.path());
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+    there = NewMapping(name);
+    ASSERT_NE(there, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "the name is free in the other folder";
+    auto* theirs = static_cast<char*>(MapViewOfFile(there, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_STREQ(theirs, "");
+    std::strcpy(theirs, "second folder");
+    UnmapViewOfFile(theirs);
+  }
+  // Back in the first folder the name still leads to the first object.
+  HANDLE opened = OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str());
+  ASSERT_NE(opened, nullptr);
+  auto* seen = static_cast<const char*>(MapViewOfFile(opened, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_STREQ(seen, "first folder");
+  UnmapViewOfFile(seen);
+  UnmapViewOfFile(view);
+  CloseHandle(opened);
+  CloseHandle(here);
+  {
+    EnvScope env;
+    env.Set("XDG_RUNTIME_DIR", other.path());
+    CloseHandle(there);
+  }
+}
+
 TEST_F(NamedObjects, ClosingTheLastHandleRemovesTheName) {
   const std::string name = UniqueName("gone");
   HANDLE mapping = NewMapping(name);
