@@ -216,6 +216,10 @@ void TGsCustomGridControl::SetRowCount(int Value) {
 
 int TGsCustomGridControl::GetFixedWidth() const { return columns_->FixedWidth(); }
 
+void TGsCustomGridControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* /*Root*/) {
+  for (TGsCustomColumn* column : columns_->Items()) Proc(column);
+}
+
 // ---- Cells by name ------------------------------------------------------------------------------------------
 
 TGsCustomColumn* TGsCustomGridControl::GetColumnByName(const String& Name) const { return columns_->GetColumn(Name); }

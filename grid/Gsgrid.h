@@ -247,6 +247,8 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   void RedrawBorder();
   void RecreateStyleDisplay();
   int GetFixedWidth() const;
+  // The columns are streamed as the grid's children.
+  void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
   // ---- Data questions (TGsGrid answers them; here: no rows) ----
   virtual void CellsScrolled(int Count);
