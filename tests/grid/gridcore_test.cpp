@@ -71,6 +71,7 @@ class TRowsGrid : public TGsCustomGridControl {
   void SetTop(int ARow) { topRow_ = ARow; }
   void SetLastPainted(int ARow) { lastPaintedRow_ = ARow; }
   void SetEditing() { gridState_ << gtEdit; }
+  void SetInputSelectedForTest() { inputSelected_ = true; }
   void OpenThemeAtCreation() { CreateWnd(); }
 
   std::vector<Row> rows;
@@ -169,6 +170,23 @@ TEST_F(GridCore, SettersKeepTheirRules) {
   grid_->SetRowCount(2);
   grid_->SetRowCount(1);
   EXPECT_EQ(grid_->rows[0].height, 21) << "the first row stays; the last went";
+
+  // Slides close an open edit and take the selection out of the input row.
+  grid_->SetInputSelectedForTest();
+  grid_->steps.clear();
+  grid_->SetGridStyle(gsSlides);
+  EXPECT_EQ(grid_->steps.front(), "EndEditing");
+  EXPECT_FALSE(grid_->InputSelected());
+  grid_->steps.clear();
+  grid_->SetGridStyle(gsSlides);
+  EXPECT_TRUE(grid_->steps.empty()) << "the same style changes nothing";
+  grid_->SetGridStyle(gsReport);
+
+  // The caption's repaint covers the body out to the client edge.
+  Pump();
+  ClearPending();
+  grid_->SetCaption("No packages");
+  EXPECT_EQ(Pending(), Rect(0, 18, 300, 200));
 
   grid_->SetHideScrollBar(false);
   EXPECT_FALSE(grid_->VertScrollBar()->AutoHide());
@@ -588,6 +606,19 @@ TEST_F(GridCore, SortingRemembersTheColumnAndRaisesOnSortColumn) {
   first->SetOptions(first->Options() - TColumnOptions{coCanSort});
   grid_->SortColumn(first, true);
   EXPECT_EQ(grid_->SortedColumn(), second) << "a column that cannot sort is not sorted";
+  // Marking a column sorted sorts it; the sorted column unmarked is forgotten.
+  sorted.clear();
+  first->SetOptions(first->Options() + TColumnOptions{coCanSort});
+  first->SetSorted(true);
+  EXPECT_EQ(grid_->SortedColumn(), first);
+  second->SetSorted(true);
+  EXPECT_EQ(grid_->SortedColumn(), second);
+  EXPECT_EQ(sorted, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}}));
+  second->SetSorted(false);
+  EXPECT_EQ(grid_->SortedColumn(), nullptr);
+  grid_->Resort();
+  EXPECT_EQ(sorted.size(), 2u) << "nothing to resort";
+
   EXPECT_TRUE(grid_->CanMoveRow(0, 1));
   grid_->OnRowMove = [](TObject*, int, int, bool& Accept) { Accept = false; };
   EXPECT_FALSE(grid_->CanMoveRow(0, 1));
