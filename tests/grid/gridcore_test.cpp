@@ -624,6 +624,26 @@ TEST_F(GridCore, SortingRemembersTheColumnAndRaisesOnSortColumn) {
   EXPECT_FALSE(grid_->CanMoveRow(0, 1));
 }
 
+TEST_F(GridCore, OfficeHeaderStylesFrameTheBorderInTheSchemesColour) {
+  MakeGrid({60});
+  grid_->SetBorderStyle(bsSingle);
+  Pump();
+  const COLORREF scheme = static_cast<COLORREF>(ColorToRGB(Gsthemessupport::SchemeColor(Gsthemessupport::seBorder)));
+  auto edge = [&] {
+    HDC dc = GetWindowDC(grid_->Handle());
+    const COLORREF c = GetPixel(dc, 0, 40);
+    ReleaseDC(grid_->Handle(), dc);
+    return c;
+  };
+  ASSERT_NE(edge(), scheme);
+  for (THeaderStyle style : {hsOffice2007, hsOffice2010}) {
+    grid_->SetHeaderStyle(hsAuto);
+    Pump();
+    grid_->SetHeaderStyle(style);
+    EXPECT_EQ(edge(), scheme) << style;
+  }
+}
+
 // ---- Theme ------------------------------------------------------------------------------------------------------
 
 HTHEME closedTheme = nullptr;
