@@ -15,7 +15,8 @@ TGsCustomGridControl::TGsCustomGridControl(TComponent* AOwner) : Gsscrollcontrol
   SetTabStop(true);
   SetWidth(250);
   SetHeight(150);
-  // The collection finds this grid on its owner and hooks the column-update event.
+  // The collection finds this grid on its owner and hooks the column-update event. Called from here,
+  // GetColumnsClass is this class's own: a descendant's collection class cannot be reached yet.
   columns_ = GetColumnsClass();
   columns_->OnColumnChange = TColumnChangeEvent(this, &TGsCustomGridControl::DoColumnChange);
   columns_->OnRepaint = TColumnsChangeEvent(this, &TGsCustomGridControl::DoColumnsRepaint);
@@ -226,16 +227,12 @@ TGsCustomColumn* TGsCustomGridControl::GetColumnByName(const String& Name) const
 
 TPoint TGsCustomGridControl::GetCellByVariant(const Variant& ACol, const Variant& ARow) {
   // Both indexes fail with the grid's class and component name, so a message names the grid at fault.
-  auto fail = [this](const char* Message, const Variant& Value) {
-    throw Exception(Format(Message, VarToStr(Value), ClassName(), Name()));
-  };
-  auto toInteger = [&](const Variant& Value, const char* Message) {
+  auto toInteger = [this](const Variant& Value, const char* Message) {
     try {
       return Value.AsInteger();
     } catch (const EConvertError&) {
-      fail(Message, Value);
+      throw Exception(Format(Message, VarToStr(Value), ClassName(), Name()));
     }
-    return 0;
   };
   static const char* const kRowError = "Invalid Rowname '%s' for '%s:%s'.";
   static const char* const kColumnError = "Invalid Columnname '%s' for '%s:%s'.";

@@ -70,7 +70,7 @@ void TGsCustomGridControl::RefreshIndicator(int ARow) {
   r.top -= gridSpace_[lpTop];
   r.bottom += gridSpace_[lpBottom];
   r.left = 0;
-  r.right = 12;
+  r.right = GetIndicatorRect().right;
   InvalidateArea(r);
 }
 
