@@ -18,6 +18,14 @@ void ClearRowFlags(TGsCustomGridControl& Grid, int FromRow, int ToRow) {
   for (int r = std::max(FromRow, 0); r <= ToRow; ++r) SetRowFlag(Grid, r, false);
 }
 
+// The first row from FromRow on that is visible and may take the selection; RowCount when there is none.
+int NextSelectableRow(TGsCustomGridControl& Grid, int FromRow, int ACol) {
+  const int count = Grid.GetRowCount();
+  int row = std::max(FromRow, 0);
+  while (row < count && !(Grid.GetRowVisible(row) && Grid.CanSelectCell(ACol, row))) ++row;
+  return row;
+}
+
 bool ColumnAutoEdit(const TGsColumns* Columns, int ACol) {
   return Columns->Exists(ACol) && (*Columns)[ACol]->AutoEdit();
 }
@@ -172,8 +180,13 @@ void TGsCustomGridControl::MoveSelectionUp(TShiftState Shift) {
 void TGsCustomGridControl::MoveSelectionDown(TShiftState Shift, bool LeaveAtEnd, bool WrapAtEnd) {
   if (GetRowCount() == 0) return;
   if (inputSelected_) {
+    // The input row lies above the body, so leaving it downward enters the body at its first row (the row that
+    // was selected before may lie anywhere below).
     SetInputSelected(false);
-    MoveByRow(true, Shift);
+    const int row = NextSelectableRow(*this, firstVisibleRow_, selectedColumn_);
+    if (row >= GetRowCount()) return;
+    SelectCell(selectedColumn_, row, Shift, true, ColumnAutoEdit(columns_, selectedColumn_));
+    ScrollToRow(row);
     return;
   }
   if (selectedRow_ < 0) return;
@@ -188,8 +201,7 @@ void TGsCustomGridControl::MoveSelectionDown(TShiftState Shift, bool LeaveAtEnd,
 void TGsCustomGridControl::MoveByRow(bool Down, TShiftState Shift) {
   const int count = GetRowCount();
   if (Down) {
-    int row = selectedRow_ + 1;
-    while (row < count && !(GetRowVisible(row) && CanSelectCell(selectedColumn_, row))) ++row;
+    const int row = NextSelectableRow(*this, selectedRow_ + 1, selectedColumn_);
     if (row >= count) return;
     SelectCell(selectedColumn_, row, Shift, true, ColumnAutoEdit(columns_, selectedColumn_));
     if (row >= LastRowInView()) ScrollToRow(row);
