@@ -430,7 +430,7 @@ void TGsCustomGridControl::SetSelected(int /*ARow*/, bool /*Value*/) {}
 
 void TGsCustomGridControl::SetSelectedRow(int ARow) {
   if (GetRowCount() == 0 || ARow < -1 || ARow > GetRowCount() - 1) return;
-  inputSelected_ = false;
+  SetInputSelected(false);
   SelectCell(selectedColumn_, ARow, {}, true, false);
 }
 

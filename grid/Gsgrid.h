@@ -371,6 +371,9 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   void ScrollToRow(int ARow);
   void ScrollToColumn(TGsCustomColumn* Column);
   void ScrollRows(int OldTop, int NewTop);
+  // A column move by key to Target, and the wrap of Tab to Target's column; OnSelectionMove may change both.
+  void MoveToColumn(TGsCustomColumn* Target, TMoveSelectionKey Key);
+  void WrapToColumn(TGsCustomColumn* Target, TMoveSelectionKey Key);
 
   // ---- Editing and the input row (Gsgrid_edit.cpp) ----
   virtual void EditCell(int ACol, int ARow, const String& Value);

@@ -20,7 +20,19 @@ void TGsCustomGridControl::InputColumn(TGsCustomColumn* Column, const String& Va
 
 void TGsCustomGridControl::AddRowFromInput() {}
 
-void TGsCustomGridControl::SetInputSelected(bool Value) { (void)Value;}
+void TGsCustomGridControl::SetInputSelected(bool Value) {
+  if (Value == inputSelected_) return;
+  inputSelected_ = Value;
+  // The input row takes the highlight from the selected row, which stays the selected row.
+  if (Value) {
+    if (RowExist(selectedRow_)) SetSelected(selectedRow_, false);
+  } else {
+    EndEditing();
+  }
+  RefreshArea(gaInput);
+  RefreshArea(gaIndicator);
+  RefreshSelectedCells();
+}
 
 void TGsCustomGridControl::DoEnter() {}
 
