@@ -7,6 +7,15 @@
 
 namespace {
 
+// The painting code's hooks, called here as the painting code calls them.
+class TExposedGrid : public TGsGrid {
+ public:
+  using TGsGrid::TGsGrid;
+  using TGsGrid::DrawCellData;
+  using TGsGrid::IsCellEmpty;
+  using TGsGrid::SetDisplayParams;
+};
+
 class GridData : public FormTest {
  protected:
   // A shown 300 x 200 grid with a header and no columns.
@@ -297,6 +306,84 @@ TEST_F(GridData, FooterFormulasOverAllAndVisibleRows) {
   EXPECT_EQ(texts->Footer()->Caption(), "0");
 }
 
+TEST_F(GridData, CellValuesReachTheTextAndTheDisplayByColumnType) {
+  auto* grid = Add<TExposedGrid>(Rect(0, 0, 300, 200));
+  grid_ = grid;
+  AddColumn<TGsTextColumn>();
+  auto* number = AddColumn<TGsNumberColumn>();
+  auto* check = AddColumn<TGsCheckBoxColumn>();
+  auto* counter = AddColumn<TGsIncrementColumn>();
+  grid->AddRow(3);
+  grid->SetCells(0, 2, "abc");
+  grid->SetCells(1, 2, "2.5");
+  grid->SetCells(2, 2, "True");
+  TCellInfo text, value, flag, index;
+  grid->GetCellInfo(0, 2, text);
+  grid->GetCellInfo(1, 2, value);
+  grid->GetCellInfo(2, 2, flag);
+  grid->GetCellInfo(3, 2, index);
+  EXPECT_EQ(text.AsString, "abc");
+  EXPECT_DOUBLE_EQ(value.AsFloat, 2.5);
+  EXPECT_EQ(value.AsString, "") << "only the column type's member is filled";
+  EXPECT_TRUE(flag.AsBoolean);
+  EXPECT_EQ(index.AsInteger, 2) << "the increment column gets the row index itself";
+  EXPECT_EQ(grid->GetDrawText(3, 2), "3");
+  EXPECT_EQ(grid->GetDrawText(1, 2), FloatToStr(2.5));
+
+  EXPECT_TRUE(grid->DrawCellData(1, 2, {}));
+  EXPECT_DOUBLE_EQ(number->Display()->AsFloat, 2.5);
+  EXPECT_TRUE(grid->DrawCellData(2, 2, {}));
+  EXPECT_TRUE(check->Display()->AsBoolean);
+  EXPECT_TRUE(grid->DrawCellData(3, 1, {}));
+  EXPECT_EQ(counter->Display()->AsInteger, 1);
+}
+
+TEST_F(GridData, CellFormattingColourHintAndEmptiness) {
+  auto* grid = Add<TExposedGrid>(Rect(0, 0, 300, 200));
+  grid_ = grid;
+  TGsCustomColumn* column = AddColumn<TGsTextColumn>();
+  column->SetColor(clYellow);
+  grid->AddRow(1);
+  TCell* cell = grid->GetCell(0, 0);
+  cell->SetTextColor(clRed);
+  cell->SetFontStyle(TFontStyles{fsItalic});
+  cell->SetColor(clLime);
+  cell->SetHint("h");
+  TFont* font = grid->Canvas()->Font();
+
+  font->SetColor(clWhite);
+  grid->ApplyCellFormating(0, 0, "", {});
+  EXPECT_EQ(font->Color(), clRed) << "an unselected cell has its own text colour";
+  EXPECT_EQ(font->Style(), TFontStyles{fsItalic});
+  font->SetColor(clWhite);
+  grid->ApplyCellFormating(0, 0, "", {csSelected, csBoldTextSelection});
+  EXPECT_EQ(font->Color(), clWhite) << "a selected cell keeps the highlight text colour";
+  EXPECT_EQ(font->Style(), (TFontStyles{fsItalic, fsBold}));
+  grid->OnCellFormating = [&](TObject*, int ACol, int ARow, TColor& TextColor, TFontStyles& FontStyle,
+                              TCellState CellState) {
+    EXPECT_EQ(ACol + ARow, 0);
+    EXPECT_TRUE(CellState.Contains(csSelected));
+    TextColor = clBlue;
+    FontStyle = {};
+  };
+  grid->ApplyCellFormating(0, 0, "", {csSelected});
+  EXPECT_EQ(font->Color(), clBlue);
+  EXPECT_EQ(font->Style(), TFontStyles{});
+
+  EXPECT_EQ(grid->GetCellColor(0, 0), clLime);
+  column->SetParentCellColor(true);
+  EXPECT_EQ(grid->GetCellColor(0, 0), clYellow) << "the column's colour";
+
+  String hint;
+  grid->OnCellHint = [](TObject*, int, int, String& Value) { Value += "!"; };
+  grid->GetCellHint(0, 0, hint);
+  EXPECT_EQ(hint, "h!");
+
+  EXPECT_FALSE(grid->IsCellEmpty(0, 0));
+  cell->SetEmpty(true);
+  EXPECT_TRUE(grid->IsCellEmpty(0, 0));
+}
+
 TEST_F(GridData, ALowerStartRowCountDeletesFromTheTop) {
   MakeTextGrid({});
   grid_->SetStartRowCount(5);
@@ -538,15 +625,8 @@ TEST_F(GridTree, DeleteChildRowTakesTheIndexedDirectChild) {
   EXPECT_FALSE(grid_->HasChildren(0));
 }
 
-// The display's parameters are set by the painting code; the test sets them as it does.
-class TTreeGrid : public TGsGrid {
- public:
-  using TGsGrid::TGsGrid;
-  using TGsGrid::SetDisplayParams;
-};
-
 TEST_F(GridTree, TheTreeDisplayGetsTheRowsPlaceInTheTree) {
-  auto* grid = Add<TTreeGrid>(Rect(0, 0, 300, 200));
+  auto* grid = Add<TExposedGrid>(Rect(0, 0, 300, 200));
   grid_ = grid;
   auto* tree = AddColumn<TGsTreeColumn>();
   grid_->AddRow(1);
