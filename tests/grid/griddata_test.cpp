@@ -7,6 +7,8 @@
 
 namespace {
 
+COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
+
 // The painting code's hooks, called here as the painting code calls them.
 class TExposedGrid : public TGsGrid {
  public:
@@ -564,6 +566,48 @@ TEST_F(GridTree, DISABLED_RowVisibilityChangesOnlyWhenTheRowReallyShowsOrHides) 
   grid_->SetRowVisible(4, false);
   EXPECT_FALSE(IsRectEmpty(Pending()));
   EXPECT_EQ(grid_->GetVisibleRows(), 5);
+}
+
+// Folding, unfolding, hiding and resizing move the painted rows instead of repainting the body: each row slot
+// below must show the right row's colour once the uncovered strips are painted.
+TEST_F(GridTree, DISABLED_TheRowsBelowMoveWithEveryChangeOfHeight) {
+  MakeTree();
+  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia};
+  for (int r = 0; r < 6; ++r) grid_->GetCell(0, r)->SetColor(colours[r]);
+  const TRect body = grid_->GetBodyRect();
+  // The colour painted in each 16-pixel slot of the body, one letter per slot ("-" for anything else).
+  const auto slots = [&](int Count) {
+    Pump();
+    String seen;
+    for (int k = 0; k < Count; ++k) {
+      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
+      char letter = '-';
+      const char* letters = "RLBYAF";
+      for (int r = 0; r < 6; ++r)
+        if (c == Rgb(colours[r])) letter = letters[r];
+      seen += letter;
+    }
+    return seen;
+  };
+  EXPECT_EQ(slots(7), "RLBYAF-");
+  grid_->SetRowVisible(3, false);
+  EXPECT_EQ(slots(7), "RLBAF--");
+  grid_->SetExpanded(1, false);
+  EXPECT_EQ(slots(7), "RLAF---");
+  grid_->SetExpanded(0, false);
+  EXPECT_EQ(slots(7), "RF-----");
+  grid_->SetExpanded(0, true);
+  EXPECT_EQ(slots(7), "RLAF---");
+  grid_->SetExpanded(1, true);
+  EXPECT_EQ(slots(7), "RLBAF--");
+  grid_->SetRowHeight(1, 32);
+  EXPECT_EQ(slots(7), "RLLBAF-");
+  grid_->SetRowHeight(1, 16);
+  grid_->DeleteRow(2);
+  EXPECT_EQ(slots(7), "RLAF---");
+  grid_->InsertRow(1);
+  grid_->GetCell(0, 1)->SetColor(clYellow);
+  EXPECT_EQ(slots(7), "RYLAF--");
 }
 
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
