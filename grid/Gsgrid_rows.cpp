@@ -210,7 +210,7 @@ void TGsGrid::DeleteRow(int ARow) {
   ShowRow(ARow, size, false);
   // The selection stays on its record when a row above it goes.
   if (ARow < selectedRow_) SetSelectedCell(selectedColumn_, selectedRow_ - 1);
-  if (selectedRow_ >= lastVisibleRow_) {
+  if (selectedRow_ >= 0 && selectedRow_ >= lastVisibleRow_) {
     DoDeselectCell(selectedColumn_, selectedRow_);
     SetSelectedCell(selectedColumn_, lastVisibleRow_);
   }

@@ -119,6 +119,7 @@ void TGsGrid::ClearChildRows(int ARow) {
   if (selectedRow_ > ARow) SetSelectedCell(selectedColumn_, follow(selectedRow_));
   firstVisibleRow_ = GetFirstVisible(0);
   lastVisibleRow_ = GetLastVisible(GetRowCount() - 1);
+  UpdateVertScrollBar();
   Invalidate();
 }
 
@@ -149,7 +150,8 @@ void TGsGrid::SetExpanded(int ARow, bool Value) {
   if (row->Expanded == Value) return;
   row->Expanded = Value;
   RefreshRow(ARow);
-  if (row->ChildCount > 0) {
+  // Under a folded ancestor the children stay hidden; they show when that ancestor unfolds.
+  if (row->ChildCount > 0 && (row->Shown || !Value)) {
     ExpandRows(ARow, row->ChildCount, Value);
     UpdateVertScrollBar();
   }
