@@ -735,6 +735,26 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void DragCanceled() override;
   // The old hover cell's column play is told the mouse left it.
   void MouseLeaveCell();
+  void HeaderMouseMove(TShiftState Shift, int X, int Y);
+  void BodyMouseMove(TShiftState Shift, int X, int Y, TPoint PreviousHover);
+  void BodyMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BodyMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DoubleClickDown(int X, int Y);
+
+  // ---- Dragging and resizing (Gsgrid_drag.cpp); input starts, feeds and ends them ----
+  void StartColumnResize();
+  void MoveColumnResize(int X);
+  void EndColumnResize();
+  void StartColumnMove(int X, int Y);
+  void StartRowResize(int ARow, int Y);
+  void MoveRowResize(int Y);
+  void EndRowResize();
+  // Starts a row move once the mouse went far enough with a row held, or follows one.
+  void MoveRowMove(TShiftState Shift, int X, int Y);
+  void EndRowMove(int X, int Y);
+  void RefreshRowPosition();
+  void HideArrows();
+  void HideDragBox();
 
   // ---- Window messages (Gsgrid_messages.cpp) ----
   void WMKillFocus(TMessage& Message);
@@ -752,6 +772,13 @@ class TGsCustomGrid : public TGsCustomGridControl {
 
   // ---- Hints and search (Gsgrid_hints.cpp) ----
   void HideHint();
+  void ShowCellHint(int ACol, int ARow, const String& Text);
+  void ShowCellTextFitHint(int ACol, int ARow);
+  void ShowColumnHint(int X, int Y, const String& Text);
+  bool IsTextFit(int ACol, int ARow);
+  TGsCustomColumn* GetSearchColumn();
+  bool SearchNext(int ACol, const String& Text, bool FromTop);
+  void DoSearchTimer(TObject* Sender);
 
   bool dragSelectPending_ = false;
   bool secondClick_ = false;

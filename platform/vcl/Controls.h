@@ -547,6 +547,7 @@ class TWinControl : public TControl {
   void WMChar(TWMKey& Message);
   void WMSetFocus(TWMSetFocus& Message);
   void WMKillFocus(TWMKillFocus& Message);
+  void WMActivateApp(TMessage& Message);
   void CNKeyDown(TWMKey& Message);
   void CNChar(TWMKey& Message);
   void CMEnter(TMessage& Message);

@@ -3,6 +3,7 @@
 // properties. Painting is in WinControlPaint.cpp, keys in WinControlKeys.cpp.
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsInternal.h"
@@ -127,8 +128,26 @@ void TWinControl::Dispatch(TMessage& Message) {
       NotifyControls(CM_PARENTBIDIMODECHANGED);
       break;
     case WM_MOUSELEAVE: DefaultHandler(Message); break;
+    case WM_ACTIVATEAPP: WMActivateApp(Message); break;
     default: TControl::Dispatch(Message); break;
   }
+}
+
+// The window system tells top-level windows only that the program gained or lost the user. The controls on
+// them hear it from their parent, so that a control can end a press or a drag whose release will never come.
+// A control with a top-level window of its own has already heard it.
+void TWinControl::WMActivateApp(TMessage& Message) {
+  DefaultHandler(Message);
+  std::vector<TControl*> children;
+  for (int i = 0; i < ControlCount(); ++i) children.push_back(Controls(i));
+  for (TControl* child : children) {
+    auto* window = dynamic_cast<TWinControl*>(child);
+    if (window && window->HandleAllocated() && !(GetWindowLongA(window->Handle(), GWL_STYLE) & WS_CHILD)) continue;
+    TMessage copy = Message;
+    copy.Result = 0;
+    child->WindowProc(copy);
+  }
+  Message.Result = 0;
 }
 
 // ---- Size and position ----
