@@ -754,7 +754,9 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void EndRowMove(int X, int Y);
   void RefreshRowPosition();
   void HideArrows();
-  void HideDragBox();
+  // The drag box's reports, in screen coordinates.
+  void DoDragBoxMove(TObject* Sender, int X, int Y);
+  void DoDragBoxDrop(TObject* Sender, int X, int Y);
 
   // ---- Window messages (Gsgrid_messages.cpp) ----
   void WMKillFocus(TMessage& Message);
@@ -782,7 +784,7 @@ class TGsCustomGrid : public TGsCustomGridControl {
 
   bool dragSelectPending_ = false;
   bool secondClick_ = false;
-  TColumnDragBox* dragBox_ = nullptr;  // child of the grid; created by the dragging code
+  TColumnDragBox* dragBox_ = nullptr;  // child of the grid
   TDragArrow* topArrow_ = nullptr;
   TGsCustomColumn* footerHintColumn_ = nullptr;
   TGsCustomColumn* headerHintColumn_ = nullptr;

@@ -22,4 +22,6 @@ void TGsCustomGrid::RefreshRowPosition() {}
 
 void TGsCustomGrid::HideArrows() {}
 
-void TGsCustomGrid::HideDragBox() {}
+void TGsCustomGrid::DoDragBoxMove(TObject* Sender, int X, int Y) { (void)Sender; (void)X; (void)Y; }
+
+void TGsCustomGrid::DoDragBoxDrop(TObject* Sender, int X, int Y) { (void)Sender; (void)X; (void)Y; }

@@ -4,6 +4,7 @@
 
 #include "controls/Gssharedcommon.h"
 #include "grid/Gsgrid.h"
+#include "grid/Gsgriddrag.h"
 #include "grid/columns/Gscolumndisplay.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -32,6 +33,15 @@ TGsCustomGrid::TGsCustomGrid(TComponent* AOwner) : TGsCustomGridControl(AOwner) 
   Screen->SetCursors(crColumnNoDrag, LoadCursorA(HInstance, "COLUMNNODRAG"));
   Screen->SetCursors(crVertSplit, LoadCursorA(HInstance, "VERTSPLIT"));
   Screen->SetCursors(crIndicatorSelect, LoadCursorA(HInstance, "INDICATORSELECT"));
+  dragBox_ = new TColumnDragBox(this);
+  dragBox_->SetVisible(false);
+  dragBox_->SetParent(this);
+  dragBox_->OnMove = TDragBoxEvent(this, &TGsCustomGrid::DoDragBoxMove);
+  dragBox_->OnDrop = TDragBoxEvent(this, &TGsCustomGrid::DoDragBoxDrop);
+  topArrow_ = new TDragArrow(this);
+  topArrow_->SetVisible(false);
+  bottomArrow_ = new TDragArrow(this);
+  bottomArrow_->SetVisible(false);
   searchTimer_ = new TTimer(this);
   searchTimer_->SetInterval(700);
   searchTimer_->SetEnabled(false);
@@ -40,8 +50,12 @@ TGsCustomGrid::TGsCustomGrid(TComponent* AOwner) : TGsCustomGridControl(AOwner) 
 
 TGsCustomGrid::~TGsCustomGrid() {
   // The collection outlives this layer by a moment; it must not call into it any more.
-  columns_->OnChange = nullptr;
-  columns_->OnRepaint = nullptr;
+  columns_->OnColumnChange = {};
+  columns_->OnChange = {};
+  columns_->OnRepaint = {};
+  delete dragBox_;
+  delete topArrow_;
+  delete bottomArrow_;
 }
 
 // ---- Hit tests ----

@@ -4,10 +4,13 @@
 #include <algorithm>
 
 #include "grid/Gsgrid.h"
+#include "grid/Gsgriddrag.h"
 #include "platform/vcl/Forms.h"
 
 void TGsCustomGrid::CreateWnd() {
   TGsCustomGridControl::CreateWnd();
+  topArrow_->SetArrowKind(akDown);
+  bottomArrow_->SetArrowKind(akUp);
   HorzScrollBar()->SetPageChange(10);
   HorzScrollBar()->SetLineChange(5);
   VertScrollBar()->SetPageChange(10);
@@ -96,8 +99,9 @@ void TGsCustomGrid::WMActivateApp(TMessage& Message) {
       pressedHeaderColumn_ = nullptr;
       RefreshColumn(pressed, gaHeader);
     }
-    HideArrows();
-    HideDragBox();
+    topArrow_->Hide();
+    bottomArrow_->Hide();
+    dragBox_->Hide();
     Screen->SetCursor(crDefault);
   }
   RefreshSelectedCells();
@@ -153,10 +157,11 @@ void TGsCustomGrid::WMVScroll(TMessage& Message) {
 
 // ---- Size ----
 
+// Showing or hiding a scroll bar below sends a size message of its own: each step reads the client size afresh.
 void TGsCustomGrid::WMSize(TMessage& Message) {
   const int clientHeight = ClientHeight();
-  const int clientWidth = ClientWidth();
   if (clientHeight != lastClientHeight_) {
+    const int clientWidth = ClientWidth();
     const int grown = clientHeight - lastClientHeight_;
     if (HandleAllocated()) {
       if (gridStyle_ == gsSlides) {
@@ -198,7 +203,9 @@ void TGsCustomGrid::WMSize(TMessage& Message) {
     lastClientHeight_ = clientHeight;
     UpdateVertScrollBar();
   }
+  const int clientWidth = ClientWidth();
   if (clientWidth != lastClientWidth_) {
+    const int clientHeight = ClientHeight();
     if (HandleAllocated()) {
       RECT r{std::min(lastClientWidth_, clientWidth), 0, std::max(lastClientWidth_, clientWidth), clientHeight};
       if (HorzPos() >= 1) r = RECT{0, 0, clientWidth, clientHeight};
@@ -233,10 +240,12 @@ void TGsCustomGrid::CMFontChanged(TMessage& Message) {
   }
 }
 
+// Assigning the font through the column's setter would count as the column's own font and end its ParentFont, so
+// the first change of the parent's font would be the last one the column follows: it re-takes the grid's font.
 void TGsCustomGrid::CMParentFontChanged(TMessage& Message) {
   TGsCustomGridControl::Dispatch(Message);
   if (!ParentFont()) return;
   for (TGsCustomColumn* column : columns_->Items()) {
-    if (column->ParentFont()) column->SetFont(Font());
+    if (column->ParentFont()) column->SetParentFont(true);
   }
 }

@@ -125,6 +125,24 @@ TEST_F(ApplicationTest, ATimerFiresWhileEnabledAndNeverWithIntervalZero) {
   EXPECT_EQ(a, stopped);
 }
 
+// The window system tells top-level windows only; a control that must end a press when the program loses the
+// user hears it from its form, however deep it sits, and once.
+TEST_F(ApplicationTest, ControlsOnAFormHearTheProgramsActivation) {
+  auto* panel = new TPanel(form);
+  panel->SetBounds(10, 10, 200, 100);
+  panel->SetParent(form);
+  auto* deep = new TRecorder(form, "deep", log, {WM_ACTIVATEAPP});
+  deep->SetBounds(5, 5, 50, 30);
+  deep->SetParent(panel);
+  AddRecorder("near", Rect(220, 10, 280, 40), {WM_ACTIVATEAPP});
+  Pump();
+  log.Clear();
+  SetActiveWindow(nullptr);
+  SetActiveWindow(form->Handle());
+  EXPECT_EQ(log.Only({"deep:WM_", "near:WM_"}), (Strings{"deep:WM_ACTIVATEAPP", "near:WM_ACTIVATEAPP",
+                                                         "deep:WM_ACTIVATEAPP", "near:WM_ACTIVATEAPP"}));
+}
+
 TEST_F(ApplicationTest, ActivationOfTheApplicationIsAnnounced) {
   int activated = 0, deactivated = 0;
   Application->OnActivate = [&](TObject*) { ++activated; };

@@ -1,0 +1,368 @@
+// The grid's input and window messages, driven through the real message path: where a point lies, header
+// clicks and sorting, cursors, the wheel, the keys, the resize that keeps rows and strips right, dialog codes,
+// fonts, and what the program's deactivation ends.
+
+#include <string>
+#include <vector>
+
+#include "grid/Gsgrid.h"
+#include "grid/columns/Gscolumnkinds.h"
+#include "tests/support/gui/FormTest.h"
+
+namespace {
+
+constexpr int kRow = 16;  // the default row height
+
+// The input row's selection, set as the input row's own code sets it.
+class TInputGrid : public TGsGrid {
+ public:
+  using TGsGrid::TGsGrid;
+  void SelectInput(bool Value) { inputSelected_ = Value; }
+};
+
+class GridInput : public FormTest {
+ protected:
+  // A shown grid with text columns of the given widths (captions "A", "B", ...), rows whose first column reads
+  // "r0", "r1", ..., and the window's pending paint done.
+  TGsGrid* MakeGrid(std::vector<int> Widths, int Rows, TGridOptions Options = {goHeader},
+                    TRect Bounds = Rect(0, 0, 300, 200)) {
+    grid_ = Add<TInputGrid>(Bounds);
+    grid_->SetBorderStyle(bsNone);
+    grid_->SetOptions(Options);
+    char name = 'A';
+    for (int w : Widths) {
+      TGsCustomColumn* column = grid_->Columns()->Add(TGsColumnClass::Of<TGsTextColumn>(), String(1, name++));
+      column->SetWidth(w);
+    }
+    for (int r = 0; r < Rows; ++r) {
+      grid_->AddRow(1);
+      grid_->SetCells(0, r, "r" + std::to_string(r));
+    }
+    Pump();
+    return grid_;
+  }
+  HWND H() { return grid_->Handle(); }
+  void Click(int X, int Y) {
+    input::Click(H(), POINT{X, Y});
+    Pump();
+  }
+  void MoveTo(int X, int Y) {
+    input::MouseMove(H(), POINT{X, Y});
+    Pump();
+  }
+  void Key(int VirtualKey, const char* Text = nullptr) {
+    input::Key(VirtualKey, Text);
+    Pump();
+  }
+  int BodyTop() { return grid_->GetBodyRect().top; }
+  // The middle of a row in the body.
+  int RowY(int ARow) { return grid_->GetRowTop(ARow) + kRow / 2; }
+  std::vector<String> FirstColumn() {
+    std::vector<String> texts;
+    for (int r = 0; r < grid_->GetRowCount(); ++r) texts.push_back(grid_->GetCells(0, r));
+    return texts;
+  }
+  TRect Pending() {
+    RECT r{};
+    if (!GetUpdateRect(H(), &r, FALSE)) return TRect{0, 0, 0, 0};
+    return r;
+  }
+
+  TGsGrid* grid_ = nullptr;
+};
+
+TEST_F(GridInput, TheAreaOfAPointTakesEachStripWithoutItsLastColumnAndRow) {
+  struct Case {
+    TGridStyle style;
+    TGridOptions options;
+    TPoint p;
+    TGridArea area;
+  };
+  // Columns 100 + 150 in a 300 x 200 client area. With every strip and the indicator: header (12, 0, 262, 20),
+  // input (12, 20, 262, 36), body (12, 36, 262, 184), footer (12, 184, 262, 200).
+  const TGridOptions all{goHeader, goIndicator, goInput, goFooter};
+  const Case cases[] = {
+      {gsReport, all, {50, 5}, gaHeader},        {gsReport, all, {50, 25}, gaInput},
+      {gsReport, all, {50, 100}, gaBody},        {gsReport, all, {50, 190}, gaFooter},
+      {gsReport, all, {5, 100}, gaIndicator},    {gsReport, all, {280, 100}, gaNone},
+      {gsReport, all, {50, 19}, gaNone},         {gsReport, all, {261, 100}, gaNone},
+      {gsReport, all, {260, 183}, gaNone},       {gsReport, all, {260, 182}, gaBody},
+      {gsReport, {goHeader}, {50, 5}, gaHeader}, {gsReport, {goInput}, {50, 5}, gaInput},
+      {gsReport, {}, {50, 5}, gaBody},           {gsReport, {goHeader}, {5, 100}, gaBody},
+      {gsSlides, all, {50, 5}, gaHeader},        {gsSlides, all, {50, 190}, gaBody},
+      {gsSlides, all, {290, 100}, gaBody},
+  };
+  MakeGrid({100, 150}, 3);
+  grid_->SetHeaderSize(20);
+  grid_->SetInputSize(10);
+  grid_->SetFooterSize(12);
+  for (const Case& c : cases) {
+    grid_->SetGridStyle(c.style);
+    grid_->SetOptions(c.options);
+    EXPECT_EQ(grid_->GetGridArea(c.p), c.area) << c.p.x << "," << c.p.y << " style " << c.style;
+  }
+}
+
+TEST_F(GridInput, AHeaderClickSortsBySortableColumnsOnly) {
+  struct Step {
+    const char* name;
+    int pressX, releaseX;
+    std::vector<int> headerClicks;
+    int sorted;  // the sorted column, -1 for none
+    TSortKind kind;
+    std::vector<String> rows;
+  };
+  // A 0..80, B 80..160, C 160..240 (C cannot be clicked); rows r0..r2 with B holding z, x, y.
+  const std::vector<String> byA{"r0", "r1", "r2"}, byADesc{"r2", "r1", "r0"}, byBDesc{"r0", "r2", "r1"};
+  const Step steps[] = {
+      {"unsorted A sorts ascending", 40, 40, {0}, 0, skAscending, byA},
+      {"sorted A turns descending", 40, 40, {0}, 0, skDescending, byADesc},
+      {"and ascending again", 40, 40, {0}, 0, skAscending, byA},
+      {"B sorts in its own direction, A is unsorted", 120, 120, {1}, 1, skDescending, byBDesc},
+      {"a release over another column only clicks", 40, 120, {0}, 1, skDescending, byBDesc},
+      {"a column that cannot be clicked neither clicks nor sorts", 200, 200, {}, 1, skDescending, byBDesc},
+      {"right of the last column nothing is pressed", 280, 280, {}, 1, skDescending, byBDesc},
+  };
+  MakeGrid({80, 80, 80}, 3);
+  grid_->SetCells(1, 0, "z");
+  grid_->SetCells(1, 1, "x");
+  grid_->SetCells(1, 2, "y");
+  TGsCustomColumn* b = grid_->Columns()->GetItem(1);
+  b->SetSortKind(skDescending);
+  TGsCustomColumn* c = grid_->Columns()->GetItem(2);
+  c->SetOptions(c->Options() - TColumnOptions{coCanClick});
+  std::vector<int> clicks;
+  grid_->OnHeaderClick = [&](TObject*, int ACol) { clicks.push_back(ACol); };
+  for (const Step& s : steps) {
+    clicks.clear();
+    input::MouseDown(H(), POINT{s.pressX, 9}, VK_LBUTTON);
+    Pump();
+    if (s.headerClicks.empty()) {
+      EXPECT_EQ(grid_->DragColumn(), nullptr) << s.name;
+    }
+    input::MouseUp(H(), POINT{s.releaseX, 9}, VK_LBUTTON);
+    Pump();
+    EXPECT_EQ(clicks, s.headerClicks) << s.name;
+    std::vector<int> sorted;
+    for (int i = 0; i < grid_->Columns()->GetCount(); ++i) {
+      if (grid_->Columns()->GetItem(i)->Sorted()) sorted.push_back(i);
+    }
+    EXPECT_EQ(sorted, std::vector<int>{s.sorted}) << s.name;
+    EXPECT_EQ(grid_->Columns()->GetItem(s.sorted)->SortKind(), s.kind) << s.name;
+    EXPECT_EQ(FirstColumn(), s.rows) << s.name;
+    EXPECT_EQ(grid_->DragColumn(), nullptr) << s.name;
+    EXPECT_EQ(grid_->PressedHeaderColumn(), nullptr) << s.name;
+  }
+}
+
+TEST_F(GridInput, TheCursorShowsTheGripsAndTheIndicator) {
+  for (TCursor cursor : {crHorzSplit, crColumnNoDrag, crVertSplit, crIndicatorSelect}) {
+    EXPECT_NE(Screen->Cursors(cursor), Screen->Cursors(crDefault)) << cursor;
+  }
+  MakeGrid({80, 80}, 3, {goHeader, goIndicator, goRowResizing});
+  // With the indicator the columns start at 12: A 12..92, B 92..172.
+  struct Case {
+    const char* name;
+    int x, y;
+    TCursor cursor;
+  };
+  const int top = BodyTop();
+  const Case cases[] = {
+      {"A's right border", 92, 9, crHorzSplit},
+      {"two pixels into B", 94, 9, crHorzSplit},
+      {"three pixels into B", 95, 9, crDefault},
+      {"the middle of A's header", 50, 9, crDefault},
+      {"B's right border, the header's last pixel left out", 170, 9, crHorzSplit},
+      {"the indicator beside row 1", 5, top + kRow + 8, crIndicatorSelect},
+      {"the indicator on row 0's lower border", 5, top + kRow - 1, crVertSplit},
+      {"the indicator below the rows", 5, top + 3 * kRow + 20, crDefault},
+  };
+  for (const Case& c : cases) {
+    MoveTo(c.x, c.y);
+    EXPECT_EQ(grid_->Cursor(), c.cursor) << c.name;
+  }
+}
+
+// Every row walk adds the rows' top and bottom grid lines, so the row grips stay on the drawn borders even
+// when the vertical lines are off.
+TEST_F(GridInput, RowGripsLieOnTheDrawnRowBorders) {
+  MakeGrid({80}, 8, {goHeader, goIndicator, goRowResizing, goGrid});
+  for (TGridLinesStyle style : {lsNormal, lsHorizontalOnly}) {
+    grid_->SetGridLinesStyle(style);
+    for (int r = 0; r < 7; ++r) {
+      const int border = grid_->GetRowTop(r + 1) - 1;
+      EXPECT_EQ(grid_->GetRowSizeGripAtPos(5, border), r) << "style " << style << " row " << r;
+      EXPECT_EQ(grid_->GetRowSizeGripAtPos(5, border - 5), -1) << "style " << style << " row " << r;
+    }
+    EXPECT_EQ(grid_->GetRowSizeGripAtPos(20, grid_->GetRowTop(1) - 1), -1) << "only beside the rows";
+  }
+}
+
+TEST_F(GridInput, TheWheelScrollsSidewaysOnlyInTheReportAndDownOnlyWithoutAVerticalBar) {
+  struct Case {
+    const char* name;
+    TGridStyle style;
+    int rows;
+    int delta;
+    bool atEnd;     // the vertical bar starts at its last position
+    int horzStart;  // and the horizontal one here
+    int vertMove, horzMove;
+  };
+  // Five 100-pixel columns in a 300-pixel grid: a horizontal range; 40 rows give a vertical one. The
+  // horizontal step is 5 pixels, the vertical one a row.
+  const Case cases[] = {
+      {"down a row", gsReport, 40, -120, false, 0, 1, 0},
+      {"down at the end: not sideways while the vertical bar shows", gsReport, 40, -120, true, 0, 0, 0},
+      {"down without a vertical range scrolls sideways", gsReport, 2, -120, false, 0, 0, 5},
+      {"down in slides never sideways", gsSlides, 0, -120, false, 0, 0, 0},
+      {"up a row", gsReport, 40, 120, true, 20, -1, 0},
+      {"up without a vertical range scrolls sideways", gsReport, 2, 120, false, 20, 0, -5},
+      {"up in slides never sideways", gsSlides, 0, 120, false, 20, 0, 0},
+  };
+  for (const Case& c : cases) {
+    MakeGrid({100, 100, 100, 100, 100}, c.rows);
+    grid_->SetGridStyle(c.style);
+    Pump();
+    Gsscrollcontrol::TGsScrollBar* vert = grid_->VertScrollBar();
+    Gsscrollcontrol::TGsScrollBar* horz = grid_->HorzScrollBar();
+    if (c.atEnd) vert->SetPosition(vert->Max() - vert->PageSize() + 1);
+    horz->SetPosition(c.horzStart);
+    Pump();
+    const int vertBefore = vert->Position();
+    const int horzBefore = horz->Position();
+    input::Wheel(H(), POINT{50, 60}, c.delta);
+    Pump();
+    EXPECT_EQ(vert->Position() - vertBefore, c.vertMove) << c.name;
+    EXPECT_EQ(horz->Position() - horzBefore, c.horzMove) << c.name;
+    delete grid_;
+    grid_ = nullptr;
+  }
+}
+
+TEST_F(GridInput, GrowingAGridScrolledToTheEndBringsEarlierRowsBack) {
+  MakeGrid({100}, 30);
+  Gsscrollcontrol::TGsScrollBar* vert = grid_->VertScrollBar();
+  vert->SetPosition(vert->Max() - vert->PageSize() + 1);
+  Pump();
+  const int topBefore = grid_->TopRow();
+  ASSERT_GT(topBefore, 10);
+  grid_->SetHeight(300);
+  Pump();
+  const int body = grid_->GetBodyRect().bottom - BodyTop();
+  const int shown = 30 - grid_->TopRow();
+  EXPECT_LT(grid_->TopRow(), topBefore);
+  EXPECT_LE(shown * kRow, body) << "the last row still ends inside the body";
+  EXPECT_GT((shown + 1) * kRow, body) << "no earlier row would still fit";
+  EXPECT_EQ(grid_->TopRow(), vert->Position());
+}
+
+TEST_F(GridInput, WideningAnUnscrolledGridRepaintsOnlyTheNewStrip) {
+  MakeGrid({100}, 3);
+  ValidateRect(H(), nullptr);
+  const int oldWidth = grid_->ClientWidth();
+  grid_->SetWidth(grid_->Width() + 40);
+  EXPECT_EQ(Pending(), TRect(oldWidth, 0, grid_->ClientWidth(), grid_->ClientHeight()));
+}
+
+TEST_F(GridInput, TheGridWantsArrowsAndCharactersAndTabOnlyWhereItCanGo) {
+  struct Case {
+    const char* name;
+    bool wantTabs;
+    int rows;
+    bool columnVisible;
+    bool inputSelected;
+    LRESULT code;
+  };
+  const LRESULT base = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  const Case cases[] = {
+      {"no WantTabs", false, 3, true, false, base},
+      {"WantTabs with rows", true, 3, true, false, base | DLGC_WANTTAB},
+      {"WantTabs without rows", true, 0, true, false, base},
+      {"WantTabs without rows, the input row selected", true, 0, true, true, base | DLGC_WANTTAB},
+      {"WantTabs with no visible column", true, 3, false, false, base},
+  };
+  for (const Case& c : cases) {
+    MakeGrid({100}, c.rows, {goHeader, goInput});
+    grid_->SetWantTabs(c.wantTabs);
+    grid_->Columns()->GetItem(0)->SetVisible(c.columnVisible);
+    static_cast<TInputGrid*>(grid_)->SelectInput(c.inputSelected);
+    EXPECT_EQ(SendMessage(H(), WM_GETDLGCODE, 0, 0), c.code) << c.name;
+    delete grid_;
+    grid_ = nullptr;
+  }
+}
+
+TEST_F(GridInput, TabLeavesAGridWithoutRowsEvenWithWantTabs) {
+  MakeGrid({100}, 0);
+  grid_->SetWantTabs(true);
+  auto* other = Add<TGsGrid>(Rect(0, 210, 100, 260));
+  Pump();
+  grid_->SetFocus();
+  Pump();
+  Key(VK_TAB, "\t");
+  EXPECT_TRUE(other->Focused());
+}
+
+TEST_F(GridInput, FontChangesReachTheColumnsThatFollowTheGridsFont) {
+  MakeGrid({100, 100}, 1);
+  TGsCustomColumn* follows = grid_->Columns()->GetItem(0);
+  TGsCustomColumn* own = grid_->Columns()->GetItem(1);
+  follows->SetParentFont(true);
+  own->SetParentFont(false);
+  own->Font()->SetSize(20);
+
+  grid_->Font()->SetSize(14);
+  EXPECT_EQ(follows->Font()->Size(), 14);
+  EXPECT_EQ(own->Font()->Size(), 20);
+
+  // Each change of the form's font reaches the column, not the first one only.
+  grid_->SetParentFont(true);
+  form->Font()->SetSize(11);
+  form->Font()->SetName("Liberation Serif");
+  Pump();
+  EXPECT_TRUE(follows->ParentFont());
+  EXPECT_EQ(grid_->Font()->Size(), 11);
+  EXPECT_EQ(follows->Font()->Size(), 11);
+  EXPECT_EQ(grid_->Font()->Name(), "Liberation Serif");
+  EXPECT_EQ(follows->Font()->Name(), "Liberation Serif");
+  EXPECT_EQ(own->Font()->Size(), 20);
+}
+
+TEST_F(GridInput, DeactivationEndsAHeaderPress) {
+  MakeGrid({80, 80}, 3);
+  std::vector<int> clicks;
+  grid_->OnHeaderClick = [&](TObject*, int ACol) { clicks.push_back(ACol); };
+  input::MouseDown(H(), POINT{40, 9}, VK_LBUTTON);
+  Pump();
+  ASSERT_EQ(grid_->PressedHeaderColumn(), grid_->Columns()->GetItem(0));
+  ASSERT_EQ(grid_->DragColumn(), grid_->Columns()->GetItem(0));
+  SetActiveWindow(nullptr);
+  Pump();
+  EXPECT_EQ(grid_->PressedHeaderColumn(), nullptr);
+  EXPECT_EQ(grid_->DragColumn(), nullptr);
+  EXPECT_EQ(grid_->MouseDownPoint(), TPoint(-1, -1));
+  EXPECT_EQ(grid_->DownCell(), TPoint(-1, -1));
+  input::MouseUp(H(), POINT{40, 9}, VK_LBUTTON);
+  Pump();
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_FALSE(grid_->Columns()->GetItem(0)->Sorted());
+  SetActiveWindow(form->Handle());
+  Pump();
+}
+
+// End in a multi-select grid without a selected row asks for the rows from -1 on.
+TEST_F(GridInput, SelectRowsStartsAtTheFirstRowAndStaysInsideTheRows) {
+  MakeGrid({100}, 4, {goHeader, goMultiSelect, goSelectFullRow});
+  int errors = 0;
+  Application->OnException = [&](TObject*, Exception*) { ++errors; };
+  grid_->SelectRows({}, -1, 3);
+  for (int r = 0; r < 4; ++r) EXPECT_TRUE(grid_->GetSelected(r)) << r;
+  EXPECT_TRUE(grid_->GridState().Contains(gtMultiSelect));
+  grid_->SelectRows({}, 2, 9);
+  grid_->SetFocus();
+  Pump();
+  Key(VK_END);
+  EXPECT_EQ(errors, 0);
+}
+
+}  // namespace
