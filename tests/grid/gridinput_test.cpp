@@ -366,3 +366,200 @@ TEST_F(GridInput, SelectRowsStartsAtTheFirstRowAndStaysInsideTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Cell(int ACol, int ARow) { return std::to_string(ACol) + ":" + std::to_string(ARow); }
+
+// A text column A (12..92 with the indicator off: 0..80) and a check-box column B (80..160) over three rows,
+// with every event of a click written down.
+class GridClicks : public GridInput {
+ protected:
+  void SetUp() override {
+    GridInput::SetUp();
+    MakeGrid({80}, 3);
+    check_ = static_cast<TGsCheckBoxColumn*>(grid_->Columns()->Add(TGsColumnClass::Of<TGsCheckBoxColumn>(), "B"));
+    check_->SetWidth(80);
+    Pump();
+    grid_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { events_.push_back("down"); };
+    grid_->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { events_.push_back("up"); };
+    grid_->OnBeforeEdit = [&](TObject*, int ACol, int ARow, bool& Accept) {
+      events_.push_back("beforeedit " + Cell(ACol, ARow));
+      Accept = beforeEdit_;
+    };
+    grid_->OnBeforeSelect = [&](TObject*, int ACol, int ARow, bool&) {
+      events_.push_back("beforeselect " + Cell(ACol, ARow));
+    };
+    grid_->OnDeselectCell = [&](TObject*, int ACol, int ARow) { events_.push_back("deselect " + Cell(ACol, ARow)); };
+    grid_->OnSelectCell = [&](TObject*, int ACol, int ARow) { events_.push_back("select " + Cell(ACol, ARow)); };
+    grid_->OnCellClick = [&](TObject*, int ACol, int ARow) { events_.push_back("click " + Cell(ACol, ARow)); };
+    grid_->OnEditAccept = [&](TObject*, int ACol, int ARow, const String& Value, bool& Accept) {
+      events_.push_back("accept " + Cell(ACol, ARow) + " " + Value);
+      Accept = editAccept_;
+    };
+    grid_->OnChange = [&](TObject*, int ACol, int ARow) { events_.push_back("change " + Cell(ACol, ARow)); };
+    grid_->OnAfterEdit = [&](TObject*, int ACol, int ARow, const String& Value) {
+      events_.push_back("after " + Cell(ACol, ARow) + " " + Value);
+    };
+  }
+  // The check box sits at the cell's left, vertically centred.
+  TPoint BoxOf(int ARow) { return TPoint{80 + 6, RowY(ARow)}; }
+  std::vector<std::string> Only(const std::vector<std::string>& Prefixes) {
+    std::vector<std::string> kept;
+    for (const std::string& e : events_) {
+      for (const std::string& p : Prefixes) {
+        if (e.rfind(p, 0) == 0) {
+          kept.push_back(e);
+          break;
+        }
+      }
+    }
+    return kept;
+  }
+
+  TGsCheckBoxColumn* check_ = nullptr;
+  std::vector<std::string> events_;
+  bool beforeEdit_ = true;
+  bool editAccept_ = true;
+};
+
+TEST_F(GridClicks, ABodyClickRaisesPressPlaySelectionReleaseClickThenThePlaysRelease) {
+  const TPoint box = BoxOf(1);
+  Click(box.x, box.y);
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "beforeedit 1:1", "beforeselect 1:1", "select 1:1", "up",
+                                               "click 1:1", "beforeedit 1:1", "accept 1:1 True", "change 1:1",
+                                               "after 1:1 True"}));
+  events_.clear();
+  Click(40, RowY(2));
+  EXPECT_EQ(events_, (std::vector<std::string>{"down", "beforeselect 0:2", "deselect 1:1", "select 0:2", "up",
+                                               "click 0:2"}))
+      << "a column without a play asks no edit";
+}
+
+TEST_F(GridClicks, TheCheckBoxTogglesByClickAndSpaceUnlessRefused) {
+  struct Case {
+    const char* name;
+    bool readOnly, beforeEdit, editAccept;
+    bool space;       // Space on the selected cell instead of a click on the box
+    int clickOffset;  // from the box; 40 lies beside it
+    bool toggled;
+    std::vector<std::string> edits;
+  };
+  const std::vector<std::string> all{"accept 1:1 True", "change 1:1", "after 1:1 True"};
+  const Case cases[] = {
+      {"a click on the box", false, true, true, false, 0, true, all},
+      {"Space", false, true, true, true, 0, true, all},
+      {"a click beside the box", false, true, true, false, 40, false, {}},
+      {"a vetoed click", false, true, false, false, 0, false, {"accept 1:1 True"}},
+      {"a vetoed Space", false, true, false, true, 0, false, {"accept 1:1 True"}},
+      {"OnBeforeEdit refuses", false, false, true, false, 0, false, {}},
+      {"OnBeforeEdit refuses Space", false, false, true, true, 0, false, {}},
+      {"a read-only grid", true, true, true, false, 0, false, {}},
+      {"Space on a read-only grid", true, true, true, true, 0, false, {}},
+  };
+  for (const Case& c : cases) {
+    grid_->SetCells(1, 1, "False");
+    grid_->SetReadOnly(c.readOnly);
+    beforeEdit_ = true;
+    editAccept_ = c.editAccept;
+    const TPoint box = BoxOf(1);
+    if (c.space) {
+      Click(40, RowY(1));  // the row's text cell: no play, the selection moves
+      grid_->SetSelectedCell(1, 1);
+      Pump();
+    }
+    beforeEdit_ = c.beforeEdit;
+    events_.clear();
+    if (c.space) {
+      Key(VK_SPACE, " ");
+    } else {
+      Click(box.x + c.clickOffset, box.y);
+    }
+    EXPECT_EQ(grid_->GetCell(1, 1)->GetAsBoolean(), c.toggled) << c.name;
+    EXPECT_EQ(Only({"accept", "change", "after"}), c.edits) << c.name;
+    if (c.readOnly) EXPECT_TRUE(Only({"beforeedit"}).empty()) << c.name << ": no play on a read-only grid";
+  }
+}
+
+TEST_F(GridClicks, ADoubleClickOnAFitToLargestGripSizesTheColumnWithoutAHeaderDoubleClick) {
+  std::vector<std::string> doubles;
+  grid_->OnHeaderDblClick = [&](TObject*, int ACol) { doubles.push_back("header " + std::to_string(ACol)); };
+  grid_->OnCellDblClick = [&](TObject*, int ACol, int ARow) { doubles.push_back("cell " + Cell(ACol, ARow)); };
+  auto doubleClick = [&](int X, int Y) {
+    MoveTo(X, Y);
+    input::Click(H(), POINT{X, Y});
+    input::MouseDown(H(), POINT{X, Y}, VK_LBUTTON, true);
+    input::MouseUp(H(), POINT{X, Y}, VK_LBUTTON);
+    Pump();
+  };
+  doubleClick(40, 9);
+  doubleClick(40, RowY(2));
+  EXPECT_EQ(doubles, (std::vector<std::string>{"header 0", "cell 0:2"}));
+  doubles.clear();
+  doubleClick(158, 9);  // on B's grip, inside the header
+  EXPECT_TRUE(doubles.empty());
+  EXPECT_LT(check_->Width(), 40) << "the widest check box and its margins";
+  EXPECT_EQ(grid_->GripColumn(), nullptr);
+}
+
+// 30 rows, more than the body shows. Five 100-pixel columns give a horizontal range.
+class GridKeys : public GridInput {
+ protected:
+  void SetUp() override {
+    GridInput::SetUp();
+    MakeGrid({100, 100, 100, 100, 100}, 30, {goHeader, goSelectFullRow});
+    grid_->SetFocus();
+    grid_->SetSelectedCell(1, 0);
+    Pump();
+  }
+};
+
+TEST_F(GridKeys, PageKeysHomeAndEndMoveTheSelectedRow) {
+  struct Step {
+    const char* name;
+    int key;
+    int row;
+  };
+  const int n = grid_->GetVisibleCount(false);
+  ASSERT_GT(n, 5);
+  const Step steps[] = {
+      {"Page Down from the top row selects the last row in view", VK_NEXT, n - 1},
+      {"Page Down from the last row in view moves a page", VK_NEXT, 2 * n - 1},
+      {"Page Down near the end selects the last row", VK_NEXT, 29},
+      {"Page Down at the end does nothing", VK_NEXT, 29},
+      {"Page Up below the top row selects the top row", VK_PRIOR, 29 - n + 1},
+      {"Page Up from the top row moves a page", VK_PRIOR, 29 - 2 * n + 1},
+      {"Home", VK_HOME, 0},
+      {"Page Up at the first position does nothing", VK_PRIOR, 0},
+      {"End", VK_END, 29},
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    EXPECT_EQ(grid_->SelectedRow(), s.row) << s.name;
+    EXPECT_TRUE(grid_->IsRowInView(grid_->SelectedRow())) << s.name;
+    EXPECT_EQ(grid_->SelectedColumn(), 1) << s.name;
+  }
+}
+
+TEST_F(GridKeys, LeftAndRightScrollWholeRowsAndMoveBetweenCellsOtherwise) {
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid_->HorzScrollBar()->Position(), 10);
+  EXPECT_EQ(grid_->SelectedColumn(), 1);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid_->HorzScrollBar()->Position(), 5);
+
+  grid_->SetAppearanceOptions(grid_->AppearanceOptions() + TAppearanceOptions{aoIndicateSelectedCell});
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid_->SelectedColumn(), 2);
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_EQ(grid_->SelectedColumn(), 0);
+
+  grid_->SetAppearanceOptions(grid_->AppearanceOptions() - TAppearanceOptions{aoIndicateSelectedCell});
+  grid_->SetOptions({goHeader});
+  Key(VK_RIGHT);
+  EXPECT_EQ(grid_->SelectedColumn(), 1) << "cells without the whole row";
+}
+
+}  // namespace
