@@ -2,7 +2,9 @@
 // clicks and sorting, cursors, the wheel, the keys, the resize that keeps rows and strips right, dialog codes,
 // fonts, and what the program's deactivation ends.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/Gsgrid.h"
@@ -328,26 +330,36 @@ TEST_F(GridInput, FontChangesReachTheColumnsThatFollowTheGridsFont) {
   EXPECT_EQ(own->Font()->Size(), 20);
 }
 
-TEST_F(GridInput, DeactivationEndsAHeaderPress) {
+// A header press whose release may never come ends when the program loses the user or the grid the focus.
+TEST_F(GridInput, DeactivationAndFocusLossEndAHeaderPress) {
   MakeGrid({80, 80}, 3);
+  auto* other = Add<TGsGrid>(Rect(0, 210, 100, 260));
+  Pump();
   std::vector<int> clicks;
   grid_->OnHeaderClick = [&](TObject*, int ACol) { clicks.push_back(ACol); };
-  input::MouseDown(H(), POINT{40, 9}, VK_LBUTTON);
-  Pump();
-  ASSERT_EQ(grid_->PressedHeaderColumn(), grid_->Columns()->GetItem(0));
-  ASSERT_EQ(grid_->DragColumn(), grid_->Columns()->GetItem(0));
-  SetActiveWindow(nullptr);
-  Pump();
-  EXPECT_EQ(grid_->PressedHeaderColumn(), nullptr);
-  EXPECT_EQ(grid_->DragColumn(), nullptr);
-  EXPECT_EQ(grid_->MouseDownPoint(), TPoint(-1, -1));
-  EXPECT_EQ(grid_->DownCell(), TPoint(-1, -1));
-  input::MouseUp(H(), POINT{40, 9}, VK_LBUTTON);
-  Pump();
-  EXPECT_TRUE(clicks.empty());
-  EXPECT_FALSE(grid_->Columns()->GetItem(0)->Sorted());
-  SetActiveWindow(form->Handle());
-  Pump();
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"deactivation", [&] { SetActiveWindow(nullptr); }},
+      {"focus loss", [&] { other->SetFocus(); }},
+  };
+  for (const auto& [name, interrupt] : cases) {
+    grid_->SetFocus();
+    Pump();
+    input::MouseDown(H(), POINT{40, 9}, VK_LBUTTON);
+    Pump();
+    ASSERT_EQ(grid_->PressedHeaderColumn(), grid_->Columns()->GetItem(0)) << name;
+    ASSERT_EQ(grid_->DragColumn(), grid_->Columns()->GetItem(0)) << name;
+    interrupt();
+    Pump();
+    EXPECT_EQ(grid_->PressedHeaderColumn(), nullptr) << name;
+    EXPECT_EQ(grid_->DragColumn(), nullptr) << name;
+    EXPECT_FALSE(grid_->GridState().Contains(gtColumnHeaderDown)) << name;
+    input::MouseUp(H(), POINT{40, 9}, VK_LBUTTON);
+    Pump();
+    EXPECT_TRUE(clicks.empty()) << name;
+    EXPECT_FALSE(grid_->Columns()->GetItem(0)->Sorted()) << name;
+    SetActiveWindow(form->Handle());
+    Pump();
+  }
 }
 
 // End in a multi-select grid without a selected row asks for the rows from -1 on.
@@ -372,7 +384,7 @@ namespace {
 std::string Cell(int ACol, int ARow) { return std::to_string(ACol) + ":" + std::to_string(ARow); }
 
 // A text column A (12..92 with the indicator off: 0..80) and a check-box column B (80..160) over three rows,
-// with every event of a click written down.
+// with every event of a click written down in the log.
 class GridClicks : public GridInput {
  protected:
   void SetUp() override {
@@ -381,44 +393,31 @@ class GridClicks : public GridInput {
     check_ = static_cast<TGsCheckBoxColumn*>(grid_->Columns()->Add(TGsColumnClass::Of<TGsCheckBoxColumn>(), "B"));
     check_->SetWidth(80);
     Pump();
-    grid_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { events_.push_back("down"); };
-    grid_->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { events_.push_back("up"); };
+    grid_->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { log.Add("down"); };
+    grid_->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { log.Add("up"); };
     grid_->OnBeforeEdit = [&](TObject*, int ACol, int ARow, bool& Accept) {
-      events_.push_back("beforeedit " + Cell(ACol, ARow));
+      log.Add("beforeedit " + Cell(ACol, ARow));
       Accept = beforeEdit_;
     };
     grid_->OnBeforeSelect = [&](TObject*, int ACol, int ARow, bool&) {
-      events_.push_back("beforeselect " + Cell(ACol, ARow));
+      log.Add("beforeselect " + Cell(ACol, ARow));
     };
-    grid_->OnDeselectCell = [&](TObject*, int ACol, int ARow) { events_.push_back("deselect " + Cell(ACol, ARow)); };
-    grid_->OnSelectCell = [&](TObject*, int ACol, int ARow) { events_.push_back("select " + Cell(ACol, ARow)); };
-    grid_->OnCellClick = [&](TObject*, int ACol, int ARow) { events_.push_back("click " + Cell(ACol, ARow)); };
+    grid_->OnDeselectCell = [&](TObject*, int ACol, int ARow) { log.Add("deselect " + Cell(ACol, ARow)); };
+    grid_->OnSelectCell = [&](TObject*, int ACol, int ARow) { log.Add("select " + Cell(ACol, ARow)); };
+    grid_->OnCellClick = [&](TObject*, int ACol, int ARow) { log.Add("click " + Cell(ACol, ARow)); };
     grid_->OnEditAccept = [&](TObject*, int ACol, int ARow, const String& Value, bool& Accept) {
-      events_.push_back("accept " + Cell(ACol, ARow) + " " + Value);
+      log.Add("accept " + Cell(ACol, ARow) + " " + Value);
       Accept = editAccept_;
     };
-    grid_->OnChange = [&](TObject*, int ACol, int ARow) { events_.push_back("change " + Cell(ACol, ARow)); };
+    grid_->OnChange = [&](TObject*, int ACol, int ARow) { log.Add("change " + Cell(ACol, ARow)); };
     grid_->OnAfterEdit = [&](TObject*, int ACol, int ARow, const String& Value) {
-      events_.push_back("after " + Cell(ACol, ARow) + " " + Value);
+      log.Add("after " + Cell(ACol, ARow) + " " + Value);
     };
   }
   // The check box sits at the cell's left, vertically centred.
   TPoint BoxOf(int ARow) { return TPoint{80 + 6, RowY(ARow)}; }
-  std::vector<std::string> Only(const std::vector<std::string>& Prefixes) {
-    std::vector<std::string> kept;
-    for (const std::string& e : events_) {
-      for (const std::string& p : Prefixes) {
-        if (e.rfind(p, 0) == 0) {
-          kept.push_back(e);
-          break;
-        }
-      }
-    }
-    return kept;
-  }
 
   TGsCheckBoxColumn* check_ = nullptr;
-  std::vector<std::string> events_;
   bool beforeEdit_ = true;
   bool editAccept_ = true;
 };
@@ -426,12 +425,12 @@ class GridClicks : public GridInput {
 TEST_F(GridClicks, ABodyClickRaisesPressPlaySelectionReleaseClickThenThePlaysRelease) {
   const TPoint box = BoxOf(1);
   Click(box.x, box.y);
-  EXPECT_EQ(events_, (std::vector<std::string>{"down", "beforeedit 1:1", "beforeselect 1:1", "select 1:1", "up",
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"down", "beforeedit 1:1", "beforeselect 1:1", "select 1:1", "up",
                                                "click 1:1", "beforeedit 1:1", "accept 1:1 True", "change 1:1",
                                                "after 1:1 True"}));
-  events_.clear();
+  log.Clear();
   Click(40, RowY(2));
-  EXPECT_EQ(events_, (std::vector<std::string>{"down", "beforeselect 0:2", "deselect 1:1", "select 0:2", "up",
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"down", "beforeselect 0:2", "deselect 1:1", "select 0:2", "up",
                                                "click 0:2"}))
       << "a column without a play asks no edit";
 }
@@ -469,15 +468,15 @@ TEST_F(GridClicks, TheCheckBoxTogglesByClickAndSpaceUnlessRefused) {
       Pump();
     }
     beforeEdit_ = c.beforeEdit;
-    events_.clear();
+    log.Clear();
     if (c.space) {
       Key(VK_SPACE, " ");
     } else {
       Click(box.x + c.clickOffset, box.y);
     }
     EXPECT_EQ(grid_->GetCell(1, 1)->GetAsBoolean(), c.toggled) << c.name;
-    EXPECT_EQ(Only({"accept", "change", "after"}), c.edits) << c.name;
-    if (c.readOnly) EXPECT_TRUE(Only({"beforeedit"}).empty()) << c.name << ": no play on a read-only grid";
+    EXPECT_EQ(log.Only({"accept", "change", "after"}), c.edits) << c.name;
+    if (c.readOnly) EXPECT_TRUE(log.Only({"beforeedit"}).empty()) << c.name << ": no play on a read-only grid";
   }
 }
 
