@@ -20,6 +20,8 @@ class TInputGrid : public TGsGrid {
  public:
   using TGsGrid::TGsGrid;
   void SelectInput(bool Value) { inputSelected_ = Value; }
+  // What an open in-place edit leaves in the grid's state.
+  void MarkEditing() { gridState_ << gtEdit; }
 };
 
 class GridInput : public FormTest {
@@ -559,6 +561,53 @@ TEST_F(GridKeys, LeftAndRightScrollWholeRowsAndMoveBetweenCellsOtherwise) {
   grid_->SetOptions({goHeader});
   Key(VK_RIGHT);
   EXPECT_EQ(grid_->SelectedColumn(), 1) << "cells without the whole row";
+}
+
+TEST_F(GridKeys, WhileAnEditIsOpenTheEditorKeepsArrowsHomeAndEndButPagesStillMove) {
+  grid_->SetSelectedCell(1, 3);
+  Pump();
+  static_cast<TInputGrid*>(grid_)->MarkEditing();
+  for (int key : {VK_DOWN, VK_UP, VK_HOME, VK_END, VK_LEFT, VK_RIGHT}) {
+    Key(key);
+    EXPECT_EQ(grid_->SelectedRow(), 3) << key;
+    EXPECT_EQ(grid_->SelectedColumn(), 1) << key;
+    EXPECT_EQ(grid_->HorzScrollBar()->Position(), 0) << key;
+  }
+  input::Wheel(H(), POINT{50, 60}, -120);
+  Pump();
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 0) << "nor does the wheel scroll";
+  Key(VK_NEXT);
+  EXPECT_NE(grid_->SelectedRow(), 3);
+}
+
+TEST_F(GridInput, ARectangleSelectsTheVisibleRowsItSpansAndOnlyThose) {
+  MakeGrid({100}, 6, {goHeader, goMultiSelect, goSelectFullRow});
+  grid_->SetSelected(0, true);
+  grid_->SetRowVisible(3, false);
+  // From inside row 1 to below the last row: rows 1 to 5, the hidden one left out.
+  grid_->SelectRowsInRange(TRect(0, RowY(1), 50, 190));
+  std::vector<bool> selected;
+  for (int r = 0; r < 6; ++r) selected.push_back(grid_->GetSelected(r));
+  EXPECT_EQ(selected, (std::vector<bool>{false, true, true, false, true, true}));
+  EXPECT_TRUE(grid_->GridState().Contains(gtMultiSelect));
+}
+
+TEST_F(GridInput, SlidesAreFoundByTheirHeightAndCellsByTheColumnsSlideBounds) {
+  MakeGrid({100}, 3);
+  grid_->SetGridStyle(gsSlides);
+  grid_->SetSlideSize(80);
+  const int top = BodyTop();
+  struct Case {
+    int y, slide;
+  };
+  for (const Case& c : {Case{5, 0}, Case{top, 0}, Case{top + 80, 0}, Case{top + 81, 1}, Case{top + 161, 2},
+                        Case{top + 250, 3}}) {
+    EXPECT_EQ(grid_->GetSlideAtPos(10, c.y), c.slide) << c.y;
+  }
+  TRect bounds;
+  grid_->Columns()->GetItem(0)->GetSlideRect(bounds);
+  EXPECT_EQ(grid_->GetCellAtPos(TPoint(bounds.left + 1, top + 80 + bounds.top + 1)), TPoint(0, 1));
+  EXPECT_EQ(grid_->GetCellAtPos(TPoint(bounds.right + 5, top + 80 + bounds.top + 1)), TPoint(-1, 1));
 }
 
 }  // namespace
