@@ -332,6 +332,23 @@ TEST_F(GridInput, FontChangesReachTheColumnsThatFollowTheGridsFont) {
   EXPECT_EQ(own->Font()->Size(), 20);
 }
 
+TEST_F(GridInput, FocusOnAGridWithoutRowsSelectsTheInputRow) {
+  for (TGridStyle style : {gsReport, gsSlides}) {
+    MakeGrid({100}, 0, {goHeader, goInput});
+    grid_->SetGridStyle(style);
+    auto* other = Add<TGsGrid>(Rect(0, 210, 100, 260));
+    grid_->SetFocus();
+    Pump();
+    EXPECT_TRUE(grid_->InputSelected()) << style;
+    other->SetFocus();
+    Pump();
+    EXPECT_FALSE(grid_->Focused()) << style;
+    delete other;
+    delete grid_;
+    grid_ = nullptr;
+  }
+}
+
 // A header press whose release may never come ends when the program loses the user or the grid the focus.
 TEST_F(GridInput, DeactivationAndFocusLossEndAHeaderPress) {
   MakeGrid({80, 80}, 3);
@@ -369,13 +386,18 @@ TEST_F(GridInput, SelectRowsStartsAtTheFirstRowAndStaysInsideTheRows) {
   MakeGrid({100}, 4, {goHeader, goMultiSelect, goSelectFullRow});
   int errors = 0;
   Application->OnException = [&](TObject*, Exception*) { ++errors; };
+  grid_->SetFocus();
+  Pump();
+  ASSERT_EQ(grid_->SelectedRow(), -1);
+  Key(VK_END);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(grid_->SelectedRow(), 3);
+
+  grid_->ClearSelection();
   grid_->SelectRows({}, -1, 3);
   for (int r = 0; r < 4; ++r) EXPECT_TRUE(grid_->GetSelected(r)) << r;
   EXPECT_TRUE(grid_->GridState().Contains(gtMultiSelect));
   grid_->SelectRows({}, 2, 9);
-  grid_->SetFocus();
-  Pump();
-  Key(VK_END);
   EXPECT_EQ(errors, 0);
 }
 
