@@ -42,6 +42,8 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
                            : 0;
       break;
     }
+    // The control layer's own handler: that layer has no switch of its own.
+    case WM_THEMECHANGED: WMThemeChanged(Message); break;
     default: TGsCustomGridControl::Dispatch(Message); break;
   }
 }
