@@ -244,9 +244,7 @@ void TGsCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     }
   }
   switch (GetGridArea(TPoint{X, Y})) {
-    case gaBody:
-      BodyMouseDown(Button, Shift, X, Y);
-      break;
+    case gaBody: BodyMouseDown(Button, Shift, X, Y); break;
     case gaHeader: {
       if (designing || Shift.Contains(ssDouble) || Button != mbLeft) break;
       TGsCustomColumn* column = GetColumnAtPos(TPoint{X, Y});
@@ -270,8 +268,7 @@ void TGsCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
       break;
     }
     case gaFooter:
-    case gaInput:
-      break;
+    case gaInput: break;
     case gaNone:
       ApplyEditing();
       EndEditing();
@@ -299,8 +296,7 @@ void TGsCustomGrid::DoubleClickDown(int X, int Y) {
         if (RowExist(row)) BestFitRow(row);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -592,18 +588,18 @@ void TGsCustomGrid::ProcessKeyDown(Word& Key, TShiftState Shift) {
       case VK_LEFT:
       case VK_UP:
       case VK_RIGHT:
-      case VK_DOWN:
-        return;
-      default:
-        break;
+      case VK_DOWN: return;
+      default: break;
     }
   }
   const bool wholeRows =
       !inputSelected_ && options_.Contains(goSelectFullRow) && !appearanceOptions_.Contains(aoIndicateSelectedCell);
   switch (Key) {
     case VK_TAB:
-      if (Shift.Contains(ssShift)) MoveToPrevCell(true);
-      else MoveToNextCell(true);
+      if (Shift.Contains(ssShift))
+        MoveToPrevCell(true);
+      else
+        MoveToNextCell(true);
       break;
     case VK_PRIOR: {
       if (VertScrollBar()->IsFirst()) break;
@@ -646,21 +642,20 @@ void TGsCustomGrid::ProcessKeyDown(Word& Key, TShiftState Shift) {
       }
       break;
     case VK_LEFT:
-      if (wholeRows) HorzScrollBar()->Prior();
-      else MoveSelectionLeft(mkArrows);
+      if (wholeRows)
+        HorzScrollBar()->Prior();
+      else
+        MoveSelectionLeft(mkArrows);
       break;
     case VK_RIGHT:
-      if (wholeRows) HorzScrollBar()->Next();
-      else MoveSelectionRight(mkArrows);
+      if (wholeRows)
+        HorzScrollBar()->Next();
+      else
+        MoveSelectionRight(mkArrows);
       break;
-    case VK_UP:
-      MoveSelectionUp(Shift);
-      break;
-    case VK_DOWN:
-      MoveSelectionDown(Shift, false, false);
-      break;
-    default:
-      break;
+    case VK_UP: MoveSelectionUp(Shift); break;
+    case VK_DOWN: MoveSelectionDown(Shift, false, false); break;
+    default: break;
   }
 }
 
@@ -696,8 +691,10 @@ void TGsCustomGrid::KeyPress(char& Key) {
   }
   if (Key == '\r' || Key == '\t') return;
   if (column->IsKeyValid(Key)) {
-    if (inputSelected_) StartInput(selectedColumn_, Key);
-    else StartEdit(selectedColumn_, selectedRow_, Key);
+    if (inputSelected_)
+      StartInput(selectedColumn_, Key);
+    else
+      StartEdit(selectedColumn_, selectedRow_, Key);
   }
   if (inputSelected_ || column->Options().Contains(coEditing) || GetRowCount() == 0) return;
   TGsCustomColumn* searchColumn = GetSearchColumn();
@@ -717,11 +714,15 @@ bool TGsCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   Gsscrollcontrol::TGsScrollBar* horz = HorzScrollBar();
   const bool page = Shift.Contains(ssCtrl);
   if (vert->Max() >= 1 && vert->Position() < vert->Max()) {
-    if (page) vert->PageDown();
-    else vert->Next();
+    if (page)
+      vert->PageDown();
+    else
+      vert->Next();
   } else if (gridStyle_ == gsReport && horz->Max() >= 1 && !vert->IsVisible()) {
-    if (page) horz->PageDown();
-    else horz->Next();
+    if (page)
+      horz->PageDown();
+    else
+      horz->Next();
   }
   return result;
 }
@@ -733,11 +734,15 @@ bool TGsCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   Gsscrollcontrol::TGsScrollBar* horz = HorzScrollBar();
   const bool page = Shift.Contains(ssCtrl);
   if (vert->Max() >= 1) {
-    if (page) vert->PageUp();
-    else vert->Prior();
+    if (page)
+      vert->PageUp();
+    else
+      vert->Prior();
   } else if (gridStyle_ == gsReport && horz->Max() >= 1) {
-    if (page) horz->PageUp();
-    else horz->Prior();
+    if (page)
+      horz->PageUp();
+    else
+      horz->Prior();
   }
   return result;
 }

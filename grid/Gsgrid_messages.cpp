@@ -35,9 +35,8 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
       const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
       const TRect header = GetHeaderRect();
       const bool inHeader = p.x >= header.left && p.x < header.right && p.y >= header.top && p.y < header.bottom;
-      Message.Result = ComponentState().Contains(csDesigning) &&
-                               (inHeader || gridState_.Contains(gtColumnResizing) ||
-                                gridState_.Contains(gtColumnHeaderDown))
+      Message.Result = ComponentState().Contains(csDesigning) && (inHeader || gridState_.Contains(gtColumnResizing) ||
+                                                                  gridState_.Contains(gtColumnHeaderDown))
                            ? 1
                            : 0;
       break;

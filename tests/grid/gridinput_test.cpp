@@ -423,9 +423,7 @@ class GridClicks : public GridInput {
       log.Add("beforeedit " + Cell(ACol, ARow));
       Accept = beforeEdit_;
     };
-    grid_->OnBeforeSelect = [&](TObject*, int ACol, int ARow, bool&) {
-      log.Add("beforeselect " + Cell(ACol, ARow));
-    };
+    grid_->OnBeforeSelect = [&](TObject*, int ACol, int ARow, bool&) { log.Add("beforeselect " + Cell(ACol, ARow)); };
     grid_->OnDeselectCell = [&](TObject*, int ACol, int ARow) { log.Add("deselect " + Cell(ACol, ARow)); };
     grid_->OnSelectCell = [&](TObject*, int ACol, int ARow) { log.Add("select " + Cell(ACol, ARow)); };
     grid_->OnCellClick = [&](TObject*, int ACol, int ARow) { log.Add("click " + Cell(ACol, ARow)); };
@@ -449,13 +447,13 @@ class GridClicks : public GridInput {
 TEST_F(GridClicks, ABodyClickRaisesPressPlaySelectionReleaseClickThenThePlaysRelease) {
   const TPoint box = BoxOf(1);
   Click(box.x, box.y);
-  EXPECT_EQ(log.entries, (std::vector<std::string>{"down", "beforeedit 1:1", "beforeselect 1:1", "select 1:1", "up",
-                                               "click 1:1", "beforeedit 1:1", "accept 1:1 True", "change 1:1",
-                                               "after 1:1 True"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<std::string>{"down", "beforeedit 1:1", "beforeselect 1:1", "select 1:1", "up", "click 1:1",
+                                      "beforeedit 1:1", "accept 1:1 True", "change 1:1", "after 1:1 True"}));
   log.Clear();
   Click(40, RowY(2));
-  EXPECT_EQ(log.entries, (std::vector<std::string>{"down", "beforeselect 0:2", "deselect 1:1", "select 0:2", "up",
-                                               "click 0:2"}))
+  EXPECT_EQ(log.entries,
+            (std::vector<std::string>{"down", "beforeselect 0:2", "deselect 1:1", "select 0:2", "up", "click 0:2"}))
       << "a column without a play asks no edit";
 }
 
@@ -622,8 +620,8 @@ TEST_F(GridInput, SlidesAreFoundByTheirHeightAndCellsByTheColumnsSlideBounds) {
   struct Case {
     int y, slide;
   };
-  for (const Case& c : {Case{5, 0}, Case{top, 0}, Case{top + 80, 0}, Case{top + 81, 1}, Case{top + 161, 2},
-                        Case{top + 250, 3}}) {
+  for (const Case& c :
+       {Case{5, 0}, Case{top, 0}, Case{top + 80, 0}, Case{top + 81, 1}, Case{top + 161, 2}, Case{top + 250, 3}}) {
     EXPECT_EQ(grid_->GetSlideAtPos(10, c.y), c.slide) << c.y;
   }
   TRect bounds;
