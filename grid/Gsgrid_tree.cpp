@@ -1,7 +1,8 @@
+// The concrete grid's row tree, row visibility and row heights, and the pixel shifting that follows them.
+// Rows form a tree by their levels: a row's descendants follow it contiguously, each with a greater level.
+
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumndisplay.h"
-
-// Rows form a tree by their levels: a row's descendants follow it contiguously, each with a greater level.
 
 // ---- Navigation ----------------------------------------------------------------------------------------------
 
