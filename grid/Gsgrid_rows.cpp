@@ -210,7 +210,8 @@ void TGsGrid::DeleteRow(int ARow) {
       lastVisibleRow_ = GetLastVisible(GetRowCount() - 1);
     if (ARow < topRow_ && topRow_ > 0) --topRow_;
   }
-  ShowRow(ARow, size, false);
+  // A hidden row took no pixels: nothing below it moves.
+  if (wasVisible) ShowRow(ARow, size, false);
   // The selection stays on its record when a row above it goes.
   if (ARow < selectedRow_) SetSelectedCell(selectedColumn_, selectedRow_ - 1);
   if (selectedRow_ >= 0 && selectedRow_ >= lastVisibleRow_) {

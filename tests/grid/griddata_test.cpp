@@ -610,6 +610,49 @@ TEST_F(GridTree, DISABLED_TheRowsBelowMoveWithEveryChangeOfHeight) {
   EXPECT_EQ(slots(7), "RYLAF--");
 }
 
+// The same in a grid scrolled three rows down: rows above the view change only the scroll position.
+TEST_F(GridData, DISABLED_RowsAboveAScrolledViewMoveOnlyThePosition) {
+  grid_ = Add<TGsGrid>(Rect(0, 0, 300, 100));  // five rows in view
+  AddColumn<TGsTextColumn>();
+  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia, clMaroon, clGreen, clNavy, clOlive};
+  const char* letters = "RLBYAFMGNO";
+  for (TColor colour : colours) grid_->GetCell(0, grid_->AddRow(1))->SetColor(colour);
+  Pump();
+  grid_->VertScrollBar()->SetPosition(3);
+  const TRect body = grid_->GetBodyRect();
+  const auto slots = [&]() {
+    Pump();
+    String seen;
+    for (int k = 0; k < 5; ++k) {
+      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
+      char letter = '-';
+      for (int r = 0; r < 10; ++r)
+        if (c == Rgb(colours[r])) letter = letters[r];
+      seen += letter;
+    }
+    return seen;
+  };
+  ASSERT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(slots(), "YAFMG");
+  grid_->SetRowVisible(5, false);
+  EXPECT_EQ(slots(), "YAMGN");
+  grid_->SetRowVisible(1, false);
+  EXPECT_EQ(slots(), "YAMGN");
+  EXPECT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2) << "two visible rows above the view";
+  grid_->SetRowVisible(1, true);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 3);
+  grid_->SetRowVisible(3, false);
+  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->TopRow(), 4);
+  grid_->DeleteRow(0);
+  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
+  grid_->DeleteRow(4);  // hidden: takes no pixels
+  EXPECT_EQ(slots(), "AMGNO");
+}
+
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
   MakeTree();
   grid_->OnChangeRowHeight = [&](TObject*, int Index, int Height) {
