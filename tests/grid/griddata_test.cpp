@@ -400,7 +400,7 @@ TEST_F(GridData, ALowerStartRowCountDeletesFromTheTop) {
   EXPECT_EQ(grid_->GetRowCount(), 2) << "only the start rows' difference goes";
 }
 
-TEST_F(GridData, DISABLED_SortingKeepsTheSelectedRowRecord) {
+TEST_F(GridData, SortingKeepsTheSelectedRowRecord) {
   MakeTextGrid({"d", "b", "a", "c"});
   grid_->SetOptions({goHeader, goSelectFullRow});
   TGsCustomColumn* column = grid_->Columns()->GetItem(0);
@@ -417,7 +417,7 @@ TEST_F(GridData, DISABLED_SortingKeepsTheSelectedRowRecord) {
   EXPECT_EQ(grid_->SortedColumn(), column);
 }
 
-TEST_F(GridData, DISABLED_InsertingAndDeletingAboveTheSelectionKeepsItOnItsRecord) {
+TEST_F(GridData, InsertingAndDeletingAboveTheSelectionKeepsItOnItsRecord) {
   MakeTextGrid({"a", "b", "c", "d"});
   grid_->SetSelectedRow(2);  // "c"
   grid_->InsertRow(3);       // below: the selection stays
@@ -667,7 +667,7 @@ TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
   EXPECT_EQ(grid_->GetRowTop(2), below + 14);
 }
 
-TEST_F(GridTree, DISABLED_ClearingChildRowsLeavesNoPositionPastTheRows) {
+TEST_F(GridTree, ClearingChildRowsLeavesNoPositionPastTheRows) {
   MakeTree();
   grid_->SetSelectedRow(3);  // A1b
   grid_->ClearChildRows(0);
@@ -680,7 +680,7 @@ TEST_F(GridTree, DISABLED_ClearingChildRowsLeavesNoPositionPastTheRows) {
   EXPECT_LE(grid_->TopRow(), 1);
 }
 
-TEST_F(GridTree, DISABLED_DeletingARowWithChildrenTakesTheSubtree) {
+TEST_F(GridTree, DeletingARowWithChildrenTakesTheSubtree) {
   MakeTree();
   grid_->SetSelectedRow(5);  // B
   grid_->DeleteRow(0);
