@@ -1,5 +1,8 @@
-#include <algorithm>
+// The concrete grid's data: the cell store behind the cells, row attributes and operations with their
+// visible-row bookkeeping, sorting, footer formulas, the painting hooks and the bridge from in-cell plays to cells.
+
 #include <set>
+#include <vector>
 
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumndisplay.h"
@@ -15,7 +18,7 @@ TGsGrid::TGsGrid(TComponent* AOwner) : TGsCustomGrid(AOwner) {
 }
 
 TGsGrid::~TGsGrid() {
-  // The collection reports its columns going while the base is destroyed; by then there is no store to follow.
+  // The store goes before the columns it reads, which the base destroys.
   cellStore_.reset();
 }
 
@@ -207,7 +210,8 @@ void TGsGrid::DeleteRow(int ARow) {
       lastVisibleRow_ = GetLastVisible(GetRowCount() - 1);
     if (ARow < topRow_ && topRow_ > 0) --topRow_;
   }
-  ShowRow(ARow, size, false);
+  // A hidden row took no pixels: nothing below it moves.
+  if (wasVisible) ShowRow(ARow, size, false);
   // The selection stays on its record when a row above it goes.
   if (ARow < selectedRow_) SetSelectedCell(selectedColumn_, selectedRow_ - 1);
   if (selectedRow_ >= 0 && selectedRow_ >= lastVisibleRow_) {

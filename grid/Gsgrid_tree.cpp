@@ -1,7 +1,8 @@
+// The concrete grid's row tree, row visibility and row heights, and the pixel shifting that follows them.
+// Rows form a tree by their levels: a row's descendants follow it contiguously, each with a greater level.
+
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumndisplay.h"
-
-// Rows form a tree by their levels: a row's descendants follow it contiguously, each with a greater level.
 
 // ---- Navigation ----------------------------------------------------------------------------------------------
 
@@ -257,11 +258,12 @@ void TGsGrid::ShowRow(int ARow, int Size, bool Show) {
     }
     ScrollBody(GetBodyRect().top, dy);
   } else {
-    // Rows above the view change only the position, not the pixels.
+    // Rows above the view change only the position, not the pixels. Every caller has already hidden the row
+    // it reports, so a hidden row counts one visible row less above the view.
     bar->BeginUpdate();
     if (Show || bar->IsLast())
       bar->Next();
-    else if (GetRowVisible(ARow))
+    else
       bar->Prior();
     bar->EndUpdate();
   }

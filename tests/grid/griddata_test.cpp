@@ -400,7 +400,7 @@ TEST_F(GridData, ALowerStartRowCountDeletesFromTheTop) {
   EXPECT_EQ(grid_->GetRowCount(), 2) << "only the start rows' difference goes";
 }
 
-TEST_F(GridData, DISABLED_SortingKeepsTheSelectedRowRecord) {
+TEST_F(GridData, SortingKeepsTheSelectedRowRecord) {
   MakeTextGrid({"d", "b", "a", "c"});
   grid_->SetOptions({goHeader, goSelectFullRow});
   TGsCustomColumn* column = grid_->Columns()->GetItem(0);
@@ -417,7 +417,7 @@ TEST_F(GridData, DISABLED_SortingKeepsTheSelectedRowRecord) {
   EXPECT_EQ(grid_->SortedColumn(), column);
 }
 
-TEST_F(GridData, DISABLED_InsertingAndDeletingAboveTheSelectionKeepsItOnItsRecord) {
+TEST_F(GridData, InsertingAndDeletingAboveTheSelectionKeepsItOnItsRecord) {
   MakeTextGrid({"a", "b", "c", "d"});
   grid_->SetSelectedRow(2);  // "c"
   grid_->InsertRow(3);       // below: the selection stays
@@ -610,6 +610,49 @@ TEST_F(GridTree, DISABLED_TheRowsBelowMoveWithEveryChangeOfHeight) {
   EXPECT_EQ(slots(7), "RYLAF--");
 }
 
+// The same in a grid scrolled three rows down: rows above the view change only the scroll position.
+TEST_F(GridData, DISABLED_RowsAboveAScrolledViewMoveOnlyThePosition) {
+  grid_ = Add<TGsGrid>(Rect(0, 0, 300, 100));  // five rows in view
+  AddColumn<TGsTextColumn>();
+  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia, clMaroon, clGreen, clNavy, clOlive};
+  const char* letters = "RLBYAFMGNO";
+  for (TColor colour : colours) grid_->GetCell(0, grid_->AddRow(1))->SetColor(colour);
+  Pump();
+  grid_->VertScrollBar()->SetPosition(3);
+  const TRect body = grid_->GetBodyRect();
+  const auto slots = [&]() {
+    Pump();
+    String seen;
+    for (int k = 0; k < 5; ++k) {
+      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
+      char letter = '-';
+      for (int r = 0; r < 10; ++r)
+        if (c == Rgb(colours[r])) letter = letters[r];
+      seen += letter;
+    }
+    return seen;
+  };
+  ASSERT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(slots(), "YAFMG");
+  grid_->SetRowVisible(5, false);
+  EXPECT_EQ(slots(), "YAMGN");
+  grid_->SetRowVisible(1, false);
+  EXPECT_EQ(slots(), "YAMGN");
+  EXPECT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2) << "two visible rows above the view";
+  grid_->SetRowVisible(1, true);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 3);
+  grid_->SetRowVisible(3, false);
+  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->TopRow(), 4);
+  grid_->DeleteRow(0);
+  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
+  grid_->DeleteRow(4);  // hidden: takes no pixels
+  EXPECT_EQ(slots(), "AMGNO");
+}
+
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
   MakeTree();
   grid_->OnChangeRowHeight = [&](TObject*, int Index, int Height) {
@@ -624,7 +667,7 @@ TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
   EXPECT_EQ(grid_->GetRowTop(2), below + 14);
 }
 
-TEST_F(GridTree, DISABLED_ClearingChildRowsLeavesNoPositionPastTheRows) {
+TEST_F(GridTree, ClearingChildRowsLeavesNoPositionPastTheRows) {
   MakeTree();
   grid_->SetSelectedRow(3);  // A1b
   grid_->ClearChildRows(0);
@@ -637,7 +680,7 @@ TEST_F(GridTree, DISABLED_ClearingChildRowsLeavesNoPositionPastTheRows) {
   EXPECT_LE(grid_->TopRow(), 1);
 }
 
-TEST_F(GridTree, DISABLED_DeletingARowWithChildrenTakesTheSubtree) {
+TEST_F(GridTree, DeletingARowWithChildrenTakesTheSubtree) {
   MakeTree();
   grid_->SetSelectedRow(5);  // B
   grid_->DeleteRow(0);
