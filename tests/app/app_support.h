@@ -15,6 +15,7 @@
 #include "app/TrovixStart.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "platform/testing/SecretStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/Loop.h"
@@ -52,4 +53,6 @@ class AppTest : public ::testing::Test {
   std::string commonFolder_;   // trailing '/'
   std::string settings_;       // the settings file
   DialogAnswerer dialogs_;
+  // No test reads or writes the keyring of whoever runs it: the desktop has no store unless a test gives one.
+  platform_testing::SecretStoreOverride noStore_{nullptr};
 };
