@@ -70,6 +70,12 @@ std::string WithoutProxyPassword(const std::string& text) {
   return kept;
 }
 
+// Hands the proxy password to the secret store, where an empty one means none; false when the store did not
+// take it.
+bool PutInStore(TSecretStore& store, const std::string& key, const std::string& password) {
+  return password.empty() ? store.Remove(key) : store.Store(key, "Trovix proxy password", password);
+}
+
 // Keeps the previous version of `path` as path + ".bak" (nothing to keep when it does not exist yet). With
 // `scrubPassword` the copy leaves out a proxy password that has moved to the secret store.
 bool KeepBackup(const std::string& path, bool scrubPassword = false) {
@@ -310,12 +316,7 @@ void TMainForm::ReadProxyPassword(TCustomIniFile* ini) {
     // the newest one. It moves to the store now; the next save leaves it out of the file.
     const std::string plain = ini->ReadString(Settings, ProxyPasswordName, edit->Text());
     edit->SetText(plain);
-    if (store.Available()) {
-      if (plain.empty())
-        store.Remove(ProxyPasswordKey());
-      else
-        store.Store(ProxyPasswordKey(), "Trovix proxy password", plain);
-    }
+    if (store.Available()) PutInStore(store, ProxyPasswordKey(), plain);
   } else {
     std::string secret;
     bool found = false;
@@ -336,8 +337,7 @@ void TMainForm::WriteProxyPassword(TCustomIniFile* ini) {
     return;
   }
   TSecretStore& store = DesktopSecretStore();
-  if (store.Available() &&
-      (text.empty() ? store.Remove(ProxyPasswordKey()) : store.Store(ProxyPasswordKey(), "Trovix proxy password", text))) {
+  if (store.Available() && PutInStore(store, ProxyPasswordKey(), text)) {
     proxyPasswordInStore_ = true;
     return;
   }
