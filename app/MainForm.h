@@ -187,6 +187,11 @@ class TMainForm : public TForm, public BridgeSink {
   void TimerStressTimer(TObject* Sender);
   void FileDropperMainDrop(TObject* Sender, String Filename);
   void NotifyTrayIconClick(TObject* Sender);
+  void ShowTrovixItemClick(TObject* Sender);
+  void CheckforUpdatesNowItemClick(TObject* Sender);
+  void ProcAppRunnerProcessExits(TObject* Sender);
+  void ProcAppRunnerProcessBegins(TObject* Sender);
+  void ProcAppRunnerError(TObject* Sender);
   // The tray icon hides the window on minimise exactly while closing goes to the tray.
   void ApplyCloseToTray();
 
