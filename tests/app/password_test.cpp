@@ -6,6 +6,7 @@
 
 #include "platform/testing/SecretStore.h"
 #include "tests/app/app_support.h"
+#include "tests/support/PrivateSession.h"
 
 namespace {
 
@@ -145,6 +146,42 @@ TEST_F(Password, AnEmptyPasswordInTheFileOrTypedClearsTheStore) {
   O()->EditProxyPassword->SetText("");
   QuitAndWait();
   EXPECT_TRUE(store_.secrets.empty());
+  EXPECT_FALSE(FileNamesPassword(settings_));
+}
+
+TEST_F(Password, APlainPasswordMovesIntoARealSecretService) {
+  if (!PrivateSession::HasSecretService()) GTEST_SKIP() << "no secret service";
+  // The program reaches one session bus in its life: the test runs in a fresh copy of this program on the bus.
+  if (!std::getenv("TROVIX_APP_CHILD")) {
+    PrivateSession session(dir_.path());
+    ASSERT_FALSE(session.address().empty());
+    ASSERT_TRUE(session.StartSecretService());
+    const char* saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string previous = saved ? saved : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", session.address().c_str(), 1);
+    EXPECT_EQ(RunSelfAsChild("Password.APlainPasswordMovesIntoARealSecretService"), 0);
+    if (saved)
+      ::setenv("DBUS_SESSION_BUS_ADDRESS", previous.c_str(), 1);
+    else
+      ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return;
+  }
+  platform_testing::SecretStoreOverride desktop(&desktopStore_);
+  // The service is ready once it owns its name on the bus.
+  ASSERT_TRUE(WaitUntil([this] { return desktopStore_.Available(); }, 10000));
+  WriteSettings("EditProxyUsername=me\nEditProxyPassword=plain pass\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(Typed(), "plain pass");
+  QuitAndWait();
+  EXPECT_FALSE(FileNamesPassword(settings_));
+  EXPECT_FALSE(FileNamesPassword(settings_ + ".bak"));
+  // From the store alone.
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(Typed(), "plain pass");
+  O()->EditProxyPassword->SetText("");
+  QuitAndWait();
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(Typed(), "");
   EXPECT_FALSE(FileNamesPassword(settings_));
 }
 

@@ -93,8 +93,6 @@ TEST_F(AppTest, TheSessionEndQuitsAtOnceAndAgrees) {
   EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos);
 }
 
-int RunSelfAsChild(const char* filter, const char* kind = "1");
-
 TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
   // A modal loop ends at once in a process whose loop has ended before, as earlier tests' have: the test
   // runs in a fresh copy of this program.
@@ -278,29 +276,6 @@ TEST_F(AppTest, AnExceptionThatEscapesTheStartIsShownAndTheEntryAnswersOne) {
   std::fflush(nullptr);
   // The copy's exit status is the entry's answer, as the program's main() passes it on.
   std::_Exit(asExpected ? code : 3);
-}
-
-}  // namespace
-
-namespace {
-
-// Runs one test of this program in a fresh copy of it; `kind` reaches the copy as TROVIX_APP_CHILD. Answers the
-// copy's exit status.
-int RunSelfAsChild(const char* filter, const char* kind) {
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
-  self[n] = '\0';
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const std::string option = std::string("--gtest_filter=") + filter;
-    ::setenv("TROVIX_APP_CHILD", kind, 1);
-    ::execl(self, self, option.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace

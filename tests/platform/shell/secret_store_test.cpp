@@ -2,62 +2,17 @@
 // never answers) the store says so promptly, the last within its bound, and every operation is refused instead
 // of waiting; on a private bus with a real secret service a secret is kept, found and forgotten. Each case runs
 // in a program of its own, as a process has one session bus.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "shell_support.h"
+#include "tests/support/PrivateSession.h"
 
 namespace {
-
-// A program of the system started with its standard streams on /dev/null (stdin from `input` when given) and
-// ended with the object.
-class Daemon {
- public:
-  Daemon(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
-         const std::string& input = {}) {
-    int pipeFds[2] = {-1, -1};
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(pipeFds[0], 0);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      ::execv(args[0], args.data());
-      ::_exit(127);
-    }
-    ::close(pipeFds[0]);
-    if (!input.empty() && ::write(pipeFds[1], input.data(), input.size()) < 0) ADD_FAILURE() << "no input";
-    ::close(pipeFds[1]);
-  }
-  ~Daemon() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  Daemon(const Daemon&) = delete;
-  Daemon& operator=(const Daemon&) = delete;
-  bool started() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-constexpr const char* kBusDaemon = "/usr/bin/dbus-daemon";
-constexpr const char* kKeyringDaemon = "/usr/bin/gnome-keyring-daemon";
 
 class SecretStoreTest : public PrivateRuntimeTest {
  protected:
@@ -75,30 +30,6 @@ class SecretStoreTest : public PrivateRuntimeTest {
     ExpectReport({"available 0", "available 0", "lookup 0 -", "store 0", "lookup 0 -", "remove 0", "lookup 0 -"},
                  what);
   }
-
-  // A private bus that starts no services of its own; its address, once it is up, or "".
-  std::string StartPrivateBus() {
-    const std::string socket = runtime().path() + "/test-bus";
-    const std::string config = runtime().path() + "/bus.conf";
-    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                             "<busconfig><type>session</type><listen>unix:path="
-                          << socket
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                             "<allow own=\"*\"/></policy></busconfig>\n";
-    bus_ = std::make_unique<Daemon>(
-        std::vector<std::string>{kBusDaemon, "--config-file=" + config, "--nofork", "--nopidfile"},
-        std::vector<std::pair<std::string, std::string>>{});
-    // The bus is up once its socket is there.
-    for (int i = 0; i < 1000; ++i) {
-      if (::access(socket.c_str(), F_OK) == 0) return "unix:path=" + socket;
-      ::usleep(10000);
-    }
-    return {};
-  }
-
-  std::unique_ptr<Daemon> bus_;
 };
 
 TEST_F(SecretStoreTest, NoSessionBusMeansNoStore) {
@@ -124,29 +55,21 @@ TEST_F(SecretStoreTest, ABusThatNeverAnswersMeansNoStoreAfterABoundedWait) {
 }
 
 TEST_F(SecretStoreTest, ABusWithoutASecretServiceMeansNoStore) {
-  if (::access(kBusDaemon, X_OK) != 0) GTEST_SKIP() << "no dbus-daemon";
-  const std::string address = StartPrivateBus();
-  ASSERT_FALSE(address.empty());
+  if (!PrivateSession::HasBus()) GTEST_SKIP() << "no bus daemon";
+  PrivateSession session(runtime().path());
+  ASSERT_FALSE(session.address().empty());
   EnvScope env;
-  env.Set("DBUS_SESSION_BUS_ADDRESS", address);
+  env.Set("DBUS_SESSION_BUS_ADDRESS", session.address());
   ExpectNoStore("bus without a secret service");
 }
 
 TEST_F(SecretStoreTest, ARealSecretServiceKeepsFindsAndForgetsASecret) {
-  if (::access(kBusDaemon, X_OK) != 0 || ::access(kKeyringDaemon, X_OK) != 0) GTEST_SKIP() << "no secret service";
-  const std::string address = StartPrivateBus();
-  ASSERT_FALSE(address.empty());
-  // A keyring of its own in a home of its own, created and unlocked with a password on its input, so nothing
-  // asks a person.
-  const std::string home = runtime().path() + "/home";
-  std::filesystem::create_directories(home);
-  Daemon keyring({kKeyringDaemon, "--foreground", "--unlock", "--components=secrets"},
-                 {{"DBUS_SESSION_BUS_ADDRESS", address}, {"HOME", home}, {"XDG_DATA_HOME", home + "/data"},
-                  {"XDG_CONFIG_HOME", home + "/config"}},
-                 "unlock-password");
-  ASSERT_TRUE(keyring.started());
+  if (!PrivateSession::HasSecretService()) GTEST_SKIP() << "no secret service";
+  PrivateSession session(runtime().path());
+  ASSERT_FALSE(session.address().empty());
+  ASSERT_TRUE(session.StartSecretService());
   EnvScope env;
-  env.Set("DBUS_SESSION_BUS_ADDRESS", address);
+  env.Set("DBUS_SESSION_BUS_ADDRESS", session.address());
   // The service is ready once it owns its name on the bus.
   bool ready = false;
   for (int i = 0; i < 100 && !ready; ++i) {
