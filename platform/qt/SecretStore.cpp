@@ -178,51 +178,57 @@ class ServiceStore : public TSecretStore {
   }
 
   bool Store(const std::string& key, const std::string& label, const std::string& secret) override {
-    if (!Available()) return false;
-    Attributes attributes(key);
-    GAsyncResult* result = RunBounded(kOperationMs, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_storev(Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
-                             c, cb, data);
-    });
-    if (!result) return false;
-    GError* error = nullptr;
-    const bool stored = secret_password_store_finish(result, &error);
-    g_object_unref(result);
-    g_clear_error(&error);
-    return stored;
+    bool stored = false;
+    return Call(
+               key,
+               [&](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+                 secret_password_storev(Schema(), attributes, SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                        secret.c_str(), c, cb, data);
+               },
+               [&](GAsyncResult* result, GError** error) { stored = secret_password_store_finish(result, error); }) &&
+           stored;
   }
 
   bool Lookup(const std::string& key, std::string& secret, bool& found) override {
-    if (!Available()) return false;
-    Attributes attributes(key);
-    GAsyncResult* result = RunBounded(kOperationMs, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_lookupv(Schema(), attributes.get(), c, cb, data);
-    });
-    if (!result) return false;
-    GError* error = nullptr;
-    gchar* value = secret_password_lookup_finish(result, &error);
-    g_object_unref(result);
-    if (error) {
-      g_error_free(error);
-      return false;
-    }
-    found = value != nullptr;
-    if (value) {
-      secret.assign(value);
-      secret_password_free(value);  // wipes the copy
-    }
-    return true;
+    return Call(
+        key,
+        [](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+          secret_password_lookupv(Schema(), attributes, c, cb, data);
+        },
+        [&](GAsyncResult* result, GError** error) {
+          gchar* value = secret_password_lookup_finish(result, error);
+          if (*error) return;
+          found = value != nullptr;
+          if (value) {
+            secret.assign(value);
+            secret_password_free(value);  // wipes the copy
+          }
+        });
   }
 
   bool Remove(const std::string& key) override {
+    return Call(
+        key,
+        [](GHashTable* attributes, GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+          secret_password_clearv(Schema(), attributes, c, cb, data);
+        },
+        // False without an error: there was nothing to forget, which is no failure.
+        [](GAsyncResult* result, GError** error) { secret_password_clear_finish(result, error); });
+  }
+
+ private:
+  // One call about the secret named `key`, made only when the store answers: `start(attributes, cancellable,
+  // callback, data)` begins it, `finish(result, error)` collects its answer. True when it ended without an error.
+  template <class Start, class Finish>
+  bool Call(const std::string& key, Start start, Finish finish) {
     if (!Available()) return false;
     Attributes attributes(key);
     GAsyncResult* result = RunBounded(kOperationMs, [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-      secret_password_clearv(Schema(), attributes.get(), c, cb, data);
+      start(attributes.get(), c, cb, data);
     });
     if (!result) return false;
     GError* error = nullptr;
-    secret_password_clear_finish(result, &error);  // false without an error: there was nothing to forget
+    finish(result, &error);
     g_object_unref(result);
     const bool ok = error == nullptr;
     g_clear_error(&error);

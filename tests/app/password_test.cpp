@@ -47,6 +47,13 @@ class Password : public AppTest {
   bool FileNamesPassword(const std::string& path) const {
     return ReadFile(path).find("EditProxyPassword") != std::string::npos;
   }
+  // A run of the program in which the user types a password, and the quit that keeps it.
+  void TypeAndQuit(const std::string& password) {
+    WriteSettings("CheckBoxCloseToTray=0\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    O()->EditProxyPassword->SetText(password);
+    QuitAndWait();
+  }
 
   MemoryStore store_;
 };
@@ -109,10 +116,7 @@ TEST_F(Password, AStoreThatIsGoneAtTheSaveLeavesItToTheFileUntilItIsBack) {
 
 TEST_F(Password, APasswordTheStoreCouldNotGiveStaysInTheStore) {
   platform_testing::SecretStoreOverride desktop(&store_);
-  WriteSettings("CheckBoxCloseToTray=0\n");
-  ASSERT_TRUE(Boot({"-nocheck"}));
-  O()->EditProxyPassword->SetText("kept");
-  QuitAndWait();
+  ASSERT_NO_FATAL_FAILURE(TypeAndQuit("kept"));
   ASSERT_EQ(store_.Only(), "kept");
 
   // The store does not answer this time: the password is unknown, and a quit must neither clear it in the
@@ -130,10 +134,7 @@ TEST_F(Password, APasswordTheStoreCouldNotGiveStaysInTheStore) {
 
 TEST_F(Password, AnEmptyPasswordInTheFileOrTypedClearsTheStore) {
   platform_testing::SecretStoreOverride desktop(&store_);
-  WriteSettings("CheckBoxCloseToTray=0\n");
-  ASSERT_TRUE(Boot({"-nocheck"}));
-  O()->EditProxyPassword->SetText("old");
-  QuitAndWait();
+  ASSERT_NO_FATAL_FAILURE(TypeAndQuit("old"));
   ASSERT_EQ(store_.Only(), "old");
   // Written while the store was away, an empty password is the newest word.
   WriteSettings("EditProxyPassword=\n");
