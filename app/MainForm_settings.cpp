@@ -155,9 +155,9 @@ bool TMainForm::ReadSettings(TCustomIniFile* ini) {
           ReadProxyPassword(ini);
         else
           control->SetText(ini->ReadString(Settings, control->Name(), control->Text()));
-      }
-      else
+      } else {
         control->SetChecked(ini->ReadBool(Settings, control->Name(), control->Checked()));
+      }
     });
   }
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
@@ -238,9 +238,9 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
           WriteProxyPassword(ini);
         else
           ini->WriteString(Settings, control->Name(), control->Text());
-      }
-      else
+      } else {
         ini->WriteBool(Settings, control->Name(), control->Checked());
+      }
     });
   }
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
