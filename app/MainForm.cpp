@@ -264,6 +264,13 @@ void TMainForm::BuildComponents() {
   OneInstance->SetManuallyInit(true);
   OneInstance->OnInstanceStarted = TOnInstanceStarted(this, &TMainForm::OneInstanceInstanceStarted);
   ProcAppRunner = Make<TProcAppRunner>(this, nullptr, "ProcAppRunner");
+  ProcAppRunner->SetRedirectStdio(true);
+  ProcAppRunner->SetWindowShowState(ShowWindow_Hidden);
+  ProcAppRunner->SetSleepTime(50);
+  ProcAppRunner->SetKillThreadOnExit(true);
+  ProcAppRunner->SetOnProcessBegins(TNotifyEvent(this, &TMainForm::ProcAppRunnerProcessBegins));
+  ProcAppRunner->SetOnProcessExits(TNotifyEvent(this, &TMainForm::ProcAppRunnerProcessExits));
+  ProcAppRunner->SetOnError(TNotifyEvent(this, &TMainForm::ProcAppRunnerError));
 }
 
 void TMainForm::BuildMenus() {
@@ -302,8 +309,9 @@ void TMainForm::BuildMenus() {
 
   PopupMenuEntry = Make<TPopupMenu>(this, nullptr, "PopupMenuEntry");
   PopupMenuTray = Make<TPopupMenu>(this, nullptr, "PopupMenuTray");
-  item(PopupMenuTray->Items(), "TrayItemCheckNow", "&Check for Updates Now",
-       TNotifyEvent(this, &TMainForm::ButtonCheckNowClick));
+  item(PopupMenuTray->Items(), "ShowTrovixItem", "&Show Updater", TNotifyEvent(this, &TMainForm::ShowTrovixItemClick));
+  item(PopupMenuTray->Items(), "CheckforUpdatesNowItem", "&Check for Updates Now",
+       TNotifyEvent(this, &TMainForm::CheckforUpdatesNowItemClick));
   item(PopupMenuTray->Items(), "TrayItemForum", "&Visit Trovix Forum",
        TNotifyEvent(this, &TMainForm::VisitForumItemClick));
   item(PopupMenuTray->Items(), "TrayItemAbout", "&About Trovix", TNotifyEvent(this, &TMainForm::ItemAboutClick));

@@ -187,6 +187,11 @@ class TMainForm : public TForm, public BridgeSink {
   void TimerStressTimer(TObject* Sender);
   void FileDropperMainDrop(TObject* Sender, String Filename);
   void NotifyTrayIconClick(TObject* Sender);
+  void ShowTrovixItemClick(TObject* Sender);
+  void CheckforUpdatesNowItemClick(TObject* Sender);
+  void ProcAppRunnerProcessExits(TObject* Sender);
+  void ProcAppRunnerProcessBegins(TObject* Sender);
+  void ProcAppRunnerError(TObject* Sender);
   // The tray icon hides the window on minimise exactly while closing goes to the tray.
   void ApplyCloseToTray();
 
@@ -214,6 +219,9 @@ class TMainForm : public TForm, public BridgeSink {
   void SetSortColumn(const std::string& name, int kind);
   // A failed save is reported: a message box on a normal quit, standard error when the session ends.
   void ReportSaveFailure(const std::string& text);
+  // The proxy password lives in the desktop's secret store when there is one, else in the owner-only file.
+  void ReadProxyPassword(TCustomIniFile* iniFile);
+  void WriteProxyPassword(TCustomIniFile* iniFile);
 
   // ---- Rescan ----
   void Rescan();
@@ -248,6 +256,16 @@ class TMainForm : public TForm, public BridgeSink {
   void BuildMenus();
   void ApplyArgument(const std::string& argument, bool secondStart, bool& stop);
   bool IsListComment(const std::string& line) const;
+  std::string ProxyPasswordKey() const;
+
+  // The settings file being read or written (the secret store keeps the password per settings file).
+  std::string settingsInUse_;
+  // The store could not be asked for the password at load: until the user types another one, the store keeps
+  // what it has and the file gets none.
+  bool proxyPasswordUnknown_ = false;
+  std::string proxyPasswordAtLoad_;
+  // The last save left the password to the store, so no copy of the file may keep it in plain text.
+  bool proxyPasswordInStore_ = false;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

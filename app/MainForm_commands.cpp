@@ -124,6 +124,21 @@ void TMainForm::NotifyTrayIconClick(TObject*) {
   if (!Quitting) RestoreFromTray();
 }
 
+void TMainForm::ShowTrovixItemClick(TObject*) { RestoreFromTray(); }
+
+void TMainForm::CheckforUpdatesNowItemClick(TObject*) {
+  // Asked from the tray, the user wants to hear about every update found, also about those known before: with
+  // the fingerprint emptied, the check that settles counts as a change.
+  if (Manager) Manager->SetLastAvailableUpdatesHash("");
+  CheckUpdatesNow(true);
+}
+
+// The window never gives the runner a program, so these are not raised; a process that ended may have
+// installed something, which a check would show.
+void TMainForm::ProcAppRunnerProcessExits(TObject*) { CheckUpdatesNow(true); }
+void TMainForm::ProcAppRunnerProcessBegins(TObject*) {}
+void TMainForm::ProcAppRunnerError(TObject*) {}
+
 void TMainForm::FileDropperMainDrop(TObject*, String Filename) {
   if (Quitting || !(KX_FileExists(Filename) || KX_FolderExists(Filename))) return;
   SetExplicitFile(Filename);

@@ -4,6 +4,7 @@
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
 #include "grid/Gsgrid.h"
+#include "util/Kxutils.h"
 #include "util/Kxutils_mini.h"
 
 // Every absolute path here begins with "/", so a line beginning with "/" is a folder, not a comment: a
@@ -82,9 +83,10 @@ void TMainForm::ApplyExclusions() {
 
 void TMainForm::SetRestrictionTitleFromFolder(const std::string& folder) {
   std::string name = folder;
-  while (name.size() > 1 && name.back() == '/') name.pop_back();
-  const std::size_t slash = name.rfind('/');
-  RestrictionTitle = slash == std::string::npos ? name : name.substr(slash + 1);
+  KX_NormalizeFolderPath(name);
+  // The text after the last separator; a path without one is its own name.
+  std::string last;
+  RestrictionTitle = KX_PopLastToken(name, last, '/') ? last : std::string();
 }
 
 void TMainForm::UpdateRestrictionPanel() {

@@ -12,6 +12,8 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/SecretStore.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
@@ -53,11 +55,34 @@ bool ReplaceSafely(const std::string& path, const std::string& contents) {
   return ok;
 }
 
-// Keeps the previous version of `path` as path + ".bak" (nothing to keep when it does not exist yet).
-bool KeepBackup(const std::string& path) {
+const char* const ProxyPasswordName = "EditProxyPassword";
+
+// The settings text without its proxy-password line (keys compare without case, as the ini file reads them).
+std::string WithoutProxyPassword(const std::string& text) {
+  std::string kept;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos && SameText(Trim(line.substr(0, equals)), ProxyPasswordName)) continue;
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+// Hands the proxy password to the secret store, where an empty one means none; false when the store did not
+// take it.
+bool PutInStore(TSecretStore& store, const std::string& key, const std::string& password) {
+  return password.empty() ? store.Remove(key) : store.Store(key, "Trovix proxy password", password);
+}
+
+// Keeps the previous version of `path` as path + ".bak" (nothing to keep when it does not exist yet). With
+// `scrubPassword` the copy leaves out a proxy password that has moved to the secret store.
+bool KeepBackup(const std::string& path, bool scrubPassword = false) {
   if (!Exists(path)) return true;
   std::string old;
-  return ReadWhole(path, old) && ReplaceSafely(path + ".bak", old);
+  if (!ReadWhole(path, old)) return false;
+  return ReplaceSafely(path + ".bak", scrubPassword ? WithoutProxyPassword(old) : old);
 }
 
 const char* const Windows = "Windows";
@@ -71,7 +96,7 @@ void VisitStoredOptions(TOptionsForm* o, Visit visit) {
   visit(o->CheckBoxUseProxy);
   visit(o->EditProxyUrlAndPort);
   visit(o->EditProxyUsername);
-  visit(o->EditProxyPassword);
+  visit(o->EditProxyPassword);  // its own rules: ReadProxyPassword, WriteProxyPassword
   for (TCheckBox* box : {o->CheckBoxCheckOnStartup, o->CheckBoxStartMinimized, o->CheckBoxPopupOnChanges,
                          o->CheckBoxPopUpAlert, o->CheckBoxCloseToTray})
     visit(box);
@@ -96,6 +121,7 @@ void TMainForm::SetupFolders() {
 bool TMainForm::LoadSettings(std::string path) {
   if (path.empty()) path = SettingsFilePath;
   bool result = false;
+  settingsInUse_ = path;
   try {
     TIniFile ini(path);
     if (ini.ReadString("Information", "File Identification", "") != SettingsSignature) {
@@ -124,10 +150,14 @@ bool TMainForm::ReadSettings(TCustomIniFile* ini) {
     o->RadioGroupHowToHandleUpgrades->SetItemIndex(ini->ReadInteger(
         Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex()));
     VisitStoredOptions(o, [&](auto* control) {
-      if constexpr (std::is_same_v<decltype(control), TEdit*>)
-        control->SetText(ini->ReadString(Settings, control->Name(), control->Text()));
-      else
+      if constexpr (std::is_same_v<decltype(control), TEdit*>) {
+        if (control == o->EditProxyPassword)
+          ReadProxyPassword(ini);
+        else
+          control->SetText(ini->ReadString(Settings, control->Name(), control->Text()));
+      } else {
         control->SetChecked(ini->ReadBool(Settings, control->Name(), control->Checked()));
+      }
     });
   }
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
@@ -163,6 +193,7 @@ bool TMainForm::SaveSettings(std::string path) {
   }
   ::close(fd);
   bool result = false;
+  settingsInUse_ = path;
   try {
     TIniFile ini(temp);
     result = WriteSettings(&ini);
@@ -176,7 +207,7 @@ bool TMainForm::SaveSettings(std::string path) {
   if (result && Exists(temp)) {
     // The old file is copied to ".bak" while it still exists, and the new one then replaces it in one step:
     // at no moment is there no settings file.
-    const bool kept = KeepBackup(path);
+    const bool kept = KeepBackup(path, proxyPasswordInStore_);
     if (!kept || ::rename(temp.c_str(), path.c_str()) != 0) {
       ::unlink(temp.c_str());
       ReportSaveFailure("Error saving configuration file '" + path + "'.");
@@ -202,10 +233,14 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
   if (o) {
     ini->WriteInteger(Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex());
     VisitStoredOptions(o, [&](auto* control) {
-      if constexpr (std::is_same_v<decltype(control), TEdit*>)
-        ini->WriteString(Settings, control->Name(), control->Text());
-      else
+      if constexpr (std::is_same_v<decltype(control), TEdit*>) {
+        if (control == o->EditProxyPassword)
+          WriteProxyPassword(ini);
+        else
+          ini->WriteString(Settings, control->Name(), control->Text());
+      } else {
         ini->WriteBool(Settings, control->Name(), control->Checked());
+      }
     });
   }
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
@@ -268,4 +303,44 @@ void TMainForm::ReportSaveFailure(const std::string& text) {
     return;
   }
   Application->MessageBox(text, "Trovix", MB_OK | MB_ICONERROR);
+}
+
+std::string TMainForm::ProxyPasswordKey() const { return std::string(ProxyPasswordName) + ":" + settingsInUse_; }
+
+void TMainForm::ReadProxyPassword(TCustomIniFile* ini) {
+  TEdit* edit = OptionsForm->EditProxyPassword;
+  TSecretStore& store = DesktopSecretStore();
+  proxyPasswordUnknown_ = false;
+  if (ini->ValueExists(Settings, ProxyPasswordName)) {
+    // A password in the file was written there while the store did not answer (or by an older version): it is
+    // the newest one. It moves to the store now; the next save leaves it out of the file.
+    const std::string plain = ini->ReadString(Settings, ProxyPasswordName, edit->Text());
+    edit->SetText(plain);
+    if (store.Available()) PutInStore(store, ProxyPasswordKey(), plain);
+  } else {
+    std::string secret;
+    bool found = false;
+    if (!store.Lookup(ProxyPasswordKey(), secret, found))
+      proxyPasswordUnknown_ = true;
+    else if (found)
+      edit->SetText(secret);
+  }
+  proxyPasswordAtLoad_ = edit->Text();
+}
+
+void TMainForm::WriteProxyPassword(TCustomIniFile* ini) {
+  const std::string text = OptionsForm->EditProxyPassword->Text();
+  proxyPasswordInStore_ = false;
+  if (proxyPasswordUnknown_ && text == proxyPasswordAtLoad_) {
+    // Never learnt, never changed: whatever the store has stays there, and the file names none.
+    proxyPasswordInStore_ = true;
+    return;
+  }
+  TSecretStore& store = DesktopSecretStore();
+  if (store.Available() && PutInStore(store, ProxyPasswordKey(), text)) {
+    proxyPasswordInStore_ = true;
+    return;
+  }
+  // No store on this desktop: the settings file keeps it, readable by its owner only.
+  ini->WriteString(Settings, ProxyPasswordName, text);
 }

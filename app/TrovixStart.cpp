@@ -11,6 +11,7 @@
 #include "components/gif/GIFImage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ShellApi.h"
+#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ std::string CurrentFolder() {
 }  // namespace
 
 bool TrovixBoot(const std::string& programFolder, const std::vector<std::string>& arguments) {
+  KX_InitCommonControls();
   Application->Initialize();
   Application->SetTitle("Trovexa");
   // The banner's animations are GIF files, loaded as pictures by their extension.

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/qt/ExceptionBarrier.h"
+#include "platform/testing/SessionManager.h"
 
 namespace platform_detail::platform_qt {
 
@@ -36,6 +37,10 @@ bool DeliverEnd(bool logoff) {
   return taken;
 }
 
+// The session manager asks to save because the user is logging off; whether the windows agreed is theirs
+// to answer it (the session manager learns it from the program ending or not).
+void OnSessionManagerRequest() { DeliverEnd(true); }
+
 void ReadSignals() {
   char numbers[16];
   ssize_t got;
@@ -59,7 +64,8 @@ void Install() {
   action.sa_flags = SA_RESTART;
   for (int number : kSignals) ::sigaction(number, &action, nullptr);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    QObject::connect(gui, &QGuiApplication::commitDataRequest, gui, [](QSessionManager&) { DeliverEnd(true); });
+    QObject::connect(gui, &QGuiApplication::commitDataRequest, gui,
+                     [](QSessionManager&) { OnSessionManagerRequest(); });
   }
 }
 
@@ -75,3 +81,9 @@ void WatchSessionEnd(std::function<bool(bool logoff)> onEnd) {
 }
 
 }  // namespace platform_detail::platform_qt
+
+namespace platform_testing {
+
+void RequestSessionEndAsSessionManager() { platform_detail::platform_qt::OnSessionManagerRequest(); }
+
+}  // namespace platform_testing

@@ -2,6 +2,9 @@
 
 #include "tests/app/app_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -52,6 +55,23 @@ std::multiset<std::string> AppTest::Labels() const {
   for (int i = 0; ::MainForm && ::MainForm->Manager && i < ::MainForm->Manager->GetEntryCount(); ++i)
     labels.insert(::MainForm->Manager->GetEntry(i)->GetLocalLabel());
   return labels;
+}
+
+int AppTest::RunSelfAsChild(const char* filter, const char* kind) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = '\0';
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string option = std::string("--gtest_filter=") + filter;
+    ::setenv("TROVIX_APP_CHILD", kind, 1);
+    ::execl(self, self, option.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void AppTest::WriteFile(const std::string& path, const std::string& contents) {

@@ -15,6 +15,7 @@
 #include "app/TrovixStart.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "platform/testing/SecretStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/Loop.h"
@@ -41,6 +42,9 @@ class AppTest : public ::testing::Test {
   // The labels of the manager's entries.
   std::multiset<std::string> Labels() const;
 
+  // Runs one test of this program in a fresh copy of it (for what a process can do only once, such as ending
+  // its message loop); `kind` reaches the copy as TROVIX_APP_CHILD. Answers the copy's exit status.
+  static int RunSelfAsChild(const char* filter, const char* kind = "1");
   static void WriteFile(const std::string& path, const std::string& contents);
   static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);
@@ -52,4 +56,8 @@ class AppTest : public ::testing::Test {
   std::string commonFolder_;   // trailing '/'
   std::string settings_;       // the settings file
   DialogAnswerer dialogs_;
+  // The desktop's own secret store, for the tests that give it a private secret service.
+  TSecretStore& desktopStore_ = DesktopSecretStore();
+  // No test reads or writes the keyring of whoever runs it: the desktop has no store unless a test gives one.
+  platform_testing::SecretStoreOverride noStore_{nullptr};
 };

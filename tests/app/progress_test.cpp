@@ -28,6 +28,14 @@ class Progress : public AppTest {
                         "</Label>\n<Version>1.0</Version>\n<VersionFileRemote>" + url +
                         "</VersionFileRemote>\n</Local>\n</root>\n");
   }
+  // A package whose server has an update, and a program started hidden in the tray with one more option.
+  void BootHiddenWithAnUpdate(const std::string& option) {
+    remote_ = "2.0";
+    Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
+    WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n" +
+                             option + "\n");
+    ASSERT_TRUE(Boot({"-check"}));
+  }
   std::string remote_ = "1.0";
   LoopbackServer server_;
 };
@@ -53,11 +61,7 @@ TEST_F(Progress, NothingExitStaysForANewUpdateAndMarksTheTray) {
 
 TEST_F(Progress, AHiddenWindowIsRestoredForANewUpdateWhenNoAlertIsWanted) {
   platform_testing::NotificationAreaOverride tray(true);
-  remote_ = "2.0";
-  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
-  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n"
-                       "CheckBoxPopUpAlert=0\n");
-  ASSERT_TRUE(Boot({"-check"}));
+  ASSERT_NO_FATAL_FAILURE(BootHiddenWithAnUpdate("CheckBoxPopUpAlert=0"));
   ASSERT_FALSE(W()->Visible());
   ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
   EXPECT_TRUE(W()->Visible());
@@ -66,14 +70,43 @@ TEST_F(Progress, AHiddenWindowIsRestoredForANewUpdateWhenNoAlertIsWanted) {
 
 TEST_F(Progress, AHiddenWindowCyclesTheTrayWhenPopUpsAreOff) {
   platform_testing::NotificationAreaOverride tray(true);
-  remote_ = "2.0";
-  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
-  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n"
-                       "CheckBoxPopupOnChanges=0\n");
-  ASSERT_TRUE(Boot({"-check"}));
+  ASSERT_NO_FATAL_FAILURE(BootHiddenWithAnUpdate("CheckBoxPopupOnChanges=0"));
   ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
   EXPECT_FALSE(W()->Visible());
   EXPECT_TRUE(W()->NotifyTrayIcon->CycleIcons());  // cycling starts again at image 0
+}
+
+// Clicks the tray menu's item with this caption.
+void ClickTrayItem(const std::string& caption) {
+  TMenuItem* items = ::MainForm->PopupMenuTray->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Caption() == caption) return items->Items(i)->Click();
+  ADD_FAILURE() << "no tray item " << caption;
+}
+
+TEST_F(Progress, TheTraysCheckTellsAgainAboutUpdatesKnownBefore) {
+  platform_testing::NotificationAreaOverride tray(true);
+  ASSERT_NO_FATAL_FAILURE(BootHiddenWithAnUpdate("CheckBoxPopUpAlert=0"));
+  // The first check finds an update nobody knew of: the hidden window comes back.
+  ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
+  ASSERT_FALSE(W()->IsHiddenOrMinimized());
+  // Back in the tray, an ordinary check finds the same update: nothing new, the window stays there.
+  W()->MinimizeToTray();
+  ASSERT_TRUE(W()->IsHiddenOrMinimized());
+  W()->ButtonCheckNowClick(nullptr);
+  ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
+  EXPECT_TRUE(W()->IsHiddenOrMinimized());
+  // The tray's own check forgets what was known, so the same update brings the window back.
+  ClickTrayItem("&Check for Updates Now");
+  ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
+  EXPECT_FALSE(W()->IsHiddenOrMinimized());
+  // "&Show Updater" and a double click on the icon bring it back too.
+  W()->MinimizeToTray();
+  ClickTrayItem("&Show Updater");
+  EXPECT_FALSE(W()->IsHiddenOrMinimized());
+  W()->MinimizeToTray();
+  W()->NotifyTrayIcon->OnDblClick(W()->NotifyTrayIcon);
+  EXPECT_FALSE(W()->IsHiddenOrMinimized());
 }
 
 TEST_F(Progress, TheQuitDoesNotWaitForeverForAStalledTransfer) {

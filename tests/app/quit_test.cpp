@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "components/NotifyTrayIcon.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/testing/NotificationArea.h"
+#include "platform/testing/SessionManager.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
@@ -89,8 +93,6 @@ TEST_F(AppTest, TheSessionEndQuitsAtOnceAndAgrees) {
   EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos);
 }
 
-int RunSelfAsChild(const char* filter);
-
 TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
   // A modal loop ends at once in a process whose loop has ended before, as earlier tests' have: the test
   // runs in a fresh copy of this program.
@@ -114,9 +116,9 @@ TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
   EXPECT_TRUE(Exists(settings_));
 }
 
-// The real program in a child process, with this test's folders.
-pid_t StartProgram(const std::vector<std::string>& args) {
-  const std::string program = std::string(TROVIX_BUILD_DIR) + "/trovix";
+// A program of the build in a child process, with this test's folders: the real program unless said otherwise.
+pid_t StartProgram(const std::vector<std::string>& args,
+                   const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix") {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -165,25 +167,115 @@ TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
   EXPECT_EQ(Labels().count("Handed"), 1u);
 }
 
-}  // namespace
+// Another program of the user's posts the running window a control message, finding the window by its title as
+// the README shows; answers the sender's exit status (0: the message was queued for the window).
+int PostFromAnotherProgram(UINT message, WPARAM wParam, LPARAM lParam) {
+  const pid_t pid = StartProgram({TrovixCaption, std::to_string(message), std::to_string(wParam),
+                                  std::to_string(lParam)}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
+  return pid > 0 ? WaitForChild(pid, 15000) : -1;
+}
 
-namespace {
-
-int RunSelfAsChild(const char* filter) {
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return -1;
-  self[n] = '\0';
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const std::string option = std::string("--gtest_filter=") + filter;
-    ::setenv("TROVIX_APP_CHILD", "1", 1);
-    ::execl(self, self, option.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
+TEST_F(AppTest, ControlMessagesFromAnotherProgramRescanAndCheck) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  Package(programFolder_ + "late/a.trovu", "Late");
+  // 98/97 is no command: the message arrives (the sender's post succeeded) and nothing happens.
+  ASSERT_EQ(PostFromAnotherProgram(WM_USER, 98, 97), 0);
+  Pump();
+  EXPECT_TRUE(Labels().empty());
+  EXPECT_FALSE(W()->CheckStarted);
+  for (const LPARAM lParam : {LPARAM(96), LPARAM(98)}) {
+    const std::string label = "Late " + std::to_string(lParam);
+    Package(programFolder_ + "late/" + std::to_string(lParam) + ".trovu", label);
+    W()->CheckStarted = false;
+    ASSERT_EQ(PostFromAnotherProgram(WM_USER, 98, lParam), 0) << lParam;
+    EXPECT_TRUE(WaitUntil([&] { return W()->CheckStarted && Labels().count(label) == 1; })) << lParam;
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  EXPECT_FALSE(W()->Quitting);
+}
+
+TEST_F(AppTest, CloseMessagesFromAnotherProgram) {
+  platform_testing::NotificationAreaOverride tray(true);
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=1\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  // Any other pair closes as the close button does: into the tray, as the option says.
+  ASSERT_EQ(PostFromAnotherProgram(WM_CLOSE, 0, 0), 0);
+  Pump();
+  EXPECT_FALSE(W()->Quitting);
+  EXPECT_TRUE(W()->IsHiddenOrMinimized());
+  Shutdown();
+
+  // 98/99 quits in spite of the option, with either message, and saves first.
+  for (const UINT message : {UINT(WM_CLOSE), UINT(WM_USER)}) {
+    std::filesystem::remove(settings_ + ".bak");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_TRUE(W()->get_shouldclosetotray());
+    ASSERT_EQ(PostFromAnotherProgram(message, 98, 99), 0) << message;
+    EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << message;
+    EXPECT_TRUE(Exists(settings_ + ".bak")) << message;
+    Shutdown();
+  }
+}
+
+TEST_F(AppTest, TheSessionManagersRequestSavesAndQuits) {
+  // The request ends the message loop too, which later tests of this process must not inherit.
+  if (!std::getenv("TROVIX_APP_CHILD")) {
+    EXPECT_EQ(RunSelfAsChild("AppTest.TheSessionManagersRequestSavesAndQuits"), 0);
+    return;
+  }
+  platform_testing::NotificationAreaOverride tray(true);
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=1\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  bool hiddenWithoutQuitting = false;
+  W()->OnHide = TNotifyEvent([this, &hiddenWithoutQuitting](TObject*) {
+    if (W() && !W()->Quitting) hiddenWithoutQuitting = true;
+  });
+  platform_testing::RequestSessionEndAsSessionManager();
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000));
+  // The end of the session never goes to the tray.
+  EXPECT_FALSE(hiddenWithoutQuitting);
+  EXPECT_TRUE(WaitUntil([] { return Application->Terminated(); }, 3000));
+  EXPECT_TRUE(Exists(settings_ + ".bak"));
+  EXPECT_NE(ReadFile(settings_).find("CheckBoxCloseToTray=1"), std::string::npos);
+  EXPECT_TRUE(Exists(configFolder_ + "DisabledPackages.txt"));
+}
+
+TEST_F(AppTest, AnExceptionThatEscapesTheStartIsShownAndTheEntryAnswersOne) {
+  struct Case {
+    const char* kind;
+    const char* shown;
+  };
+  // One of the class library's exceptions shows its message; any other shows an empty one.
+  const Case cases[] = {{"library", "The disk is on fire."}, {"other", ""}};
+  const char* kind = std::getenv("TROVIX_APP_CHILD");
+  if (!kind) {
+    for (const Case& c : cases)
+      EXPECT_EQ(RunSelfAsChild("AppTest.AnExceptionThatEscapesTheStartIsShownAndTheEntryAnswersOne", c.kind), 1)
+          << c.kind;
+    return;
+  }
+  const Case* mine = nullptr;
+  for (const Case& c : cases)
+    if (std::string(kind) == c.kind) mine = &c;
+  ASSERT_NE(mine, nullptr);
+  // The loading step's messages about the refused file fail in turn, so an exception escapes the start-up.
+  WriteFile(settings_, "[Information]\nFile Identification=someone else's\n");
+  std::vector<std::string> shown;
+  DialogAnswerer failing([&](TModalDialogRequest& r) {
+    if (r.Text.find("configuration file") != std::string::npos) {
+      if (mine == &cases[0]) throw Exception("The disk is on fire");
+      throw std::runtime_error("not one of the class library's");
+    }
+    shown.push_back(r.Text);
+    r.Result = IDOK;
+  });
+  const int code = TrovixStart(programFolder_, {"-nocheck"});
+  const bool asExpected = shown.size() == 1 && shown[0] == mine->shown;
+  if (!asExpected)
+    std::fprintf(stderr, "shown %zu message(s), the last \"%s\"\n", shown.size(),
+                 shown.empty() ? "" : shown.back().c_str());
+  std::fflush(nullptr);
+  // The copy's exit status is the entry's answer, as the program's main() passes it on.
+  std::_Exit(asExpected ? code : 3);
 }
 
 }  // namespace

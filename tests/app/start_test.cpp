@@ -20,6 +20,15 @@ TEST_F(AppTest, ExitClosesBeforeLoadingAndWritesNothing) {
     EXPECT_FALSE(Exists(configFolder_ + name)) << name;
 }
 
+TEST_F(AppTest, ControlHintsGoToTheStatusBar) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  Application->SetHint("Check if any known programs have updates available");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Check if any known programs have updates available");
+  // Once the window is gone the application's hints reach nothing of it.
+  Shutdown();
+  Application->SetHint("after the window");
+}
+
 TEST_F(AppTest, StartMinimisedStoredNeverShowsAndStartsTimersAtTheEndOfLoading) {
   platform_testing::NotificationAreaOverride tray(true);
   WriteFile(settings_, std::string(Signed) + "[Settings]\nCheckBoxStartMinimized=1\nCheckBoxCheckOnStartup=1\n");

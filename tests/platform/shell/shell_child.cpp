@@ -13,6 +13,11 @@
 //   form                     a main form of the class library that says "shown", reports the session's end as
 //                            "form query LPARAM" / "form end WPARAM" and closes on the end
 //   services                 watch the session's end without any window, say "ready", run the event loop
+//   secret-store             ask the desktop's secret store twice whether it answers ("available 0|1"), then
+//                            look up, keep, look up, forget and look up the secret "probe", one line each:
+//                            "lookup 0|1 VALUE" (1: the store answered; VALUE "-" when it has none), "store 0|1",
+//                            "remove 0|1"
+//   secret-available         only the first line of secret-store
 //   first-copy NAME          the first copy of a single-instance hand-over: the record NAME (its hidden
 //                            window's number at 0, the argument count at 4, 8192-byte slots from 8) and the
 //                            semaphore NAMESem; on message WM_USER+300 say "arg TEXT" for each argument and
@@ -33,6 +38,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
+#include "platform/win/SecretStore.h"
 #include "platform/win/Winuser.h"
 
 namespace {
@@ -208,6 +214,24 @@ int ServicesOnly() {
   return QCoreApplication::exec();
 }
 
+int SecretStore() {
+  TSecretStore& store = DesktopSecretStore();
+  Say(std::string("available ") + (store.Available() ? "1" : "0"));
+  Say(std::string("available ") + (store.Available() ? "1" : "0"));
+  auto lookup = [&store] {
+    std::string secret;
+    bool found = false;
+    const bool answered = store.Lookup("probe", secret, found);
+    Say(std::string("lookup ") + (answered ? "1 " : "0 ") + (found ? secret : "-"));
+  };
+  lookup();
+  Say(std::string("store ") + (store.Store("probe", "Probe", "not really secret") ? "1" : "0"));
+  lookup();
+  Say(std::string("remove ") + (store.Remove("probe") ? "1" : "0"));
+  lookup();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +248,11 @@ int main(int argc, char** argv) {
   }
   if (mode == "services") return ServicesOnly();
   if (mode == "form") return MainForm();
+  if (mode == "secret-store") return SecretStore();
+  if (mode == "secret-available") {
+    Say(std::string("available ") + (DesktopSecretStore().Available() ? "1" : "0"));
+    return 0;
+  }
   if (mode == "first-copy" && argc > 2) return FirstCopy(argv[2]);
   if (mode == "sleep") {
     for (;;) pause();
