@@ -227,6 +227,29 @@ TEST_F(GridData, AddCellsFillsRowsInColumnOrder) {
   ASSERT_EQ(grid_->GetRowCount(), 3) << "the row count grows to the number of values";
   EXPECT_EQ(grid_->GetCells(1, 0) + grid_->GetCells(1, 1) + grid_->GetCells(1, 2), "xyz");
   EXPECT_EQ(grid_->GetCells(0, 1), "c");
+  grid_->ClearRow(1);
+  grid_->ClearRow(9);  // no such row: nothing
+  EXPECT_EQ(grid_->GetCells(0, 1) + grid_->GetCells(1, 1), "");
+  EXPECT_EQ(grid_->GetCells(1, 2), "z");
+}
+
+TEST_F(GridData, MovedAndSwappedRowsTakeTheirRecordsAlong) {
+  MakeTextGrid({"a", "b", "c", "d", "e"});
+  grid_->SetRowVisible(0, false);
+  EXPECT_EQ(grid_->FirstVisibleRow(), 1);
+  grid_->MoveRow(1, 3);  // the first visible row moves down
+  EXPECT_EQ(Texts(), (std::vector<String>{"a", "c", "d", "b", "e"}));
+  EXPECT_EQ(grid_->FirstVisibleRow(), 1);
+  EXPECT_EQ(grid_->LastVisibleRow(), 4);
+  grid_->MoveRow(4, 2);  // the last visible row moves up
+  EXPECT_EQ(Texts(), (std::vector<String>{"a", "c", "e", "d", "b"}));
+  EXPECT_EQ(grid_->LastVisibleRow(), 4);
+  EXPECT_FALSE(grid_->GetRowVisible(0)) << "the hidden record stays hidden where it is";
+  grid_->SetSelected(1, true);
+  grid_->SwapRows(1, 4);
+  EXPECT_EQ(Texts(), (std::vector<String>{"a", "b", "e", "d", "c"}));
+  EXPECT_TRUE(grid_->GetSelected(4));
+  EXPECT_FALSE(grid_->GetSelected(1));
 }
 
 TEST_F(GridData, DISABLED_ACellChangeRepaintsItsCellAndReportsUnlessUpdating) {
