@@ -252,7 +252,7 @@ TEST_F(GridData, MovedAndSwappedRowsTakeTheirRecordsAlong) {
   EXPECT_FALSE(grid_->GetSelected(1));
 }
 
-TEST_F(GridData, DISABLED_ACellChangeRepaintsItsCellAndReportsUnlessUpdating) {
+TEST_F(GridData, ACellChangeRepaintsItsCellAndReportsUnlessUpdating) {
   MakeTextGrid({"a", "b", "c"});
   grid_->OnChange = [&](TObject* Sender, int ACol, int ARow) {
     EXPECT_EQ(Sender, grid_);
@@ -567,7 +567,7 @@ TEST_F(GridTree, CollapsingKeepsTheLastVisibleRowExact) {
   EXPECT_EQ(grid_->LastVisibleRow(), 4);
 }
 
-TEST_F(GridTree, DISABLED_RowVisibilityChangesOnlyWhenTheRowReallyShowsOrHides) {
+TEST_F(GridTree, RowVisibilityChangesOnlyWhenTheRowReallyShowsOrHides) {
   MakeTree();
   grid_->SetRowVisible(3, false);  // A1b hidden on its own
   grid_->SetExpanded(1, false);
@@ -593,7 +593,7 @@ TEST_F(GridTree, DISABLED_RowVisibilityChangesOnlyWhenTheRowReallyShowsOrHides) 
 
 // Folding, unfolding, hiding and resizing move the painted rows instead of repainting the body: each row slot
 // below must show the right row's colour once the uncovered strips are painted.
-TEST_F(GridTree, DISABLED_TheRowsBelowMoveWithEveryChangeOfHeight) {
+TEST_F(GridTree, TheRowsBelowMoveWithEveryChangeOfHeight) {
   MakeTree();
   const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia};
   for (int r = 0; r < 6; ++r) grid_->GetCell(0, r)->SetColor(colours[r]);
@@ -634,7 +634,7 @@ TEST_F(GridTree, DISABLED_TheRowsBelowMoveWithEveryChangeOfHeight) {
 }
 
 // The same in a grid scrolled three rows down: rows above the view change only the scroll position.
-TEST_F(GridData, DISABLED_RowsAboveAScrolledViewMoveOnlyThePosition) {
+TEST_F(GridData, RowsAboveAScrolledViewMoveOnlyThePosition) {
   grid_ = Add<TGsGrid>(Rect(0, 0, 300, 100));  // five rows in view
   AddColumn<TGsTextColumn>();
   const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia, clMaroon, clGreen, clNavy, clOlive};
