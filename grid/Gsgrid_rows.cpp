@@ -209,9 +209,13 @@ void TGsGrid::DeleteRow(int ARow) {
     else
       lastVisibleRow_ = GetLastVisible(GetRowCount() - 1);
     if (ARow < topRow_ && topRow_ > 0) --topRow_;
+    ShowRow(ARow, size, false);
+  } else {
+    // A hidden row took no pixels and counted in no position, but the rows after it still move up by one.
+    if (ARow < firstVisibleRow_) --firstVisibleRow_;
+    if (ARow < lastVisibleRow_) --lastVisibleRow_;
+    if (ARow < topRow_) --topRow_;
   }
-  // A hidden row took no pixels: nothing below it moves.
-  if (wasVisible) ShowRow(ARow, size, false);
   // The selection stays on its record when a row above it goes.
   if (ARow < selectedRow_) SetSelectedCell(selectedColumn_, selectedRow_ - 1);
   if (selectedRow_ >= 0 && selectedRow_ >= lastVisibleRow_) {

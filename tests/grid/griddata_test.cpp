@@ -674,6 +674,12 @@ TEST_F(GridData, RowsAboveAScrolledViewMoveOnlyThePosition) {
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
   grid_->DeleteRow(4);  // hidden: takes no pixels
   EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->LastVisibleRow(), 7);
+  grid_->DeleteRow(2);  // hidden, above the view: the view keeps its rows
+  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->TopRow(), 2);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
+  EXPECT_EQ(grid_->LastVisibleRow(), 6);
 }
 
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
