@@ -186,6 +186,8 @@ void TGsGrid::InsertRow(int ARow) {
   TGsCustomGridControl::InsertRow(ARow);
   lastAddedRow_ = ARow;
   cellStore_->InsertRow(ARow);
+  // A row above the view pushes the top row's record down; the view stays on it.
+  if (ARow < topRow_) ++topRow_;
   ShowRow(ARow, RowExtent(), true);
   // The selection stays on its record; a selection above the new row, or none, does not move.
   if (selectedRow_ >= ARow) SetSelectedRow(selectedRow_ + 1);

@@ -680,6 +680,10 @@ TEST_F(GridData, RowsAboveAScrolledViewMoveOnlyThePosition) {
   EXPECT_EQ(grid_->TopRow(), 2);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
   EXPECT_EQ(grid_->LastVisibleRow(), 6);
+  grid_->InsertRow(0);  // above the view: the view keeps its rows
+  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(grid_->TopRow(), 3);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 3);
 }
 
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
