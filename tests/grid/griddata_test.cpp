@@ -686,6 +686,55 @@ TEST_F(GridData, RowsAboveAScrolledViewMoveOnlyThePosition) {
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 3);
 }
 
+TEST_F(GridTree, FoldingAboveAndInsideAScrolledView) {
+  grid_ = Add<TGsGrid>(Rect(0, 0, 300, 100));  // five rows in view
+  AddColumn<TGsTextColumn>();
+  // P with two children, two plain rows, Q with two children, three plain rows.
+  const int p = grid_->AddRow(1);
+  grid_->AddChildRow(p, crLast);
+  grid_->AddChildRow(p, crLast);
+  grid_->AddRow(2);
+  const int q = grid_->AddRow(1);
+  grid_->AddChildRow(q, crLast);
+  grid_->AddChildRow(q, crLast);
+  grid_->AddRow(3);
+  ASSERT_EQ(grid_->GetRowCount(), 11);
+  const TColor colours[] = {clRed,    clLime,  clBlue, clYellow, clAqua,  clFuchsia,
+                            clMaroon, clGreen, clNavy, clOlive,  clPurple};
+  const char* letters = "RLBYAFMGNOP";
+  for (int r = 0; r < 11; ++r) grid_->GetCell(0, r)->SetColor(colours[r]);
+  Pump();
+  grid_->VertScrollBar()->SetPosition(4);
+  ASSERT_EQ(grid_->TopRow(), 4);
+  const TRect body = grid_->GetBodyRect();
+  const auto slots = [&]() {
+    Pump();
+    String seen;
+    for (int k = 0; k < 5; ++k) {
+      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
+      char letter = '-';
+      for (int r = 0; r < 11; ++r)
+        if (c == Rgb(colours[r])) letter = letters[r];
+      seen += letter;
+    }
+    return seen;
+  };
+  EXPECT_EQ(slots(), "AFMGN");
+  grid_->SetExpanded(p, false);  // wholly above the view
+  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(grid_->TopRow(), 4);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
+  grid_->SetExpanded(p, true);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 4);
+  grid_->SetExpanded(q, false);  // inside the view
+  EXPECT_EQ(slots(), "AFNOP");
+  EXPECT_EQ(grid_->TopRow(), 4);
+  grid_->SetExpanded(q, true);
+  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(grid_->TopRow(), 4);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 4);
+}
+
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
   MakeTree();
   grid_->OnChangeRowHeight = [&](TObject*, int Index, int Height) {
