@@ -121,6 +121,14 @@ void TGsGrid::ClearChildRows(int ARow) {
   firstVisibleRow_ = GetFirstVisible(0);
   lastVisibleRow_ = GetLastVisible(GetRowCount() - 1);
   UpdateVertScrollBar();
+  // The position counts the visible rows above the top row; the body is repainted whole below.
+  int above = 0;
+  for (int r = 0; r < topRow_; ++r)
+    if (GetRowVisible(r)) ++above;
+  Gsscrollcontrol::TGsScrollBar* bar = VertScrollBar();
+  bar->BeginUpdate();
+  bar->SetPosition(above);
+  bar->EndUpdate();
   Invalidate();
 }
 

@@ -733,6 +733,10 @@ TEST_F(GridTree, FoldingAboveAndInsideAScrolledView) {
   EXPECT_EQ(slots(), "AFMGN");
   EXPECT_EQ(grid_->TopRow(), 4);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 4);
+  grid_->ClearChildRows(p);  // above the view: the view keeps its rows
+  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(grid_->TopRow(), 2);
+  EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
 }
 
 TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
