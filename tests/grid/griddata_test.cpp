@@ -9,13 +9,17 @@ namespace {
 
 COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
 
+const TColor kColours[] = {clRed,    clLime,  clBlue, clYellow, clAqua,  clFuchsia,
+                           clMaroon, clGreen, clNavy, clOlive,  clPurple};
+const char kLetters[] = "RLBYAFMGNOP";
+
 // The painting code's hooks, called here as the painting code calls them.
 class TExposedGrid : public TGsGrid {
  public:
-  using TGsGrid::TGsGrid;
   using TGsGrid::DrawCellData;
   using TGsGrid::IsCellEmpty;
   using TGsGrid::SetDisplayParams;
+  using TGsGrid::TGsGrid;
 };
 
 class GridData : public FormTest {
@@ -48,6 +52,25 @@ class GridData : public FormTest {
     for (int r = 0; r < grid_->GetRowCount(); ++r)
       if (grid_->GetRowVisible(r)) rows.push_back(r);
     return rows;
+  }
+  // Row r of column 0 in the r-th colour of kColours, which Slots reads back as the r-th letter of kLetters.
+  void ColourRows() {
+    for (int r = 0; r < grid_->GetRowCount(); ++r) grid_->GetCell(0, r)->SetColor(kColours[r]);
+  }
+  // The colour painted in each 16-pixel row slot of the body, one letter per slot ("-" for anything else), once
+  // the pending paints are done.
+  String Slots(int Count) {
+    Pump();
+    const TRect body = grid_->GetBodyRect();
+    String seen;
+    for (int k = 0; k < Count; ++k) {
+      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
+      char letter = '-';
+      for (std::size_t r = 0; r < std::size(kColours); ++r)
+        if (c == Rgb(kColours[r])) letter = kLetters[r];
+      seen += letter;
+    }
+    return seen;
   }
   static bool IsRectEmpty(const TRect& R) { return R.right <= R.left || R.bottom <= R.top; }
   // The window's pending update rectangle, empty when nothing waits.
@@ -162,7 +185,6 @@ TEST_F(GridData, CellsWithoutColumnsAreOutOfBounds) {
   grid_->SetCells(0, 0, "x");  // nothing to write: no exception either
   EXPECT_THROW(grid_->GetCell(0, 0), EListError);
 }
-
 
 TEST_F(GridData, AddRowReportsOnlyWhatItAdded) {
   MakeGrid();
@@ -595,93 +617,63 @@ TEST_F(GridTree, RowVisibilityChangesOnlyWhenTheRowReallyShowsOrHides) {
 // below must show the right row's colour once the uncovered strips are painted.
 TEST_F(GridTree, TheRowsBelowMoveWithEveryChangeOfHeight) {
   MakeTree();
-  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia};
-  for (int r = 0; r < 6; ++r) grid_->GetCell(0, r)->SetColor(colours[r]);
-  const TRect body = grid_->GetBodyRect();
-  // The colour painted in each 16-pixel slot of the body, one letter per slot ("-" for anything else).
-  const auto slots = [&](int Count) {
-    Pump();
-    String seen;
-    for (int k = 0; k < Count; ++k) {
-      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
-      char letter = '-';
-      const char* letters = "RLBYAF";
-      for (int r = 0; r < 6; ++r)
-        if (c == Rgb(colours[r])) letter = letters[r];
-      seen += letter;
-    }
-    return seen;
-  };
-  EXPECT_EQ(slots(7), "RLBYAF-");
+  ColourRows();
+  EXPECT_EQ(Slots(7), "RLBYAF-");
   grid_->SetRowVisible(3, false);
-  EXPECT_EQ(slots(7), "RLBAF--");
+  EXPECT_EQ(Slots(7), "RLBAF--");
   grid_->SetExpanded(1, false);
-  EXPECT_EQ(slots(7), "RLAF---");
+  EXPECT_EQ(Slots(7), "RLAF---");
   grid_->SetExpanded(0, false);
-  EXPECT_EQ(slots(7), "RF-----");
+  EXPECT_EQ(Slots(7), "RF-----");
   grid_->SetExpanded(0, true);
-  EXPECT_EQ(slots(7), "RLAF---");
+  EXPECT_EQ(Slots(7), "RLAF---");
   grid_->SetExpanded(1, true);
-  EXPECT_EQ(slots(7), "RLBAF--");
+  EXPECT_EQ(Slots(7), "RLBAF--");
   grid_->SetRowHeight(1, 32);
-  EXPECT_EQ(slots(7), "RLLBAF-");
+  EXPECT_EQ(Slots(7), "RLLBAF-");
   grid_->SetRowHeight(1, 16);
   grid_->DeleteRow(2);
-  EXPECT_EQ(slots(7), "RLAF---");
+  EXPECT_EQ(Slots(7), "RLAF---");
   grid_->InsertRow(1);
   grid_->GetCell(0, 1)->SetColor(clYellow);
-  EXPECT_EQ(slots(7), "RYLAF--");
+  EXPECT_EQ(Slots(7), "RYLAF--");
 }
 
 // The same in a grid scrolled three rows down: rows above the view change only the scroll position.
 TEST_F(GridData, RowsAboveAScrolledViewMoveOnlyThePosition) {
   grid_ = Add<TGsGrid>(Rect(0, 0, 300, 100));  // five rows in view
   AddColumn<TGsTextColumn>();
-  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clAqua, clFuchsia, clMaroon, clGreen, clNavy, clOlive};
-  const char* letters = "RLBYAFMGNO";
-  for (TColor colour : colours) grid_->GetCell(0, grid_->AddRow(1))->SetColor(colour);
+  grid_->AddRow(10);
+  ColourRows();
   Pump();
   grid_->VertScrollBar()->SetPosition(3);
-  const TRect body = grid_->GetBodyRect();
-  const auto slots = [&]() {
-    Pump();
-    String seen;
-    for (int k = 0; k < 5; ++k) {
-      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
-      char letter = '-';
-      for (int r = 0; r < 10; ++r)
-        if (c == Rgb(colours[r])) letter = letters[r];
-      seen += letter;
-    }
-    return seen;
-  };
   ASSERT_EQ(grid_->TopRow(), 3);
-  EXPECT_EQ(slots(), "YAFMG");
+  EXPECT_EQ(Slots(5), "YAFMG");
   grid_->SetRowVisible(5, false);
-  EXPECT_EQ(slots(), "YAMGN");
+  EXPECT_EQ(Slots(5), "YAMGN");
   grid_->SetRowVisible(1, false);
-  EXPECT_EQ(slots(), "YAMGN");
+  EXPECT_EQ(Slots(5), "YAMGN");
   EXPECT_EQ(grid_->TopRow(), 3);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2) << "two visible rows above the view";
   grid_->SetRowVisible(1, true);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 3);
   grid_->SetRowVisible(3, false);
-  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(Slots(5), "AMGNO");
   EXPECT_EQ(grid_->TopRow(), 4);
   grid_->DeleteRow(0);
-  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(Slots(5), "AMGNO");
   EXPECT_EQ(grid_->TopRow(), 3);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
   grid_->DeleteRow(4);  // hidden: takes no pixels
-  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(Slots(5), "AMGNO");
   EXPECT_EQ(grid_->LastVisibleRow(), 7);
   grid_->DeleteRow(2);  // hidden, above the view: the view keeps its rows
-  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(Slots(5), "AMGNO");
   EXPECT_EQ(grid_->TopRow(), 2);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
   EXPECT_EQ(grid_->LastVisibleRow(), 6);
   grid_->InsertRow(0);  // above the view: the view keeps its rows
-  EXPECT_EQ(slots(), "AMGNO");
+  EXPECT_EQ(Slots(5), "AMGNO");
   EXPECT_EQ(grid_->TopRow(), 3);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 3);
 }
@@ -699,42 +691,26 @@ TEST_F(GridTree, FoldingAboveAndInsideAScrolledView) {
   grid_->AddChildRow(q, crLast);
   grid_->AddRow(3);
   ASSERT_EQ(grid_->GetRowCount(), 11);
-  const TColor colours[] = {clRed,    clLime,  clBlue, clYellow, clAqua,  clFuchsia,
-                            clMaroon, clGreen, clNavy, clOlive,  clPurple};
-  const char* letters = "RLBYAFMGNOP";
-  for (int r = 0; r < 11; ++r) grid_->GetCell(0, r)->SetColor(colours[r]);
+  ColourRows();
   Pump();
   grid_->VertScrollBar()->SetPosition(4);
   ASSERT_EQ(grid_->TopRow(), 4);
-  const TRect body = grid_->GetBodyRect();
-  const auto slots = [&]() {
-    Pump();
-    String seen;
-    for (int k = 0; k < 5; ++k) {
-      const COLORREF c = PixelAt(grid_->Handle(), 5, body.top + k * 16 + 8);
-      char letter = '-';
-      for (int r = 0; r < 11; ++r)
-        if (c == Rgb(colours[r])) letter = letters[r];
-      seen += letter;
-    }
-    return seen;
-  };
-  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(Slots(5), "AFMGN");
   grid_->SetExpanded(p, false);  // wholly above the view
-  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(Slots(5), "AFMGN");
   EXPECT_EQ(grid_->TopRow(), 4);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
   grid_->SetExpanded(p, true);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 4);
   grid_->SetExpanded(q, false);  // inside the view
-  EXPECT_EQ(slots(), "AFNOP");
+  EXPECT_EQ(Slots(5), "AFNOP");
   EXPECT_EQ(grid_->TopRow(), 4);
   grid_->SetExpanded(q, true);
-  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(Slots(5), "AFMGN");
   EXPECT_EQ(grid_->TopRow(), 4);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 4);
   grid_->ClearChildRows(p);  // above the view: the view keeps its rows
-  EXPECT_EQ(slots(), "AFMGN");
+  EXPECT_EQ(Slots(5), "AFMGN");
   EXPECT_EQ(grid_->TopRow(), 2);
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 2);
 }
@@ -811,8 +787,8 @@ TEST_F(GridTree, TheTreeDisplayGetsTheRowsPlaceInTheTree) {
     int Row, Level, ChildCount;
     bool Expanded, FirstRow, LastChild;
   };
-  for (Case c : {Case{0, 0, 2, false, true, true}, Case{1, 1, 0, true, false, false},
-                 Case{2, 1, 0, true, false, true}}) {
+  for (Case c :
+       {Case{0, 0, 2, false, true, true}, Case{1, 1, 0, true, false, false}, Case{2, 1, 0, true, false, true}}) {
     SCOPED_TRACE(testing::Message() << "row " << c.Row);
     grid->SetDisplayParams(0, c.Row, display);
     EXPECT_EQ(display->Row, c.Row);
