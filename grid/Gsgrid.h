@@ -528,11 +528,13 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   void DoCellEditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void DoCellEditorKeyPress(TObject* Sender, char& Key);
   void DoCellEditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
-  // The conditions to open a cell or an input cell; closing the open edit first (false when it stays open).
+  // The conditions to open a cell; closing the open edit first (false when it stays open).
   bool CanOpenEditor(int ACol, int ARow);
-  bool CanOpenInput(TGsCustomColumn* Column);
   bool CloseForNewEdit();
   void AttachEditor(TGsCustomColumn* Column, int ARow, bool Input);
+  // An input cell's editor attached (false when it cannot be), then placed and announced.
+  bool OpenInput(int ACol);
+  void ShowInput(TPoint Editing);
   // An open editor follows the rows and columns the scroll bars moved.
   void AfterScroll(Gsscrollcontrol::TScrollBarKind Kind) override;
 

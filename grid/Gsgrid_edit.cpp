@@ -246,51 +246,44 @@ void TGsCustomGridControl::SetInplaceEditEvents() {
 
 void TGsCustomGridControl::StartInput(int ACol, char Key) {
   SetInputSelected(true);
-  if ((gridState_.Contains(gtEdit) || gridState_.Contains(gtInput)) && !CloseForNewEdit()) return;
-  if (!columns_->Exists(ACol)) return;
-  TGsCustomColumn* column = columns_->GetItem(ACol);
-  if (!CanOpenInput(column)) return;
-
-  gridState_ << gtInput;
-  AttachEditor(column, -1, true);
-  inputEditColumn_ = ACol;
-  column->SetInputEditing(true);
-  editorTextUpdating_ = true;
+  if (!OpenInput(ACol)) return;
   inplaceEdit_->PressKey(Key);
-  editorTextUpdating_ = false;
-  editingCell_ = TPoint{-1, -1};
-  RefreshCellEditor();
-  if (inplaceEdit_ == nullptr) return;
-  PlaceCaret(inplaceEdit_, column->Options().Contains(coEditorAutoSelect));
-  DoInputSelectCell(ACol);
+  ShowInput(TPoint{-1, -1});
 }
 
 void TGsCustomGridControl::InputColumn(TGsCustomColumn* Column, const String& Value) {
   const int index = Column->GetIndex();
   SetInputSelected(true);
   SetSelectedColumn(index);
-  if ((gridState_.Contains(gtEdit) || gridState_.Contains(gtInput)) && !CloseForNewEdit()) return;
-  if (!CanOpenInput(Column)) return;
-
-  gridState_ << gtInput;
-  AttachEditor(Column, -1, true);
-  inputEditColumn_ = index;
-  Column->SetInputEditing(true);
-  editorTextUpdating_ = true;
+  if (!OpenInput(index)) return;
   String text = Value;
   if (text.empty()) Column->GetInputValue(text);
   inplaceEdit_->SetText(text);
   Column->UpdateEdit();
-  editorTextUpdating_ = false;
-  editingCell_ = TPoint{index, -1};
-  RefreshCellEditor();
-  if (inplaceEdit_ == nullptr) return;
-  PlaceCaret(inplaceEdit_, Column->Options().Contains(coEditorAutoSelect));
-  DoInputSelectCell(index);
+  ShowInput(TPoint{index, -1});
 }
 
-bool TGsCustomGridControl::CanOpenInput(TGsCustomColumn* Column) {
-  return ColumnEditor(Column) != nullptr && Column->GetColumnState().Contains(ceCanInput) && !readOnly_;
+bool TGsCustomGridControl::OpenInput(int ACol) {
+  if ((gridState_.Contains(gtEdit) || gridState_.Contains(gtInput)) && !CloseForNewEdit()) return false;
+  if (!columns_->Exists(ACol)) return false;
+  TGsCustomColumn* column = columns_->GetItem(ACol);
+  if (ColumnEditor(column) == nullptr || !column->GetColumnState().Contains(ceCanInput) || readOnly_) return false;
+  gridState_ << gtInput;
+  AttachEditor(column, -1, true);
+  inputEditColumn_ = ACol;
+  column->SetInputEditing(true);
+  // What the grid puts into the input editor is no edit of the user's.
+  editorTextUpdating_ = true;
+  return true;
+}
+
+void TGsCustomGridControl::ShowInput(TPoint Editing) {
+  editorTextUpdating_ = false;
+  editingCell_ = Editing;
+  RefreshCellEditor();
+  if (inplaceEdit_ == nullptr) return;
+  PlaceCaret(inplaceEdit_, columns_->GetItem(inputEditColumn_)->Options().Contains(coEditorAutoSelect));
+  DoInputSelectCell(inputEditColumn_);
 }
 
 void TGsCustomGridControl::AddRowFromInput() {
