@@ -505,4 +505,36 @@ TEST_F(GridEdit, AGridDestroyedWithAnOpenEditLeavesQuietly) {
   EXPECT_TRUE(events_.empty());
 }
 
+// Enter closes a body edit unless the column keeps returns in its editor or Ctrl is held.
+TEST_F(GridEdit, EnterStaysInTheEditorForAColumnThatWantsReturnsAndWithCtrl) {
+  MakeGrid(2);
+  TGsCustomColumn* memo = grid_->Columns()->Add(TGsColumnClass::Of<TGsMemoColumn>(), "");
+  memo->SetEditing(true);
+  grid_->EditCell(3, 0, "");
+  ASSERT_TRUE(EditorShown());
+  Press(VK_RETURN, "\r");
+  EXPECT_TRUE(grid_->GetEditing());
+  EXPECT_TRUE(Events("EditAccept").empty());
+
+  grid_->EditCell(0, 0, "");
+  ASSERT_EQ(grid_->EditingCell(), (TPoint{0, 0}));
+  input::KeyDown(VK_CONTROL);
+  Press(VK_RETURN);
+  input::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_TRUE(grid_->GetEditing());
+  Press(VK_RETURN, "\r");
+  EXPECT_FALSE(grid_->GetEditing());
+}
+
+// A change of the grid's geometry moves the open editor along.
+TEST_F(GridEdit, TheEditorFollowsTheHeaderSize) {
+  MakeGrid(2);
+  grid_->EditCell(1, 1, "");
+  const int top = Editor()->Top();
+  grid_->SetHeaderSize(30);
+  EXPECT_EQ(Editor()->Top(), top + 12);
+  EXPECT_TRUE(Editor()->Focused());
+}
+
 }  // namespace
