@@ -33,6 +33,8 @@ TGsCustomGridControl::TGsCustomGridControl(TComponent* AOwner) : Gsscrollcontrol
 }
 
 TGsCustomGridControl::~TGsCustomGridControl() {
+  // An editor going with its column hands the focus on, and the grid leaving then has no edit to apply.
+  Destroying();
   // The columns go while the grid can still answer their questions, but their leaving is no change to react to.
   columns_->OnColumnChange = {};
   columns_->OnRepaint = {};

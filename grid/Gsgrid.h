@@ -528,6 +528,15 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   void DoCellEditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void DoCellEditorKeyPress(TObject* Sender, char& Key);
   void DoCellEditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  // The conditions to open a cell; closing the open edit first (false when it stays open).
+  bool CanOpenEditor(int ACol, int ARow);
+  bool CloseForNewEdit();
+  void AttachEditor(TGsCustomColumn* Column, int ARow, bool Input);
+  // An input cell's editor attached (false when it cannot be), then placed and announced.
+  bool OpenInput(int ACol);
+  void ShowInput(TPoint Editing);
+  // An open editor follows the rows and columns the scroll bars moved.
+  void AfterScroll(Gsscrollcontrol::TScrollBarKind Kind) override;
 
   // ---- Column notifications (Gsgrid_refresh.cpp) ----
   virtual void DoColumnChange(TObject* Sender, TGsCustomColumn* Column, TColumnChangeKind ChangeKind, int Value);
