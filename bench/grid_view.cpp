@@ -45,6 +45,7 @@ constexpr int kColumns = 11;
 constexpr int kWidth = 1000;
 constexpr int kHeight = 700;
 constexpr int kRowHeight = 20;
+constexpr int kDescriptionWidth = 300;
 constexpr int kRuns = 7;
 const char* const kFont = "Liberation Sans";
 constexpr int kFontPixels = 11;
@@ -107,21 +108,21 @@ void Pump() { Application->ProcessMessages(); }
 
 // Runs the loop until `painted` moved past `before` (at most a few seconds), then once more so the picture
 // reaches the screen.
-void PaintAfter(const std::function<int()>& painted, int before) {
+void PaintAfter(const std::function<int()>& painted, int before, const std::string& what) {
   Stopwatch limit;
   while (painted() == before && limit.Seconds() < 5) Pump();
   if (painted() == before) {
-    std::fprintf(stderr, "bench_grid_view: a window did not paint\n");
+    std::fprintf(stderr, "bench_grid_view: %s did not paint\n", what.c_str());
     std::exit(1);
   }
   Pump();
 }
 
-double TimeOnce(const std::function<int()>& painted, const std::function<void()>& action) {
+double TimeOnce(const std::function<int()>& painted, const std::function<void()>& action, const std::string& what) {
   Stopwatch watch;
   const int before = painted();
   action();
-  PaintAfter(painted, before);
+  PaintAfter(painted, before, what);
   return watch.Seconds();
 }
 
@@ -157,6 +158,7 @@ class GridSide {
     grid_->SetAlign(alClient);
     grid_->Font()->SetName(kFont);
     grid_->Font()->SetHeight(-kFontPixels);
+    grid_->SetColor(clWindow);
     grid_->SetOptions({goHeader, goSelectFullRow});
     grid_->SetSelectionColor(clSkyBlue);
     grid_->SetSortedStyle(soDarker);
@@ -235,7 +237,9 @@ class GridSide {
     image->SetImages(images_);
     image->SetDefaultValue("0");
     Add<TGsTextColumn>("Local Update File", 120, {coCanClick, coCanSort, coPublicUsing}, stAlphabetic, false);
-    Add<TGsTextColumn>("Description", 57, {coAutoSize, coCanClick, coCanSort, coPublicUsing, coShowTextFitHint},
+    // The program's description column takes the room the others leave; here both sides give it the same
+    // fixed width, so the two views show the same cells.
+    Add<TGsTextColumn>("Description", kDescriptionWidth, {coCanClick, coCanSort, coPublicUsing, coShowTextFitHint},
                        stAlphabetic, true);
     Add<TGsTextColumn>("Installed Version", 120, text, stAlphabetic, true)->SetAlignment(taCenter);
     Add<TGsTextColumn>("Version on the Web", 120, text, stAlphabetic, true)->SetAlignment(taCenter);
@@ -260,7 +264,7 @@ class GridSide {
 
 // ---- The Qt side ------------------------------------------------------------------------------------------------
 
-// The progress column's cells: a bar of boxes as wide as the percentage, black below half and green above.
+// The progress column's cells: a frame with green boxes as wide as the percentage.
 class ProgressDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -270,7 +274,7 @@ class ProgressDelegate : public QStyledItemDelegate {
     const QRect frame = option.rect.adjusted(2, 3, -3, -4);
     painter->setPen(QColor(0x80, 0x80, 0x80));
     painter->drawRect(frame);
-    const QColor colour = percent >= 50 ? QColor(0, 0x80, 0) : Qt::black;
+    const QColor colour(0, 0x80, 0);
     const int filled = (frame.width() - 2) * percent / 100;
     for (int x = 0; x + 4 <= filled; x += 6) painter->fillRect(frame.left() + 2 + x, frame.top() + 2, 4, frame.height() - 3, colour);
   }
@@ -302,6 +306,8 @@ class QtSide {
     view_->setItemDelegateForColumn(8, &progress_);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Sorted by no column until the first click, like the grid.
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view_->setSortingEnabled(true);
     view_->verticalHeader()->hide();
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -320,6 +326,7 @@ class QtSide {
   }
 
   int Paints() const { return view_->paints; }
+  int Rows() const { return model_.rowCount(); }
 
   void Fill(const std::vector<Package>& packages) {
     model_.removeRows(0, model_.rowCount());
@@ -389,11 +396,11 @@ struct Figures {
 
 // Runs `grid` and `qt` by turns, kRuns times each.
 template <class GridAction, class QtAction>
-Figures Measure(GridSide& g, QtSide& q, GridAction grid, QtAction qt, int runs = kRuns) {
+Figures Measure(const char* what, GridSide& g, QtSide& q, GridAction grid, QtAction qt, int runs = kRuns) {
   Figures f;
   for (int run = 0; run < runs; ++run) {
-    f.grid.push_back(TimeOnce([&] { return g.Paints(); }, [&] { grid(run); }));
-    f.qt.push_back(TimeOnce([&] { return q.Paints(); }, [&] { qt(run); }));
+    f.grid.push_back(TimeOnce([&] { return g.Paints(); }, [&] { grid(run); }, std::string("the grid after ") + what));
+    f.qt.push_back(TimeOnce([&] { return q.Paints(); }, [&] { qt(run); }, std::string("the table view after ") + what));
   }
   return f;
 }
@@ -408,18 +415,23 @@ int main() {
   QtSide qt(grid);
 
   const Figures fill = Measure(
-      grid, qt, [&](int) { grid.Fill(packages); }, [&](int) { qt.Fill(packages); });
+      "fill", grid, qt, [&](int) { grid.Fill(packages); }, [&](int) { qt.Fill(packages); });
+  if (grid.Grid()->GetRowCount() != kRows || qt.Rows() != kRows) {
+    std::fprintf(stderr, "bench_grid_view: a fill left %d and %d rows, not %d\n", grid.Grid()->GetRowCount(), qt.Rows(),
+                 kRows);
+    return 1;
+  }
   // Two text columns in turn: each click sorts by a column the rows are not sorted by.
   const int sortColumns[] = {4, 9};
   const Figures sort = Measure(
-      grid, qt, [&](int run) { grid.ClickHeader(sortColumns[run % 2]); },
+      "sort", grid, qt, [&](int run) { grid.ClickHeader(sortColumns[run % 2]); },
       [&](int run) { qt.ClickHeader(sortColumns[run % 2]); }, 2 * kRuns);
   const Figures repaint = Measure(
-      grid, qt, [&](int) { grid.Invalidate(); }, [&](int) { qt.Invalidate(); }, 5 * kRuns);
+      "repaint", grid, qt, [&](int) { grid.Invalidate(); }, [&](int) { qt.Invalidate(); }, 5 * kRuns);
   grid.ToTop();
   qt.ToTop();
   const Figures scroll = Measure(
-      grid, qt, [&](int) { grid.PageDown(); }, [&](int) { qt.PageDown(); }, 5 * kRuns);
+      "scroll", grid, qt, [&](int) { grid.PageDown(); }, [&](int) { qt.PageDown(); }, 5 * kRuns);
 
   ReportTable table("Grid view: " + std::to_string(kRows) + " rows x " + std::to_string(kColumns) + " columns in " +
                     std::to_string(kWidth) + " x " + std::to_string(kHeight) + ", medians");
