@@ -327,6 +327,7 @@ class QtSide {
 
   int Paints() const { return view_->paints; }
   int Rows() const { return model_.rowCount(); }
+  int SortedColumn() const { return view_->horizontalHeader()->sortIndicatorSection(); }
 
   void Fill(const std::vector<Package>& packages) {
     model_.removeRows(0, model_.rowCount());
@@ -426,6 +427,12 @@ int main() {
   const Figures sort = Measure(
       "sort", grid, qt, [&](int run) { grid.ClickHeader(sortColumns[run % 2]); },
       [&](int run) { qt.ClickHeader(sortColumns[run % 2]); }, 2 * kRuns);
+  // The last click sorted both by the same column.
+  const int last = sortColumns[(2 * kRuns - 1) % 2];
+  if (grid.Grid()->SortedColumn() != (*grid.Grid()->Columns())[last] || qt.SortedColumn() != last) {
+    std::fprintf(stderr, "bench_grid_view: a header click did not sort\n");
+    return 1;
+  }
   const Figures repaint = Measure(
       "repaint", grid, qt, [&](int) { grid.Invalidate(); }, [&](int) { qt.Invalidate(); }, 5 * kRuns);
   grid.ToTop();
