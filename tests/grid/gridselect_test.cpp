@@ -197,6 +197,9 @@ TEST_F(GridSelect, AVetoLeavesEverythingAsItWas) {
 
 TEST_F(GridSelect, RowMovesStopAtTheEndsUnlessAskedToLeaveOrWrap) {
   MakeGrid({goHeader, goSelectFullRow}, 4);
+  auto* next = Add<TGsEdit>(Rect(0, 220, 100, 241));
+  grid_->SetFocus();
+  Pump();
   // Nothing selected: neither key moves.
   grid_->MoveSelectionDown({}, false, false);
   grid_->MoveSelectionUp({});
@@ -212,6 +215,13 @@ TEST_F(GridSelect, RowMovesStopAtTheEndsUnlessAskedToLeaveOrWrap) {
   grid_->MoveSelectionDown({}, false, true);
   EXPECT_EQ(grid_->SelectedRow(), 0);
   EXPECT_EQ(Flags(), Rows{0});
+  EXPECT_EQ(GetFocus(), grid_->Handle());
+
+  grid_->SelectLastRow({});
+  grid_->MoveSelectionDown({}, true, false);
+  Pump();
+  EXPECT_TRUE(next->Focused());
+  EXPECT_EQ(grid_->SelectedRow(), 3);
 }
 
 TEST_F(GridSelect, PageMovesStopAtTheFirstAndLastRows) {
@@ -258,8 +268,11 @@ TEST_F(GridSelect, UpFromTheFirstRowEntersTheInputRowAndDownLeavesItForTheFirstR
 
 TEST_F(GridSelect, TabWalksTheEnabledColumnsAndWrapsAtTheLastCell) {
   MakeGrid({goHeader}, 3, 4);
+  auto* next = Add<TGsEdit>(Rect(0, 220, 100, 241));
   (*grid_->Columns())[0]->SetEnabled(false);
   (*grid_->Columns())[2]->SetVisible(false);
+  grid_->SetFocus();
+  Pump();
   grid_->SelectCell(1, 1, {}, true, false);
 
   grid_->MoveToNextCell(true);  // 1 -> 3, past the hidden column
@@ -269,11 +282,14 @@ TEST_F(GridSelect, TabWalksTheEnabledColumnsAndWrapsAtTheLastCell) {
   grid_->MoveToPrevCell(true);  // first enabled column: the row above, last enabled column
   EXPECT_EQ(Selected(), Point(3, 1));
   grid_->MoveToNextCell(true);
+  EXPECT_EQ(GetFocus(), grid_->Handle());
 
   // The last cell of the last row: the focus leaves and the selection wraps to the first row.
   grid_->SelectCell(3, 2, {}, true, false);
   events_.clear();
   grid_->MoveToNextCell(true);
+  Pump();
+  EXPECT_TRUE(next->Focused());
   EXPECT_EQ(Selected(), Point(1, 0));
   EXPECT_EQ(events_.front(), "before 3,0");
   EXPECT_NE(std::find(events_.begin(), events_.end(), "move 1,0 tab"), events_.end());
@@ -338,6 +354,25 @@ TEST_F(GridSelect, ScrollToRowBringsTheWholeRowIntoTheBody) {
   grid_->MoveSelectionDown({}, false, false);
   EXPECT_TRUE(grid_->IsRowInView(grid_->SelectedRow()));
   EXPECT_GT(grid_->TopRow(), 0);
+}
+
+TEST_F(GridSelect, ChangingTheSelectionRepaintsOnlyWhatChanged) {
+  MakeGrid({goHeader, goSelectFullRow}, 8);
+  grid_->SetSelectedRow(1);
+  Pump();
+  ValidateRect(grid_->Handle(), nullptr);
+  grid_->SetSelectedRow(4);
+  HRGN pending = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(grid_->Handle(), pending, FALSE);
+  const auto middle = [&](int row) {
+    const TRect r = grid_->GetRowRect(row);
+    return PtInRegion(pending, 5, (r.top + r.bottom) / 2) != 0;
+  };
+  EXPECT_TRUE(middle(1));
+  EXPECT_TRUE(middle(4));
+  EXPECT_FALSE(middle(2));
+  EXPECT_FALSE(middle(6));
+  DeleteObject(pending);
 }
 
 }  // namespace
