@@ -1,5 +1,7 @@
 // Selection and keyboard moves: the selected cell, the row flags of full-row and multi-row selection, moves by
 // row, column, page and Tab, and the scrolling that keeps the selection in view.
+#include <algorithm>
+
 #include "grid/Gsgrid.h"
 
 namespace {

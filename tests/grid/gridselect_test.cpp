@@ -222,6 +222,19 @@ TEST_F(GridSelect, RowMovesStopAtTheEndsUnlessAskedToLeaveOrWrap) {
   Pump();
   EXPECT_TRUE(next->Focused());
   EXPECT_EQ(grid_->SelectedRow(), 3);
+
+  // With the last row hidden, the row above it is the end; Up and Down pass over a hidden row.
+  grid_->SetRowVisible(3, false);
+  grid_->SetRowVisible(1, false);
+  grid_->SetSelectedRow(0);
+  grid_->MoveSelectionDown({}, false, false);
+  EXPECT_EQ(grid_->SelectedRow(), 2);
+  grid_->MoveSelectionDown({}, false, false);
+  EXPECT_EQ(grid_->SelectedRow(), 2);
+  grid_->MoveSelectionUp({});
+  EXPECT_EQ(grid_->SelectedRow(), 0);
+  grid_->SelectLastRow({});
+  EXPECT_EQ(grid_->SelectedRow(), 2);
 }
 
 TEST_F(GridSelect, PageMovesStopAtTheFirstAndLastRows) {
