@@ -207,8 +207,8 @@ void TGsCustomGridControl::RefreshCellEditor() {
   const bool redraw = columns_->GetItem(column)->GetColumnStyle().Contains(csRedrawInplaceEdit);
   HWND editor = inplaceEdit_->Handle();
   HideEditorWindow(inplaceEdit_);
-  SetWindowPos(editor, HWND_TOP, r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top),
-               SWP_SHOWWINDOW | (redraw ? 0 : SWP_NOREDRAW));
+  SetWindowPos(editor, HWND_TOP, r.left, r.top, std::max<LONG>(0, r.right - r.left),
+               std::max<LONG>(0, r.bottom - r.top), SWP_SHOWWINDOW | (redraw ? 0 : SWP_NOREDRAW));
   ::SetFocus(editor);
   InvalidateRect(editor, nullptr, FALSE);
 }

@@ -102,10 +102,9 @@ TEST_F(GridEdit, OneEditRaisesItsEventsInOrder) {
   Type("x");
   Press(VK_RETURN, "\r");
 
-  const std::vector<std::string> expected{
-      "BeforeEdit 0,1",         "ApplyEditText 0,1 r1c0", "EditEnter",           "Edit 0,1 r1c0x",
-      "EditAccept 0,1 r1c0x",   "EditText 0,1 r1c0x",     "AfterEdit 0,1 r1c0x", "EndEditing 0,1 r1c0x",
-      "EditExit"};
+  const std::vector<std::string> expected{"BeforeEdit 0,1",      "ApplyEditText 0,1 r1c0", "EditEnter",
+                                          "Edit 0,1 r1c0x",      "EditAccept 0,1 r1c0x",   "EditText 0,1 r1c0x",
+                                          "AfterEdit 0,1 r1c0x", "EndEditing 0,1 r1c0x",   "EditExit"};
   EXPECT_EQ(events_, expected);
   EXPECT_EQ(Str(grid_->GetCells(0, 1)), "r1c0x");
   EXPECT_FALSE(Open());

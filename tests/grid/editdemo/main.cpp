@@ -20,7 +20,7 @@ struct TPackage {
   const char* Web;
 };
 const TPackage kPackages[] = {
-    {"Archive Studio", "2.4.1", "2.5.0"}, {"Backup Tools", "11.0", "11.0"},     {"Calendar Lite", "3.2", "3.3"},
+    {"Archive Studio", "2.4.1", "2.5.0"}, {"Backup Tools", "11.0", "11.0"},    {"Calendar Lite", "3.2", "3.3"},
     {"Diagram Pro", "7.0.2", "7.0.2"},    {"Editor Suite", "1.9", "2.0 beta"}, {"Finance Helper", "5.5", "5.5"},
 };
 
