@@ -360,7 +360,7 @@ TEST_F(GridEdit, AHiddenEditorGivesTheKeyboardBackToTheGrid) {
   EXPECT_EQ(GetFocus(), grid_->Handle());
 }
 
-TEST_F(GridEdit, TabAppliesAndClosesWhenTheGridWantsTabs) {
+TEST_F(GridEdit, TabClosesTheEditInTheGridWhenItWantsTabsElseLeavesIt) {
   MakeGrid(2);
   grid_->SetWantTabs(true);
   grid_->EditCell(0, 0, "");
@@ -370,6 +370,16 @@ TEST_F(GridEdit, TabAppliesAndClosesWhenTheGridWantsTabs) {
   EXPECT_EQ(Str(grid_->GetCells(0, 0)), "r0c0t");
   EXPECT_FALSE(Open());
   EXPECT_EQ(GetFocus(), grid_->Handle());
+
+  // Otherwise Tab moves the focus on, and the edit is applied and closed as the grid is left.
+  grid_->SetWantTabs(false);
+  grid_->EditCell(1, 0, "");
+  EXPECT_FALSE(Editor()->WantTabs());
+  Type("s");
+  Press(VK_TAB, "\t");
+  EXPECT_EQ(Str(grid_->GetCells(1, 0)), "r0c1s");
+  EXPECT_FALSE(Open());
+  EXPECT_TRUE(other_->Focused());
 }
 
 // A user editor assigned to a column wins over the column's own; with goInplaceEditEvents it keeps its handlers.
