@@ -259,4 +259,47 @@ TEST_F(GridPaint, HeadersAndFootersRaiseTheirCustomDrawEvents) {
   EXPECT_EQ(PixelAt(grid_->Handle(), 6, grid_->GetFooterRect().top + 10), Rgb(clBtnFace));
 }
 
+TEST_F(GridPaint, SlidesShowTheirFrameCaptionsAndTheBodyBelow) {
+  MakeGrid(3);
+  TGsCustomColumn* column = grid_->Columns()->GetItem(0);
+  column->SlideBounds()->SetLeft(8);
+  column->SlideBounds()->SetTop(20);
+  column->SlideBounds()->SetWidth(100);
+  column->SlideBounds()->SetHeight(16);
+  column->SetSlideCaption("Name");
+  grid_->Columns()->GetItem(1)->SetVisible(false);
+  grid_->Columns()->GetItem(2)->SetVisible(false);
+  grid_->SetSlideSize(40);
+  grid_->SetGridStyle(gsSlides);
+  grid_->Select(0, 1);
+  HWND h = grid_->Handle();
+  const int top = grid_->GetBodyRect().top;
+  const COLORREF white = Rgb(kWhite);
+  for (bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    Focus(focused);
+    Repaint();
+    // The selected slide's two frames, in the selection colour of the focus state.
+    const COLORREF frame = Rgb(focused ? kSelection : kInactive);
+    EXPECT_EQ(PixelAt(h, 1, top + 40 + 1), frame);
+    EXPECT_EQ(PixelAt(h, 2, top + 40 + 2), frame);
+    EXPECT_EQ(PixelAt(h, 250, top + 80 - 3), frame);
+    EXPECT_EQ(PixelAt(h, 3, top + 40 + 3), white);
+    // The other slides and the body below the last one are in the grid's colour.
+    EXPECT_EQ(PixelAt(h, 1, top + 1), white);
+    EXPECT_EQ(PixelAt(h, 150, top + 3 * 40 + 5), white);
+  }
+  // The caption sits over the cell, left-aligned two pixels in, and ends two pixels above it.
+  int ink = 0;
+  for (int y = top + 2; y < top + 20; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      if (PixelAt(h, x, y) == white) continue;
+      ++ink;
+      EXPECT_GE(x, 8 + 2);
+      EXPECT_LT(y, top + 20 - 2);
+    }
+  }
+  EXPECT_GT(ink, 10);
+}
+
 }  // namespace
