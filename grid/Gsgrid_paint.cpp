@@ -18,6 +18,12 @@ constexpr int kIndicatorWidth = 12;
 // The sorted column's shade: black blended over the colour with weight 10 of 255 (a white cell becomes $F4F4F4).
 TColor Darker(TColor Color) { return TGraphicsProvider::BlendColor(clBlack, Color, 10); }
 
+void Fill(TCanvas* Canvas, const TRect& Rect, TColor Color) {
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(Color);
+  Canvas->FillRect(Rect);
+}
+
 bool Intersects(const TRect& A, const TRect& B) {
   return A.left < B.right && B.left < A.right && A.top < B.bottom && B.top < A.bottom;
 }
@@ -122,16 +128,12 @@ void TGsCustomGridControl::Paint() {
     SetVertClipRect(TRect{0, body.top, clientWidth, body.bottom});
     PaintReport();
     if (columns_->GetClientWidth() - HorzPos() < clientWidth) {
-      canvas->Brush()->SetStyle(bsSolid);
-      canvas->Brush()->SetColor(Color());
       if (autoThemed) {
         PrepareStyleDisplay();
         styleDisplay_->DrawInactiveHeader(TRect{body.right, 0, clientWidth, headerSize_});
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->FillRect(TRect{body.right, GetInputRect().top, clientWidth, clientHeight});
+        Fill(canvas, TRect{body.right, GetInputRect().top, clientWidth, clientHeight}, Color());
       } else {
-        canvas->FillRect(TRect{body.right, 0, clientWidth, clientHeight});
+        Fill(canvas, TRect{body.right, 0, clientWidth, clientHeight}, Color());
       }
     }
   } else {
@@ -384,11 +386,7 @@ void TGsCustomGridControl::DrawEmptyCell(int ACol, int ARow) {
   ExcludeGrid(r);
   bool defaultDrawing = true;
   DoDrawCellBackground(ACol, ARow, r, state, defaultDrawing);
-  if (defaultDrawing) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(cellColor);
-    canvas->FillRect(r);
-  }
+  if (defaultDrawing) Fill(canvas, r, cellColor);
   ResetClip();
 }
 
@@ -467,11 +465,7 @@ void TGsCustomGridControl::DrawHeaders() {
     column->GetMemberRect(ckHeader, r);
     styleDisplay_->DrawHeader(column, r);
   }
-  if (x < clientWidth) {
-    Canvas()->Brush()->SetStyle(bsSolid);
-    Canvas()->Brush()->SetColor(Color());
-    Canvas()->FillRect(TRect{x, 0, clientWidth, headerSize_});
-  }
+  if (x < clientWidth) Fill(Canvas(), TRect{x, 0, clientWidth, headerSize_}, Color());
 }
 
 void TGsCustomGridControl::PaintSlidesRows() {
@@ -504,9 +498,7 @@ void TGsCustomGridControl::PaintSlidesRows() {
     }
     TColor gridColor = gridLinesColor_;
     DoSlideColoring(row, slideColor, gridColor, slideState);
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(slideColor);
-    canvas->FillRect(slide);
+    Fill(canvas, slide, slideColor);
     for (TGsCustomColumn* column : columns_->Items()) {
       if (!column->Visible()) continue;
       if (IntegralHeight() && y + gridSpace_[lpBottom] + slideSize_ > body.bottom) {
@@ -531,11 +523,7 @@ void TGsCustomGridControl::PaintSlidesRows() {
     ResetClip();
     if (y > clientHeight) stop = true;
   }
-  if (y < clientHeight) {
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(Color());
-    canvas->FillRect(TRect{0, y, clientWidth, clientHeight});
-  }
+  if (y < clientHeight) Fill(canvas, TRect{0, y, clientWidth, clientHeight}, Color());
 }
 
 void TGsCustomGridControl::DrawSlideCaption(int ACol, int ARow) {
