@@ -1,8 +1,7 @@
 // The grid's painting read back from the window: the colour of selected, unselected, sorted and empty cells
 // focused and not, the framed grid lines, the caption of an empty grid, the cells a small repaint prepares, the
-// part of a cell an open editor covers, and the header and footer custom-draw events.
+// part of a cell an open editor covers, the header and footer custom-draw events, and the slides view.
 
-#include <set>
 #include <vector>
 
 #include "controls/Gssharedcommon.h"
@@ -19,26 +18,14 @@ constexpr TColor kSelection = static_cast<TColor>(0x00C000);
 constexpr TColor kInactive = static_cast<TColor>(0x0000C0);
 constexpr TColor kWhite = static_cast<TColor>(0xFFFFFF);
 
-// A grid whose rows are a count and a set of selected rows; the selected cell is set as the selection code
-// leaves it.
-class TPaintGrid : public TGsCustomGridControl {
+// The concrete grid with the editing state settable as an open in-place edit leaves it, without the editor.
+class TPaintGrid : public TGsGrid {
  public:
-  using TGsCustomGridControl::TGsCustomGridControl;
-  int GetRowCount() override { return Rows; }
-  int GetVisibleRows() override { return Rows; }
-  bool GetSelected(int ARow) override { return Selected.count(ARow) > 0; }
-  void Select(int ACol, int ARow) {
-    selectedColumn_ = ACol;
-    selectedRow_ = ARow;
-    Selected = {ARow};
-  }
-  // The editing state as an open in-place edit leaves it, without the editor.
+  using TGsGrid::TGsGrid;
   void SetEditing(int ACol, int ARow) {
     editingCell_ = TPoint{ACol, ARow};
     gridState_ = gridState_ + TGridState{gtEdit};
   }
-  int Rows = 0;
-  std::set<int> Selected;
 };
 
 class GridPaint : public FormTest {
@@ -46,12 +33,11 @@ class GridPaint : public FormTest {
   // A shown 300 x 200 grid of three 80-pixel columns and `Rows` rows.
   TPaintGrid* MakeGrid(int Rows, TGridOptions Options = {goHeader}) {
     grid_ = Add<TPaintGrid>(Rect(0, 0, 300, 200));
-    grid_->Rows = Rows;
-    grid_->SetColor(clWindow);
     grid_->SetOptions(Options);
     grid_->SetSelectionColor(kSelection);
     grid_->SetInactiveSelectionColor(kInactive);
     for (int i = 0; i < 3; ++i) grid_->Columns()->Add(TGsColumnClass::Of<TPlainColumn>(), "")->SetWidth(80);
+    if (Rows > 0) grid_->AddRow(Rows);
     other_ = Add<TEdit>(Rect(0, 250, 100, 270));
     Pump();
     return grid_;
@@ -65,11 +51,16 @@ class GridPaint : public FormTest {
     Pump();
     ASSERT_EQ(grid_->Focused(), OnGrid);
   }
+  // The cells of a column in a colour of their own.
+  void ColorColumn(int ACol, TColor Color) {
+    for (int row = 0; row < grid_->GetRowCount(); ++row) grid_->Cell(ACol, row)->SetColor(Color);
+  }
+  void Select(int ACol, int ARow) { grid_->SelectCell(ACol, ARow, {}, true, false); }
   void Repaint() {
     grid_->Invalidate();
     Pump();
   }
-  // The colour in the middle of a cell (the base grid paints no content there).
+  // The colour in the middle of a cell (the cells hold no text).
   COLORREF CellPixel(int ACol, int ARow) {
     const TRect r = grid_->CellRect(ACol, ARow);
     return PixelAt(grid_->Handle(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -106,7 +97,7 @@ TEST_F(GridPaint, HighlightColoursFollowFocusAndOptions) {
     SCOPED_TRACE(c.name);
     grid_->SetOptions(c.fullRow ? TGridOptions{goHeader, goSelectFullRow} : TGridOptions{goHeader});
     grid_->SetAppearanceOptions(c.appearance + TAppearanceOptions{aoHideFocus});
-    grid_->Select(1, 2);
+    Select(1, 2);
     Focus(c.focused);
     Repaint();
     EXPECT_EQ(CellPixel(1, 2), c.selectedCell);
@@ -121,9 +112,9 @@ TEST_F(GridPaint, HighlightColoursFollowFocusAndOptions) {
 
 TEST_F(GridPaint, SortedColumnShadesOnlyUnselectedCells) {
   MakeGrid(5, {goHeader, goSelectFullRow});
-  grid_->Columns()->GetItem(0)->SetColor(static_cast<TColor>(0x00FFFF));
+  ColorColumn(0, static_cast<TColor>(0x00FFFF));
   grid_->Columns()->GetItem(1)->SetSorted(true);
-  grid_->Select(0, 2);
+  Select(0, 2);
   Focus(true);
   grid_->SetSortedStyle(soDarker);
   Repaint();
@@ -133,7 +124,7 @@ TEST_F(GridPaint, SortedColumnShadesOnlyUnselectedCells) {
   // Shading follows the column: a column that is not sorted keeps its own colour.
   EXPECT_EQ(CellPixel(0, 0), RGB(0xFF, 0xFF, 0x00));
 
-  grid_->Columns()->GetItem(1)->SetColor(static_cast<TColor>(0x00FFFF));
+  ColorColumn(1, static_cast<TColor>(0x00FFFF));
   grid_->SetSortedStyle(soWhite);
   Repaint();
   EXPECT_EQ(CellPixel(1, 0), Rgb(kWhite));
@@ -271,7 +262,7 @@ TEST_F(GridPaint, SlidesShowTheirFrameCaptionsAndTheBodyBelow) {
   grid_->Columns()->GetItem(2)->SetVisible(false);
   grid_->SetSlideSize(40);
   grid_->SetGridStyle(gsSlides);
-  grid_->Select(0, 1);
+  Select(0, 1);
   HWND h = grid_->Handle();
   const int top = grid_->GetBodyRect().top;
   const COLORREF white = Rgb(kWhite);
