@@ -6,6 +6,7 @@
 
 #include "controls/Gssharedcommon.h"
 #include "grid/Gsgrid.h"
+#include "grid/columns/Gscolumnkinds.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/columns_support.h"
 #include "tests/support/gui/FormTest.h"
@@ -18,21 +19,11 @@ constexpr TColor kSelection = static_cast<TColor>(0x00C000);
 constexpr TColor kInactive = static_cast<TColor>(0x0000C0);
 constexpr TColor kWhite = static_cast<TColor>(0xFFFFFF);
 
-// The concrete grid with the editing state settable as an open in-place edit leaves it, without the editor.
-class TPaintGrid : public TGsGrid {
- public:
-  using TGsGrid::TGsGrid;
-  void SetEditing(int ACol, int ARow) {
-    editingCell_ = TPoint{ACol, ARow};
-    gridState_ = gridState_ + TGridState{gtEdit};
-  }
-};
-
 class GridPaint : public FormTest {
  protected:
   // A shown 300 x 200 grid of three 80-pixel columns and `Rows` rows.
-  TPaintGrid* MakeGrid(int Rows, TGridOptions Options = {goHeader}) {
-    grid_ = Add<TPaintGrid>(Rect(0, 0, 300, 200));
+  TGsGrid* MakeGrid(int Rows, TGridOptions Options = {goHeader}) {
+    grid_ = Add<TGsGrid>(Rect(0, 0, 300, 200));
     grid_->SetOptions(Options);
     grid_->SetSelectionColor(kSelection);
     grid_->SetInactiveSelectionColor(kInactive);
@@ -67,7 +58,7 @@ class GridPaint : public FormTest {
   }
   static COLORREF Rgb(TColor Color) { return static_cast<COLORREF>(ColorToRGB(Color)); }
 
-  TPaintGrid* grid_ = nullptr;
+  TGsGrid* grid_ = nullptr;
   TEdit* other_ = nullptr;
 };
 
@@ -207,19 +198,29 @@ TEST_F(GridPaint, RepaintingOneCellPreparesOnlyThatCell) {
 }
 
 TEST_F(GridPaint, CellUnderAnOpenEditorIsPaintedAroundIt) {
-  MakeGrid(5);
+  grid_ = Add<TGsGrid>(Rect(0, 0, 300, 200));
+  for (int i = 0; i < 3; ++i) {
+    TGsCustomColumn* column = grid_->Columns()->Add(TGsColumnClass::Of<TGsTextColumn>(), "");
+    column->SetWidth(80);
+    column->SetEditing(true);
+  }
+  grid_->AddRow(5);
   TColor color = static_cast<TColor>(0x0000FF);
   grid_->OnCellColoring = [&](TObject*, int, int, TColor& CellColor, TColor&, TCellState) { CellColor = color; };
+  Pump();
+  grid_->SetFocus();
   Repaint();
   const TRect cell = grid_->CellRect(1, 2);
-  ASSERT_EQ(PixelAt(grid_->Handle(), cell.left + 10, cell.top + 8), RGB(0xFF, 0, 0));
-  grid_->SetEditing(1, 2);
+  HWND h = grid_->Handle();
+  ASSERT_EQ(PixelAt(h, cell.left + 10, cell.top + 8), RGB(0xFF, 0, 0));
+  grid_->EditCell(1, 2, "");
+  ASSERT_TRUE(grid_->GetEditing());
   color = static_cast<TColor>(0xFF0000);
   Repaint();
-  HWND h = grid_->Handle();
-  // The editor's rectangle less a pixel on every side (two on the right) keeps what was there.
-  EXPECT_EQ(PixelAt(h, cell.left + 1, cell.top + 1), RGB(0xFF, 0, 0));
-  EXPECT_EQ(PixelAt(h, cell.right - 3, cell.bottom - 2), RGB(0xFF, 0, 0));
+  // The editor's rectangle less a pixel on every side (two on the right) is never painted in the cell's colour.
+  EXPECT_NE(PixelAt(h, cell.left + 1, cell.top + 1), RGB(0, 0, 0xFF));
+  EXPECT_NE(PixelAt(h, cell.left + 40, cell.top + 8), RGB(0, 0, 0xFF));
+  EXPECT_NE(PixelAt(h, cell.right - 3, cell.bottom - 2), RGB(0, 0, 0xFF));
   // Its border and the cells around are painted.
   EXPECT_EQ(PixelAt(h, cell.left, cell.top + 8), RGB(0, 0, 0xFF));
   EXPECT_EQ(PixelAt(h, cell.right - 2, cell.top + 8), RGB(0, 0, 0xFF));
