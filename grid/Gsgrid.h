@@ -109,6 +109,9 @@ enum TDataChange {
 
 // What the grid's hint window shows.
 enum THintPosition { hpNone, hpFooter, hpHeader, hpTextFit, hpCellHint };
+// How Locate and FindText compare, which rows they look at and where FindText starts.
+enum TSearchOption { soCaseInsensitive, soContinueFromTop, soFromSelected, soSearchInvisible, soExactMatch };
+using TSearchOptions = Set<TSearchOption>;
 
 enum TChildRowPosition { crFirst, crLast };
 
@@ -718,6 +721,17 @@ class TGsCustomGrid : public TGsCustomGridControl {
 
   // ---- Hints, incremental search, formulas (Gsgrid_hints.cpp) ----
   virtual void RecreateHintWnd();
+  bool SearchNext(int ACol, const String& Text, bool FromTop);
+  bool SearchRow(const String& Text);
+  bool Locate(int ACol, int FromRow, int ToRow, const String& Text, TSearchOptions Options);
+  bool FindText(int ACol, const String& Text, TSearchOptions Options);
+  // Raises the conversion error of a cell text that is not a number.
+  double GetFormulaValue(TGsCustomColumn* Column, TFormulaKind FormulaKind);
+  THintWindow* HintWindow() const { return hintWindow_; }
+  TGsCustomColumn* HeaderHintColumn() const { return headerHintColumn_; }
+  TGsCustomColumn* FooterHintColumn() const { return footerHintColumn_; }
+  TTimer* SearchTimer() const { return searchTimer_; }
+  const String& SearchText() const { return searchText_; }
 
   // The fields of the press, move and release paths.
   TGsCustomColumn* DragColumn() const { return dragColumn_; }
@@ -788,8 +802,11 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void ShowColumnHint(int X, int Y, const String& Text);
   bool IsTextFit(int ACol, int ARow);
   TGsCustomColumn* GetSearchColumn();
-  bool SearchNext(int ACol, const String& Text, bool FromTop);
   void DoSearchTimer(TObject* Sender);
+  // The form is active (and, for AppHints, the application shows hints): the hint window is made ready.
+  bool PrepareHintWindow(bool AppHints);
+  // The row found by a search becomes the selected one and, unless updating, comes into view.
+  void SelectFoundRow(int ARow);
 
   bool dragSelectPending_ = false;
   bool secondClick_ = false;
