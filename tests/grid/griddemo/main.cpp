@@ -2,7 +2,8 @@
 // packages sorted by their description, one row selected and some packages disabled. --style NAME paints the
 // headers in another header style (auto, flat, office2007, office2010, old, outlook, vista); --page styles shows
 // small grids in every header style with the indicator, input row and footer; --page slides shows the slides view.
-// --screenshot PATH saves a picture of the window and ends.
+// --screenshot PATH saves a picture of the window and ends; with --hint the window is narrower and the pointer
+// rests on a cut description, whose hint the picture shows too.
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumnkinds.h"
+#include "platform/qt/SyntheticInput.h"
 #include "platform/qt/WindowCapture.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -311,7 +313,8 @@ void Settle() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--screenshot PATH]\n");
+  std::fprintf(stderr,
+               "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--screenshot PATH]\n");
   return 2;
 }
 
@@ -320,6 +323,7 @@ int Usage() {
 int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   std::string page = "packages", style = "auto";
+  bool hint = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
@@ -327,6 +331,8 @@ int main(int argc, char** argv) {
       style = argv[++i];
     } else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
       page = argv[++i];
+    } else if (std::strcmp(argv[i], "--hint") == 0) {
+      hint = true;
     } else {
       return Usage();
     }
@@ -350,7 +356,19 @@ int main(int argc, char** argv) {
   form->Show();
   if (form->Grid() != nullptr) form->Grid()->SetFocus();
   Settle();
-  const bool saved = platform_detail::platform_qt::SaveWindowImage(form->Handle(), screenshot);
+  TGsGrid* grid = form->Grid();
+  if (hint && grid != nullptr) {
+    // The description column takes what the fixed columns leave, too little for the descriptions.
+    form->SetClientWidth(690);
+    Settle();
+    const TRect cell = grid->CellRect(ciLabel, 6);
+    const POINT middle{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    platform_detail::platform_qt::input::MouseMove(grid->Handle(), POINT{middle.x, middle.y - 16});
+    platform_detail::platform_qt::input::MouseMove(grid->Handle(), middle);
+    Settle();
+  }
+  const bool saved = hint ? platform_detail::platform_qt::SaveScreenImage(screenshot)
+                          : platform_detail::platform_qt::SaveWindowImage(form->Handle(), screenshot);
   std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
   delete form;
   return saved ? 0 : 1;
