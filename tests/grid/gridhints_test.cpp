@@ -120,6 +120,20 @@ TEST_F(GridHints, TypingSearchesByPrefixAndAPauseStartsANewWord) {
   EXPECT_EQ(grid_->SelectedRow(), 0);
 }
 
+// A letter beyond ASCII arrives as the bytes of its character and still finds its word.
+TEST_F(GridHints, ALetterBeyondAsciiSearchesAsOneCharacter) {
+  ManualClock clock;
+  MakeGrid({100}, {"Eclair", "Ecrin", "\u00e9clair"});
+  SetColumnOption(0, coSearchColumn, true);
+  grid_->SetFocus();
+  grid_->SetSelectedRow(0);
+  Pump();
+  input::Key('E', "\u00c9");
+  Pump();
+  EXPECT_EQ(grid_->SearchText(), "\u00c9");
+  EXPECT_EQ(grid_->SelectedRow(), 2);
+}
+
 TEST_F(GridHints, TypingWithoutASearchColumnSearchesNothing) {
   ManualClock clock;
   MakeGrid({100}, {"Apple", "Abacus"});
