@@ -55,6 +55,15 @@ class GridHints : public FormTest {
     input::MouseMove(grid_->Handle(), POINT{X, Y});
     Pump();
   }
+  // A focused grid with column 0 holding the rows, row 0 selected; SearchColumn gets coSearchColumn (-1: none).
+  void MakeSearchGrid(const std::vector<String>& Rows, int SearchColumn) {
+    MakeGrid({100, 100}, Rows);
+    for (int r = 0; r < static_cast<int>(Rows.size()); ++r) grid_->SetCells(1, r, Rows[r]);
+    if (SearchColumn >= 0) SetColumnOption(SearchColumn, coSearchColumn, true);
+    grid_->SetFocus();
+    grid_->SetSelectedRow(0);
+    Pump();
+  }
   // The pointer comes to the cell's middle from a place that holds no cell.
   void EnterCell(int ACol, int ARow) {
     MoveTo(grid_->ClientWidth() - 2, grid_->GetBodyRect().top + 2);
@@ -89,13 +98,7 @@ class GridHints : public FormTest {
 // without a key start a new word.
 TEST_F(GridHints, TypingSearchesByPrefixAndAPauseStartsANewWord) {
   ManualClock clock;
-  MakeGrid({100, 100}, {"Apple", "Abacus", "abc"});
-  SetColumnOption(1, coSearchColumn, true);
-  for (int r = 0; r < 3; ++r) grid_->SetCells(1, r, grid_->GetCells(0, r));
-  grid_->SetFocus();
-  grid_->SetSelectedRow(0);
-  Pump();
-
+  MakeSearchGrid({"Apple", "Abacus", "abc"}, 1);
   Type("a");
   EXPECT_EQ(grid_->SelectedRow(), 1);
   EXPECT_EQ(grid_->SearchText(), "a");
@@ -123,11 +126,7 @@ TEST_F(GridHints, TypingSearchesByPrefixAndAPauseStartsANewWord) {
 // A letter beyond ASCII arrives as the bytes of its character and still finds its word.
 TEST_F(GridHints, ALetterBeyondAsciiSearchesAsOneCharacter) {
   ManualClock clock;
-  MakeGrid({100}, {"Eclair", "Ecrin", "\u00e9clair"});
-  SetColumnOption(0, coSearchColumn, true);
-  grid_->SetFocus();
-  grid_->SetSelectedRow(0);
-  Pump();
+  MakeSearchGrid({"Eclair", "Ecrin", "\u00e9clair"}, 0);
   input::Key('E', "\u00c9");
   Pump();
   EXPECT_EQ(grid_->SearchText(), "\u00c9");
@@ -136,10 +135,7 @@ TEST_F(GridHints, ALetterBeyondAsciiSearchesAsOneCharacter) {
 
 TEST_F(GridHints, TypingWithoutASearchColumnSearchesNothing) {
   ManualClock clock;
-  MakeGrid({100}, {"Apple", "Abacus"});
-  grid_->SetFocus();
-  grid_->SetSelectedRow(0);
-  Pump();
+  MakeSearchGrid({"Apple", "Abacus"}, -1);
   Type("a");
   EXPECT_EQ(grid_->SelectedRow(), 0);
   EXPECT_EQ(grid_->SearchText(), "");
