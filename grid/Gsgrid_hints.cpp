@@ -53,7 +53,7 @@ bool TGsCustomGrid::PrepareHintWindow(bool AppHints) {
 
 void TGsCustomGrid::HideHint() { Gsclasses::DeactivateHint(hintWindow_); }
 
-// The hint stands above the cell's right end, where it covers neither the cell nor the pointer.
+// The hint starts at the cell's right end (kept inside the grid), 20 pixels above the cell's top.
 void TGsCustomGrid::ShowCellHint(int ACol, int ARow, const String& Text) {
   if (!PrepareHintWindow(true)) return;
   hintKind_ = hpCellHint;
