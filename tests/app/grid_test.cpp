@@ -10,6 +10,7 @@
 #include "controls/Gsedit.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
+#include "util/Kxutils.h"
 
 namespace {
 
@@ -451,6 +452,15 @@ TEST_F(PackageGrid, AfterADescriptionFileGoesTheRowsStillReachTheirPackages) {
   EXPECT_FALSE(EntryOf("Charlie")->IsEnabled());
   EXPECT_TRUE(EntryOf("Bravo")->IsEnabled());
   EXPECT_TRUE(EntryOf("Delta")->IsEnabled());
+  // The entry menu acts on the selected row's package.
+  G()->SetSelectedRow(RowOf("Delta"));
+  EXPECT_EQ(W()->GetSelectedEntry(), EntryOf("Delta"));
+  EXPECT_EQ(W()->StatusBar->SimpleText().rfind(KX_ShortenPathForDisplay(PathOf("delta"), 50), 0), 0u);
+  W()->ItemRecheckVersionNow->Click();
+  EXPECT_FALSE(EntryOf("Delta")->IsIdle());
+  EXPECT_TRUE(EntryOf("Bravo")->IsIdle());
+  EXPECT_TRUE(EntryOf("Charlie")->IsIdle());
+  ASSERT_TRUE(WaitUntil([this] { return EntryOf("Delta")->IsIdle(); }, 10000));
 
   // A row whose index names no entry any more is no entry, and the refresh passes it by.
   G()->GetCell(0, 0)->SetAsInteger(W()->Manager->GetEntryCount());
