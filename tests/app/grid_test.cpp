@@ -26,6 +26,9 @@ class PackageGrid : public AppTest {
             }
             r.set_content(found->second, "text/xml");
           });
+          s.Get("/files/alpha-setup.sh", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("#!/bin/sh\necho alpha\n", "application/octet-stream");
+          });
         }) {
     ClearProxyEnvironment();
     // The default package icon lies beside the program, as the build puts it.
@@ -472,6 +475,28 @@ TEST_F(PackageGrid, AfterADescriptionFileGoesTheRowsStillReachTheirPackages) {
   W()->RefreshChangedRows();
   Tick(0, false);
   EXPECT_TRUE(EntryOf("Bravo")->IsEnabled());
+}
+
+TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
+  Describe("alpha", "Alpha", "1.0",
+           "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->EditAuxDownloadLocation->SetText(dir_ / "downloads");
+  O()->CheckBoxAddDownloadFileVersion->SetChecked(false);
+  O()->CheckBoxAddDownloadFileDate->SetChecked(false);
+  const std::string target = dir_ / "kept.sh";
+  TModalDialogRequest asked;
+  DialogAnswerer answer([&](TModalDialogRequest& r) {
+    asked = r;
+    r.Result = IDOK;
+    r.Files = {target};
+  });
+  W()->ItemDownloadAndStore->Click();
+  EXPECT_EQ(asked.Caption, "Download update file for Alpha");
+  EXPECT_EQ(asked.InitialDir, dir_ / "downloads");
+  EXPECT_EQ(asked.FileName, EntryOf("Alpha")->MakeDownloadFileName(false, false, true));
+  ASSERT_TRUE(WaitUntil([&] { return EntryOf("Alpha")->IsIdle() && Exists(target); }, 10000));
+  EXPECT_EQ(ReadFile(target), "#!/bin/sh\necho alpha\n");
 }
 
 TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
