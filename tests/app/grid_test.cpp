@@ -11,6 +11,7 @@
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "util/Kxutils.h"
+#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 
@@ -104,25 +105,29 @@ TEST_F(PackageGrid, TheColumnsAreTheFormsOnes) {
     const char* name;
     const char* caption;
     bool visible;
+    int width;  // designed at 96 pixels per inch; 0: the column fills the rest
   };
-  const Column columns[] = {{"GsTextColumn_Index", "Index", false},
-                            {"GsCheckBoxColumnEnabled", "", true},
-                            {"GsImageColumn_Image", "", true},
-                            {"GsTextColumn_FileName", "Local Update File", false},
-                            {"GsTextColumn_Label", "Description", true},
-                            {"GsTextColumn_InstalledVersion", "Installed Version", true},
-                            {"GsTextColumn_RemoteVersion", "Version on the Web", true},
-                            {"GsDateColumnLastVersionDate", "Version Date", true},
-                            {"GsProgressColumnDownloadProgress", "Progress", true},
-                            {"GsTextColumnStatus", "Status", true},
-                            {"GsTreeColumn", "", false}};
+  const Column columns[] = {{"GsTextColumn_Index", "Index", false, 40},
+                            {"GsCheckBoxColumnEnabled", "", true, 20},
+                            {"GsImageColumn_Image", "", true, 20},
+                            {"GsTextColumn_FileName", "Local Update File", false, 120},
+                            {"GsTextColumn_Label", "Description", true, 0},
+                            {"GsTextColumn_InstalledVersion", "Installed Version", true, 120},
+                            {"GsTextColumn_RemoteVersion", "Version on the Web", true, 120},
+                            {"GsDateColumnLastVersionDate", "Version Date", true, 80},
+                            {"GsProgressColumnDownloadProgress", "Progress", true, 98},
+                            {"GsTextColumnStatus", "Status", true, 120},
+                            {"GsTreeColumn", "", false, 64}};
   ASSERT_EQ(G()->Columns()->GetCount(), 11);
   for (int i = 0; i < 11; ++i) {
     TGsCustomColumn* column = G()->Columns()->GetItem(i);
     EXPECT_EQ(column->Name(), columns[i].name) << i;
     EXPECT_EQ(column->Header()->Caption(), columns[i].caption) << i;
     EXPECT_EQ(column->Visible(), columns[i].visible) << i;
+    if (columns[i].width) EXPECT_EQ(column->Width(), KX_ScaleByDpi(columns[i].width)) << i;
   }
+  EXPECT_EQ(G()->RowSize(), KX_ScaleByDpi(20));
+  EXPECT_EQ(G()->HeaderSize(), G()->RowSize());
   EXPECT_EQ(G()->Options(), (TGridOptions{goHeader, goSelectFullRow}));
   EXPECT_EQ(G()->PopupMenu(), W()->PopupMenuEntry);
   // Only the check box can be edited, and only by its play.
