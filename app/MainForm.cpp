@@ -351,7 +351,8 @@ void TMainForm::Setup() {
   // The package icons come from the shell's two image lists, which this window shares and never frees.
   SHFILEINFOA info;
   ImageListShellLarge->SetShareImages(true);
-  ImageListShellLarge->SetHandle(reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("", 0, &info, sizeof(info), SHGFI_SYSICONINDEX)));
+  ImageListShellLarge->SetHandle(
+      reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("", 0, &info, sizeof(info), SHGFI_SYSICONINDEX)));
   ImageListShellSmall->SetShareImages(true);
   ImageListShellSmall->SetHandle(
       reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON)));

@@ -79,9 +79,9 @@ void TMainForm::BuildPackageGrid() {
   GsGridUpdates->OnCellFormating = TCellFormatingEvent(this, &TMainForm::GsGridUpdatesCellFormating);
 
   TGsGrid* g = GsGridUpdates;
-  GsTextColumn_Index = AddColumn<TGsTextColumn>(g, "GsTextColumn_Index", "Index", 40,
-                                                {coCanClick, coCanSort, coPublicUsing, coShowTextFitHint},
-                                                stAlphabetic, false);
+  GsTextColumn_Index =
+      AddColumn<TGsTextColumn>(g, "GsTextColumn_Index", "Index", 40,
+                               {coCanClick, coCanSort, coPublicUsing, coShowTextFitHint}, stAlphabetic, false);
   GsCheckBoxColumnEnabled = AddColumn<TGsCheckBoxColumn>(
       g, "GsCheckBoxColumnEnabled", "", 20,
       {coCanClick, coCanInput, coCanSort, coEditing, coEditorAutoSelect, coFixedSize, coPublicUsing}, stBoolean, true);
@@ -96,14 +96,14 @@ void TMainForm::BuildPackageGrid() {
   GsTextColumn_Label = AddColumn<TGsTextColumn>(g, "GsTextColumn_Label", "Description", 57,
                                                 {coAutoSize, coCanClick, coCanSort, coPublicUsing, coShowTextFitHint},
                                                 stAlphabetic, true);
-  GsTextColumn_InstalledVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_InstalledVersion", "Installed Version",
-                                                           120, kFixedTextOptions, stAlphabetic, true);
+  GsTextColumn_InstalledVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_InstalledVersion", "Installed Version", 120,
+                                                           kFixedTextOptions, stAlphabetic, true);
   Centre(GsTextColumn_InstalledVersion);
   GsTextColumn_RemoteVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_RemoteVersion", "Version on the Web", 120,
                                                         kFixedTextOptions, stAlphabetic, true);
   Centre(GsTextColumn_RemoteVersion);
-  GsDateColumnLastVersionDate = AddColumn<TGsDateColumn>(g, "GsDateColumnLastVersionDate", "Version Date", 80,
-                                                         kFixedTextOptions, stDate, true);
+  GsDateColumnLastVersionDate =
+      AddColumn<TGsDateColumn>(g, "GsDateColumnLastVersionDate", "Version Date", 80, kFixedTextOptions, stDate, true);
   Centre(GsDateColumnLastVersionDate);
   GsDateColumnLastVersionDate->SetHideWhenEmpty(true);
   GsDateColumnLastVersionDate->SetNoneCaption("None");
@@ -315,8 +315,7 @@ void TMainForm::SetSortColumn(const std::string& name, int kind) {
 }
 
 // ---- Grid events -------------------------------------------------------------------------------------------------
-void TMainForm::GsGridUpdatesCellFormating(TObject*, int ACol, int ARow, TColor& TextColor, TFontStyles&,
-                                           TCellState) {
+void TMainForm::GsGridUpdatesCellFormating(TObject*, int ACol, int ARow, TColor& TextColor, TFontStyles&, TCellState) {
   if (ACol == colStatus) TextColor = GetStatusColor(GetEntryAtRow(ARow));
 }
 
@@ -335,8 +334,8 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
     text += "Installation To: " + entry->GetInstallTargetDirectory() + "/\r\n";
   GsMemoEntryInfo->SetText(Trim(text));
 
-  const std::string path = KX_ShortenPathForDisplay(
-      entry->HasLocalInstallFile() ? entry->GetLocalInstallFile() : entry->GetFilePath(), 50);
+  const std::string path =
+      KX_ShortenPathForDisplay(entry->HasLocalInstallFile() ? entry->GetLocalInstallFile() : entry->GetFilePath(), 50);
   std::string address = entry->IsVersionUndetermined() || entry->GetLocalUpdateFile().empty()
                             ? entry->GetLocalVersionFileRemote()
                             : entry->GetLocalUpdateFile();
@@ -498,11 +497,17 @@ void TMainForm::ScaleGridForDpi() {
   KX_ScaleStatusBarByDpi(StatusBar, true);
   GsGridUpdates->SetRowSize(KX_ScaleByDpi(20));
   GsGridUpdates->SetHeaderSize(GsGridUpdates->RowSize());
-  const std::initializer_list<TGsCustomColumn*> columns = {
-      GsTextColumn_Index,         GsImageColumn_Image,         GsTextColumn_Label,
-      GsTextColumn_InstalledVersion, GsTextColumn_RemoteVersion, GsTextColumn_FileName,
-      GsDateColumnLastVersionDate, GsProgressColumnDownloadProgress, GsCheckBoxColumnEnabled,
-      GsTextColumnStatus,         GsTreeColumn};
+  const std::initializer_list<TGsCustomColumn*> columns = {GsTextColumn_Index,
+                                                           GsImageColumn_Image,
+                                                           GsTextColumn_Label,
+                                                           GsTextColumn_InstalledVersion,
+                                                           GsTextColumn_RemoteVersion,
+                                                           GsTextColumn_FileName,
+                                                           GsDateColumnLastVersionDate,
+                                                           GsProgressColumnDownloadProgress,
+                                                           GsCheckBoxColumnEnabled,
+                                                           GsTextColumnStatus,
+                                                           GsTreeColumn};
   for (TGsCustomColumn* column : columns) {
     column->Font()->SetSize(KX_ScaleByDpi(column->Font()->Size()));
     column->SetDefaultWidth(KX_ScaleByDpi(column->DefaultWidth()));

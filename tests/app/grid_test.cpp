@@ -230,8 +230,8 @@ TEST_F(PackageGrid, TheSelectedPackagesDetailsAndStatusLine) {
   const int alpha = RowOf("Alpha");
   W()->GsGridUpdatesSelectCell(G(), 4, alpha);
   EXPECT_EQ(W()->StatusBar->SimpleText(), PathOf("alpha") + " (" + fifty + ")");
-  EXPECT_EQ(W()->GsMemoEntryInfo->Text(), "Alpha:\r\nWebPage: https://alpha.example\r\nTrovu File: " +
-                                              PathOf("alpha") + "\r\nRemote Version File: " + fifty);
+  EXPECT_EQ(W()->GsMemoEntryInfo->Text(), "Alpha:\r\nWebPage: https://alpha.example\r\nTrovu File: " + PathOf("alpha") +
+                                              "\r\nRemote Version File: " + fifty);
 
   W()->GsGridUpdatesSelectCell(G(), 4, RowOf("Bravo"));
   EXPECT_EQ(W()->StatusBar->SimpleText(), PathOf("bravo") + " (" + fifty + "..)");
@@ -292,27 +292,75 @@ TEST_F(PackageGrid, EntryMenuTable) {
   const int idle = KxUpdateEntry::StatusGotVersion, busy = KxUpdateEntry::StatusRetrievingUpdate;
   const Case cases[] = {
       {"undetermined", 3, 1, true, "", "u.zip", false, {check, true, noLocal, false, fromWeb, false, false, false}},
-      {"undetermined, advanced", 3, 1, true, "", "u.zip", true, {check, true, noLocal, false, fromWeb, false, false,
-                                                                  true}},
-      {"undetermined, advanced, no update file", 3, 1, true, "", "", true,
+      {"undetermined, advanced",
+       3,
+       1,
+       true,
+       "",
+       "u.zip",
+       true,
+       {check, true, noLocal, false, fromWeb, false, false, true}},
+      {"undetermined, advanced, no update file",
+       3,
+       1,
+       true,
+       "",
+       "",
+       true,
        {check, true, noLocal, false, fromWeb, false, false, false}},
-      {"older on the web", 0, idle, true, "", "u.zip", false,
+      {"older on the web",
+       0,
+       idle,
+       true,
+       "",
+       "u.zip",
+       false,
        {recheck, true, noLocal, false, fromWeb + date + " - even though web version is older", true, false, true}},
-      {"newer on the web", 1, idle, true, "", "", false,
+      {"newer on the web",
+       1,
+       idle,
+       true,
+       "",
+       "",
+       false,
        {recheck, true, noLocal, false, fromWeb + date, true, false, false}},
-      {"identical", 2, idle, true, "", "u.zip", false,
-       {recheck, true, noLocal, false,
-        fromWeb + date + " - even though web version is identical to current version", true, false, true}},
-      {"not installed", 1, idle, false, "", "u.zip", false,
+      {"identical",
+       2,
+       idle,
+       true,
+       "",
+       "u.zip",
+       false,
+       {recheck, true, noLocal, false, fromWeb + date + " - even though web version is identical to current version",
+        true, false, true}},
+      {"not installed",
+       1,
+       idle,
+       false,
+       "",
+       "u.zip",
+       false,
        {recheck, true, noLocal, false, "Install this package from the &web" + date, true, false, true}},
-      {"local file, installed", 2, idle, true, "/pk/alpha.zip", "", false,
+      {"local file, installed",
+       2,
+       idle,
+       true,
+       "/pk/alpha.zip",
+       "",
+       false,
        {recheck, true, "Install this package from local file (/pk/alpha.zip) over current installation", true,
         fromWeb + date + " - even though web version is identical to current version", true, false, false}},
-      {"local file, newer on the web", 1, idle, false, "/pk/alpha.zip", "", false,
-       {recheck, true, "Install this new package from local file (/pk/alpha.zip) - even though web version is more recent",
-        true, "Install this package from the &web" + date, true, false, false}},
-      {"busy", 1, busy, true, "", "u.zip", false,
-       {recheck, false, noLocal, false, fromWeb + date, false, true, true}},
+      {"local file, newer on the web",
+       1,
+       idle,
+       false,
+       "/pk/alpha.zip",
+       "",
+       false,
+       {recheck, true,
+        "Install this new package from local file (/pk/alpha.zip) - even though web version is more recent", true,
+        "Install this package from the &web" + date, true, false, false}},
+      {"busy", 1, busy, true, "", "u.zip", false, {recheck, false, noLocal, false, fromWeb + date, false, true, true}},
   };
   for (const Case& c : cases) {
     entry->SetResultCode(c.result);
@@ -350,9 +398,9 @@ TEST_F(PackageGrid, EntryMenuTable) {
   W()->PopupMenuEntryPopup(W()->PopupMenuEntry);
   EXPECT_EQ(W()->ItemRecheckVersionNow->Caption(), check);
   EXPECT_EQ(W()->ItemForceUpdateNow->Caption(), fromWeb);
-  for (TMenuItem* item : {W()->ItemRecheckVersionNow, W()->ItemVisitWebsite, W()->ItemInstallPackagefromLocalFile,
-                          W()->ItemForceUpdateNow, W()->ForceTerminationofOnlineActivityNowItem,
-                          W()->ItemDownloadAndStore})
+  for (TMenuItem* item :
+       {W()->ItemRecheckVersionNow, W()->ItemVisitWebsite, W()->ItemInstallPackagefromLocalFile,
+        W()->ItemForceUpdateNow, W()->ForceTerminationofOnlineActivityNowItem, W()->ItemDownloadAndStore})
     EXPECT_FALSE(item->Enabled()) << item->Name();
   EXPECT_FALSE(W()->ItemInstallPackagefromLocalFile->Visible());
   EXPECT_TRUE(W()->ExplorehereItem->Enabled());
@@ -381,7 +429,8 @@ TEST_F(PackageGrid, UntickingABusyPackageAbortsItAndItTurnsRed) {
 }
 
 TEST_F(PackageGrid, HiddenDisabledPackagesLeaveAtTheNextTickAndEnableAllLeavesThemAlone) {
-  for (const char* name : {"alpha", "bravo", "charlie"}) Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+  for (const char* name : {"alpha", "bravo", "charlie"})
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
   ASSERT_TRUE(Boot({"-nocheck"}));
   ASSERT_EQ(Rows(), 3);
   W()->ItemHideDisabled->Click();
@@ -483,8 +532,7 @@ TEST_F(PackageGrid, AfterADescriptionFileGoesTheRowsStillReachTheirPackages) {
 }
 
 TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
-  Describe("alpha", "Alpha", "1.0",
-           "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
+  Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
   O()->EditAuxDownloadLocation->SetText(dir_ / "downloads");
   O()->CheckBoxAddDownloadFileVersion->SetChecked(false);
@@ -505,7 +553,8 @@ TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
 }
 
 TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
-  for (const char* name : {"bravo", "alpha", "charlie"}) Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+  for (const char* name : {"bravo", "alpha", "charlie"})
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
   ASSERT_TRUE(Boot({"-nocheck"}));
   // The grid sorts in its window.
   W()->Show();
