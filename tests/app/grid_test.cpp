@@ -10,6 +10,8 @@
 #include "controls/Gsedit.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
+#include "tests/support/gui/Input.h"
+#include "tests/support/gui/Pixels.h"
 #include "util/Kxutils.h"
 #include "util/dpi/Kxutils_dpi.h"
 
@@ -575,6 +577,65 @@ TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
   EXPECT_EQ(kind, 0);
   W()->SetSortColumn("NoSuchColumn", 1);
   EXPECT_TRUE(W()->GsTextColumn_FileName->Sorted());
+}
+
+// The grid as the user sees and uses it: the status colours painted, the check box clicked, a header clicked.
+TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
+  Describe("alpha", "Alpha", "1.0");
+  Serve("alpha", Release("2.0", "2024", "3", "15"));
+  Describe("bravo", "Bravo", "1.0");  // its version file is missing
+  Describe("charlie", "Charlie", "1.0");
+  Serve("charlie", Release("1.0", "2024", "1", "1"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Show();
+  Pump();
+  if (!G()->HandleAllocated()) GTEST_SKIP() << "the grid has no window yet";
+  CheckAndSettle();
+  G()->Repaint();
+  Pump();
+
+  // Counts the pixels of a cell that the predicate picks out of the painted grid.
+  auto inked = [this](int col, int row, const std::function<bool(int r, int g, int b)>& pick) {
+    const TRect cell = G()->CellRect(col, row);
+    int count = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) {
+        const COLORREF c = PixelAt(G()->Handle(), x, y);
+        if (pick(GetRValue(c), GetGValue(c), GetBValue(c))) ++count;
+      }
+    return count;
+  };
+  auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+  auto purple = [](int r, int g, int b) { return r > 80 && b > 80 && g < 60 && std::abs(r - b) < 60; };
+  auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
+  EXPECT_GT(inked(9, RowOf("Alpha"), purple), 0);
+  EXPECT_EQ(inked(9, RowOf("Alpha"), red), 0);
+  EXPECT_GT(inked(9, RowOf("Bravo"), red), 0);
+  EXPECT_GT(inked(9, RowOf("Charlie"), dark), 0);
+  EXPECT_EQ(inked(9, RowOf("Charlie"), red) + inked(9, RowOf("Charlie"), purple), 0);
+
+  // A click in the check box disables the package.
+  const TRect box = G()->CellRect(1, RowOf("Bravo"));
+  input::Click(G()->Handle(), POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+  Pump();
+  EXPECT_FALSE(EntryOf("Bravo")->IsEnabled());
+  EXPECT_TRUE(EntryOf("Alpha")->IsEnabled());
+  EXPECT_FALSE(G()->GetCell(1, RowOf("Bravo"))->GetAsBoolean());
+
+  // A click on the label's header sorts by it; the settings then name that column.
+  const TRect header = G()->CellRect(4, 0);
+  const int x = (header.left + header.right) / 2;
+  for (int click = 0; click < 2; ++click) {
+    input::Click(G()->Handle(), POINT{x, G()->HeaderSize() / 2});
+    Pump();
+    std::string name;
+    int kind = -1;
+    W()->GetSortColumn(name, kind);
+    ASSERT_EQ(name, "GsTextColumn_Label");
+    std::vector<std::string> want{"Alpha", "Bravo", "Charlie"};
+    if (kind == 1) std::reverse(want.begin(), want.end());
+    EXPECT_EQ(RowLabels(), want) << click;
+  }
 }
 
 TEST_F(PackageGrid, AdvancedControlsShowTheButtonsAndDetails) {
