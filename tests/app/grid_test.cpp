@@ -561,7 +561,7 @@ TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
   // The grid sorts in its window.
   W()->Show();
   Pump();
-  if (!G()->HandleAllocated()) GTEST_SKIP() << "the grid has no window yet";
+  ASSERT_TRUE(G()->HandleAllocated());
   W()->SetSortColumn("GsTextColumn_Label", 1);
   W()->RebuildGrid();
   EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
@@ -589,7 +589,7 @@ TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   W()->Show();
   Pump();
-  if (!G()->HandleAllocated()) GTEST_SKIP() << "the grid has no window yet";
+  ASSERT_TRUE(G()->HandleAllocated());
   CheckAndSettle();
   G()->Repaint();
   Pump();
