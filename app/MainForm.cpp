@@ -16,6 +16,7 @@
 #include "engine/KxUpdateManager.h"
 #include "grid/Gsgrid.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Shell.h"
 #include "platform/win/ShellApi.h"
 #include "platform/win/Winuser.h"
 #include "util/Kxutils.h"
@@ -88,6 +89,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
   BuildComponents();
   // The guard acts at the end of the form's construction: a second copy hands over its arguments and ends here.
   OneInstance->Init();
+  ScaleGridForDpi();
   if (ImageAnimation) AnimationGraphic = ImageAnimation->Picture()->Graphic();
   if (!MainForm) MainForm = this;
 }
@@ -203,8 +205,6 @@ void TMainForm::BuildComponents() {
   PanelMainUpper = Make<TPanel>(this, TabControlMain, "PanelMainUpper");
   PanelMainUpper->SetAlign(alClient);
   PanelMainUpper->SetCaption("SCANNING DISK , PLEASE WAIT..");
-  GsGridUpdates = Make<TGsCustomGridControl>(this, PanelMainUpper, "GsGridUpdates");
-  GsGridUpdates->SetAlign(alClient);
 
   ImageListShellSmall = Make<TImageList>(this, nullptr, "ImageListShellSmall");
   ImageListShellLarge = Make<TImageList>(this, nullptr, "ImageListShellLarge");
@@ -220,6 +220,7 @@ void TMainForm::BuildComponents() {
   TimerQuitter = MakeTimer(this, "TimerQuitter", 10, false, TNotifyEvent(this, &TMainForm::TimerQuitterTimer));
 
   BuildMenus();
+  BuildPackageGrid();
 
   NotifyTrayIcon = Make<TNotifyTrayIcon>(this, nullptr, "NotifyTrayIcon");
   NotifyTrayIcon->SetIconList(ImageListTray);
@@ -347,6 +348,14 @@ void TMainForm::AdjustFontForDpi(int dpi) {
 }
 
 void TMainForm::Setup() {
+  // The package icons come from the shell's two image lists, which this window shares and never frees.
+  SHFILEINFOA info;
+  ImageListShellLarge->SetShareImages(true);
+  ImageListShellLarge->SetHandle(
+      reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("", 0, &info, sizeof(info), SHGFI_SYSICONINDEX)));
+  ImageListShellSmall->SetShareImages(true);
+  ImageListShellSmall->SetHandle(
+      reinterpret_cast<HIMAGELIST>(SHGetFileInfoA("", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON)));
   SetCaption(TrovixCaption);
   WindowsEnding = CloseAllowed = SettingsLoaded = Quitting = CmdStartMinimized = UpdateFilesEdited = false;
   ShownRowCount = 0;
@@ -396,29 +405,6 @@ void TMainForm::StartOnFirstShow(bool shown) {
 }
 
 void TMainForm::FormShow(TObject*) { StartOnFirstShow(true); }
-
-void TMainForm::ApplyAdvancedControls() {
-  // The grid's column set for the advanced view comes with the package grid; the buttons show in both views.
-}
-
-void TMainForm::SetupTabs() {
-  TabControlMain->SetTabIndex(RequestedTab >= 0 && RequestedTab < TabControlMain->Tabs()->Count() ? RequestedTab : 0);
-  RequestedTab = -1;
-}
-
-void TMainForm::SelectTab(int index) {
-  if (index >= 0 && index < TabControlMain->Tabs()->Count()) TabControlMain->SetTabIndex(index);
-}
-
-void TMainForm::RebuildGrid() {
-  GridRebuildRequested = false;
-  if (!Manager) return;
-  Manager->UpdateVisibility();
-  ShownRowCount = 0;
-  for (int i = 0; i < Manager->GetEntryCount(); ++i)
-    if (Manager->PassesViewFilter(Manager->GetEntry(i))) ++ShownRowCount;
-  GridEntryCount = Manager->GetEntryCount();
-}
 
 // ---- Taskbar -----------------------------------------------------------------------------------------------------
 long StopAppWindowFromAppearingOnTaskbar() {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Globalbridge.h"
+#include "grid/Gsgrid.h"
+#include "grid/columns/Gscolumnkinds.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -17,6 +19,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
+class KxUpdateEntry;
 class KxUpdateManager;
 class TOptionsForm;
 namespace Gscollection {
@@ -26,7 +29,6 @@ class TGsSplitter;
 namespace Gsedit {
 class TGsMemo;
 }  // namespace Gsedit
-class TGsCustomGridControl;
 using Gscollection::TGsButton;
 using Gscollection::TGsSplitter;
 using Gsedit::TGsMemo;
@@ -58,8 +60,19 @@ class TMainForm : public TForm, public BridgeSink {
   TPanel* RestrictionWarningPanel = nullptr;
   TCheckBox* CheckBoxShowRestricted = nullptr;
   TPanel* PanelMainUpper = nullptr;
-  // The package grid's slot; the concrete grid with painting and input takes it over.
-  TGsCustomGridControl* GsGridUpdates = nullptr;
+  TGsGrid* GsGridUpdates = nullptr;
+  // The package grid's columns, in collection order (the order is the column index the code passes).
+  TGsTextColumn* GsTextColumn_Index = nullptr;
+  TGsCheckBoxColumn* GsCheckBoxColumnEnabled = nullptr;
+  TGsImageColumn* GsImageColumn_Image = nullptr;
+  TGsTextColumn* GsTextColumn_FileName = nullptr;
+  TGsTextColumn* GsTextColumn_Label = nullptr;
+  TGsTextColumn* GsTextColumn_InstalledVersion = nullptr;
+  TGsTextColumn* GsTextColumn_RemoteVersion = nullptr;
+  TGsDateColumn* GsDateColumnLastVersionDate = nullptr;
+  TGsProgressColumn* GsProgressColumnDownloadProgress = nullptr;
+  TGsTextColumn* GsTextColumnStatus = nullptr;
+  TGsTreeColumn* GsTreeColumn = nullptr;
   TGsSplitter* GsSplitterEntryInfo = nullptr;
   TPanel* PanelMainLower = nullptr;
   TPanel* PanelRightClickReminder = nullptr;
@@ -93,6 +106,16 @@ class TMainForm : public TForm, public BridgeSink {
   // The File menu's twins of the install-all and abort buttons; the banner enables them with the buttons.
   TMenuItem* MenuItemDownloadAll = nullptr;
   TMenuItem* MenuItemAbortDownloading = nullptr;
+  // The package grid's menu, in menu order.
+  TMenuItem* ItemRecheckVersionNow = nullptr;
+  TMenuItem* ItemVisitWebsite = nullptr;
+  TMenuItem* ItemInstallPackagefromLocalFile = nullptr;
+  TMenuItem* ItemForceUpdateNow = nullptr;
+  TMenuItem* ForceTerminationofOnlineActivityNowItem = nullptr;
+  TMenuItem* ExplorehereItem = nullptr;
+  TMenuItem* ItemDownloadAndStore = nullptr;
+  TMenuItem* MenuItemPackageListEnableAll = nullptr;
+  TMenuItem* MenuItemPackageListDisableAll = nullptr;
 
   // ---- Members ----
   KxUpdateManager* Manager = nullptr;
@@ -148,10 +171,42 @@ class TMainForm : public TForm, public BridgeSink {
   void StartOnFirstShow(bool shown);
   bool ShouldCheckOnStart() const;
   void FormShow(TObject* Sender);
+
+  // ---- Package grid and entry details ----
+  void RebuildGrid();
+  void AddEntryRow(int index, KxUpdateEntry* entry);
+  void FillGridRow(int row, KxUpdateEntry* entry, int index);
+  int GetShellIconIndex(const char* path);
+  void RefreshChangedRows();
+  KxUpdateEntry* GetEntryAtRow(int row);
+  KxUpdateEntry* GetSelectedEntry();
+  TColor GetStatusColor(KxUpdateEntry* entry);
+  void ResortGrid();
   void ApplyAdvancedControls();
   void SetupTabs();
   void SelectTab(int index);
-  void RebuildGrid();
+  void ApplyTabFilter();
+  void ScaleGridForDpi();
+  void GsGridUpdatesCellFormating(TObject* Sender, int ACol, int ARow, TColor& TextColor, TFontStyles& FontStyle,
+                                  TCellState CellState);
+  void GsGridUpdatesSelectCell(TObject* Sender, int ACol, int ARow);
+  void GsGridUpdatesAfterEdit(TObject* Sender, int ACol, int ARow, const String& Value);
+  void GsGridUpdatesDblClick(TObject* Sender);
+  void PopupMenuEntryPopup(TObject* Sender);
+  void MenuItemPackageListEnableAllClick(TObject* Sender);
+  void MenuItemPackageListDisableAllClick(TObject* Sender);
+  void ItemHideDisabledClick(TObject* Sender);
+  void ItemShowAdvancedControlsClick(TObject* Sender);
+  void TabControlMainChange(TObject* Sender);
+
+  // ---- The entry menu's actions ----
+  void ItemRecheckVersionNowClick(TObject* Sender);
+  void ItemVisitWebsiteClick(TObject* Sender);
+  void ItemInstallPackagefromLocalFileClick(TObject* Sender);
+  void ItemForceUpdateNowClick(TObject* Sender);
+  void ForceTerminationofOnlineActivityNowItemClick(TObject* Sender);
+  void ExplorehereItemClick(TObject* Sender);
+  void ItemDownloadAndStoreClick(TObject* Sender);
 
   // ---- Command line and second start ----
   bool ParseCommandLine();
@@ -247,13 +302,12 @@ class TMainForm : public TForm, public BridgeSink {
   void ButtonBannerClick(TObject* Sender);
   void DoBannerAction();
 
-  // The sorted column the settings name until the grid's columns exist.
-  std::string SortColumnName;
-  int SortColumnKind = 0;
-
  private:
   void BuildComponents();
   void BuildMenus();
+  // The grid with its columns and the entry menu; after the menus, whose items they link.
+  void BuildPackageGrid();
+  void BuildEntryMenu();
   void ApplyArgument(const std::string& argument, bool secondStart, bool& stop);
   bool IsListComment(const std::string& line) const;
   std::string ProxyPasswordKey() const;

@@ -89,7 +89,7 @@ void TMainForm::UpdateBannerButton() {
     glyph->SetSize(0, 0);
   }
   ButtonBanner->SetCaption(look.caption);
-  // The package grid keeps its sort order through the mode change (ResortGrid comes with the grid).
+  ResortGrid();
 }
 
 void TMainForm::UpdateBannerAnimation() {

@@ -152,9 +152,8 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
   if (GridRebuildRequested) RebuildGrid();
   Manager->UpdateDownloadStatus();
+  RefreshChangedRows();
   if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
-  // The package grid's refresh of changed rows updates the banner once it exists; until then the tick does.
-  UpdateBanner();
   if (Manager->GetVersionsPending()) return;
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();

@@ -285,18 +285,6 @@ bool TMainForm::SaveUpdateFilesList(const std::string& path) {
   return KeepBackup(path) && ReplaceSafely(path, contents);
 }
 
-void TMainForm::GetSortColumn(std::string& name, int& kind) const {
-  // The package grid's columns are not there yet: the sort column the settings named is kept as it was.
-  name = SortColumnName;
-  kind = name.empty() ? 0 : SortColumnKind;
-}
-
-void TMainForm::SetSortColumn(const std::string& name, int kind) {
-  if (name.empty()) return;
-  SortColumnName = name;
-  SortColumnKind = kind;
-}
-
 void TMainForm::ReportSaveFailure(const std::string& text) {
   if (WindowsEnding) {
     std::fprintf(stderr, "trovix: %s\n", text.c_str());

@@ -1,0 +1,54 @@
+// The entry menu's actions on the selected package: check its version, visit its site, install it from the web
+// or from its own package file, stop its transfer, open its folder, and download its update file into a file
+// the user picks.
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "engine/KxUpdateEntry.h"
+#include "platform/win/Shell.h"
+
+void TMainForm::ItemRecheckVersionNowClick(TObject*) {
+  if (Quitting) return;
+  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->RecheckVersion();
+}
+
+void TMainForm::ItemVisitWebsiteClick(TObject*) {
+  if (Quitting) return;
+  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->VisitWebPage();
+}
+
+void TMainForm::ItemInstallPackagefromLocalFileClick(TObject*) {
+  if (Quitting) return;
+  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->UpdateNow(2);
+}
+
+void TMainForm::ItemForceUpdateNowClick(TObject*) {
+  if (Quitting) return;
+  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->UpdateNow(1);
+}
+
+void TMainForm::ForceTerminationofOnlineActivityNowItemClick(TObject*) {
+  if (Quitting) return;
+  KxUpdateEntry* entry = GetSelectedEntry();
+  if (entry && !entry->IsIdle()) entry->Abort();
+}
+
+void TMainForm::ExplorehereItemClick(TObject*) {
+  if (Quitting) return;
+  KxUpdateEntry* entry = GetSelectedEntry();
+  if (!entry) return;
+  const std::string folder = entry->GetFileDirectory();
+  SetStatusText("Opening exploring at " + folder + ".");
+  ShellExecuteA(Handle(), "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void TMainForm::ItemDownloadAndStoreClick(TObject*) {
+  if (Quitting) return;
+  KxUpdateEntry* entry = GetSelectedEntry();
+  if (!entry) return;
+  const bool addVersion = OptionsForm && OptionsForm->CheckBoxAddDownloadFileVersion->Checked();
+  const bool addDate = OptionsForm && OptionsForm->CheckBoxAddDownloadFileDate->Checked();
+  SaveDialog->SetTitle("Download update file for " + entry->GetLocalLabel());
+  SaveDialog->SetInitialDir(OptionsForm ? OptionsForm->EditAuxDownloadLocation->Text() : std::string());
+  SaveDialog->SetFileName(entry->MakeDownloadFileName(addVersion, addDate, true));
+  if (SaveDialog->Execute()) entry->DownloadAndStore("", SaveDialog->FileName(), false);
+}

@@ -1,0 +1,521 @@
+// The package grid: its columns, one row per shown entry and the refresh of changed rows, the status colours,
+// the details of the selected package, the check box that enables a package, the entry menu's captions and
+// states, the two view tabs, the advanced view and the grid's screen scaling.
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "components/HighDpiFixes.h"
+#include "controls/Gscollection.h"
+#include "controls/Gsedit.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+#include "platform/win/Shell.h"
+#include "util/Kxutils.h"
+#include "util/dpi/Kxutils_dpi.h"
+
+namespace {
+
+// The columns by collection index: what the cell and menu code passes as ACol.
+enum PackageColumn {
+  colIndex,
+  colEnabled,
+  colImage,
+  colFileName,
+  colLabel,
+  colInstalledVersion,
+  colRemoteVersion,
+  colDate,
+  colProgress,
+  colStatus,
+  colTree,
+  colCount
+};
+
+// The widest address the status line shows whole; a longer one is cut there and marked "..".
+constexpr std::size_t kStatusAddressLength = 50;
+
+template <class T>
+T* AddColumn(TGsGrid* grid, const char* name, const char* caption, int width, TSortType sortType, bool visible) {
+  T* column = static_cast<T*>(grid->Columns()->Add(TGsColumnClass::Of<T>(), caption));
+  column->SetName(name);
+  column->SetWidth(width);
+  column->SetSortType(sortType);
+  column->SetVisible(visible);
+  return column;
+}
+
+template <class T>
+T* AddColumn(TGsGrid* grid, const char* name, const char* caption, int width, TColumnOptions options,
+             TSortType sortType, bool visible) {
+  T* column = AddColumn<T>(grid, name, caption, width, sortType, visible);
+  column->SetOptions(options);
+  return column;
+}
+
+// Version columns and the status: text and header centred, sized by hand.
+const TColumnOptions kFixedTextOptions{coCanClick, coCanSort, coFixedSize, coPublicUsing, coShowTextFitHint};
+
+void Centre(TGsCustomColumn* column) {
+  column->SetAlignment(taCenter);
+  column->Header()->SetAlignment(taCenter);
+}
+
+}  // namespace
+
+// ---- Building ----------------------------------------------------------------------------------------------------
+void TMainForm::BuildPackageGrid() {
+  GsGridUpdates = new TGsGrid(this);
+  GsGridUpdates->SetName("GsGridUpdates");
+  GsGridUpdates->SetParent(PanelMainUpper);
+  GsGridUpdates->SetAlign(alClient);
+  GsGridUpdates->SetOptions({goHeader, goSelectFullRow});
+  GsGridUpdates->SetSelectionColor(clSkyBlue);
+  GsGridUpdates->SetSortedStyle(soDarker);
+  GsGridUpdates->SetPopupMenu(PopupMenuEntry);
+  GsGridUpdates->Font()->SetName("Microsoft Sans Serif");
+  GsGridUpdates->Font()->SetHeight(-11);
+  GsGridUpdates->OnAfterEdit = TGsCellTextEvent(this, &TMainForm::GsGridUpdatesAfterEdit);
+  GsGridUpdates->OnDblClick = TNotifyEvent(this, &TMainForm::GsGridUpdatesDblClick);
+  GsGridUpdates->OnSelectCell = TGsCellEvent(this, &TMainForm::GsGridUpdatesSelectCell);
+  GsGridUpdates->OnCellFormating = TCellFormatingEvent(this, &TMainForm::GsGridUpdatesCellFormating);
+
+  TGsGrid* g = GsGridUpdates;
+  GsTextColumn_Index =
+      AddColumn<TGsTextColumn>(g, "GsTextColumn_Index", "Index", 40,
+                               {coCanClick, coCanSort, coPublicUsing, coShowTextFitHint}, stAlphabetic, false);
+  GsCheckBoxColumnEnabled = AddColumn<TGsCheckBoxColumn>(
+      g, "GsCheckBoxColumnEnabled", "", 20,
+      {coCanClick, coCanInput, coCanSort, coEditing, coEditorAutoSelect, coFixedSize, coPublicUsing}, stBoolean, true);
+  GsCheckBoxColumnEnabled->SetAlignment(taCenter);
+  GsCheckBoxColumnEnabled->SetDefaultValue("0");
+  GsImageColumn_Image = AddColumn<TGsImageColumn>(g, "GsImageColumn_Image", "", 20,
+                                                  {coCanClick, coCanSort, coFixedSize, coPublicUsing}, stNumeric, true);
+  GsImageColumn_Image->SetImages(ImageListShellSmall);
+  GsImageColumn_Image->SetDefaultValue("0");
+  GsTextColumn_FileName =
+      AddColumn<TGsTextColumn>(g, "GsTextColumn_FileName", "Local Update File", 120, stAlphabetic, false);
+  GsTextColumn_Label = AddColumn<TGsTextColumn>(g, "GsTextColumn_Label", "Description", 57,
+                                                {coAutoSize, coCanClick, coCanSort, coPublicUsing, coShowTextFitHint},
+                                                stAlphabetic, true);
+  GsTextColumn_InstalledVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_InstalledVersion", "Installed Version", 120,
+                                                           kFixedTextOptions, stAlphabetic, true);
+  Centre(GsTextColumn_InstalledVersion);
+  GsTextColumn_RemoteVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_RemoteVersion", "Version on the Web", 120,
+                                                        kFixedTextOptions, stAlphabetic, true);
+  Centre(GsTextColumn_RemoteVersion);
+  GsDateColumnLastVersionDate =
+      AddColumn<TGsDateColumn>(g, "GsDateColumnLastVersionDate", "Version Date", 80, kFixedTextOptions, stDate, true);
+  Centre(GsDateColumnLastVersionDate);
+  GsDateColumnLastVersionDate->SetHideWhenEmpty(true);
+  GsDateColumnLastVersionDate->SetNoneCaption("None");
+  GsDateColumnLastVersionDate->SetTodayCaption("Today");
+  GsProgressColumnDownloadProgress =
+      AddColumn<TGsProgressColumn>(g, "GsProgressColumnDownloadProgress", "Progress", 98,
+                                   {coCanClick, coCanSort, coFixedSize, coPublicUsing}, stNumeric, true);
+  Centre(GsProgressColumnDownloadProgress);
+  GsProgressColumnDownloadProgress->SetProgressStyle(TProgressStyle::psBoxes);
+  GsProgressColumnDownloadProgress->SetHighValueColor(clGreen);
+  GsProgressColumnDownloadProgress->SetLowValueColor(clBlack);
+  GsProgressColumnDownloadProgress->SetHideWhenEmpty(false);
+  GsTextColumnStatus =
+      AddColumn<TGsTextColumn>(g, "GsTextColumnStatus", "Status", 120, kFixedTextOptions, stAlphabetic, true);
+  Centre(GsTextColumnStatus);
+  GsTreeColumn = AddColumn<TGsTreeColumn>(g, "GsTreeColumn", "", 64, stAlphabetic, false);
+  GsTreeColumn->SetShowLines(true);
+
+  BuildEntryMenu();
+  ItemHideDisabled->SetAutoCheck(true);
+  ItemHideDisabled->OnClick = TNotifyEvent(this, &TMainForm::ItemHideDisabledClick);
+  ItemShowAdvancedControls->SetAutoCheck(true);
+  ItemShowAdvancedControls->OnClick = TNotifyEvent(this, &TMainForm::ItemShowAdvancedControlsClick);
+  TabControlMain->SetMultiLine(true);
+  TabControlMain->SetRaggedRight(true);
+  TabControlMain->OnChange = TNotifyEvent(this, &TMainForm::TabControlMainChange);
+}
+
+void TMainForm::BuildEntryMenu() {
+  TMenuItem* items = PopupMenuEntry->Items();
+  auto item = [this, items](const char* name, const char* caption, TNotifyEvent handler) {
+    TMenuItem* it = new TMenuItem(this);
+    it->SetName(name);
+    it->SetCaption(caption);
+    it->OnClick = handler;
+    items->Add(it);
+    return it;
+  };
+  auto separator = [&item](const char* name) { item(name, "-", nullptr); };
+  ItemRecheckVersionNow =
+      item("ItemRecheckVersionNow", "&Check version now", TNotifyEvent(this, &TMainForm::ItemRecheckVersionNowClick));
+  separator("N1");
+  ItemVisitWebsite =
+      item("ItemVisitWebsite", "&Visit package website", TNotifyEvent(this, &TMainForm::ItemVisitWebsiteClick));
+  separator("N2");
+  ItemInstallPackagefromLocalFile =
+      item("ItemInstallPackagefromLocalFile", "Install this package from local package file",
+           TNotifyEvent(this, &TMainForm::ItemInstallPackagefromLocalFileClick));
+  ItemForceUpdateNow = item("ItemForceUpdateNow", "Install update from the &web (even if older)",
+                            TNotifyEvent(this, &TMainForm::ItemForceUpdateNowClick));
+  separator("N3");
+  ForceTerminationofOnlineActivityNowItem =
+      item("ForceTerminationofOnlineActivityNowItem", "&Terminate active download now",
+           TNotifyEvent(this, &TMainForm::ForceTerminationofOnlineActivityNowItemClick));
+  separator("N12");
+  ExplorehereItem = item("ExplorehereItem", "&Explore directory where update file was found",
+                         TNotifyEvent(this, &TMainForm::ExplorehereItemClick));
+  ItemDownloadAndStore = item("ItemDownloadAndStore", "&Download the update file but don't install it",
+                              TNotifyEvent(this, &TMainForm::ItemDownloadAndStoreClick));
+  separator("N15");
+  MenuItemPackageListEnableAll = item("MenuItemPackageListEnableAll", "-> Package list: Enable all",
+                                      TNotifyEvent(this, &TMainForm::MenuItemPackageListEnableAllClick));
+  separator("N14");
+  MenuItemPackageListDisableAll = item("MenuItemPackageListDisableAll", "-> Package list: Disable all",
+                                       TNotifyEvent(this, &TMainForm::MenuItemPackageListDisableAllClick));
+  PopupMenuEntry->OnPopup = TNotifyEvent(this, &TMainForm::PopupMenuEntryPopup);
+}
+
+// ---- Rows --------------------------------------------------------------------------------------------------------
+void TMainForm::RebuildGrid() {
+  GridRebuildRequested = false;
+  ShownRowCount = 0;
+  if (!Manager) return;
+  GsGridUpdates->BeginUpdate();
+  GsGridUpdates->ClearRows();
+  const bool hideDisabled = ItemHideDisabled->Checked();
+  for (int i = 0; i < Manager->GetEntryCount(); ++i) {
+    KxUpdateEntry* entry = Manager->GetEntry(i);
+    if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) {
+      AddEntryRow(i, entry);
+      ++ShownRowCount;
+    }
+  }
+  GsGridUpdates->EndUpdate();
+  GridEntryCount = Manager->GetEntryCount();
+  UpdateBanner();
+  ResortGrid();
+}
+
+void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry) {
+  GsGridUpdates->AddRow(1);
+  const int row = GsGridUpdates->GetRowCount() - 1;
+  if (row < 0) return;
+  FillGridRow(row, entry, index);
+  entry->SetChanged(false);
+}
+
+void TMainForm::FillGridRow(int row, KxUpdateEntry* entry, int index) {
+  std::string iconPath = entry->GetLocalIconFile();
+  if (iconPath.empty()) iconPath = DefaultIconPath;
+  int iconIndex = -1;
+  if (!iconPath.empty()) {
+    if (!KX_FileExists(iconPath)) iconPath = DefaultIconPath;
+    iconIndex = GetShellIconIndex(iconPath.c_str());
+  }
+  TGsGrid* g = GsGridUpdates;
+  g->GetCell(colIndex, row)->SetAsInteger(index);
+  g->GetCell(colEnabled, row)->SetAsBoolean(entry->IsEnabled());
+  g->GetCell(colImage, row)->SetAsInteger(iconIndex);
+  g->GetCell(colFileName, row)->SetAsString(entry->GetFileKey());
+  g->GetCell(colLabel, row)->SetAsString(entry->GetLocalLabel());
+  g->GetCell(colInstalledVersion, row)->SetAsString(entry->GetLocalVersion());
+  const std::string remote = entry->GetVersionFileProgramVersion();
+  g->GetCell(colRemoteVersion, row)->SetAsString(remote.empty() ? "n/a" : remote);
+  // A release date that names no day of the calendar (month 13, 30 February, letters) shows no date rather than
+  // stopping the fill halfway.
+  TDateTime date = 0;
+  if (entry->GetReleaseDateString(false, false).empty() ||
+      !TryEncodeDate(static_cast<Word>(entry->GetReleaseYear()), static_cast<Word>(entry->GetReleaseMonth()),
+                     static_cast<Word>(entry->GetReleaseDay()), date))
+    g->GetCell(colDate, row)->SetAsString("");
+  else
+    g->GetCell(colDate, row)->SetAsDateTime(date);
+  g->GetCell(colProgress, row)->SetAsInteger(entry->GetProgressPercent());
+  g->GetCell(colStatus, row)->SetAsString(entry->GetStatusText());
+  g->GetCell(colFileName, row)->SetHint(entry->GetFilePath());
+}
+
+int TMainForm::GetShellIconIndex(const char* path) {
+  if (!path || !*path) return -1;
+  SHFILEINFOA info;
+  if (!SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON)) return -1;
+  return info.iIcon;
+}
+
+void TMainForm::RefreshChangedRows() {
+  if (!Manager) return;
+  const int n = Manager->GetEntryCount();
+  const int r = GsGridUpdates->GetRowCount();
+  bool any = false;
+  for (int i = 0; i < r; ++i) {
+    const int index = GsGridUpdates->GetCell(colIndex, i)->GetAsInteger();
+    if (index < 0 || index >= n) continue;
+    KxUpdateEntry* entry = Manager->GetEntry(index);
+    if (entry->TakeChanged()) {
+      FillGridRow(i, entry, index);
+      any = true;
+    }
+  }
+  if (any) UpdateBanner();
+}
+
+KxUpdateEntry* TMainForm::GetEntryAtRow(int row) {
+  const int r = GsGridUpdates->GetRowCount();
+  if (row < 0 && r > 0) row = 0;
+  if (row >= r) row = r - 1;
+  if (row < 0 || !Manager) return nullptr;
+  // The index was right when the row was filled; an entry list that shrank since must not lead elsewhere.
+  const int index = GsGridUpdates->GetCell(colIndex, row)->GetAsInteger();
+  if (index < 0 || index >= Manager->GetEntryCount()) return nullptr;
+  return Manager->GetEntry(index);
+}
+
+KxUpdateEntry* TMainForm::GetSelectedEntry() { return GetEntryAtRow(GsGridUpdates->GetSelectedRow()); }
+
+TColor TMainForm::GetStatusColor(KxUpdateEntry* entry) {
+  if (!entry) return static_cast<TColor>(0x808080);
+  if (entry->IsFailed()) return static_cast<TColor>(0x0000FF);
+  if (!entry->IsIdle()) return static_cast<TColor>(0x008000);
+  if (entry->IsVersionUndetermined()) return static_cast<TColor>(0x008080);
+  if (entry->NeedsUpdate()) return static_cast<TColor>(0x800080);
+  return static_cast<TColor>(0);
+}
+
+void TMainForm::ResortGrid() {
+  for (int i = 0; i < colCount; ++i) {
+    TGsCustomColumn* column = GsGridUpdates->Columns()->GetItem(i);
+    if (column->Visible() && column->Sorted()) {
+      column->SetSorted(false);
+      column->SetSorted(true);
+      return;
+    }
+  }
+}
+
+void TMainForm::GetSortColumn(std::string& name, int& kind) const {
+  name.clear();
+  kind = 0;
+  for (int i = 0; i < colCount; ++i) {
+    TGsCustomColumn* column = GsGridUpdates->Columns()->GetItem(i);
+    if (column->Visible() && column->Sorted()) {
+      name = column->Name();
+      kind = column->SortKind() == skDescending ? 1 : 0;
+      return;
+    }
+  }
+}
+
+void TMainForm::SetSortColumn(const std::string& name, int kind) {
+  if (name.empty()) return;
+  for (int i = 0; i < colCount; ++i) {
+    TGsCustomColumn* column = GsGridUpdates->Columns()->GetItem(i);
+    if (column->Name() == name) {
+      column->SetSorted(true);
+      column->SetSortKind(kind == 1 ? skDescending : skAscending);
+      return;
+    }
+  }
+}
+
+// ---- Grid events -------------------------------------------------------------------------------------------------
+void TMainForm::GsGridUpdatesCellFormating(TObject*, int ACol, int ARow, TColor& TextColor, TFontStyles&, TCellState) {
+  if (ACol == colStatus) TextColor = GetStatusColor(GetEntryAtRow(ARow));
+}
+
+void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
+  // Rows, not entries, bound the selection: after a filter there are fewer rows than entries.
+  if (ARow < 0 || ARow >= GsGridUpdates->GetRowCount()) return;
+  KxUpdateEntry* entry = GetEntryAtRow(ARow);
+  if (!entry) return;
+  std::string text = entry->GetLocalLabel() + ":\r\n";
+  if (entry->HasLocalInstallFile()) text += "Local Install File: " + entry->GetLocalInstallFile() + "\r\n";
+  text += "WebPage: " + entry->GetLocalWebPage() + "\r\n";
+  text += "Trovu File: " + entry->GetFilePath() + "\r\n";
+  text += "Remote Version File: " + entry->GetLocalVersionFileRemote() + "\r\n";
+  if (!entry->GetLocalUpdateFile().empty()) text += "Remote Update File: " + entry->GetLocalUpdateFile() + "\r\n";
+  if (!entry->GetLocalInstallDirectory().empty())
+    text += "Installation To: " + entry->GetInstallTargetDirectory() + "/\r\n";
+  GsMemoEntryInfo->SetText(Trim(text));
+
+  const std::string path =
+      KX_ShortenPathForDisplay(entry->HasLocalInstallFile() ? entry->GetLocalInstallFile() : entry->GetFilePath(), 50);
+  std::string address = entry->IsVersionUndetermined() || entry->GetLocalUpdateFile().empty()
+                            ? entry->GetLocalVersionFileRemote()
+                            : entry->GetLocalUpdateFile();
+  if (address.size() > kStatusAddressLength) address = address.substr(0, kStatusAddressLength) + "..";
+  SetStatusText(path + " (" + address + ")");
+
+  const bool several = GsGridUpdates->GetRowCount() >= 2;
+  MenuItemPackageListEnableAll->SetVisible(several);
+  MenuItemPackageListDisableAll->SetVisible(several);
+}
+
+void TMainForm::GsGridUpdatesAfterEdit(TObject*, int, int ARow, const String& Value) {
+  const bool enable = Value != "False";
+  KxUpdateEntry* entry = GetEntryAtRow(ARow);
+  if (!entry) return;
+  entry->SetEnabled(enable);
+  if (!enable && !entry->IsIdle()) entry->Abort();
+  if (!enable && ItemHideDisabled->Checked())
+    GridRebuildRequested = true;
+  else
+    UpdateBanner();
+}
+
+void TMainForm::GsGridUpdatesDblClick(TObject*) {}
+
+void TMainForm::MenuItemPackageListEnableAllClick(TObject*) {
+  if (!Manager) return;
+  Manager->SetAllEnabled(true, true, !ItemHideDisabled->Checked());
+  RebuildGrid();
+}
+
+void TMainForm::MenuItemPackageListDisableAllClick(TObject*) {
+  if (!Manager) return;
+  Manager->SetAllEnabled(false, true, !ItemHideDisabled->Checked());
+  RebuildGrid();
+}
+
+// ---- The entry menu's captions and states ------------------------------------------------------------------------
+void TMainForm::PopupMenuEntryPopup(TObject*) {
+  KxUpdateEntry* entry = GetSelectedEntry();
+  if (!entry) {
+    ItemRecheckVersionNow->SetCaption("&Check version available on the web");
+    ItemRecheckVersionNow->SetEnabled(false);
+    ItemVisitWebsite->SetCaption("&Visit package website");
+    ItemVisitWebsite->SetEnabled(false);
+    ItemInstallPackagefromLocalFile->SetEnabled(false);
+    ItemInstallPackagefromLocalFile->SetVisible(false);
+    ItemForceUpdateNow->SetCaption("Install update from the &web");
+    ItemForceUpdateNow->SetEnabled(false);
+    ForceTerminationofOnlineActivityNowItem->SetEnabled(false);
+    ItemDownloadAndStore->SetEnabled(false);
+    return;
+  }
+  const bool idle = entry->IsIdle();
+  const bool undetermined = entry->IsVersionUndetermined();
+  const int result = entry->GetResultCode();
+
+  ItemRecheckVersionNow->SetCaption(undetermined ? "&Check version available on the web"
+                                                 : "Re-&check version available on the web");
+  ItemRecheckVersionNow->SetEnabled(idle);
+
+  const std::string page = entry->GetWebPageOrVisit();
+  ItemVisitWebsite->SetCaption(page.empty() ? "&Visit package website" : "&Visit package website (" + page + ")");
+  ItemVisitWebsite->SetEnabled(!page.empty());
+
+  if (entry->HasLocalInstallFile()) {
+    const std::string file = entry->GetLocalInstallFile();
+    std::string caption = entry->IsInstalled()
+                              ? "Install this package from local file (" + file + ") over current installation"
+                              : "Install this new package from local file (" + file + ")";
+    if (result == KxUpdateEntry::ResultNeedsUpdate) caption += " - even though web version is more recent";
+    ItemInstallPackagefromLocalFile->SetCaption(caption);
+    ItemInstallPackagefromLocalFile->SetEnabled(true);
+    ItemInstallPackagefromLocalFile->SetVisible(true);
+  } else {
+    ItemInstallPackagefromLocalFile->SetCaption("Install this package from local file");
+    ItemInstallPackagefromLocalFile->SetEnabled(false);
+    ItemInstallPackagefromLocalFile->SetVisible(false);
+  }
+
+  std::string caption;
+  if (undetermined) {
+    caption = "Install update from the &web";
+  } else {
+    caption = entry->IsInstalled() ? "Install update from the &web" : "Install this package from the &web";
+    caption += " (v" + entry->GetVersionFileProgramVersion() + " " + entry->GetReleaseDateString(false, false) + ")";
+    if (result == KxUpdateEntry::ResultNewerInstalled) caption += " - even though web version is older";
+    if (result == KxUpdateEntry::ResultUpToDate)
+      caption += " - even though web version is identical to current version";
+  }
+  ItemForceUpdateNow->SetCaption(caption);
+  ItemForceUpdateNow->SetEnabled(entry->IsVersionKnown() && idle);
+
+  ForceTerminationofOnlineActivityNowItem->SetEnabled(!idle);
+  ItemDownloadAndStore->SetEnabled(undetermined ? ItemShowAdvancedControls->Checked() && entry->HasUpdateFile()
+                                                : entry->HasUpdateFile());
+}
+
+// ---- View --------------------------------------------------------------------------------------------------------
+void TMainForm::ItemHideDisabledClick(TObject*) { GridRebuildRequested = true; }
+
+void TMainForm::ItemShowAdvancedControlsClick(TObject*) { ApplyAdvancedControls(); }
+
+void TMainForm::ApplyAdvancedControls() {
+  // The splitter goes in above a shown bottom panel and out after a hidden one, so it keeps its place.
+  if (ItemShowAdvancedControls->Checked()) {
+    PanelMainButtons->SetVisible(true);
+    GsSplitterEntryInfo->SetVisible(true);
+    PanelMainLower->SetVisible(true);
+  } else {
+    PanelMainButtons->SetVisible(false);
+    PanelMainLower->SetVisible(false);
+    GsSplitterEntryInfo->SetVisible(false);
+  }
+}
+
+void TMainForm::SetupTabs() {
+  TabControlMain->SetTabIndex(0);
+  TabControlMain->Tabs()->Clear();
+  if (ExplicitFileTabs) {
+    TabControlMain->Tabs()->Add("Available for Installation and Upgrade");
+    GsTextColumn_InstalledVersion->Header()->SetCaption("Local Version");
+  } else {
+    TabControlMain->Tabs()->Add("Installed Packages");
+    TabControlMain->Tabs()->Add("Available for Installation");
+    GsTextColumn_InstalledVersion->Header()->SetCaption("Installed Version");
+  }
+  // "-gotonewtab" asked for a tab before the tabs were set up.
+  if (RequestedTab >= 0) SelectTab(RequestedTab);
+  RequestedTab = -1;
+  ApplyTabFilter();
+}
+
+void TMainForm::SelectTab(int index) {
+  if (index >= 0 && index < TabControlMain->Tabs()->Count()) TabControlMain->SetTabIndex(index);
+}
+
+void TMainForm::ApplyTabFilter() {
+  if (!Manager) return;
+  if (TabControlMain->Tabs()->Count() == 1) {
+    Manager->SetInstalledFilter(false, true);
+  } else if (TabControlMain->TabIndex() == 0) {
+    SetStatusText("Viewing Installed Packages that can be updated.");
+    Manager->SetInstalledFilter(true, true);
+  } else {
+    SetStatusText("Viewing Known Packages that can be installed onto your computer by the updater tool.");
+    Manager->SetInstalledFilter(true, false);
+  }
+  Manager->UpdateVisibility();
+  RebuildGrid();
+}
+
+void TMainForm::TabControlMainChange(TObject*) {
+  if (!Quitting) ApplyTabFilter();
+}
+
+// ---- Screen scaling ----------------------------------------------------------------------------------------------
+void TMainForm::ScaleGridForDpi() {
+  KX_ScaleStatusBarByDpi(StatusBar, true);
+  GsGridUpdates->SetRowSize(KX_ScaleByDpi(20));
+  GsGridUpdates->SetHeaderSize(GsGridUpdates->RowSize());
+  const std::initializer_list<TGsCustomColumn*> columns = {GsTextColumn_Index,
+                                                           GsImageColumn_Image,
+                                                           GsTextColumn_Label,
+                                                           GsTextColumn_InstalledVersion,
+                                                           GsTextColumn_RemoteVersion,
+                                                           GsTextColumn_FileName,
+                                                           GsDateColumnLastVersionDate,
+                                                           GsProgressColumnDownloadProgress,
+                                                           GsCheckBoxColumnEnabled,
+                                                           GsTextColumnStatus,
+                                                           GsTreeColumn};
+  for (TGsCustomColumn* column : columns) {
+    column->Font()->SetSize(KX_ScaleByDpi(column->Font()->Size()));
+    column->SetDefaultWidth(KX_ScaleByDpi(column->DefaultWidth()));
+    column->SetWidth(KX_ScaleByDpi(column->Width()));
+    column->SetMinWidth(KX_ScaleByDpi(column->MinWidth()));
+  }
+  ResizeImageListImagesforHighDPI(ImageListShellSmall);
+  ResizeImageListImagesforHighDPI(ImageListShellLarge);
+  ResizeImageListImagesforHighDPI(ImageListTray);
+  ResizeControlsforHighDPI(this);
+}

@@ -1,0 +1,654 @@
+// The package grid on real description files, the real engine and version files from a loopback server: what
+// each row holds, the status colours, the details of a selected package, the check box, the entry menu's
+// captions and states, the tabs, and the row-to-entry lookups after the entry list changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "controls/Gscollection.h"
+#include "controls/Gsedit.h"
+#include "tests/app/app_support.h"
+#include "tests/engine/http_server_support.h"
+#include "tests/support/gui/Input.h"
+#include "tests/support/gui/Pixels.h"
+#include "util/Kxutils.h"
+#include "util/dpi/Kxutils_dpi.h"
+
+namespace {
+
+class PackageGrid : public AppTest {
+ protected:
+  PackageGrid()
+      : server_([this](httplib::Server& s, LoopbackServer&) {
+          s.Get(R"(/(\w+)\.xml)", [this](const httplib::Request& q, httplib::Response& r) {
+            const auto found = versionFiles_.find(q.matches[1]);
+            if (found == versionFiles_.end()) {
+              r.status = 404;
+              return;
+            }
+            r.set_content(found->second, "text/xml");
+          });
+          s.Get("/files/alpha-setup.sh", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("#!/bin/sh\necho alpha\n", "application/octet-stream");
+          });
+        }) {
+    ClearProxyEnvironment();
+    // The default package icon lies beside the program, as the build puts it.
+    std::filesystem::create_directories(programFolder_ + "Animations");
+    std::filesystem::copy_file(std::string(TROVIX_BUILD_DIR) + "/Animations/InstallIcon.ico",
+                               programFolder_ + "Animations/InstallIcon.ico");
+  }
+
+  // A description file "<name>/<name>.trovu" under the program folder, with extra <Local> elements.
+  void Describe(const std::string& name, const std::string& label, const std::string& version,
+                const std::string& extra = "") {
+    const std::string path = programFolder_ + name + "/" + name + ".trovu";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteFile(path, "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>" + label + "</Label>\n<Version>" + version +
+                        "</Version>\n<VersionFileRemote>" + server_.Url("/" + name + ".xml") +
+                        "</VersionFileRemote>\n" + extra + "</Local>\n</root>\n");
+  }
+  std::string PathOf(const std::string& name) const { return programFolder_ + name + "/" + name + ".trovu"; }
+  // The version file the server answers for a package; the elements are given whole.
+  void Serve(const std::string& name, const std::string& elements) {
+    versionFiles_[name] = "<?xml version=\"1.0\"?>\n<root>\n" + elements + "</root>\n";
+  }
+  static std::string Release(const std::string& version, const std::string& y, const std::string& m,
+                             const std::string& d) {
+    return "<Program_Version>" + version + "</Program_Version>\n<Program_Release_Year>" + y +
+           "</Program_Release_Year>\n<Program_Release_Month>" + m + "</Program_Release_Month>\n<Program_Release_Day>" +
+           d + "</Program_Release_Day>\n";
+  }
+
+  // Checks every shown package and waits until no version is pending.
+  void CheckAndSettle() {
+    W()->CheckUpdatesNow(true);
+    ASSERT_TRUE(WaitUntil([this] { return !W()->Manager->GetVersionsPending(); }, 10000));
+    W()->TimerUpdateProgressTimer(nullptr);
+  }
+
+  TGsGrid* G() const { return W()->GsGridUpdates; }
+  int Rows() const { return G()->GetRowCount(); }
+  String Cell(int col, int row) const { return G()->GetCell(col, row)->GetAsString(); }
+  // The row whose label column reads `label`, -1 for none.
+  int RowOf(const std::string& label) const {
+    for (int i = 0; i < Rows(); ++i)
+      if (Cell(4, i) == label) return i;
+    return -1;
+  }
+  KxUpdateEntry* EntryOf(const std::string& label) const {
+    for (int i = 0; i < W()->Manager->GetEntryCount(); ++i)
+      if (W()->Manager->GetEntry(i)->GetLocalLabel() == label) return W()->Manager->GetEntry(i);
+    return nullptr;
+  }
+  std::vector<std::string> RowLabels() const {
+    std::vector<std::string> labels;
+    for (int i = 0; i < Rows(); ++i) labels.push_back(Cell(4, i));
+    return labels;
+  }
+  // The status cell's text colour as the grid asks for it while painting.
+  TColor StatusColour(int row) const {
+    TColor colour = clWindowText;
+    TFontStyles style;
+    G()->OnCellFormating(G(), 9, row, colour, style, TCellState{});
+    return colour;
+  }
+  // Unticks or ticks a row's check box the way the grid reports it.
+  void Tick(int row, bool on) { G()->OnAfterEdit(G(), 1, row, on ? "True" : "False"); }
+
+  std::map<std::string, std::string> versionFiles_;
+  LoopbackServer server_;
+};
+
+TEST_F(PackageGrid, TheColumnsAreTheFormsOnes) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  struct Column {
+    const char* name;
+    const char* caption;
+    bool visible;
+    int width;  // designed at 96 pixels per inch; 0: the column fills the rest
+  };
+  const Column columns[] = {{"GsTextColumn_Index", "Index", false, 40},
+                            {"GsCheckBoxColumnEnabled", "", true, 20},
+                            {"GsImageColumn_Image", "", true, 20},
+                            {"GsTextColumn_FileName", "Local Update File", false, 120},
+                            {"GsTextColumn_Label", "Description", true, 0},
+                            {"GsTextColumn_InstalledVersion", "Installed Version", true, 120},
+                            {"GsTextColumn_RemoteVersion", "Version on the Web", true, 120},
+                            {"GsDateColumnLastVersionDate", "Version Date", true, 80},
+                            {"GsProgressColumnDownloadProgress", "Progress", true, 98},
+                            {"GsTextColumnStatus", "Status", true, 120},
+                            {"GsTreeColumn", "", false, 64}};
+  ASSERT_EQ(G()->Columns()->GetCount(), 11);
+  for (int i = 0; i < 11; ++i) {
+    TGsCustomColumn* column = G()->Columns()->GetItem(i);
+    EXPECT_EQ(column->Name(), columns[i].name) << i;
+    EXPECT_EQ(column->Header()->Caption(), columns[i].caption) << i;
+    EXPECT_EQ(column->Visible(), columns[i].visible) << i;
+    if (columns[i].width) EXPECT_EQ(column->Width(), KX_ScaleByDpi(columns[i].width)) << i;
+  }
+  EXPECT_EQ(G()->RowSize(), KX_ScaleByDpi(20));
+  EXPECT_EQ(G()->HeaderSize(), G()->RowSize());
+  EXPECT_EQ(G()->Options(), (TGridOptions{goHeader, goSelectFullRow}));
+  EXPECT_EQ(G()->PopupMenu(), W()->PopupMenuEntry);
+  // Only the check box can be edited, and only by its play.
+  EXPECT_TRUE(W()->GsCheckBoxColumnEnabled->Options().Contains(coEditing));
+  EXPECT_FALSE(W()->GsTextColumnStatus->Options().Contains(coEditing));
+}
+
+TEST_F(PackageGrid, RowsHoldTheEntriesValues) {
+  Describe("alpha", "Alpha", "1.0");
+  Serve("alpha", Release("2.0", "2024", "3", "15"));
+  // No version on the web: "n/a" and no date.
+  Describe("bravo", "Bravo", "1.0");
+  Serve("bravo", "<Program_Release_Year>2024</Program_Release_Year>\n");
+  // An icon file that is not there: the default icon.
+  Describe("charlie", "Charlie", "1.0", "<IconFile>missing.ico</IconFile>\n");
+  Serve("charlie", Release("1.0", "2024", "13", "1"));
+  // A release day no calendar has: no date, and the row is still filled to the end.
+  Describe("delta", "Delta", "1.0");
+  Serve("delta", Release("1.5", "2023", "2", "30"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  CheckAndSettle();
+  ASSERT_EQ(Rows(), 4);
+
+  const int alpha = RowOf("Alpha");
+  ASSERT_GE(alpha, 0);
+  EXPECT_EQ(Cell(5, alpha), "1.0");
+  EXPECT_EQ(Cell(6, alpha), "2.0");
+  EXPECT_EQ(G()->GetCell(7, alpha)->GetAsDateTime(), EncodeDate(2024, 3, 15));
+  EXPECT_EQ(Cell(3, alpha), EntryOf("Alpha")->GetFileKey());
+  EXPECT_EQ(G()->GetCell(3, alpha)->Hint(), PathOf("alpha"));
+  EXPECT_EQ(Cell(9, alpha), EntryOf("Alpha")->GetStatusText());
+  EXPECT_TRUE(G()->GetCell(1, alpha)->GetAsBoolean());
+  EXPECT_EQ(W()->GetEntryAtRow(alpha), EntryOf("Alpha"));
+
+  const int bravo = RowOf("Bravo");
+  EXPECT_EQ(Cell(6, bravo), "n/a");
+  EXPECT_EQ(G()->GetCell(7, bravo)->GetAsDateTime(), 0);
+
+  const int defaultIcon = W()->GetShellIconIndex(W()->DefaultIconPath.c_str());
+  EXPECT_GE(defaultIcon, 0);
+  EXPECT_EQ(G()->GetCell(2, RowOf("Charlie"))->GetAsInteger(), defaultIcon);
+  EXPECT_EQ(G()->GetCell(7, RowOf("Charlie"))->GetAsDateTime(), 0);
+
+  const int delta = RowOf("Delta");
+  EXPECT_EQ(Cell(6, delta), "1.5");
+  EXPECT_EQ(G()->GetCell(7, delta)->GetAsDateTime(), 0);
+  EXPECT_EQ(Cell(9, delta), EntryOf("Delta")->GetStatusText());
+
+  EXPECT_EQ(W()->GetShellIconIndex(nullptr), -1);
+  EXPECT_EQ(W()->GetShellIconIndex(""), -1);
+  EXPECT_EQ(W()->GetShellIconIndex((programFolder_ + "nothing-here.ico").c_str()), -1);
+}
+
+TEST_F(PackageGrid, StatusColourTable) {
+  Describe("alpha", "Alpha", "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  KxUpdateEntry* entry = EntryOf("Alpha");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(W()->GetStatusColor(nullptr), TColor(0x808080));
+  struct Case {
+    const char* name;
+    int status, result;
+    TColor colour;
+  };
+  const Case cases[] = {
+      {"failed to get the version", KxUpdateEntry::StatusGetVersionFailed, KxUpdateEntry::ResultNeedsUpdate, 0x0000FF},
+      {"aborted", KxUpdateEntry::StatusAborted, KxUpdateEntry::ResultNoRemoteVersion, 0x0000FF},
+      {"version error", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultVersionError, 0x0000FF},
+      {"busy", KxUpdateEntry::StatusRetrievingUpdate, KxUpdateEntry::ResultNeedsUpdate, 0x008000},
+      {"undetermined", KxUpdateEntry::StatusNeedsCheck, KxUpdateEntry::ResultNoRemoteVersion, 0x008080},
+      {"needs update", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultNeedsUpdate, 0x800080},
+      {"up to date", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultUpToDate, 0},
+      {"newer installed", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultNewerInstalled, 0},
+  };
+  for (const Case& c : cases) {
+    entry->SetStatusCode(c.status);
+    entry->SetResultCode(c.result);
+    EXPECT_EQ(W()->GetStatusColor(entry), c.colour) << c.name;
+    // The grid asks for the status column only; the others keep the colour it computed.
+    EXPECT_EQ(StatusColour(0), c.colour) << c.name;
+    TColor other = clWindowText;
+    TFontStyles style{fsBold};
+    G()->OnCellFormating(G(), 4, 0, other, style, TCellState{});
+    EXPECT_EQ(other, clWindowText) << c.name;
+    EXPECT_EQ(style, TFontStyles{fsBold}) << c.name;
+  }
+}
+
+TEST_F(PackageGrid, TheSelectedPackagesDetailsAndStatusLine) {
+  const std::string fifty = "http://example.org/" + std::string(31, 'a');
+  ASSERT_EQ(fifty.size(), 50u);
+  // Unchecked packages are undetermined: the status line names their version file.
+  Describe("alpha", "Alpha", "1.0", "<WebPage>https://alpha.example</WebPage>\n");
+  Describe("bravo", "Bravo", "1.0", "<UpdateFile>https://bravo.example/u.zip</UpdateFile>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EntryOf("Alpha")->SetLocalVersionFileRemote(fifty);
+  EntryOf("Bravo")->SetLocalVersionFileRemote(fifty + "b");
+  W()->RebuildGrid();
+
+  const int alpha = RowOf("Alpha");
+  W()->GsGridUpdatesSelectCell(G(), 4, alpha);
+  EXPECT_EQ(W()->StatusBar->SimpleText(), PathOf("alpha") + " (" + fifty + ")");
+  EXPECT_EQ(W()->GsMemoEntryInfo->Text(), "Alpha:\r\nWebPage: https://alpha.example\r\nTrovu File: " + PathOf("alpha") +
+                                              "\r\nRemote Version File: " + fifty);
+
+  W()->GsGridUpdatesSelectCell(G(), 4, RowOf("Bravo"));
+  EXPECT_EQ(W()->StatusBar->SimpleText(), PathOf("bravo") + " (" + fifty + "..)");
+  EXPECT_NE(W()->GsMemoEntryInfo->Text().find("Remote Update File: https://bravo.example/u.zip"), std::string::npos);
+
+  // A row past the rows changes nothing.
+  W()->GsGridUpdatesSelectCell(G(), 4, Rows());
+  W()->GsGridUpdatesSelectCell(G(), 4, -1);
+  EXPECT_EQ(W()->StatusBar->SimpleText(), PathOf("bravo") + " (" + fifty + "..)");
+}
+
+TEST_F(PackageGrid, ThePackageListItemsFollowTheRowCount) {
+  Describe("alpha", "Alpha", "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->GsGridUpdatesSelectCell(G(), 4, 0);
+  EXPECT_FALSE(W()->MenuItemPackageListEnableAll->Visible());
+  EXPECT_FALSE(W()->MenuItemPackageListDisableAll->Visible());
+  Describe("bravo", "Bravo", "1.0");
+  W()->Rescan();
+  ASSERT_EQ(Rows(), 2);
+  W()->GsGridUpdatesSelectCell(G(), 4, 1);
+  EXPECT_TRUE(W()->MenuItemPackageListEnableAll->Visible());
+  EXPECT_TRUE(W()->MenuItemPackageListDisableAll->Visible());
+}
+
+// The entry menu for the one package in the grid (with nothing selected the first row is the package).
+TEST_F(PackageGrid, EntryMenuTable) {
+  Describe("alpha", "Alpha", "1.0", "<WebPage>https://alpha.example</WebPage>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  KxUpdateEntry* entry = EntryOf("Alpha");
+  // The whole grid shows every package, installed or not.
+  W()->Manager->SetInstalledFilter(false, true);
+  entry->SetValue("VersionFile.Program_Version", "2.0");
+  entry->SetValue("VersionFile.Program_Release_Year", "2024");
+  entry->SetValue("VersionFile.Program_Release_Month", "3");
+  entry->SetValue("VersionFile.Program_Release_Day", "15");
+  W()->RebuildGrid();
+
+  struct Menu {
+    std::string recheck;
+    bool recheckOn;
+    std::string local;
+    bool localOn;
+    std::string web;
+    bool webOn, terminateOn, storeOn;
+  };
+  struct Case {
+    const char* name;
+    int result, status;
+    bool installed;
+    std::string localFile, updateFile;
+    bool advanced;
+    Menu want;
+  };
+  const std::string recheck = "Re-&check version available on the web", check = "&Check version available on the web";
+  const std::string fromWeb = "Install update from the &web", date = " (v2.0 3/15/2024)";
+  const std::string noLocal = "Install this package from local file";
+  const int idle = KxUpdateEntry::StatusGotVersion, busy = KxUpdateEntry::StatusRetrievingUpdate;
+  const Case cases[] = {
+      {"undetermined", 3, 1, true, "", "u.zip", false, {check, true, noLocal, false, fromWeb, false, false, false}},
+      {"undetermined, advanced",
+       3,
+       1,
+       true,
+       "",
+       "u.zip",
+       true,
+       {check, true, noLocal, false, fromWeb, false, false, true}},
+      {"undetermined, advanced, no update file",
+       3,
+       1,
+       true,
+       "",
+       "",
+       true,
+       {check, true, noLocal, false, fromWeb, false, false, false}},
+      {"older on the web",
+       0,
+       idle,
+       true,
+       "",
+       "u.zip",
+       false,
+       {recheck, true, noLocal, false, fromWeb + date + " - even though web version is older", true, false, true}},
+      {"newer on the web",
+       1,
+       idle,
+       true,
+       "",
+       "",
+       false,
+       {recheck, true, noLocal, false, fromWeb + date, true, false, false}},
+      {"identical",
+       2,
+       idle,
+       true,
+       "",
+       "u.zip",
+       false,
+       {recheck, true, noLocal, false, fromWeb + date + " - even though web version is identical to current version",
+        true, false, true}},
+      {"not installed",
+       1,
+       idle,
+       false,
+       "",
+       "u.zip",
+       false,
+       {recheck, true, noLocal, false, "Install this package from the &web" + date, true, false, true}},
+      {"local file, installed",
+       2,
+       idle,
+       true,
+       "/pk/alpha.zip",
+       "",
+       false,
+       {recheck, true, "Install this package from local file (/pk/alpha.zip) over current installation", true,
+        fromWeb + date + " - even though web version is identical to current version", true, false, false}},
+      {"local file, newer on the web",
+       1,
+       idle,
+       false,
+       "/pk/alpha.zip",
+       "",
+       false,
+       {recheck, true,
+        "Install this new package from local file (/pk/alpha.zip) - even though web version is more recent", true,
+        "Install this package from the &web" + date, true, false, false}},
+      {"busy", 1, busy, true, "", "u.zip", false, {recheck, false, noLocal, false, fromWeb + date, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    entry->SetResultCode(c.result);
+    entry->SetStatusCode(c.status);
+    entry->SetNotInstalled(!c.installed);
+    entry->SetLocalInstallFile(c.localFile);
+    entry->SetLocalUpdateFile(c.updateFile);
+    W()->ItemShowAdvancedControls->SetChecked(c.advanced);
+    W()->Manager->UpdateVisibility();
+    W()->RebuildGrid();
+    ASSERT_EQ(W()->GetSelectedEntry(), entry) << c.name;
+    W()->PopupMenuEntryPopup(W()->PopupMenuEntry);
+    EXPECT_EQ(W()->ItemRecheckVersionNow->Caption(), c.want.recheck) << c.name;
+    EXPECT_EQ(W()->ItemRecheckVersionNow->Enabled(), c.want.recheckOn) << c.name;
+    EXPECT_EQ(W()->ItemVisitWebsite->Caption(), "&Visit package website (https://alpha.example)") << c.name;
+    EXPECT_TRUE(W()->ItemVisitWebsite->Enabled()) << c.name;
+    EXPECT_EQ(W()->ItemInstallPackagefromLocalFile->Caption(), c.want.local) << c.name;
+    EXPECT_EQ(W()->ItemInstallPackagefromLocalFile->Enabled(), c.want.localOn) << c.name;
+    EXPECT_EQ(W()->ItemInstallPackagefromLocalFile->Visible(), c.want.localOn) << c.name;
+    EXPECT_EQ(W()->ItemForceUpdateNow->Caption(), c.want.web) << c.name;
+    EXPECT_EQ(W()->ItemForceUpdateNow->Enabled(), c.want.webOn) << c.name;
+    EXPECT_EQ(W()->ForceTerminationofOnlineActivityNowItem->Enabled(), c.want.terminateOn) << c.name;
+    EXPECT_EQ(W()->ItemDownloadAndStore->Enabled(), c.want.storeOn) << c.name;
+    EXPECT_TRUE(W()->ExplorehereItem->Enabled()) << c.name;
+  }
+
+  // Without a web page the site item is off; on an empty grid every item but three is.
+  entry->SetResultCode(2);
+  entry->SetStatusCode(idle);
+  entry->SetLocalWebPage("");
+  W()->PopupMenuEntryPopup(W()->PopupMenuEntry);
+  EXPECT_EQ(W()->ItemVisitWebsite->Caption(), "&Visit package website");
+  EXPECT_FALSE(W()->ItemVisitWebsite->Enabled());
+  G()->ClearRows();
+  W()->PopupMenuEntryPopup(W()->PopupMenuEntry);
+  EXPECT_EQ(W()->ItemRecheckVersionNow->Caption(), check);
+  EXPECT_EQ(W()->ItemForceUpdateNow->Caption(), fromWeb);
+  for (TMenuItem* item :
+       {W()->ItemRecheckVersionNow, W()->ItemVisitWebsite, W()->ItemInstallPackagefromLocalFile,
+        W()->ItemForceUpdateNow, W()->ForceTerminationofOnlineActivityNowItem, W()->ItemDownloadAndStore})
+    EXPECT_FALSE(item->Enabled()) << item->Name();
+  EXPECT_FALSE(W()->ItemInstallPackagefromLocalFile->Visible());
+  EXPECT_TRUE(W()->ExplorehereItem->Enabled());
+  EXPECT_TRUE(W()->MenuItemPackageListEnableAll->Enabled());
+}
+
+TEST_F(PackageGrid, UntickingABusyPackageAbortsItAndItTurnsRed) {
+  SilentListener silent;
+  ASSERT_TRUE(silent.ok());
+  Describe("alpha", "Alpha", "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EntryOf("Alpha")->SetLocalVersionFileRemote(silent.Url("/alpha.xml"));
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([this] { return !EntryOf("Alpha")->IsIdle(); }, 5000));
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(StatusColour(0), TColor(0x008000));
+  Tick(0, false);
+  EXPECT_FALSE(EntryOf("Alpha")->IsEnabled());
+  EXPECT_TRUE(EntryOf("Alpha")->IsAborted());
+  EXPECT_EQ(W()->Manager->GetActiveDownloadCount(), 0);
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(Cell(9, 0), EntryOf("Alpha")->GetStatusText());
+  EXPECT_EQ(StatusColour(0), TColor(0x0000FF));
+  // The row stays while disabled packages are shown.
+  EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(PackageGrid, HiddenDisabledPackagesLeaveAtTheNextTickAndEnableAllLeavesThemAlone) {
+  for (const char* name : {"alpha", "bravo", "charlie"})
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(Rows(), 3);
+  W()->ItemHideDisabled->Click();
+  EXPECT_TRUE(W()->ItemHideDisabled->Checked());
+  EXPECT_TRUE(W()->GridRebuildRequested);
+  W()->TimerUpdateProgressTimer(nullptr);
+
+  Tick(RowOf("Bravo"), false);
+  // Not at once: the row leaves with the next progress tick.
+  EXPECT_EQ(Rows(), 3);
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Alpha", "Charlie"}));
+  EXPECT_EQ(W()->ShownRowCount, 2);
+
+  W()->MenuItemPackageListEnableAllClick(nullptr);
+  EXPECT_FALSE(EntryOf("Bravo")->IsEnabled());
+  EXPECT_EQ(Rows(), 2);
+  W()->MenuItemPackageListDisableAllClick(nullptr);
+  EXPECT_EQ(Rows(), 0);
+  EXPECT_FALSE(EntryOf("Alpha")->IsEnabled());
+
+  // Shown again, "Enable all" reaches every package.
+  W()->ItemHideDisabled->Click();
+  W()->TimerUpdateProgressTimer(nullptr);
+  ASSERT_EQ(Rows(), 3);
+  EXPECT_FALSE(G()->GetCell(1, RowOf("Bravo"))->GetAsBoolean());
+  W()->MenuItemPackageListEnableAllClick(nullptr);
+  EXPECT_TRUE(EntryOf("Bravo")->IsEnabled());
+  EXPECT_TRUE(G()->GetCell(1, RowOf("Bravo"))->GetAsBoolean());
+}
+
+TEST_F(PackageGrid, TabsAndExplicitFileMode) {
+  Describe("alpha", "Alpha", "1.0");
+  Describe("bravo", "Bravo", "not installed");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  TTabControl* tabs = W()->TabControlMain;
+  ASSERT_EQ(tabs->Tabs()->Count(), 2);
+  EXPECT_EQ(tabs->Tabs()->Strings(0), "Installed Packages");
+  EXPECT_EQ(tabs->Tabs()->Strings(1), "Available for Installation");
+  EXPECT_EQ(W()->GsTextColumn_InstalledVersion->Header()->Caption(), "Installed Version");
+  EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Alpha"}));
+
+  tabs->SetTabIndex(1);
+  W()->TabControlMainChange(tabs);
+  EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Bravo"}));
+  EXPECT_EQ(W()->StatusBar->SimpleText(),
+            "Viewing Known Packages that can be installed onto your computer by the updater tool.");
+  W()->SelectTab(5);
+  EXPECT_EQ(tabs->TabIndex(), 1);
+  Shutdown();
+
+  // Started for one folder: one tab, the local version, and no installed-state filter.
+  ASSERT_TRUE(Boot({"-nocheck", programFolder_ + "bravo"}));
+  tabs = W()->TabControlMain;
+  ASSERT_EQ(tabs->Tabs()->Count(), 1);
+  EXPECT_EQ(tabs->Tabs()->Strings(0), "Available for Installation and Upgrade");
+  EXPECT_EQ(W()->GsTextColumn_InstalledVersion->Header()->Caption(), "Local Version");
+  EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Bravo"}));
+}
+
+TEST_F(PackageGrid, AfterADescriptionFileGoesTheRowsStillReachTheirPackages) {
+  for (const char* name : {"alpha", "bravo", "charlie", "delta"}) {
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+    Serve(name, Release("1.0", "2024", "1", "1"));
+  }
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(Rows(), 4);
+  std::filesystem::remove(PathOf("alpha"));
+  CheckAndSettle();
+  ASSERT_EQ(Rows(), 3);
+  for (int row = 0; row < Rows(); ++row) {
+    ASSERT_NE(W()->GetEntryAtRow(row), nullptr);
+    EXPECT_EQ(W()->GetEntryAtRow(row)->GetLocalLabel(), Cell(4, row));
+  }
+  Tick(RowOf("Charlie"), false);
+  EXPECT_FALSE(EntryOf("Charlie")->IsEnabled());
+  EXPECT_TRUE(EntryOf("Bravo")->IsEnabled());
+  EXPECT_TRUE(EntryOf("Delta")->IsEnabled());
+  // The entry menu acts on the selected row's package.
+  G()->SetSelectedRow(RowOf("Delta"));
+  EXPECT_EQ(W()->GetSelectedEntry(), EntryOf("Delta"));
+  EXPECT_EQ(W()->StatusBar->SimpleText().rfind(KX_ShortenPathForDisplay(PathOf("delta"), 50), 0), 0u);
+  W()->ItemRecheckVersionNow->Click();
+  EXPECT_FALSE(EntryOf("Delta")->IsIdle());
+  EXPECT_TRUE(EntryOf("Bravo")->IsIdle());
+  EXPECT_TRUE(EntryOf("Charlie")->IsIdle());
+  ASSERT_TRUE(WaitUntil([this] { return EntryOf("Delta")->IsIdle(); }, 10000));
+
+  // A row whose index names no entry any more is no entry, and the refresh passes it by.
+  G()->GetCell(0, 0)->SetAsInteger(W()->Manager->GetEntryCount());
+  EXPECT_EQ(W()->GetEntryAtRow(0), nullptr);
+  G()->GetCell(0, 1)->SetAsInteger(-1);
+  EXPECT_EQ(W()->GetEntryAtRow(1), nullptr);
+  EXPECT_EQ(StatusColour(0), TColor(0x808080));
+  for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) W()->Manager->GetEntry(i)->SetChanged(true);
+  W()->RefreshChangedRows();
+  Tick(0, false);
+  EXPECT_TRUE(EntryOf("Bravo")->IsEnabled());
+}
+
+TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
+  Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->EditAuxDownloadLocation->SetText(dir_ / "downloads");
+  O()->CheckBoxAddDownloadFileVersion->SetChecked(false);
+  O()->CheckBoxAddDownloadFileDate->SetChecked(false);
+  const std::string target = dir_ / "kept.sh";
+  TModalDialogRequest asked;
+  DialogAnswerer answer([&](TModalDialogRequest& r) {
+    asked = r;
+    r.Result = IDOK;
+    r.Files = {target};
+  });
+  W()->ItemDownloadAndStore->Click();
+  EXPECT_EQ(asked.Caption, "Download update file for Alpha");
+  EXPECT_EQ(asked.InitialDir, dir_ / "downloads");
+  EXPECT_EQ(asked.FileName, EntryOf("Alpha")->MakeDownloadFileName(false, false, true));
+  ASSERT_TRUE(WaitUntil([&] { return EntryOf("Alpha")->IsIdle() && Exists(target); }, 10000));
+  EXPECT_EQ(ReadFile(target), "#!/bin/sh\necho alpha\n");
+}
+
+TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
+  for (const char* name : {"bravo", "alpha", "charlie"})
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  // The grid sorts in its window.
+  W()->Show();
+  Pump();
+  ASSERT_TRUE(G()->HandleAllocated());
+  W()->SetSortColumn("GsTextColumn_Label", 1);
+  W()->RebuildGrid();
+  EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
+  std::string name;
+  int kind = -1;
+  W()->GetSortColumn(name, kind);
+  EXPECT_EQ(name, "GsTextColumn_Label");
+  EXPECT_EQ(kind, 1);
+  // A hidden column sorts, but is not saved as the sort column.
+  W()->SetSortColumn("GsTextColumn_FileName", 0);
+  W()->GetSortColumn(name, kind);
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(kind, 0);
+  W()->SetSortColumn("NoSuchColumn", 1);
+  EXPECT_TRUE(W()->GsTextColumn_FileName->Sorted());
+}
+
+// The grid as the user sees and uses it: the status colours painted, the check box clicked, a header clicked.
+TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
+  Describe("alpha", "Alpha", "1.0");
+  Serve("alpha", Release("2.0", "2024", "3", "15"));
+  Describe("bravo", "Bravo", "1.0");  // its version file is missing
+  Describe("charlie", "Charlie", "1.0");
+  Serve("charlie", Release("1.0", "2024", "1", "1"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Show();
+  Pump();
+  ASSERT_TRUE(G()->HandleAllocated());
+  CheckAndSettle();
+  G()->Repaint();
+  Pump();
+
+  // Counts the pixels of a cell that the predicate picks out of the painted grid.
+  auto inked = [this](int col, int row, const std::function<bool(int r, int g, int b)>& pick) {
+    const TRect cell = G()->CellRect(col, row);
+    int count = 0;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) {
+        const COLORREF c = PixelAt(G()->Handle(), x, y);
+        if (pick(GetRValue(c), GetGValue(c), GetBValue(c))) ++count;
+      }
+    return count;
+  };
+  auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
+  auto purple = [](int r, int g, int b) { return r > 80 && b > 80 && g < 60 && std::abs(r - b) < 60; };
+  auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
+  EXPECT_GT(inked(9, RowOf("Alpha"), purple), 0);
+  EXPECT_EQ(inked(9, RowOf("Alpha"), red), 0);
+  EXPECT_GT(inked(9, RowOf("Bravo"), red), 0);
+  EXPECT_GT(inked(9, RowOf("Charlie"), dark), 0);
+  EXPECT_EQ(inked(9, RowOf("Charlie"), red) + inked(9, RowOf("Charlie"), purple), 0);
+
+  // A click in the check box disables the package.
+  const TRect box = G()->CellRect(1, RowOf("Bravo"));
+  input::Click(G()->Handle(), POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+  Pump();
+  EXPECT_FALSE(EntryOf("Bravo")->IsEnabled());
+  EXPECT_TRUE(EntryOf("Alpha")->IsEnabled());
+  EXPECT_FALSE(G()->GetCell(1, RowOf("Bravo"))->GetAsBoolean());
+
+  // A click on the label's header sorts by it; the settings then name that column.
+  const TRect header = G()->CellRect(4, 0);
+  const int x = (header.left + header.right) / 2;
+  for (int click = 0; click < 2; ++click) {
+    input::Click(G()->Handle(), POINT{x, G()->HeaderSize() / 2});
+    Pump();
+    std::string name;
+    int kind = -1;
+    W()->GetSortColumn(name, kind);
+    ASSERT_EQ(name, "GsTextColumn_Label");
+    std::vector<std::string> want{"Alpha", "Bravo", "Charlie"};
+    if (kind == 1) std::reverse(want.begin(), want.end());
+    EXPECT_EQ(RowLabels(), want) << click;
+  }
+}
+
+TEST_F(PackageGrid, AdvancedControlsShowTheButtonsAndDetails) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_FALSE(W()->PanelMainButtons->Visible());
+  EXPECT_FALSE(W()->PanelMainLower->Visible());
+  EXPECT_FALSE(W()->GsSplitterEntryInfo->Visible());
+  W()->ItemShowAdvancedControls->Click();
+  EXPECT_TRUE(W()->PanelMainButtons->Visible());
+  EXPECT_TRUE(W()->PanelMainLower->Visible());
+  EXPECT_TRUE(W()->GsSplitterEntryInfo->Visible());
+  W()->ItemShowAdvancedControls->Click();
+  EXPECT_FALSE(W()->PanelMainButtons->Visible());
+}
+
+}  // namespace
