@@ -765,13 +765,37 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void DoubleClickDown(int X, int Y);
 
   // ---- Dragging and resizing (Gsgrid_drag.cpp); input starts, feeds and ends them ----
+ public:
+  TColumnDragBox* DragBox() const { return dragBox_; }
+  TDragArrow* TopArrow() const { return topArrow_; }
+  TDragArrow* BottomArrow() const { return bottomArrow_; }
+  int ResizeDelta() const { return resizeDelta_; }
+  int ResizeStartLine() const { return resizeStartLine_; }
+  int ResizeLine() const { return resizeLine_; }
+  TPoint RowSizePoint() const { return rowSizePoint_; }
+  int RowMoveTarget() const { return rowMoveTarget_; }
+  int PreviousRowMoveTarget() const { return previousRowMoveTarget_; }
+  // Where a dragged header may be dropped, the position Column would land on at P, the row a moved row would
+  // go before (-1 for none).
+  TRect GetColumnDropRect();
+  int GetNearestPosition(TGsCustomColumn* Column, TPoint P);
+  int GetNearestRow(int X, int Y);
+
+ protected:
   void StartColumnResize();
   void MoveColumnResize(int X);
-  void EndColumnResize();
+  void EndColumnResize(int X, int Y);
   void StartColumnMove(int X, int Y);
-  void StartRowResize(int ARow, int Y);
-  void MoveRowResize(int Y);
+  void StartRowResize(int ARow, int X, int Y);
+  void MoveRowResize(int X, int Y);
   void EndRowResize();
+  // Takes back the lines and the marker a drag drew when it is cut off (the focus went elsewhere).
+  void EraseDragFeedback();
+  void UpdateArrows(int FromPosition, int ToPosition, bool Force);
+  void ShowPositionIndicator(TPoint P, bool Hide);
+  void DrawRowPosition(int Row);
+  // An inverting line on what the user sees, over an open editor too: drawn twice it is gone.
+  void InvertLine(int X1, int Y1, int X2, int Y2);
   // Starts a row move once the mouse went far enough with a row held, or follows one.
   void MoveRowMove(TShiftState Shift, int X, int Y);
   void EndRowMove(int X, int Y);

@@ -40,8 +40,10 @@ TGsCustomGrid::TGsCustomGrid(TComponent* AOwner) : TGsCustomGridControl(AOwner) 
   dragBox_->OnDrop = TDragBoxEvent(this, &TGsCustomGrid::DoDragBoxDrop);
   topArrow_ = new TDragArrow(this);
   topArrow_->SetVisible(false);
+  topArrow_->SetParent(this);
   bottomArrow_ = new TDragArrow(this);
   bottomArrow_->SetVisible(false);
+  bottomArrow_->SetParent(this);
   searchTimer_ = new TTimer(this);
   searchTimer_->SetInterval(700);
   searchTimer_->SetEnabled(false);
@@ -260,7 +262,7 @@ void TGsCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
       if (options_.Contains(goRowResizing)) {
         const int row = GetRowSizeGripAtPos(X, Y);
         if (row != -1) {
-          StartRowResize(row, Y);
+          StartRowResize(row, X, Y);
           break;
         }
       }
@@ -351,7 +353,7 @@ void TGsCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     return;
   }
   if (options_.Contains(goRowResizing) && sizingRow_ != -1) {
-    MoveRowResize(Y);
+    MoveRowResize(X, Y);
     return;
   }
   const TPoint p{X, Y};
@@ -495,7 +497,7 @@ void TGsCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
   gridState_ >> gtColumnHeaderDown;
   gridState_ >> gtIndicatorMouseDown;
   if (resizingColumn_ != nullptr && gridState_.Contains(gtColumnResizing)) {
-    EndColumnResize();
+    EndColumnResize(X, Y);
     return;
   }
   gridState_ >> gtColumnResizing;

@@ -51,6 +51,7 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
 
 void TGsCustomGrid::WMKillFocus(TMessage& Message) {
   TGsCustomGridControl::Dispatch(Message);
+  EraseDragFeedback();
   HideHint();
   gridState_ >> gtColumnResizing;
   gridState_ >> gtColumnHeaderDown;
