@@ -2,6 +2,7 @@
 // the drag box and the arrows (where it lands, the fixed-column lock, hiding it off the header band), resizing
 // a row and moving a row with its marker, and what focus loss and deactivation leave behind.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,26 +286,60 @@ TEST_F(GridDrag, AResizeFollowsWithInvertedLinesStopsAtMinWidthAndLeavesNoLineBe
   EXPECT_EQ(after, Shown()) << "no line left on the new picture";
 }
 
-// The release of a resize cut off by the focus going elsewhere changes nothing; the lines are taken back.
-TEST_F(GridDrag, FocusLossInTheMiddleOfAResizeLeavesNoStateAndNoWidthChange) {
-  MakeGrid({80, 80, 80}, 6);
-  auto* other = Add<TGsGrid>(Rect(0, 210, 100, 260));
-  Pump();
-  TGsCustomColumn* a = Column(0);
-  Down(80, 9);
-  MoveTo(150, 9);
-  ASSERT_EQ(grid_->ResizingColumn(), a);
-  other->SetFocus();
-  Pump();
-  EXPECT_EQ(grid_->ResizingColumn(), nullptr);
-  EXPECT_FALSE(grid_->GridState().Contains(gtColumnResizing));
-  EXPECT_EQ(a->Width(), 80);
-  const Picture cut = Shown();
-  EXPECT_EQ(cut, Repainted()) << "both lines taken back";
-  MoveTo(170, 9);
-  Up(170, 9);
-  EXPECT_EQ(a->Width(), 80);
-  EXPECT_EQ(Column(1)->Left(), 80);
+// A drag cut off by the focus going elsewhere leaves no state, changes nothing on its release, and takes back
+// the lines or the marker it drew.
+TEST_F(GridDrag, FocusLossInTheMiddleOfADragLeavesNoStateAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<TPoint(TMoveGrid*)> press;  // where the drag starts
+    TPoint by;                                // how far the mouse goes before the focus leaves
+  };
+  const Case cases[] = {
+      {"column resize",
+       [](TMoveGrid*) {
+         return TPoint{92, 9};
+       },
+       {60, 0}},
+      {"row resize",
+       [](TMoveGrid* G) {
+         return TPoint{5, G->GetRowTop(2) - 1};
+       },
+       {0, 10}},
+      {"row move",
+       [](TMoveGrid* G) {
+         return TPoint{40, G->GetRowTop(2) + 8};
+       },
+       {0, 3 * kRow}},
+  };
+  for (const Case& c : cases) {
+    MakeGrid({80, 80, 80}, 6, {goHeader, goGrid, goIndicator, goRowResizing, goRowMoving});
+    auto* other = Add<TGsGrid>(Rect(0, 210, 100, 260));
+    Pump();
+    const TPoint p = c.press(grid_);
+    Down(p.x, p.y);
+    MoveTo(p.x + c.by.x / 2, p.y + c.by.y / 2);
+    MoveTo(p.x + c.by.x, p.y + c.by.y);
+    ASSERT_TRUE(grid_->ResizingColumn() != nullptr || grid_->SizingRow() != -1 ||
+                grid_->GridState().Contains(gtRowMoving))
+        << c.name;
+    other->SetFocus();
+    Pump();
+    EXPECT_EQ(grid_->ResizingColumn(), nullptr) << c.name;
+    EXPECT_EQ(grid_->SizingRow(), -1) << c.name;
+    EXPECT_EQ(grid_->DownRow(), -1) << c.name;
+    EXPECT_FALSE(grid_->GridState().Contains(gtColumnResizing)) << c.name;
+    EXPECT_FALSE(grid_->GridState().Contains(gtRowMoving)) << c.name;
+    const Picture cut = Shown();
+    EXPECT_EQ(cut, Repainted()) << c.name << ": lines and marker taken back";
+    MoveTo(p.x + c.by.x + 10, p.y + c.by.y + 10);
+    Up(p.x + c.by.x + 10, p.y + c.by.y + 10);
+    EXPECT_EQ(Column(0)->Width(), 80) << c.name;
+    EXPECT_EQ(grid_->GetRowHeight(1), kRow) << c.name;
+    EXPECT_TRUE(grid_->Moves.empty()) << c.name;
+    EXPECT_EQ(FirstColumn(), (std::vector<String>{"r0", "r1", "r2", "r3", "r4", "r5"})) << c.name;
+    delete other;
+    delete grid_;
+  }
 }
 
 // ---- Deactivation ----

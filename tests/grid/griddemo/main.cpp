@@ -3,7 +3,8 @@
 // headers in another header style (auto, flat, office2007, office2010, old, outlook, vista); --page styles shows
 // small grids in every header style with the indicator, input row and footer; --page slides shows the slides view.
 // --screenshot PATH saves a picture of the window and ends; with --hint the window is narrower and the pointer
-// rests on a cut description, whose hint the picture shows too.
+// rests on a cut description, whose hint the picture shows too; with --drag the "Version on the Web" header is held
+// dragged over "Installed Version" (box and arrows showing).
 
 #include <cstdio>
 #include <cstring>
@@ -314,8 +315,24 @@ void Settle() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--screenshot PATH]\n");
+               "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--drag] [--screenshot PATH]\n");
   return 2;
+}
+
+// The user presses a header and drags it to the left half of the column before it, and holds it there.
+void DragHeader(TGsGrid* Grid) {
+  namespace input = platform_detail::platform_qt::input;
+  TGsCustomColumn* dragged = Grid->Columns()->GetItem(ciRemoteVersion);
+  TGsCustomColumn* over = Grid->Columns()->GetItem(ciInstalledVersion);
+  const int y = Grid->HeaderSize() / 2;
+  const int x = dragged->GetAbsoluteLeft() + dragged->Width() / 2;
+  input::MouseMove(Grid->Handle(), POINT{x, y});
+  input::MouseDown(Grid->Handle(), POINT{x, y}, VK_LBUTTON);
+  Settle();
+  input::MouseMove(Grid->Handle(), POINT{x - 8, y});
+  Settle();
+  input::MouseMove(Grid->Handle(), POINT{over->GetAbsoluteLeft() + over->Width() / 3, y + 6});
+  Settle();
 }
 
 }  // namespace
@@ -324,6 +341,7 @@ int main(int argc, char** argv) {
   const char* screenshot = nullptr;
   std::string page = "packages", style = "auto";
   bool hint = false;
+  bool drag = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
@@ -333,6 +351,8 @@ int main(int argc, char** argv) {
       page = argv[++i];
     } else if (std::strcmp(argv[i], "--hint") == 0) {
       hint = true;
+    } else if (std::strcmp(argv[i], "--drag") == 0) {
+      drag = true;
     } else {
       return Usage();
     }
@@ -367,7 +387,9 @@ int main(int argc, char** argv) {
     platform_detail::platform_qt::input::MouseMove(grid->Handle(), middle);
     Settle();
   }
-  const bool saved = hint ? platform_detail::platform_qt::SaveScreenImage(screenshot)
+  // The drag box and the arrows are windows of their own, like the hint: the picture is taken of the screen.
+  if (drag && grid != nullptr) DragHeader(grid);
+  const bool saved = hint || drag ? platform_detail::platform_qt::SaveScreenImage(screenshot)
                           : platform_detail::platform_qt::SaveWindowImage(form->Handle(), screenshot);
   std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
   delete form;
