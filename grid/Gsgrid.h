@@ -796,6 +796,9 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void DrawRowPosition(int Row);
   // An inverting line on what the user sees, over an open editor too: drawn twice it is gone.
   void InvertLine(int X1, int Y1, int X2, int Y2);
+  void InvertResizeLines();
+  // The fixed-column lock lets a column from FromPosition land on ToPosition.
+  bool CanDropAt(int FromPosition, int ToPosition) const;
   // Starts a row move once the mouse went far enough with a row held, or follows one.
   void MoveRowMove(TShiftState Shift, int X, int Y);
   void EndRowMove(int X, int Y);

@@ -42,6 +42,13 @@ void TGsCustomGrid::InvertLine(int X1, int Y1, int X2, int Y2) {
   ReleaseDC(Handle(), dc);
 }
 
+// Both lines of a column resize, from the top to the bottom of the client area.
+void TGsCustomGrid::InvertResizeLines() {
+  const int height = ClientHeight();
+  InvertLine(resizeStartLine_, 0, resizeStartLine_, height);
+  InvertLine(resizeLine_, 0, resizeLine_, height);
+}
+
 // ---- Column resize ----
 
 void TGsCustomGrid::StartColumnResize() {
@@ -52,9 +59,7 @@ void TGsCustomGrid::StartColumnResize() {
   const int left = column->Left() - ColumnScroll(column, fixedCols_, HorzPos());
   resizeStartLine_ = column->GetIndex() == 0 ? left : left - 1;
   resizeLine_ = left + column->Width() - 1;
-  const int height = ClientHeight();
-  InvertLine(resizeStartLine_, 0, resizeStartLine_, height);
-  InvertLine(resizeLine_, 0, resizeLine_, height);
+  InvertResizeLines();
 }
 
 // The column keeps its width until the release; only the line follows the mouse, never left of MinWidth.
@@ -76,9 +81,7 @@ void TGsCustomGrid::MoveColumnResize(int X) {
 // border just dragged still finds it.
 void TGsCustomGrid::EndColumnResize(int X, int Y) {
   TGsCustomColumn* column = resizingColumn_;
-  const int height = ClientHeight();
-  InvertLine(resizeStartLine_, 0, resizeStartLine_, height);
-  InvertLine(resizeLine_, 0, resizeLine_, height);
+  InvertResizeLines();
   resizingColumn_ = nullptr;
   gripColumn_ = nullptr;
   gridState_ >> gtColumnResizing;
@@ -175,6 +178,10 @@ void TGsCustomGrid::HideArrows() {
   bottomArrow_->Hide();
 }
 
+bool TGsCustomGrid::CanDropAt(int FromPosition, int ToPosition) const {
+  return !options_.Contains(goLockFixedCols) || (ToPosition >= fixedCols_ && FromPosition >= fixedCols_);
+}
+
 void TGsCustomGrid::DoDragBoxMove(TObject* Sender, int X, int Y) {
   (void)Sender;
   TGsCustomColumn* column = dragColumn_;
@@ -183,7 +190,7 @@ void TGsCustomGrid::DoDragBoxMove(TObject* Sender, int X, int Y) {
   if (InRect(GetColumnDropRect(), p)) {
     const int position = GetNearestPosition(column, p);
     const int from = column->Position();
-    if (!options_.Contains(goLockFixedCols) || (position >= fixedCols_ && from >= fixedCols_)) {
+    if (CanDropAt(from, position)) {
       if (columns_->GetPositionItem(position)->Visible()) UpdateArrows(from, position, false);
       Screen->SetCursor(crDefault);
       return;
@@ -203,9 +210,7 @@ void TGsCustomGrid::DoDragBoxDrop(TObject* Sender, int X, int Y) {
     if (InRect(GetColumnDropRect(), p)) {
       const int position = GetNearestPosition(column, p);
       const int from = column->Position();
-      if (!options_.Contains(goLockFixedCols) || (position >= fixedCols_ && from >= fixedCols_)) {
-        columns_->ChangePosition(from, position);
-      }
+      if (CanDropAt(from, position)) columns_->ChangePosition(from, position);
     } else if (options_.Contains(goCanHideColumn)) {
       // A header dragged off the header band takes its column out of view.
       column->SetVisible(false);
@@ -341,11 +346,7 @@ void TGsCustomGrid::RefreshRowPosition() {
 // ---- Cut off ----
 
 void TGsCustomGrid::EraseDragFeedback() {
-  if (resizingColumn_ != nullptr && gridState_.Contains(gtColumnResizing)) {
-    const int height = ClientHeight();
-    InvertLine(resizeStartLine_, 0, resizeStartLine_, height);
-    InvertLine(resizeLine_, 0, resizeLine_, height);
-  }
+  if (resizingColumn_ != nullptr && gridState_.Contains(gtColumnResizing)) InvertResizeLines();
   if (sizingRow_ != -1) InvertLine(0, rowSizePoint_.y, ClientWidth(), rowSizePoint_.y);
   if (gridState_.Contains(gtRowMoving)) {
     previousRowMoveTarget_ = rowMoveTarget_;
