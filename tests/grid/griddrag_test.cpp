@@ -475,6 +475,8 @@ TEST_F(GridDrag, TheRowMarkerScrollsTheBodyAtTheEdgesOfTheView) {
   EXPECT_EQ(grid_->TopRow(), 0);
   Up(40, 0);
   EXPECT_TRUE(grid_->Moves.empty()) << "a release above the body moves nothing";
+  const Picture after = Shown();
+  EXPECT_EQ(after, Repainted()) << "no marker left after the scrolls";
 }
 
 }  // namespace
