@@ -314,8 +314,8 @@ void Settle() {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--drag] [--screenshot PATH]\n");
+  std::fprintf(stderr, "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--drag]"
+                       " [--screenshot PATH]\n");
   return 2;
 }
 
