@@ -470,11 +470,6 @@ void TGsCustomGridControl::SelectRange(int /*FromRow*/, int /*ToRow*/, bool /*Va
 
 void TGsCustomGridControl::SwapRows(int /*Row1*/, int /*Row2*/) {}
 
-String TGsCustomGridControl::GetTextStr(const String& Delimiter) {
-  (void)Delimiter;
-  return {};
-}
-
 void TGsCustomGridControl::PrepareEdit() {}
 
 // ---- Helpers --------------------------------------------------------------------------------------------------

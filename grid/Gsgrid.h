@@ -20,6 +20,7 @@
 #include "grid/Gscells.h"
 #include "grid/columns/Gscolumns.h"
 #include "grid/columns/Gsstyledisplay.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/Variants.h"
 
 class TColumnDragBox;
@@ -114,6 +115,14 @@ enum TSearchOption { soCaseInsensitive, soContinueFromTop, soFromSelected, soSea
 using TSearchOptions = Set<TSearchOption>;
 
 enum TChildRowPosition { crFirst, crLast };
+
+// What SaveToHtml writes besides the visible rows.
+enum TGsHtmlSaveSetting { hsAllRows, hsCreateStyleSheet, hsSaveHeaders, hsSaveFooter, hsSaveCaption };
+using TGsHtmlSaveSettings = Set<TGsHtmlSaveSetting>;
+using Gsclasses::TEncodingKind;
+using enum Gsclasses::TEncodingKind;
+using Gsclasses::TUniEncoding;
+using enum Gsclasses::TUniEncoding;
 
 // ---- Events ------------------------------------------------------------------------------------------------
 using TGsCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow)>;
@@ -292,8 +301,26 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   virtual void MoveRow(int FromPos, int ToPos);
   virtual void SelectRange(int FromRow, int ToRow, bool Value);
   virtual void SwapRows(int Row1, int Row2);
-  // The save formats' text of the whole grid (Gsgrid_io.cpp).
-  virtual String GetTextStr(const String& Delimiter);
+
+  // ---- Save and load (Gsgrid_io.cpp) ----
+  // Loaders refuse more than this many bytes before reading any.
+  static constexpr Int64 MaxLoadBytes = 64 * 1024 * 1024;
+  virtual String GetTextStr(char Delimiter);
+  void SetTextStr(const String& Value, char Delimiter);
+  void SaveToStream(TStream* Stream, char Delimiter);
+  void LoadFromStream(TStream* Stream);
+  void SaveToTextFile(const String& FileName, char16_t Separator, char16_t LineBreakChar, TEncodingKind Encoding);
+  void LoadFromTextFile(const String& FileName, char16_t Separator, char16_t LineBreakChar);
+  void SaveToIniFile(const String& FileName, TCustomIniFile* IniFile, const String& Section);
+  void LoadFromIniFile(const String& FileName, TCustomIniFile* IniFile, const String& Section);
+  void SaveToIni(const String& FileName, const String& Section);
+  void LoadFromIni(const String& FileName, const String& Section);
+  void SaveToRegistry(const String& Key, const String& Section, HKEY RootKey);
+  void LoadFromRegistry(const String& Key, const String& Section, HKEY RootKey = HKEY_CURRENT_USER);
+
+  // ---- Export (Gsgrid_export.cpp) ----
+  void SaveToHtml(const String& FileName, TGsHtmlSaveSettings Settings);
+  void SaveToXMLFile(const String& FileName, TUniEncoding Encoding);
 
   // ---- Geometry (Gsgrid_geometry.cpp) ----
   TRect GetBodyRect() override;
