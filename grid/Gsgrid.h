@@ -303,8 +303,10 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   virtual void SwapRows(int Row1, int Row2);
 
   // ---- Save and load (Gsgrid_io.cpp) ----
-  // Loaders refuse more than this many bytes before reading any.
+  // Loaders refuse input of more bytes than this before reading any, and of more rows than this before the rows
+  // change (a row takes some hundred bytes of memory, a line end one byte).
   static constexpr Int64 MaxLoadBytes = 64 * 1024 * 1024;
+  static constexpr int MaxLoadRows = 1000000;
   virtual String GetTextStr(char Delimiter);
   void SetTextStr(const String& Value, char Delimiter);
   void SaveToStream(TStream* Stream, char Delimiter);

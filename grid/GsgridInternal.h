@@ -94,5 +94,7 @@ void WriteWholeFile(const String& FileName, const String& Bytes);
 // Raises the grid's clear error for input of Size bytes over Limit: EInOutError for a file (FileName given),
 // EReadError for a stream.
 [[noreturn]] void RaiseTooLarge(const String& FileName, Int64 Size, Int64 Limit);
+// The same for input that holds more than Limit rows.
+[[noreturn]] void RaiseTooManyRows(const String& FileName, int Limit);
 
 }  // namespace gsgrid_detail

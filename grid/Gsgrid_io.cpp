@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -49,6 +50,13 @@ void RaiseTooLarge(const String& FileName, Int64 Size, Int64 Limit) {
   const String what = FileName.empty() ? String("The stream") : "The file \"" + FileName + "\"";
   const String message =
       what + " is too large to load into the grid (" + IntToStr(Size) + " bytes; at most " + IntToStr(Limit) + ")";
+  if (FileName.empty()) throw EReadError(message);
+  throw EInOutError(message);
+}
+
+void RaiseTooManyRows(const String& FileName, int Limit) {
+  const String what = FileName.empty() ? String("The stream") : "The file \"" + FileName + "\"";
+  const String message = what + " holds more than " + IntToStr(Limit) + " rows, more than the grid loads";
   if (FileName.empty()) throw EReadError(message);
   throw EInOutError(message);
 }
@@ -217,6 +225,9 @@ void TGsCustomGridControl::LoadFromStream(TStream* Stream) {
   TUpdateScope update(this);
   String bytes(static_cast<std::size_t>(size - position), '\0');
   Stream->ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  std::size_t rowEnds = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != String::npos; at = bytes.find("\r\n", at + 2)) ++rowEnds;
+  if (rowEnds > static_cast<std::size_t>(MaxLoadRows)) RaiseTooManyRows("", MaxLoadRows);
   SetTextStr(bytes.substr(1), bytes[0]);
 }
 
@@ -266,6 +277,20 @@ void TGsCustomGridControl::SaveToTextFile(const String& FileName, char16_t Separ
 void TGsCustomGridControl::LoadFromTextFile(const String& FileName, char16_t Separator, char16_t LineBreakChar) {
   // The file is read whole before the rows go: a file that cannot be read leaves the grid as it was.
   const String bytes = ReadWholeFile(FileName, MaxLoadBytes);
+  const bool wide =
+      bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  const bool bigEndian = wide && bytes[0] == '\xFE';
+  std::size_t lineEnds = 0;
+  if (wide) {
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+      lineEnds += bytes[i + (bigEndian ? 1 : 0)] == '\n' && bytes[i + (bigEndian ? 0 : 1)] == 0;
+  } else {
+    lineEnds = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  }
+  if (lineEnds > static_cast<std::size_t>(MaxLoadRows)) RaiseTooManyRows(FileName, MaxLoadRows);
+  // Adding rows one at a time outside an update costs time in proportion to the rows already there, which makes
+  // a file of many thousand lines take minutes; the update makes it one repaint at the end.
+  TUpdateScope update(this);
   ClearRows();
   int row = -1;
   int col = -1;
@@ -306,11 +331,8 @@ void TGsCustomGridControl::LoadFromTextFile(const String& FileName, char16_t Sep
     }
   };
   const std::string_view all(bytes);
-  if (all.size() >= 2 && static_cast<unsigned char>(all[0]) == 0xFF && static_cast<unsigned char>(all[1]) == 0xFE) {
-    ForEachUtf16(all.substr(2), false, each);
-  } else if (all.size() >= 2 && static_cast<unsigned char>(all[0]) == 0xFE &&
-             static_cast<unsigned char>(all[1]) == 0xFF) {
-    ForEachUtf16(all.substr(2), true, each);
+  if (wide) {
+    ForEachUtf16(all.substr(2), bigEndian, each);
   } else {
     ForEachUtf8(all, each);
   }

@@ -273,6 +273,20 @@ TEST_F(GridIo, DamagedAndOversizedFiles) {
        std::nullopt,
        "too large",
        {}},
+      {"more rows than the grid loads",
+       [](auto& p) { WriteAll(p, std::string(TGsCustomGridControl::MaxLoadRows + 1, '\n')); },
+       std::nullopt,
+       "rows, more than",
+       {}},
+      {"more rows than the grid loads, 16-bit",
+       [](auto& p) {
+         std::string s = "\xFE\xFF";
+         for (int i = 0; i <= TGsCustomGridControl::MaxLoadRows; ++i) s += std::string("\0\n", 2);
+         WriteAll(p, s);
+       },
+       std::nullopt,
+       "rows, more than",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -298,6 +312,12 @@ TEST_F(GridIo, DamagedAndOversizedFiles) {
   TStringStream stream(binary);
   ASSERT_NO_THROW(grid_->LoadFromStream(&stream));
   EXPECT_GT(grid_->GetRowCount(), 0);
+  const int rows = grid_->GetRowCount();
+  String manyRows = ";";
+  for (int i = 0; i <= TGsCustomGridControl::MaxLoadRows; ++i) manyRows += ";\r\n";
+  TStringStream many(manyRows);
+  EXPECT_THROW(grid_->LoadFromStream(&many), EReadError);
+  EXPECT_EQ(grid_->GetRowCount(), rows);
 }
 
 // ---- Column layout -------------------------------------------------------------------------------------------
