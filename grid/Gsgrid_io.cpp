@@ -235,7 +235,8 @@ void TGsCustomGridControl::LoadFromStream(TStream* Stream) {
 
 void TGsCustomGridControl::SaveToTextFile(const String& FileName, char16_t Separator, char16_t LineBreakChar,
                                           TEncodingKind Encoding) {
-  const bool wide = Encoding == ekUnicode || Encoding == ekUnicodeBigEndian;
+  // ekUnicode and ekUnicodeBigEndian write 16-bit units after their byte-order mark.
+  const bool wide = Encoding != ekAnsi;
   const bool bigEndian = Encoding == ekUnicodeBigEndian;
   String out;
   auto put = [&](char32_t c) {
