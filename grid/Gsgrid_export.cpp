@@ -15,8 +15,9 @@ namespace {
 
 constexpr const char* Eol = "\r\n";
 
-// Markup characters written as entities, so a cell can never open an element or leave an attribute.
-String EscapeHtml(const String& Text) {
+// Markup characters written as entities, so a text can never open an element or leave an attribute; XML also
+// writes the apostrophe as one.
+String EscapeMarkup(const String& Text, bool Apostrophe) {
   String out;
   out.reserve(Text.size());
   for (const char c : Text) {
@@ -25,11 +26,14 @@ String EscapeHtml(const String& Text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\'': out += Apostrophe ? "&apos;" : "'"; break;
       default: out += c;
     }
   }
   return out;
 }
+
+String EscapeHtml(const String& Text) { return EscapeMarkup(Text, false); }
 
 // "&nbsp;" keeps an empty cell's borders; other texts lose their outer blanks (codes up to 32) and are escaped. A text
 // of blanks only thus becomes an empty cell.
@@ -119,21 +123,7 @@ String XmlElementName(const String& Caption, int Index) {
   return name.empty() ? "Column" + IntToStr(Index) : name;
 }
 
-String EscapeXml(const String& Text) {
-  String out;
-  out.reserve(Text.size());
-  for (const char c : Text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+String EscapeXml(const String& Text) { return EscapeMarkup(Text, true); }
 
 // Days above 3 are a date and a time, "2024-05-06T13:45:07"; up to 3 a time only. The separators are the
 // format's own, whatever the user's locale writes.

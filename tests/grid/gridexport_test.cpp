@@ -42,6 +42,21 @@ const char kHead[] =
     "\t\t<title>Report</title>\r\n"
     "\t\t<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n";
 
+// The header row (Version before Name) and the two visible rows.
+const std::string kHeaderAndShownRows =
+    "\t\t\t<tr>\r\n"
+    "\t\t\t\t<th>Version</th>\r\n"
+    "\t\t\t\t<th>Name</th>\r\n"
+    "\t\t\t</tr>\r\n"
+    "\t\t\t<tr>\r\n"
+    "\t\t\t\t<td>1.0</td>\r\n"
+    "\t\t\t\t<td class=\"pkg\">Trovix</td>\r\n"
+    "\t\t\t</tr>\r\n"
+    "\t\t\t<tr>\r\n"
+    "\t\t\t\t<td></td>\r\n"
+    "\t\t\t\t<td class=\"pkg\">&nbsp;</td>\r\n"
+    "\t\t\t</tr>\r\n";
+
 TEST_F(GridExport, HtmlReportWithFrameStyleSheetCaptionAndFooter) {
   MakeReport();
   grid_->SaveToHtml(dir_ / "report.html",
@@ -52,19 +67,8 @@ TEST_F(GridExport, HtmlReportWithFrameStyleSheetCaptionAndFooter) {
                 "\t</head>\r\n"
                 "\t<body>\r\n"
                 "\t\t<table>\r\n"
-                "\t\t\t<caption>Packages</caption>\r\n"
-                "\t\t\t<tr>\r\n"
-                "\t\t\t\t<th>Version</th>\r\n"
-                "\t\t\t\t<th>Name</th>\r\n"
-                "\t\t\t</tr>\r\n"
-                "\t\t\t<tr>\r\n"
-                "\t\t\t\t<td>1.0</td>\r\n"
-                "\t\t\t\t<td class=\"pkg\">Trovix</td>\r\n"
-                "\t\t\t</tr>\r\n"
-                "\t\t\t<tr>\r\n"
-                "\t\t\t\t<td></td>\r\n"
-                "\t\t\t\t<td class=\"pkg\">&nbsp;</td>\r\n"
-                "\t\t\t</tr>\r\n"
+                "\t\t\t<caption>Packages</caption>\r\n" +
+                kHeaderAndShownRows +
                 "\t\t\t<tr class=\"footer\">\r\n"
                 "\t\t\t\t<td>total</td>\r\n"
                 "\t\t\t\t<td>n=003</td>\r\n"
@@ -109,26 +113,13 @@ TEST_F(GridExport, HtmlReportWithFrameStyleSheetCaptionAndFooter) {
 TEST_F(GridExport, HtmlWithoutTheFrameIsTheTableAloneAndAllRowsTakesHiddenOnes) {
   MakeReport();
   grid_->SaveToHtml(dir_ / "t.html", TGsHtmlSaveSettings{hsAllRows});
-  EXPECT_EQ(ReadAll(dir_ / "t.html"),
-            "\t\t<table>\r\n"
-            "\t\t\t<tr>\r\n"
-            "\t\t\t\t<th>Version</th>\r\n"
-            "\t\t\t\t<th>Name</th>\r\n"
-            "\t\t\t</tr>\r\n"
-            "\t\t\t<tr>\r\n"
-            "\t\t\t\t<td>1.0</td>\r\n"
-            "\t\t\t\t<td class=\"pkg\">Trovix</td>\r\n"
-            "\t\t\t</tr>\r\n"
-            "\t\t\t<tr>\r\n"
-            "\t\t\t\t<td></td>\r\n"
-            "\t\t\t\t<td class=\"pkg\">&nbsp;</td>\r\n"
-            "\t\t\t</tr>\r\n"
-            "\t\t\t<tr>\r\n"
-            "\t\t\t\t<td>2</td>\r\n"
-            "\t\t\t\t<td class=\"pkg\">not shown</td>\r\n"
-            "\t\t\t</tr>\r\n"
-            "\t\t</table>\r\n"
-            "\r\n");
+  EXPECT_EQ(ReadAll(dir_ / "t.html"), std::string("\t\t<table>\r\n") + kHeaderAndShownRows +
+                                          "\t\t\t<tr>\r\n"
+                                          "\t\t\t\t<td>2</td>\r\n"
+                                          "\t\t\t\t<td class=\"pkg\">not shown</td>\r\n"
+                                          "\t\t\t</tr>\r\n"
+                                          "\t\t</table>\r\n"
+                                          "\r\n");
   EXPECT_EQ(ReadAll(dir_ / "t_styles.css"), "") << "no style sheet asked for";
 }
 
