@@ -258,7 +258,7 @@ void TGsPopupEdit::DoDropDownInput(TObject* Sender, const String& Text) {
 }
 
 TPoint TGsPopupEdit::PreparePopup() {
-  TPoint point = ClientToScreen(TPoint(-1, ClientHeight()));
+  TPoint point = ClientToScreen(TPoint{-1, ClientHeight()});
   popupControl_->Font()->Assign(Font());
   popupControl_->SetWidth(Width());
   popupControl_->SetText(Text());
