@@ -1,7 +1,8 @@
 // The two write-only reports of the grid: an HTML table with its style sheet, and an XML document. Cell texts
 // come from package data, so the HTML escapes every text it writes and the XML holds only characters a
 // document may hold, in the encoding its declaration names.
-#include <memory>
+#include <cstdio>
+#include <vector>
 
 #include "grid/Gsgrid.h"
 #include "grid/GsgridInternal.h"
@@ -35,8 +36,8 @@ String EscapeMarkup(const String& Text, bool Apostrophe) {
 
 String EscapeHtml(const String& Text) { return EscapeMarkup(Text, false); }
 
-// "&nbsp;" keeps an empty cell's borders; other texts lose their outer blanks (codes up to 32) and are escaped. A text
-// of blanks only thus becomes an empty cell.
+// "&nbsp;" keeps an empty cell's borders; other texts lose their outer blanks (codes up to 32) and are escaped.
+// A text of blanks only thus becomes an empty cell.
 String CleanHtml(const String& Text) {
   if (Text.empty()) return "&nbsp;";
   std::size_t b = 0, e = Text.size();
