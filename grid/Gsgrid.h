@@ -338,6 +338,7 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   TRect GetEditingRect();
   TRect GetRowRect(int ARow);
   int GetRowTop(int ARow);
+  bool RowStartsBelowClient(int ARow);
   TRect GetSlideRect(int ARow);
   int GetSlideTop(int ARow);
   virtual void GetCellRect(int ACol, int ARow, TRect& Rect);

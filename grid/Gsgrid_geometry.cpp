@@ -102,6 +102,22 @@ int TGsCustomGridControl::GetRowTop(int ARow) {
   return top;
 }
 
+// True when ARow starts below the client area. The walk stops there, so asking about a row far down costs no
+// more than the rows in view: adding rows one by one outside an update would otherwise walk every row each time.
+bool TGsCustomGridControl::RowStartsBelowClient(int ARow) {
+  const int limit = ClientHeight();
+  const int count = GetRowCount();
+  const bool slides = gridStyle_ == gsSlides;
+  int top = GetBodyRect().top + gridSpace_[lpTop];
+  for (int i = topRow_; i < ARow; ++i) {
+    if (top > limit) return true;
+    const bool shows = i >= count || GetRowVisible(i);
+    if (!shows) continue;
+    top += (slides ? slideSize_ : (i < count ? GetRowHeight(i) : rowSize_)) + gridSpace_[lpTopBottom];
+  }
+  return top > limit;
+}
+
 TRect TGsCustomGridControl::GetRowRect(int ARow) {
   TRect r;
   r.top = GetRowTop(ARow);

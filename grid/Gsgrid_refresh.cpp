@@ -84,6 +84,7 @@ void TGsCustomGridControl::RefreshRow(int ARow, bool Inner) {
 }
 
 void TGsCustomGridControl::RefreshRowGrid(int ARow) {
+  if (RowStartsBelowClient(ARow)) return;
   const TRect row = gridStyle_ == gsSlides ? GetSlideRect(ARow) : GetRowRect(ARow);
   InvalidateArea(TRect{row.left, row.bottom - 1, row.right, row.bottom - 1 + gridSpace_[lpBottom]});
 }
@@ -135,6 +136,7 @@ void TGsCustomGridControl::RefreshSelectedSlides() {
 }
 
 void TGsCustomGridControl::RefreshVisibleRows(int FromRow, int ToRow) {
+  if (RowStartsBelowClient(FromRow)) return;
   TRect r = gridStyle_ == gsSlides ? GetSlideRect(FromRow) : GetRowRect(FromRow);
   const int bodyBottom = GetBodyRect().bottom;
   for (int row = FromRow; row < ToRow && r.bottom < bodyBottom; ++row) {
