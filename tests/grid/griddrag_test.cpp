@@ -10,9 +10,12 @@
 #include "grid/Gsgrid.h"
 #include "grid/Gsgriddrag.h"
 #include "grid/columns/Gscolumnkinds.h"
+#include "platform/qt/WindowCapture.h"
 #include "tests/support/gui/FormTest.h"
 
 namespace {
+
+using platform_detail::platform_qt::ShownPixel;
 
 constexpr int kRow = 16;  // the default row height
 
@@ -144,6 +147,8 @@ TEST_F(GridDrag, AHeaderDroppedOnTheRightHalfOfTheNextColumnMovesOnePlaceRight) 
   grid_->OnColumnMove = [&](TObject*, int ACol, int FromPos, int ToPos) {
     moves.push_back(std::to_string(ACol) + ":" + std::to_string(FromPos) + ">" + std::to_string(ToPos));
   };
+  std::vector<int> clicks;
+  grid_->OnHeaderClick = [&](TObject*, int ACol) { clicks.push_back(ACol); };
   Down(40, 9);
   MoveTo(43, 9);
   EXPECT_EQ(grid_->DragBox()->Visible(), false) << "not three pixels yet";
@@ -173,6 +178,8 @@ TEST_F(GridDrag, AHeaderDroppedOnTheRightHalfOfTheNextColumnMovesOnePlaceRight) 
   Up(130, 9);
   EXPECT_EQ(Order(), (std::vector<String>{"B", "A", "C"}));
   EXPECT_EQ(moves, std::vector<std::string>{"0:0>1"});
+  EXPECT_TRUE(clicks.empty()) << "a dragged header is not clicked";
+  EXPECT_FALSE(Column(0)->Sorted());
   EXPECT_FALSE(grid_->DragBox()->Visible());
   EXPECT_FALSE(grid_->TopArrow()->Visible());
   EXPECT_FALSE(grid_->BottomArrow()->Visible());
@@ -286,6 +293,30 @@ TEST_F(GridDrag, AResizeFollowsWithInvertedLinesStopsAtMinWidthAndLeavesNoLineBe
   EXPECT_EQ(after, Shown()) << "no line left on the new picture";
 }
 
+// The lines are drawn on what the user sees, over an open in-place editor too, and taken back from it.
+TEST_F(GridDrag, TheResizeLineCrossesAnOpenEditor) {
+  MakeGrid({80, 80, 80}, 6);
+  Column(1)->SetEditing(true);
+  grid_->EditCell(1, 2, "");
+  Pump();
+  ASSERT_TRUE(grid_->GetEditing());
+  HWND editor = grid_->InplaceEdit()->Handle();
+  const TRect cell = grid_->CellRect(1, 2);
+  const POINT inEditor{cell.left + 40, (cell.top + cell.bottom) / 2};
+  const POINT onLine = MapPoint(H(), editor, inEditor);
+  const COLORREF before = ShownPixel(H(), inEditor);
+  ASSERT_EQ(ShownPixel(editor, onLine), before) << "the probe shows the editor";
+  Down(160, 9);
+  MoveTo(cell.left + 41, 9);  // B's line at x = cell.left + 40
+  ASSERT_TRUE(grid_->GetEditing());
+  EXPECT_EQ(ShownPixel(H(), inEditor), Inverted(before));
+  MoveTo(160, 9);
+  EXPECT_EQ(ShownPixel(H(), inEditor), before);
+  Up(160, 9);
+  EXPECT_EQ(ShownPixel(H(), inEditor), before);
+  EXPECT_EQ(Column(1)->Width(), 80);
+}
+
 // A drag cut off by the focus going elsewhere leaves no state, changes nothing on its release, and takes back
 // the lines or the marker it drew.
 TEST_F(GridDrag, FocusLossInTheMiddleOfADragLeavesNoStateAndChangesNothing) {
@@ -363,6 +394,8 @@ TEST_F(GridDrag, DeactivationHidesTheBoxAndTheArrows) {
   // Whatever release follows moves nothing.
   Up(130, 9);
   EXPECT_EQ(Order(), (std::vector<String>{"A", "B", "C"}));
+  EXPECT_FALSE(grid_->GridState().Contains(gtColumnMoving));
+  EXPECT_EQ(GetCapture(), nullptr);
   SetActiveWindow(form->Handle());
   Pump();
 }
