@@ -229,6 +229,12 @@ void TGsCustomGridControl::ExpandColumn(TGsCustomColumn* Column, int Delta, bool
   const RECT strip{left + Column->Width(), 0, ClientWidth(), HeaderOnly ? headerSize_ : ClientHeight()};
   if (strip.left >= strip.right) return;
   ScrollWindowEx(Handle(), Delta, 0, &strip, &strip, nullptr, nullptr, SW_INVALIDATE);
+  // The header filler right of the last column is one piece drawn to the client edge: its end moved with the
+  // scroll, so it is painted again whole.
+  const int columnsEnd = GetHeaderRect().right;
+  if (gridStyle_ == gsReport && options_.Contains(goHeader) && columnsEnd < ClientWidth()) {
+    InvalidateArea(TRect{columnsEnd, 0, ClientWidth(), headerSize_});
+  }
 }
 
 bool TGsCustomGridControl::CanMoveRow(int FromRow, int ToRow) {

@@ -550,7 +550,11 @@ TEST_F(GridCore, AWidenedColumnPushesItsRightNeighboursUnlessUpdating) {
   TGsCustomColumn* first = grid_->Columns()->GetItem(0);
   ClearPending();
   first->SetWidth(90);
-  EXPECT_EQ(Pending(), Rect(0, 0, 120, 200)) << "the column and the strip its edge uncovered";
+  // The column and the strip its edge uncovered, and the header filler right of the columns (240 .. 300); the
+  // rest of the body was moved, not repainted.
+  EXPECT_TRUE(PendingAt(0, 100) && PendingAt(119, 199));
+  EXPECT_TRUE(PendingAt(250, 5) && PendingAt(299, 17));
+  EXPECT_FALSE(PendingAt(120, 100) || PendingAt(200, 100) || PendingAt(250, 18) || PendingAt(299, 199));
   EXPECT_EQ(grid_->HorzScrollBar()->Max(), 240);
 
   grid_->BeginUpdate();

@@ -514,3 +514,21 @@ TEST_F(GridDrag, TheRowMarkerScrollsTheBodyAtTheEdgesOfTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A width change scrolls the strip right of the column instead of repainting it; what it leaves must be what a
+// full repaint shows, the header filler's end at the client edge included.
+TEST_F(GridDrag, AWidthChangeLeavesWhatAFullRepaintShows) {
+  for (const auto& [column, width] : {std::pair{2, 100}, std::pair{2, 60}, std::pair{0, 120}, std::pair{1, 30}}) {
+    SCOPED_TRACE(column * 1000 + width);
+    MakeGrid({80, 80, 80}, 3);
+    Repainted();
+    Column(column)->SetWidth(width);
+    Pump();
+    const Picture incremental = Shown();
+    EXPECT_TRUE(incremental == Repainted()) << "a pixel differs from the full repaint";
+  }
+}
+
+}  // namespace
