@@ -249,6 +249,21 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   TGsCustomColumn* GetColumnByName(const String& Name) const;
   // Cells addressed by "First", "Last", "Selected", a column's name or a number.
   String GetCellsByName(const Variant& ACol, const Variant& ARow);
+  // The CellsByName property: a reference that reads and writes one cell.
+  class TCellByName {
+   public:
+    TCellByName(TGsCustomGridControl* Grid, Variant ACol, Variant ARow) : grid_(Grid), col_(ACol), row_(ARow) {}
+    operator String() const { return grid_->GetCellsByName(col_, row_); }
+    TCellByName& operator=(const String& Value) {
+      grid_->SetCellsByName(col_, row_, Value);
+      return *this;
+    }
+
+   private:
+    TGsCustomGridControl* grid_;
+    Variant col_, row_;
+  };
+  TCellByName CellsByName(const Variant& ACol, const Variant& ARow) { return TCellByName(this, ACol, ARow); }
   void SetCellsByName(const Variant& ACol, const Variant& ARow, const String& Value);
   // The column and row a pair of variant indexes names; raises with the texts of CellsByName.
   TPoint GetCellByVariant(const Variant& ACol, const Variant& ARow);
@@ -350,6 +365,8 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   int GetCellTop(int ACol, int ARow);
   int GetActualRowHeight(int ARow);
   int GetGridSpace(TGridLinePosition Position) const { return gridSpace_[Position]; }
+  // Pixels taken by grid lines, by position.
+  const std::array<int, 5>& GridSpace() const { return gridSpace_; }
   void RecalculateGridSpace();
   void ExcludeGrid(TRect& Rect) const;
   int GetInnerWidth() override;
@@ -772,6 +789,11 @@ class TGsCustomGrid : public TGsCustomGridControl {
   int DownRow() const { return downRow_; }
   int SizingRow() const { return sizingRow_; }
   THintPosition HintKind() const { return hintKind_; }
+  bool DragSelectPending() const { return dragSelectPending_; }
+  bool SecondClick() const { return secondClick_; }
+  TPoint LastHoverCell() const { return lastHoverCell_; }
+  int LastClientHeight() const { return lastClientHeight_; }
+  int LastClientWidth() const { return lastClientWidth_; }
 
  protected:
   void CreateWnd() override;
@@ -851,6 +873,7 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void WMNCPaint(TMessage& Message);
   void CMFontChanged(TMessage& Message);
   void CMParentFontChanged(TMessage& Message);
+  void CMDesignHitTest(TMessage& Message);
 
   // ---- Hints and search (Gsgrid_hints.cpp) ----
   void HideHint();

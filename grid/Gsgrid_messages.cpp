@@ -30,17 +30,7 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
     case WM_NCPAINT: WMNCPaint(Message); break;
     case CM_FONTCHANGED: CMFontChanged(Message); break;
     case CM_PARENTFONTCHANGED: CMParentFontChanged(Message); break;
-    case CM_DESIGNHITTEST: {
-      // While designing, the header and a resize or header press in progress take the mouse.
-      const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
-      const TRect header = GetHeaderRect();
-      const bool inHeader = p.x >= header.left && p.x < header.right && p.y >= header.top && p.y < header.bottom;
-      Message.Result = ComponentState().Contains(csDesigning) && (inHeader || gridState_.Contains(gtColumnResizing) ||
-                                                                  gridState_.Contains(gtColumnHeaderDown))
-                           ? 1
-                           : 0;
-      break;
-    }
+    case CM_DESIGNHITTEST: CMDesignHitTest(Message); break;
     // The control layer's own handler: that layer has no switch of its own.
     case WM_THEMECHANGED: WMThemeChanged(Message); break;
     default: TGsCustomGridControl::Dispatch(Message); break;
@@ -250,4 +240,13 @@ void TGsCustomGrid::CMParentFontChanged(TMessage& Message) {
   for (TGsCustomColumn* column : columns_->Items()) {
     if (column->ParentFont()) column->SetParentFont(true);
   }
+}
+
+// While designing, the header and a resize or header press in progress take the mouse.
+void TGsCustomGrid::CMDesignHitTest(TMessage& Message) {
+  const TPoint p{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  const TRect header = GetHeaderRect();
+  const bool inHeader = p.x >= header.left && p.x < header.right && p.y >= header.top && p.y < header.bottom;
+  const bool held = gridState_.Contains(gtColumnResizing) || gridState_.Contains(gtColumnHeaderDown);
+  Message.Result = ComponentState().Contains(csDesigning) && (inHeader || held) ? 1 : 0;
 }

@@ -228,6 +228,10 @@ TEST_F(GridCore, CellsByNameResolvesNamesAndNumbers) {
     EXPECT_EQ(grid_->GetCells(c.cell.x, c.cell.y), "v" + VarToStr(c.col));
     EXPECT_EQ(grid_->GetCellsByName(c.col, c.row), "v" + VarToStr(c.col));
   }
+  // The property form.
+  grid_->CellsByName("Last", "Selected") = "w";
+  EXPECT_EQ(grid_->GetCells(2, 1), "w");
+  EXPECT_EQ(String(grid_->CellsByName(2, "selected")), "w");
 
   struct Bad {
     Variant col, row;
