@@ -126,7 +126,9 @@ TEST_F(PackageGrid, TheColumnsAreTheFormsOnes) {
     EXPECT_EQ(column->Name(), columns[i].name) << i;
     EXPECT_EQ(column->Header()->Caption(), columns[i].caption) << i;
     EXPECT_EQ(column->Visible(), columns[i].visible) << i;
-    if (columns[i].width) EXPECT_EQ(column->Width(), KX_ScaleByDpi(columns[i].width)) << i;
+    if (columns[i].width) {
+      EXPECT_EQ(column->Width(), KX_ScaleByDpi(columns[i].width)) << i;
+    }
   }
   EXPECT_EQ(G()->RowSize(), KX_ScaleByDpi(20));
   EXPECT_EQ(G()->HeaderSize(), G()->RowSize());

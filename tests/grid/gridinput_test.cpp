@@ -498,7 +498,9 @@ TEST_F(GridClicks, TheCheckBoxTogglesByClickAndSpaceUnlessRefused) {
     }
     EXPECT_EQ(grid_->GetCell(1, 1)->GetAsBoolean(), c.toggled) << c.name;
     EXPECT_EQ(log.Only({"accept", "change", "after"}), c.edits) << c.name;
-    if (c.readOnly) EXPECT_TRUE(log.Only({"beforeedit"}).empty()) << c.name << ": no play on a read-only grid";
+    if (c.readOnly) {
+      EXPECT_TRUE(log.Only({"beforeedit"}).empty()) << c.name << ": no play on a read-only grid";
+    }
   }
 }
 

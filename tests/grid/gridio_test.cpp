@@ -305,7 +305,9 @@ TEST_F(GridIo, DamagedAndOversizedFiles) {
       continue;
     }
     ASSERT_NO_THROW(grid_->LoadFromTextFile(path, u';', u'|'));
-    if (c.Rows) EXPECT_EQ(Cells(), *c.Rows);
+    if (c.Rows) {
+      EXPECT_EQ(Cells(), *c.Rows);
+    }
     if (c.Check) c.Check();
   }
   // The same bytes through a stream: binary data loads as text and nothing breaks.
@@ -468,7 +470,9 @@ TEST_F(GridLayout, StoredValuesAreTakenOnlyWhenTheyFit) {
     }
     EXPECT_EQ(positions, c.Positions);
     EXPECT_EQ(widths, c.Widths);
-    if (!c.Kinds.empty()) EXPECT_EQ(kinds, c.Kinds);
+    if (!c.Kinds.empty()) {
+      EXPECT_EQ(kinds, c.Kinds);
+    }
     // Every column is still in the display order once.
     std::vector<TGsCustomColumn*> order = columns->PositionItems();
     std::sort(order.begin(), order.end());
