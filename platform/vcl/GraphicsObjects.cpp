@@ -27,6 +27,10 @@ void TFont::Change() {
 void TFont::Assign(TPersistent* Source) {
   if (auto* f = dynamic_cast<TFont*>(Source)) {
     if (f == this) return;
+    // The handle describes everything but the colour. Painting code assigns a font per item, mostly the same
+    // one: an unchanged description keeps its handle rather than making a new one each time.
+    const bool sameHandle = name_ == f->name_ && height_ == f->height_ && style_ == f->style_ &&
+                            pitch_ == f->pitch_ && charset_ == f->charset_ && orientation_ == f->orientation_;
     name_ = f->name_;
     height_ = f->height_;
     color_ = f->color_;
@@ -34,7 +38,11 @@ void TFont::Assign(TPersistent* Source) {
     pitch_ = f->pitch_;
     charset_ = f->charset_;
     orientation_ = f->orientation_;
-    Change();
+    if (sameHandle) {
+      Changed();
+    } else {
+      Change();
+    }
     return;
   }
   TGraphicsObject::Assign(Source);

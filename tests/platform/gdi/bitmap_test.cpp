@@ -229,6 +229,37 @@ TEST(CanvasOps, PenModesAndTextHelpers) {
   EXPECT_EQ(c->TextHeight("x"), c->TextExtent("Anything").cy);
 }
 
+TEST(CanvasOps, AFontGivenTheSameDescriptionKeepsItsHandle) {
+  TFont source;
+  source.SetName("Arial");
+  source.SetHeight(-12);
+  source.SetColor(clRed);
+  TFont font;
+  int changes = 0;
+  font.OnChange = [&](TObject*) { ++changes; };
+  font.Assign(&source);
+  const HFONT handle = font.Handle();
+  // Selected, a dropped handle would live on: a new one could not take its address.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, handle);
+  // The colour is no part of the handle: still a change, the same handle.
+  source.SetColor(clBlue);
+  font.Assign(&source);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(font.Color(), clBlue);
+  EXPECT_EQ(font.Handle(), handle);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  // Any other attribute makes a handle that describes it.
+  source.SetStyle(TFontStyles() << fsBold);
+  font.Assign(&source);
+  EXPECT_EQ(changes, 3);
+  LOGFONTA lf;
+  ASSERT_EQ(GetObjectA(font.Handle(), sizeof(lf), &lf), static_cast<int>(sizeof(lf)));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  EXPECT_EQ(lf.lfHeight, -12);
+}
+
 TEST(ColorValues, SystemColoursAndNames) {
   EXPECT_EQ(ColorToRGB(clBtnFace), static_cast<std::int32_t>(GetSysColor(COLOR_BTNFACE)));
   EXPECT_EQ(ColorToRGB(clRed), 0x0000FF);
