@@ -6,12 +6,16 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtApp.h"
+#include "platform/qt/TextLayout.h"
 
 namespace platform_detail::gdi {
 namespace {
@@ -112,11 +116,35 @@ QFont MakeQFont(const LOGFONTA& lf) {
   return font;
 }
 
+// A font resolved for one description, kept: painting code makes a handle for the same few descriptions over
+// and over, and resolving the face and loading the font is dear. Bounded (it starts afresh when full).
+struct ResolvedFont {
+  QFont font;
+  std::shared_ptr<TextWidths> widths;
+};
+
+ResolvedFont Resolved(const LOGFONTA& lf) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, ResolvedFont> resolved;
+  // The description up to the face's end: what follows its terminator says nothing.
+  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONTA, lfFaceName));
+  key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  std::lock_guard<std::mutex> guard(lock);
+  if (const auto found = resolved.find(key); found != resolved.end()) return found->second;
+  if (resolved.size() >= 256) resolved.clear();
+  ResolvedFont made;
+  made.font = MakeQFont(lf);
+  made.widths = std::make_shared<TextWidths>(made.font);
+  return resolved.emplace(std::move(key), std::move(made)).first->second;
+}
+
 FontObj* MakeFont(const LOGFONTA& lf) {
   auto* f = new FontObj;
   f->lf = lf;
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
-  f->font = MakeQFont(f->lf);
+  ResolvedFont resolved = Resolved(f->lf);
+  f->font = std::move(resolved.font);
+  f->widths = std::move(resolved.widths);
   return f;
 }
 
@@ -215,6 +243,11 @@ HPALETTE RegisterPalette(std::vector<PALETTEENTRY> entries) {
 const QFont& QtFont(HFONT f) {
   if (FontObj* fo = AsFont(f)) return fo->font;
   return AsFont(GetStockObject(SYSTEM_FONT))->font;
+}
+
+TextWidths& FontWidths(HFONT f) {
+  if (FontObj* fo = AsFont(f)) return *fo->widths;
+  return *AsFont(GetStockObject(SYSTEM_FONT))->widths;
 }
 
 // Selection bookkeeping used by the device-context code.

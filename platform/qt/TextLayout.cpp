@@ -4,6 +4,15 @@
 
 namespace platform_detail::gdi {
 
+int TextWidths::Of(const QString& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (const auto found = widths_.constFind(text); found != widths_.constEnd()) return *found;
+  if (widths_.size() >= kLimit) widths_.clear();
+  const int width = metrics_.horizontalAdvance(text);
+  widths_.insert(text, width);
+  return width;
+}
+
 int StripPrefix(QString& text) {
   QString out;
   out.reserve(text.size());
@@ -91,30 +100,33 @@ std::vector<Span> Wrap(const QFontMetrics& fm, const QString& s, qsizetype start
   return out;
 }
 
-QString EndEllipsis(const QFontMetrics& fm, const QString& s, int width) {
+// The whole text is measured through `widths` (it is drawn next); the shortened candidates are not kept.
+QString EndEllipsis(TextWidths& widths, const QString& s, int width) {
   static const QString dots = QStringLiteral("...");
-  if (fm.horizontalAdvance(s) <= width) return s;
+  if (widths.Of(s) <= width) return s;
+  const QFontMetrics& fm = widths.Metrics();
   qsizetype k = s.size();
   while (k > 0 && fm.horizontalAdvance(s.left(k) + dots) > width) --k;
   return s.left(k) + dots;
 }
 
 // Keeps the last path component whole and shortens what comes before it.
-QString PathEllipsis(const QFontMetrics& fm, const QString& s, int width) {
+QString PathEllipsis(TextWidths& widths, const QString& s, int width) {
   static const QString dots = QStringLiteral("...");
-  if (fm.horizontalAdvance(s) <= width) return s;
+  if (widths.Of(s) <= width) return s;
+  const QFontMetrics& fm = widths.Metrics();
   const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
-  if (sep < 0) return EndEllipsis(fm, s, width);
+  if (sep < 0) return EndEllipsis(widths, s, width);
   const QString tail = s.mid(sep);
   qsizetype k = sep;
   while (k > 0 && fm.horizontalAdvance(s.left(k) + dots + tail) > width) --k;
   if (k > 0) return s.left(k) + dots + tail;
-  return EndEllipsis(fm, dots + tail, width);
+  return EndEllipsis(widths, dots + tail, width);
 }
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& in, bool applyEllipsis) {
+std::vector<TextLine> LayoutText(TextWidths& widths, const TextLayoutInput& in, bool applyEllipsis) {
   const UINT f = in.format;
   QString s = in.text;
   if (f & DT_EXPANDTABS) s = ExpandTabs(s, in.tabLength);
@@ -131,7 +143,7 @@ std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& 
       const bool endOfText = i == s.size();
       if (!endOfText && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) continue;
       if (f & DT_WORDBREAK) {
-        for (const Span& sp : Wrap(fm, s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
+        for (const Span& sp : Wrap(widths.Metrics(), s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
           spans.push_back(sp);
         }
       } else {
@@ -153,9 +165,9 @@ std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& 
     if (applyEllipsis) {
       QString shortened = line.text;
       if (f & DT_PATH_ELLIPSIS) {
-        shortened = PathEllipsis(fm, line.text, in.width);
+        shortened = PathEllipsis(widths, line.text, in.width);
       } else if (f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        shortened = EndEllipsis(fm, line.text, in.width);
+        shortened = EndEllipsis(widths, line.text, in.width);
       }
       if (shortened != line.text) {
         if (line.underline >= 0 && (line.underline >= shortened.size() - 3 || !line.text.startsWith(shortened.left(line.underline + 1)))) {
@@ -164,7 +176,7 @@ std::vector<TextLine> LayoutText(const QFontMetrics& fm, const TextLayoutInput& 
         line.text = shortened;
       }
     }
-    line.width = fm.horizontalAdvance(line.text);
+    line.width = widths.Of(line.text);
     lines.push_back(line);
   }
   return lines;

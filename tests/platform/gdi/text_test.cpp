@@ -69,6 +69,37 @@ TEST_F(Text, FormFontsAreSubstitutedAndNegativeHeightsArePixels) {
   EXPECT_EQ(Width("ab") + Width("cd"), Width("abcd"));
 }
 
+// Widths are remembered per font description: the same text in another description, or in the first one made
+// anew, measures as that font does.
+TEST_F(Text, EachFontDescriptionMeasuresTheSameTextItself) {
+  const char* const text = "Version on the Web";
+  const int normal = Width(text);
+  struct Case {
+    const char* face;
+    int height, weight;
+    bool wider;
+  } cases[] = {{"Tahoma", -11, FW_BOLD, true}, {"Tahoma", -16, FW_NORMAL, true}, {"Tahoma", -11, FW_NORMAL, false}};
+  for (const Case& c : cases) {
+    LOGFONT lf;
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(s_.dc(), font);
+    RECT r{0, 0, 300, 0};
+    DrawText(s_.dc(), text, -1, &r, DT_SINGLELINE | DT_CALCRECT);
+    if (c.wider) {
+      EXPECT_GT(Width(text), normal) << c.height << " " << c.weight;
+    } else {
+      EXPECT_EQ(Width(text), normal);
+    }
+    EXPECT_EQ(r.right - r.left, Width(text));
+    SelectObject(s_.dc(), old);
+    DeleteObject(font);
+  }
+  EXPECT_EQ(Width(text), normal);
+}
+
 TEST_F(Text, CalcRectMeasuresWithoutDrawing) {
   RECT r{10, 10, 200, 10};
   const int h = DrawText(s_.dc(), "Check for Updates", -1, &r, DT_SINGLELINE | DT_CALCRECT);
