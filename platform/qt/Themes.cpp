@@ -10,7 +10,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/qt/GdiRaster.h"
 #include "platform/qt/QtApp.h"
@@ -198,6 +200,44 @@ void PaintPart(const QString& cls, QPainter& p, const QRect& r, int part, int st
   p.fillRect(r, pal.color(QPalette::Window));
 }
 
+// A part drawn in the same size over the same pixels comes out the same, and lists draw one part per row over
+// a few backgrounds (a check box over the cell colours): each picture is kept and used again. Bounded.
+class DrawnParts {
+ public:
+  // The picture of the part over `under`; null when it has not been drawn yet.
+  const QImage* Find(const QString& cls, int part, int state, const QImage& under) {
+    const auto found = parts_.find(Key(cls, part, state, under.size()));
+    if (found == parts_.end()) return nullptr;
+    for (const Drawn& d : found->second) {
+      if (d.under == under) return &d.drawn;
+    }
+    return nullptr;
+  }
+  void Keep(const QString& cls, int part, int state, const QImage& under, const QImage& drawn) {
+    if (++count_ > kLimit) {
+      parts_.clear();
+      count_ = 1;
+    }
+    parts_[Key(cls, part, state, under.size())].push_back(Drawn{under, drawn});
+  }
+
+ private:
+  static constexpr int kLimit = 512;
+  struct Drawn {
+    QImage under, drawn;
+  };
+  static QString Key(const QString& cls, int part, int state, QSize size) {
+    return QStringLiteral("%1/%2/%3/%4x%5").arg(cls).arg(part).arg(state).arg(size.width()).arg(size.height());
+  }
+  std::unordered_map<QString, std::vector<Drawn>> parts_;
+  int count_ = 0;
+};
+
+DrawnParts& Drawn() {
+  static DrawnParts parts;
+  return parts;
+}
+
 }  // namespace
 
 using namespace platform_detail::gdi;
@@ -248,12 +288,22 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
   if (clip) visible &= QRegion(ImageRect(dc, clip->left, clip->top, clip->right, clip->bottom));
   if (visible.isEmpty()) return S_OK;
   QImage& target = raster.image();
-  QImage work = target.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage under = target.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage work;
   {
-    QPainter p(&work);
-    PaintPart(theme->name, p, QRect(QPoint(0, 0), area.size()), part, state);
+    std::lock_guard<std::mutex> lock(ThemeLock());
+    if (const QImage* drawn = Drawn().Find(theme->name, part, state, under)) work = *drawn;
   }
-  work = work.convertToFormat(QImage::Format_ARGB32);
+  if (work.isNull()) {
+    work = under.copy();
+    {
+      QPainter p(&work);
+      PaintPart(theme->name, p, QRect(QPoint(0, 0), area.size()), part, state);
+    }
+    work = work.convertToFormat(QImage::Format_ARGB32);
+    std::lock_guard<std::mutex> lock(ThemeLock());
+    Drawn().Keep(theme->name, part, state, under, work);
+  }
   for (const QRect& r : visible) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));

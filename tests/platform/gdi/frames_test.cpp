@@ -78,6 +78,34 @@ TEST(Themes, ThemedPartsPaintInsideTheirRectangleOnly) {
   SetThemeAppProperties(0);
 }
 
+// A part is drawn over what lies under it: drawing it again in the same size over other pixels, or in another
+// state, must not bring back an earlier picture.
+TEST(Themes, APartDrawnAgainShowsWhatLiesUnderItNow) {
+  SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
+  HTHEME theme = OpenThemeData(nullptr, "scrollbar");
+  ASSERT_NE(theme, nullptr);
+  const RECT r{2, 2, 38, 38};
+  const COLORREF first = RGB(1, 2, 3), second = RGB(200, 100, 50);
+  Surface a(40, 40, first), b(40, 40, second), again(40, 40, first), pressed(40, 40, first), normal(40, 40, first);
+  for (Surface* s : {&a, &b, &again}) EXPECT_EQ(DrawThemeBackground(theme, s->dc(), 9, 2, &r, nullptr), S_OK);
+  EXPECT_EQ(again.Snapshot(), a.Snapshot());
+  int through = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      if (a.at(x, y) != first) continue;
+      ++through;
+      EXPECT_EQ(b.at(x, y), second) << x << "," << y;
+    }
+  }
+  EXPECT_GT(through, 0);
+  // A pressed track has a colour of its own.
+  EXPECT_EQ(DrawThemeBackground(theme, pressed.dc(), 6, 3, &r, nullptr), S_OK);
+  EXPECT_EQ(DrawThemeBackground(theme, normal.dc(), 6, 1, &r, nullptr), S_OK);
+  EXPECT_NE(pressed.at(20, 20), normal.at(20, 20));
+  CloseThemeData(theme);
+  SetThemeAppProperties(0);
+}
+
 TEST(Themes, TheScrollBarGripperIsGripLinesNotAFill) {
   SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
   HTHEME theme = OpenThemeData(nullptr, "scrollbar");
