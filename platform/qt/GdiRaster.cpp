@@ -128,16 +128,23 @@ void Raster::mix(int x, int y, QRgb colour, int rop2) {
 void Raster::fill(const QRegion& area, BrushObj* brush, int rop2) {
   if (!img_ || NullBrush(brush)) return;
   const QRegion todo = area & clip_;
-  const bool solidCopy = brush->style == BS_SOLID && rop2 == R2_COPYPEN;
-  const QRgb solid = ToRgb(Resolve(dc_, brush->color));
+  if (brush->style == BS_SOLID && rop2 == R2_COPYPEN) {
+    // The common case, a plain fill, row by row.
+    const QRgb solid = ToRgb(Resolve(dc_, brush->color));
+    uchar* bits = img_->bits();
+    const qsizetype stride = img_->bytesPerLine();
+    for (const QRect& r : todo) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::fill_n(reinterpret_cast<QRgb*>(bits + y * stride) + r.left(), r.width(), solid);
+      }
+      dirty_ |= r;
+    }
+    return;
+  }
   for (const QRect& r : todo) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* row = reinterpret_cast<QRgb*>(img_->scanLine(y));
       for (int x = r.left(); x <= r.right(); ++x) {
-        if (solidCopy) {
-          row[x] = solid;
-          continue;
-        }
         QRgb c;
         if (!BrushColour(dc_, brush, x, y, c)) continue;
         row[x] = Rop2(rop2, c & 0xFFFFFF, row[x] & 0xFFFFFF) | 0xFF000000u;
