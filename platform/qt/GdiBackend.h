@@ -49,12 +49,12 @@ struct BrushObj final : Obj<HBRUSH__> {
   bool monoPattern = false;  // a 1-bit pattern takes the context's text and background colours
 };
 
-class TextWidths;
+class ShapedTexts;
 
 struct FontObj final : Obj<HFONT__> {
   LOGFONTA lf;
   QFont font;  // resolved once: family substitution, pixel size, style
-  std::shared_ptr<TextWidths> widths;  // of texts in `font`, shared by the handles of one description
+  std::shared_ptr<ShapedTexts> texts;  // shaped in `font`, shared by the handles of one description
 };
 
 struct PaletteObj final : Obj<HPALETTE__> {
@@ -158,9 +158,9 @@ inline QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValu
 inline COLORREF ToColorRef(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
 // Resolve a palette-index (0x01xxxxxx) or palette-relative (0x02xxxxxx) COLORREF to a plain one.
 COLORREF Resolve(HDC dc, COLORREF c);
-// The QFont of a font handle (the stock font when null), and the widths of texts in it.
+// The QFont of a font handle (the stock font when null), and the texts shaped in it.
 const QFont& QtFont(HFONT f);
-TextWidths& FontWidths(HFONT f);
+ShapedTexts& FontTexts(HFONT f);
 
 // A new palette object holding `entries`.
 HPALETTE RegisterPalette(std::vector<PALETTEENTRY> entries);

@@ -120,7 +120,7 @@ QFont MakeQFont(const LOGFONTA& lf) {
 // and over, and resolving the face and loading the font is dear. Bounded (it starts afresh when full).
 struct ResolvedFont {
   QFont font;
-  std::shared_ptr<TextWidths> widths;
+  std::shared_ptr<ShapedTexts> texts;
 };
 
 ResolvedFont Resolved(const LOGFONTA& lf) {
@@ -134,7 +134,7 @@ ResolvedFont Resolved(const LOGFONTA& lf) {
   if (resolved.size() >= 256) resolved.clear();
   ResolvedFont made;
   made.font = MakeQFont(lf);
-  made.widths = std::make_shared<TextWidths>(made.font);
+  made.texts = std::make_shared<ShapedTexts>(made.font);
   return resolved.emplace(std::move(key), std::move(made)).first->second;
 }
 
@@ -144,7 +144,7 @@ FontObj* MakeFont(const LOGFONTA& lf) {
   f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
   ResolvedFont resolved = Resolved(f->lf);
   f->font = std::move(resolved.font);
-  f->widths = std::move(resolved.widths);
+  f->texts = std::move(resolved.texts);
   return f;
 }
 
@@ -245,9 +245,9 @@ const QFont& QtFont(HFONT f) {
   return AsFont(GetStockObject(SYSTEM_FONT))->font;
 }
 
-TextWidths& FontWidths(HFONT f) {
-  if (FontObj* fo = AsFont(f)) return *fo->widths;
-  return *AsFont(GetStockObject(SYSTEM_FONT))->widths;
+ShapedTexts& FontTexts(HFONT f) {
+  if (FontObj* fo = AsFont(f)) return *fo->texts;
+  return *AsFont(GetStockObject(SYSTEM_FONT))->texts;
 }
 
 // Selection bookkeeping used by the device-context code.

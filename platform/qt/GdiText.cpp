@@ -15,7 +15,7 @@ using namespace platform_detail::gdi;
 namespace {
 
 const QFont& DcFont(HDC dc) { return QtFont(dc->st.font); }
-TextWidths& DcWidths(HDC dc) { return FontWidths(dc->st.font); }
+ShapedTexts& DcTexts(HDC dc) { return FontTexts(dc->st.font); }
 
 QString Utf8(const char* text, int length) {
   if (!text) return {};
@@ -30,20 +30,26 @@ int Escapement(HDC dc) { return dc->st.font ? dc->st.font->lf.lfEscapement : 0; 
 QRect PaintRun(HDC dc, QImage& img, const QRegion& clip, const QString& s, QPointF topLeft, int escapement,
                bool opaque, int underline, bool rtl = false) {
   const QFont& font = DcFont(dc);
-  TextWidths& widths = DcWidths(dc);
-  const QFontMetrics& fm = widths.Metrics();
+  ShapedTexts& texts = DcTexts(dc);
+  const QFontMetrics& fm = texts.Metrics();
   QPainter p(&img);
   p.setClipRegion(clip);
   if (rtl) p.setLayoutDirection(Qt::RightToLeft);
   p.setRenderHint(QPainter::TextAntialiasing, font.styleStrategy() != QFont::NoAntialias);
   p.translate(topLeft);
   if (escapement != 0) p.rotate(-escapement / 10.0);
-  const QRectF cell(0, 0, widths.Of(s), fm.ascent() + fm.descent());
+  const QRectF cell(0, 0, texts.Of(s), fm.ascent() + fm.descent());
   if (opaque) p.fillRect(cell, QColor(ToRgb(Resolve(dc, dc->st.bk))));
   const QColor colour(ToRgb(Resolve(dc, dc->st.text)));
   p.setFont(font);
   p.setPen(colour);
-  p.drawText(QPointF(0, fm.ascent()), s);
+  // A text drawn before in this font is drawn from its glyphs, without shaping it again.
+  QList<QGlyphRun> glyphs;
+  if (!rtl && escapement == 0 && texts.Glyphs(s, glyphs)) {
+    for (const QGlyphRun& run : glyphs) p.drawGlyphRun(QPointF(0, fm.ascent()), run);
+  } else {
+    p.drawText(QPointF(0, fm.ascent()), s);
+  }
   if (underline >= 0 && underline < s.size()) {
     const int x0 = fm.horizontalAdvance(s.left(underline));
     const int w = std::max(1, fm.horizontalAdvance(s.mid(underline, 1)));
@@ -85,9 +91,9 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out) {
   if (!IsLiveDc(dc) || !out || (!text && length > 0)) return FALSE;
   platform_detail::platform_qt::EnsureApplication();
-  TextWidths& widths = DcWidths(dc);
-  const QFontMetrics& fm = widths.Metrics();
-  out->cx = widths.Of(Utf8(text, length));
+  ShapedTexts& texts = DcTexts(dc);
+  const QFontMetrics& fm = texts.Metrics();
+  out->cx = texts.Of(Utf8(text, length));
   out->cy = fm.ascent() + fm.descent();
   return TRUE;
 }
@@ -122,11 +128,11 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* 
   if (r && (options & ETO_CLIPPED)) clip &= QRegion(box);
   const QString s = Utf8(text, static_cast<int>(std::min<UINT>(length, 1u << 24)));
   if (!s.isEmpty() && !clip.isEmpty()) {
-    TextWidths& widths = DcWidths(dc);
-    const QFontMetrics& fm = widths.Metrics();
+    ShapedTexts& texts = DcTexts(dc);
+    const QFontMetrics& fm = texts.Metrics();
     const UINT align = dc->st.textAlign;
     QPoint ref = (align & TA_UPDATECP) ? dc->st.pos : QPoint(x, y);
-    const int width = widths.Of(s);
+    const int width = texts.Of(s);
     double dx = 0, dy = 0;  // from the reference point to the cell's top-left, before rotation
     if ((align & TA_CENTER) == TA_CENTER) dx = -width / 2.0;
     else if (align & TA_RIGHT) dx = -width;
@@ -156,8 +162,8 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
 int DrawTextExA(HDC dc, const char* text, int length, RECT* r, UINT format, DRAWTEXTPARAMS* params) {
   if (!IsLiveDc(dc) || !r || (!text && length != 0)) return 0;
   platform_detail::platform_qt::EnsureApplication();
-  TextWidths& widths = DcWidths(dc);
-  const QFontMetrics& fm = widths.Metrics();
+  ShapedTexts& texts = DcTexts(dc);
+  const QFontMetrics& fm = texts.Metrics();
   const int left = r->left + (params ? params->iLeftMargin : 0);
   const int right = r->right - (params ? params->iRightMargin : 0);
   TextLayoutInput in;
@@ -169,7 +175,7 @@ int DrawTextExA(HDC dc, const char* text, int length, RECT* r, UINT format, DRAW
 
   const int lineHeight = fm.ascent() + fm.descent() + ((format & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
   const bool calc = (format & DT_CALCRECT) != 0;
-  const std::vector<TextLine> lines = LayoutText(widths, in, !calc);
+  const std::vector<TextLine> lines = LayoutText(texts, in, !calc);
   const int total = lineHeight * static_cast<int>(lines.size());
 
   if (calc) {

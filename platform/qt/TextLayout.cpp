@@ -1,16 +1,79 @@
 #include "platform/qt/TextLayout.h"
 
+#include <QTextLayout>
+
 #include <algorithm>
 
 namespace platform_detail::gdi {
 
-int TextWidths::Of(const QString& text) {
+ShapedTexts::ShapedTexts(const QFont& font)
+    : font_(font), metrics_(font), decorated_(font.underline() || font.strikeOut() || font.overline()) {}
+
+ShapedTexts::Shaped& ShapedTexts::Find(const QString& text) {
+  if (const auto found = texts_.find(text); found != texts_.end()) return *found;
+  if (texts_.size() >= kLimit) texts_.clear();
+  return *texts_.insert(text, Shaped{});
+}
+
+int ShapedTexts::Of(const QString& text) {
   std::lock_guard<std::mutex> guard(lock_);
-  if (const auto found = widths_.constFind(text); found != widths_.constEnd()) return *found;
-  if (widths_.size() >= kLimit) widths_.clear();
-  const int width = metrics_.horizontalAdvance(text);
-  widths_.insert(text, width);
-  return width;
+  Shaped& shaped = Find(text);
+  if (shaped.width < 0) shaped.width = metrics_.horizontalAdvance(text);
+  return shaped.width;
+}
+
+bool ShapedTexts::Glyphs(const QString& text, QList<QGlyphRun>& out) {
+  if (decorated_) return false;
+  for (QChar c : text) {
+    // What a one-line layout places otherwise than drawText does: tab stops, breaks, embedded objects, and
+    // anything that may run right to left (drawText takes the direction from the text itself).
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter || c.isSurrogate()) {
+      return false;
+    }
+    switch (c.direction()) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirAN:
+      case QChar::DirLRE:
+      case QChar::DirLRO:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirPDF:
+      case QChar::DirLRI:
+      case QChar::DirRLI:
+      case QChar::DirFSI:
+      case QChar::DirPDI: return false;
+      default: break;
+    }
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  Shaped& shaped = Find(text);
+  if (!shaped.laidOut) {
+    QTextLayout layout(text, font_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (line.isValid()) {
+      // The layout puts the baseline at the line's ascent; drawing puts it where the caller says.
+      const qreal ascent = line.ascent();
+      for (QGlyphRun run : layout.glyphRuns()) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions) p.ry() -= ascent;
+        run.setPositions(positions);
+        shaped.glyphs.append(run);
+      }
+    }
+    shaped.laidOut = true;
+  }
+  out = shaped.glyphs;
+  return true;
 }
 
 int StripPrefix(QString& text) {
@@ -101,32 +164,32 @@ std::vector<Span> Wrap(const QFontMetrics& fm, const QString& s, qsizetype start
 }
 
 // The whole text is measured through `widths` (it is drawn next); the shortened candidates are not kept.
-QString EndEllipsis(TextWidths& widths, const QString& s, int width) {
+QString EndEllipsis(ShapedTexts& texts, const QString& s, int width) {
   static const QString dots = QStringLiteral("...");
-  if (widths.Of(s) <= width) return s;
-  const QFontMetrics& fm = widths.Metrics();
+  if (texts.Of(s) <= width) return s;
+  const QFontMetrics& fm = texts.Metrics();
   qsizetype k = s.size();
   while (k > 0 && fm.horizontalAdvance(s.left(k) + dots) > width) --k;
   return s.left(k) + dots;
 }
 
 // Keeps the last path component whole and shortens what comes before it.
-QString PathEllipsis(TextWidths& widths, const QString& s, int width) {
+QString PathEllipsis(ShapedTexts& texts, const QString& s, int width) {
   static const QString dots = QStringLiteral("...");
-  if (widths.Of(s) <= width) return s;
-  const QFontMetrics& fm = widths.Metrics();
+  if (texts.Of(s) <= width) return s;
+  const QFontMetrics& fm = texts.Metrics();
   const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
-  if (sep < 0) return EndEllipsis(widths, s, width);
+  if (sep < 0) return EndEllipsis(texts, s, width);
   const QString tail = s.mid(sep);
   qsizetype k = sep;
   while (k > 0 && fm.horizontalAdvance(s.left(k) + dots + tail) > width) --k;
   if (k > 0) return s.left(k) + dots + tail;
-  return EndEllipsis(widths, dots + tail, width);
+  return EndEllipsis(texts, dots + tail, width);
 }
 
 }  // namespace
 
-std::vector<TextLine> LayoutText(TextWidths& widths, const TextLayoutInput& in, bool applyEllipsis) {
+std::vector<TextLine> LayoutText(ShapedTexts& texts, const TextLayoutInput& in, bool applyEllipsis) {
   const UINT f = in.format;
   QString s = in.text;
   if (f & DT_EXPANDTABS) s = ExpandTabs(s, in.tabLength);
@@ -143,7 +206,7 @@ std::vector<TextLine> LayoutText(TextWidths& widths, const TextLayoutInput& in, 
       const bool endOfText = i == s.size();
       if (!endOfText && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) continue;
       if (f & DT_WORDBREAK) {
-        for (const Span& sp : Wrap(widths.Metrics(), s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
+        for (const Span& sp : Wrap(texts.Metrics(), s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
           spans.push_back(sp);
         }
       } else {
@@ -165,9 +228,9 @@ std::vector<TextLine> LayoutText(TextWidths& widths, const TextLayoutInput& in, 
     if (applyEllipsis) {
       QString shortened = line.text;
       if (f & DT_PATH_ELLIPSIS) {
-        shortened = PathEllipsis(widths, line.text, in.width);
+        shortened = PathEllipsis(texts, line.text, in.width);
       } else if (f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        shortened = EndEllipsis(widths, line.text, in.width);
+        shortened = EndEllipsis(texts, line.text, in.width);
       }
       if (shortened != line.text) {
         if (line.underline >= 0 && (line.underline >= shortened.size() - 3 || !line.text.startsWith(shortened.left(line.underline + 1)))) {
@@ -176,7 +239,7 @@ std::vector<TextLine> LayoutText(TextWidths& widths, const TextLayoutInput& in, 
         line.text = shortened;
       }
     }
-    line.width = widths.Of(line.text);
+    line.width = texts.Of(line.text);
     lines.push_back(line);
   }
   return lines;

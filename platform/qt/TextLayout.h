@@ -3,7 +3,9 @@
 // with the selected font.
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <mutex>
@@ -13,20 +15,33 @@
 
 namespace platform_detail::gdi {
 
-// The widths of texts in one font, remembered: a text is measured to place it and measured again to draw it,
-// and a repaint draws the same texts again, while shaping a text is the dear part of drawing it. Shared by
-// every handle of one font description; bounded (it starts afresh when full).
-class TextWidths {
+// What shaping texts in one font gave: their widths and glyphs. A text is measured to place it, measured
+// again and drawn, and a repaint draws the same texts again, while shaping is the dear part of all that.
+// Shared by every handle of one font description; bounded (it starts afresh when full).
+class ShapedTexts {
  public:
-  explicit TextWidths(const QFont& font) : metrics_(font) {}
+  explicit ShapedTexts(const QFont& font);
   const QFontMetrics& Metrics() const { return metrics_; }
+  // What QFontMetrics::horizontalAdvance gives.
   int Of(const QString& text);
+  // The glyphs QPainter::drawText(QPointF(0, 0), text) draws, left to right with the baseline at 0; false when
+  // the text is one that must go through drawText itself (tabs, line breaks, decorated fonts).
+  bool Glyphs(const QString& text, QList<QGlyphRun>& out);
 
  private:
+  struct Shaped {
+    int width = -1;  // -1: not measured yet
+    bool laidOut = false;
+    QList<QGlyphRun> glyphs;
+  };
+  Shaped& Find(const QString& text);
+
   static constexpr qsizetype kLimit = 4096;
+  const QFont font_;
   const QFontMetrics metrics_;
+  const bool decorated_;
   std::mutex lock_;
-  QHash<QString, int> widths_;
+  QHash<QString, Shaped> texts_;
 };
 
 struct TextLine {
@@ -44,7 +59,7 @@ struct TextLayoutInput {
 
 // Lays out `in.text` as DrawText would for the given flags. Ellipses are applied only when `applyEllipsis`
 // (drawing); measuring with DT_CALCRECT reports the full text.
-std::vector<TextLine> LayoutText(TextWidths& widths, const TextLayoutInput& in, bool applyEllipsis);
+std::vector<TextLine> LayoutText(ShapedTexts& texts, const TextLayoutInput& in, bool applyEllipsis);
 
 // Removes mnemonic markers: "&&" becomes "&", "&x" marks x; returns the index of the marked character or -1.
 int StripPrefix(QString& text);

@@ -1,7 +1,11 @@
 // Device contexts: clipping, saved states, origins, focus rectangles, regions, contexts over any image.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+
+#include <cstring>
 
 #include "tests/support/gui/Pixels.h"
 #include "platform/qt/GdiBackend.h"
@@ -163,6 +167,63 @@ TEST(ImageContexts, DrawAtTheirOriginInsideTheirVisibleArea) {
   EXPECT_EQ(box.left, 0);
   EXPECT_EQ(box.right, 20);
   DeleteDC(dc);
+}
+
+// Texts are drawn from the glyphs their first drawing kept: pixel for pixel what the painter draws of the text,
+// the first time and the next, in plain, bold, italic and unsmoothed fonts and in scripts that shape and run
+// right to left inside a line.
+TEST(ImageContexts, TextDrawnAgainIsThePaintersTextPixelForPixel) {
+  const char* const texts[] = {"Archive Archive 229", "Version on the Web", "  spaced  out  ", "office ffi fl",
+                               "na\u00efve caf\u00e9 \u2014 \u00bd", "\u05e9\u05dc\u05d5\u05dd abc 12",
+                               "\u0645\u0631\u062d\u0628\u0627 x", "Wy\u0301 Tj AV",
+                               "done \u2713 \u2192 \u2605 \u0416\u0437"};
+  struct Face {
+    const char* name;
+    int height, weight;
+    BYTE italic, quality;
+  } faces[] = {{"Tahoma", -11, FW_NORMAL, 0, DEFAULT_QUALITY},
+               {"Tahoma", -11, FW_BOLD, 0, DEFAULT_QUALITY},
+               {"DejaVu Sans", -13, FW_NORMAL, 1, DEFAULT_QUALITY},
+               {"Tahoma", -12, FW_NORMAL, 0, NONANTIALIASED_QUALITY}};
+  for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    for (const Face& face : faces) {
+      LOGFONTA lf;
+      lf.lfHeight = face.height;
+      lf.lfWeight = face.weight;
+      lf.lfItalic = face.italic;
+      lf.lfQuality = face.quality;
+      std::strncpy(lf.lfFaceName, face.name, LF_FACESIZE - 1);
+      HFONT font = CreateFontIndirectA(&lf);
+      for (const char* text : texts) {
+        QImage expected(240, 24, format);
+        expected.fill(Qt::white);
+        {
+          const QFont& qfont = platform_detail::gdi::QtFont(font);
+          QPainter p(&expected);
+          p.setRenderHint(QPainter::TextAntialiasing, qfont.styleStrategy() != QFont::NoAntialias);
+          p.setClipRect(QRect(3, 2, 237, 22));
+          p.translate(3, 2);
+          p.setFont(qfont);
+          p.setPen(QColor(20, 40, 60));
+          p.drawText(QPointF(0, QFontMetrics(qfont).ascent()), QString::fromUtf8(text));
+        }
+        for (int time = 0; time < 2; ++time) {
+          QImage drawn(240, 24, format);
+          drawn.fill(Qt::white);
+          HDC dc = platform_detail::gdi::CreateImageDC(&drawn);
+          HGDIOBJ old = SelectObject(dc, font);
+          SetBkMode(dc, TRANSPARENT);
+          SetTextColor(dc, RGB(20, 40, 60));
+          RECT r{3, 2, 240, 24};
+          DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+          SelectObject(dc, old);
+          DeleteDC(dc);
+          EXPECT_TRUE(drawn == expected) << face.name << " " << face.weight << " " << text << " time " << time;
+        }
+      }
+      DeleteObject(font);
+    }
+  }
 }
 
 }  // namespace
