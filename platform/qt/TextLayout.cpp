@@ -9,26 +9,15 @@ namespace platform_detail::gdi {
 ShapedTexts::ShapedTexts(const QFont& font)
     : font_(font), metrics_(font), decorated_(font.underline() || font.strikeOut() || font.overline()) {}
 
-ShapedTexts::Shaped& ShapedTexts::Find(const QString& text) {
-  if (const auto found = texts_.find(text); found != texts_.end()) return *found;
-  if (texts_.size() >= kLimit) texts_.clear();
-  return *texts_.insert(text, Shaped{});
-}
+namespace {
 
-int ShapedTexts::Of(const QString& text) {
-  std::lock_guard<std::mutex> guard(lock_);
-  Shaped& shaped = Find(text);
-  if (shaped.width < 0) shaped.width = metrics_.horizontalAdvance(text);
-  return shaped.width;
-}
-
-bool ShapedTexts::Glyphs(const QString& text, QList<QGlyphRun>& out) {
-  if (decorated_) return false;
+// A text a one-line layout places as drawText does, left to right: no tab stops, breaks, embedded objects or
+// soft hyphens, and nothing that may run right to left (drawText takes the direction from the text itself).
+bool PlainText(const QString& text) {
   for (QChar c : text) {
-    // What a one-line layout places otherwise than drawText does: tab stops, breaks, embedded objects, and
-    // anything that may run right to left (drawText takes the direction from the text itself).
     if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
-        c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter || c.isSurrogate()) {
+        c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter || c == QChar::SoftHyphen ||
+        c.isSurrogate()) {
       return false;
     }
     switch (c.direction()) {
@@ -47,31 +36,59 @@ bool ShapedTexts::Glyphs(const QString& text, QList<QGlyphRun>& out) {
       default: break;
     }
   }
-  std::lock_guard<std::mutex> guard(lock_);
-  Shaped& shaped = Find(text);
-  if (!shaped.laidOut) {
-    QTextLayout layout(text, font_);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setAlignment(Qt::AlignLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    if (line.isValid()) {
-      // The layout puts the baseline at the line's ascent; drawing puts it where the caller says.
-      const qreal ascent = line.ascent();
-      for (QGlyphRun run : layout.glyphRuns()) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& p : positions) p.ry() -= ascent;
-        run.setPositions(positions);
-        shaped.glyphs.append(run);
-      }
-    }
-    shaped.laidOut = true;
+  return true;
+}
+
+}  // namespace
+
+ShapedTexts::Shaped& ShapedTexts::Shape(const QString& text) {
+  if (const auto found = texts_.find(text); found != texts_.end()) return *found;
+  if (texts_.size() >= kLimit) texts_.clear();
+  Shaped& shaped = *texts_.insert(text, Shaped{});
+  // One shaping gives both the width and the glyphs of a plain text; any other is measured alone and drawn by
+  // drawText.
+  if (decorated_ || !PlainText(text)) {
+    shaped.width = metrics_.horizontalAdvance(text);
+    return shaped;
   }
+  QTextLayout layout(text, font_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  option.setAlignment(Qt::AlignLeft);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);  // else the glyph runs are shaped a second time
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) {
+    shaped.width = metrics_.horizontalAdvance(text);
+    return shaped;
+  }
+  // The advance of the whole line, trailing spaces included, is what the font's metrics measure.
+  shaped.width = qRound(line.horizontalAdvance());
+  // The layout puts the baseline at the line's ascent; drawing puts it where the caller says.
+  const qreal ascent = line.ascent();
+  for (QGlyphRun run : layout.glyphRuns()) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p.ry() -= ascent;
+    run.setPositions(positions);
+    shaped.glyphs.append(run);
+  }
+  shaped.drawable = true;
+  return shaped;
+}
+
+int ShapedTexts::Of(const QString& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  return Shape(text).width;
+}
+
+bool ShapedTexts::Glyphs(const QString& text, QList<QGlyphRun>& out) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const Shaped& shaped = Shape(text);
+  if (!shaped.drawable) return false;
   out = shaped.glyphs;
   return true;
 }

@@ -25,18 +25,19 @@ class ShapedTexts {
   // What QFontMetrics::horizontalAdvance gives.
   int Of(const QString& text);
   // The glyphs QPainter::drawText(QPointF(0, 0), text) draws, left to right with the baseline at 0; false when
-  // the text is one that must go through drawText itself (tabs, line breaks, decorated fonts).
+  // the text is one that must go through drawText itself (tabs, line breaks, right to left, decorated fonts).
   bool Glyphs(const QString& text, QList<QGlyphRun>& out);
 
  private:
   struct Shaped {
-    int width = -1;  // -1: not measured yet
-    bool laidOut = false;
+    int width = 0;
+    bool drawable = false;  // drawn from `glyphs`
     QList<QGlyphRun> glyphs;
   };
-  Shaped& Find(const QString& text);
+  // The entry of a text, shaped when first seen.
+  Shaped& Shape(const QString& text);
 
-  static constexpr qsizetype kLimit = 4096;
+  static constexpr qsizetype kLimit = 8192;
   const QFont font_;
   const QFontMetrics metrics_;
   const bool decorated_;

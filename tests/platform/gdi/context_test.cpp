@@ -169,14 +169,14 @@ TEST(ImageContexts, DrawAtTheirOriginInsideTheirVisibleArea) {
   DeleteDC(dc);
 }
 
-// Texts are drawn from the glyphs their first drawing kept: pixel for pixel what the painter draws of the text,
+// Texts are drawn from the glyphs their first shaping kept: pixel for pixel what the painter draws of the text,
 // the first time and the next, in plain, bold, italic and unsmoothed fonts and in scripts that shape and run
-// right to left inside a line.
+// right to left inside a line; and their widths are what the font's metrics measure.
 TEST(ImageContexts, TextDrawnAgainIsThePaintersTextPixelForPixel) {
   const char* const texts[] = {"Archive Archive 229", "Version on the Web", "  spaced  out  ", "office ffi fl",
                                "na\u00efve caf\u00e9 \u2014 \u00bd", "\u05e9\u05dc\u05d5\u05dd abc 12",
                                "\u0645\u0631\u062d\u0628\u0627 x", "Wy\u0301 Tj AV",
-                               "done \u2713 \u2192 \u2605 \u0416\u0437"};
+                               "done \u2713 \u2192 \u2605 \u0416\u0437", "soft\u00adhyphen\u00ad", "tail_ "};
   struct Face {
     const char* name;
     int height, weight;
@@ -216,6 +216,10 @@ TEST(ImageContexts, TextDrawnAgainIsThePaintersTextPixelForPixel) {
           SetTextColor(dc, RGB(20, 40, 60));
           RECT r{3, 2, 240, 24};
           DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+          SIZE size;
+          GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+          EXPECT_EQ(size.cx, QFontMetrics(platform_detail::gdi::QtFont(font)).horizontalAdvance(QString::fromUtf8(text)))
+              << face.name << " " << text;
           SelectObject(dc, old);
           DeleteDC(dc);
           EXPECT_TRUE(drawn == expected) << face.name << " " << face.weight << " " << text << " time " << time;
