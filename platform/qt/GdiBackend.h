@@ -135,7 +135,8 @@ namespace platform_detail::gdi {
 HDC CreateImageDC(QImage* image, QPoint origin = {}, const QRegion& visible = {},
                   std::function<void(const QRect&)> onDrawn = {});
 
-// Handle checks: null when the handle is not a live object of that kind.
+// Handle checks: null when the handle is not a live object (of that kind).
+ObjState* StateOf(HGDIOBJ h);
 PenObj* AsPen(HGDIOBJ h);
 BrushObj* AsBrush(HGDIOBJ h);
 FontObj* AsFont(HGDIOBJ h);

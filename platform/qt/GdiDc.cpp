@@ -57,6 +57,7 @@ HDC NewDc() {
 
 template <class T>
 void Swap(T*& slot, T* obj) {
+  if (obj == slot) return;  // selected again: nothing changes hands
   Retain(obj);
   Release(slot);
   slot = obj;
@@ -150,22 +151,25 @@ BOOL DeleteDC(HDC dc) {
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   if (!IsLiveDc(dc)) return nullptr;
-  if (PenObj* p = AsPen(obj)) {
+  ObjState* state = StateOf(obj);
+  if (!state) return nullptr;
+  if (state->type == OBJ_PEN || state->type == OBJ_EXTPEN) {
     HGDIOBJ old = dc->st.pen;
-    Swap(dc->st.pen, p);
+    Swap(dc->st.pen, static_cast<PenObj*>(state));
     return old;
   }
-  if (BrushObj* b = AsBrush(obj)) {
+  if (state->type == OBJ_BRUSH) {
     HGDIOBJ old = dc->st.brush;
-    Swap(dc->st.brush, b);
+    Swap(dc->st.brush, static_cast<BrushObj*>(state));
     return old;
   }
-  if (FontObj* f = AsFont(obj)) {
+  if (state->type == OBJ_FONT) {
     HGDIOBJ old = dc->st.font;
-    Swap(dc->st.font, f);
+    Swap(dc->st.font, static_cast<FontObj*>(state));
     return old;
   }
-  if (BitmapObj* b = AsBitmap(obj)) {
+  if (state->type == OBJ_BITMAP) {
+    auto* b = static_cast<BitmapObj*>(state);
     if (!dc->memory) return nullptr;
     if (b == dc->bitmap) return b;
     // A bitmap can be selected into one memory context at a time.
@@ -182,8 +186,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     dc->bitmap = b;
     return old;
   }
-  if (RegionObj* r = AsRegion(obj)) {
-    return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(SelectClipRgn(dc, r)));
+  if (state->type == OBJ_REGION) {
+    return reinterpret_cast<HGDIOBJ>(static_cast<INT_PTR>(SelectClipRgn(dc, static_cast<RegionObj*>(state))));
   }
   return nullptr;
 }

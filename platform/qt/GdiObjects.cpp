@@ -11,7 +11,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtApp.h"
@@ -24,8 +23,10 @@ std::mutex& TableLock() {
   static std::mutex m;
   return m;
 }
-std::unordered_set<const void*>& Live() {
-  static std::unordered_set<const void*> live;
+// Every live object by its handle, with its bookkeeping: a handle is looked up once per call, and its kind
+// read from the bookkeeping rather than found by a cast.
+std::unordered_map<const void*, ObjState*>& Live() {
+  static std::unordered_map<const void*, ObjState*> live;
   return live;
 }
 
@@ -33,17 +34,16 @@ template <class T>
 T* Register(T* obj, DWORD type) {
   obj->type = type;
   std::lock_guard<std::mutex> lock(TableLock());
-  Live().insert(static_cast<HGDIOBJ>(obj));
+  Live().emplace(static_cast<HGDIOBJ>(obj), static_cast<ObjState*>(obj));
   return obj;
 }
 
-bool IsLive(const void* h) {
-  if (!h) return false;
+ObjState* State(const void* h) {
+  if (!h) return nullptr;
   std::lock_guard<std::mutex> lock(TableLock());
-  return Live().count(h) != 0;
+  const auto found = Live().find(h);
+  return found != Live().end() ? found->second : nullptr;
 }
-
-ObjState* State(HGDIOBJ h) { return IsLive(h) ? dynamic_cast<ObjState*>(h) : nullptr; }
 
 void Destroy(HGDIOBJ h) {
   {
@@ -205,16 +205,19 @@ HGDIOBJ MakeStock(int which) {
 }  // namespace
 
 // ---- handle checks ----------------------------------------------------------------------------------------
+ObjState* StateOf(HGDIOBJ h) { return State(h); }
+
 template <class T>
-static T* As(HGDIOBJ h) {
-  return IsLive(h) ? dynamic_cast<T*>(h) : nullptr;
+static T* As(HGDIOBJ h, DWORD type, DWORD alsoType = 0) {
+  ObjState* s = State(h);
+  return s && (s->type == type || (alsoType != 0 && s->type == alsoType)) ? static_cast<T*>(s) : nullptr;
 }
-PenObj* AsPen(HGDIOBJ h) { return As<PenObj>(h); }
-BrushObj* AsBrush(HGDIOBJ h) { return As<BrushObj>(h); }
-FontObj* AsFont(HGDIOBJ h) { return As<FontObj>(h); }
-BitmapObj* AsBitmap(HGDIOBJ h) { return As<BitmapObj>(h); }
-PaletteObj* AsPalette(HGDIOBJ h) { return As<PaletteObj>(h); }
-RegionObj* AsRegion(HGDIOBJ h) { return As<RegionObj>(h); }
+PenObj* AsPen(HGDIOBJ h) { return As<PenObj>(h, OBJ_PEN, OBJ_EXTPEN); }
+BrushObj* AsBrush(HGDIOBJ h) { return As<BrushObj>(h, OBJ_BRUSH); }
+FontObj* AsFont(HGDIOBJ h) { return As<FontObj>(h, OBJ_FONT); }
+BitmapObj* AsBitmap(HGDIOBJ h) { return As<BitmapObj>(h, OBJ_BITMAP); }
+PaletteObj* AsPalette(HGDIOBJ h) { return As<PaletteObj>(h, OBJ_PAL); }
+RegionObj* AsRegion(HGDIOBJ h) { return As<RegionObj>(h, OBJ_REGION); }
 
 BitmapObj* NewBitmap(int width, int height, int bpp) {
   auto* b = new BitmapObj;
@@ -455,8 +458,8 @@ BOOL GdiFlush() {
   std::vector<BitmapObj*> all;
   {
     std::lock_guard<std::mutex> lock(TableLock());
-    for (const void* h : Live()) {
-      if (auto* b = dynamic_cast<BitmapObj*>(static_cast<HGDIOBJ>(const_cast<void*>(h)))) all.push_back(b);
+    for (const auto& [h, s] : Live()) {
+      if (s->type == OBJ_BITMAP) all.push_back(static_cast<BitmapObj*>(s));
     }
   }
   for (BitmapObj* b : all) b->flush();
