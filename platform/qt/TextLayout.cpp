@@ -42,9 +42,18 @@ bool PlainText(const QString& text) {
 }  // namespace
 
 ShapedTexts::Shaped& ShapedTexts::Shape(const QString& text) {
-  if (const auto found = texts_.find(text); found != texts_.end()) return *found;
+  // Drawing one text asks for it several times in a row: the last one answers without hashing.
+  if (last_ && text == lastText_) return *last_;
+  if (const auto found = texts_.find(text); found != texts_.end()) {
+    lastText_ = text;
+    last_ = &*found;
+    return *found;
+  }
   if (texts_.size() >= kLimit) texts_.clear();
   Shaped& shaped = *texts_.insert(text, Shaped{});
+  // An insertion may move the other entries: only the new one is remembered.
+  lastText_ = text;
+  last_ = &shaped;
   // One shaping gives both the width and the glyphs of a plain text; any other is measured alone and drawn by
   // drawText.
   if (decorated_ || !PlainText(text)) {

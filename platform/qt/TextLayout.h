@@ -43,6 +43,8 @@ class ShapedTexts {
   const bool decorated_;
   std::mutex lock_;
   QHash<QString, Shaped> texts_;
+  QString lastText_;
+  Shaped* last_ = nullptr;  // the entry of lastText_
 };
 
 struct TextLine {
