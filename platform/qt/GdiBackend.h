@@ -126,6 +126,15 @@ struct HDC__ {
   platform_detail::gdi::DcState st;
   std::vector<platform_detail::gdi::DcState> saved;
   int deviceBpp = 32;
+  // The last clip worked out and what it was worked out from: a context draws many times under one clip.
+  struct ClipMemo {
+    bool valid = false;
+    QRect area;
+    QRegion visible;
+    std::optional<QRegion> clip;
+    QPoint origin;
+    QRegion result;
+  } clipMemo;
 };
 
 namespace platform_detail::gdi {

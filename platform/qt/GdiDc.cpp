@@ -90,9 +90,16 @@ QImage* Target(HDC dc) {
 QRegion EffectiveClip(HDC dc) {
   QImage* img = Target(dc);
   if (!img) return {};
-  QRegion r = dc->memory ? QRegion(0, 0, dc->bitmap->width, dc->bitmap->height) : QRegion(img->rect());
+  const QRect area = dc->memory ? QRect(0, 0, dc->bitmap->width, dc->bitmap->height) : img->rect();
+  HDC__::ClipMemo& memo = dc->clipMemo;
+  if (memo.valid && memo.area == area && memo.origin == dc->origin && memo.visible == dc->visible &&
+      memo.clip == dc->st.clip) {
+    return memo.result;
+  }
+  QRegion r(area);
   if (!dc->memory && !dc->visible.isEmpty()) r &= dc->visible;
   if (dc->st.clip) r &= dc->st.clip->translated(dc->origin);
+  memo = HDC__::ClipMemo{true, area, dc->visible, dc->st.clip, dc->origin, r};
   return r;
 }
 

@@ -169,6 +169,47 @@ TEST(ImageContexts, DrawAtTheirOriginInsideTheirVisibleArea) {
   DeleteDC(dc);
 }
 
+// The clip a context worked out for one drawing is used for the next only while nothing it came from changed:
+// the clip region (replaced or moved in place), the visible area, the origin, the image's size.
+TEST(ImageContexts, EachDrawingTakesTheClipAsItIsThen) {
+  QImage backing(40, 20, QImage::Format_RGB32);
+  backing.fill(Qt::white);
+  HDC dc = platform_detail::gdi::CreateImageDC(&backing);
+  const RECT all{0, 0, 40, 20};
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  auto fillWith = [&](QRgb colour) {
+    backing.fill(Qt::white);
+    HBRUSH brush = CreateSolidBrush(RGB(qRed(colour), qGreen(colour), qBlue(colour)));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+  };
+  IntersectClipRect(dc, 0, 0, 10, 10);
+  fillWith(qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(15, 5), qRgb(255, 255, 255));
+  OffsetClipRgn(dc, 10, 0);
+  fillWith(qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(5, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(backing.pixel(15, 5), qRgb(0, 0, 0));
+  HRGN right = CreateRectRgn(30, 0, 40, 20);
+  SelectClipRgn(dc, right);
+  DeleteObject(right);
+  fillWith(qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(15, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(backing.pixel(35, 15), qRgb(0, 0, 0));
+  dc->visible = QRegion(0, 0, 34, 20);
+  fillWith(qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(35, 15), qRgb(255, 255, 255));
+  EXPECT_EQ(backing.pixel(32, 15), qRgb(0, 0, 0));
+  backing = QImage(31, 20, QImage::Format_RGB32);
+  fillWith(qRgb(0, 0, 0));
+  EXPECT_EQ(backing.pixel(30, 15), qRgb(0, 0, 0));
+  SelectClipRgn(dc, nullptr);
+  FillRect(dc, &all, black);
+  EXPECT_EQ(backing.pixel(0, 0), qRgb(0, 0, 0));
+  DeleteDC(dc);
+}
+
 // Texts are drawn from the glyphs their first shaping kept: pixel for pixel what the painter draws of the text,
 // the first time and the next, in plain, bold, italic and unsmoothed fonts and in scripts that shape and run
 // right to left inside a line; and their widths are what the font's metrics measure.
