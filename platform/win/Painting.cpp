@@ -2,6 +2,7 @@
 // the next pass of the loop, and scrolling the image.
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include <QPainter>
@@ -16,7 +17,17 @@ namespace {
 struct WindowDc {
   HWND window = nullptr;
   bool paint = false;  // made by BeginPaint, released by EndPaint
+  // A paint context tells the window what changed once, at EndPaint: a paint is many small drawings, and
+  // nothing reaches the screen before the paint ends anyway.
+  std::shared_ptr<QRect> changed;
 };
+
+// The window shows what changed of its image, and overlays above it give way there.
+void ShowChanged(HWND h, const QRect& r) {
+  if (!platform_detail::wnd::IsLive(h)) return;
+  platform_detail::platform_qt::ScheduleBlit(h, r);
+  platform_detail::wnd::ClearOverlaysAbove(h, r);
+}
 
 std::unordered_map<HDC, WindowDc>& Dcs() {
   static std::unordered_map<HDC, WindowDc> m;
@@ -40,14 +51,14 @@ HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint, bool overChild
   if (visible.isEmpty()) visible = Nothing();
   HWND h = w;
   HDC dc = overChildren ? platform_detail::wnd::OverChildrenDc(w, origin, visible) : nullptr;
-  if (!dc) {
-    dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) {
-      if (!platform_detail::wnd::IsLive(h)) return;
-      platform_detail::platform_qt::ScheduleBlit(h, r);
-      platform_detail::wnd::ClearOverlaysAbove(h, r);
-    });
+  std::shared_ptr<QRect> changed;
+  if (!dc && paint) {
+    changed = std::make_shared<QRect>();
+    dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [changed](const QRect& r) { *changed |= r; });
+  } else if (!dc) {
+    dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) { ShowChanged(h, r); });
   }
-  if (dc) Dcs()[dc] = WindowDc{w, paint};
+  if (dc) Dcs()[dc] = WindowDc{w, paint, changed};
   return dc;
 }
 
@@ -288,7 +299,12 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   if (!ps || !ps->hdc) return FALSE;
   auto it = Dcs().find(ps->hdc);
   if (it == Dcs().end() || !it->second.paint) return FALSE;
+  const WindowDc info = it->second;
   Dcs().erase(it);
+  if (info.window && info.changed && !info.changed->isEmpty()) {
+    // Only what the paint could reach: its bounds may span areas between the invalid parts.
+    for (const QRect& r : QRegion(*info.changed) & ps->hdc->visible) ShowChanged(info.window, r);
+  }
   DeleteDC(ps->hdc);
   return TRUE;
 }
