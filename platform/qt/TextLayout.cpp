@@ -189,7 +189,7 @@ std::vector<Span> Wrap(const QFontMetrics& fm, const QString& s, qsizetype start
   return out;
 }
 
-// The whole text is measured through `widths` (it is drawn next); the shortened candidates are not kept.
+// The whole text is measured through `texts` (it is drawn next); the shortened candidates are not kept.
 QString EndEllipsis(ShapedTexts& texts, const QString& s, int width) {
   static const QString dots = QStringLiteral("...");
   if (texts.Of(s) <= width) return s;
