@@ -2,6 +2,7 @@
 // send to the main window.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/MainForm.h"
@@ -88,8 +89,34 @@ void TMainForm::TimerQuitterTimer(TObject*) {
   Quit(true);
 }
 
+namespace {
+
+// Benchmarks only (bench/app_start.cpp): with TROVIX_BENCH_FIRST_PAINT=1 in the environment the program prints
+// "first paint" once the first painting round that drew the main window has ended (its child windows, painted in
+// the same round, included) and then quits as on WM_CLOSE 98/99. Nothing else reads the variable.
+constexpr UINT WM_BENCH_PAINTED = WM_APP + 0x2b7;
+bool benchPaintPending = [] {
+  const char* value = std::getenv("TROVIX_BENCH_FIRST_PAINT");
+  return value && value[0] == '1' && value[1] == '\0';
+}();
+
+}  // namespace
+
 void TMainForm::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_PAINT:
+      TForm::Dispatch(Message);
+      // Posted messages are taken only after the painting round, so the answer comes once every window is drawn.
+      if (benchPaintPending) {
+        benchPaintPending = false;
+        PostMessage(Handle(), WM_BENCH_PAINTED, 0, 0);
+      }
+      return;
+    case WM_BENCH_PAINTED:
+      std::printf("first paint\n");
+      std::fflush(stdout);
+      Quit(true);
+      return;
     case WM_CLOSE:
       Quit(Message.WParam == 98 && Message.LParam == 99);
       return;

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ struct Watch {
     pid_t pid;
     Clock::time_point deadline;
     ChildResult& result;
+    Clock::time_point start;
     Clock::time_point lastSample{};
 
     void Sample() {
@@ -50,7 +52,14 @@ bool CountLines(int fd, Watch& watch) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return true;
-        watch.result.stdoutLines += std::count(buffer, buffer + n, '\n');
+        ChildResult& result = watch.result;
+        if (result.firstLineSeconds < 0) {
+            const char* end = std::find(buffer, buffer + n, '\n');
+            result.firstLine.append(static_cast<const char*>(buffer), end);
+            if (end != buffer + n)
+                result.firstLineSeconds = std::chrono::duration<double>(Clock::now() - watch.start).count();
+        }
+        result.stdoutLines += std::count(buffer, buffer + n, '\n');
     }
 }
 
@@ -59,7 +68,9 @@ int Reap(Watch& watch) {
     int status = 0;
     for (;;) {
         watch.Sample();
-        const pid_t done = ::waitpid(watch.pid, &status, WNOHANG);
+        rusage usage{};
+        const pid_t done = ::wait4(watch.pid, &status, WNOHANG, &usage);
+        if (done == watch.pid) watch.result.maxRssKb = usage.ru_maxrss;
         if (done == watch.pid || (done < 0 && errno != EINTR)) return status;
         if (done == 0 && watch.Late() && !watch.result.timedOut) {
             watch.result.timedOut = true;
@@ -95,7 +106,7 @@ ChildResult RunChild(const std::vector<std::string>& args, std::chrono::seconds 
         return result;
     }
     result.started = true;
-    Watch watch{pid, start + bound, result, {}};
+    Watch watch{pid, start + bound, result, start, {}};
     if (!CountLines(out[0], watch)) {
         result.timedOut = true;
         ::kill(pid, SIGKILL);

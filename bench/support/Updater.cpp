@@ -1,0 +1,68 @@
+#include "bench/support/Updater.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "bench/support/Packages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The benchmark programs lie in <build>/bench, the program in <build>.
+fs::path BuildFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path().parent_path();
+}
+
+}  // namespace
+
+bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {
+    const fs::path build = BuildFolder();
+    const fs::path program = build / "trovix";
+    if (build.empty() || !fs::exists(program)) return false;
+    std::error_code ec;
+    const fs::path prog = scratch / "prog";
+    fs::create_directories(prog, ec);
+    // A copy, not a link: the program finds its folder through its own path, and scans that folder.
+    fs::copy_file(program, prog / "trovix", ec);
+    if (ec) return false;
+    if (fs::is_directory(build / "Animations"))
+        fs::copy(build / "Animations", prog / "Animations", fs::copy_options::recursive, ec);
+    folders.program = (prog / "trovix").string();
+
+    const std::pair<const char*, const char*> desktop[] = {
+        {"HOME", "home"},        {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_DIRS", "share"},
+        {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"},   {"XDG_STATE_HOME", "state"}};
+    for (const auto& [name, sub] : desktop) {
+        fs::create_directories(scratch / sub, ec);
+        ::setenv(name, (scratch / sub).c_str(), 1);
+    }
+    // A runtime folder of the program's own, as a desktop session gives it (owner only).
+    fs::create_directories(scratch / "runtime", ec);
+    fs::permissions(scratch / "runtime", fs::perms::owner_all, ec);
+    ::setenv("XDG_RUNTIME_DIR", (scratch / "runtime").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    folders.packages = scratch / "config/Brelmont/Trovix";
+    fs::create_directories(folders.packages, ec);
+    return !ec;
+}
+
+long WritePackages(const std::string& folder, int count, const std::function<std::string(int)>& remote) {
+    long bytes = 0;
+    std::error_code ec;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "package" + std::to_string(i);
+        const fs::path dir = fs::path(folder) / name;
+        fs::create_directories(dir, ec);
+        const fs::path file = dir / (name + ".trovu");
+        if (ec || !WritePackageDescription(file.string(), {"Package " + std::to_string(i), "1.0", remote(i)}))
+            return -1;
+        bytes += static_cast<long>(fs::file_size(file, ec));
+        if (ec) return -1;
+    }
+    return bytes;
+}
