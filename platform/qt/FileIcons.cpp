@@ -48,12 +48,15 @@ SystemLists& lists() {
 
 // The pictures of an icon file at both sizes, or nothing when the file is no readable icon file.
 bool IconFilePictures(const std::string& path, QImage& large, QImage& small) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> data;
-  data.resize(static_cast<std::size_t>(kMaxIconFile) + 1);
-  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  // The buffer takes the file's own size: a list of many packages asks for the same small icon once per row.
+  const std::streamsize length = in ? static_cast<std::streamsize>(in.tellg()) : 0;
+  if (length <= 0 || length > kMaxIconFile) return false;
+  std::vector<unsigned char> data(static_cast<std::size_t>(length));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(data.data()), length);
   const auto size = static_cast<std::size_t>(in.gcount());
-  if (size == 0 || size > static_cast<std::size_t>(kMaxIconFile)) return false;
+  if (size == 0) return false;
   std::vector<platform_detail::gdi::IconImage> images;
   std::string error;
   if (!platform_detail::gdi::DecodeIconFile(data.data(), size, images, error)) return false;
