@@ -35,7 +35,7 @@ bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {
     folders.program = (prog / "trovix").string();
 
     const std::pair<const char*, const char*> desktop[] = {
-        {"HOME", "home"},        {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_DIRS", "share"},
+        {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_DIRS", "share"},
         {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"},   {"XDG_STATE_HOME", "state"}};
     for (const auto& [name, sub] : desktop) {
         fs::create_directories(scratch / sub, ec);

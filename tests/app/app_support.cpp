@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "grid/Gsgrid.h"
+#include "tests/support/gui/Pixels.h"
+
 AppTest::AppTest() : dialogs_([](TModalDialogRequest& r) { r.Result = r.Buttons.empty() ? IDOK : r.Buttons[0]; }) {
   // An earlier test may have started in a folder that is gone by now.
   if (::chdir("/") != 0) ADD_FAILURE();
@@ -94,3 +97,18 @@ int AppTest::Mode(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
 }
+
+int InkedPixels(TGsGrid* grid, int col, int row, const std::function<bool(int r, int g, int b)>& pick) {
+  const TRect cell = grid->CellRect(col, row);
+  int count = 0;
+  for (int y = cell.top; y < cell.bottom; ++y)
+    for (int x = cell.left; x < cell.right; ++x) {
+      const COLORREF c = PixelAt(grid->Handle(), x, y);
+      if (pick(GetRValue(c), GetGValue(c), GetBValue(c))) ++count;
+    }
+  return count;
+}
+
+bool PaintedRed(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
+bool PaintedPurple(int r, int g, int b) { return r > 80 && b > 80 && g < 60 && std::abs(r - b) < 60; }
+bool PaintedDark(int r, int g, int b) { return r < 60 && g < 60 && b < 60; }

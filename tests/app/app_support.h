@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,15 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/Loop.h"
+
+class TGsGrid;
+
+// The pixels of a painted grid cell that `pick` (red, green, blue) picks out.
+int InkedPixels(TGsGrid* grid, int col, int row, const std::function<bool(int r, int g, int b)>& pick);
+// The status colours as the painted text shows them (anti-aliased, so by ranges).
+bool PaintedRed(int r, int g, int b);
+bool PaintedPurple(int r, int g, int b);
+bool PaintedDark(int r, int g, int b);
 
 class AppTest : public ::testing::Test {
  protected:

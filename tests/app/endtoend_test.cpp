@@ -21,7 +21,6 @@
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Input.h"
-#include "tests/support/gui/Pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +50,8 @@ class EndToEnd : public AppTest {
     // The packages, found in the program's own folder, name this run's server.
     for (const auto& file : fs::recursive_directory_iterator(kFixtures + "/packages")) {
       if (!file.is_regular_file()) continue;
-      const fs::path target = programFolder_ + "packages/" + fs::relative(file.path(), kFixtures + "/packages").string();
+      const fs::path target =
+          programFolder_ + "packages/" + fs::relative(file.path(), kFixtures + "/packages").string();
       fs::create_directories(target.parent_path());
       WriteFile(target, std::regex_replace(ReadFile(file.path()), std::regex("@SERVER@"), server_.Url("")));
     }
@@ -90,6 +90,10 @@ class EndToEnd : public AppTest {
     ASSERT_TRUE(control->HandleAllocated());
     input::Click(control->Handle(), POINT{control->ClientWidth() / 2, control->ClientHeight() / 2});
   }
+  void ClickTab(int index) const {
+    const TRect tab = W()->TabControlMain->TabRect(index);
+    input::Click(W()->TabControlMain->Handle(), POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  }
   static TMenuItem* MenuItem(TMenuItem* menu, const std::string& caption) {
     for (int i = 0; i < menu->Count(); ++i) {
       if (menu->Items(i)->Caption() == caption) return menu->Items(i);
@@ -97,17 +101,7 @@ class EndToEnd : public AppTest {
     }
     return nullptr;
   }
-  // Pixels of a painted grid cell that `pick` picks out.
-  int Inked(int col, int row, const std::function<bool(int, int, int)>& pick) const {
-    const TRect cell = G()->CellRect(col, row);
-    int count = 0;
-    for (int y = cell.top; y < cell.bottom; ++y)
-      for (int x = cell.left; x < cell.right; ++x) {
-        const COLORREF c = PixelAt(G()->Handle(), x, y);
-        if (pick(GetRValue(c), GetGValue(c), GetBValue(c))) ++count;
-      }
-    return count;
-  }
+  int Inked(int col, int row, bool (*pick)(int, int, int)) const { return InkedPixels(G(), col, row, pick); }
   // The network log's lines with the colour each is written in.
   std::vector<std::pair<std::string, TColor>> LogLines() const {
     TRichEdit* log = O()->RichEditHistoryLog;
@@ -116,12 +110,12 @@ class EndToEnd : public AppTest {
     std::size_t at = 0;
     for (int i = 0; i < log->Lines()->Count(); ++i) {
       const std::string line = log->Lines()->Strings(i);
-      at = text.find(line, at);
-      if (line.empty() || at == std::string::npos) continue;
-      log->SetSelStart(static_cast<int>(at));
+      const std::size_t found = text.find(line, at);
+      if (line.empty() || found == std::string::npos) continue;
+      log->SetSelStart(static_cast<int>(found));
       log->SetSelLength(static_cast<int>(line.size()));
       lines.push_back({line, ColorToRGB(log->SelAttributes()->Color())});
-      at += line.size();
+      at = found + line.size();
     }
     return lines;
   }
@@ -146,10 +140,6 @@ class EndToEnd : public AppTest {
   std::string marker_;
 };
 
-auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
-auto purple = [](int r, int g, int b) { return r > 80 && b > 80 && g < 60 && std::abs(r - b) < 60; };
-auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
-
 TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   // The quit ends the message loop, which a process does only once: the test runs in a fresh copy of this program.
   if (!std::getenv("TROVIX_APP_CHILD")) {
@@ -168,13 +158,15 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   MenuItem(W()->MainMenu->Items(), "&Show Advanced Controls")->Click();
   ASSERT_TRUE(WaitUntil([this] { return W()->ButtonCheckNow->HandleAllocated() && W()->ButtonCheckNow->Showing(); }));
   ClickOn(W()->ButtonCheckNow);
-  ASSERT_TRUE(WaitUntil([this] {
-    for (const char* label : {"Clockwork", "Oldtimer", "Sketchpad"})
-      if (EntryOf(label)->GetStatusCode() == KxUpdateEntry::StatusRetrievingVersion ||
-          EntryOf(label)->GetStatusCode() == KxUpdateEntry::StatusNeedsCheck)
-        return false;
-    return true;
-  }, 10000));
+  ASSERT_TRUE(WaitUntil(
+      [this] {
+        for (const char* label : {"Clockwork", "Oldtimer", "Sketchpad"})
+          if (EntryOf(label)->GetStatusCode() == KxUpdateEntry::StatusRetrievingVersion ||
+              EntryOf(label)->GetStatusCode() == KxUpdateEntry::StatusNeedsCheck)
+            return false;
+        return true;
+      },
+      10000));
   EXPECT_EQ(W()->ButtonCheckNow->Caption(), "&Check for Updates");
   EXPECT_EQ(EntryOf("Slowpoke")->GetStatusCode(), KxUpdateEntry::StatusRetrievingVersion);
   EXPECT_TRUE(W()->Manager->GetVersionsPending());
@@ -196,13 +188,13 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
     const char* installed;
     const char* web;
     const char* status;
-    std::function<bool(int, int, int)> colour;
+    bool (*colour)(int, int, int);
   };
   const RowCase rows[] = {
-      {"Sketchpad", "1.0", "1.0", "up to date", dark},
-      {"Clockwork", "1.0", "2.0", "needs update", purple},
-      {"Oldtimer", "1.0", "n/a", "get version failed", red},
-      {"Slowpoke", "1.0", "1.0", "up to date", dark},
+      {"Sketchpad", "1.0", "1.0", "up to date", PaintedDark},
+      {"Clockwork", "1.0", "2.0", "needs update", PaintedPurple},
+      {"Oldtimer", "1.0", "n/a", "get version failed", PaintedRed},
+      {"Slowpoke", "1.0", "1.0", "up to date", PaintedDark},
   };
   for (const RowCase& c : rows) {
     SCOPED_TRACE(c.label);
@@ -213,9 +205,10 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
     EXPECT_EQ(Cell(kColStatus, row), c.status);
     EXPECT_GT(Inked(kColStatus, row, c.colour), 0);
   }
-  EXPECT_EQ(Inked(kColStatus, RowOf("Sketchpad"), red) + Inked(kColStatus, RowOf("Sketchpad"), purple), 0);
-  EXPECT_EQ(Inked(kColStatus, RowOf("Clockwork"), red), 0);
-  EXPECT_EQ(Inked(kColStatus, RowOf("Oldtimer"), purple), 0);
+  EXPECT_EQ(Inked(kColStatus, RowOf("Sketchpad"), PaintedRed) + Inked(kColStatus, RowOf("Sketchpad"), PaintedPurple),
+            0);
+  EXPECT_EQ(Inked(kColStatus, RowOf("Clockwork"), PaintedRed), 0);
+  EXPECT_EQ(Inked(kColStatus, RowOf("Oldtimer"), PaintedPurple), 0);
   // The banner and the status bar.
   EXPECT_EQ(W()->LabelBannerHeadline->Caption(), "Ready to download and install updates.");
   EXPECT_EQ(W()->LabelBannerInfo->Caption(), "There is 1 package that needs to be updated..");
@@ -246,23 +239,26 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   ASSERT_TRUE(W()->ButtonBanner->Visible());
   EXPECT_EQ(W()->ButtonBanner->Caption(), "UPDATE NOW");
   ClickOn(W()->ButtonBanner);
-  ASSERT_TRUE(WaitUntil([this] {
-    return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_);
-  }, 15000));
+  ASSERT_TRUE(WaitUntil(
+      [this] {
+        return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_);
+      },
+      15000));
   EXPECT_EQ(ReadFile(marker_), "installed\n");
-  ASSERT_TRUE(WaitUntil([this] { return Cell(kColStatus, RowOf("Clockwork")) == EntryOf("Clockwork")->GetStatusText(); }));
+  ASSERT_TRUE(
+      WaitUntil([this] { return Cell(kColStatus, RowOf("Clockwork")) == EntryOf("Clockwork")->GetStatusText(); }));
   EXPECT_EQ(Cell(kColStatus, RowOf("Clockwork")), "executed update");
   // The package not installed was neither checked nor installed; its tab shows it as it was.
   KxUpdateEntry* mapmaker = EntryOf("Mapmaker");
   ASSERT_NE(mapmaker, nullptr);
   EXPECT_TRUE(mapmaker->IsNotInstalled());
   EXPECT_FALSE(mapmaker->IsVersionKnown());
-  W()->TabControlMain->SetTabIndex(1);
-  W()->TabControlMainChange(nullptr);
+  EXPECT_NE(mapmaker->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+  ClickTab(1);
   ASSERT_TRUE(WaitUntil([this] { return RowLabels() == std::set<std::string>{"Mapmaker"}; }));
+  EXPECT_EQ(Cell(kColInstalled, 0), "not installed");
   EXPECT_EQ(Cell(kColWeb, 0), "n/a");
-  W()->TabControlMain->SetTabIndex(0);
-  W()->TabControlMainChange(nullptr);
+  ClickTab(0);
   ASSERT_TRUE(WaitUntil([this] { return RowOf("Oldtimer") >= 0; }));
 
   // The user unticks the package whose site lacks its version file.

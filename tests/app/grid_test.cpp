@@ -11,7 +11,6 @@
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Input.h"
-#include "tests/support/gui/Pixels.h"
 #include "util/Kxutils.h"
 #include "util/dpi/Kxutils_dpi.h"
 
@@ -596,20 +595,10 @@ TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
   G()->Repaint();
   Pump();
 
-  // Counts the pixels of a cell that the predicate picks out of the painted grid.
-  auto inked = [this](int col, int row, const std::function<bool(int r, int g, int b)>& pick) {
-    const TRect cell = G()->CellRect(col, row);
-    int count = 0;
-    for (int y = cell.top; y < cell.bottom; ++y)
-      for (int x = cell.left; x < cell.right; ++x) {
-        const COLORREF c = PixelAt(G()->Handle(), x, y);
-        if (pick(GetRValue(c), GetGValue(c), GetBValue(c))) ++count;
-      }
-    return count;
-  };
-  auto red = [](int r, int g, int b) { return r > 150 && g < 90 && b < 90; };
-  auto purple = [](int r, int g, int b) { return r > 80 && b > 80 && g < 60 && std::abs(r - b) < 60; };
-  auto dark = [](int r, int g, int b) { return r < 60 && g < 60 && b < 60; };
+  auto inked = [this](int col, int row, bool (*pick)(int, int, int)) { return InkedPixels(G(), col, row, pick); };
+  auto red = PaintedRed;
+  auto purple = PaintedPurple;
+  auto dark = PaintedDark;
   EXPECT_GT(inked(9, RowOf("Alpha"), purple), 0);
   EXPECT_EQ(inked(9, RowOf("Alpha"), red), 0);
   EXPECT_GT(inked(9, RowOf("Bravo"), red), 0);
