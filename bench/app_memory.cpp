@@ -1,8 +1,10 @@
 // Peak memory: the updater's peak resident size while it checks 10,000 packages, next to the bytes their
 // description files take on disk. The program runs as `trovix -check -nothingexit` on the offscreen display
 // against a loopback server that answers every package with its installed version, so every package is up
-// to date and the program quits as soon as the check has settled.
+// to date and the program quits as soon as the check has settled. The same start without any package gives the
+// program's own floor, beside which the part the packages cost is shown too.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "bench/support/ChildRun.h"
@@ -12,9 +14,12 @@
 #include "bench/support/Updater.h"
 #include "bench/support/VersionServer.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr int kPackages = 10000;
+constexpr auto kEmptyBound = std::chrono::seconds(60);
 // Generous: the network log grows by a line or two per package, and the time it takes grows with it.
 constexpr auto kChildBound = std::chrono::seconds(1800);
 
@@ -37,6 +42,16 @@ bool Run() {
     // The child inherits the limit: its transfers and this process's server sockets run at once.
     const FileLimit limit = RaiseOpenFileLimit(4 * kPackages);
 
+    // The program's own floor first: the same start with no package at all.
+    std::error_code ec;
+    fs::rename(updater.packages, updater.packages + ".aside", ec);
+    fs::create_directories(updater.packages, ec);
+    const ChildResult empty = RunChild({updater.program, "-check", "-nothingexit"}, kEmptyBound);
+    fs::remove_all(updater.packages, ec);
+    fs::rename(updater.packages + ".aside", updater.packages, ec);
+    if (ec) return Fail("cannot put the packages back");
+    if (DescribeFailure(empty) != "ok") return Fail("trovix without packages " + DescribeFailure(empty));
+
     const ChildResult run = RunChild({updater.program, "-check", "-nothingexit"}, kChildBound);
     if (run.timedOut)
         std::fprintf(stderr, "bench_app_memory: trovix did not settle in %lld s; peak until then: %s (sampled %s)\n",
@@ -52,9 +67,12 @@ bool Run() {
     table.Row("version files served", std::to_string(server.RequestCount()));
     table.Row("open-file limit (soft)", std::to_string(limit.after));
     table.Row("run time to the quit", FormatSeconds(run.seconds));
+    table.Row("peak resident size without packages (ru_maxrss)", FormatMiB(empty.maxRssKb));
     table.Row("peak resident size (ru_maxrss)", FormatMiB(run.maxRssKb));
     table.Row("peak resident size (sampled VmHWM)", FormatMiB(run.peakRssKb));
     table.Ratio("ru_maxrss / description bytes (goal <= 20)", run.maxRssKb * 1024.0, static_cast<double>(bytes));
+    table.Ratio("(ru_maxrss - without packages) / description bytes", (run.maxRssKb - empty.maxRssKb) * 1024.0,
+                static_cast<double>(bytes));
     table.Print();
     return true;
 }
