@@ -28,7 +28,7 @@ void TMainForm::ShowHint(TObject*) { SetStatusText(Application->Hint()); }
 void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
   if (Quitting || !OptionsForm) return;
   TRichEdit* log = OptionsForm->RichEditHistoryLog;
-  log->SetSelStart(static_cast<int>(log->Text().size()));
+  log->SetSelStart(log->GetTextLen());
   log->SelAttributes()->SetColor(LogColors[level == 1 ? 1 : 0]);
   log->Lines()->Add(text);
 }

@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
 
@@ -135,6 +137,7 @@ QWidget* NativeEdit::MouseTarget() const { return d_->text ? d_->text->viewport(
 
 void NativeEdit::TextChanged() {
   if (formatting_) return;
+  byteLength_ = -1;
   if (urlDetect_) MarkLinks();
   if (OnChange) OnChange();
 }
@@ -156,7 +159,15 @@ void NativeEdit::SetText(const std::string& text) {
   }
 }
 
-int NativeEdit::TextLength() const { return static_cast<int>(d_->plain().toUtf8().size()); }
+int NativeEdit::TextLength() const {
+  if (byteLength_ < 0) byteLength_ = static_cast<int>(d_->plain().toUtf8().size());
+  return byteLength_;
+}
+
+bool NativeEdit::EndsAtLineStart() const {
+  if (d_->line) return d_->line->text().isEmpty();
+  return d_->text->document()->lastBlock().text().isEmpty();
+}
 
 void NativeEdit::GetSel(int& start, int& end) const {
   const QString s = d_->plain();
@@ -178,6 +189,17 @@ void NativeEdit::GetSel(int& start, int& end) const {
 }
 
 void NativeEdit::SetSel(int start, int end) {
+  // The caret to the end of a text whose length is known: no conversion of the whole text. The same place again
+  // keeps the typing format, as below.
+  if (d_->text && start == end && byteLength_ >= 0 && start >= byteLength_) {
+    QTextCursor c = d_->text->textCursor();
+    if (c.hasSelection() || !c.atEnd()) {
+      c.movePosition(QTextCursor::End);
+      d_->text->setTextCursor(c);
+      Invalidate();
+    }
+    return;
+  }
   const QString s = d_->plain();
   int caret = end < 0 ? static_cast<int>(s.size()) : ToIndex(s, end);
   int anchor = start < 0 ? caret : ToIndex(s, start);
@@ -215,7 +237,17 @@ void NativeEdit::ReplaceSel(const std::string& text) {
                      static_cast<int>(d_->text->textCursor().selectedText().size());
     t = t.left(std::max(room, 0));
   }
-  d_->text->textCursor().insertText(t);
+  // Text that reads back as it was inserted keeps a known length known (a selection being replaced, line and
+  // paragraph separators, carriage returns and no-break spaces read back otherwise).
+  QTextCursor cursor = d_->text->textCursor();
+  const bool plainInsert = !cursor.hasSelection() &&
+                           std::none_of(t.begin(), t.end(), [](QChar c) {
+                             return c == u'\r' || c == QChar::Nbsp || c == QChar::LineSeparator ||
+                                    c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+                           });
+  const int known = plainInsert && byteLength_ >= 0 ? byteLength_ + static_cast<int>(t.toUtf8().size()) : -1;
+  cursor.insertText(t);
+  byteLength_ = known;
   d_->text->ensureCursorVisible();
 }
 

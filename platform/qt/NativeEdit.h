@@ -24,6 +24,8 @@ class NativeEdit : public NativeWidget {
   // Replaces the whole text; clears Modified and the undo history.
   void SetText(const std::string& text);
   int TextLength() const;
+  // The text is empty or ends with a line break.
+  bool EndsAtLineStart() const;
   void GetSel(int& start, int& end) const;
   // end -1 selects to the end; start -1 removes the selection (the caret stays).
   void SetSel(int start, int end);
@@ -114,6 +116,9 @@ class NativeEdit : public NativeWidget {
   int rightMargin_ = 0;
   bool urlDetect_ = false;
   bool formatting_ = false;
+  // The text's length in UTF-8 bytes while it is known (-1: to be counted). Appending to a long text, as a log
+  // does line by line, then finds the end without converting the whole text each time.
+  mutable int byteLength_ = -1;
   std::string pendingUtf8_;
 };
 

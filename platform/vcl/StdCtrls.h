@@ -25,6 +25,7 @@ class TCustomEdit : public TWinControl {
   ~TCustomEdit() override;
 
   // Positions and lengths are byte offsets into the UTF-8 text.
+  int GetTextLen();
   int SelStart();
   void SetSelStart(int Value);
   int SelLength();

@@ -131,6 +131,11 @@ int TCustomEdit::SelStart() {
   return start;
 }
 
+int TCustomEdit::GetTextLen() {
+  HandleNeeded();
+  return native_->TextLength();
+}
+
 void TCustomEdit::SetSelStart(int Value) {
   HandleNeeded();
   native_->SetSel(Value, Value);

@@ -44,10 +44,9 @@ void TMemoStrings::Insert(int Index, const String& S) {
   }
   // At the end: after a line break of its own when the last line is not finished yet. Selecting the end
   // again keeps the typing format a rich edit was given there (the colour of a log line).
-  const String text = e->Text();
-  const int end = static_cast<int>(text.size());
+  const int end = e->TextLength();
   e->SetSel(end, end);
-  e->ReplaceSel((text.empty() || text.back() == '\n' ? "" : "\n") + S + "\n");
+  e->ReplaceSel((e->EndsAtLineStart() ? "" : "\n") + S + "\n");
 }
 
 void TMemoStrings::Delete(int Index) {

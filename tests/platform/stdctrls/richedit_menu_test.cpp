@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FormTest.h"
-#include "tests/support/gui/DialogAnswerer.h"
-#include "tests/support/TempDir.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -70,6 +70,38 @@ TEST_F(RichEditTest, LogLinesTakeTheColourSetAtTheEnd) {
   log->SetSelStart(third + 1);
   log->SetSelLength(1);
   EXPECT_EQ(log->SelAttributes()->Color(), clBlack);
+}
+
+// The log appends line after line at the end it finds through the text's length, which the edit keeps while it
+// knows it; what it reports must always be the length of the text as read back.
+TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBack) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 400, 200});
+  auto add = [&](const String& line, TColor colour) {
+    log->SetSelStart(log->GetTextLen());
+    log->SelAttributes()->SetColor(colour);
+    log->Lines()->Add(line);
+    EXPECT_EQ(log->GetTextLen(), static_cast<int>(log->Text().size())) << line;
+  };
+  add("plain", clBlack);
+  add("Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC \xF0\x9F\x93\xA6",
+      clRed);  // two-, three- and four-byte characters
+  add("no\xC2\xA0"
+      "break",
+      clBlack);  // read back as a plain space
+  add("carriage\rreturn", clRed);
+  log->SetText("replaced\nwhole");
+  add("after", clBlack);
+  log->SetSelStart(0);
+  log->SetSelLength(8);
+  log->SetSelText("short");
+  add("last", clRed);
+  EXPECT_EQ(log->Lines()->Strings(0), "short");
+  EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "last");
+  const int last = static_cast<int>(SendMessage(log->Handle(), EM_LINEINDEX, log->Lines()->Count() - 1, 0));
+  log->SetSelStart(last + 1);
+  log->SetSelLength(1);
+  EXPECT_EQ(log->SelAttributes()->Color(), clRed);
 }
 
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
