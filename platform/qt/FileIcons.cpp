@@ -130,19 +130,28 @@ DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT 
   if (!exists && !byName) return 0;
   const bool folder = byName ? (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : S_ISDIR(st.st_mode);
 
-  std::string key;
-  QImage large, small;
-  const bool iconFile = !folder && exists && QFileInfo(QString::fromStdString(file)).suffix().toLower() == "ico" &&
-                        IconFilePictures(file, large, small);
-  if (iconFile) {
-    key = "file:" + file;
-  } else {
-    const QIcon icon = TypeIcon(file, folder, exists && !byName, key);
-    large = Render(icon, kLarge);
-    small = Render(icon, kSmall);
+  // A picture already in the lists is not decoded or drawn again: a list of packages asks for the same default
+  // icon once per row. An icon file is known by its path, size and time, so a changed file is read afresh.
+  int index = -1;
+  const bool icoName = !folder && exists && QFileInfo(QString::fromStdString(file)).suffix().toLower() == "ico";
+  if (icoName) {
+    const std::string key = "file:" + file + ":" + std::to_string(st.st_size) + ":" +
+                            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    auto known = l.indexes.find(key);
+    QImage large, small;
+    if (known != l.indexes.end()) {
+      index = known->second;
+    } else if (IconFilePictures(file, large, small)) {
+      index = l.indexes[key] = AddToLists(large, small);
+    }
   }
-  auto known = l.indexes.find(key);
-  const int index = known != l.indexes.end() ? known->second : (l.indexes[key] = AddToLists(large, small));
+  if (index < 0) {
+    std::string key;
+    const QIcon icon = TypeIcon(file, folder, exists && !byName, key);
+    auto known = l.indexes.find(key);
+    index = known != l.indexes.end() ? known->second
+                                      : (l.indexes[key] = AddToLists(Render(icon, kLarge), Render(icon, kSmall)));
+  }
 
   if (flags & SHGFI_SYSICONINDEX) info->iIcon = index;
   if (flags & SHGFI_ICON) info->hIcon = ImageList_GetIcon(list, index, ILD_NORMAL);

@@ -1,6 +1,7 @@
 // File icons and the image lists that stand in for the system image lists.
 #include <QImage>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -65,6 +66,24 @@ TEST_F(FileIcons, AnIconFileShowsItsOwnPictureInBothLists) {
   EXPECT_EQ(Middle(small, redIndex), qRgb(255, 0, 0));
   EXPECT_EQ(Middle(large, redIndex), qRgb(255, 0, 0));
   EXPECT_EQ(Middle(large, blueIndex), qRgb(0, 0, 255));
+}
+
+// An icon file asked for again is not read again; once it changes on disk it shows its new picture.
+TEST_F(FileIcons, AChangedIconFileShowsItsNewPicture) {
+  const std::string icon = dir_.file("package.ico");
+  WriteIconFile(icon, Qt::red);
+  const auto large = reinterpret_cast<HIMAGELIST>(Info(icon, SHGFI_SYSICONINDEX));
+  const int first = info_.iIcon;
+  Info(icon, SHGFI_SYSICONINDEX);
+  EXPECT_EQ(info_.iIcon, first);
+  WriteIconFile(icon, Qt::blue);
+  // A time stamp one second on, in case the file system keeps coarse times.
+  const auto when = std::filesystem::last_write_time(icon) + std::chrono::seconds(1);
+  std::filesystem::last_write_time(icon, when);
+  Info(icon, SHGFI_SYSICONINDEX);
+  EXPECT_NE(info_.iIcon, first);
+  EXPECT_EQ(Middle(large, info_.iIcon), qRgb(0, 0, 255));
+  EXPECT_EQ(Middle(large, first), qRgb(255, 0, 0)) << "the old picture stays for the rows that show it";
 }
 
 TEST_F(FileIcons, OtherFilesAndFoldersGetTheIconOfTheirKind) {
