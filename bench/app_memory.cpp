@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPackages = 10000;
 constexpr auto kEmptyBound = std::chrono::seconds(60);
-// Generous: the network log grows by a line or two per package, and the time it takes grows with it.
+// Generous: a check of this many packages takes well under a minute on a quiet machine.
 constexpr auto kChildBound = std::chrono::seconds(1800);
 
 bool Fail(const std::string& why) {
