@@ -58,8 +58,8 @@ bool Run() {
                      static_cast<long long>(kChildBound.count()), FormatMiB(run.maxRssKb).c_str(),
                      FormatMiB(run.peakRssKb).c_str());
     if (DescribeFailure(run) != "ok") return Fail("trovix " + DescribeFailure(run));
-    if (server.RequestCount() < kPackages)
-        return Fail("only " + std::to_string(server.RequestCount()) + " version files were asked for");
+    // Every figure is printed all the same; a check that left packages unasked fails the benchmark at the end.
+    const bool allAsked = server.RequestCount() >= kPackages;
 
     ReportTable table("Peak memory: trovix -check -nothingexit, " + std::to_string(kPackages) +
                       " packages all up to date, loopback server, offscreen");
@@ -74,6 +74,7 @@ bool Run() {
     table.Ratio("(ru_maxrss - without packages) / description bytes", (run.maxRssKb - empty.maxRssKb) * 1024.0,
                 static_cast<double>(bytes));
     table.Print();
+    if (!allAsked) return Fail("only " + std::to_string(server.RequestCount()) + " version files were asked for");
     return true;
 }
 
