@@ -3,9 +3,11 @@
 // against a loopback server that answers every package with its installed version, so every package is up
 // to date and the program quits as soon as the check has settled. The same start without any package gives the
 // program's own floor, beside which the part the packages cost is shown too.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "bench/support/ChildRun.h"
 #include "bench/support/FileLimit.h"
@@ -59,6 +61,11 @@ bool Run() {
                      FormatMiB(run.peakRssKb).c_str());
     if (DescribeFailure(run) != "ok") return Fail("trovix " + DescribeFailure(run));
     // Every figure is printed all the same; a check that left packages unasked fails the benchmark at the end.
+    // The server counts a request once its answer is written; the last answers can be counted a moment after the
+    // program already had them and quit.
+    const auto countDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.RequestCount() < kPackages && std::chrono::steady_clock::now() < countDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const bool allAsked = server.RequestCount() >= kPackages;
 
     ReportTable table("Peak memory: trovix -check -nothingexit, " + std::to_string(kPackages) +
