@@ -27,6 +27,7 @@ KxConfigManager<Entry>::~KxConfigManager() = default;
 template <class Entry>
 void KxConfigManager<Entry>::SetSearchPattern(const std::string& patterns, bool newFolderMode, bool newRecursive) {
     patternList = patterns;
+    walkedFolders.reset();
     folderMode = newFolderMode;
     recursive = newRecursive;
 }
@@ -63,12 +64,42 @@ template <class Entry>
 void KxConfigManager<Entry>::ClearFoundFiles() {
     foundFiles.clear();
     foundKeys.clear();
+    sideMatches.clear();
+    walkedFolders = std::string();
+}
+
+template <class Entry>
+void KxConfigManager<Entry>::SetSidePattern(const std::string& pattern) {
+    sidePattern = pattern;
 }
 
 template <class Entry>
 void KxConfigManager<Entry>::Scan(bool clearFirst) {
     if (clearFirst) ClearFoundFiles();
+    WalkFolders(searchFolderList);
+    if (clearFirst)
+        walkedFolders = searchFolderList;
+    else
+        walkedFolders.reset();
+}
 
+template <class Entry>
+void KxConfigManager<Entry>::ScanAddedFolders() {
+    const std::string& done = walkedFolders.value_or(std::string());
+    const bool extends = walkedFolders.has_value() && searchFolderList.starts_with(done) &&
+                         (done.empty() || searchFolderList.size() == done.size() ||
+                          searchFolderList[done.size()] == kListDelimiter);
+    if (!extends) {
+        Scan(true);
+        return;
+    }
+    if (searchFolderList.size() > done.size())
+        WalkFolders(searchFolderList.substr(done.empty() ? 0 : done.size() + 1));
+    walkedFolders = searchFolderList;
+}
+
+template <class Entry>
+void KxConfigManager<Entry>::WalkFolders(std::string folders) {
     std::vector<std::string> exclusions;
     std::string rest = exclusionList, token;
     while (KX_PopFirstToken(rest, token, kListDelimiter))
@@ -77,7 +108,6 @@ void KxConfigManager<Entry>::Scan(bool clearFirst) {
     cancelled = false;
     startTime = std::clock();
 
-    std::string folders = searchFolderList;
     while (KX_PopFirstToken(folders, token, kListDelimiter)) {
         currentRoot = token;
         SearchFolder(token, patternList, &filter, recursive, folderMode, exclusions);
@@ -99,10 +129,12 @@ int KxConfigManager<Entry>::SearchFolder(std::string folderSpec, const std::stri
 
         // A token that names a file is recorded whatever its name: that is how one package is added by path.
         if (KX_FileExists(dir)) {
+            if (!sidePattern.empty()) sideMatches.push_back(dir);
             AddFoundFile(dir, nullptr);
             return count + 1;
         }
 
+        walked.clear();
         OnEnterFolder(dir);
         count += SearchOneFolder(dir, patterns, searchFilter, walkRecursive, matchFolders, exclusions);
         if (cancelled) return count;
@@ -120,9 +152,7 @@ int KxConfigManager<Entry>::SearchOneFolder(const std::string& dir, const std::s
     }
     KxFolderId id;
     std::vector<KxFindData> listing = KX_ListFolder(dir, pattern.empty() ? "*" : pattern, &id);
-    if (id == KxFolderId{}) return 0;
-    if (std::find(walkStack.begin(), walkStack.end(), id) != walkStack.end()) return 0;
-    walkStack.push_back(id);
+    if (id == KxFolderId{} || !walked[patterns].insert(id).second) return 0;
 
     const std::string separator = KX_GetPathSeparator();
     int count = 0;
@@ -135,7 +165,13 @@ int KxConfigManager<Entry>::SearchOneFolder(const std::string& dir, const std::s
         }
 
         for (const KxFindData& found : listing) {
-            if (!KX_WildcardMatch(pattern, found.cFileName)) continue;
+            if (!KX_WildcardMatch(pattern, found.cFileName)) {
+                if (first && !sidePattern.empty() && !found.isFolder &&
+                    KX_WildcardMatch(sidePattern, found.cFileName) &&
+                    (searchFilter == nullptr || searchFilter->PassesFilter(found)))
+                    sideMatches.push_back(dir + separator + found.cFileName);
+                continue;
+            }
             if (!(going = ShouldContinue())) break;
             if (found.isFolder != matchFolders) continue;
             if (searchFilter != nullptr && !searchFilter->PassesFilter(found)) continue;
@@ -149,6 +185,8 @@ int KxConfigManager<Entry>::SearchOneFolder(const std::string& dir, const std::s
             if (!walkRecursive || !found.isFolder || IsSkippedFolderName(found.cFileName)) continue;
             const std::string sub = dir + separator + found.cFileName;
             if (!ShouldDescendInto(sub) || ContainsAny(sub, exclusions)) continue;
+            // A link up the tree ("/", "..") would walk everything around the search folder.
+            if (found.isLink && KX_LinkLeadsToAncestor(sub, dir)) continue;
             // Known to be a folder from the listing: no need to look at it again as SearchFolder would.
             OnEnterFolder(sub);
             count += SearchOneFolder(sub, pattern, searchFilter, true, matchFolders, exclusions);
@@ -156,7 +194,6 @@ int KxConfigManager<Entry>::SearchOneFolder(const std::string& dir, const std::s
         }
     }
 
-    walkStack.pop_back();
     return count;
 }
 

@@ -5,8 +5,10 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ConfigEntry.h"
@@ -33,6 +35,14 @@ public:
     void ClearFoundFiles();
     // Walks every search folder in order; with clearFirst the records of the last scan are dropped first.
     void Scan(bool clearFirst);
+    // With a side pattern set, the same walk also collects the paths of the files that match it (the redirect
+    // files beside the description files), and a file named in the folder list; they are not records.
+    void SetSidePattern(const std::string& pattern);
+    const std::vector<std::string>& GetSideMatches() const { return sideMatches; }
+    // Walks only the folders added to the list since the last Scan with clearFirst, appending their records
+    // to that scan's: the same records as a whole new Scan while the files have not changed meanwhile. A
+    // whole new Scan when the found files no longer belong to the start of the list.
+    void ScanAddedFolders();
     // The recursive walk of one folder (or of one file named in the list). Returns the number of matches.
     int SearchFolder(std::string folderSpec, const std::string& patterns, const KxFileSearchFilter* filter,
                      bool recursive, bool folderMode, const std::vector<std::string>& exclusions);
@@ -53,6 +63,8 @@ protected:
     std::vector<std::unique_ptr<Entry>> foundFiles;   // in the order found
     std::unordered_map<std::string, int> foundKeys;    // how many found records carry each key
     std::string patternList;
+    std::string sidePattern;
+    std::vector<std::string> sideMatches;
     std::string searchFolderList;
     std::string exclusionList;        // a folder whose path contains one of these is not searched
     std::string restrictTo;           // when set, only paths whose lower-cased form contains it are recorded
@@ -68,13 +80,22 @@ protected:
     std::clock_t timeLimit = 0;       // clock ticks; 0 = no limit
 
 private:
-    // Walks one existing folder with its patterns; the folder's identity is on walkStack meanwhile.
+    // Walks the folders of the list in order, after the records already found.
+    void WalkFolders(std::string folders);
+
+    // The folder list that the found files cover, from its start; no value when they cover none of it in a
+    // known way (a scan that did not clear first, a change of pattern).
+    std::optional<std::string> walkedFolders = std::string();
+
+    // Walks one existing folder with its patterns, unless it was walked already from the same search folder.
     int SearchOneFolder(const std::string& dir, const std::string& patterns, const KxFileSearchFilter* filter,
                         bool recursive, bool folderMode, const std::vector<std::string>& exclusions);
 
-    // Device and inode of the folders being walked, so that a link back to one of them is not followed
-    // again (a symbolic-link loop would otherwise never end).
-    std::vector<KxFolderId> walkStack;
+    // Device and inode of every folder walked from the current search folder, per pattern list (sub-folders
+    // are walked once per pattern): a folder reached again through a link, or a loop of links, is not walked
+    // twice. Two search folders may still reach the same folder; each records its own copies, which the
+    // manager's duplicate rules sort out.
+    std::unordered_map<std::string, std::unordered_set<KxFolderId, KxFolderIdHash>> walked;
 };
 
 using KxConfigEntryManager = KxConfigManager<ConfigEntry>;

@@ -25,6 +25,7 @@ int KxCompareFileTime(const KxFileTime& a, const KxFileTime& b);
 struct KxFindData {
     std::string cFileName;       // the name as the listing spells it, no folder
     bool isFolder = false;
+    bool isLink = false;         // a symbolic link; isFolder and the time describe what it leads to
     KxFileTime ftLastWriteTime;
 };
 

@@ -1,6 +1,8 @@
 #include "engine/KxFolderListing.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,8 +57,11 @@ std::vector<KxFindData> KX_ListFolder(const std::string& folder, const std::stri
         if (typed && !KX_WildcardMatch(detailPattern, name)) {
             found.isFolder = item->d_type == DT_DIR;
         } else {
+            found.isLink = item->d_type == DT_LNK;
             // Relative to the open folder: no path to build and resolve again for every entry.
             struct stat info {};
+            if (item->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+                found.isLink = S_ISLNK(info.st_mode);
             if (::fstatat(::dirfd(dir), item->d_name, &info, 0) != 0) continue;
             found.isFolder = S_ISDIR(info.st_mode);
             found.ftLastWriteTime = KxFileTime::FromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
@@ -96,4 +101,22 @@ bool KX_GetFolderId(const std::string& folder, KxFolderId& id) {
     id.device = static_cast<unsigned long long>(info.st_dev);
     id.inode = static_cast<unsigned long long>(info.st_ino);
     return true;
+}
+
+namespace {
+
+// The folder's full path with every link resolved; "" when it cannot be resolved.
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+}  // namespace
+
+bool KX_LinkLeadsToAncestor(const std::string& linkPath, const std::string& fromFolder) {
+    const std::string target = RealPath(linkPath);
+    const std::string from = RealPath(fromFolder);
+    if (target.empty() || from.empty()) return false;
+    if (target == "/" || target == from) return true;
+    return from.size() > target.size() && from.compare(0, target.size(), target) == 0 && from[target.size()] == '/';
 }

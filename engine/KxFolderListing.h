@@ -2,6 +2,7 @@
 // folder's identity.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,4 +29,13 @@ struct KxFolderId {
     unsigned long long inode = 0;
     bool operator==(const KxFolderId&) const = default;
 };
+struct KxFolderIdHash {
+    size_t operator()(const KxFolderId& id) const noexcept {
+        return static_cast<size_t>(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+};
 bool KX_GetFolderId(const std::string& folder, KxFolderId& id);
+
+// True when the link at linkPath leads to fromFolder itself or to a folder that contains it ("/", "..", an
+// ancestor named by its full path): following it would walk fromFolder's surroundings, or the whole disk.
+bool KX_LinkLeadsToAncestor(const std::string& linkPath, const std::string& fromFolder);

@@ -45,15 +45,14 @@ std::string KX_ReadFileAsString(const std::string& path) {
     return text;
 }
 
-std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolders) {
-    KxConfigEntryManager redirectScanner;
-    redirectScanner.SetSearchFolders(searchFolders);
-    redirectScanner.SetSearchPattern("*.trovuredirect", false, true);
-    redirectScanner.Scan(true);
+namespace {
 
+constexpr const char* kRedirectPattern = "*.trovuredirect";
+
+// The folder lines of the redirect files at these paths, in order.
+std::vector<std::string> FolderLinesOf(const std::vector<std::string>& redirectFiles) {
     std::vector<std::string> lines;
-    for (int i = 0; i < redirectScanner.GetFoundCount(); ++i) {
-        std::string path = redirectScanner.GetFoundFile(i)->GetFullPath();
+    for (std::string path : redirectFiles) {
         KX_ReplaceEnvVars(path);
         std::string text = KX_ReadFileAsString(path);
         std::string line;
@@ -71,6 +70,27 @@ std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolder
     return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolders) {
+    KxConfigEntryManager redirectScanner;
+    redirectScanner.SetSearchFolders(searchFolders);
+    redirectScanner.SetSearchPattern(kRedirectPattern, false, true);
+    redirectScanner.Scan(true);
+
+    std::vector<std::string> paths;
+    for (int i = 0; i < redirectScanner.GetFoundCount(); ++i)
+        paths.push_back(redirectScanner.GetFoundFile(i)->GetFullPath());
+    return FolderLinesOf(paths);
+}
+
 void AddRedirectFileFolders(KxConfigEntryManager& scanner) {
     for (const std::string& line : ReadRedirectFolderLines(scanner.GetSearchFolders())) scanner.AddSearchFolders(line);
+}
+
+void ScanAndAddRedirectFileFolders(KxConfigEntryManager& scanner) {
+    scanner.SetSidePattern(kRedirectPattern);
+    scanner.Scan(true);
+    scanner.SetSidePattern("");
+    for (const std::string& line : FolderLinesOf(scanner.GetSideMatches())) scanner.AddSearchFolders(line);
 }

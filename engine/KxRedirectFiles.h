@@ -19,3 +19,9 @@ std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolder
 // The update manager's FindAndAddRedirectFileConents: reads the redirect files in the scanner's current
 // search folders and adds each of their lines to the scanner's search folders.
 void AddRedirectFileFolders(KxConfigEntryManager& scanner);
+
+// The same for a scanner set up with its own pattern, in one walk: the scan finds its own files and the
+// redirect files together, then adds the redirect files' folders. ScanAddedFolders then walks only those, so
+// that each folder is opened once for both searches (the redirect files are the same as
+// AddRedirectFileFolders finds).
+void ScanAndAddRedirectFileFolders(KxConfigEntryManager& scanner);

@@ -83,14 +83,25 @@ void KxUpdateManager::LoadEntries() {
 void KxUpdateManager::ResetSearchFolders() {
     m_scanner->ClearSearchFolders();
     m_scanner->ClearFoundFiles();
+    m_redirectWalkFresh = false;
 }
 
 void KxUpdateManager::AddSearchFolders(const std::string& folders) { m_scanner->AddSearchFolders(folders); }
 
-void KxUpdateManager::FindAndAddRedirectFileConents() { AddRedirectFileFolders(*m_scanner); }
+void KxUpdateManager::FindAndAddRedirectFileConents() {
+    // The walk for the redirect files finds the description files too; the rescan that follows walks only
+    // the folders the redirect files added.
+    ScanAndAddRedirectFileFolders(*m_scanner);
+    m_redirectWalkFresh = true;
+}
 
 bool KxUpdateManager::Rescan() {
-    m_scanner->Scan(true);
+    // Only straight after the redirect walk are its records the disk's current state.
+    if (m_redirectWalkFresh)
+        m_scanner->ScanAddedFolders();
+    else
+        m_scanner->Scan(true);
+    m_redirectWalkFresh = false;
     LoadEntries();
     return true;
 }

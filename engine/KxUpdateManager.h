@@ -170,6 +170,7 @@ private:
     std::string m_unzipHelperPath;
     std::string m_unzipHelperArgs;
     std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
+    bool m_redirectWalkFresh = false;  // the scanner's records come from the redirect walk just made
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::unique_ptr<KxDownloaderQueueManager> m_queue;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -251,6 +252,54 @@ TEST_F(Scanner, LinksAreFollowedButLoopsEnd) {
     EXPECT_EQ(Found(scanner, Path()), expected);
 }
 
+// Links that lead up the tree or round in a circle: every folder is walked once from a search folder, and a
+// link to a folder that contains the one being walked ("/", an ancestor, "..") is not followed at all.
+struct LinkWalkCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;   // link (under the test folder) -> target
+    std::vector<std::pair<std::string, std::string>> expected;
+};
+
+class ScannerLinks : public TempTree, public ::testing::WithParamInterface<LinkWalkCase> {};
+
+TEST_P(ScannerLinks, WalkEachFolderOnceAndNeverUpTheTree) {
+    Write("pkgs/a.trovu");
+    Write("pkgs/x/fx.trovu");
+    Write("pkgs/y/fy.trovu");
+    Write("above.trovu");            // beside the search folder: only a walk up the tree finds it
+    Write("elsewhere/e.trovu");
+    for (const auto& [link, target] : GetParam().links) {
+        const std::string to = !target.empty() && (target[0] == '/' || target[0] == '.') ? target : Path(target);
+        ASSERT_EQ(::symlink(to.c_str(), Path(link).c_str()), 0) << link;
+    }
+
+    KxConfigEntryManager scanner;
+    scanner.SetSearchPattern("*.trovu", false, true);
+    scanner.SetSearchFolders(Path("pkgs"));
+    scanner.Scan(true);
+    EXPECT_EQ(Found(scanner, Path()), GetParam().expected);
+}
+
+const std::vector<std::pair<std::string, std::string>> kPlainTree = {
+    {"a", "pkgs/a.trovu"}, {"x/fx", "pkgs/x/fx.trovu"}, {"y/fy", "pkgs/y/fy.trovu"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scanner, ScannerLinks,
+    ::testing::Values(
+        LinkWalkCase{"to_the_disk_root", {{"pkgs/x/disk", "/"}}, kPlainTree},
+        LinkWalkCase{"to_an_ancestor", {{"pkgs/x/up", ""}}, kPlainTree},   // "" stands for the test folder
+        LinkWalkCase{"to_the_parent_by_dots", {{"pkgs/x/dots", ".."}}, kPlainTree},
+        LinkWalkCase{"to_the_search_folder", {{"pkgs/y/back", "pkgs"}}, kPlainTree},
+        // x leads to y and y back to x: y's files are found once, through the first way there.
+        LinkWalkCase{"loop_of_links",
+                     {{"pkgs/x/to-y", "pkgs/y"}, {"pkgs/y/to-x", "pkgs/x"}},
+                     {{"a", "pkgs/a.trovu"}, {"x/fx", "pkgs/x/fx.trovu"}, {"x/to-y/fy", "pkgs/x/to-y/fy.trovu"}}},
+        LinkWalkCase{"two_links_to_one_folder",
+                     {{"pkgs/l1", "elsewhere"}, {"pkgs/l2", "elsewhere"}},
+                     {{"a", "pkgs/a.trovu"}, {"l1/e", "pkgs/l1/e.trovu"}, {"x/fx", "pkgs/x/fx.trovu"},
+                      {"y/fy", "pkgs/y/fy.trovu"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct FolderListCase {
     const char* name;
     std::vector<std::string> additions;   // one AddSearchFolders call each
@@ -433,6 +482,46 @@ TEST_F(Redirect, AddsFoldersOneLevelDeep) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"pkg", "second/pkg.trovu"}, {"", "elsewhere/single.trovu"}};
     EXPECT_EQ(Found(scanner, Path()), expected);
+}
+
+TEST_F(Redirect, OneWalkServesTheRedirectFilesAndTheDescriptions) {
+    const std::string second = Folder("second");
+    const std::string single = Write("elsewhere/single.trovu");
+    Write("first/a.trovu");
+    Write("first/sub/b.trovu");
+    Write("first/sub/r.trovuredirect", second + "\n" + single + "\n");
+    Write("first/Junk/ignored.trovuredirect", Path("elsewhere") + "\n");
+    Write("second/a.trovu");                                    // the same key under another root: a duplicate
+    Write("second/b.trovuredirect", Path("elsewhere") + "\n");  // reached only through a redirect: not read
+
+    KxConfigEntryManager twoWalks;
+    twoWalks.SetSearchPattern("*.trovu", false, true);
+    twoWalks.AddSearchFolders(Path("first"));
+    AddRedirectFileFolders(twoWalks);
+    twoWalks.Scan(true);
+
+    TunableScanner oneWalk;
+    oneWalk.SetSearchPattern("*.trovu", false, true);
+    oneWalk.AddSearchFolders(Path("first"));
+    ScanAndAddRedirectFileFolders(oneWalk);
+    oneWalk.ScanAddedFolders();
+
+    EXPECT_EQ(oneWalk.GetSearchFolders(), twoWalks.GetSearchFolders());
+    ASSERT_EQ(Found(oneWalk, Path()), Found(twoWalks, Path()));
+    for (int i = 0; i < oneWalk.GetFoundCount(); ++i)
+        EXPECT_EQ(oneWalk.GetFoundFile(i)->IsDuplicate(), twoWalks.GetFoundFile(i)->IsDuplicate()) << i;
+    EXPECT_EQ(Found(oneWalk, Path())[2].second, "second/a.trovu");
+    EXPECT_TRUE(oneWalk.GetFoundFile(2)->IsDuplicate());
+    // Each folder was opened once: first and its sub-folder by the first walk, second by the second.
+    const std::vector<std::string> entered = {Path("first"), Path("first/sub"), second};
+    EXPECT_EQ(oneWalk.entered, entered);
+
+    // Nothing was added since: nothing more is walked. A whole scan walks everything again.
+    oneWalk.ScanAddedFolders();
+    EXPECT_EQ(oneWalk.entered.size(), entered.size());
+    oneWalk.Scan(true);
+    EXPECT_EQ(oneWalk.entered.size(), 2 * entered.size());
+    EXPECT_EQ(Found(oneWalk, Path()), Found(twoWalks, Path()));
 }
 
 TEST_F(Redirect, OnlyTheFirst32000BytesCount) {
