@@ -33,13 +33,15 @@ bool ReadWhole(const std::string& path, std::string& contents) {
   return !in.bad();
 }
 
-// Writes the whole text to a fresh owner-only file beside `path`, flushes it to the disk and renames it over
-// `path`; a failure leaves `path` as it was.
-bool ReplaceSafely(const std::string& path, const std::string& contents) {
-  const std::string temp = path + ".tmp";
+// A fresh owner-only file for the next version of `path`, beside it (a stale one from an interrupted save is
+// dropped first); -1 when it cannot be made.
+int CreateTemporary(const std::string& temp) {
   ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+// Writes the whole text, flushes it to the disk and closes the file; false when any of it failed.
+bool WriteAndClose(int fd, const std::string& contents) {
   bool ok = true;
   std::size_t done = 0;
   while (ok && done < contents.size()) {
@@ -49,10 +51,37 @@ bool ReplaceSafely(const std::string& path, const std::string& contents) {
     else done += static_cast<std::size_t>(n);
   }
   ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return ::close(fd) == 0 && ok;
+}
+
+// Puts the written temporary file in the place of `path` and flushes the folder, so that the rename itself
+// survives a crash; on failure the temporary file goes and `path` is as it was.
+bool RenameIntoPlace(const std::string& temp, const std::string& path) {
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+// Writes the whole text to a fresh owner-only file beside `path`, flushes it to the disk and renames it over
+// `path`; a failure leaves `path` as it was.
+bool ReplaceSafely(const std::string& path, const std::string& contents) {
+  const std::string temp = path + ".tmp";
+  const int fd = CreateTemporary(temp);
+  if (fd < 0) return false;
+  if (!WriteAndClose(fd, contents)) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return RenameIntoPlace(temp, path);
 }
 
 const char* const ProxyPasswordName = "EditProxyPassword";
@@ -123,7 +152,8 @@ bool TMainForm::LoadSettings(std::string path) {
   bool result = false;
   settingsInUse_ = path;
   try {
-    TIniFile ini(path);
+    // Read once: every key comes from this one copy of the file.
+    TMemIniFile ini(path);
     if (ini.ReadString("Information", "File Identification", "") != SettingsSignature) {
       Application->MessageBox("Error: " + path + " is not a trovix configuration file. Please delete it if this "
                               "problem persists.", "Trovix", MB_OK | MB_ICONERROR);
@@ -185,35 +215,45 @@ bool TMainForm::SaveSettings(std::string path) {
   const std::string temp = path + ".tmp";
   // A temporary file left by an earlier failed save is stale; the new one starts empty and owner-only
   // (the proxy password is in it).
-  ::unlink(temp.c_str());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd = CreateTemporary(temp);
   if (fd < 0) {
     ReportSaveFailure("Error: could not open configuration file '" + temp + "' for saving.");
     return false;
   }
-  ::close(fd);
   bool result = false;
   settingsInUse_ = path;
+  std::string text;
   try {
-    TIniFile ini(temp);
+    // Every key is set in memory; the file is written once, whole, and then replaces the old one in one step.
+    TMemIniFile ini(temp);
     result = WriteSettings(&ini);
+    TStringList lines;
+    ini.GetStrings(&lines);
+    text = lines.Text();
   } catch (const std::exception&) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    ReportSaveFailure("Error saving configuration file '" + path + "'.");
+    return false;
+  }
+  if (!WriteAndClose(fd, text)) {
     ::unlink(temp.c_str());
     ReportSaveFailure("Error saving configuration file '" + path + "'.");
     return false;
   }
   if (!SaveUpdateFilesList(path + "updatefiles"))
     ReportSaveFailure("Error saving the list of extra update files '" + path + "updatefiles'.");
-  if (result && Exists(temp)) {
+  if (result) {
     // The old file is copied to ".bak" while it still exists, and the new one then replaces it in one step:
     // at no moment is there no settings file.
-    const bool kept = KeepBackup(path, proxyPasswordInStore_);
-    if (!kept || ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!KeepBackup(path, proxyPasswordInStore_) || !RenameIntoPlace(temp, path)) {
       ::unlink(temp.c_str());
       ReportSaveFailure("Error saving configuration file '" + path + "'.");
       return false;
     }
     SettingsFilePath = path;
+  } else {
+    ::unlink(temp.c_str());
   }
   return result;
 }

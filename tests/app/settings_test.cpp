@@ -1,11 +1,79 @@
 // The settings file and its side file: every key, the signature, the safe save and the side file's life.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 
 #include "tests/app/app_support.h"
 
 namespace {
+
+// What the file system saw happen in a folder: files opened, created and renamed into place, by name.
+class FolderEvents {
+ public:
+  explicit FolderEvents(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) ok_ = ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO) >= 0;
+  }
+  ~FolderEvents() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return ok_; }
+
+  // The events since the last call: how often each (event, name) happened.
+  std::map<std::pair<std::uint32_t, std::string>, int> Take() {
+    std::map<std::pair<std::uint32_t, std::string>, int> seen;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;  // EAGAIN: nothing more queued
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+        const std::string name = e->len > 0 ? e->name : "";
+        for (std::uint32_t kind : {IN_OPEN, IN_CREATE, IN_MOVED_TO})
+          if (e->mask & kind) ++seen[{kind, name}];
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    return seen;
+  }
+
+ private:
+  int fd_;
+  bool ok_ = false;
+};
+
+TEST_F(AppTest, TheSettingsFileIsReadOnceAndReplacedOnce) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  QuitAndWait();  // a file with every key, and a side file
+  FolderEvents events(configFolder_);
+  ASSERT_TRUE(events.ok());
+
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  const std::string name = std::filesystem::path(settings_).filename().string();
+  EXPECT_EQ((events.Take()[{IN_OPEN, name}]), 1) << "every key read from one reading of the file";
+
+  QuitAndWait();
+  // Leaving the side file and the other files aside: one temporary for the new file, one for the backup, and
+  // one rename onto the settings file, however many keys there are.
+  std::map<std::string, int> created;
+  int replaced = 0;
+  for (const auto& [event, count] : events.Take()) {
+    if (event.second.find(name) == std::string::npos || event.second.find("updatefiles") != std::string::npos)
+      continue;
+    if (event.first == IN_CREATE) created[event.second] += count;
+    if (event.first == IN_MOVED_TO && event.second == name) replaced += count;
+  }
+  const std::map<std::string, int> expected = {{name + ".bak.tmp", 1}, {name + ".tmp", 1}};
+  EXPECT_EQ(created, expected);
+  EXPECT_EQ(replaced, 1);
+  ASSERT_TRUE(Boot({"-nocheck"}));  // and the file it wrote reads back
+  EXPECT_EQ(W()->SettingsFilePath, settings_);
+}
 
 TEST_F(AppTest, EveryKeyRoundTripsInTableOrder) {
   ASSERT_TRUE(Boot({"-nocheck"}));
