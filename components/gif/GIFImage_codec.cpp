@@ -408,8 +408,12 @@ void TGIFSubImage::Decompress(TStream* Stream) {
   bool ended = false;   // the end code or the end of the data was met
   bool endCode = false;  // ... and it was the end code
 
+  // Only the entries defined since the last clear are emptied: the ones above were never written, so the
+  // table is back to its first state at the cost of the codes read (data that clears after every few codes
+  // would otherwise pay for the whole table each time). An invalid code still finds empty entries above.
   auto resetTable = [&] {
-    for (int i = clear; i < kTableSize; ++i) prefix[i] = suffix[i] = 0;
+    std::fill(prefix + clear, prefix + nextFree, Word{0});
+    std::fill(suffix + clear, suffix + nextFree, Byte{0});
     width = size + 1;
     threshold = 2 * clear;
     nextFree = clear + 2;
