@@ -1,5 +1,6 @@
 // The LZW codec of a frame's image data: the decoder, the LZW and run-length encoders and the sub-block writer.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "components/gif/GIFImage.h"
@@ -135,6 +136,11 @@ void TLZWEncoder::DoCompress() {
   // Rows are walked directly in file order; this loop is the encoder's hot path.
   THashTable& table = *table_;
   const int maxColor = maxColor_, width = width_;
+  // The child string last found or made for each code: (pixel + 1) << 12 | child code, 0 for none. A long run
+  // of one colour follows the same chain of strings again and again (row after row of a page's white), and each
+  // step is then one read here instead of a hash probe whose every step waits on the one before.
+  std::array<Cardinal, 4096> lastChild;
+  lastChild.fill(0);
   int prefix = -1;
   for (RowOrder rows(height_, interlace_); !rows.Done(); rows.Next()) {
     const Byte* row = data_ + static_cast<std::size_t>(rows.Row()) * static_cast<std::size_t>(width);
@@ -147,21 +153,30 @@ void TLZWEncoder::DoCompress() {
     for (; x < width; ++x) {
       const int p = row[x];
       if (p >= maxColor) GIFError(gifmsg::ColorNotInTable);
+      const Cardinal tag = static_cast<Cardinal>(p + 1) << 12;
+      Cardinal& child = lastChild[static_cast<std::size_t>(prefix)];
+      if ((child & ~Cardinal{0xFFF}) == tag) {
+        prefix = static_cast<int>(child & 0xFFF);
+        continue;
+      }
       const Cardinal key = (static_cast<Cardinal>(prefix) << 8) | static_cast<Cardinal>(p);
       int slot = -1;
       const Cardinal code = table.Find(key, slot);
       if (code != THashTable::NotFound) {
+        child = tag | code;
         prefix = static_cast<int>(code);
         continue;
       }
       Emit(prefix);
-      prefix = p;
       if (freeEntry_ > 4094 || slot < 0) {
         Clear();
+        lastChild.fill(0);
       } else {
         table.Put(slot, key, static_cast<Cardinal>(freeEntry_));
+        child = tag | static_cast<Cardinal>(freeEntry_);
         ++freeEntry_;
       }
+      prefix = p;
     }
   }
   Emit(prefix);
