@@ -1,9 +1,11 @@
 // The GIF unit's codec against giflib on the same pictures: decoding (our LoadFromStream without rendering
-// against DGifSlurp) and encoding (our SaveToStream with LZW against EGifSpew from the same indexed frames), as the
-// median of several runs per picture. The pictures are generated here with giflib (nothing is downloaded).
+// against DGifSlurp) and encoding (our SaveToStream with LZW against EGifSpew from the same indexed frames), the two
+// sides taking turns, with the minimum and the median of each printed. The pictures are generated here with
+// giflib (nothing is downloaded).
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -264,14 +266,40 @@ std::vector<Picture> Icons() {
 }
 
 // ---- timing -------------------------------------------------------------------------------------------------
-double MedianOf(int runs, const std::function<void()>& work) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    Stopwatch watch;
-    work();
-    samples.push_back(watch.Seconds());
+constexpr int kPairs = 7;
+
+struct Pairs {
+  std::vector<double> ours, theirs;
+};
+
+// The two sides take turns, so that both see the same state of the machine; one turn of each is not counted.
+Pairs Interleaved(const std::function<double()>& ours, const std::function<double()>& theirs) {
+  Pairs pairs;
+  for (int run = 0; run <= kPairs; ++run) {
+    const double a = ours();
+    const double b = theirs();
+    if (run == 0) continue;
+    pairs.ours.push_back(a);
+    pairs.theirs.push_back(b);
   }
-  return Median(samples);
+  return pairs;
+}
+
+double Timed(const std::function<void()>& work) {
+  Stopwatch watch;
+  work();
+  return watch.Seconds();
+}
+
+double Least(const std::vector<double>& samples) { return *std::min_element(samples.begin(), samples.end()); }
+
+// The row of both times (min and median) and the two ratios.
+void Report(ReportTable& table, const std::string& name, const Pairs& pairs, const std::string& extra = "") {
+  table.Row(name, "min " + FormatSeconds(Least(pairs.ours)) + " vs " + FormatSeconds(Least(pairs.theirs)) +
+                      ", median " + FormatSeconds(Median(pairs.ours)) + " vs " + FormatSeconds(Median(pairs.theirs)) +
+                      extra);
+  table.Ratio(name + " time, min (ours / giflib)", Least(pairs.ours), Least(pairs.theirs));
+  table.Ratio(name + " time, median (ours / giflib)", Median(pairs.ours), Median(pairs.theirs));
 }
 
 void DecodeOurs(const Bytes& file) {
@@ -302,43 +330,42 @@ int main() {
   sets.push_back({Animation()});
   sets.push_back(Icons());
 
-  ReportTable decode("GIF decoding: TGIFImage::LoadFromStream (no rendering) against DGifSlurp, median of 7 runs");
-  ReportTable encode("GIF encoding: TGIFImage::SaveToStream (LZW) against EGifSpew, median of 5 runs");
+  ReportTable decode("GIF decoding: TGIFImage::LoadFromStream (no rendering) against DGifSlurp, " +
+                     std::to_string(kPairs) + " alternating runs");
+  ReportTable encode("GIF encoding: TGIFImage::SaveToStream (LZW) against EGifSpew, " + std::to_string(kPairs) +
+                     " alternating runs");
   for (const auto& set : sets) {
     const std::string name = set.size() > 1 ? "200 icons 32x32" : set[0].name;
     std::vector<Bytes> files;
     for (const Picture& p : set) files.push_back(EncodeReference(p));
-    const double ours = MedianOf(7, [&] { for (const Bytes& f : files) DecodeOurs(f); });
-    const double theirs = MedianOf(7, [&] { for (const Bytes& f : files) DecodeTheirs(f); });
-    decode.Row(name, FormatSeconds(ours) + " vs " + FormatSeconds(theirs));
-    decode.Ratio(name + " (ours / giflib)", ours, theirs);
+    Report(decode, name, Interleaved([&] { return Timed([&] { for (const Bytes& f : files) DecodeOurs(f); }); },
+                                     [&] { return Timed([&] { for (const Bytes& f : files) DecodeTheirs(f); }); }));
 
     std::vector<std::unique_ptr<TGIFImage>> images;
     for (const Picture& p : set) images.push_back(OurImage(p));
     std::size_t ourSize = 0, theirSize = 0;
-    const double ourTime = MedianOf(5, [&] {
-      ourSize = 0;
-      for (auto& image : images) {
-        TMemoryStream out;
-        image->SaveToStream(&out);
-        ourSize += static_cast<std::size_t>(out.Size());
-      }
-    });
-    std::vector<double> samples;
-    for (int run = 0; run < 5; ++run) {
+    const auto ours = [&] {
+      return Timed([&] {
+        ourSize = 0;
+        for (auto& image : images) {
+          TMemoryStream out;
+          image->SaveToStream(&out);
+          ourSize += static_cast<std::size_t>(out.Size());
+        }
+      });
+    };
+    const auto theirs = [&] {
+      // The file objects are prepared outside the time: only the writing is measured.
       std::vector<Bytes> outs(set.size());
       std::vector<GifFileType*> prepared;
       for (std::size_t i = 0; i < set.size(); ++i) prepared.push_back(PrepareReference(set[i], outs[i]));
-      Stopwatch watch;
-      for (GifFileType* gif : prepared) EGifSpew(gif);
-      samples.push_back(watch.Seconds());
+      const double t = Timed([&] { for (GifFileType* gif : prepared) EGifSpew(gif); });
       theirSize = 0;
       for (const Bytes& o : outs) theirSize += o.size();
-    }
-    const double theirTime = Median(samples);
-    encode.Row(name, FormatSeconds(ourTime) + " vs " + FormatSeconds(theirTime) + ", " +
-                         std::to_string(ourSize) + " vs " + std::to_string(theirSize) + " bytes");
-    encode.Ratio(name + " time (ours / giflib)", ourTime, theirTime);
+      return t;
+    };
+    const Pairs pairs = Interleaved(ours, theirs);
+    Report(encode, name, pairs, ", " + std::to_string(ourSize) + " vs " + std::to_string(theirSize) + " bytes");
     encode.Ratio(name + " size (ours / giflib)", static_cast<double>(ourSize), static_cast<double>(theirSize));
   }
   decode.Print();
