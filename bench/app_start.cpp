@@ -1,17 +1,20 @@
 // Start-up: how long the updater takes from its start to the first painted main window with 1,000 packages
-// and no check, next to a bare Qt program that shows one empty window. Both run as child processes on the
+// and no check, next to a bare Qt program that shows one window with a label (so that it loads fonts too, as
+// any window with text must). Both run as child processes on the
 // offscreen display and print one line when the painting round that drew their window has ended, then quit;
 // the updater does so because the benchmark sets TROVIX_BENCH_FIRST_PAINT=1 (read only for this).
 //
-// With --bare-window this program is the bare Qt program. Each figure is the median of several starts,
-// alternating, after one start of each that is not counted (it fills the file caches).
+// With --bare-window this program is the bare Qt program. The two starts alternate, after one start of each
+// that is not counted (it fills the file caches); the minimum and the median of each are printed.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,7 +33,7 @@ constexpr int kRuns = 7;
 constexpr auto kChildBound = std::chrono::seconds(60);
 constexpr const char* kPainted = "first paint";
 
-// The bare program: one empty window of the updater's default size, answering after its first paint.
+// The bare program: one window of the updater's default size showing a label, answering after its first paint.
 class BareWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -51,6 +54,8 @@ private:
 int RunBareWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     BareWindow window;
+    QLabel label("Trovix", &window);
+    label.move(20, 20);
     window.resize(800, 600);
     window.show();
     return app.exec();
@@ -100,11 +105,16 @@ bool Run(const char* self) {
     }
 
     const double trovixTime = Median(trovixTimes), bareTime = Median(bareTimes);
+    const double trovixMin = *std::min_element(trovixTimes.begin(), trovixTimes.end());
+    const double bareMin = *std::min_element(bareTimes.begin(), bareTimes.end());
     ReportTable table("Start to the first painted main window: " + std::to_string(kPackages) +
-                      " packages, no check, offscreen (median of " + std::to_string(kRuns) + " starts)");
-    table.Row("bare Qt program, one empty window", FormatSeconds(bareTime));
-    table.Row("trovix -nocheck", FormatSeconds(trovixTime));
-    table.Ratio("trovix / bare window (goal <= 3)", trovixTime, bareTime);
+                      " packages, no check, offscreen (" + std::to_string(kRuns) + " alternating starts)");
+    table.Row("bare Qt program, a window with a label: min", FormatSeconds(bareMin));
+    table.Row("bare Qt program, a window with a label: median", FormatSeconds(bareTime));
+    table.Row("trovix -nocheck: min", FormatSeconds(trovixMin));
+    table.Row("trovix -nocheck: median", FormatSeconds(trovixTime));
+    table.Ratio("trovix / bare window, min", trovixMin, bareMin);
+    table.Ratio("trovix / bare window, median (goal <= 3)", trovixTime, bareTime);
     table.Print();
     return true;
 }

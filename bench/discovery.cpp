@@ -2,7 +2,9 @@
 // on the same tree, and how fast the found entries are loaded.
 //
 // The tree (about 20,000 folders, 2,000 description files) is generated in a scratch folder and removed
-// afterwards. Each figure is the median of a few runs, alternating so that both tools see the same caches.
+// afterwards. The rescan is the window's whole one: the walk for redirect files, the scan, the loading of every
+// description file and the removal of duplicates.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -21,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 // Folders per level: 20 + 200 + 2,000 + 18,000 = 20,220 folders. Every third-level folder holds one
 // description file and one unrelated file; the fourth level is leaf folders, as a program's data folders are.
 constexpr int kFanOut[] = {20, 10, 10, 9};
@@ -71,55 +73,68 @@ bool Run() {
 
     CountingBridge bridge;
     KxUpdateManager manager;
-    manager.ResetSearchFolders();
-    manager.AddSearchFolders(root);
 
-    std::vector<double> findTimes, scanTimes, redirectTimes, loadTimes, duplicateTimes;
-    for (int run = 0; run < kRuns; ++run) {
+    // The window's whole rescan, step by step as it runs them, against find on the same tree; one pass of
+    // each that is not counted fills the caches, then the two alternate.
+    std::vector<double> findTimes, fullTimes, redirectTimes, scanTimes, loadTimes, duplicateTimes;
+    for (int run = 0; run <= kRuns; ++run) {
         const ChildResult find = RunChild({"find", root, "-iname", "*.trovu"}, kChildBound);
         if (DescribeFailure(find) != "ok") return Fail("find " + DescribeFailure(find));
         if (find.stdoutLines != tree.descriptions)
             return Fail("find listed " + std::to_string(find.stdoutLines) + " files");
-        findTimes.push_back(find.seconds);
+
+        Stopwatch full;
+        Stopwatch redirects;
+        manager.ResetSearchFolders();
+        manager.AddSearchFolders(root);
+        manager.FindAndAddRedirectFileConents();
+        const double redirectTime = redirects.Seconds();
 
         Stopwatch scan;
         manager.Rescan();
-        scanTimes.push_back(scan.Seconds());
+        const double scanTime = scan.Seconds();
         if (manager.GetEntryCount() != tree.descriptions)
             return Fail("Rescan found " + std::to_string(manager.GetEntryCount()) + " files");
 
-        // The window looks for redirect files before every rescan: one more walk of the same tree.
-        Stopwatch redirects;
-        manager.FindAndAddRedirectFileConents();
-        redirectTimes.push_back(redirects.Seconds());
-
         Stopwatch load;
         manager.CheckAll(true);
-        loadTimes.push_back(load.Seconds());
+        const double loadTime = load.Seconds();
         if (manager.GetEntryCount() != tree.descriptions)
             return Fail("only " + std::to_string(manager.GetEntryCount()) + " entries loaded");
 
-        // The window's duplicate removal after every rescan (nothing is a duplicate here: all pairs looked at).
+        // Nothing is a duplicate here: all pairs are looked at.
         Stopwatch duplicates;
         manager.MarkDuplicatesForDeletion();
-        duplicateTimes.push_back(duplicates.Seconds());
+        manager.DeleteMarkedEntries();
+        const double duplicateTime = duplicates.Seconds();
+        const double fullTime = full.Seconds();
+        if (manager.GetEntryCount() != tree.descriptions) return Fail("entries were taken for duplicates");
+        if (run == 0) continue;
+
+        findTimes.push_back(find.seconds);
+        fullTimes.push_back(fullTime);
+        redirectTimes.push_back(redirectTime);
+        scanTimes.push_back(scanTime);
+        loadTimes.push_back(loadTime);
+        duplicateTimes.push_back(duplicateTime);
     }
     if (bridge.errorCount() > 0) return Fail("the engine logged errors, first: " + bridge.firstErrors().front());
 
-    const double findTime = Median(findTimes), scanTime = Median(scanTimes), loadTime = Median(loadTimes);
+    const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    const double findTime = Median(findTimes), fullTime = Median(fullTimes);
     ReportTable table("Discovery: " + std::to_string(tree.folders) + " folders, " +
-                      std::to_string(tree.descriptions) + " description files (median of " +
-                      std::to_string(kRuns) + " runs)");
+                      std::to_string(tree.descriptions) + " description files (" + std::to_string(kRuns) +
+                      " alternating runs; medians unless marked)");
+    table.Row("find DIR -iname '*.trovu' (child process): min", FormatSeconds(least(findTimes)));
     table.Row("find DIR -iname '*.trovu' (child process)", FormatSeconds(findTime));
-    table.Row("Rescan: scan and create entries", FormatSeconds(scanTime));
-    table.Row("FindAndAddRedirectFileConents (same tree)", FormatSeconds(Median(redirectTimes)));
-    table.Row("CheckAll: load every entry", FormatSeconds(loadTime));
-    table.Row("MarkDuplicatesForDeletion", FormatSeconds(Median(duplicateTimes)));
-    table.Row("entries loaded per second", loadTime > 0 ? FormatNumber(tree.descriptions / loadTime, 0) : "n/a");
-    table.Row("entries found and loaded per second",
-              FormatNumber(tree.descriptions / (scanTime + loadTime), 0));
-    table.Ratio("Rescan / find", scanTime, findTime);
-    table.Ratio("(Rescan + CheckAll) / find", scanTime + loadTime, findTime);
+    table.Row("full rescan: min", FormatSeconds(least(fullTimes)));
+    table.Row("full rescan", FormatSeconds(fullTime));
+    table.Row("  FindAndAddRedirectFileConents (the walk)", FormatSeconds(Median(redirectTimes)));
+    table.Row("  Rescan: folders added by redirect files, entries", FormatSeconds(Median(scanTimes)));
+    table.Row("  CheckAll: load every entry", FormatSeconds(Median(loadTimes)));
+    table.Row("  MarkDuplicatesForDeletion, DeleteMarkedEntries", FormatSeconds(Median(duplicateTimes)));
+    table.Ratio("full rescan / find, min", least(fullTimes), least(findTimes));
+    table.Ratio("full rescan / find, median (goal <= 1.25)", fullTime, findTime);
     table.Print();
     return true;
 }
