@@ -150,7 +150,7 @@ protected:
     // Hands the entry a downloaded version file as the queue would.
     bool FeedVersionFile(KxUpdateEntry* entry, const std::string& xml, bool ok = true) {
         const std::string file = Write("download-" + std::to_string(++downloads) + ".xml", xml);
-        entry->SetTransferAuthenticated(ok);  // from a loopback address, as the queue would say
+        entry->SetTransferTrust(false, ok);  // straight from this machine, as the queue would say
         return entry->DownloadFinished(0, kDownloadVersionFile, ok, "http://127.0.0.1:1/v.xml", file, "");
     }
 
