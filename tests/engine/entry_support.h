@@ -69,8 +69,7 @@ protected:
     void SetUp() override {
         // The engine's temporary files and unpack folders land inside the test folder.
         KX_SetEnvHook([tmp = root.string()](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_RUNTIME_DIR") return std::nullopt;
-            if (name == "TMPDIR") return tmp;
+            if (name == "XDG_CACHE_HOME" || name == "TMPDIR") return tmp;
             const char* value = std::getenv(name.c_str());
             return value ? std::optional<std::string>(value) : std::nullopt;
         });
