@@ -11,6 +11,7 @@
 #include "components/gif/GIFImage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ShellApi.h"
+#include "util/Kxutils.h"
 #include "util/dpi/Kxutils_dpi.h"
 
 namespace {
@@ -29,6 +30,8 @@ std::string CurrentFolder() {
 }  // namespace
 
 bool TrovixBoot(const std::string& programFolder, const std::vector<std::string>& arguments) {
+  // Partial downloads of a Trovix that was killed would otherwise stay on disk for good.
+  KX_RemoveTempFoldersOfGoneProcesses();
   KX_InitCommonControls();
   Application->Initialize();
   Application->SetTitle("Trovexa");

@@ -40,5 +40,9 @@ function(trovix_test name)
   set(runtime ${CMAKE_BINARY_DIR}/runtime/${name})
   file(MAKE_DIRECTORY ${runtime})
   file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime}")
+  # And a cache folder of its own, where the engine keeps its downloads: never the user's.
+  set(cache ${CMAKE_BINARY_DIR}/cache/${name})
+  file(MAKE_DIRECTORY ${cache})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};XDG_CACHE_HOME=${cache}")
 endfunction()

@@ -10,9 +10,21 @@ std::string KX_UrlForDisplay(const std::string& url);
 // The server an address names, as "scheme://host:port" lower-cased, without any credentials ("" for none).
 std::string KX_UrlServerKey(const std::string& url);
 
-// True when whatever the address names arrives authenticated: an https address, or an http one on a loopback
-// address (127.0.0.0/8 or [::1]), which never leaves this machine.
-bool KX_IsAuthenticatedTransport(const std::string& url);
+// True for an https address.
+bool KX_IsHttpsUrl(const std::string& url);
+
+// True when the address names this machine by itself: a loopback address (127.0.0.0/8, [::1]) in any form the
+// transfer library reads as one ("127.1" too), or "localhost" and names below it. Such addresses are never sent
+// through a proxy (KX_NoProxyList), so a transfer to one reaches this machine's own port.
+bool KX_IsLoopbackUrl(const std::string& url);
+
+// True when a connection's peer address (as the transfer library reports it) is this machine: 127.0.0.0/8,
+// ::1, an IPv4-mapped 127 address, or the unspecified address, which connects to this machine as well.
+bool KX_IsLoopbackIp(const std::string& ip);
+
+// The hosts never sent through a proxy: this machine's loopback names, followed by the environment's own list
+// (no_proxy, else NO_PROXY; "" for none), which setting a list of our own would otherwise replace.
+std::string KX_NoProxyList(const std::string& environmentList);
 
 // A name that can be created as one file in a folder: query and fragment cut off, separators, control and
 // reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.

@@ -2,8 +2,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
 #include "engine/KxDownloaderQueueManager.h"
@@ -52,19 +50,29 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
     return items;
 }
 
-size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item) {
-    const size_t bytes = size * count;
+int StaticCurlPrereqCallback(void* item, char* peerIp, char*, int, int) {
     auto* queued = static_cast<KxDownloaderQueueItem*>(item);
-    if (queued && queued->GetHandle() && bytes >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
-        char* url = nullptr;
-        curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &url);
-        queued->NoteAnswerFrom(url ? url : "");
-    }
-    return bytes;
+    if (!queued || !queued->GetHandle()) return CURL_PREREQFUNC_OK;
+    char* url = nullptr;
+    curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &url);
+    return queued->NoteRequest(url ? url : "", peerIp ? peerIp : "") ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
-void KxDownloaderQueueItem::NoteAnswerFrom(const std::string& url) {
-    m_authenticated = m_authenticated && KX_IsAuthenticatedTransport(url);
+bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
+    // A loopback peer is this machine only when no proxy can be in between: the address names this machine
+    // (never proxied), or no proxy is set at all. Otherwise it may be a proxy that happens to run here.
+    const bool namedHere = KX_IsLoopbackUrl(url);
+    const bool reachesHere = namedHere || (!m_mayUseProxy && KX_IsLoopbackIp(peerIp));
+    if (reachesHere && m_leftThisMachine) {
+        // Another machine must not make us query this one's own services.
+        m_refusedRedirect = url;
+        return false;
+    }
+    ++m_requests;
+    m_leftThisMachine = m_leftThisMachine || !reachesHere;
+    m_secure = m_secure && KX_IsHttpsUrl(url);
+    m_fromThisMachine = m_fromThisMachine && reachesHere && KX_IsLoopbackIp(peerIp);
+    return true;
 }
 
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
@@ -88,8 +96,7 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
       m_entryId(entry ? entry->GetId() : 0),
       m_action(action),
       m_maxSize(maxSize),
-      m_hostKey(KX_UrlServerKey(url)),
-      m_authenticated(KX_IsAuthenticatedTransport(url)) {
+      m_hostKey(KX_UrlServerKey(url)) {
     m_errorBuffer[0] = '\0';
     m_saver.filename = localFile;
     m_saver.limit = maxSize;
@@ -115,7 +122,7 @@ KxUpdateEntry* KxDownloaderQueueItem::FindLiveEntry() const {
 bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     KxUpdateEntry* entry = FindLiveEntry();
     if (!entry) return false;
-    entry->SetTransferAuthenticated(ok && m_authenticated);
+    entry->SetTransferTrust(ok && IsSecure(), ok && IsFromThisMachine());
     return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action);
 }
 
@@ -124,14 +131,26 @@ void KxDownloaderQueueItem::RemoveOutput() {
     if (m_saver.OwnsOutput()) ::unlink(m_localFile.c_str());
 }
 
+std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
+    // Our own stops show up as a write error or an aborted request; name what happened.
+    if (m_saver.limitExceeded) return curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
+    if (!m_refusedRedirect.empty())
+        return "a redirect from another machine to this machine (" + KX_UrlForDisplay(m_refusedRedirect) +
+               ") was refused.";
+    // A transfer that began on https may not be redirected to http; libcurl words that as if we could not
+    // speak http at all.
+    char* effective = nullptr;
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && m_handle && KX_IsHttpsUrl(m_url) &&
+        curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
+        KX_UrlServerKey(effective).rfind("http://", 0) == 0)
+        return "a redirect from https to http (" + KX_UrlForDisplay(effective) + ") was refused.";
+    return HasError() ? GetErrorText() : curl_easy_strerror(result);
+}
+
 bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
     const std::string url = KX_UrlForDisplay(m_url);
     if (m_saver.limitExceeded || HasError() || result != CURLE_OK) {
-        // Our own size stop shows up as a write error; name it as libcurl names the announced-length case.
-        const std::string why = m_saver.limitExceeded ? curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)
-                                : HasError()          ? GetErrorText()
-                                                      : curl_easy_strerror(result);
-        LogErrorMessage("libcurl download error of " + url + ": " + why);
+        LogErrorMessage("libcurl download error of " + url + ": " + FailureReason(result));
         return false;
     }
     long code = 0;

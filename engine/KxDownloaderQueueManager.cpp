@@ -2,6 +2,7 @@
 #include "engine/KxDownloaderQueueManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
@@ -27,6 +28,23 @@ constexpr long kMaxRedirects = 10;
 constexpr const char* kAllowedProtocols = "http,https";
 // What began over https stays there: a redirect to plain http would let anyone on the way choose the file.
 constexpr const char* kSecureProtocols = "https";
+
+// The environment's list of hosts reached without a proxy, as libcurl reads it when it is given none.
+std::string EnvironmentNoProxy() {
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        if (const char* value = std::getenv(name)) return value;
+    return "";
+}
+
+// True when the environment names a proxy for some transfers (every spelling counts: better to doubt a loopback
+// peer once too often).
+bool EnvironmentNamesProxy() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -74,10 +92,14 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     }
     curl_easy_setopt(handle, CURLOPT_URL, item->GetUrl().c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    const bool secure = KX_UrlServerKey(item->GetUrl()).rfind("https://", 0) == 0;
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? kSecureProtocols : kAllowedProtocols);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, StaticCurlHeaderCallback);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, item);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
+                     KX_IsHttpsUrl(item->GetUrl()) ? kSecureProtocols : kAllowedProtocols);
+    // Addresses of this machine are never handed to a proxy: only then does an answer from a loopback peer
+    // come from this machine. The environment's own list of such hosts still holds.
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, KX_NoProxyList(EnvironmentNoProxy()).c_str());
+    item->SetMayUseProxy((m_owner && m_owner->m_useProxy) || EnvironmentNamesProxy());
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, StaticCurlPrereqCallback);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, item);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE, static_cast<long>(item->GetMaxSize()));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, StaticCurlProgressBarCallback);
@@ -97,6 +119,8 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, m_limits.lowSpeedBytesPerSecond);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.lowSpeedSeconds);
+    // A version file is small: a server that feeds it a byte at a time still ends in bounded time.
+    if (item->GetKind() == kDownloadVersionFile) curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.versionFileSeconds);
     // Name lookups without signals: libcurl would otherwise install and restore SIGALRM handlers around every
     // step of every transfer; the GUI thread has no use for them.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);

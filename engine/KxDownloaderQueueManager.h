@@ -37,9 +37,9 @@ struct CurlFileSaver {
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.
 size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver);
-// libcurl's header callback: at the status line of every answer (each redirect's too) notes whether that
-// answer came over an authenticated connection.
-size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item);
+// libcurl's callback before each request is sent (each redirect's too), on the connection it goes over: notes
+// where the request went, and refuses one that another machine redirected to this one.
+int StaticCurlPrereqCallback(void* item, char* peerIp, char* localIp, int peerPort, int localPort);
 // libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); never stops a transfer.
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                   curl_off_t ulnow);
@@ -62,6 +62,8 @@ public:
     bool CheckDownloadedFile(CURLcode result);
     // Removes what this transfer wrote (or reserved); used when it failed or was aborted.
     void RemoveOutput();
+    // Why the transfer failed, for the log line.
+    std::string FailureReason(CURLcode result) const;
 
     bool HasError() const { return m_errorBuffer[0] != '\0'; }
     const std::string& GetUrl() const { return m_url; }
@@ -86,9 +88,18 @@ public:
     // The server this transfer starts at ("scheme://host:port", lower-cased): the queue lets only so many
     // transfers per server into libcurl at once.
     const std::string& GetHostKey() const { return m_hostKey; }
-    // Every answer so far came over https or from a loopback address.
-    bool IsAuthenticated() const { return m_authenticated; }
-    void NoteAnswerFrom(const std::string& url);
+    // Whether a proxy may stand between us and a server that is not named as this machine (the program's own
+    // proxy is on, or the environment names one): then a loopback peer may be that proxy.
+    void SetMayUseProxy(bool mayUseProxy) { m_mayUseProxy = mayUseProxy; }
+    // Notes a request about to go to url over a connection to peerIp; false when it must not be sent: another
+    // machine's answer sent us to this one.
+    bool NoteRequest(const std::string& url, const std::string& peerIp);
+    // Every request went over https.
+    bool IsSecure() const { return m_requests > 0 && m_secure; }
+    // Every request went straight (no proxy) to this machine.
+    bool IsFromThisMachine() const { return m_requests > 0 && m_fromThisMachine; }
+    // The address of this machine that a redirect from another machine named, when that ended the transfer.
+    const std::string& GetRefusedRedirect() const { return m_refusedRedirect; }
 
 private:
     CURL* m_handle = nullptr;
@@ -104,14 +115,20 @@ private:
     int64_t m_maxSize;
     bool m_finishing = false;
     std::string m_hostKey;
-    bool m_authenticated;
+    bool m_mayUseProxy = true;
+    int m_requests = 0;
+    bool m_secure = true;
+    bool m_fromThisMachine = true;
+    bool m_leftThisMachine = false;
+    std::string m_refusedRedirect;
 };
 
 // How long a transfer may take to connect, and how slow it may be before it fails.
 struct KxTransferLimits {
     long connectTimeoutSeconds = 30;
-    long lowSpeedBytesPerSecond = 1;  // fewer bytes a second than this ...
-    long lowSpeedSeconds = 60;        // ... for this long ends the transfer
+    long lowSpeedBytesPerSecond = 100;  // fewer bytes a second than this ...
+    long lowSpeedSeconds = 60;          // ... for this long ends the transfer
+    long versionFileSeconds = 120;      // a version file (at most 1,600 bytes) ends after this long in all
 };
 
 class KxDownloaderQueueManager {

@@ -220,15 +220,19 @@ public:
     std::string MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const;
     std::string GetInstallTargetDirectory();
     bool RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder);
-    // The queue says, before handing a result over, whether that transfer came over authenticated connections
-    // only (https, or loopback), every redirect included.
-    void SetTransferAuthenticated(bool authenticated) { m_transferAuthenticated = authenticated; }
+    // The queue says, before handing a result over, whether every request of that transfer (every redirect
+    // included) went over https, and whether each went straight to this machine, with no proxy in between.
+    void SetTransferTrust(bool secure, bool fromThisMachine) {
+        m_transferSecure = secure;
+        m_transferFromThisMachine = fromThisMachine;
+    }
     // The folder the package lives in: a zipped package's archive folder, not the folder it was unpacked into.
     std::string GetPackageDirectory() const;
 
 private:
     bool HandleVersionFile(bool ok, const std::string& localFile);
     void FollowRedirect(const std::string& next);
+    void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
     bool RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
@@ -261,8 +265,12 @@ private:
     bool m_enabled = true;
     int m_lastDownloadType = 2;
     int m_redirectCount = 0;  // redirects followed since the last Check; never read from a remote file
-    bool m_transferAuthenticated = false;    // of the transfer being handed over
-    bool m_versionFileAuthenticated = false;  // every version file since the first of the chain was
+    bool m_transferSecure = false;           // of the transfer being handed over
+    bool m_transferFromThisMachine = false;  // of the transfer being handed over
+    bool m_versionFileSecure = false;        // every version file since the first of the chain was
+    // Every version file of the chain came straight from this machine; true while none has come at all, as
+    // then only the description file on disk named the update.
+    bool m_versionFileFromThisMachine = true;
     bool m_followingRedirect = false;         // RequestVersion is asked by FollowRedirect
     bool m_redirectedRequest = false;         // the version file on its way continues a chain
 };

@@ -174,7 +174,9 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
         return true;
     }
     // Whoever can change what arrives over plain http chooses what runs: an update runs only when it came over
-    // authenticated connections, or matches a digest that did.
+    // https, or straight from this machine as did every version file that led to it, or matches a digest that
+    // came either way. A remote version file over plain http must not be able to send us to a local port.
+    const bool versionFileTrusted = m_versionFileSecure || m_versionFileFromThisMachine;
     const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
     if (!expected.empty()) {
         const std::string actual = Sha256OfFile(localFile);
@@ -184,17 +186,19 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
                             "; the update is not installed.");
             return false;
         }
-        if (m_versionFileAuthenticated) {
+        if (versionFileTrusted) {
             LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
             return true;
         }
     }
-    if (m_transferAuthenticated) {
-        LogMessage(GetLocalLabel() + ": " + localFile +
-                       (expected.empty() ? " was not verified (the version file names no SHA-256)"
-                                         : " matches a SHA-256 that came over plain http") +
-                       "; it came over an authenticated connection.",
-                   0);
+    const bool local = m_transferFromThisMachine && m_versionFileFromThisMachine;
+    if (m_transferSecure || local) {
+        LogMessage(
+            GetLocalLabel() + ": " + localFile +
+                (expected.empty() ? " was not verified (the version file names no SHA-256)"
+                                  : " matches a SHA-256 that came over plain http") +
+                (m_transferSecure ? "; it came over an authenticated connection." : "; it came from this machine."),
+            0);
         return true;
     }
     LogErrorMessage(GetLocalLabel() + ": " + localFile +

@@ -131,9 +131,13 @@ std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) co
 
 bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const std::string& url,
                                      const std::string& localFile, const std::string& action) {
-    LogMessage(GetLocalLabel() + ": Completed download of " + localFile + " (" +
-                   KX_LongToString(KX_GetFileSize(localFile) / 1000) + "k).",
-               0);
+    // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size.
+    if (ok)
+        LogMessage(GetLocalLabel() + ": Completed download of " + localFile + " (" +
+                       KX_LongToString(KX_GetFileSize(localFile) / 1000) + "k).",
+                   0);
+    else
+        LogMessage(GetLocalLabel() + ": Failed download of " + localFile + ".", 0);
     if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
     if (kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly)
         HandleStoredFile(ok, localFile);
@@ -152,10 +156,16 @@ bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
     // The digest belongs to the file just read; one left from an earlier file would fail a good download.
     SetValue("VersionFile.Program_Sha256", "");
     // A chain of version files is as trustworthy as its weakest link: each may override the update's address.
-    m_versionFileAuthenticated = (!m_redirectedRequest || m_versionFileAuthenticated) && m_transferAuthenticated;
+    m_versionFileSecure = (!m_redirectedRequest || m_versionFileSecure) && m_transferSecure;
+    m_versionFileFromThisMachine = (!m_redirectedRequest || m_versionFileFromThisMachine) && m_transferFromThisMachine;
     m_redirectedRequest = false;
     const bool parsed = ParseVersionFile(localFile);
     KX_RemoveFile(localFile);
+    const std::string next = GetOverrideVersionFileRemote();
+    if (!next.empty() && next != GetLocalVersionFileRemote() && m_redirectCount >= kMaxVersionFileRedirects) {
+        FailRedirectLoop(next);
+        return false;
+    }
     m_remoteVersionKnown = parsed;
     SetVersionState(false, parsed);
     CompareVersions();
@@ -163,18 +173,23 @@ bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
     if (!GetOverrideUpdateFile().empty()) SetLocalUpdateFile(GetOverrideUpdateFile());
     if (!GetOverrideWebPage().empty()) SetLocalWebPage(GetOverrideWebPage());
 
-    const std::string next = GetOverrideVersionFileRemote();
     if (!next.empty() && next != GetLocalVersionFileRemote()) FollowRedirect(next);
     return parsed;
 }
 
+void KxUpdateEntry::FailRedirectLoop(const std::string& next) {
+    // The chain never ended: no file of it is the version file, so none of it is taken (its version would
+    // count as an update found, its overrides would choose the update).
+    LogMessage(GetLocalLabel() + ": Too many redirects for versioninfofile '" + KX_UrlForDisplay(next) + "'.", 1);
+    ClearRemoteVersion();
+    ClearOverrides();
+    SetValue("VersionFile.Program_Sha256", "");
+    m_remoteVersionKnown = false;
+    SetVersionState(false, false);
+}
+
 void KxUpdateEntry::FollowRedirect(const std::string& next) {
     const std::string shown = KX_UrlForDisplay(next);
-    if (m_redirectCount >= kMaxVersionFileRedirects) {
-        LogMessage(GetLocalLabel() + ": Too many redirects for versioninfofile '" + shown + "'.", 1);
-        SetVersionState(false, true);
-        return;
-    }
     ++m_redirectCount;
     LogMessage(GetLocalLabel() + ": Download versioninfo redirects versioninfo file to '" + shown + "'.", 0);
     m_remoteVersionKnown = false;

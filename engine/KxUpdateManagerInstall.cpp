@@ -29,12 +29,16 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
     }
     // Description files written on Windows say "..\Tools".
     KX_ForwardToBackslashes(install);
-    // Never above the folder it resolves against: a description file does not choose where else to write.
-    if (install.find("..") != std::string::npos && KX_ResolveRelativePath(base, install, false).empty()) {
+    // A description file on disk was put there by whoever installed the package, and may name a folder beside
+    // it ("../tools"). One from inside a zipped package came with the archive: it does not choose where else
+    // to write, so its install folder stays below the archive's folder.
+    const bool fromArchive = entry->IsUnpackedPackage();
+    if (fromArchive && install.find("..") != std::string::npos &&
+        KX_ResolveRelativePath(base, install, false).empty()) {
         LogErrorMessage(prefix + " was not allowed: \"" + install + "\" climbs above the package's folder.");
         return "";
     }
-    std::string folder = KX_ResolveRelativeFolder(base, install, false, create);
+    std::string folder = KX_ResolveRelativeFolder(base, install, !fromArchive, create);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) {
         LogErrorMessage(prefix + " was not allowed.");

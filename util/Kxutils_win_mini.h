@@ -49,8 +49,13 @@ bool KX_CreateFolderTree(const std::string& path);
 std::string KX_ResolveRelativeFolder(const std::string& base, const std::string& relative, bool allowParent,
                                      bool create);
 
-// This user's private temporary folder (mode 0700, created on first use), ending with '/'; empty on failure.
+// This process's private temporary folder, ending with '/'; empty on failure. It is a subfolder named by the
+// process id in the user's folder ${XDG_CACHE_HOME:-~/.cache}/trovix-tvx (else $TMPDIR/trovix-tvx-<uid>); both
+// are created on first use with mode 0700 and must be real folders of ours. What a dead process of the same id
+// left there is removed before the first use.
 std::string KX_GetTempFolderPath();
+// Removes the temporary folders of processes that are gone (killed during a download, say); the number removed.
+int KX_RemoveTempFoldersOfGoneProcesses();
 // A new, empty file with a unique name in the temporary folder; empty text on failure.
 std::string KX_CreateSystemTempFile();
 // The same as KX_CreateSystemTempFile.

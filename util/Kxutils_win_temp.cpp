@@ -1,11 +1,15 @@
 // This user's private temporary folder and the names reserved in it. Every name is created exclusively at the
 // moment it is chosen, so two callers never share one and nothing someone else made is ever reused.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "util/Kxutils.h"
@@ -48,16 +52,81 @@ int ReserveFile(const std::string& path) {
 
 }  // namespace
 
-std::string KX_GetTempFolderPath() {
-    const std::string runtime = UsableBase("XDG_RUNTIME_DIR");
-    if (!runtime.empty()) {
-        const std::string folder = runtime + "/trovix-" + kTag;
-        if (EnsurePrivateFolder(folder)) return folder + "/";
+namespace {
+
+// ${XDG_CACHE_HOME:-~/.cache}/trovix-tvx: on disk, where a large update fits, unlike the runtime folder, which is
+// usually a small tmpfs in memory. Below TMPDIR (or /tmp) with the user's id when there is no cache folder.
+std::string SharedTempFolder() {
+    std::string cache = UsableBase("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        const std::string home = UsableBase("HOME");
+        if (!home.empty() && (KX_FolderExists(home + "/.cache") || ::mkdir((home + "/.cache").c_str(), 0700) == 0))
+            cache = home + "/.cache";
+    }
+    if (!cache.empty()) {
+        const std::string folder = cache + "/trovix-" + kTag;
+        if (EnsurePrivateFolder(folder)) return folder;
     }
     std::string base = UsableBase("TMPDIR");
     if (base.empty()) base = "/tmp";
     const std::string folder = base + "/trovix-" + kTag + "-" + KX_IntToString(static_cast<int>(::geteuid()));
-    return EnsurePrivateFolder(folder) ? folder + "/" : std::string();
+    return EnsurePrivateFolder(folder) ? folder : std::string();
+}
+
+bool IsProcessFolderName(const std::string& name) {
+    return !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos &&
+           name[0] != '0';
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+std::mutex& PreparedLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// The process folder last prepared, so that a folder of ours is emptied only once, before its first use.
+std::string& PreparedFolder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+std::string KX_GetTempFolderPath() {
+    const std::string shared = SharedTempFolder();
+    if (shared.empty()) return std::string();
+    // One folder per process, so that what a process leaves behind (killed during a download) can be told
+    // apart from what a running one still uses, and removed by the next start.
+    const std::string folder = shared + "/" + KX_IntToString(static_cast<int>(::getpid()));
+    std::lock_guard<std::mutex> hold(PreparedLock());
+    if (PreparedFolder() != folder) {
+        // Not yet used by this process: anything there is a dead namesake's (a link goes, never followed).
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        if (!EnsurePrivateFolder(folder)) return std::string();
+        PreparedFolder() = folder;
+    } else if (!EnsurePrivateFolder(folder)) {
+        return std::string();
+    }
+    return folder + "/";
+}
+
+int KX_RemoveTempFoldersOfGoneProcesses() {
+    const std::string shared = SharedTempFolder();
+    if (shared.empty()) return 0;
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(shared, ec)) {
+        const std::string name = e.path().filename().string();
+        if (!IsProcessFolderName(name) || !e.is_directory(ec) || e.is_symlink(ec)) continue;
+        if (!ProcessIsGone(static_cast<pid_t>(std::stol(name)))) continue;
+        // Links inside are removed, never followed.
+        std::error_code removeError;
+        if (std::filesystem::remove_all(e.path(), removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+            ++removed;
+    }
+    return removed;
 }
 
 std::string KX_CreateSystemTempFile() {

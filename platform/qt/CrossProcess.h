@@ -77,5 +77,7 @@ void EnsureWindowServer();
 // processes that are gone are removed on the way.
 std::string SocketPath(DWORD processId);
 std::vector<DWORD> PeerProcesses();
+// Removes the socket files of processes that are gone (a crash or a kill leaves them behind); the number removed.
+int RemoveSocketsOfGoneProcesses();
 
 }  // namespace platform_detail::ipc

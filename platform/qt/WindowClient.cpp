@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -193,6 +194,18 @@ std::vector<DWORD> PeerProcesses() {
   ::closedir(d);
   std::sort(pids.begin(), pids.end());
   return pids;
+}
+
+int RemoveSocketsOfGoneProcesses() {
+  int removed = 0;
+  const std::string dir = RuntimeDir();
+  for (DWORD pid : PeerProcesses()) {
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = dir + "/" + std::to_string(pid) + ".sock";
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs) {

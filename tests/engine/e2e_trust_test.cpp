@@ -1,11 +1,14 @@
-// What may run: an update runs or is unpacked only when it came over authenticated connections (https, or a
-// loopback address), or matches a SHA-256 from a version file that did. The loopback server also plays a proxy,
-// so that "http://updates.example.invalid/..." is plain http from somewhere else, as far as the engine can tell.
+// What may run: an update runs or is unpacked only when it came over https, or it and every version file that
+// led to it came straight from this machine, or it matches a SHA-256 from a version file that came either way.
+// The loopback server also plays a proxy, so that "http://updates.example.invalid/..." is plain http from
+// somewhere else, as far as the engine can tell; addresses of this machine never go through it.
 // And re-installs: an update file of a name already taken still runs, and goes once it has run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -48,6 +51,17 @@ protected:
                         VersionXml("2.0", "<Program_Sha256>" + Sha256OfText(script) + "</Program_Sha256>\n"), "text/xml");
                 if (name == "plain.xml") return res.set_content(VersionXml("2.0"), "text/xml");
                 if (name == "away.sh") return res.set_redirect(kRemote + "/update.sh");
+                // A remote version file that points the update at this machine (a port given in the query).
+                if (name.rfind("tolocal.xml", 0) == 0)
+                    return res.set_content(VersionXml("2.0", "<Overide_UpdateFile>" + req.get_param_value("to") +
+                                                                 "</Overide_UpdateFile>\n"),
+                                           "text/xml");
+                // Another machine that sends us to this one's own services.
+                if (name.rfind("inside.xml", 0) == 0) return res.set_redirect(server->Url("/internal-admin?secret=1"));
+                if (name.rfind("internal-admin", 0) == 0) {
+                    ++adminRequests;
+                    return res.set_content(VersionXml("9.0"), "text/xml");
+                }
                 res.status = 404;
             });
         });
@@ -85,6 +99,21 @@ protected:
     std::unique_ptr<LoopbackServer> server;
     std::string marker;
     std::string script;
+    std::atomic<int> adminRequests{0};
+};
+
+// The environment's proxy while the object lives.
+class ProxyEnvironment {
+public:
+    ProxyEnvironment(const std::string& name, const std::string& value) : m_name(name) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ProxyEnvironment() { ::unsetenv(m_name.c_str()); }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    std::string m_name;
 };
 
 struct TrustCase {
@@ -130,23 +159,118 @@ INSTANTIATE_TEST_SUITE_P(
         TrustCase{"PlainHttpUpdateNoDigest", "@LOCAL@/plain.xml", "/update.sh", false},
         TrustCase{"PlainHttpUpdateDigestFromLoopback", "@LOCAL@/signed.xml", "/update.sh", true},
         TrustCase{"PlainHttpUpdateDigestOverPlainHttp", "/signed.xml", "/update.sh", false},
-        TrustCase{"LoopbackUpdateVersionFileOverPlainHttp", "/plain.xml", "@LOCAL@/update.sh", true},
+        // A version file from elsewhere over plain http decides nothing about what runs from this machine.
+        TrustCase{"LoopbackUpdateVersionFileOverPlainHttp", "/plain.xml", "@LOCAL@/update.sh", false},
         // Every hop counts: a loopback address that sends the request on to plain http is plain http.
         TrustCase{"LoopbackRedirectToPlainHttp", "@LOCAL@/plain.xml", "@LOCAL@/away.sh", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TransportAuthentication, HttpsAndLoopbackOnly) {
-    const std::pair<const char*, bool> cases[] = {
-        {"https://example.com/a", true},          {"HTTPS://Example.com:8443/a", true},
-        {"http://127.0.0.1/a", true},             {"http://127.1.2.3:8080/a", true},
-        {"http://[::1]:99/a", true},              {"http://u:p@127.0.0.1/a", true},
-        {"http://example.com/a", false},          {"http://localhost/a", false},
-        {"http://127.0.0.1.evil.example/a", false}, {"http://128.0.0.1/a", false},
-        {"http://127.0.0.256/a", false},          {"http://[::2]/a", false},
-        {"ftp://127.0.0.1/a", false},             {"http://example.com/127.0.0.1", false},
-        {"https://", false},
+// A proxy in the way (the program's own, or the environment's) cannot answer for this machine: an address of
+// this machine is fetched directly, so a remote version file's update "at 127.0.0.1:<a port where nothing
+// listens>" fails instead of running whatever the proxy sends; and one at a port where something does listen
+// is fetched, but not run, as a remote version file chose it.
+struct LocalPortCase {
+    const char* name;
+    const char* proxyVariable;  // "" for the program's own proxy
+    const char* host;           // "[::1]" or "127.0.0.1"
+    bool listening;             // the update's port is the loopback server's own
+};
+
+class LocalPortCases : public Trust, public ::testing::WithParamInterface<LocalPortCase> {
+protected:
+    static std::string Hex(char ch) {
+        static const char digits[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(ch);
+        return {digits[byte >> 4], digits[byte & 15]};
+    }
+};
+
+TEST_P(LocalPortCases, ARemoteVersionFileCannotRunAnythingFromThisMachine) {
+    const LocalPortCase& c = GetParam();
+    const std::string proxy = "127.0.0.1:" + std::to_string(server->port());
+    std::unique_ptr<ProxyEnvironment> environment;
+    if (*c.proxyVariable)
+        environment = std::make_unique<ProxyEnvironment>(c.proxyVariable, "http://" + proxy);
+    else
+        UseProxy();
+    const int port = c.listening ? server->port() : UnusedLoopbackPort();
+    const std::string update = "http://" + std::string(c.host) + ":" + std::to_string(port) + "/update.sh";
+    std::string query;
+    for (const char ch : update)
+        query += std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' ? std::string(1, ch) : "%" + Hex(ch);
+    KxUpdateEntry* entry = Checked("Editor", kRemote + "/tolocal.xml?to=" + query, kRemote + "/none.sh");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->GetLocalUpdateFile(), update);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_FALSE(PathExists(marker));
+    if (c.listening) {
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("is not installed: it came over plain http")));
+    } else {
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("libcurl download error of " + update + ": ")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Proxies, LocalPortCases,
+                         ::testing::Values(LocalPortCase{"OwnProxyV4", "", "127.0.0.1", false},
+                                           LocalPortCase{"OwnProxyV6", "", "[::1]", false},
+                                           LocalPortCase{"EnvironmentProxyV4", "http_proxy", "127.0.0.1", false},
+                                           LocalPortCase{"EnvironmentProxyV6", "http_proxy", "[::1]", false},
+                                           LocalPortCase{"OwnProxyListening", "", "127.0.0.1", true},
+                                           LocalPortCase{"EnvironmentProxyListening", "http_proxy", "127.0.0.1", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another machine's redirect to this one is refused before anything is asked there.
+TEST_F(Trust, ARedirectFromAnotherMachineToThisOneIsRefused) {
+    UseProxy();
+    Write("Editor", kRemote + "/inside.xml", kRemote + "/none.sh");
+    Rescan();
+    manager->RequestAllVersions(false);
+    ASSERT_TRUE(PumpUntilIdle());
+    KxUpdateEntry* entry = EntryByLabel("Editor");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
+    EXPECT_EQ(adminRequests.load(), 0) << "nothing was asked of this machine's service, directly or by proxy";
+    EXPECT_THAT(ErrorLines(), ::testing::Contains("ERROR: libcurl download error of " + kRemote +
+                                                  "/inside.xml: a redirect from another machine to this machine (" +
+                                                  server->Url("/internal-admin?secret=1") + ") was refused."));
+}
+
+// Which addresses name this machine (and so never go through a proxy), and which connection peers are it.
+TEST(ThisMachine, AddressesAndPeers) {
+    const std::pair<const char*, bool> urls[] = {
+        {"http://127.0.0.1/a", true},
+        {"http://127.1.2.3:8080/a", true},
+        {"http://127.1/a", true},
+        {"http://2130706433/a", true},
+        {"http://[::1]:99/a", true},
+        {"http://u:p@127.0.0.1/a", true},
+        {"http://LocalHost/a", true},
+        {"http://app.localhost:8/a", true},
+        {"https://127.0.0.1/a", true},
+        {"http://example.com/a", false},
+        {"http://127.0.0.1.evil.example/a", false},
+        {"http://128.0.0.1/a", false},
+        {"http://[::2]/a", false},
+        {"http://example.com/127.0.0.1", false},
+        {"http://notlocalhost/a", false},
+        {"http://0.0.0.0:9/a", false},
+        {"not an address", false},
     };
-    for (const auto& [url, ok] : cases) EXPECT_EQ(KX_IsAuthenticatedTransport(url), ok) << url;
+    for (const auto& [url, here] : urls) EXPECT_EQ(KX_IsLoopbackUrl(url), here) << url;
+    const std::pair<const char*, bool> peers[] = {
+        {"127.0.0.1", true},  {"127.255.0.9", true}, {"::1", true},        {"::ffff:127.0.0.1", true},
+        {"0.0.0.0", true},    {"::", true},          {"10.0.0.1", false},  {"::ffff:10.0.0.1", false},
+        {"128.0.0.1", false}, {"", false},           {"localhost", false},
+    };
+    for (const auto& [ip, here] : peers) EXPECT_EQ(KX_IsLoopbackIp(ip), here) << ip;
+    EXPECT_TRUE(KX_IsHttpsUrl("HTTPS://Example.com:8443/a"));
+    EXPECT_FALSE(KX_IsHttpsUrl("http://example.com/a"));
+    EXPECT_EQ(KX_NoProxyList(""), "127.0.0.0/8,::1,localhost");
+    EXPECT_EQ(KX_NoProxyList(".corp.example"), "127.0.0.0/8,::1,localhost,.corp.example");
+    EXPECT_EQ(KX_NoProxyList("*"), "*");
 }
 
 // An update file whose name is taken in the private folder (an earlier install, another package's "setup.sh")

@@ -32,7 +32,7 @@ protected:
     void Finish(KxUpdateEntry* entry, const std::string& file, const std::string& action, int method = 0,
                 const std::string& server = "http://127.0.0.1:9/") {
         const std::string url = server + fs::path(file).filename().string();
-        entry->SetTransferAuthenticated(KX_IsAuthenticatedTransport(url));
+        entry->SetTransferTrust(KX_IsHttpsUrl(url), KX_IsLoopbackUrl(url));
         entry->DownloadFinished(method, kDownloadUpdateFile, true, url, file, action);
     }
 
@@ -149,12 +149,20 @@ TEST_F(EntryInstall, InstallTargetFolder) {
         const char* install;
         const char* folder;   // relative to the test folder; "" when refused
         const char* report;   // the last report, "" for none
+        bool zipped = false;  // the description came out of pkg/tool.trovuzip
     };
     const TargetCase cases[] = {
         {"", "bin", "pkg/bin", ""},
         {"", "", "pkg", ""},
-        {"", "..\\Tools", "", " was not allowed: \"../Tools\" climbs above the package's folder."},
-        {"", "bin/../../Tools", "", " was not allowed: \"bin/../../Tools\" climbs above the package's folder."},
+        // Beside the package's own folder, as a description file on disk may say.
+        {"", "..\\Tools", "Tools", ""},
+        {"", "bin/../../Tools", "pkg/bin/../../Tools", ""},
+        {"Base", "../plugins", "apps/plugins", ""},
+        // A zipped package's install folder stays below its archive's folder.
+        {"", "app", "pkg/app", "", true},
+        {"", "..\\Tools", "", " was not allowed: \"../Tools\" climbs above the package's folder.", true},
+        {"", "bin/../../Tools", "", " was not allowed: \"bin/../../Tools\" climbs above the package's folder.", true},
+        {"", "bin/../lib", "", " was not allowed: \"bin/../lib\" climbs above the package's folder.", true},
         {"Base", "plugins", "apps/base/plugins", ""},
         {"", "x", "", " could not be determined."},
         {"", "/abs", "", " was not allowed."},
@@ -162,10 +170,16 @@ TEST_F(EntryInstall, InstallTargetFolder) {
         {"Nobody", "plugins", "", " could not be determined."},
     };
     for (const TargetCase& c : cases) {
-        SCOPED_TRACE(std::string(c.base) + " + " + c.install);
+        SCOPED_TRACE(std::string(c.base) + " + " + c.install + (c.zipped ? " (zipped)" : ""));
         bridge->log.clear();
         KxUpdateEntry entry(manager.get());
-        entry.SetFilePath(Path("pkg/tool.trovu"));
+        if (c.zipped) {
+            entry.SetUnpackedPackage(true);
+            entry.SetLocalInstallFile(Path("pkg/tool.trovuzip"));
+            entry.SetFilePath(Path("unpacked/tool.trovu"));
+        } else {
+            entry.SetFilePath(Path("pkg/tool.trovu"));
+        }
         entry.SetValue("Local.Label", "Tool");
         entry.SetValue("Local.BaseDirectory", c.base);
         entry.SetValue("Local.InstallDirectory", c.install);

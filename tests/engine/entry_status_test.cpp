@@ -105,8 +105,8 @@ TEST_F(EntryStatus, RedirectsAreBoundedPerCheck) {
     KxUpdateEntry* entry =
         LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v0.xml")}});
     ASSERT_NE(entry, nullptr);
-    const auto redirectTo = [&](int n) {
-        return VersionFile({{"Program_Version", "1.0"},
+    const auto redirectTo = [&](int n, const std::string& version = "1.0") {
+        return VersionFile({{"Program_Version", version},
                             {"Overide_VersionFileRemoteCount", "0"},
                             {"Overide_VersionFileRemote", Unanswered("v" + std::to_string(n) + ".xml")}});
     };
@@ -119,10 +119,16 @@ TEST_F(EntryStatus, RedirectsAreBoundedPerCheck) {
     EXPECT_TRUE(bridge->Logged("Tool: Download versioninfo redirects versioninfo file to '" + Unanswered("v11.xml") + "'.", 0));
     const int queued = manager->GetActiveDownloadCount();
 
-    FeedVersionFile(entry, redirectTo(12));
+    // A chain that never ends is a failed check: the last file's version is no update, nor shown as the web's.
+    FeedVersionFile(entry, redirectTo(12, "2.0"));
     EXPECT_TRUE(bridge->Logged("Tool: Too many redirects for versioninfofile '" + Unanswered("v12.xml") + "'.", 1));
-    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
-    EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultUpToDate);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
+    EXPECT_EQ(entry->GetStatusText(), "get version failed");
+    EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultVersionError);
+    EXPECT_EQ(entry->GetVersionFileProgramVersion(), "");
+    EXPECT_FALSE(entry->IsRemoteVersionKnown());
+    EXPECT_FALSE(entry->NeedsUpdate());
+    EXPECT_FALSE(manager->GetUpdateFoundFlag());
     EXPECT_EQ(entry->GetLocalVersionFileRemote(), Unanswered("v11.xml"));
     EXPECT_EQ(manager->GetActiveDownloadCount(), queued);
 
@@ -161,10 +167,12 @@ TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
     EXPECT_TRUE(bridge->Logged("Tool: Completed download of " + stored + " (2k).", 0));
     EXPECT_TRUE(fs::exists(stored));
 
+    // A failed download is logged as failed, not as completed with nothing in it.
     const std::string gone = Path("downloads/missing.deb");
     entry->DownloadFinished(2, kDownloadStoreOnly, false, "http://x/missing.deb", gone, "");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    EXPECT_TRUE(bridge->Logged("Tool: Completed download of " + gone + " (0k).", 0));
+    EXPECT_TRUE(bridge->Logged("Tool: Failed download of " + gone + ".", 0));
+    EXPECT_FALSE(bridge->Logged("Tool: Completed download of " + gone));
     EXPECT_EQ(bridge->status.back(), "Download FAILED: " + gone);
     EXPECT_EQ(bridge->popups.back().first, "Download FAILED:");
 }

@@ -69,8 +69,7 @@ protected:
     void SetUp() override {
         // The engine's temporary files and unpack folders land inside the test folder.
         KX_SetEnvHook([tmp = root.string()](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_RUNTIME_DIR") return std::nullopt;
-            if (name == "TMPDIR") return tmp;
+            if (name == "XDG_CACHE_HOME" || name == "TMPDIR") return tmp;
             const char* value = std::getenv(name.c_str());
             return value ? std::optional<std::string>(value) : std::nullopt;
         });
@@ -150,7 +149,7 @@ protected:
     // Hands the entry a downloaded version file as the queue would.
     bool FeedVersionFile(KxUpdateEntry* entry, const std::string& xml, bool ok = true) {
         const std::string file = Write("download-" + std::to_string(++downloads) + ".xml", xml);
-        entry->SetTransferAuthenticated(ok);  // from a loopback address, as the queue would say
+        entry->SetTransferTrust(false, ok);  // straight from this machine, as the queue would say
         return entry->DownloadFinished(0, kDownloadVersionFile, ok, "http://127.0.0.1:1/v.xml", file, "");
     }
 

@@ -93,7 +93,9 @@ TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
     ASSERT_TRUE(PumpUntilIdle());
     server.Release();
 
-    EXPECT_TRUE(bridge.Logged("Editor: Completed download of ", 0)) << "the entry is told either way";
+    EXPECT_TRUE(bridge.Logged(c.ok ? "Editor: Completed download of " : "Editor: Failed download of ", 0))
+        << "the entry is told either way";
+    EXPECT_FALSE(bridge.Logged(c.ok ? "Editor: Failed download of " : "Editor: Completed download of "));
     if (c.ok) {
         EXPECT_THAT(ErrorLines(), ::testing::IsEmpty());
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);

@@ -35,14 +35,14 @@ constexpr auto kPumpBound = std::chrono::seconds(20);
 
 EngineScratch::EngineScratch() {
     m_hadTmpDir = SaveEnv("TMPDIR", m_oldTmpDir);
-    m_hadRuntimeDir = SaveEnv("XDG_RUNTIME_DIR", m_oldRuntimeDir);
+    m_hadCacheDir = SaveEnv("XDG_CACHE_HOME", m_oldCacheDir);
     ::setenv("TMPDIR", m_dir.path().c_str(), 1);
-    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("XDG_CACHE_HOME", m_dir.path().c_str(), 1);
 }
 
 EngineScratch::~EngineScratch() {
     RestoreEnv("TMPDIR", m_hadTmpDir, m_oldTmpDir);
-    RestoreEnv("XDG_RUNTIME_DIR", m_hadRuntimeDir, m_oldRuntimeDir);
+    RestoreEnv("XDG_CACHE_HOME", m_hadCacheDir, m_oldCacheDir);
 }
 
 bool PathExists(const std::string& path) {

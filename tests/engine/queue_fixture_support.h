@@ -15,7 +15,7 @@
 #include "tests/support/TempDir.h"
 
 // A fresh folder per test, removed with everything in it. The engine's private temporary folder is made
-// inside it (TMPDIR), so no test sees another's files.
+// inside it (XDG_CACHE_HOME, and TMPDIR for anything else), so no test sees another's files.
 class EngineScratch {
 public:
     EngineScratch();
@@ -28,9 +28,9 @@ public:
 private:
     TempDir m_dir;
     std::string m_oldTmpDir;
-    std::string m_oldRuntimeDir;
+    std::string m_oldCacheDir;
     bool m_hadTmpDir = false;
-    bool m_hadRuntimeDir = false;
+    bool m_hadCacheDir = false;
 };
 
 bool PathExists(const std::string& path);

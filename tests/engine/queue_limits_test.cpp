@@ -1,6 +1,7 @@
 // Servers that stall, trickle or answer with a redirect to nowhere: every transfer ends in bounded time with
 // libcurl's message, and a stalled server cannot hold the slots other servers need. The limits are set to a
-// second here; the program's own are 30 s to connect and 1 byte a second over 60 s.
+// second here; the program's own are 30 s to connect, 100 bytes a second over 60 s, and 120 s in all for a
+// version file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,15 +31,55 @@ protected:
 TEST_F(QueueLimits, TheProgramsOwnLimits) {
     const KxTransferLimits& limits = manager->GetDownloadQueue()->GetTransferLimits();
     EXPECT_EQ(limits.connectTimeoutSeconds, 30);
-    EXPECT_EQ(limits.lowSpeedBytesPerSecond, 1);
+    EXPECT_EQ(limits.lowSpeedBytesPerSecond, 100);
     EXPECT_EQ(limits.lowSpeedSeconds, 60);
+    EXPECT_EQ(limits.versionFileSeconds, 120);
+}
+
+// A server that sends exactly one byte a second, for as long as the test lets it.
+void OneBytePerSecond(httplib::Server& s, LoopbackServer& self) {
+    s.Get(".*", [&self](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&self](size_t, httplib::DataSink& sink) {
+            self.WaitForRelease(std::chrono::seconds(1));
+            return sink.write("#", 1);
+        });
+    });
+}
+
+// One byte a second keeps a transfer "moving" by the low-speed rule at 1 byte a second; a version file still
+// ends when its time in all is up, an update when it moves fewer than its 100 bytes a second.
+TEST_F(QueueLimits, ATricklingVersionFileEndsWhenItsTimeIsUp) {
+    LoopbackServer server(OneBytePerSecond);
+    ASSERT_TRUE(server.ok());
+    manager->GetDownloadQueue()->SetTransferLimits({30, 1, 60, 2});
+    KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(PumpUntilIdle());
+    server.Release();
+    ExpectFailedWith(entry, server.Url("/v.xml"), "Operation timed out after ");
+}
+
+TEST_F(QueueLimits, ATricklingUpdateFailsAsTooSlow) {
+    LoopbackServer server(OneBytePerSecond);
+    ASSERT_TRUE(server.ok());
+    manager->GetDownloadQueue()->SetTransferLimits({30, 100, 2, 120});
+    KxUpdateEntry* entry =
+        AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"}, {"UpdateFile", server.Url("/update.sh")}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntilIdle());
+    server.Release();
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    ASSERT_FALSE(ErrorLines().empty());
+    EXPECT_THAT(ErrorLines().front(),
+                StartsWith("ERROR: libcurl download error of " + server.Url("/update.sh") + ": Operation too slow"));
 }
 
 TEST_F(QueueLimits, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
     SilentListener server(0);
     ASSERT_TRUE(server.ok());
     ASSERT_TRUE(server.Fill());
-    manager->GetDownloadQueue()->SetTransferLimits({1, 1, 60});
+    manager->GetDownloadQueue()->SetTransferLimits({1, 1, 60, 120});
     KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
@@ -50,7 +91,7 @@ TEST_F(QueueLimits, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
 TEST_F(QueueLimits, AServerThatAcceptsAndSaysNothingFailsAsTooSlow) {
     SilentListener server;
     ASSERT_TRUE(server.ok());
-    manager->GetDownloadQueue()->SetTransferLimits({30, 1, 1});
+    manager->GetDownloadQueue()->SetTransferLimits({30, 1, 1, 120});
     KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
@@ -68,7 +109,7 @@ TEST_F(QueueLimits, ATricklingServerFailsAsTooSlow) {
         });
     });
     ASSERT_TRUE(server.ok());
-    manager->GetDownloadQueue()->SetTransferLimits({30, 1000, 1});
+    manager->GetDownloadQueue()->SetTransferLimits({30, 1000, 1, 120});
     KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());

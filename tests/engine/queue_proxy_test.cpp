@@ -63,8 +63,9 @@ TEST_F(QueueFixture, ProxySettingsApplyToTransfersSetUpAfterThem) {
         s.Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
     });
     ASSERT_TRUE(proxy.ok());
-    // Nothing listens there: only the proxy can answer.
-    const std::string url = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/v.xml";
+    // Nothing listens there: only the proxy can answer. (Not an address of this machine by name: those never
+    // go through a proxy; 0.0.0.0 does, and without it connects here, where nothing listens.)
+    const std::string url = "http://0.0.0.0:" + std::to_string(UnusedLoopbackPort()) + "/v.xml";
     KxUpdateEntry* entry = AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"}, {"VersionFileRemote", url}});
     ASSERT_NE(entry, nullptr);
 

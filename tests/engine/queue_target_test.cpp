@@ -111,7 +111,7 @@ TEST_P(QueueFailedDownload, LeavesNothingOfItsOwnInTheDownloadFolder) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_THAT(FilesIn(downloads), ElementsAre("keep.txt"));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    EXPECT_TRUE(bridge.Logged("Editor: Completed download of " + downloads + "/editor_", 0));
+    EXPECT_TRUE(bridge.Logged("Editor: Failed download of " + downloads + "/editor_", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QueueFailedDownload,

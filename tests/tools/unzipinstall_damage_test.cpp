@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <cstdint>
 #include <cstring>
@@ -108,6 +109,31 @@ TEST_F(UnzipInstallDamage, AnArchiveDeclaringMoreThanTheCapIsRefusedBeforeWritin
 
     r = Run(archive, {"-maxbytes", "lots"});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+// An archive declaring more than the install folder's free space is refused before writing, and the refusal
+// names that folder.
+TEST_F(UnzipInstallDamage, MoreThanTheFreeSpaceIsRefusedNamingTheFolder) {
+    struct statvfs fs {};
+    ASSERT_EQ(::statvfs(scratch.path().c_str(), &fs), 0);
+    const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    // Each entry declares almost 4 GiB (the most a plain zip record says); enough of them exceed the disk.
+    const uint32_t declared = 0xfffffff0u;
+    const unsigned long long count = free / declared + 2;
+    ASSERT_LT(count, 100000u) << "a disk this large needs another archive";
+    std::vector<ZipItem> items;
+    for (unsigned long long i = 0; i < count; ++i) items.push_back({"part" + std::to_string(i), "x"});
+    const std::string archive = scratch / "huge.zip";
+    ASSERT_TRUE(WriteZip(archive, items, true));
+    std::string zip = ReadAll(archive);
+    DeclareSize(zip, declared);
+    WriteAll(archive, zip);
+
+    const RunResult r = Run(archive, {"-maxbytes", "900000000000000000"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("bytes, more than the "));
+    EXPECT_THAT(r.err, HasSubstr(" free in '" + target + "'"));
+    EXPECT_TRUE(ListTree(target).empty());
 }
 
 // An entry whose data grows beyond what it declares (so the declared total said nothing) is stopped.

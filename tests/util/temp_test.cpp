@@ -1,6 +1,8 @@
 // The private temporary folder and the names reserved in it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -11,34 +13,101 @@ namespace {
 
 class TempTest : public ::testing::Test {
 protected:
-    TempDir runtime;
-    EnvScope env{{{"XDG_RUNTIME_DIR", runtime.path()}, {"HOME", runtime.path()}}};
-    std::string Tmp() const { return runtime / "trovix-tvx/"; }
+    TempDir cache;
+    EnvScope env{{{"XDG_CACHE_HOME", cache.path()}, {"HOME", cache.path()}}};
+    std::string Shared() const { return cache / "trovix-tvx"; }
+    std::string Tmp() const { return Shared() + "/" + std::to_string(::getpid()) + "/"; }
 };
 
-TEST_F(TempTest, PrivateFolderIsCreatedOwnerOnly) {
+TEST_F(TempTest, PrivateFolderIsCreatedOwnerOnlyOnePerProcess) {
     EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
-    EXPECT_EQ(ModeOf(runtime / "trovix-tvx"), 0700u);
-    ::chmod((runtime / "trovix-tvx").c_str(), 0755);  // loosened by someone: tightened again on use
+    EXPECT_EQ(ModeOf(Shared()), 0700u);
+    EXPECT_EQ(ModeOf(Tmp()), 0700u);
+    ::chmod(Shared().c_str(), 0755);  // loosened by someone: tightened again on use
+    ::chmod(Tmp().c_str(), 0755);
     EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
-    EXPECT_EQ(ModeOf(runtime / "trovix-tvx"), 0700u);
+    EXPECT_EQ(ModeOf(Shared()), 0700u);
+    EXPECT_EQ(ModeOf(Tmp()), 0700u);
+}
+
+TEST_F(TempTest, TheCacheFolderComesFromXdgCacheHomeElseHome) {
+    TempDir home;
+    const std::string pid = std::to_string(::getpid());
+    env.Set("HOME", home.path());
+    for (const char* unusable : {"", "relative/cache", "/no/such/folder"}) {
+        env.Set("XDG_CACHE_HOME", unusable);
+        EXPECT_EQ(KX_GetTempFolderPath(), home / (".cache/trovix-tvx/" + pid + "/")) << unusable;
+    }
+    EXPECT_EQ(ModeOf(home / ".cache"), 0700u) << "made when missing, as the user's own";
 }
 
 TEST_F(TempTest, LinkInPlaceOfThePrivateFolderIsRefused) {
     TempDir elsewhere;
-    ASSERT_EQ(::symlink(elsewhere.path().c_str(), (runtime / "trovix-tvx").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.path().c_str(), Shared().c_str()), 0);
     env.Set("TMPDIR", elsewhere.path());
-    // the runtime folder's name is taken by a link, so the per-user folder below TMPDIR is used instead
-    const std::string folder = KX_GetTempFolderPath();
-    EXPECT_EQ(folder, elsewhere / ("trovix-tvx-" + std::to_string(::geteuid()) + "/"));
-    EXPECT_EQ(ModeOf(elsewhere / ("trovix-tvx-" + std::to_string(::geteuid()))), 0700u);
+    // the cache folder's name is taken by a link, so the per-user folder below TMPDIR is used instead
+    const std::string shared = elsewhere / ("trovix-tvx-" + std::to_string(::geteuid()));
+    EXPECT_EQ(KX_GetTempFolderPath(), shared + "/" + std::to_string(::getpid()) + "/");
+    EXPECT_EQ(ModeOf(shared), 0700u);
 }
 
-TEST_F(TempTest, FallsBackToTmpdirWithoutARuntimeFolder) {
+TEST_F(TempTest, FallsBackToTmpdirWithoutACacheFolder) {
     TempDir tmpdir;
-    env.Set("XDG_RUNTIME_DIR", "relative/not/usable");
+    env.Set("XDG_CACHE_HOME", "relative/not/usable");
+    env.Set("HOME", "");
     env.Set("TMPDIR", tmpdir.path() + "/");
-    EXPECT_EQ(KX_GetTempFolderPath(), tmpdir / ("trovix-tvx-" + std::to_string(::geteuid()) + "/"));
+    EXPECT_EQ(KX_GetTempFolderPath(),
+              tmpdir / ("trovix-tvx-" + std::to_string(::geteuid()) + "/" + std::to_string(::getpid()) + "/"));
+}
+
+// What a dead process of our id left in "our" folder is not ours: it goes before the first use.
+TEST_F(TempTest, ADeadNamesakesFilesGoBeforeTheFirstUse) {
+    ASSERT_TRUE(KX_CreateFolderTree(Tmp() + "unpacked"));
+    WriteAll(Tmp() + "update.part", "half of someone's download");
+    ASSERT_EQ(::symlink(cache.path().c_str(), (Tmp() + "link").c_str()), 0);
+    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
+    EXPECT_TRUE(ListFolder(Tmp()).empty());
+    EXPECT_TRUE(KX_FolderExists(cache.path())) << "a link inside is removed, never followed";
+    // Once in use, the folder keeps what this process puts there.
+    const std::string mine = KX_CreateTempFile();
+    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
+    EXPECT_TRUE(KX_FileExists(mine));
+}
+
+// A process killed during a download leaves its folder; the next start removes it, and only what belongs to
+// processes that are gone.
+TEST_F(TempTest, AKilledProcessesLeftoversAreRemovedAtTheNextStart) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string partial = KX_CreateTempFile();
+        WriteAll(partial, "the first half of an update");
+        const char done = partial.empty() ? '0' : '1';
+        (void)!::write(ready[1], &done, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char done = 0;
+    EXPECT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    ASSERT_EQ(done, '1');
+    const std::string leftovers = Shared() + "/" + std::to_string(child);
+    ASSERT_EQ(ListFolder(leftovers).size(), 1u);
+
+    const std::string mine = KX_CreateTempFile();
+    const std::string parent = Shared() + "/" + std::to_string(::getppid());  // alive: the test's runner
+    ASSERT_TRUE(KX_CreateFolderTree(parent));
+    ASSERT_TRUE(KX_CreateFolderTree(Shared() + "/notes"));
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 1);
+    EXPECT_FALSE(KX_FolderExists(leftovers));
+    EXPECT_TRUE(KX_FileExists(mine));
+    EXPECT_TRUE(KX_FolderExists(parent));
+    EXPECT_TRUE(KX_FolderExists(Shared() + "/notes")) << "not a process's folder";
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 0);
 }
 
 TEST_F(TempTest, SystemTempFilesAreNewEmptyAndDistinct) {
@@ -95,7 +164,8 @@ TEST_F(TempTest, UniqueFoldersCountFromZero) {
 TEST_F(TempTest, NoTemporaryFolderNoNames) {
     TempDir blocked;
     WriteAll(blocked / ("trovix-tvx-" + std::to_string(::geteuid())), "a file where the folder should be");
-    env.Set("XDG_RUNTIME_DIR", "");
+    env.Set("XDG_CACHE_HOME", "");
+    env.Set("HOME", "");
     env.Set("TMPDIR", blocked.path());
     EXPECT_EQ(KX_GetTempFolderPath(), "");
     EXPECT_EQ(KX_CreateTempFile(), "");

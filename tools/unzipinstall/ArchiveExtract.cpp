@@ -173,8 +173,7 @@ bool ListArchiveEntries(const std::string& archivePath, std::vector<ListedEntry>
     }
 }
 
-std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const UnzipOptions& options,
-                              const std::string& folder) {
+std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const UnzipOptions& options) {
     int64_t total = 0;
     for (const ListedEntry& e : entries) {
         if (!MatchesPatterns(e.path, options.patterns)) continue;
@@ -185,11 +184,12 @@ std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const Unz
         return "the archive unpacks to " + std::to_string(total) + " bytes, more than the " +
                std::to_string(options.maxBytes) + " allowed";
     struct statvfs fs {};
-    if (::statvfs(folder.c_str(), &fs) == 0) {
+    // The current folder: the target folder may be a relative path from where we were started.
+    if (::statvfs(".", &fs) == 0) {
         const unsigned long long free = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
         if (static_cast<unsigned long long>(total) > free)
-            return "the archive unpacks to " + std::to_string(total) + " bytes, more than the " +
-                   std::to_string(free) + " free in '" + folder + "'";
+            return "the archive unpacks to " + std::to_string(total) + " bytes, more than the " + std::to_string(free) +
+                   " free in '" + options.folder + "'";
     }
     return "";
 }

@@ -23,9 +23,8 @@ struct ListedEntry {
 bool ListArchiveEntries(const std::string& archive, std::vector<ListedEntry>& entries, std::string& error);
 
 // Empty when entries matching the patterns fit: together no more than maxBytes and than the free space of
-// the folder; otherwise why not.
-std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const UnzipOptions& options,
-                              const std::string& folder);
+// the current folder, which is the target folder options.folder (named so in the answer); otherwise why not.
+std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const UnzipOptions& options);
 
 // True when the path matches one of the patterns, or when there are none.
 bool MatchesPatterns(const std::string& path, const std::vector<std::string>& patterns);

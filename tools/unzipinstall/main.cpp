@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return kExitArchive;
     }
-    const std::string tooBig = CheckDeclaredSize(paths, options, ".");
+    const std::string tooBig = CheckDeclaredSize(paths, options);
     if (!tooBig.empty()) {
         std::fprintf(stderr, "unzipinstall: refused '%s': %s\n", options.archive.c_str(), tooBig.c_str());
         return kExitRefused;

@@ -1,6 +1,7 @@
 // Windows of another process of the same user: finding them, posting and sending to them, in order; what is
 // refused; and the socket protocol as another program speaks it.
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -206,6 +207,24 @@ TEST_F(CrossProcess, SocketsLeftByDeadProcessesAreCleanedUp) {
   EXPECT_NE(window, nullptr) << "the live process still answers";
   EXPECT_FALSE(std::filesystem::exists(path));
   CloseChild(window);
+}
+
+// A process killed outright leaves its socket file; the next process that starts removes it, without waiting for
+// anyone to try it.
+TEST_F(CrossProcess, AStartingProcessRemovesTheSocketsOfKilledOnes) {
+  const std::string killed = platform_detail::ipc::SocketPath(child_->pid());
+  ASSERT_TRUE(std::filesystem::exists(killed));
+  ASSERT_EQ(kill(static_cast<pid_t>(child_->pid()), SIGKILL), 0);
+  ASSERT_EQ(WaitForSingleObject(child_->process(), 10000), WAIT_OBJECT_0);
+  ASSERT_TRUE(std::filesystem::exists(killed)) << "nobody removed it yet";
+
+  child_ = std::make_unique<Child>(std::vector<std::string>{"window", className_, "Next probe"});
+  ASSERT_TRUE(child_->started());
+  const std::string ready = child_->ReadLine();
+  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+  EXPECT_FALSE(std::filesystem::exists(killed));
+  EXPECT_TRUE(std::filesystem::exists(platform_detail::ipc::SocketPath(child_->pid()))) << "its own stays";
+  CloseChild(platform_detail::ipc::FindRemoteWindow(className_.c_str(), nullptr));
 }
 
 class HandOver : public PrivateRuntimeTest {};
