@@ -403,7 +403,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
     // What was waiting to be painted moves with the content.
     const QRegion moved = (w->update & QRegion(scrolled)).translated(dx, dy) & QRegion(area);
     w->update = (w->update - QRegion(area)) + moved;
-    platform_detail::platform_qt::ScheduleBlit(w, area.translated(w->client.topLeft()));
+    platform_detail::platform_qt::ScrollBlit(w, area.translated(w->client.topLeft()), dx, dy);
   }
   if (flags & SW_SCROLLCHILDREN) {
     const std::vector<HWND> children = w->children;
