@@ -3,12 +3,15 @@
 // a date, the progress drawn as a bar; the hidden columns hidden on both sides) and the same 10,000 generated
 // packages.
 //
-// Timed, as medians of a few runs, each ending when the window has painted:
+// Timed by turns, grid then table view, at least seven pairs each; the minimum and the median of each side are
+// printed with their ratios. Each run ends when the window has painted:
 //  - fill: clear the view and fill all rows, as a rebuild of the package list does;
 //  - sort: a click on a column's header through each toolkit's own mouse input (two text columns in turn, so
 //    that every click sorts afresh);
 //  - repaint: the whole visible area;
-//  - scroll: one page down, with the repaint it takes.
+//  - scroll: one page down, and one line down, with the repaint each takes;
+// and one that paints nothing: a cell changed in each of 10,000 rows below the view (a check of many packages
+// reports each one's progress), ending once the queued messages are handled.
 // This is the one program outside the platform layer that includes Qt headers: the comparison needs them.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -42,8 +46,8 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kColumns = 11;
-constexpr int kWidth = 1000;
-constexpr int kHeight = 700;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
 constexpr int kRowHeight = 20;
 constexpr int kDescriptionWidth = 300;
 constexpr int kRuns = 7;
@@ -207,6 +211,8 @@ class GridSide {
   void ClickHeader(int Index) { platform_detail::platform_qt::input::Click(grid_->Handle(), HeaderPoint(Index)); }
   void Invalidate() { InvalidateRect(grid_->Handle(), nullptr, FALSE); }
   void PageDown() { SendMessageA(grid_->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); }
+  void LineDown() { SendMessageA(grid_->Handle(), WM_VSCROLL, SB_LINEDOWN, 0); }
+  void SetStatus(int Row, const std::string& Text) { grid_->Cell(9, Row)->SetAsString(Text); }
   void ToTop() {
     grid_->VertScrollBar()->First();
     Pump();
@@ -378,6 +384,8 @@ class QtSide {
   }
   void Invalidate() { view_->viewport()->update(); }
   void PageDown() { view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); }
+  void LineDown() { view_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); }
+  void SetStatus(int Row, const std::string& Text) { model_.item(Row, 9)->setText(QString::fromStdString(Text)); }
   void ToTop() {
     view_->verticalScrollBar()->setValue(0);
     Pump();
@@ -405,6 +413,29 @@ Figures Measure(const char* what, GridSide& g, QtSide& q, GridAction grid, QtAct
   }
   return f;
 }
+
+// The same for changes that paint nothing: each run ends once the messages they queued are handled.
+template <class GridAction, class QtAction>
+Figures MeasureUnpainted(GridAction grid, QtAction qt, int runs = kRuns) {
+  const auto once = [](const std::function<void()>& action) {
+    Stopwatch watch;
+    action();
+    Pump();
+    return watch.Seconds();
+  };
+  Figures f;
+  for (int run = 0; run < runs; ++run) {
+    f.grid.push_back(once([&] { grid(run); }));
+    f.qt.push_back(once([&] { qt(run); }));
+  }
+  return f;
+}
+
+double Min(const std::vector<double>& samples) {
+  return samples.empty() ? 0 : *std::min_element(samples.begin(), samples.end());
+}
+
+std::string FormatMs(double seconds) { return FormatNumber(seconds * 1000, 3) + " ms"; }
 
 }  // namespace
 
@@ -439,20 +470,42 @@ int main() {
   qt.ToTop();
   const Figures scroll = Measure(
       "scroll", grid, qt, [&](int) { grid.PageDown(); }, [&](int) { qt.PageDown(); }, 5 * kRuns);
+  grid.ToTop();
+  qt.ToTop();
+  const Figures line = Measure(
+      "line scroll", grid, qt, [&](int) { grid.LineDown(); }, [&](int) { qt.LineDown(); }, 10 * kRuns);
+  // With the view at the top, rows from 100 on are far below it; each run changes 10,000 cells there.
+  grid.ToTop();
+  qt.ToTop();
+  constexpr int kUpdates = 10000;
+  constexpr int kFirstBelow = 100;
+  const auto updates = [&](auto& side, int run) {
+    const std::string text = run % 2 == 0 ? "Downloading" : "Up to date";
+    for (int k = 0; k < kUpdates; ++k) side.SetStatus(kFirstBelow + k % (kRows - kFirstBelow), text);
+  };
+  const Figures below = MeasureUnpainted([&](int run) { updates(grid, run); }, [&](int run) { updates(qt, run); });
 
   ReportTable table("Grid view: " + std::to_string(kRows) + " rows x " + std::to_string(kColumns) + " columns in " +
-                    std::to_string(kWidth) + " x " + std::to_string(kHeight) + ", medians");
+                    std::to_string(kWidth) + " x " + std::to_string(kHeight) + ", min / median of interleaved runs");
   const struct {
     const char* what;
     const Figures& f;
-  } rows[] = {{"fill", fill}, {"sort by a header click", sort}, {"repaint the visible area", repaint},
-              {"scroll a page and repaint", scroll}};
+  } rows[] = {{"fill", fill},
+              {"sort by a header click", sort},
+              {"repaint the visible area", repaint},
+              {"scroll a page and repaint", scroll},
+              {"scroll a line and repaint", line},
+              {"change a cell in 10,000 rows below the view", below}};
   for (const auto& row : rows) {
-    table.Row(std::string(row.what) + ", grid", FormatSeconds(Median(row.f.grid)));
-    table.Row(std::string(row.what) + ", QTableView", FormatSeconds(Median(row.f.qt)));
+    const std::string runs = " (" + std::to_string(row.f.grid.size()) + " runs)";
+    table.Row(std::string(row.what) + ", grid" + runs, FormatMs(Min(row.f.grid)) + " / " + FormatMs(Median(row.f.grid)));
+    table.Row(std::string(row.what) + ", QTableView" + runs,
+              FormatMs(Min(row.f.qt)) + " / " + FormatMs(Median(row.f.qt)));
   }
   for (const auto& row : rows) {
-    table.Ratio(std::string(row.what) + ": grid / QTableView (goal <= 1.0)", Median(row.f.grid), Median(row.f.qt));
+    const std::string what = std::string(row.what) + ": grid / QTableView";
+    table.Ratio(what + ", min", Min(row.f.grid), Min(row.f.qt));
+    table.Ratio(what + ", median (goal <= 1.0)", Median(row.f.grid), Median(row.f.qt));
   }
   table.Print();
   return 0;

@@ -175,6 +175,7 @@ void TCells::DeleteColumn(int Index) {
   if (columnLists_.empty()) {
     rows_.clear();
     visibleRowCount_ = 0;
+    RowsChangedFrom(0);
   }
 }
 
@@ -182,6 +183,7 @@ void TCells::ClearColumns() {
   columnLists_.clear();
   rows_.clear();
   visibleRowCount_ = 0;
+  RowsChangedFrom(0);
 }
 
 void TCells::MoveColumn(int From, int To) {
@@ -217,6 +219,7 @@ void TCells::InsertRow(int Index) {
   row->Height = rowSize_;
   rows_.insert(rows_.begin() + Index, std::move(row));
   ++visibleRowCount_;
+  RowsChangedFrom(Index);
   sortValid_ = false;
 }
 
@@ -232,6 +235,7 @@ void TCells::AddChildRow(int ParentRow, int Index) {
   const bool shown = row->Visible && row->Shown;
   rows_.insert(rows_.begin() + Index, std::move(row));
   if (shown) ++visibleRowCount_;
+  RowsChangedFrom(Index);
   InsertCells(Index, TCellPath::ChildRow);
   sortValid_ = false;
 }
@@ -245,12 +249,14 @@ void TCells::DeleteRow(int Index) {
   for (const std::unique_ptr<TRow>& other : rows_)
     if (other->Parent == row) other->Parent = nullptr;
   rows_.erase(rows_.begin() + Index);
+  RowsChangedFrom(Index);
 }
 
 void TCells::ClearRows() {
   for (TCellList& list : columnLists_) list.clear();
   rows_.clear();
   visibleRowCount_ = 0;
+  RowsChangedFrom(0);
   sortValid_ = false;
 }
 
@@ -259,6 +265,7 @@ void TCells::MoveRow(int From, int To) {
   CheckRow(To);
   MoveEntry(rows_, From, To);
   for (TCellList& list : columnLists_) MoveEntry(list, From, To);
+  RowsChangedFrom(std::min(From, To));
   sortValid_ = false;
 }
 
@@ -267,6 +274,7 @@ void TCells::SwapRows(int A, int B) {
   CheckRow(B);
   std::swap(rows_[A], rows_[B]);
   for (TCellList& list : columnLists_) std::swap(list[A], list[B]);
+  RowsChangedFrom(std::min(A, B));
   sortValid_ = false;
 }
 
@@ -281,6 +289,7 @@ void TCells::ExpandRow(int ARow, bool Value) {
   const bool was = row.Visible && row.Shown;
   row.Shown = Value;
   AdjustVisible(was, row);
+  RowsChangedFrom(ARow);
 }
 
 void TCells::ShowRow(int ARow, bool Value) {
@@ -288,12 +297,38 @@ void TCells::ShowRow(int ARow, bool Value) {
   const bool was = row.Visible && row.Shown;
   row.Visible = Value;
   AdjustVisible(was, row);
+  RowsChangedFrom(ARow);
 }
 
 void TCells::MoveChildRow(int ARow, int ParentRow) {
   TRow& row = *GetRow(ARow);
   row.Shown = GetRow(ParentRow)->Expanded;
   row.Height = rowSize_;
+  RowsChangedFrom(ARow);
+}
+
+// ---- Row spans -----------------------------------------------------------------------------------------------
+
+TCells::TRowSpan TCells::SpanBefore(int Index) {
+  Index = std::clamp(Index, 0, RowCount());
+  while (static_cast<int>(spans_.size()) <= Index) {
+    const int i = static_cast<int>(spans_.size()) - 1;
+    TRowSpan next = spans_.back();
+    const TRow& row = *rows_[i];
+    if (row.Visible && row.Shown && row.Height > 0) {
+      next.Pixels += row.Height;
+      ++next.Rows;
+    }
+    spans_.push_back(next);
+    ++spanSteps_;
+  }
+  return spans_[Index];
+}
+
+// Rows added at the end change no sum before them; every other change cuts the sums back to the row it touched.
+void TCells::RowsChangedFrom(int Index) {
+  const std::size_t keep = static_cast<std::size_t>(std::max(Index, 0)) + 1;
+  if (spans_.size() > keep) spans_.resize(keep);
 }
 
 // ---- Reports -------------------------------------------------------------------------------------------------

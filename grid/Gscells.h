@@ -64,6 +64,19 @@ class TCells : public TObject {
   void ShowRow(int ARow, bool Value);
   void MoveChildRow(int ARow, int ParentRow);
 
+  // What the rows before Index that take room (visible, shown and higher than 0) add up to: their heights and
+  // their number. Kept as prefix sums that a row change cuts back to the first row it touched and that grow
+  // again when asked, so the grid finds a row's top without walking every row above it.
+  struct TRowSpan {
+    int Pixels = 0;
+    int Rows = 0;
+  };
+  TRowSpan SpanBefore(int Index);
+  // A row's height or visibility changed from outside the store (the grid writes TRow::Height itself).
+  void RowsChangedFrom(int Index);
+  // Rows stepped over while the sums grew; tests count them.
+  int SpanSteps() const { return spanSteps_; }
+
   virtual void Changed();
   virtual void DoCellCompare(TCell* Cell1, TCell* Cell2, int& Compare);
   void SortColumn(int ACol, TSortType SortType, bool Force, TSortKind Kind);
@@ -115,4 +128,7 @@ class TCells : public TObject {
   int lastSortColumn_ = 0;
   TSortKind lastSortKind_ = skAscending;
   int visibleRowCount_ = 0;
+  // spans_[i] is the span of the rows before i; the entries present are the ones still right.
+  std::vector<TRowSpan> spans_{TRowSpan{}};
+  int spanSteps_ = 0;
 };

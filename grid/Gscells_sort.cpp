@@ -168,6 +168,7 @@ void TCells::ReverseRows() {
     std::swap(rows_[i], rows_[n - 1 - i]);
     for (TCellList& list : columnLists_) std::swap(list[i], list[n - 1 - i]);
   }
+  RowsChangedFrom(0);
 }
 
 void TCells::ApplyOrder(const std::vector<int>& Order) {
@@ -186,6 +187,7 @@ void TCells::ApplyOrder(const std::vector<int>& Order) {
   apply(rows_, spareRows);
   TCellList spareCells;
   for (TCellList& list : columnLists_) apply(list, spareCells);
+  RowsChangedFrom(0);
 }
 
 template <class Read>

@@ -298,6 +298,9 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   virtual int GetSelectedRow();
   virtual int GetVisibleRows();
   virtual bool IntegralHeight();
+  // The heights and number of the rows in [FromRow, ToRow) (all within the data) that take room: visible and
+  // higher than 0. False when the grid keeps no sums for them; the geometry then walks the rows.
+  virtual bool GetRowSpan(int FromRow, int ToRow, int& Pixels, int& Rows);
   virtual void ApplyCellFormating(int ACol, int ARow, const String& Value, TCellState CellState);
   virtual void GridStyleChanged();
   virtual void SetActiveRow(int ARow);
@@ -354,6 +357,9 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   TRect GetRowRect(int ARow);
   int GetRowTop(int ARow);
   bool RowStartsBelowClient(int ARow);
+  // Rows the geometry has stepped over one by one, to find tops or to grow its sums: a row far below the view
+  // is found without any. For tests and benchmarks.
+  int RowSteps() const { return rowSteps_; }
   TRect GetSlideRect(int ARow);
   int GetSlideTop(int ARow);
   virtual void GetCellRect(int ACol, int ARow, TRect& Rect);
@@ -705,6 +711,7 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   TGsCustomColumn* hoverHeaderColumn_ = nullptr;
   int lastPaintedRow_ = 0;
   int lastVisibleRow_ = 0;
+  int rowSteps_ = 0;
   TPoint downCell_{-1, -1};
   int selectedRow_ = -1;
   HTHEME headerTheme_ = nullptr;
@@ -721,6 +728,8 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   // The row's height, RowSize past the data; the summed slides (with grid lines) from TopRow to ARow - 1.
   int DataRowHeight(int ARow);
   int SlidesAbove(int ARow);
+  // The pixels the rows in [FromRow, ToRow) take in the report view, grid lines included.
+  int RowsExtent(int FromRow, int ToRow);
   // Refresh for each selected row from TopRow to the first row past the view.
   void RefreshSelectedRows(void (TGsCustomGridControl::*Refresh)(int, bool));
   // Loads the column's display with the cell's text and font for measuring.
@@ -1000,6 +1009,8 @@ class TGsGrid : public TGsCustomGrid {
   void ExpandRows(int ARow, int Count, bool Expand);
   void SetRowVisible(int ARow, bool Value) override;
   void SetRowHeight(int ARow, int Value) override;
+  // From the store's sums, unless OnMeasuringRowHeight answers the heights.
+  bool GetRowSpan(int FromRow, int ToRow, int& Pixels, int& Rows) override;
   // Shifts the painted rows after a row of Size pixels appeared (Show) or disappeared.
   void ShowRow(int ARow, int Size, bool Show);
 

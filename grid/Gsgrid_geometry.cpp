@@ -92,25 +92,56 @@ TRect TGsCustomGridControl::GetEditingRect() {
 int TGsCustomGridControl::DataRowHeight(int ARow) { return ARow < GetRowCount() ? GetRowHeight(ARow) : rowSize_; }
 
 int TGsCustomGridControl::GetRowTop(int ARow) {
-  int top = GetBodyRect().top + gridSpace_[lpTop];
+  const int top = GetBodyRect().top + gridSpace_[lpTop];
   if (ARow <= topRow_) return top;
-  const int count = GetRowCount();
-  for (int i = topRow_; i < ARow; ++i) {
-    const int h = i < count ? (GetRowVisible(i) ? GetRowHeight(i) : 0) : rowSize_;
-    if (h > 0) top += h + gridSpace_[lpTopBottom];
-  }
-  return top;
+  return top + RowsExtent(topRow_, ARow);
 }
 
-// True when ARow starts below the client area. The walk stops there, so asking about a row far down costs no
-// more than the rows in view: adding rows one by one outside an update would otherwise walk every row each time.
+// The pixels the rows in [FromRow, ToRow) take, grid lines included; rows past the data count as rows of RowSize.
+// The grid's sums answer for the rows with data when it keeps them; otherwise they are walked.
+int TGsCustomGridControl::RowsExtent(int FromRow, int ToRow) {
+  const int count = GetRowCount();
+  const int dataEnd = std::min(ToRow, count);
+  int pixels = 0;
+  int rows = 0;
+  if (FromRow < dataEnd && !GetRowSpan(FromRow, dataEnd, pixels, rows)) {
+    for (int i = FromRow; i < dataEnd; ++i) {
+      ++rowSteps_;
+      const int h = GetRowVisible(i) ? GetRowHeight(i) : 0;
+      if (h <= 0) continue;
+      pixels += h;
+      ++rows;
+    }
+  }
+  const int pastData = ToRow - std::max(FromRow, count);
+  if (pastData > 0 && rowSize_ > 0) {
+    pixels += pastData * rowSize_;
+    rows += pastData;
+  }
+  return pixels + rows * gridSpace_[lpTopBottom];
+}
+
+bool TGsCustomGridControl::GetRowSpan(int /*FromRow*/, int /*ToRow*/, int& /*Pixels*/, int& /*Rows*/) {
+  return false;
+}
+
+// True when ARow starts below the client area. With the grid's sums that is one lookup; a walk stops at the
+// client's bottom, so asking about a row far down costs no more than the rows in view: adding rows one by one
+// outside an update would otherwise walk every row each time.
 bool TGsCustomGridControl::RowStartsBelowClient(int ARow) {
   const int limit = ClientHeight();
   const int count = GetRowCount();
   const bool slides = gridStyle_ == gsSlides;
   int top = GetBodyRect().top + gridSpace_[lpTop];
+  if (!slides && ARow > topRow_) {
+    int pixels = 0;
+    int rows = 0;
+    const int dataEnd = std::min(ARow, count);
+    if (topRow_ >= dataEnd || GetRowSpan(topRow_, dataEnd, pixels, rows)) return GetRowTop(ARow) > limit;
+  }
   for (int i = topRow_; i < ARow; ++i) {
     if (top > limit) return true;
+    ++rowSteps_;
     const bool shows = i >= count || GetRowVisible(i);
     if (!shows) continue;
     top += (slides ? slideSize_ : (i < count ? GetRowHeight(i) : rowSize_)) + gridSpace_[lpTopBottom];

@@ -41,8 +41,10 @@ void TGsCustomGridControl::RefreshArea(TGridArea Area) {
   if (shown) RedrawRect(GetAreaRect(Area));
 }
 
+// A cell out of view has nothing on screen to repaint: a check that updates thousands of rows below the view
+// costs one lookup each.
 void TGsCustomGridControl::RefreshCell(int ACol, int ARow) {
-  if (!CellBounds(ACol, ARow)) return;
+  if (!CellBounds(ACol, ARow) || ARow < topRow_ || !GetRowVisible(ARow) || RowStartsBelowClient(ARow)) return;
   TRect r = CellRect(ACol, ARow);
   r.right += gridSpace_[lpBottom];
   r.bottom += gridSpace_[lpBottom];

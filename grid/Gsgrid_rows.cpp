@@ -95,6 +95,18 @@ int TGsGrid::GetRowHeight(int ARow) {
   return height;
 }
 
+// A handler of OnMeasuringRowHeight may answer differently at any time: then nothing is summed ahead.
+bool TGsGrid::GetRowSpan(int FromRow, int ToRow, int& Pixels, int& Rows) {
+  if (OnMeasuringRowHeight) return false;
+  const int steps = cellStore_->SpanSteps();
+  const TCells::TRowSpan from = cellStore_->SpanBefore(FromRow);
+  const TCells::TRowSpan to = cellStore_->SpanBefore(ToRow);
+  rowSteps_ += cellStore_->SpanSteps() - steps;
+  Pixels = to.Pixels - from.Pixels;
+  Rows = to.Rows - from.Rows;
+  return true;
+}
+
 int TGsGrid::GetVisibleRows() { return cellStore_->VisibleRowCount(); }
 
 int TGsGrid::GetFirstVisibleRow() { return firstVisibleRow_; }

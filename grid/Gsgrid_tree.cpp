@@ -221,6 +221,7 @@ void TGsGrid::SetRowHeight(int ARow, int Value) {
   if (old == Value) return;
   const int delta = Value - old;
   cellStore_->GetRow(ARow)->Height = Value;
+  cellStore_->RowsChangedFrom(ARow);
   TGsCustomGridControl::SetRowHeight(ARow, Value);
   if (!GetRowVisible(ARow)) return;
   RefreshRow(ARow);

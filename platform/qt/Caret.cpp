@@ -53,6 +53,11 @@ void DestroyCaretOf(HWND h) {
   if (TheCaret().owner == h) TheCaret() = Caret{};
 }
 
+bool ShowsCaret(HWND h) {
+  const Caret& c = TheCaret();
+  return c.owner == h && c.hidden == 0;
+}
+
 void PaintCaret(HWND h, QPainter& painter) {
   const Caret& c = TheCaret();
   if (c.owner != h || c.hidden != 0) return;

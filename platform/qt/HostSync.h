@@ -23,6 +23,8 @@ void SyncTitle(HWND h);
 void SyncWindowState(HWND h);
 // The part of the backing image in `windowRect` changed: copy it to the screen at the next update.
 void ScheduleBlit(HWND h, const QRect& windowRect);
+// The part of the backing image in `windowRect` moved by (dx, dy) within itself.
+void ScrollBlit(HWND h, const QRect& windowRect, int dx, int dy);
 void FocusHost(HWND h);
 void ActivateHost(HWND h);
 // Lets the desktop move the window with the mouse (the title-bar drag started by WM_SYSCOMMAND SC_MOVE).

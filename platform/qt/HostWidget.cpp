@@ -397,6 +397,38 @@ void ScheduleBlit(HWND h, const QRect& windowRect) {
   if (host && host->isVisible()) host->update(windowRect);
 }
 
+namespace {
+
+// Nothing but the window's own picture shows in `r` of its host: no caret inverted over it, no child widget that
+// paints (a child window, the overlay) on it. The client-area widget paints nothing of its own.
+bool OnlyThePictureShowsIn(HostWidget* host, HWND h, const QRect& r) {
+  if (platform_detail::wnd::ShowsCaret(h)) return false;
+  QWidget* client = host->ClientArea();
+  const auto covers = [&](const QObject* o, QPoint offset) {
+    const auto* child = qobject_cast<const QWidget*>(o);
+    return child && child != client && child->isVisible() && child->geometry().translated(offset).intersects(r);
+  };
+  for (const QObject* o : host->children())
+    if (covers(o, QPoint())) return false;
+  for (const QObject* o : client->children())
+    if (covers(o, client->pos())) return false;
+  return true;
+}
+
+}  // namespace
+
+// The host moves what it already shows the same way, so only the part the scroll uncovered is copied again;
+// copying the whole part each time was most of a line scroll. Where something else shows over the picture its
+// pixels must not move, and the whole part is copied as before.
+void ScrollBlit(HWND h, const QRect& windowRect, int dx, int dy) {
+  HostWidget* host = HostOf(h);
+  if (!host || !host->isVisible()) return;
+  if (OnlyThePictureShowsIn(host, h, windowRect))
+    host->scroll(dx, dy, windowRect);
+  else
+    host->update(windowRect);
+}
+
 void FocusHost(HWND h) {
   HostWidget* host = HostOf(h);
   if (host && QApplication::focusWidget() != host) host->setFocus(Qt::OtherFocusReason);

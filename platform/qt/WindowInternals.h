@@ -78,6 +78,7 @@ void KillTimersOf(HWND h);
 void DestroyCaretOf(HWND h);
 // Inverts the caret's rectangle over what the host shows, while the window owns a shown caret.
 void PaintCaret(HWND h, QPainter& painter);
+bool ShowsCaret(HWND h);
 // Where the mouse was last seen, in screen coordinates.
 QPoint LastCursorPos();
 void SetLastCursorPos(QPoint p);

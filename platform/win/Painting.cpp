@@ -2,10 +2,10 @@
 // the next pass of the loop, and scrolling the image.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
-#include <QPainter>
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/HostSync.h"
@@ -32,6 +32,25 @@ void ShowChanged(HWND h, const QRect& r) {
 std::unordered_map<HDC, WindowDc>& Dcs() {
   static std::unordered_map<HDC, WindowDc> m;
   return m;
+}
+
+// Moves the pixels at Dest - (Dx, Dy) to Dest within the image: the rows in the order that reads each one before
+// it is overwritten, each row with one memmove. A scroll is one pass over the pixels, with no copy of the area
+// and nothing allocated.
+void MovePixels(QImage& Image, const QRect& Dest, int Dx, int Dy) {
+  const int pixelBytes = Image.depth() / 8;
+  const qsizetype stride = Image.bytesPerLine();
+  uchar* bits = Image.bits();
+  const std::size_t rowBytes = static_cast<std::size_t>(Dest.width()) * static_cast<std::size_t>(pixelBytes);
+  const auto moveRow = [&](int y) {
+    std::memmove(bits + y * stride + Dest.left() * pixelBytes, bits + (y - Dy) * stride + (Dest.left() - Dx) * pixelBytes,
+                 rowBytes);
+  };
+  if (Dy > 0) {
+    for (int y = Dest.bottom(); y >= Dest.top(); --y) moveRow(y);
+  } else {
+    for (int y = Dest.top(); y <= Dest.bottom(); ++y) moveRow(y);
+  }
 }
 
 QImage& Scratch() {
@@ -379,18 +398,12 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
   QRegion uncovered;
   if (!area.isEmpty() && (dx != 0 || dy != 0)) {
     const QRect dest = scrolled.translated(dx, dy) & area;
-    if (!dest.isEmpty()) {
-      const QPoint o = w->client.topLeft();
-      const QImage piece = w->image.copy(dest.translated(-dx, -dy).translated(o));
-      QPainter p(&w->image);
-      p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(dest.topLeft() + o, piece);
-    }
+    if (!dest.isEmpty()) MovePixels(w->image, dest.translated(w->client.topLeft()), dx, dy);
     uncovered = QRegion(area) - QRegion(dest);
     // What was waiting to be painted moves with the content.
     const QRegion moved = (w->update & QRegion(scrolled)).translated(dx, dy) & QRegion(area);
     w->update = (w->update - QRegion(area)) + moved;
-    platform_detail::platform_qt::ScheduleBlit(w, area.translated(w->client.topLeft()));
+    platform_detail::platform_qt::ScrollBlit(w, area.translated(w->client.topLeft()), dx, dy);
   }
   if (flags & SW_SCROLLCHILDREN) {
     const std::vector<HWND> children = w->children;

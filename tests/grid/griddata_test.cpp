@@ -1,6 +1,8 @@
 // The concrete grid's data side: cells through the grid, row operations and their visibility bookkeeping,
 // footers, sorting, the row tree, and the bridge from a column's in-cell play to its cell.
 
+#include <functional>
+
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumndisplay.h"
 #include "tests/support/gui/FormTest.h"
@@ -727,6 +729,129 @@ TEST_F(GridTree, SetRowHeightReportsRealChangesAndMovesTheRowsBelow) {
   EXPECT_EQ(events_, (std::vector<String>{"1:30"}));
   EXPECT_EQ(grid_->GetRowHeight(1), 30);
   EXPECT_EQ(grid_->GetRowTop(2), below + 14);
+}
+
+// Every row's top, summed afresh from the rows' own flags and heights: from the top row down, each row that shows
+// and is higher than 0 adds its height and its grid lines; rows past the data count as rows of RowSize. Rows at
+// or above the top row share its top. Three rows past the data are included.
+std::vector<int> TopsSummedAfresh(TGsGrid* Grid) {
+  const int base = Grid->GetBodyRect().top + Grid->GetGridSpace(lpTop);
+  const int lines = Grid->GetGridSpace(lpTopBottom);
+  const int count = Grid->GetRowCount();
+  std::vector<int> tops;
+  int top = base;
+  for (int r = 0; r < count + 3; ++r) {
+    tops.push_back(r <= Grid->TopRow() ? base : top);
+    if (r < Grid->TopRow()) continue;
+    const int h = r < count ? (Grid->GetRowVisible(r) ? Grid->GetRowHeight(r) : 0) : Grid->RowSize();
+    if (h > 0) top += h + lines;
+  }
+  return tops;
+}
+
+std::vector<int> TopsOf(TGsGrid* Grid) {
+  std::vector<int> tops;
+  for (int r = 0; r < Grid->GetRowCount() + 3; ++r) tops.push_back(Grid->GetRowTop(r));
+  return tops;
+}
+
+// The grid remembers its row tops between questions; whatever changes rows must leave every top as a fresh sum
+// gives it. Each case asks for all tops first, so a remembered top that a change forgot to drop shows.
+TEST_F(GridTree, EveryRowOperationKeepsTheRowTopsOfAFreshSum) {
+  const struct {
+    const char* what;
+    std::function<void(TGsGrid*)> change;
+  } cases[] = {
+      {"add rows", [](TGsGrid* g) { g->AddRow(3); }},
+      {"insert a row", [](TGsGrid* g) { g->InsertRow(2); }},
+      {"delete a row with children", [](TGsGrid* g) { g->DeleteRow(1); }},
+      {"delete a plain row", [](TGsGrid* g) { g->DeleteRow(5); }},
+      {"hide a row", [](TGsGrid* g) { g->SetRowVisible(2, false); }},
+      {"show a hidden row", [](TGsGrid* g) { g->SetRowVisible(8, true); }},
+      {"fold", [](TGsGrid* g) { g->SetExpanded(0, false); }},
+      {"unfold", [](TGsGrid* g) { g->SetExpanded(6, true); }},
+      {"add a child under a fold", [](TGsGrid* g) { g->AddChildRow(6, crFirst); }},
+      {"clear child rows", [](TGsGrid* g) { g->ClearChildRows(0); }},
+      {"resize", [](TGsGrid* g) { g->SetRowHeight(4, 40); }},
+      {"resize to nothing", [](TGsGrid* g) { g->SetRowHeight(2, 0); }},
+      {"move a row up", [](TGsGrid* g) { g->MoveRow(9, 1); }},
+      {"swap rows", [](TGsGrid* g) { g->SwapRows(2, 10); }},
+      {"sort", [](TGsGrid* g) { g->SortColumn((*g->Columns())[0], false); }},
+      {"clear and refill", [](TGsGrid* g) {
+         g->ClearRows();
+         g->AddRow(4);
+       }},
+      {"scroll", [](TGsGrid* g) { g->VertScrollBar()->SetPosition(3); }},
+      {"change the row size", [](TGsGrid* g) { g->SetRowSize(25); }},
+      {"turn the grid lines off", [](TGsGrid* g) { g->SetOptions({goHeader}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Rows A (with A1, which has A1a and A1b, and A2), B, C (folded, with C1 and C2), D (hidden), E, F; A1a is
+    // 30 pixels high, and every row takes two pixels of grid lines.
+    grid_ = Add<TGsGrid>(Rect(0, 0, 300, 120));
+    grid_->SetOptions({goHeader, goGrid});
+    grid_->SetAppearanceOptions({ao3DGridLines});
+    auto* column = AddColumn<TGsTextColumn>();
+    column->SetOptions(column->Options() << coCanSort);
+    const int a = grid_->AddRow(1);
+    const int a1 = grid_->AddChildRow(a, crLast);
+    grid_->AddChildRow(a1, crLast);
+    grid_->AddChildRow(a1, crLast);
+    grid_->AddChildRow(a, crLast);
+    grid_->AddRow(1);
+    const int cRow = grid_->AddRow(1);
+    grid_->AddChildRow(cRow, crLast);
+    grid_->AddChildRow(cRow, crLast);
+    grid_->SetExpanded(cRow, false);
+    grid_->AddRow(3);
+    ASSERT_EQ(cRow, 6);
+    ASSERT_EQ(grid_->GetRowCount(), 12);
+    grid_->SetRowVisible(9, false);
+    grid_->SetRowHeight(2, 30);
+    for (int r = 0; r < grid_->GetRowCount(); ++r) grid_->SetCells(0, r, IntToStr(100 - 7 * r % 11));
+    Pump();
+    ASSERT_EQ(TopsOf(grid_), TopsSummedAfresh(grid_));
+    c.change(grid_);
+    EXPECT_EQ(TopsOf(grid_), TopsSummedAfresh(grid_));
+    Pump();
+    EXPECT_EQ(TopsOf(grid_), TopsSummedAfresh(grid_));
+  }
+}
+
+// A check updates every row's cells: a row out of view must cost no walk over the rows above it.
+TEST_F(GridData, ACellFarBelowTheViewRefreshesWithoutWalkingRows) {
+  MakeGrid();
+  AddColumn<TGsTextColumn>();
+  grid_->AddRow(10000);
+  Pump();
+  ClearPending();
+  int steps = grid_->RowSteps();
+  grid_->SetCells(0, 9000, "far");
+  grid_->RefreshRow(9500);
+  grid_->RefreshCell(0, 9999);
+  EXPECT_EQ(grid_->RowSteps(), steps) << "no row walked";
+  EXPECT_TRUE(IsRectEmpty(Pending())) << "nothing out of view repaints";
+  grid_->SetCells(0, 3, "near");
+  EXPECT_EQ(Pending(), grid_->CellRect(0, 3)) << "a row in view still repaints";
+
+  // A row in view that hides moves every row below: the first look far down sums the rows once, the rest none.
+  grid_->SetRowVisible(2, false);
+  Pump();
+  ClearPending();
+  steps = grid_->RowSteps();
+  for (int r = 100; r < 10000; ++r) grid_->SetCells(0, r, "again");
+  EXPECT_LE(grid_->RowSteps() - steps, 10000);
+  EXPECT_TRUE(IsRectEmpty(Pending()));
+
+  // A handler that measures rows may answer differently each time, so nothing is summed ahead; a row far down
+  // is still given up once the walk passes the bottom of the client area.
+  grid_->OnMeasuringRowHeight = [](TObject*, int, int& Height) { Height = 16; };
+  const int inView = grid_->GetVisibleCount(false) + 2;
+  steps = grid_->RowSteps();
+  for (int r = 100; r < 200; ++r) grid_->SetCells(0, r, "measured");
+  EXPECT_LE(grid_->RowSteps() - steps, 100 * inView);
+  EXPECT_TRUE(IsRectEmpty(Pending()));
 }
 
 TEST_F(GridTree, ClearingChildRowsLeavesNoPositionPastTheRows) {

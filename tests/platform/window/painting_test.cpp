@@ -1,6 +1,16 @@
 // Painting into the backing image: update regions, drawing outside WM_PAINT, scrolling, graphic controls,
 // double buffering and a parent painting a child's background into a given context.
 
+#include <string>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/WindowObject.h"
 #include "tests/support/gui/FormTest.h"
 
 namespace {
@@ -11,6 +21,20 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGreen = RGB(0, 128, 0);
 
 class Painting : public FormTest {};
+
+// A colour of its own for every 3 x 2 cell of a 100 x 80 client area, so a pixel that lands one off is seen.
+void PaintCells(HWND window) {
+  HDC dc = GetDC(window);
+  for (int y = 0; y < 80; y += 2) {
+    for (int x = 0; x < 100; x += 3) {
+      const RECT cell{x, y, x + 3, y + 2};
+      HBRUSH brush = CreateSolidBrush(RGB(x * 2, y * 3, (x + y) % 256));
+      FillRect(dc, &cell, brush);
+      DeleteObject(brush);
+    }
+  }
+  ReleaseDC(window, dc);
+}
 
 TEST_F(Painting, OnlyTheInvalidatedRectangleIsRepainted) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
@@ -109,6 +133,80 @@ TEST_F(Painting, ScrollingWithinAClipKeepsTheRestAndMovesPendingInvalidation) {
   EXPECT_TRUE(PtInRegion(update, 5, 55)) << "uncovered at the bottom of the scrolled part";
   EXPECT_FALSE(PtInRegion(update, 5, 65)) << "below the scrolled part nothing changed";
   DeleteObject(update);
+}
+
+// Every direction moves every pixel of the scrolled part by the offset, rows and columns overlapping their old
+// places included; what lies outside the part keeps its pixels.
+TEST_F(Painting, ScrollingMovesEveryPixelByTheOffsetInEachDirection) {
+  const struct {
+    int dx, dy;
+  } offsets[] = {{7, 0}, {-7, 0}, {0, 9}, {0, -9}, {5, -3}, {-4, 6}, {1, 1}};
+  const RECT part{10, 8, 90, 70};
+  const auto inside = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  for (const auto& o : offsets) {
+    SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy));
+    TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 90));
+    Pump();
+    PaintCells(a->Handle());
+    const auto pixels = [&] {
+      std::vector<std::vector<COLORREF>> all(80, std::vector<COLORREF>(100));
+      HDC read = GetDC(a->Handle());
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) all[y][x] = GetPixel(read, x, y);
+      ReleaseDC(a->Handle(), read);
+      return all;
+    };
+    const std::vector<std::vector<COLORREF>> before = pixels();
+    ScrollWindowEx(a->Handle(), o.dx, o.dy, &part, &part, nullptr, nullptr, 0);
+    const std::vector<std::vector<COLORREF>> after = pixels();
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        const bool moved = inside(part, x, y) && inside(part, x - o.dx, y - o.dy);
+        const bool kept = !inside(part, x, y);
+        if (!moved && !kept) continue;  // uncovered: left for the paint
+        const COLORREF want = moved ? before[y - o.dy][x - o.dx] : before[y][x];
+        if (after[y][x] != want) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    delete a;
+  }
+}
+
+// What reaches the screen follows the window's picture through scrolls in every direction, with the strips
+// they uncover painted: the screen is read back where the window shows on it.
+TEST_F(Painting, TheScreenShowsTheScrolledPicture) {
+  TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 90));
+  a->PaintColor = clRed;
+  Pump();
+  PaintCells(a->Handle());
+  Pump();
+  const RECT part{10, 8, 90, 70};
+  const struct {
+    int dx, dy;
+  } offsets[] = {{0, -9}, {0, 9}, {7, 0}, {-7, 0}, {5, -3}, {0, -9}, {0, -9}};
+  for (const auto& o : offsets) {
+    ScrollWindowEx(a->Handle(), o.dx, o.dy, &part, &part, nullptr, nullptr, SW_INVALIDATE);
+    // A second scroll before the picture reached the screen carries the part still waiting with it.
+    ScrollWindowEx(a->Handle(), o.dx, o.dy, &part, &part, nullptr, nullptr, SW_INVALIDATE);
+    Pump();
+  }
+  QWidget* top = form->Handle()->host;
+  ASSERT_NE(top, nullptr);
+  const QPoint at = a->Handle()->host->mapTo(top, QPoint(0, 0));
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage();
+  ASSERT_FALSE(screen.isNull());
+  HDC read = GetDC(a->Handle());
+  int wrong = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      const QRgb shown = screen.pixel(at.x() + x, at.y() + y);
+      if (RGB(qRed(shown), qGreen(shown), qBlue(shown)) != GetPixel(read, x, y)) ++wrong;
+    }
+  }
+  ReleaseDC(a->Handle(), read);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Painting, TheParentPaintsItsGraphicControls) {
