@@ -1,6 +1,7 @@
 // The entry menu's actions on the selected package: check its version, visit its site, install it from the web
 // or from its own package file, stop its transfer, open its folder, and download its update file into a file
 // the user picks.
+#include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateEntry.h"
@@ -47,7 +48,7 @@ void TMainForm::ItemDownloadAndStoreClick(TObject*) {
   if (!entry) return;
   const bool addVersion = OptionsForm && OptionsForm->CheckBoxAddDownloadFileVersion->Checked();
   const bool addDate = OptionsForm && OptionsForm->CheckBoxAddDownloadFileDate->Checked();
-  SaveDialog->SetTitle("Download update file for " + entry->GetLocalLabel());
+  SaveDialog->SetTitle("Download update file for " + DisplayText(entry->GetLocalLabel()));
   SaveDialog->SetInitialDir(OptionsForm ? OptionsForm->EditAuxDownloadLocation->Text() : std::string());
   SaveDialog->SetFileName(entry->MakeDownloadFileName(addVersion, addDate, true));
   if (SaveDialog->Execute()) entry->DownloadAndStore("", SaveDialog->FileName(), false);

@@ -1,6 +1,7 @@
 // The package grid: its columns, one row per shown entry and the refresh of changed rows, the status colours,
 // the details of the selected package, the check box that enables a package, the entry menu's captions and
 // states, the two view tabs, the advanced view and the grid's screen scaling.
+#include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/HighDpiFixes.h"
@@ -213,10 +214,10 @@ void TMainForm::FillGridRow(int row, KxUpdateEntry* entry, int index) {
   g->GetCell(colIndex, row)->SetAsInteger(index);
   g->GetCell(colEnabled, row)->SetAsBoolean(entry->IsEnabled());
   g->GetCell(colImage, row)->SetAsInteger(iconIndex);
-  g->GetCell(colFileName, row)->SetAsString(entry->GetFileKey());
-  g->GetCell(colLabel, row)->SetAsString(entry->GetLocalLabel());
-  g->GetCell(colInstalledVersion, row)->SetAsString(entry->GetLocalVersion());
-  const std::string remote = entry->GetVersionFileProgramVersion();
+  g->GetCell(colFileName, row)->SetAsString(DisplayText(entry->GetFileKey()));
+  g->GetCell(colLabel, row)->SetAsString(DisplayText(entry->GetLocalLabel()));
+  g->GetCell(colInstalledVersion, row)->SetAsString(DisplayText(entry->GetLocalVersion()));
+  const std::string remote = DisplayText(entry->GetVersionFileProgramVersion());
   g->GetCell(colRemoteVersion, row)->SetAsString(remote.empty() ? "n/a" : remote);
   // A release date that names no day of the calendar (month 13, 30 February, letters) shows no date rather than
   // stopping the fill halfway.
@@ -228,8 +229,8 @@ void TMainForm::FillGridRow(int row, KxUpdateEntry* entry, int index) {
   else
     g->GetCell(colDate, row)->SetAsDateTime(date);
   g->GetCell(colProgress, row)->SetAsInteger(entry->GetProgressPercent());
-  g->GetCell(colStatus, row)->SetAsString(entry->GetStatusText());
-  g->GetCell(colFileName, row)->SetHint(entry->GetFilePath());
+  g->GetCell(colStatus, row)->SetAsString(DisplayText(entry->GetStatusText()));
+  g->GetCell(colFileName, row)->SetHint(DisplayText(entry->GetFilePath()));
 }
 
 int TMainForm::GetShellIconIndex(const char* path) {
@@ -324,14 +325,16 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
   if (ARow < 0 || ARow >= GsGridUpdates->GetRowCount()) return;
   KxUpdateEntry* entry = GetEntryAtRow(ARow);
   if (!entry) return;
-  std::string text = entry->GetLocalLabel() + ":\r\n";
-  if (entry->HasLocalInstallFile()) text += "Local Install File: " + entry->GetLocalInstallFile() + "\r\n";
-  text += "WebPage: " + entry->GetLocalWebPage() + "\r\n";
-  text += "Trovu File: " + entry->GetFilePath() + "\r\n";
-  text += "Remote Version File: " + entry->GetLocalVersionFileRemote() + "\r\n";
-  if (!entry->GetLocalUpdateFile().empty()) text += "Remote Update File: " + entry->GetLocalUpdateFile() + "\r\n";
+  // One line per value, whatever line breaks a value holds.
+  std::string text = DisplayText(entry->GetLocalLabel()) + ":\r\n";
+  if (entry->HasLocalInstallFile()) text += "Local Install File: " + DisplayText(entry->GetLocalInstallFile()) + "\r\n";
+  text += "WebPage: " + DisplayText(entry->GetLocalWebPage()) + "\r\n";
+  text += "Trovu File: " + DisplayText(entry->GetFilePath()) + "\r\n";
+  text += "Remote Version File: " + DisplayText(entry->GetLocalVersionFileRemote()) + "\r\n";
+  if (!entry->GetLocalUpdateFile().empty())
+    text += "Remote Update File: " + DisplayText(entry->GetLocalUpdateFile()) + "\r\n";
   if (!entry->GetLocalInstallDirectory().empty())
-    text += "Installation To: " + entry->GetInstallTargetDirectory() + "/\r\n";
+    text += "Installation To: " + DisplayText(entry->GetInstallTargetDirectory()) + "/\r\n";
   GsMemoEntryInfo->SetText(Trim(text));
 
   const std::string path =
@@ -397,12 +400,12 @@ void TMainForm::PopupMenuEntryPopup(TObject*) {
                                                  : "Re-&check version available on the web");
   ItemRecheckVersionNow->SetEnabled(idle);
 
-  const std::string page = entry->GetWebPageOrVisit();
+  const std::string page = DisplayText(entry->GetWebPageOrVisit());
   ItemVisitWebsite->SetCaption(page.empty() ? "&Visit package website" : "&Visit package website (" + page + ")");
   ItemVisitWebsite->SetEnabled(!page.empty());
 
   if (entry->HasLocalInstallFile()) {
-    const std::string file = entry->GetLocalInstallFile();
+    const std::string file = DisplayText(entry->GetLocalInstallFile());
     std::string caption = entry->IsInstalled()
                               ? "Install this package from local file (" + file + ") over current installation"
                               : "Install this new package from local file (" + file + ")";
@@ -421,7 +424,8 @@ void TMainForm::PopupMenuEntryPopup(TObject*) {
     caption = "Install update from the &web";
   } else {
     caption = entry->IsInstalled() ? "Install update from the &web" : "Install this package from the &web";
-    caption += " (v" + entry->GetVersionFileProgramVersion() + " " + entry->GetReleaseDateString(false, false) + ")";
+    caption += " (v" + DisplayText(entry->GetVersionFileProgramVersion()) + " " +
+               DisplayText(entry->GetReleaseDateString(false, false)) + ")";
     if (result == KxUpdateEntry::ResultNewerInstalled) caption += " - even though web version is older";
     if (result == KxUpdateEntry::ResultUpToDate)
       caption += " - even though web version is identical to current version";

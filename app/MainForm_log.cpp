@@ -1,5 +1,6 @@
 // The main window's messages to the user outside the banner: the status bar (also for control hints), the
 // network log on the options dialog, the notices and the tray icon's reset.
+#include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/NoticePopUp.h"
@@ -16,7 +17,7 @@ void TMainForm::SetStatusText(const std::string& text) {
   // The status bar reads "&" as a mnemonic mark; doubled, it shows as typed.
   std::string shown;
   shown.reserve(text.size());
-  for (char c : text) {
+  for (char c : DisplayText(text)) {
     shown += c;
     if (c == '&') shown += '&';
   }
@@ -30,12 +31,12 @@ void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
   TRichEdit* log = OptionsForm->RichEditHistoryLog;
   log->SetSelStart(log->GetTextLen());
   log->SelAttributes()->SetColor(LogColors[level == 1 ? 1 : 0]);
-  log->Lines()->Add(text);
+  log->Lines()->Add(DisplayText(text));
 }
 
 void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {
-  NoticePopUpNewUpdate->Title = title;
-  NoticePopUpNewUpdate->Text = text;
+  NoticePopUpNewUpdate->Title = DisplayText(title);
+  NoticePopUpNewUpdate->Text = DisplayLines(text);
   NoticePopUpNewUpdate->ShowPopUp();
 }
 

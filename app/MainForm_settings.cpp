@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "engine/KxUpdateManager.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/SecretStore.h"
+#include "platform/win/Winuser.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
@@ -147,6 +150,30 @@ void TMainForm::SetupFolders() {
   KX_CopySettingsFileToConfigDirectory(ProgramFolder, "Trovix.ini", ConfigFolder, true);
 }
 
+namespace {
+
+// The window's saved place made one it can be seen in: on the screen nearest to it, inside that screen's work area
+// and no larger, nor smaller than the window may be. A hand-edited or damaged file may hold any number
+// (2147483647, -2147483648), which would leave the window off every screen or too large to draw; sizes are
+// reckoned in 64 bits so such numbers cannot overflow.
+RECT OnScreen(int left, int top, int width, int height, int minWidth, int minHeight) {
+  using Wide = long long;
+  const auto narrow = [](Wide v) { return static_cast<int>(std::clamp<Wide>(v, INT_MIN, INT_MAX)); };
+  const RECT wanted{left, top, narrow(Wide(left) + std::max(width, 0)), narrow(Wide(top) + std::max(height, 0))};
+  MONITORINFO info;
+  RECT work{0, 0, 800, 600};
+  if (GetMonitorInfo(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info)) work = info.rcWork;
+  const Wide workWidth = std::max<Wide>(Wide(work.right) - work.left, 1);
+  const Wide workHeight = std::max<Wide>(Wide(work.bottom) - work.top, 1);
+  const Wide w = std::clamp<Wide>(width, std::clamp<Wide>(minWidth, 1, workWidth), workWidth);
+  const Wide h = std::clamp<Wide>(height, std::clamp<Wide>(minHeight, 1, workHeight), workHeight);
+  const Wide x = std::clamp<Wide>(left, work.left, work.right - w);
+  const Wide y = std::clamp<Wide>(top, work.top, work.bottom - h);
+  return RECT{narrow(x), narrow(y), narrow(x + w), narrow(y + h)};
+}
+
+}  // namespace
+
 bool TMainForm::LoadSettings(std::string path) {
   if (path.empty()) path = SettingsFilePath;
   bool result = false;
@@ -173,8 +200,11 @@ bool TMainForm::LoadSettings(std::string path) {
 
 bool TMainForm::ReadSettings(TCustomIniFile* ini) {
   TOptionsForm* o = OptionsForm;
-  SetBounds(ini->ReadInteger(Windows, "MainLeft", Left()), ini->ReadInteger(Windows, "MainTop", Top()),
-            ini->ReadInteger(Windows, "MainWidth", Width()), ini->ReadInteger(Windows, "MainHeight", Height()));
+  const RECT place =
+      OnScreen(ini->ReadInteger(Windows, "MainLeft", Left()), ini->ReadInteger(Windows, "MainTop", Top()),
+               ini->ReadInteger(Windows, "MainWidth", Width()), ini->ReadInteger(Windows, "MainHeight", Height()),
+               Constraints()->MinWidth(), Constraints()->MinHeight());
+  SetBounds(place.left, place.top, place.right - place.left, place.bottom - place.top);
   PanelMainLower->SetHeight(ini->ReadInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height()));
   if (o) {
     o->RadioGroupHowToHandleUpgrades->SetItemIndex(ini->ReadInteger(

@@ -14,7 +14,6 @@
 #include <QStyle>
 
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -22,13 +21,14 @@
 
 #include "platform/qt/IconBackend.h"
 #include "platform/qt/QtApp.h"
+#include "platform/rtl/RegularFile.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Shell.h"
 
 namespace {
 
 constexpr int kLarge = 32, kSmall = 16;
-constexpr std::streamsize kMaxIconFile = 4 << 20;
+constexpr Int64 kMaxIconFile = 4 << 20;
 
 struct SystemLists {
   HIMAGELIST large = nullptr;
@@ -46,20 +46,16 @@ SystemLists& lists() {
   return *l;
 }
 
-// The pictures of an icon file at both sizes, or nothing when the file is no readable icon file.
+// The pictures of an icon file at both sizes, or nothing when the file is no readable icon file. The file is a
+// package's word: a pipe or device of that name is refused, not waited on.
 bool IconFilePictures(const std::string& path, QImage& large, QImage& small) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  // The buffer takes the file's own size: a list of many packages asks for the same small icon once per row.
-  const std::streamsize length = in ? static_cast<std::streamsize>(in.tellg()) : 0;
-  if (length <= 0 || length > kMaxIconFile) return false;
-  std::vector<unsigned char> data(static_cast<std::size_t>(length));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(data.data()), length);
-  const auto size = static_cast<std::size_t>(in.gcount());
-  if (size == 0) return false;
+  std::string data;
+  if (!ReadRegularFile(path, kMaxIconFile, data) || data.empty()) return false;
+  const auto size = data.size();
   std::vector<platform_detail::gdi::IconImage> images;
   std::string error;
-  if (!platform_detail::gdi::DecodeIconFile(data.data(), size, images, error)) return false;
+  if (!platform_detail::gdi::DecodeIconFile(reinterpret_cast<const unsigned char*>(data.data()), size, images, error))
+    return false;
   const int bigOne = platform_detail::gdi::BestIconImage(images, kLarge);
   const int smallOne = platform_detail::gdi::BestIconImage(images, kSmall);
   if (bigOne < 0 || smallOne < 0) return false;
@@ -147,7 +143,8 @@ DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT 
   }
   if (index < 0) {
     std::string key;
-    const QIcon icon = TypeIcon(file, folder, exists && !byName, key);
+    // Only a regular file is looked into for its type: opening a pipe would wait for a writer.
+    const QIcon icon = TypeIcon(file, folder, exists && !byName && S_ISREG(st.st_mode), key);
     auto known = l.indexes.find(key);
     index = known != l.indexes.end() ? known->second
                                       : (l.indexes[key] = AddToLists(Render(icon, kLarge), Render(icon, kSmall)));

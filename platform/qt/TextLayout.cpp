@@ -54,6 +54,8 @@ ShapedTexts::Shaped& ShapedTexts::Shape(const QString& text) {
   // An insertion may move the other entries: only the new one is remembered.
   lastText_ = text;
   last_ = &shaped;
+  ++done_.texts;
+  done_.characters += text.size();
   // One shaping gives both the width and the glyphs of a plain text; any other is measured alone and drawn by
   // drawText.
   if (decorated_ || !PlainText(text)) {
@@ -100,6 +102,18 @@ bool ShapedTexts::Glyphs(const QString& text, QList<QGlyphRun>& out) {
   if (!shaped.drawable) return false;
   out = shaped.glyphs;
   return true;
+}
+
+int ShapedTexts::Once(const QString& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  ++done_.texts;
+  done_.characters += text.size();
+  return metrics_.horizontalAdvance(text);
+}
+
+ShapedTexts::Work ShapedTexts::Done() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return done_;
 }
 
 int StripPrefix(QString& text) {
@@ -189,28 +203,55 @@ std::vector<Span> Wrap(const QFontMetrics& fm, const QString& s, qsizetype start
   return out;
 }
 
-// The whole text is measured through `texts` (it is drawn next); the shortened candidates are not kept.
+// A prefix of `s` shorter than `limit` that is wider than `width` by itself, in characters; -1 when there is none.
+// A label may be hundreds of thousands of characters long while a cell shows a few dozen: the probes grow from
+// short prefixes and stop at the first that overflows, so neither the count of measurements nor their length
+// depends on the length of the text.
+qsizetype OverflowingPrefix(ShapedTexts& texts, const QString& s, qsizetype limit, int width) {
+  for (qsizetype probe = 16; probe < limit; probe *= 2) {
+    if (texts.Once(s.left(probe)) > width) return probe;
+  }
+  return -1;
+}
+
+// A text that fits is measured whole and kept, as it is drawn next.
+bool Fits(ShapedTexts& texts, const QString& s, int width) {
+  return OverflowingPrefix(texts, s, s.size(), width) < 0 && texts.Of(s) <= width;
+}
+
+// The longest prefix of `s`, from 1 to `limit` characters, that fits `width` followed by `after`; 0 when none does.
+// Widths grow with the prefix, so a binary search below the first prefix that overflows alone finds it.
+qsizetype FittingPrefix(ShapedTexts& texts, const QString& s, qsizetype limit, const QString& after, int width) {
+  const qsizetype over = OverflowingPrefix(texts, s, limit, width);
+  qsizetype fits = 0;
+  qsizetype high = over < 0 ? limit : over - 1;
+  while (fits < high) {
+    const qsizetype mid = fits + (high - fits + 1) / 2;
+    if (texts.Once(s.left(mid) + after) <= width) {
+      fits = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return fits;
+}
+
+const QString kDots = QStringLiteral("...");
+
 QString EndEllipsis(ShapedTexts& texts, const QString& s, int width) {
-  static const QString dots = QStringLiteral("...");
-  if (texts.Of(s) <= width) return s;
-  const QFontMetrics& fm = texts.Metrics();
-  qsizetype k = s.size();
-  while (k > 0 && fm.horizontalAdvance(s.left(k) + dots) > width) --k;
-  return s.left(k) + dots;
+  if (Fits(texts, s, width)) return s;
+  return s.left(FittingPrefix(texts, s, s.size(), kDots, width)) + kDots;
 }
 
 // Keeps the last path component whole and shortens what comes before it.
 QString PathEllipsis(ShapedTexts& texts, const QString& s, int width) {
-  static const QString dots = QStringLiteral("...");
-  if (texts.Of(s) <= width) return s;
-  const QFontMetrics& fm = texts.Metrics();
+  if (Fits(texts, s, width)) return s;
   const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
   if (sep < 0) return EndEllipsis(texts, s, width);
   const QString tail = s.mid(sep);
-  qsizetype k = sep;
-  while (k > 0 && fm.horizontalAdvance(s.left(k) + dots + tail) > width) --k;
-  if (k > 0) return s.left(k) + dots + tail;
-  return EndEllipsis(texts, dots + tail, width);
+  const qsizetype k = Fits(texts, tail, width) ? FittingPrefix(texts, s, sep, kDots + tail, width) : 0;
+  if (k > 0) return s.left(k) + kDots + tail;
+  return EndEllipsis(texts, kDots + tail, width);
 }
 
 }  // namespace

@@ -27,6 +27,14 @@ class ShapedTexts {
   // The glyphs QPainter::drawText(QPointF(0, 0), text) draws, left to right with the baseline at 0; false when
   // the text is one that must go through drawText itself (tabs, line breaks, right to left, decorated fonts).
   bool Glyphs(const QString& text, QList<QGlyphRun>& out);
+  // What QFontMetrics::horizontalAdvance gives, for a text measured once and not kept (a shortened candidate).
+  int Once(const QString& text);
+  // How many texts and characters were shaped so far: shortening a long text must not shape it over and over.
+  struct Work {
+    qsizetype texts = 0;
+    qsizetype characters = 0;
+  };
+  Work Done();
 
  private:
   struct Shaped {
@@ -45,6 +53,7 @@ class ShapedTexts {
   QHash<QString, Shaped> texts_;
   QString lastText_;
   Shaped* last_ = nullptr;  // the entry of lastText_
+  Work done_;
 };
 
 struct TextLine {

@@ -34,8 +34,10 @@ namespace {
 
 constexpr std::size_t kMaxConnections = 16;
 constexpr std::chrono::milliseconds kIdle(10000);  // a client that sends no complete line for this long is dropped
-constexpr DWORD kWriteWait = 2000;   // a client that does not take its reply for this long is dropped
-constexpr int kExitWait = 2000;      // how long the exit waits for a reply being written
+// Replies wait in a queue of their connection until the client takes them; the server never waits for one client
+// to read. A client that asks for more than this without reading is dropped.
+constexpr std::size_t kMaxQueued = 64 * 1024;
+constexpr int kExitWait = 2000;  // how long the exit waits for a reply being written
 
 // Runs `work` on the GUI thread and waits for its result at most `ms`. The work may still run after a
 // time-out; it then only fills the shared state, which outlives the wait.
@@ -72,6 +74,8 @@ std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
 struct Client {
   int fd = -1;
   platform_detail::wire::LineReader reader;
+  std::string queued;   // replies not yet taken by the client
+  bool hungUp = false;  // the client sends no more; it is kept until it has its replies
 };
 
 class Server {
@@ -127,7 +131,9 @@ class Server {
     std::vector<Client> clients;
     while (true) {
       std::vector<pollfd> fds{{listening_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
+      for (const Client& c : clients) {
+        fds.push_back({c.fd, static_cast<short>((c.hungUp ? 0 : POLLIN) | (c.queued.empty() ? 0 : POLLOUT)), 0});
+      }
       ::poll(fds.data(), fds.size(), 1000);
       {
         std::lock_guard<std::mutex> hold(lock_);
@@ -137,7 +143,7 @@ class Server {
       for (std::size_t i = 0; i < clients.size(); ++i) {
         Client& c = clients[i];
         const short events = fds[i + 2].revents;
-        const bool keep = (events == 0 || ServeLocked(c)) && !c.reader.IdleFor(kIdle, now);
+        const bool keep = (events == 0 || ServeLocked(c, events)) && !c.reader.IdleFor(kIdle, now);
         if (!keep) {
           ::close(c.fd);
           c.fd = -1;
@@ -169,21 +175,30 @@ class Server {
     }
   }
 
-  bool ServeLocked(Client& c) {
+  // Reads and answers what came, then sends what the client takes of its replies; false when the connection is
+  // to be dropped.
+  bool ServeLocked(Client& c, short events) {
     std::lock_guard<std::timed_mutex> hold(serving_);
-    return Serve(c);
+    if ((events & (POLLIN | POLLHUP | POLLERR)) && !c.hungUp && !Serve(c)) return false;
+    if (!Flush(c)) return false;
+    return !(c.hungUp && c.queued.empty());
   }
 
-  // Reads what came and answers each complete request; false when the connection is to be dropped.
+  // Reads what came and queues the answer to each complete request; false when the connection is to be dropped.
   bool Serve(Client& c) {
     char chunk[4096];
     const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
-    if (got == 0) return false;
+    if (got == 0) {
+      c.hungUp = true;  // a client may close its sending side and still read the replies
+      return true;
+    }
     if (got < 0) return errno == EAGAIN || errno == EINTR;
     std::vector<std::string> lines;
     const bool ok = c.reader.Feed(chunk, static_cast<std::size_t>(got), std::chrono::steady_clock::now(), lines);
-    for (const std::string& line : lines)
-      if (!Reply(c.fd, Answer(line))) return false;
+    for (const std::string& line : lines) {
+      c.queued += Answer(line);
+      if (c.queued.size() > kMaxQueued && (!Flush(c) || c.queued.size() > kMaxQueued)) return false;
+    }
     return ok;
   }
 
@@ -225,19 +240,23 @@ class Server {
 
   using Request = platform_detail::wire::Request;
 
-  static bool Reply(int fd, const std::string& text) {
-    const platform_detail::kernel::Deadline deadline(kWriteWait);
+  // Sends as much of the queued replies as the client's socket takes now, without waiting; false when the
+  // connection failed.
+  static bool Flush(Client& c) {
     std::size_t done = 0;
-    while (done < text.size()) {
-      const ssize_t put = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+    while (done < c.queued.size()) {
+      const ssize_t put = ::send(c.fd, c.queued.data() + done, c.queued.size() - done, MSG_NOSIGNAL);
       if (put > 0) {
         done += static_cast<std::size_t>(put);
+      } else if (put < 0 && errno == EINTR) {
         continue;
+      } else if (put < 0 && errno == EAGAIN) {
+        break;
+      } else {
+        return false;
       }
-      if (put < 0 && errno != EAGAIN && errno != EINTR) return false;
-      struct pollfd p {fd, POLLOUT, 0};
-      if (deadline.Remaining() == 0 || ::poll(&p, 1, static_cast<int>(deadline.Remaining())) < 0) return false;
     }
+    c.queued.erase(0, done);
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/WireProtocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -157,7 +158,10 @@ bool LineReader::Feed(const char* data, std::size_t size, Clock::time_point now,
   buffer_.append(data, size);
   const std::size_t before = lines.size();
   const bool ok = TakeLines(buffer_, lines);
-  if (lines.size() > before) lastLine_ = now;
+  // An empty line asks for nothing: a client sending one every few seconds is as idle as one sending nothing.
+  if (std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                  [](const std::string& line) { return !line.empty(); }))
+    lastLine_ = now;
   return ok;
 }
 

@@ -62,7 +62,7 @@ bool TakeLines(std::string& buffer, std::vector<std::string>& lines);
 
 // A server's reading end of one connection: the start of a line not yet complete, and when the last complete
 // line came. A connection is idle from its last complete line on, so bytes that never finish a request (one
-// every few seconds) do not keep it.
+// every few seconds) do not keep it, and neither do empty lines.
 class LineReader {
  public:
   using Clock = std::chrono::steady_clock;

@@ -2,14 +2,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
+#include "platform/rtl/RegularFile.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/PngImage.h"
 
 // ---- TGraphic -----------------------------------------------------------------------------------------------
 
+namespace {
+
+// Far above any picture the program shows; a file named by a package that is larger is refused unread.
+constexpr Int64 kMaxPictureFile = Int64(64) << 20;
+
+}  // namespace
+
+// A picture's file may be named by a package: a pipe of that name is refused rather than waited on.
 void TGraphic::LoadFromFile(const String& FileName) {
-  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  String bytes;
+  if (!ReadRegularFile(FileName, kMaxPictureFile, bytes))
+    throw EFOpenError(Format(rtlmsg::FOpenError, FileName, SysErrorMessage(errno)));
+  TStringStream stream(bytes);
   LoadFromStream(&stream);
 }
 

@@ -2,10 +2,13 @@
 // each row holds, the status colours, the details of a selected package, the check box, the entry menu's
 // captions and states, the tabs, and the row-to-entry lookups after the entry list changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 
+#include "components/NoticePopUp.h"
 #include "controls/Gscollection.h"
 #include "controls/Gsedit.h"
 #include "tests/app/app_support.h"
@@ -216,6 +219,41 @@ TEST_F(PackageGrid, StatusColourTable) {
     G()->OnCellFormating(G(), 4, 0, other, style, TCellState{});
     EXPECT_EQ(other, clWindowText) << c.name;
     EXPECT_EQ(style, TFontStyles{fsBold}) << c.name;
+  }
+}
+
+// Texts from description and version files are shown without direction controls and with their control
+// characters as spaces, in the row, the details, the status line, the entry menu and the notice, while the entry
+// keeps them as written. The package's icon is a pipe: the start neither waits for a writer nor fails.
+TEST_F(PackageGrid, OutsideTextsAreShownCleanAndKeptAsWritten) {
+  const std::string rlo = "\u202E", lri = "\u2066";
+  Describe("echo", "Echo&#x202E;txt.exe&#x9;x", "1.0",
+           "<IconFile>pipe.ico</IconFile>\n<WebPage>https://e.example/&#x2066;x</WebPage>\n");
+  Serve("echo", Release("2.0&#x202D;&#x85;z", "2024", "3", "15"));
+  ASSERT_EQ(::mkfifo((programFolder_ + "echo/pipe.ico").c_str(), 0600), 0);
+  ::alarm(60);  // a start that waits for a writer ends the test program instead of hanging it
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ::alarm(0);
+  CheckAndSettle();
+  KxUpdateEntry* entry = W()->Manager->GetEntry(0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetLocalLabel(), "Echo" + rlo + "txt.exe\tx") << "the stored value is as written";
+  EXPECT_EQ(entry->GetVersionFileProgramVersion(), "2.0\u202D\xC2\x85z");
+  EXPECT_EQ(RowLabels(), std::vector<std::string>{"Echotxt.exe x"});
+  EXPECT_EQ(Cell(6, 0), "2.0 z");
+  EXPECT_GE(G()->GetCell(2, 0)->GetAsInteger(), 0) << "the pipe gets an icon of its kind";
+
+  W()->GsGridUpdatesSelectCell(G(), 4, 0);
+  const std::string details = W()->GsMemoEntryInfo->Text();
+  EXPECT_EQ(details.rfind("Echotxt.exe x:\r\nWebPage: https://e.example/x\r\n", 0), 0u) << details;
+  W()->PopupMenuEntryPopup(nullptr);
+  EXPECT_EQ(W()->ItemVisitWebsite->Caption(), "&Visit package website (https://e.example/x)");
+  EXPECT_NE(W()->ItemForceUpdateNow->Caption().find("(v2.0 z "), std::string::npos);
+  W()->ShowNewUpdatesNotice();
+  EXPECT_EQ(W()->NoticePopUpNewUpdate->Text, "Echotxt.exe x - version 2.0 z");
+  for (const std::string& shown : {details, W()->StatusBar->SimpleText(), W()->ItemVisitWebsite->Caption()}) {
+    EXPECT_EQ(shown.find(rlo), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(lri), std::string::npos) << shown;
   }
 }
 

@@ -140,6 +140,45 @@ TEST_F(AppTest, EveryKeyRoundTripsInTableOrder) {
   EXPECT_EQ(W()->Manager->GetCustomBrowser(), "browser $$1");
 }
 
+// A saved place the window could not be seen in (numbers at the ends of the integer range, a width of 20 digits,
+// a size of nothing) gives a window inside the screen's work area; an ordinary place is kept as it was.
+TEST_F(AppTest, TheRestoredWindowPlaceFitsTheWorkArea) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  const TRect work = Screen->WorkAreaRect();
+  ASSERT_GT(work.right - work.left, W()->Constraints()->MinWidth() + 30);
+  ASSERT_GT(work.bottom - work.top, W()->Constraints()->MinHeight() + 30);
+  struct Case {
+    std::string left, top, width, height;
+    bool kept;  // the place as saved
+  } cases[] = {
+      {std::to_string(work.left + 10), std::to_string(work.top + 20),
+       std::to_string(W()->Constraints()->MinWidth() + 20), std::to_string(W()->Constraints()->MinHeight() + 10), true},
+      {"2147483647", "2147483647", "2147483647", "2147483647", false},
+      {"-2147483648", "-2147483648", "-2147483648", "-2147483648", false},
+      {"0", "0", "12345678901234567890", "99999999999999999999", false},
+      {"-2147483648", "2147483647", "0", "0", false},
+      {std::to_string(work.right - 5), std::to_string(work.top), "400", "300", false},
+  };
+  const std::string path = dir_.file("place.ini");
+  for (const Case& c : cases) {
+    const std::string what = c.left + "," + c.top + " " + c.width + "x" + c.height;
+    WriteFile(path, "[Information]\nFile Identification=loVantir\n[Windows]\nMainLeft=" + c.left +
+                        "\nMainTop=" + c.top + "\nMainWidth=" + c.width + "\nMainHeight=" + c.height + "\n");
+    ASSERT_TRUE(W()->LoadSettings(path)) << what;
+    EXPECT_GE(W()->Left(), work.left) << what;
+    EXPECT_GE(W()->Top(), work.top) << what;
+    EXPECT_GT(W()->Width(), 0) << what;
+    EXPECT_GT(W()->Height(), 0) << what;
+    EXPECT_LE(W()->Left() + W()->Width(), work.right) << what;
+    EXPECT_LE(W()->Top() + W()->Height(), work.bottom) << what;
+    if (c.kept) {
+      EXPECT_EQ(std::to_string(W()->Left()) + "," + std::to_string(W()->Top()) + " " + std::to_string(W()->Width()) +
+                    "x" + std::to_string(W()->Height()),
+                what);
+    }
+  }
+}
+
 TEST_F(AppTest, ASignatureDifferingInCaseIsRefusedButTheSideFileIsStillRead) {
   WriteFile(settings_, "[Information]\nFile Identification=LOVANTIR\n[Settings]\nCheckBoxCloseToTray=1\n");
   WriteFile(settings_ + "updatefiles", "/opt/extra\r\n-/opt/extra/old\r\n");

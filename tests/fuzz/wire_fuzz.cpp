@@ -1,5 +1,6 @@
 // The window sockets' line protocol: bytes as they arrive from another process, split into lines, each read as
 // a request and as a reply; what parses formats back to the same line.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto later = opened + std::chrono::seconds(20);
     if (!reader.Feed(bytes, size / 2, opened + std::chrono::seconds(5), lines)) return 0;
     if (!reader.Feed(bytes + size / 2, size - size / 2, later, lines)) return 0;
-    // Idle counts from the last complete line (here at 5 s or 20 s), else from the opening.
-    if (lines.empty() != reader.IdleFor(std::chrono::seconds(10), opened + std::chrono::seconds(10))) std::abort();
+    // Idle counts from the last line that asks for something (here at 5 s or 20 s), else from the opening: empty
+    // lines count for nothing.
+    const bool asked = std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return !line.empty(); });
+    if (asked == reader.IdleFor(std::chrono::seconds(10), opened + std::chrono::seconds(10))) std::abort();
     for (const std::string& line : lines) {
         if (line.size() > kMaxLine || line.find('\n') != std::string::npos) std::abort();
         if (const auto request = ParseRequest(line)) {

@@ -170,4 +170,20 @@ TEST_F(UnzipInstallDamage, ChainedLinksThatEndOutsideAreRemoved) {
     EXPECT_EQ(ReadAll(target + "/readme"), "doc");
 }
 
+// A link whose way out does not exist yet is no safer: once the folder outside appears, writes through the
+// install folder would land there. Followed through the links beside it, the target leaves the folder, so the link
+// goes; links whose targets stay inside stay, existing or not.
+TEST_F(UnzipInstallDamage, ADanglingChainThatWouldLeadOutsideIsRemoved) {
+    const std::string archive = scratch / "later.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"d", "", ZipItem::Folder},
+                                   {"d/up", "..", ZipItem::Link},
+                                   {"hop", "d/up/d/up", ZipItem::Link},
+                                   {"later-link", "hop/../x/evil.desktop", ZipItem::Link},
+                                   {"future", "d/up/d/not-yet/file", ZipItem::Link}}));
+    const RunResult r = Run(archive);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("removed link 'later-link': it leads outside the folder"));
+    EXPECT_THAT(ListTree(target), ElementsAre("d/up", "future", "hop"));
+}
+
 }  // namespace

@@ -112,21 +112,30 @@ std::string PartName(const std::string& clean) {
     return folder + ".unzipinstall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".part";
 }
 
-// After unpacking: a link whose real target, through other links, lies outside the folder is removed.
+// After unpacking: a link whose target, followed through other links, leaves the folder is removed, whether or not
+// that target exists yet (a folder made outside later would make the link a way out). Links are judged last to
+// first, with the links judged before them still in place, until none is removed.
 int RemoveLinksLeavingFolder(const std::vector<std::string>& links) {
     char folderReal[PATH_MAX];
     if (!::realpath(".", folderReal)) return 0;
-    const std::string inside = std::string(folderReal) + "/";
     int removed = 0;
-    for (auto it = links.rbegin(); it != links.rend(); ++it) {
-        char real[PATH_MAX];
-        if (!::realpath(it->c_str(), real)) continue;  // dangling: nothing outside is reached through it
-        const std::string target = real;
-        if (target == folderReal || target.rfind(inside, 0) == 0) continue;
-        ::unlink(it->c_str());
-        std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n", it->c_str(),
-                     real);
-        ++removed;
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = links.rbegin(); it != links.rend(); ++it) {
+            struct stat st {};
+            if (::lstat(it->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+            std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
+            const ssize_t n = ::readlink(it->c_str(), &target[0], target.size());
+            if (n >= 0 && static_cast<size_t>(n) < target.size()) {
+                target.resize(static_cast<size_t>(n));
+                if (LinkResolvesInside(folderReal, *it, target)) continue;
+            }
+            ::unlink(it->c_str());
+            std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n", it->c_str(),
+                         target.c_str());
+            ++removed;
+            again = true;
+        }
     }
     return removed;
 }

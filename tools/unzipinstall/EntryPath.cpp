@@ -1,5 +1,8 @@
 #include "EntryPath.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -48,6 +51,73 @@ bool LinkStaysInside(const std::string& entryPath, const std::string& target) {
         if (step.empty() || step == ".") continue;
         depth += step == ".." ? -1 : 1;
         if (depth < 0) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Where a link's target starts: the link's own folder for a relative target, the folder itself for an absolute one
+// inside it. False for an absolute target elsewhere.
+bool TargetStart(const std::string& folderReal, const std::string& target, std::vector<std::string>& at,
+                 std::string& rest) {
+    if (target.empty() || target[0] != '/') {
+        rest = target;
+        return !HasDrive(target) && (target.empty() || target[0] != '\\');
+    }
+    if (target == folderReal) {
+        at.clear();
+        rest.clear();
+        return true;
+    }
+    const std::string inside = folderReal + "/";
+    if (target.compare(0, inside.size(), inside) != 0) return false;
+    at.clear();
+    rest = target.substr(inside.size());
+    return true;
+}
+
+std::string Joined(const std::vector<std::string>& steps) {
+    std::string path;
+    for (const std::string& step : steps) path += (path.empty() ? "" : "/") + step;
+    return path;
+}
+
+}  // namespace
+
+bool LinkResolvesInside(const std::string& folderReal, const std::string& linkPath, const std::string& target) {
+    // `at` holds the steps taken so far, none of them a link (each link met is replaced by its own target), so the
+    // system reads every path below without following a link itself.
+    std::vector<std::string> at = SplitSteps(linkPath);
+    at.pop_back();
+    std::string rest;
+    if (!TargetStart(folderReal, target, at, rest)) return false;
+    std::vector<std::string> pending;  // the steps still to take, the next one last
+    for (const std::string& step : SplitSteps(rest)) pending.insert(pending.begin(), step);
+    int hops = 0;
+    while (!pending.empty()) {
+        const std::string step = pending.back();
+        pending.pop_back();
+        if (step.empty() || step == ".") continue;
+        if (step == "..") {
+            if (at.empty()) return false;
+            at.pop_back();
+            continue;
+        }
+        at.push_back(step);
+        const std::string path = Joined(at);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
+        // A loop of links never resolves; the system gives up after as many.
+        if (++hops > 40) return false;
+        std::string next(static_cast<size_t>(st.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), &next[0], next.size());
+        if (n < 0 || static_cast<size_t>(n) >= next.size()) return false;
+        next.resize(static_cast<size_t>(n));
+        at.pop_back();
+        if (!TargetStart(folderReal, next, at, rest)) return false;
+        const std::vector<std::string> steps = SplitSteps(rest);
+        pending.insert(pending.end(), steps.rbegin(), steps.rend());
     }
     return true;
 }

@@ -1,6 +1,10 @@
 // Pictures and their formats: the registry by extension, icons and PNG files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "tests/support/gui/Pixels.h"
@@ -52,6 +56,24 @@ TEST(Picture, LoadsEachRegisteredFormatByExtension) {
   } catch (const EInvalidGraphic& e) {
     EXPECT_EQ(e.Message(), "Unknown picture file extension (.xyz)");
   }
+}
+
+// A picture's file may be named by a package: a pipe, a device or a file far too large is refused at once.
+TEST(Picture, OnlyARegularFileOfBoundedSizeIsLoaded) {
+  TempDir dir;
+  const std::string pipe = dir.file("pipe.png"), huge = dir.file("huge.bmp");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::ofstream(huge, std::ios::binary).put('B');
+  std::filesystem::resize_file(huge, std::uintmax_t(65) << 20);
+  ::alarm(30);  // a reader that waits for a writer ends the test program instead of hanging it
+  for (const std::string& path : {pipe, huge, dir.file("missing.png")}) {
+    TPicture pic;
+    EXPECT_THROW(pic.LoadFromFile(path), EFOpenError) << path;
+    EXPECT_EQ(pic.Graphic(), nullptr) << path;
+  }
+  TPngImage png;
+  EXPECT_THROW(png.LoadFromFile(pipe), EFOpenError);
+  ::alarm(0);
 }
 
 TEST(Picture, RegistryAcceptsNewFormatsAndCopiesGraphics) {

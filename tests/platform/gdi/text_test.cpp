@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/qt/GdiBackend.h"
+#include "platform/qt/TextLayout.h"
 #include "tests/support/gui/Pixels.h"
 
 namespace {
@@ -145,6 +147,81 @@ TEST_F(Text, PathEllipsisKeepsTheFileName) {
   const Ink ink = InkBox();
   EXPECT_GT(ink.right, r.right - Width("u") - 4) << "ink reaches the end of the file name";
   EXPECT_LT(ink.right, r.right);
+}
+
+// What an ellipsis keeps, found the slow way: the longest prefix (before the file name, for a path) that fits
+// with its dots, tried one length after another.
+QString SlowEllipsis(const QFontMetrics& fm, const QString& s, UINT format, int width) {
+  const QString dots = QStringLiteral("...");
+  if (fm.horizontalAdvance(s) <= width) return s;
+  const qsizetype sep = std::max(s.lastIndexOf(QLatin1Char('\\')), s.lastIndexOf(QLatin1Char('/')));
+  if ((format & DT_PATH_ELLIPSIS) && sep >= 0) {
+    const QString tail = s.mid(sep);
+    for (qsizetype k = sep; k > 0; --k) {
+      if (fm.horizontalAdvance(s.left(k) + dots + tail) <= width) return s.left(k) + dots + tail;
+    }
+    return SlowEllipsis(fm, dots + tail, DT_END_ELLIPSIS, width);
+  }
+  for (qsizetype k = s.size() - 1; k > 0; --k) {
+    if (fm.horizontalAdvance(s.left(k) + dots) <= width) return s.left(k) + dots;
+  }
+  return dots;
+}
+
+QString Shortened(HFONT font, const QString& text, UINT format, int width) {
+  platform_detail::gdi::TextLayoutInput in;
+  in.text = text;
+  in.format = DT_SINGLELINE | DT_NOPREFIX | format;
+  in.width = width;
+  return platform_detail::gdi::LayoutText(platform_detail::gdi::FontTexts(font), in, true).at(0).text;
+}
+
+TEST_F(Text, EllipsesKeepTheLongestPrefixThatFits) {
+  const QFontMetrics& fm = platform_detail::gdi::FontTexts(font_).Metrics();
+  struct Case {
+    const char* text;
+    UINT format;
+  } cases[] = {
+      {"A long package label that does not fit", DT_END_ELLIPSIS},
+      {"Version 12.4.1 (beta) of the tool, released on the first of December", DT_END_ELLIPSIS},
+      {"/home/user/very/long/folder/names/here/package.trovu", DT_PATH_ELLIPSIS},
+      {"C:\\Programs\\Some Maker\\Tools\\a-rather-long-program-name.exe", DT_PATH_ELLIPSIS},
+      {"no-separator-in-this-rather-long-name-at-all", DT_PATH_ELLIPSIS},
+  };
+  for (const Case& c : cases) {
+    for (int width : {0, 12, 25, 40, 64, 90, 130, 180, 260, 400}) {
+      const QString text = QString::fromUtf8(c.text);
+      EXPECT_EQ(Shortened(font_, text, c.format, width), SlowEllipsis(fm, text, c.format, width))
+          << c.text << " in " << width;
+    }
+  }
+}
+
+// A label of any length is shortened by measuring a few short texts, not every length from the whole down.
+TEST_F(Text, AHugeLabelIsShortenedWithFewShortMeasurements) {
+  const QString words = QStringLiteral("word ").repeated(40000);
+  struct Case {
+    const char* what;
+    QString text;
+    UINT format;
+    const char* ends;  // how the shortened text ends
+  } cases[] = {
+      {"end", words, DT_END_ELLIPSIS, "..."},
+      {"path of many folders", QStringLiteral("/dir").repeated(50000) + QStringLiteral("/name.txt"), DT_PATH_ELLIPSIS,
+       ".../name.txt"},
+      {"path of one huge name", QStringLiteral("/dir/") + words, DT_PATH_ELLIPSIS, "..."},
+  };
+  platform_detail::gdi::ShapedTexts& texts = platform_detail::gdi::FontTexts(font_);
+  for (const Case& c : cases) {
+    ASSERT_GE(c.text.size(), 200000);
+    const auto before = texts.Done();
+    const QString shown = Shortened(font_, c.text, c.format, 120);
+    const auto after = texts.Done();
+    EXPECT_TRUE(shown.endsWith(QLatin1String(c.ends))) << c.what << ": " << shown.toStdString();
+    EXPECT_LE(texts.Metrics().horizontalAdvance(shown), 120) << c.what;
+    EXPECT_LE(after.texts - before.texts, 60) << c.what;
+    EXPECT_LE(after.characters - before.characters, 4000) << c.what;
+  }
 }
 
 TEST_F(Text, AmpersandsMarkMnemonicsUnlessNoPrefix) {

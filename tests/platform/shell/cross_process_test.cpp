@@ -34,6 +34,16 @@ class RawClient {
   ~RawClient() { close(fd_); }
   bool connected() const { return connected_; }
   void Write(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+  // Writes until the other end stops taking; answers how much it took.
+  std::size_t WriteWhileTaken(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t put = send(fd_, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+    return done;
+  }
   // The next line, or "(closed)" when the other end hung up, "(timeout)" after 10 s.
   std::string Line() {
     while (true) {
@@ -150,6 +160,37 @@ TEST_F(CrossProcess, AnotherProgramCanSpeakTheProtocol) {
   EXPECT_EQ(got, (std::vector<std::string>{"got 1030 98 99", "got 1033 1 -3"}));
   raw.Write(std::string(5000, 'x') + "\n");
   EXPECT_EQ(raw.Line(), "(closed)") << "a line beyond the limit ends the connection";
+  CloseChild(ULongToHandle(number_));
+}
+
+// A client that asks and asks without reading its replies holds up nobody, itself included: its replies wait for it
+// (all of them, in order, once it reads) while the others are answered. One that lets more than 64 KiB of replies
+// pile up is dropped.
+TEST_F(CrossProcess, RepliesWaitForAClientThatDoesNotReadThem) {
+  const std::string ask = "POST\t99\t1030\t0\t0\n";  // answered "ERR\t1400" by the server alone
+  RawClient patient(child_->pid()), other(child_->pid()), greedy(child_->pid());
+  ASSERT_TRUE(patient.connected() && other.connected() && greedy.connected());
+  constexpr std::size_t kPatient = 5000, kGreedy = 200000;  // 45 KB of replies; 1.8 MB
+  std::string asks;
+  for (std::size_t i = 0; i < kPatient; ++i) asks += ask;
+  patient.Write(asks);
+  asks.clear();
+  for (std::size_t i = 0; i < kGreedy; ++i) asks += ask;
+  EXPECT_LT(greedy.WriteWhileTaken(asks), asks.size()) << "dropped before it has asked everything";
+  std::size_t greedyGot = 0;
+  std::string line;
+  while ((line = greedy.Line()) == "ERR\t1400") ++greedyGot;
+  EXPECT_EQ(line, "(closed)");
+  EXPECT_LT(greedyGot, kGreedy);
+
+  other.Write("WINDOWS\n");
+  for (line = other.Line(); line.rfind("WINDOW\t", 0) == 0; line = other.Line()) {
+  }
+  EXPECT_EQ(line, "END");
+  for (std::size_t i = 0; i < kPatient; ++i) ASSERT_EQ(patient.Line(), "ERR\t1400") << "reply " << i;
+  patient.Write("SEND\t" + std::to_string(number_) + "\t1033\t1\t-3\n");
+  EXPECT_EQ(patient.Line(), "RESULT\t-2") << "still connected";
+  EXPECT_EQ(child_->ReadLine(), "got 1033 1 -3");
   CloseChild(ULongToHandle(number_));
 }
 

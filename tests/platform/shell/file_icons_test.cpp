@@ -1,6 +1,9 @@
 // File icons and the image lists that stand in for the system image lists.
 #include <QImage>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +110,22 @@ TEST_F(FileIcons, OtherFilesAndFoldersGetTheIconOfTheirKind) {
                  FILE_ATTRIBUTE_DIRECTORY),
             0u);
   EXPECT_EQ(info_.iIcon, folder);
+}
+
+// A package may name a pipe, a device or a huge file as its icon: each gets an icon of its kind at once, without
+// waiting for a writer that never comes.
+TEST_F(FileIcons, APipeOrDeviceNamedAsIconIsNotWaitedOn) {
+  const std::string pipeIco = dir_.file("pipe.ico"), pipePng = dir_.file("pipe.png"), huge = dir_.file("huge.ico");
+  ASSERT_EQ(::mkfifo(pipeIco.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(pipePng.c_str(), 0600), 0);
+  WriteAll(huge, "");
+  std::filesystem::resize_file(huge, 5 << 20);
+  ::alarm(30);  // a reader that waits for a writer ends the test program instead of hanging it
+  for (const std::string& path : {pipeIco, pipePng, std::string("/dev/zero"), huge}) {
+    EXPECT_NE(Info(path, SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u) << path;
+    EXPECT_GE(info_.iIcon, 0) << path;
+  }
+  ::alarm(0);
 }
 
 TEST_F(FileIcons, IconsAndNamesOnRequest) {

@@ -1,6 +1,8 @@
 // The text protocol of the window sockets: what other programs write and read (docs-wire.md).
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/qt/PeerCheck.h"
 #include "platform/qt/WireProtocol.h"
 
@@ -126,6 +128,25 @@ TEST(WireProtocol, IdleCountsFromTheLastCompleteLine) {
   EXPECT_TRUE(reader.IdleFor(limit, start + seconds(43)));
   EXPECT_FALSE(reader.Feed(std::string(platform_detail::wire::kMaxLine, 'x').data(), platform_detail::wire::kMaxLine,
                            start + seconds(44), lines));
+}
+
+// Empty lines keep nobody: a client sending one every 9 s on each of its connections would hold every place the
+// server has. Only a line that asks for something starts the count again.
+TEST(WireProtocol, EmptyLinesAreNoActivity) {
+  using platform_detail::wire::LineReader;
+  using std::chrono::seconds;
+  const LineReader::Clock::time_point start{};
+  const seconds limit(10);
+  for (const char* empty : {"\n", "\r\n", "\n\n\r\n"}) {
+    LineReader reader(start);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(reader.Feed(empty, std::strlen(empty), start + seconds(9), lines));
+    EXPECT_FALSE(lines.empty()) << "the empty lines are still taken, and answered";
+    EXPECT_TRUE(reader.IdleFor(limit, start + seconds(10))) << "after " << std::strlen(empty) << " bytes";
+    ASSERT_TRUE(reader.Feed("\nWINDOWS\n", 9, start + seconds(18), lines));
+    EXPECT_FALSE(reader.IdleFor(limit, start + seconds(27)));
+    EXPECT_TRUE(reader.IdleFor(limit, start + seconds(28)));
+  }
 }
 
 TEST(PeerCheck, OnlyAKnownPeerOfOurOwnUserIsAccepted) {

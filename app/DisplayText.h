@@ -1,0 +1,14 @@
+#pragma once
+// What the window shows of a text that came from outside (a package's description file, a version file, a file
+// name): the stored value is kept as it is, only the shown copy is cleaned.
+
+#include <string>
+
+// The text on one line: direction controls (embeddings, overrides, isolates and their ends) are removed, so a name
+// cannot show its characters in another order than they are ("report\u202Etxt.exe"), and control characters
+// (line breaks, tabs, C1 controls, line and paragraph separators) become spaces, so a label cannot draw over the
+// row above. A CR LF pair is one space. Bytes that are no UTF-8 become U+FFFD, as drawing them would show them.
+std::string DisplayText(const std::string& text);
+
+// The same for a text of several lines joined by CR LF (a notice listing packages): those pairs stay.
+std::string DisplayLines(const std::string& text);

@@ -1,0 +1,2 @@
+# The program's cleaning of outside texts before it shows them.
+trovix_fuzz_target(display_text_fuzz SOURCES display_text_fuzz.cpp ../../app/DisplayText.cpp)
