@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/qt/QtApp.h"
 #include "platform/win/Gdi.h"
@@ -55,6 +57,23 @@ void NativeButton::SetDefault(bool isDefault) {
 void NativeButton::SetTextLeft(bool left) {
   widget()->setLayoutDirection(left ? Qt::RightToLeft : Qt::LeftToRight);
   Invalidate();
+}
+
+bool NativeButton::FocusMark(RECT& r) const {
+  auto* button = qobject_cast<QAbstractButton*>(widget());
+  if (!button) return false;
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  const QStyle::SubElement element = kind_ == Kind::Check   ? QStyle::SE_CheckBoxFocusRect
+                                     : kind_ == Kind::Radio ? QStyle::SE_RadioButtonFocusRect
+                                                            : QStyle::SE_PushButtonFocusRect;
+  const QRect q = button->style()->subElementRect(element, &option, button).intersected(button->rect());
+  if (q.isEmpty()) return false;
+  r = RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
+  return true;
 }
 
 int NativeButton::CaptionHeight() const { return QFontMetrics(widget()->font()).height(); }

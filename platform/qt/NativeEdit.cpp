@@ -392,6 +392,13 @@ void NativeEdit::ApplySelectionColors() {
   Invalidate();
 }
 
+// A read-only memo shows no caret; the focus rectangle inside its edge tells that it has the focus.
+bool NativeEdit::FocusMark(RECT& r) const {
+  if (!d_->text || !d_->text->isReadOnly()) return false;
+  r = RECT{1, 1, d_->text->width() - 1, d_->text->height() - 1};
+  return r.right > r.left && r.bottom > r.top;
+}
+
 // ---- Typing -----------------------------------------------------------------------------------------------
 
 bool NativeEdit::Key(int virtualKey) {

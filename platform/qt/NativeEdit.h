@@ -102,6 +102,7 @@ class NativeEdit : public NativeWidget {
 
  protected:
   QWidget* MouseTarget() const override;
+  bool FocusMark(RECT& r) const override;
   void FocusChanged() override { ApplySelectionColors(); }
 
  private:
