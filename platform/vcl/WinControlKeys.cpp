@@ -93,9 +93,17 @@ void TWinControl::CNKeyDown(TWMKey& Message) {
   Message.Result = 0;
 }
 
+// Alt and a character (CN_SYSCHAR) is a mnemonic of the form whatever control has the focus: an edit wants
+// characters, not Alt+letters. What no control of the form takes goes on as WM_SYSCHAR (the menu bar's
+// mnemonics); Alt+Space is the window menu's.
 void TWinControl::CNChar(TWMKey& Message) {
   Message.Result = 1;
-  if ((Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0) {
+  const bool mnemonic = Message.Msg == CN_SYSCHAR;
+  if (mnemonic && Message.CharCode() == VK_SPACE) {
+    Message.Result = 0;
+    return;
+  }
+  if (mnemonic || (Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) == 0) {
     TCustomForm* form = GetParentForm(this);
     if (form && form->Perform(CM_DIALOGCHAR, Message.CharCode(), Message.LParam) != 0) return;
   }
