@@ -89,7 +89,10 @@ void TGsColorPopup::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clBtnFace);
-  canvas->FillRect(ClientRect());
+  // Inside the control's black frame, which is all that parts the popup from a page of the same colour.
+  TRect inside = ClientRect();
+  InflateRect(&inside, -1, -1);
+  canvas->FillRect(inside);
   canvas->Pen()->SetColor(clBlack);
   TRect selected{};
   bool found = false;

@@ -6,6 +6,7 @@
 #include "controls/Gssharedcommon.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TypedCharacter.h"
 #include "platform/win/WinTimers.h"
 
 namespace Gsedit {
@@ -287,8 +288,8 @@ void TGsComboBox::KeyPress(char& Key) {
   if (AutoDropDown) SetDroppedDown(true);
   if (!AutoComplete) return;
   const String candidate = Style() == dsDropDown && SelLength() > 0
-                               ? searchText_.substr(0, static_cast<size_t>(SelStart())) + Key
-                               : searchText_ + Key;
+                               ? searchText_.substr(0, static_cast<size_t>(SelStart())) + TypedCharacter(Key)
+                               : searchText_ + TypedCharacter(Key);
   if (SelectItem(candidate)) Key = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsthemessupport.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TypedCharacter.h"
 #include "platform/win/Resources.h"
 
 namespace Gsedit {
@@ -231,8 +232,11 @@ int TGsCustomEdit::GetEditLeft() {
   return editInfo_ && editInfo_->Visible() ? editInfo_->Left() + editInfo_->Width() : 0;
 }
 
+// Pressed from another control's KeyPress (a grid starting to edit with the typed key): the whole character.
 void TGsCustomEdit::PressKey(char Key) {
-  SendMessage(Handle(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(Key)), 0);
+  for (char byte : TypedCharacter(Key)) {
+    SendMessage(Handle(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(byte)), 0);
+  }
 }
 
 void TGsCustomEdit::UpdateEditRect() {

@@ -347,11 +347,13 @@ void TGsTabControl::PaintTabBorder(const TRect& Rect, bool Active) {
     Gsthemessupport::ThemeRect(Handle(), canvas->Handle(), r, "tab", 1, Active ? 3 : 1);
     return;
   }
-  if (!Active) return;
-  const int l = Rect.left, t = Rect.top, r = Rect.right, b = Rect.bottom;
+  // An unselected tab has the same outline, lower by 2 pixels as the themed one, on the strip's own background:
+  // without it the captions of the other tabs float on the strip with nothing to tell them apart.
+  const int l = Rect.left, t = Rect.top + (Active ? 0 : 2), r = Rect.right, b = Rect.bottom;
   canvas->Pen()->SetColor(clGrayText);
   const TPoint border[] = {{l, b - 1}, {l, t + 2}, {l + 2, t}, {r - 3, t}, {r - 1, t + 2}, {r - 1, b - 1}};
   canvas->Polyline(border, 6);
+  if (!Active) return;
   canvas->Pen()->SetColor(clWindow);
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clWindow);

@@ -8,6 +8,7 @@
 #include "grid/columns/Gscolumndisplay.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TypedCharacter.h"
 #include "platform/win/Resources.h"
 
 namespace {
@@ -703,7 +704,7 @@ void TGsCustomGrid::KeyPress(char& Key) {
   if (searchColumn == nullptr) return;
   searchTimer_->SetEnabled(false);
   searchTimer_->SetEnabled(true);
-  searchText_ += Key;
+  searchText_ += TypedCharacter(Key);
   SearchNext(searchColumn->GetIndex(), searchText_, false);
 }
 

@@ -31,6 +31,10 @@ class NativeButton : public NativeWidget {
   // draws them whatever the control's font colour.
   void SetColors(COLORREF background, COLORREF text) override;
 
+ protected:
+  // Around the caption of a check box or radio button, inside the face of a push button; none on a group box.
+  bool FocusMark(RECT& r) const override;
+
  private:
   NativeButton(Kind kind, QWidget* widget) : NativeWidget(widget), kind_(kind) {}
   Kind kind_;

@@ -17,6 +17,7 @@
 
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/win/Gdi.h"
 
 namespace platform_detail::platform_qt {
 
@@ -361,14 +362,41 @@ void NativeEdit::SetWordWrap(bool wrap) {
 }
 
 void NativeEdit::SetHideSelection(bool hide) {
-  // A hidden selection is drawn in the background colours while the edit has no focus.
+  hideSelection_ = hide;
+  ApplySelectionColors();
+}
+
+void NativeEdit::SetColors(COLORREF background, COLORREF text) {
+  NativeWidget::SetColors(background, text);
+  ApplySelectionColors();
+}
+
+// The widget is never Qt's focus widget and its window is never Qt's active one, so Qt paints it with the
+// inactive colours (a line edit) or with the colours of its own idea of focus (a text edit). Both groups get the
+// colours the edit's focus asks for: the system's highlight colours, as every other part of a window selects in.
+void NativeEdit::ApplySelectionColors() {
   QWidget* w = widget();
   QPalette p = w->palette();
-  p.setColor(QPalette::Inactive, QPalette::Highlight,
-             hide ? p.color(QPalette::Active, QPalette::Base) : p.color(QPalette::Active, QPalette::Highlight));
-  p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-             hide ? p.color(QPalette::Active, QPalette::Text) : p.color(QPalette::Active, QPalette::HighlightedText));
+  const bool shown = HasFocus() || !hideSelection_;
+  const auto system = [](int index) {
+    const DWORD c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  const QColor back = shown ? system(COLOR_HIGHLIGHT) : p.color(QPalette::Active, QPalette::Base);
+  const QColor fore = shown ? system(COLOR_HIGHLIGHTTEXT) : p.color(QPalette::Active, QPalette::Text);
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Highlight, back);
+    p.setColor(g, QPalette::HighlightedText, fore);
+  }
   w->setPalette(p);
+  Invalidate();
+}
+
+// A read-only memo shows no caret; the focus rectangle inside its edge tells that it has the focus.
+bool NativeEdit::FocusMark(RECT& r) const {
+  if (!d_->text || !d_->text->isReadOnly()) return false;
+  r = RECT{1, 1, d_->text->width() - 1, d_->text->height() - 1};
+  return r.right > r.left && r.bottom > r.top;
 }
 
 // ---- Typing -----------------------------------------------------------------------------------------------

@@ -59,7 +59,10 @@ class NativeEdit : public NativeWidget {
   void SetFormatRect(const RECT& r);
   RECT FormatRect() const;
   void SetWordWrap(bool wrap);
+  // The selection shows in the highlight colours while the edit has the focus; without it, in the background
+  // colours (hidden) or still in the highlight colours when `hide` is off.
   void SetHideSelection(bool hide);
+  void SetColors(COLORREF background, COLORREF text) override;
 
   // ---- Typing ----
   // A key the edit moves or deletes with (arrows, Home, End, page keys, Delete), with the modifiers held now.
@@ -99,6 +102,8 @@ class NativeEdit : public NativeWidget {
 
  protected:
   QWidget* MouseTarget() const override;
+  bool FocusMark(RECT& r) const override;
+  void FocusChanged() override { ApplySelectionColors(); }
 
  private:
   struct Impl;
@@ -106,6 +111,7 @@ class NativeEdit : public NativeWidget {
   void TextChanged();
   void MarkLinks();
   void FitScrollRanges() const;
+  void ApplySelectionColors();
 
   Kind kind_;
   std::unique_ptr<Impl> d_;
@@ -116,6 +122,7 @@ class NativeEdit : public NativeWidget {
   int rightMargin_ = 0;
   bool urlDetect_ = false;
   bool formatting_ = false;
+  bool hideSelection_ = true;
   // The text's length in UTF-8 bytes while it is known (-1: to be counted). Appending to a long text, as a log
   // does line by line, then finds the end without converting the whole text each time.
   mutable int byteLength_ = -1;

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "platform/qt/QtApp.h"
+#include "platform/win/Windows.h"
 
 namespace platform_detail::platform_qt {
 
@@ -49,6 +50,14 @@ RECT NativeTabs::TabRect(int index) const {
   QTabBar* bar = Tabs(widget())->tabBar();
   const QRect r = bar->tabRect(index);
   return ToRect(QRect(bar->mapTo(widget(), r.topLeft()), r.size()));
+}
+
+bool NativeTabs::FocusMark(RECT& r) const {
+  const int current = Tabs(widget())->currentIndex();
+  if (current < 0) return false;
+  r = TabRect(current);
+  InflateRect(&r, -3, -3);
+  return r.right > r.left && r.bottom > r.top;
 }
 
 RECT NativeTabs::DisplayRect() const {

@@ -23,6 +23,10 @@ class NativeTabs : public NativeWidget {
   // The page area inside the frame, client coordinates.
   RECT DisplayRect() const;
 
+ protected:
+  // Inside the selected tab.
+  bool FocusMark(RECT& r) const override;
+
  private:
   explicit NativeTabs(QWidget* widget) : NativeWidget(widget) {}
 };

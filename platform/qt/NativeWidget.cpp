@@ -11,6 +11,7 @@
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtApp.h"
+#include "platform/win/Gdi.h"
 
 namespace platform_detail::platform_qt {
 
@@ -100,6 +101,8 @@ void NativeWidget::Paint(HDC dc) {
   }
   painting_ = false;
   platform_detail::gdi::Drawn(dc, QRect(origin, widget_->size()));
+  RECT mark;
+  if (focused_ && FocusMark(mark)) DrawFocusRect(dc, &mark);
 }
 
 void NativeWidget::PaintWindow() {
@@ -138,9 +141,13 @@ void NativeWidget::Mouse(UINT message, WPARAM keys, LPARAM position) {
 }
 
 void NativeWidget::Focus(bool in) {
-  QFocusEvent e(in ? QEvent::FocusIn : QEvent::FocusOut, Qt::OtherFocusReason);
+  focused_ = in;
+  // Losing the focus keeps a line edit's selection (Qt drops it unless the whole window lost the focus), as a
+  // window control keeps it for when the focus comes back.
+  QFocusEvent e(in ? QEvent::FocusIn : QEvent::FocusOut, in ? Qt::OtherFocusReason : Qt::ActiveWindowFocusReason);
   QCoreApplication::sendEvent(widget_, &e);
   if (MouseTarget() != widget_) QCoreApplication::sendEvent(MouseTarget(), &e);
+  FocusChanged();
   Invalidate();
 }
 

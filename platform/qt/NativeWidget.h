@@ -37,12 +37,18 @@ class NativeWidget {
   void Mouse(UINT message, WPARAM keys, LPARAM position);
   // WM_SETFOCUS / WM_KILLFOCUS.
   void Focus(bool in);
+  bool HasFocus() const { return focused_; }
 
  protected:
   explicit NativeWidget(QWidget* widget);
   QWidget* widget() const { return widget_; }
   // The widget under a client point that takes the mouse (the widget itself or a child such as a viewport).
   virtual QWidget* MouseTarget() const { return widget_; }
+  // The widget never has Qt's focus, so Qt draws no focus mark; while the window has the focus, the rectangle
+  // answered here (client coordinates) gets the dotted focus rectangle after the widget is painted.
+  virtual bool FocusMark(RECT&) const { return false; }
+  // Told after the window gained or lost the focus.
+  virtual void FocusChanged() {}
   void Invalidate();
 
  private:
@@ -50,6 +56,7 @@ class NativeWidget {
   QWidget* widget_;
   HWND window_ = nullptr;
   bool painting_ = false;
+  bool focused_ = false;
   QObject* filter_ = nullptr;
 };
 

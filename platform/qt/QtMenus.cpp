@@ -4,15 +4,30 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
 
 #include <map>
 
+#include "platform/qt/GdiBackend.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
 namespace platform_detail::platform_qt {
 
+namespace {
+
+// The menus speak in the forms' face and size (the screen's menu font, as the menu bar draws it), unless the
+// desktop gives menus a font of their own.
+void UseMenuFont(QMenu* menu) {
+  if (QApplication::font("QMenu") != QApplication::font()) return;
+  menu->setFont(platform_detail::gdi::QtFont(Screen->MenuFont()->Handle()));
+}
+
+}  // namespace
+
 void FillQtMenu(QMenu* menu, TMenuItem* items) {
+  UseMenuFont(menu);
   std::map<int, QActionGroup*> radioGroups;
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

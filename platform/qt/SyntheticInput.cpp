@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QEnterEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -109,12 +110,18 @@ Qt::KeyboardModifier ModifierOf(int vk) {
   }
 }
 
-void SendKey(QEvent::Type type, int vk, const char* text) {
+// The widget that shows the window with the keyboard focus (the active window when none has it).
+QWidget* KeyHost() {
   HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
   HWND__* w = platform_detail::wnd::Live(target);
-  if (!w || !w->host) return;
+  return w ? w->host : nullptr;
+}
+
+void SendKey(QEvent::Type type, int vk, const char* text) {
+  QWidget* host = KeyHost();
+  if (!host) return;
   QKeyEvent e(type, QtKeyOf(vk), g_modifiers, text ? QString::fromUtf8(text) : QString());
-  QApplication::sendEvent(w->host, &e);
+  QApplication::sendEvent(host, &e);
 }
 
 }  // namespace
@@ -161,6 +168,14 @@ void KeyUp(int virtualKey) {
 void Key(int virtualKey, const char* text) {
   KeyDown(virtualKey, text);
   KeyUp(virtualKey);
+}
+
+void InputMethodCommit(const char* text) {
+  QWidget* host = KeyHost();
+  if (!host) return;
+  QInputMethodEvent e;
+  e.setCommitString(QString::fromUtf8(text));
+  QApplication::sendEvent(host, &e);
 }
 
 bool DropFiles(HWND window, POINT client, const std::vector<std::string>& paths) {

@@ -26,6 +26,9 @@ void KeyDown(int virtualKey, const char* text = nullptr);
 void KeyUp(int virtualKey);
 // Presses and releases the key.
 void Key(int virtualKey, const char* text = nullptr);
+// An input method (compose sequences, a language's input method) hands the text it made to the window with the
+// keyboard focus, all at once.
+void InputMethodCommit(const char* text);
 // Drags local files and folders (full paths, in this order) from the desktop and drops them at the point;
 // answers whether the window took them. A window that accepts files then has WM_DROPFILES queued.
 bool DropFiles(HWND window, POINT client, const std::vector<std::string>& paths);

@@ -176,6 +176,14 @@ void PaintPart(const QString& cls, QPainter& p, const QRect& r, int part, int st
     style->drawPrimitive(QStyle::PE_PanelLineEdit, &o, &p);
     return;
   }
+  if (cls == "tab" && part == 9) {
+    // The pane under the tabs, also the face of pop-up panels: the window colour inside one even frame line (the
+    // desktop style's tab frame is shaded for a tab bar on top of it and looks unfinished on its own).
+    p.fillRect(r, pal.color(QPalette::Window));
+    p.setPen(pal.color(QPalette::Window).darker(140));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    return;
+  }
   if (cls == "tab") {
     QStyleOptionTabWidgetFrame o;
     o.rect = r;

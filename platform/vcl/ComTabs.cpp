@@ -95,6 +95,8 @@ void TCustomTabControl::DefaultHandler(TMessage& m) {
     case WM_GETDLGCODE:
       m.Result = DLGC_WANTARROWS;
       return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: native_->Focus(m.Msg == WM_SETFOCUS); break;
     case WM_LBUTTONDOWN: {
       const int tab = native_->TabAt(GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam));
       if (tab < 0) break;

@@ -211,6 +211,40 @@ TEST_F(Options, CloseToTrayFollowsTheBoxUnlessTheCommandLineSaysCloseExits) {
   }
 }
 
+// Alt+O is the dialog's "&OK" whatever control has the focus: it gives the dialog the OK button's result, which
+// ends a modal dialog.
+TEST_F(Options, AltOPressesOkFromAnEditAMemoAndACheckBox) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  const struct {
+    const char* name;
+    TWinControl* control;
+  } cases[] = {{"edit", O()->EditProxyUsername},
+               {"memo", O()->RichEditUpdaterFiles},
+               {"check box", O()->CheckBoxCheckOnStartup}};
+  O()->Show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    O()->SetModalResult(mrNone);
+    TWinControl* sheet = c.control->Parent();
+    while (sheet && !dynamic_cast<TTabSheet*>(sheet)) sheet = sheet->Parent();
+    if (sheet) O()->PageControlOptions->SetActivePage(static_cast<TTabSheet*>(sheet));
+    c.control->SetFocus();
+    Pump();
+    if (dynamic_cast<TEdit*>(c.control)) {
+      input::Key('X', "x");
+      input::Key('Y', "y");
+    }
+    input::KeyDown(VK_MENU);
+    input::Key('O', "o");
+    input::KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(O()->ModalResult(), mrOk);
+  }
+  EXPECT_EQ(O()->EditProxyUsername->Text(), "xy") << "the letters were typed, Alt+O was not";
+  O()->SetModalResult(mrNone);
+  O()->Hide();
+}
+
 TEST_F(Options, TheDebugAndDownloadAllBoxesStayHidden) {
   WriteFile(settings_,
             "[Information]\nFile Identification=loVantir\n[Settings]\n"

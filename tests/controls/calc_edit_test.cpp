@@ -55,6 +55,21 @@ class CalcTest : public PopupEditFixture<TGsCalcEdit> {
   static String Num(double Value) { return FloatToStr(Value); }
 };
 
+// Themed, the popup's face is one even frame line round the window colour, the same on all four sides.
+TEST_F(CalcTest, TheThemedPopupHasAnEvenFrame) {
+  ThemesOn themed(true);
+  Open();
+  const HWND h = popup()->Handle();
+  const int w = popup()->ClientWidth(), height = popup()->ClientHeight();
+  const COLORREF top = PixelAt(h, w / 2, 0);
+  EXPECT_EQ(PixelAt(h, 0, height / 2), top);
+  EXPECT_EQ(PixelAt(h, w - 1, height / 2), top);
+  EXPECT_EQ(PixelAt(h, w / 2, height - 1), top);
+  EXPECT_NE(PixelAt(h, w / 2, 1), top) << "a line, not a fill";
+  input::Key(VK_ESCAPE, "\x1b");
+  Pump();
+}
+
 TEST_F(CalcTest, TheKeypadComputesAndASecondEqualsAppliesTheOperationAgain) {
   EXPECT_EQ(picker->Text(), "0");
   OpenKeypad();

@@ -91,6 +91,24 @@ TEST_F(ColorTest, APasteIsFilteredAndAStrayLetterKeepsTheLastColour) {
   EXPECT_THROW(picker->SetTextToColor(picker->Text()), EConvertError);
 }
 
+// The popup keeps the control's black frame around its top strip too, themed or not: the strip is the colour of
+// the page it opens over.
+TEST_F(ColorTest, TheOpenPopupIsFramedAllRound) {
+  for (bool themed : {false, true}) {
+    SCOPED_TRACE(themed ? "themed" : "classic");
+    ThemesOn look(themed);
+    Open();
+    const HWND h = popup()->Handle();
+    const int w = popup()->ClientWidth(), height = popup()->ClientHeight();
+    for (POINT p : {POINT{120, 0}, POINT{w - 1, 12}, POINT{0, 12}, POINT{120, height - 1}}) {
+      EXPECT_EQ(PixelAt(h, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(PixelAt(h, 120, 1), GetSysColor(COLOR_BTNFACE)) << "the strip inside";
+    input::Key(VK_ESCAPE, "\x1b");
+    Pump();
+  }
+}
+
 TEST_F(ColorTest, TheGridsCellsAndAReleaseAboveThem) {
   struct Row {
     int c, r;

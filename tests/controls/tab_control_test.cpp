@@ -40,6 +40,36 @@ TEST_F(TabTest, AButtonClicksOnlyWhenPressAndReleaseHitIt) {
   EXPECT_EQ(clicks, std::vector<int>{1});
 }
 
+// Classic look: every tab has its grey outline, the unselected ones 2 pixels lower (the selected one, wider,
+// covers a neighbour's near edge); only the selected one is filled with the window colour.
+TEST_F(TabTest, ClassicTabsAreOutlinedSelectedOrNot) {
+  ThemesOn classic(false);
+  TGsTabControl* t = AddTabs();
+  t->AddButton("One", nullptr, 0);
+  t->AddButton("Two", nullptr, 0);
+  t->SetActiveIndex(0);
+  t->Invalidate();
+  Pump();
+  // A tab's columns, found by hit-testing its row.
+  auto columns = [&](int index) {
+    TRect r{-1, t->TopIndent(), -1, t->TopIndent() + t->TabHeight()};
+    for (int x = 0; x < t->ClientWidth(); ++x) {
+      if (t->GetTabAtPos(x, r.top + 5) != index) continue;
+      if (r.left < 0) r.left = x;
+      r.right = x + 1;
+    }
+    return r;
+  };
+  const TRect other = columns(1), selected = columns(0);
+  ASSERT_GT(other.left, selected.left);
+  const int middle = (other.left + other.right) / 2;
+  EXPECT_EQ(PixelAt(t->Handle(), other.right - 1, other.top + 5), GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_EQ(PixelAt(t->Handle(), middle, other.top + 2), GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_NE(PixelAt(t->Handle(), middle, other.top), GetSysColor(COLOR_GRAYTEXT)) << "lower than the selected";
+  EXPECT_EQ(PixelAt(t->Handle(), selected.left + 3, selected.top + 5), GetSysColor(COLOR_WINDOW));
+  EXPECT_NE(PixelAt(t->Handle(), other.left + 3, other.top + 5), GetSysColor(COLOR_WINDOW));
+}
+
 TEST_F(TabTest, ButtonPositionsPalettesByExactNameAndAutoSize) {
   TGsTabControl* t = AddTabs();
   EXPECT_EQ(t->GetButtonAtPos(2, 30), 0);

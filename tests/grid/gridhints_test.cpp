@@ -123,6 +123,24 @@ TEST_F(GridHints, TypingSearchesByPrefixAndAPauseStartsANewWord) {
   EXPECT_EQ(grid_->SelectedRow(), 0);
 }
 
+// A character of several bytes, typed or handed over by an input method, is searched for whole: every search
+// moves on from the selected row, so a search on half a character would move the selection once too often.
+TEST_F(GridHints, TheSearchTakesTypedAndComposedCharactersWhole) {
+  ManualClock clock;
+  std::vector<String> rows = {"zero", "éa", "éb"};
+  for (int i = 1; i <= 9; ++i) rows.push_back("日本語 " + std::to_string(i));
+  MakeSearchGrid(rows, 1);
+  input::Key(0, "é");
+  Pump();
+  EXPECT_EQ(grid_->SearchText(), "é");
+  EXPECT_EQ(grid_->SelectedRow(), 1);
+  clock.AdvanceTime(700);
+  input::InputMethodCommit("日本語");
+  Pump();
+  EXPECT_EQ(grid_->SearchText(), "日本語");
+  EXPECT_EQ(grid_->SelectedRow(), 5) << "one search per character: 日, 日本, 日本語";
+}
+
 // A letter beyond ASCII arrives as the bytes of its character and still finds its word.
 TEST_F(GridHints, ALetterBeyondAsciiSearchesAsOneCharacter) {
   ManualClock clock;

@@ -1,4 +1,5 @@
 // Buttons and choices: the events their setters and clicks raise, owner drawing, groups and kinds.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,45 @@ TEST_F(ButtonsTest, AClickHandsTheModalResultToTheFormAndEnterPressesTheDefaultB
   Pump();
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(form->ModalResult(), mrOk);
+}
+
+// Alt and a letter is the form's mnemonic whatever control has the focus, an edit included; a letter that no
+// control takes is neither typed nor taken.
+TEST_F(ButtonsTest, AltAndAMnemonicPressesTheButtonFromEveryKindOfFocusedControl) {
+  auto* ok = Add<TButton>(TRect{300, 250, 380, 275});
+  ok->SetCaption("&OK");
+  int clicks = 0;
+  Count(ok, clicks);
+  auto* edit = Add<TEdit>(TRect{10, 10, 200, 34});
+  auto* memo = Add<TMemo>(TRect{10, 40, 200, 100});
+  auto* check = Add<TCheckBox>(TRect{10, 110, 200, 130});
+  check->SetCaption("&Use");
+  auto alt = [](char letter) {
+    const char typed[2] = {letter, 0};
+    input::KeyDown(VK_MENU);
+    input::Key(std::toupper(static_cast<unsigned char>(letter)), typed);
+    input::KeyUp(VK_MENU);
+    Pump();
+  };
+  const struct {
+    const char* name;
+    TWinControl* control;
+  } focused[] = {{"edit", edit}, {"memo", memo}, {"check box", check}, {"button", ok}};
+  for (const auto& f : focused) {
+    SCOPED_TRACE(f.name);
+    f.control->SetFocus();
+    input::Key('X', "x");
+    Pump();
+    clicks = 0;
+    alt('o');
+    EXPECT_EQ(clicks, 1);
+    alt('q');
+    EXPECT_EQ(clicks, 1);
+  }
+  EXPECT_EQ(edit->Text(), "x") << "Alt+letters type nothing";
+  EXPECT_EQ(memo->Text(), "x");
+  alt('u');
+  EXPECT_TRUE(check->Checked()) << "a check box's mnemonic from the button";
 }
 
 TEST_F(ButtonsTest, AnOwnerDrawnButtonIsAskedForItsFaceWithThePressedState) {

@@ -7,6 +7,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TypedCharacter.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class TProbeEdit : public TEdit {
   bool takePaste = false;  // WM_PASTE is handled here and not passed on
   bool multiLine = false;  // CreateParams asks for ES_MULTILINE
   TColor overPaint = clNone;  // owner painting after the native paint
+  std::vector<std::string> pressed;  // the characters KeyPress saw
 
   void Dispatch(TMessage& Message) override {
     if (Message.Msg == WM_PASTE) {
@@ -39,6 +41,7 @@ class TProbeEdit : public TEdit {
  protected:
   void KeyPress(char& Key) override {
     TEdit::KeyPress(Key);
+    pressed.push_back(TypedCharacter(Key));
     if (Key == refuse) Key = 0;
   }
   void CreateParams(TCreateParams& Params) override {
@@ -93,6 +96,23 @@ TEST_F(EditTest, KeyZeroInKeyPressStopsTheCharacter) {
   edit->refuse = 0;
   Type("x");
   EXPECT_EQ(edit->Text(), "abx");
+}
+
+// A character of several bytes reaches KeyPress once, whole, typed or from an input method; Key = 0 drops all of
+// it, and a broken sequence is dropped.
+TEST_F(EditTest, KeyPressSeesEachCharacterWhole) {
+  edit->refuse = '\xC3';  // the first byte of "é" and "ü"
+  input::Key(0, "é");
+  input::Key('A', "a");
+  input::InputMethodCommit("日本語");
+  input::Key(0, "ü");
+  Pump();
+  EXPECT_EQ(edit->pressed, (std::vector<std::string>{"é", "a", "日", "本", "語", "ü"}));
+  EXPECT_EQ(edit->Text(), "a日本語");
+  edit->pressed.clear();
+  for (int byte : {0xE6, 0x97, int('b'), 0xA5}) SendMessage(edit->Handle(), WM_CHAR, byte, 0);
+  EXPECT_EQ(edit->pressed, (std::vector<std::string>{"b"}));
+  EXPECT_EQ(edit->Text(), "a日本語b");
 }
 
 TEST_F(EditTest, EveryPastePathReachesOneWmPasteThatADescendantCanTakeOver) {

@@ -77,3 +77,36 @@ TEST_F(LookTest, WrappedControlsTakeTheClassicLookWhenThemingIsSwitchedOff) {
   EXPECT_EQ(Picture(box->Handle(), 20, 20), themedBox);
   EXPECT_EQ(Picture(button->Handle(), 100, 25), themedButton);
 }
+
+// A themed group box as the system draws one: the frame's top line runs through the caption's middle, reaches
+// the top-right corner, and the inside is the colour of the check box standing in it (no band of another grey).
+TEST_F(LookTest, AThemedGroupBoxHasItsCaptionOnTheFrameLine) {
+  auto* group = Add<TGroupBox>(TRect{10, 10, 260, 110});
+  group->SetCaption("Proxy Configuration");
+  auto* box = Add<TCheckBox>(TRect{10, 30, 200, 50}, group);
+  box->SetCaption("Use");
+  Pump();
+  const HWND h = group->Handle();
+  const int w = group->Width(), height = group->Height();
+  const COLORREF inside = PixelAt(h, w / 2, height - 10);
+  EXPECT_EQ(inside, PixelAt(box->Handle(), box->Width() - 2, 2));
+  int line = -1;
+  for (int y = 0; y < height && line < 0; ++y) {
+    if (PixelAt(h, w - 10, y) != inside) line = y;
+  }
+  ASSERT_GT(line, 0);
+  const COLORREF frame = PixelAt(h, w - 10, line);
+  EXPECT_EQ(PixelAt(h, w - 1, line + 1), frame) << "the top-right corner";
+  EXPECT_EQ(PixelAt(h, 0, height / 2), frame);
+  EXPECT_EQ(PixelAt(h, w / 2, height - 1), frame);
+  int inkAbove = 0, inkBelow = 0;
+  for (int x = 8; x < 60; ++x) {
+    for (int y = 0; y < height / 2; ++y) {
+      const COLORREF c = PixelAt(h, x, y);
+      if (c == inside || c == frame) continue;
+      (y < line ? inkAbove : inkBelow)++;
+    }
+  }
+  EXPECT_GT(inkAbove, 0) << "the caption reaches above the line";
+  EXPECT_GT(inkBelow, 0) << "and below it";
+}

@@ -1,6 +1,8 @@
 // Menus: pop-up order, check marks, shortcuts and '&' mnemonics.
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,7 +11,9 @@
 
 #include "tests/support/gui/FormTest.h"
 #include "tests/support/gui/DialogAnswerer.h"
+#include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtMenus.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
 namespace {
@@ -191,6 +195,26 @@ TEST(ShortCuts, TheMenuRunsTheItemWithTheShortcut) {
   check->SetEnabled(false);
   EXPECT_FALSE(menu.IsShortCut(ShortCut(VK_F5, false, false, false)));
   EXPECT_EQ(log, (std::vector<std::string>{"click &Check for Updates Now"}));
+}
+
+// The desktop gives menus no font of its own here: the menus and their sub-menus speak in the screen's menu font,
+// the forms' face and size, as the menu bar does, and not in the larger default face.
+TEST(PopupMenu, MenusUseTheScreensMenuFont) {
+  Pump();
+  TMenuItem root(nullptr);
+  TMenuItem* file = AddItem(&root, "&File");
+  AddItem(file, "&Open");
+  AddItem(&root, "E&xit")->SetDefault(true);
+  QMenu menu;
+  platform_detail::platform_qt::FillQtMenu(&menu, &root);
+  const QFont forms = platform_detail::gdi::QtFont(Screen->MenuFont()->Handle());
+  const int size = QFontInfo(forms).pixelSize();
+  ASSERT_NE(size, QFontInfo(QApplication::font()).pixelSize()) << "the menu font must differ from the default";
+  EXPECT_EQ(menu.font().family(), forms.family());
+  EXPECT_EQ(QFontInfo(menu.font()).pixelSize(), size);
+  QMenu* sub = menu.actions().at(0)->menu();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(QFontInfo(sub->font()).pixelSize(), size);
 }
 
 TEST(MenuItem, TheTreeKeepsOrderAndFreesSubItems) {

@@ -80,7 +80,8 @@ TEST_F(MessageOrder, KeySetToZeroStopsTheDefaultHandling) {
   EXPECT_GE(log.Find("a:default WM_CHAR"), 0);
 }
 
-TEST_F(MessageOrder, ACharacterOfSeveralBytesArrivesByteByByte) {
+// The window hears one WM_CHAR per byte; KeyPress hears the character once, with its first byte as Key.
+TEST_F(MessageOrder, ACharacterOfSeveralBytesArrivesByteByByteAndIsPressedOnce) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 60), {WM_CHAR});
   a->SetFocus();
   Pump();
@@ -88,7 +89,7 @@ TEST_F(MessageOrder, ACharacterOfSeveralBytesArrivesByteByByte) {
   input::Key(0, "\xC3\xA9");  // é: two bytes in UTF-8, the program's 8-bit text
   Pump();
   EXPECT_EQ(log.Only({"a:WM_CHAR"}).size(), 2u);
-  EXPECT_EQ(log.Only({"a:KeyPress"}), (Strings{"a:KeyPress \xC3", "a:KeyPress \xA9"}));
+  EXPECT_EQ(log.Only({"a:KeyPress"}), (Strings{"a:KeyPress \xC3"}));
 }
 
 TEST_F(MessageOrder, FocusMovingBetweenTwoControls) {
