@@ -28,7 +28,8 @@ enum class Encoding { Unknown, Utf8, Legacy };
 // an error and stops, the walk stops too (answering kNpos).
 class NestingWalk {
 public:
-    // The whole text, NUL bytes included: a UTF-8 step of the parser may jump over a NUL and read on.
+    // The whole text, NUL bytes included: a UTF-8 step of the parser may jump over a NUL and read on. The walk
+    // reads the caller's text in place; it lives no longer than the call that measures.
     NestingWalk(const std::string& text, int limit) : s_(text), limit_(limit) {}
 
     int Run();
@@ -57,7 +58,7 @@ private:
     size_t Unknown(size_t i) const;
     size_t Text(size_t i) const;
 
-    std::string s_;
+    const std::string& s_;
     int limit_;
     Encoding encoding_ = Encoding::Unknown;
 };
@@ -303,6 +304,21 @@ int NestingWalk::Run() {
     return deepest;
 }
 
+// How many places in the text could open an element: the parser opens one only at a '<' directly followed by a
+// name's first character (a letter, '_' or any byte from 127 up), each at its own place in the text, so no walk
+// can nest deeper than this. Stops counting past `limit`.
+int CountElementStarts(const std::string& text, int limit) {
+    int count = 0;
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data(); count <= limit; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!p || p + 1 == end) break;
+        const unsigned char next = static_cast<unsigned char>(p[1]);
+        if (next >= 127 || std::isalpha(next) || next == '_') ++count;
+    }
+    return count;
+}
+
 std::string TooLarge() { return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes"; }
 
 // Reads at most limit + 1 bytes, so that a file that grows while it is read is still caught.
@@ -341,8 +357,9 @@ int MeasureXmlNesting(const std::string& text, int limit) { return NestingWalk(t
 
 std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
     // TinyXML's file reader turns CR LF and lone CR into LF before parsing; parsing from memory must too.
-    size_t out = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    size_t out = text.find('\r');
+    if (out == kNpos) out = text.size();
+    for (size_t i = out; i < text.size(); ++i) {
         if (text[i] == '\r') {
             text[out++] = '\n';
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -351,7 +368,9 @@ std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
         }
     }
     text.resize(out);
-    if (MeasureXmlNesting(text, kMaxXmlNesting) > kMaxXmlNesting)
+    // Most files have too few element starts to nest past the limit at all; only the others need the full walk.
+    if (CountElementStarts(text, kMaxXmlNesting) > kMaxXmlNesting &&
+        MeasureXmlNesting(text, kMaxXmlNesting) > kMaxXmlNesting)
         return "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
     text.append(kXmlParsePadding, '\0');
     doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);

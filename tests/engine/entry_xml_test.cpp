@@ -210,6 +210,36 @@ TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
     }
 }
 
+// The limit holds at its edge for every kind of element name, whether a document has few element starts or many
+// (a wide file of shallow elements must not be refused for its size).
+TEST(XmlNesting, GuardRefusesExactlyThePastTheLimitDepth) {
+    const std::string nesting = "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
+    auto nested = [](const std::string& name, int depth, const std::string& inner) {
+        return Repeat("<" + name + ">", depth) + inner + Repeat("</" + name + ">", depth);
+    };
+    struct Case {
+        std::string text;
+        bool refused;
+    };
+    const std::string wide = Repeat("<leaf/>", 3 * kMaxXmlNesting);
+    const std::vector<Case> cases = {
+        {nested("a", kMaxXmlNesting, ""), false},
+        {nested("a", kMaxXmlNesting + 1, ""), true},
+        {nested("_u", kMaxXmlNesting + 1, ""), true},
+        {nested("\xC3\xA9", kMaxXmlNesting + 1, ""), true},           // a name's first byte may be any from 127 up
+        {"<?xml version=\"1.0\"?>\r\n" + nested("Z", kMaxXmlNesting + 1, "t"), true},
+        {nested("a", kMaxXmlNesting - 1, wide), false},                // many starts, none deeper than the limit
+        {nested("a", kMaxXmlNesting - 1, wide + nested("b", 2, "")), true},
+        {"<r>" + Repeat("< a>", 2 * kMaxXmlNesting) + "</r>", false},  // not element starts: no deeper than 1
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument doc;
+        const std::string reason = ParseXmlTextGuarded(c.text, doc);
+        EXPECT_EQ(reason == nesting, c.refused) << reason << " | " << c.text.substr(0, 40);
+        if (!c.refused) EXPECT_LE(XmlTreeDepth(&doc), kMaxXmlNesting);
+    }
+}
+
 // 289 bytes as a zipped package killed the program at every rescan: the old guard skipped the quoted string.
 TEST_F(EntryXml, NestingHiddenBehindAnUnknownTagIsRefused) {
     const std::string file = Write("hidden.trovu", "<!x \"> " + Repeat("<a>", 40000));
