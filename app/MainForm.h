@@ -155,6 +155,9 @@ class TMainForm : public TForm, public BridgeSink {
   int RequestedTab = -1;
   // Entry count after the last grid rebuild; a check that drops entries rebuilds at once.
   int GridEntryCount = 0;
+  // The row of each entry by its index in the manager's list (-1: none), as made after the last rebuild. A sort
+  // moves rows; a row found holding another entry makes the map again.
+  std::vector<int> EntryRows;
 
   // ---- Accessors ----
   std::string get_configdir() const { return ConfigFolder; }
@@ -178,6 +181,8 @@ class TMainForm : public TForm, public BridgeSink {
   void FillGridRow(int row, KxUpdateEntry* entry, int index);
   int GetShellIconIndex(const char* path);
   void RefreshChangedRows();
+  int RowOfEntry(int index);
+  void MapEntryRows();
   KxUpdateEntry* GetEntryAtRow(int row);
   KxUpdateEntry* GetSelectedEntry();
   TColor GetStatusColor(KxUpdateEntry* entry);
