@@ -13,7 +13,10 @@ namespace {
 // The pump runs every 10 ms on the GUI thread; waiting longer than one timer step would freeze the window
 // while a server stalls.
 constexpr int kPumpWaitMs = 10;
-constexpr int kAdmitRoundsPerStep = 4;
+// One step keeps performing while the sockets have something for it, for at most this long: a step that
+// performed once and then only waited would move each transfer one stage (connect, ask, read) per timer beat,
+// and a check of many short files would be paced by the timer rather than by the network.
+constexpr auto kPumpBudget = std::chrono::milliseconds(10);
 // At most this many transfers are in libcurl at once; the rest wait in the queue without an easy handle, a
 // socket or an output file, so a check of ten thousand packages needs neither ten thousand handles nor more
 // descriptors than the usual limit of 1024 open files.
@@ -235,19 +238,23 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
         return false;
     }
     // Finished transfers give their slots to waiting ones at once; their results wait for the next collection.
-    // A few rounds per step, so a queue of many short transfers is not held to one batch per timer step.
-    int running = 0;
-    for (int round = 0; round < kAdmitRoundsPerStep; ++round) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + kPumpBudget;
+    for (;;) {
         AdmitWaiting();
         if (!m_multi) return false;
+        int running = 0;
         if (curl_multi_perform(m_multi, &running) == CURLM_CALL_MULTI_PERFORM) return true;
-        if (!TakeFinishedTransfers() || m_waitingCount == 0) break;
+        // A finished transfer frees a slot for a waiting one: perform again at once.
+        if (TakeFinishedTransfers() && m_waitingCount > 0 && Clock::now() < until) continue;
+        if (running == 0) return true;
+        // Bounded wait for socket activity: the rest of the budget, or a full wait when the step has used it
+        // (the next timer step performs again).
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        int ready = 0;
+        curl_multi_poll(m_multi, nullptr, 0, left > 0 ? static_cast<int>(left) : kPumpWaitMs, &ready);
+        if (left <= 0 || ready == 0) return true;
     }
-    if (running == 0) return true;
-    // Bounded wait for socket activity; the next timer step performs again.
-    int ready = 0;
-    curl_multi_poll(m_multi, nullptr, 0, kPumpWaitMs, &ready);
-    return true;
 }
 
 bool KxDownloaderQueueManager::TakeFinishedTransfers() {
