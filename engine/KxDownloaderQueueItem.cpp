@@ -124,6 +124,12 @@ void KxDownloaderQueueItem::RemoveOutput() {
     if (m_saver.OwnsOutput()) ::unlink(m_localFile.c_str());
 }
 
+void KxDownloaderQueueItem::KeepResponseCode() {
+    m_responseCode = 0;
+    m_responseInfo = m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_responseCode)
+                              : CURLE_BAD_FUNCTION_ARGUMENT;
+}
+
 bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
     const std::string url = KX_UrlForDisplay(m_url);
     if (m_saver.limitExceeded || HasError() || result != CURLE_OK) {
@@ -134,9 +140,9 @@ bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
         LogErrorMessage("libcurl download error of " + url + ": " + why);
         return false;
     }
-    long code = 0;
-    const CURLcode info = m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code)
-                                   : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (m_handle) KeepResponseCode();
+    const long code = m_responseCode;
+    const CURLcode info = m_responseInfo;
     if (info != CURLE_OK) {
         LogErrorMessage(std::string("libcurl download error - ") + curl_easy_strerror(info) +
                         " [HTTP status code error " + std::to_string(code) + "]");

@@ -264,8 +264,13 @@ bool KxDownloaderQueueManager::TakeFinishedTransfers() {
         if (msg->msg != CURLMSG_DONE || !msg->easy_handle) continue;
         KxDownloaderQueueItem* item = FindItemByHandle(msg->easy_handle);
         if (!item) continue;
+        const CURLcode result = msg->data.result;
         ReleaseSlot(item);
-        m_finished.push_back({item, msg->easy_handle, msg->data.result});
+        // The easy handle (and its buffers) goes now: a check of thousands finishes transfers faster than the
+        // window's ticks hand their results over, and each waiting result would keep one.
+        item->KeepResponseCode();
+        item->Cleanup();
+        m_finished.push_back({item, result});
         item->m_place = KxDownloaderQueueItem::QueuePlace::Finished;
         freed = true;
     }
@@ -301,7 +306,7 @@ bool KxDownloaderQueueManager::UpdateChangedStatus() {
         const bool ok = item->CheckDownloadedFile(done.result);
         // A failed update or stored file is not left half-written; a version file is the entry's to remove.
         if (!ok && item->GetKind() != kDownloadVersionFile) item->RemoveOutput();
-        FinishItem(item, done.handle, ok);
+        FinishItem(item, nullptr, ok);
     }
     return true;
 }

@@ -62,6 +62,9 @@ public:
     bool NotifyEntry(bool ok);
     // Decides whether the finished transfer succeeded; logs why not.
     bool CheckDownloadedFile(CURLcode result);
+    // Notes the answer's status code of a transfer libcurl has finished, so that its easy handle can go before
+    // the result is handed over.
+    void KeepResponseCode();
     // Removes what this transfer wrote (or reserved); used when it failed or was aborted.
     void RemoveOutput();
 
@@ -105,6 +108,8 @@ private:
     std::string m_action;
     int64_t m_maxSize;
     bool m_finishing = false;
+    CURLcode m_responseInfo = CURLE_BAD_FUNCTION_ARGUMENT;  // how asking for the status code went
+    long m_responseCode = 0;
     std::string m_hostKey;
     bool m_authenticated;
 
@@ -207,7 +212,6 @@ private:
     std::deque<KxDownloaderQueueItem*> m_unstarted;
     struct FinishedTransfer {
         KxDownloaderQueueItem* item;
-        CURL* handle;
         CURLcode result;
     };
     std::deque<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
