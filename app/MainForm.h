@@ -131,6 +131,14 @@ class TMainForm : public TForm, public BridgeSink {
   std::string SettingsFilePath;
   bool UpdateFilesEdited = false;
   bool CheckStarted = false;
+  // A check of more packages than fit in one slice re-reads their descriptions and asks for their versions a
+  // slice per progress tick, so that the window answers in between. The next entry to take (-1: no check
+  // under way), whether only shown and enabled packages are asked, and whether some description no longer
+  // loaded (its entry goes when the check has passed every entry).
+  int CheckSliceEntries = 250;
+  int CheckPassNext = -1;
+  bool CheckPassOnlyVisibleEnabled = true;
+  bool CheckPassMarked = false;
   bool GridRebuildRequested = false;
   bool CmdStartMinimized = false, CmdNothingExit = false, CmdCheck = false, CmdNoCheck = false, CmdShowNew = false,
        CmdCloseExits = false;
@@ -221,6 +229,7 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Commands and timers ----
   void CheckUpdatesNow(bool onlyVisibleEnabled);
+  void ContinueCheckPass();
   void InstallAll(bool onlyVisibleEnabled);
   void AbortDownloads(bool onlyVisible);
   void StartTimers();
