@@ -7,8 +7,10 @@ bool WritePackageDescription(const std::string& path, const PackageDescription& 
     out << "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n"
         << "<Label>" << package.label << "</Label>\n"
         << "<Version>" << package.version << "</Version>\n"
-        << "<VersionFileRemote>" << package.versionFileRemote << "</VersionFileRemote>\n"
-        << "</Local>\n</root>\n";
+        << "<VersionFileRemote>" << package.versionFileRemote << "</VersionFileRemote>\n";
+    if (!package.updateFile.empty()) out << "<UpdateFile>" << package.updateFile << "</UpdateFile>\n";
+    if (!package.updateMethod.empty()) out << "<UpdateMethod>" << package.updateMethod << "</UpdateMethod>\n";
+    out << "</Local>\n</root>\n";
     return static_cast<bool>(out.flush());
 }
 

@@ -7,6 +7,8 @@ struct PackageDescription {
     std::string label;
     std::string version;
     std::string versionFileRemote;  // "n/a" when the package has no remote version file
+    std::string updateFile;         // the update's address; none when empty
+    std::string updateMethod;       // what to do with the update ("run"); none when empty
 };
 
 // Writes the description file; false when it cannot be written.
