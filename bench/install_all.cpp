@@ -44,8 +44,8 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
     for (int i = 0; i < packages; ++i) {
         const std::string n = std::to_string(i);
         if (!WritePackageDescription(folder + "/package" + n + ".trovu",
-                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml"),
-                                      server.Url("/u/" + n + "/setup.sh"), "run"}))
+                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")},
+                                     server.Url("/u/" + n + "/setup.sh"), "run"))
             return Fail("cannot write the description files");
     }
     CountingBridge bridge;

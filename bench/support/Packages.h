@@ -7,12 +7,13 @@ struct PackageDescription {
     std::string label;
     std::string version;
     std::string versionFileRemote;  // "n/a" when the package has no remote version file
-    std::string updateFile;         // the update's address; none when empty
-    std::string updateMethod;       // what to do with the update ("run"); none when empty
 };
 
 // Writes the description file; false when it cannot be written.
 bool WritePackageDescription(const std::string& path, const PackageDescription& package);
+// The same with an update: its address and what to do with it once downloaded ("run").
+bool WritePackageDescription(const std::string& path, const PackageDescription& package,
+                             const std::string& updateFile, const std::string& updateMethod);
 
 // A remote version-information file naming the version.
 std::string VersionFileXml(const std::string& version);
