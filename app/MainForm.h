@@ -131,6 +131,14 @@ class TMainForm : public TForm, public BridgeSink {
   std::string SettingsFilePath;
   bool UpdateFilesEdited = false;
   bool CheckStarted = false;
+  // A check of more packages than fit in one slice re-reads their descriptions and asks for their versions a
+  // slice per progress tick, so that the window answers in between. The next entry to take (-1: no check
+  // under way), whether only shown and enabled packages are asked, and whether some description no longer
+  // loaded (its entry goes when the check has passed every entry).
+  int CheckSliceEntries = 250;
+  int CheckPassNext = -1;
+  bool CheckPassOnlyVisibleEnabled = true;
+  bool CheckPassMarked = false;
   bool GridRebuildRequested = false;
   bool CmdStartMinimized = false, CmdNothingExit = false, CmdCheck = false, CmdNoCheck = false, CmdShowNew = false,
        CmdCloseExits = false;
@@ -155,6 +163,9 @@ class TMainForm : public TForm, public BridgeSink {
   int RequestedTab = -1;
   // Entry count after the last grid rebuild; a check that drops entries rebuilds at once.
   int GridEntryCount = 0;
+  // The row of each entry by its index in the manager's list (-1: none), as made after the last rebuild. A sort
+  // moves rows; a row found holding another entry makes the map again.
+  std::vector<int> EntryRows;
 
   // ---- Accessors ----
   std::string get_configdir() const { return ConfigFolder; }
@@ -178,6 +189,8 @@ class TMainForm : public TForm, public BridgeSink {
   void FillGridRow(int row, KxUpdateEntry* entry, int index);
   int GetShellIconIndex(const char* path);
   void RefreshChangedRows();
+  int RowOfEntry(int index);
+  void MapEntryRows();
   KxUpdateEntry* GetEntryAtRow(int row);
   KxUpdateEntry* GetSelectedEntry();
   TColor GetStatusColor(KxUpdateEntry* entry);
@@ -216,6 +229,7 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Commands and timers ----
   void CheckUpdatesNow(bool onlyVisibleEnabled);
+  void ContinueCheckPass();
   void InstallAll(bool onlyVisibleEnabled);
   void AbortDownloads(bool onlyVisible);
   void StartTimers();

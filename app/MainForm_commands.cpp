@@ -1,10 +1,13 @@
 // The main window's commands, its three engine timers and the tray operations.
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/FileDropper.h"
 #include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
 #include "controls/Gscollection.h"
+#include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Shell.h"
 #include "platform/win/ShellApi.h"
@@ -15,13 +18,46 @@ void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
   SetStatusText("Checking for updates..");
   const int before = Manager->GetEntryCount();
-  Manager->CheckAll(false);
-  // Entries whose file no longer loads are gone and the later ones moved up: the grid's row-to-entry
-  // indexes are stale, so it is rebuilt now, before any command can use them.
-  if (Manager->GetEntryCount() != before) RebuildGrid();
-  Manager->RequestAllVersions(onlyVisibleEnabled);
+  if (before > CheckSliceEntries) {
+    // Thousands of packages: a slice now, the rest on the next progress ticks.
+    CheckPassNext = 0;
+    CheckPassOnlyVisibleEnabled = onlyVisibleEnabled;
+    CheckPassMarked = false;
+    ContinueCheckPass();
+  } else {
+    CheckPassNext = -1;
+    Manager->CheckAll(false);
+    // Entries whose file no longer loads are gone and the later ones moved up: the grid's row-to-entry
+    // indexes are stale, so it is rebuilt now, before any command can use them.
+    if (Manager->GetEntryCount() != before) RebuildGrid();
+    Manager->RequestAllVersions(onlyVisibleEnabled);
+  }
   CheckStarted = true;
   ButtonCheckNow->SetCaption("&Check for Updates");
+}
+
+void TMainForm::ContinueCheckPass() {
+  if (CheckPassNext < 0 || !Manager) return;
+  const int count = Manager->GetEntryCount();
+  const int end = std::min(count, CheckPassNext + CheckSliceEntries);
+  // Each entry as the whole check treats it: an idle one re-reads its description, and is asked for its
+  // version unless that failed; one that no longer loads stays in the list (and the grid's indexes stay
+  // right) until the pass has been through every entry.
+  for (int i = CheckPassNext; i < end; ++i) {
+    KxUpdateEntry* entry = Manager->GetEntry(i);
+    if (!entry->IsIdle()) continue;
+    if (!entry->Check()) {
+      entry->SetMarkedForDeletion(true);
+      CheckPassMarked = true;
+    } else if ((!CheckPassOnlyVisibleEnabled || entry->IsVisibleAndEnabled()) && entry->IsIdle()) {
+      entry->RequestVersion();
+    }
+  }
+  CheckPassNext = end < count ? end : -1;
+  if (CheckPassNext < 0 && CheckPassMarked) {
+    Manager->DeleteMarkedEntries();
+    RebuildGrid();
+  }
 }
 
 void TMainForm::InstallAll(bool onlyVisibleEnabled) {
@@ -152,9 +188,11 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
   if (GridRebuildRequested) RebuildGrid();
   Manager->UpdateDownloadStatus();
+  ContinueCheckPass();
   RefreshChangedRows();
   if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
-  if (Manager->GetVersionsPending()) return;
+  // Entries the check has not reached yet are still to be asked.
+  if (CheckPassNext >= 0 || Manager->GetVersionsPending()) return;
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();
   if (!(pending && changed) && CmdNothingExit && CheckStarted) {

@@ -177,6 +177,7 @@ void TMainForm::BuildEntryMenu() {
 void TMainForm::RebuildGrid() {
   GridRebuildRequested = false;
   ShownRowCount = 0;
+  EntryRows.clear();
   if (!Manager) return;
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
@@ -242,19 +243,43 @@ int TMainForm::GetShellIconIndex(const char* path) {
 
 void TMainForm::RefreshChangedRows() {
   if (!Manager) return;
-  const int n = Manager->GetEntryCount();
-  const int r = GsGridUpdates->GetRowCount();
+  // Only the entries that changed are visited: a tick during a check of thousands must not walk every row.
+  const std::vector<std::pair<int, KxUpdateEntry*>> changed = Manager->TakeChangedEntries();
+  if (changed.empty()) return;
+  // One repaint of the rows in view for the whole batch, instead of working out each changed cell's place.
+  GsGridUpdates->BeginUpdate();
   bool any = false;
-  for (int i = 0; i < r; ++i) {
-    const int index = GsGridUpdates->GetCell(colIndex, i)->GetAsInteger();
-    if (index < 0 || index >= n) continue;
-    KxUpdateEntry* entry = Manager->GetEntry(index);
-    if (entry->TakeChanged()) {
-      FillGridRow(i, entry, index);
-      any = true;
-    }
+  for (const auto& [index, entry] : changed) {
+    const int row = RowOfEntry(index);
+    if (row < 0) continue;
+    FillGridRow(row, entry, index);
+    any = true;
   }
+  GsGridUpdates->EndUpdate();
   if (any) UpdateBanner();
+}
+
+int TMainForm::RowOfEntry(int index) {
+  if (index < 0 || index >= Manager->GetEntryCount()) return -1;
+  const auto holds = [this, index](int row) {
+    return row >= 0 && row < GsGridUpdates->GetRowCount() && GsGridUpdates->GetCell(colIndex, row)->GetAsInteger() == index;
+  };
+  if (EntryRows.size() != static_cast<size_t>(Manager->GetEntryCount())) MapEntryRows();
+  int row = EntryRows[static_cast<size_t>(index)];
+  // Rows are added only by a rebuild, which empties the map: an entry mapped to no row has none. A mapped row
+  // that holds another entry was moved by a sort.
+  if (row < 0 || holds(row)) return row;
+  MapEntryRows();
+  row = EntryRows[static_cast<size_t>(index)];
+  return holds(row) ? row : -1;
+}
+
+void TMainForm::MapEntryRows() {
+  EntryRows.assign(static_cast<size_t>(Manager->GetEntryCount()), -1);
+  for (int row = 0; row < GsGridUpdates->GetRowCount(); ++row) {
+    const int index = GsGridUpdates->GetCell(colIndex, row)->GetAsInteger();
+    if (index >= 0 && index < static_cast<int>(EntryRows.size())) EntryRows[static_cast<size_t>(index)] = row;
+  }
 }
 
 KxUpdateEntry* TMainForm::GetEntryAtRow(int row) {

@@ -25,6 +25,8 @@ std::string WithForwardSlashes(std::string text) {
 
 void TMainForm::Rescan() {
   if (Quitting || !Manager) return;
+  // A check under way stops here: the entries it walks are replaced.
+  CheckPassNext = -1;
   SetStatusText("Please wait: Scanning for trovu files..");
   GsGridUpdates->SetVisible(false);
   PanelMainUpper->Repaint();

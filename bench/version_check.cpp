@@ -1,8 +1,9 @@
-// Version check: 1,000 packages checked against a loopback web server, with the engine pumped exactly as the
-// window's two timers pump it (10 ms and 50 ms, one thread), next to curl fetching the same 1,000 files with
-// 100 transfers in parallel; and the peak memory of both.
+// Version check: 1,000 packages checked against a loopback web server in a process of its own, with the engine
+// pumped exactly as the window's two timers pump it (10 ms and 50 ms, one thread), next to curl fetching the
+// same 1,000 files with 100 transfers in parallel over HTTP/1.0 (one connection per file, as the engine asks);
+// and the peak memory of both. curl's default (HTTP/1.1, connections kept open) is shown beside it.
 //
-// Each figure is the median of a few runs, alternating between the engine and curl.
+// The runs alternate between the engine and curl; the minimum and the median of each are printed.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,8 +16,8 @@
 #include "bench/support/Measure.h"
 #include "bench/support/Packages.h"
 #include "bench/support/Scratch.h"
+#include "bench/support/ServerProcess.h"
 #include "bench/support/Table.h"
-#include "bench/support/VersionServer.h"
 #include "bench/support/WindowTimers.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
@@ -25,11 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kStandardRuns = 7;
 constexpr int kPackages = 1000;
 constexpr auto kBound = std::chrono::seconds(60);
-// Per package: a client socket, a server socket and an output file, with room for the rest.
-constexpr long kWantedOpenFiles = 3 * kPackages + 1024;
+// Per package: a client socket and an output file, with room for the rest.
+constexpr long kWantedOpenFiles = 2 * kPackages + 1024;
 
 struct Figures {
     std::vector<double> engine, curl, curlHttp10;
@@ -46,7 +47,7 @@ bool Fail(const std::string& why) {
     return false;
 }
 
-bool WritePackages(const std::string& folder, const VersionServer& server) {
+bool WritePackages(const std::string& folder, const ServerProcess& server) {
     std::error_code ec;
     fs::create_directory(folder, ec);
     for (int i = 0; i < kPackages; ++i) {
@@ -88,7 +89,7 @@ bool EngineCheck(KxUpdateManager& manager, CountingBridge& bridge, Figures& figu
 }
 
 // curl fetching the same files into a fresh folder; extra options go before the address.
-bool CurlFetch(const std::string& folder, const VersionServer& server, const std::vector<std::string>& extra,
+bool CurlFetch(const std::string& folder, const ServerProcess& server, const std::vector<std::string>& extra,
                std::vector<double>& times, long& peak) {
     std::error_code ec;
     fs::create_directory(folder, ec);
@@ -110,28 +111,30 @@ bool CurlFetch(const std::string& folder, const VersionServer& server, const std
     return true;
 }
 
-void PrintReport(const Figures& f, const VersionServer& server, const FileLimit& files) {
+void PrintReport(const Figures& f, const ServerProcess& server, const FileLimit& files) {
     const double engine = Median(f.engine), curl = Median(f.curl), curlHttp10 = Median(f.curlHttp10);
+    const double engineMin = Minimum(f.engine), curlHttp10Min = Minimum(f.curlHttp10);
     ReportTable table("Version check: " + std::to_string(kPackages) +
-                      " packages, loopback server, pumped every 10 ms / 50 ms (median of " + std::to_string(kRuns) +
-                      " runs)");
-    table.Row("engine: CheckAll + RequestAllVersions to nothing pending", FormatSeconds(engine));
-    table.Row("curl --parallel --parallel-max 100", FormatSeconds(curl));
-    table.Row("curl --parallel --parallel-max 100 --http1.0", FormatSeconds(curlHttp10));
+                      " packages, loopback server in its own process, pumped every 10 ms / 50 ms (" +
+                      std::to_string(f.engine.size()) + " interleaved runs each)");
+    table.Row("engine / curl --http1.0, median (goal <= 1.0)", FormatNumber(engine / curlHttp10, 2));
+    table.Row("engine / curl --http1.0, min (goal <= 1.0)", FormatNumber(engineMin / curlHttp10Min, 2));
+    table.Row("engine: CheckAll + RequestAllVersions to nothing pending", FormatMinAndMedian(f.engine));
+    table.Row("curl --parallel --parallel-max 100 --http1.0", FormatMinAndMedian(f.curlHttp10));
+    table.Row("curl --parallel --parallel-max 100 (HTTP/1.1, kept open)", FormatMinAndMedian(f.curl));
     table.Row("engine: version files per second", FormatNumber(kPackages / engine, 0));
     table.Row("engine: timer steps of the last check",
               std::to_string(f.lastRun.pumps) + " pumps, " + std::to_string(f.lastRun.ticks) + " ticks");
     table.Row("engine: longest pump step (10 ms timer)", FormatSeconds(f.longestPump));
     table.Row("engine: longest tick (50 ms timer)", FormatSeconds(f.longestTick));
     table.Row("bench process memory before the checks (VmRSS)", FormatMiB(f.rssBefore));
-    table.Row("bench process peak memory (ru_maxrss, server included)", FormatMiB(f.enginePeak));
+    table.Row("bench process peak memory (ru_maxrss)", FormatMiB(f.enginePeak));
     table.Row("curl peak memory (VmHWM sampled)", FormatMiB(f.curlPeak));
     table.Row("requests served", std::to_string(server.RequestCount()));
     if (files.after != files.before)
         table.Row("open-file limit for this run",
                   std::to_string(files.before) + " raised to " + std::to_string(files.after));
-    table.Ratio("engine / curl", engine, curl);
-    table.Ratio("engine / curl --http1.0", engine, curlHttp10);
+    table.Ratio("engine / curl (HTTP/1.1)", engine, curl);
     table.Ratio("bench peak memory / curl peak memory", static_cast<double>(f.enginePeak),
                 static_cast<double>(f.curlPeak));
     table.Print();
@@ -144,7 +147,8 @@ bool Run() {
     const FileLimit files = RaiseOpenFileLimit(kWantedOpenFiles);
     if (files.after < kWantedOpenFiles)
         std::fprintf(stderr, "bench_version_check: only %ld files may be open; transfers may fail\n", files.after);
-    VersionServer server("2.0");
+    // Before anything starts a thread: the server is a forked process.
+    ServerProcess server("2.0");
     if (!server.ok()) return Fail("the loopback server did not start");
     if (!WritePackages(scratch / "packages", server)) return Fail("cannot write the description files");
 
@@ -160,11 +164,12 @@ bool Run() {
 
     Figures figures;
     figures.rssBefore = CurrentRssKb();
-    for (int run = 0; run < kRuns; ++run) {
+    const int runs = BenchRuns(kStandardRuns);
+    for (int run = 0; run < runs; ++run) {
         if (!EngineCheck(manager, bridge, figures)) return false;
-        if (!CurlFetch(scratch / "curl", server, {}, figures.curl, figures.curlPeak)) return false;
         // The engine asks for HTTP/1.0, one connection per file; curl's default keeps connections open.
         if (!CurlFetch(scratch / "curl", server, {"--http1.0"}, figures.curlHttp10, figures.curlPeak)) return false;
+        if (!CurlFetch(scratch / "curl", server, {}, figures.curl, figures.curlPeak)) return false;
     }
     figures.enginePeak = PeakRssKb();
     PrintReport(figures, server, files);

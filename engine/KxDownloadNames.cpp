@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -133,16 +135,53 @@ std::string KX_SafeFileNameFromUrl(const std::string& url) {
     return KX_SafeFileName(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
+namespace {
+
+// Creates path exclusively; 0 when it was created, else the errno of the failure.
+int CreateExclusive(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+// The number after the last one handed out for each folder and name. An "update all" of many packages whose
+// files share a name would otherwise try every number already taken for each new file, a time that grows with
+// the square of the packages.
+std::mutex g_nextNumberMutex;
+std::unordered_map<std::string, int> g_nextNumber;
+
+}  // namespace
+
 std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name) {
     const std::string safe = KX_SafeFileName(name);
-    for (int n = 0; n < kMaxNameAttempts; ++n) {
-        const std::string path = folder + "/" + (n == 0 ? safe : NumberedName(safe, n));
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+    const std::string plain = folder + "/" + safe;
+    int error = CreateExclusive(plain);
+    std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+    if (error == 0) {
+        // The name itself was free again: the folder was emptied, so the numbers start over.
+        g_nextNumber.erase(plain);
+        return plain;
+    }
+    if (error != EEXIST) {
+        errno = error;
+        return "";
+    }
+    int& next = g_nextNumber[plain];
+    if (next < 1) next = 1;
+    // Numbers below the remembered one were taken when it was handed out; every try is still exclusive, so a
+    // file made meanwhile by anyone else is only skipped.
+    for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt, ++next) {
+        const std::string path = folder + "/" + NumberedName(safe, next);
+        error = CreateExclusive(path);
+        if (error == 0) {
+            ++next;
             return path;
         }
-        if (errno != EEXIST) return "";
+        if (error != EEXIST) {
+            errno = error;
+            return "";
+        }
     }
     errno = EEXIST;
     return "";

@@ -139,12 +139,25 @@ std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
                ") was refused.";
     // A transfer that began on https may not be redirected to http; libcurl words that as if we could not
     // speak http at all.
-    char* effective = nullptr;
-    if (result == CURLE_UNSUPPORTED_PROTOCOL && m_handle && KX_IsHttpsUrl(m_url) &&
-        curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective &&
+    const std::string effective = EffectiveUrl();
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && KX_IsHttpsUrl(m_url) &&
         KX_UrlServerKey(effective).rfind("http://", 0) == 0)
         return "a redirect from https to http (" + KX_UrlForDisplay(effective) + ") was refused.";
     return HasError() ? GetErrorText() : curl_easy_strerror(result);
+}
+
+void KxDownloaderQueueItem::KeepResponseCode() {
+    m_responseCode = 0;
+    m_responseInfo = m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_responseCode)
+                              : CURLE_BAD_FUNCTION_ARGUMENT;
+    m_effectiveUrl = EffectiveUrl();
+}
+
+std::string KxDownloaderQueueItem::EffectiveUrl() const {
+    char* effective = nullptr;
+    if (m_handle && curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        return effective;
+    return m_effectiveUrl;
 }
 
 bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
@@ -153,9 +166,9 @@ bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
         LogErrorMessage("libcurl download error of " + url + ": " + FailureReason(result));
         return false;
     }
-    long code = 0;
-    const CURLcode info = m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &code)
-                                   : CURLE_BAD_FUNCTION_ARGUMENT;
+    if (m_handle) KeepResponseCode();
+    const long code = m_responseCode;
+    const CURLcode info = m_responseInfo;
     if (info != CURLE_OK) {
         LogErrorMessage(std::string("libcurl download error - ") + curl_easy_strerror(info) +
                         " [HTTP status code error " + std::to_string(code) + "]");

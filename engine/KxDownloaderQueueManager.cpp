@@ -14,7 +14,10 @@ namespace {
 // The pump runs every 10 ms on the GUI thread; waiting longer than one timer step would freeze the window
 // while a server stalls.
 constexpr int kPumpWaitMs = 10;
-constexpr int kAdmitRoundsPerStep = 4;
+// One step keeps performing while the sockets have something for it, for at most this long: a step that
+// performed once and then only waited would move each transfer one stage (connect, ask, read) per timer beat,
+// and a check of many short files would be paced by the timer rather than by the network.
+constexpr auto kPumpBudget = std::chrono::milliseconds(10);
 // At most this many transfers are in libcurl at once; the rest wait in the queue without an easy handle, a
 // socket or an output file, so a check of ten thousand packages needs neither ten thousand handles nor more
 // descriptors than the usual limit of 1024 open files.
@@ -57,10 +60,10 @@ KxDownloaderQueueManager::~KxDownloaderQueueManager() {
 
 void KxDownloaderQueueManager::DeleteAllItems() {
     // Each item detaches its transfer from the multi handle as it goes.
-    m_waiting.clear();
-    m_waitingPos.clear();
+    m_ready.clear();
+    m_servers.clear();
+    m_waitingCount = 0;
     m_running.clear();
-    m_runningPerHost.clear();
     m_unstarted.clear();
     m_finished.clear();
     m_itemsByEntry.clear();
@@ -139,14 +142,37 @@ bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
         return false;
     }
     m_running.insert(item);
-    ++m_runningPerHost[item->GetHostKey()];
+    item->m_place = KxDownloaderQueueItem::QueuePlace::Running;
+    ++m_servers[item->GetHostKey()].running;
     return true;
 }
 
 bool KxDownloaderQueueManager::HasRoomFor(const KxDownloaderQueueItem& item) const {
     if (m_running.size() >= kMaxRunningTransfers) return false;
-    const auto it = m_runningPerHost.find(item.GetHostKey());
-    return it == m_runningPerHost.end() || it->second < kMaxRunningPerServer;
+    const auto it = m_servers.find(item.GetHostKey());
+    return it == m_servers.end() || it->second.running < kMaxRunningPerServer;
+}
+
+void KxDownloaderQueueManager::AddWaiting(KxDownloaderQueueItem* item) {
+    auto& [host, slots] = *m_servers.try_emplace(item->GetHostKey()).first;
+    item->m_waitingSince = ++m_arrivals;
+    item->m_waitingAt = slots.waiting.insert(slots.waiting.end(), item);
+    item->m_place = KxDownloaderQueueItem::QueuePlace::Waiting;
+    ++m_waitingCount;
+    UpdateReady(host, slots);
+}
+
+void KxDownloaderQueueManager::UpdateReady(const std::string& host, ServerSlots& slots) {
+    if (slots.readyKey != 0) m_ready.erase(slots.readyKey);
+    slots.readyKey = 0;
+    if (!slots.waiting.empty() && slots.running < kMaxRunningPerServer) {
+        slots.readyKey = slots.waiting.front()->m_waitingSince;
+        m_ready.emplace(slots.readyKey, std::make_pair(&host, &slots));
+    } else if (slots.waiting.empty() && slots.running <= 0) {
+        // Erased by its place: the key passed in is the one being destroyed.
+        const auto it = m_servers.find(host);
+        if (it != m_servers.end()) m_servers.erase(it);
+    }
 }
 
 bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool start) {
@@ -155,49 +181,72 @@ bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool sta
     m_itemsByEntry.emplace(item->GetEntryId(), item);
     if (!start) return true;
     // Transfers already waiting go first.
-    if (m_waiting.empty() && HasRoomFor(*item)) {
+    if (m_waitingCount == 0 && HasRoomFor(*item)) {
         if (!StartTransfer(item)) {
             item->RemoveOutput();
             RemoveItem(item);
             return false;
         }
     } else {
-        m_waitingPos.emplace(item, m_waiting.insert(m_waiting.end(), item));
+        AddWaiting(item);
     }
     LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' as '" + item->GetLocalFile() + "'.", 0);
     return true;
 }
 
 void KxDownloaderQueueManager::AdmitWaiting() {
-    for (auto it = m_waiting.begin(); it != m_waiting.end() && m_running.size() < kMaxRunningTransfers;) {
-        KxDownloaderQueueItem* item = *it;
-        if (!HasRoomFor(*item)) {
-            ++it;
-            continue;
+    // The oldest waiting transfer whose server has room comes first; one of a full server waits on.
+    while (m_running.size() < kMaxRunningTransfers && !m_ready.empty()) {
+        const auto [host, slots] = m_ready.begin()->second;
+        KxDownloaderQueueItem* item = slots->waiting.front();
+        slots->waiting.pop_front();
+        --m_waitingCount;
+        item->m_place = KxDownloaderQueueItem::QueuePlace::None;
+        if (!StartTransfer(item)) {
+            m_unstarted.push_back(item);
+            item->m_place = KxDownloaderQueueItem::QueuePlace::Unstarted;
         }
-        it = m_waiting.erase(it);
-        m_waitingPos.erase(item);
-        if (!StartTransfer(item)) m_unstarted.push_back(item);
+        UpdateReady(*host, *slots);
     }
 }
 
 void KxDownloaderQueueManager::ReleaseSlot(KxDownloaderQueueItem* item) {
     if (m_running.erase(item) == 0) return;
-    const auto host = m_runningPerHost.find(item->GetHostKey());
-    if (host != m_runningPerHost.end() && --host->second <= 0) m_runningPerHost.erase(host);
+    item->m_place = KxDownloaderQueueItem::QueuePlace::None;
+    const auto server = m_servers.find(item->GetHostKey());
+    if (server == m_servers.end()) return;
+    --server->second.running;
+    UpdateReady(server->first, server->second);
 }
 
 void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
-    const auto waiting = m_waitingPos.find(item);
-    if (waiting != m_waitingPos.end()) {
-        m_waiting.erase(waiting->second);
-        m_waitingPos.erase(waiting);
+    using Place = KxDownloaderQueueItem::QueuePlace;
+    switch (item->m_place) {
+        case Place::Waiting: {
+            const auto server = m_servers.find(item->GetHostKey());
+            if (server != m_servers.end()) {
+                server->second.waiting.erase(item->m_waitingAt);
+                --m_waitingCount;
+                UpdateReady(server->first, server->second);
+            }
+            break;
+        }
+        case Place::Running:
+            ReleaseSlot(item);
+            break;
+        // Only an abort takes an item out of these two, and they hold no more than one collection's worth.
+        case Place::Unstarted:
+            m_unstarted.erase(std::remove(m_unstarted.begin(), m_unstarted.end(), item), m_unstarted.end());
+            break;
+        case Place::Finished:
+            m_finished.erase(std::remove_if(m_finished.begin(), m_finished.end(),
+                                            [item](const FinishedTransfer& done) { return done.item == item; }),
+                             m_finished.end());
+            break;
+        case Place::None:
+            break;
     }
-    ReleaseSlot(item);
-    m_unstarted.erase(std::remove(m_unstarted.begin(), m_unstarted.end(), item), m_unstarted.end());
-    m_finished.erase(std::remove_if(m_finished.begin(), m_finished.end(),
-                                    [item](const FinishedTransfer& done) { return done.item == item; }),
-                     m_finished.end());
+    item->m_place = Place::None;
     const auto range = m_itemsByEntry.equal_range(item->GetEntryId());
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == item) {
@@ -213,19 +262,23 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
         return false;
     }
     // Finished transfers give their slots to waiting ones at once; their results wait for the next collection.
-    // A few rounds per step, so a queue of many short transfers is not held to one batch per timer step.
-    int running = 0;
-    for (int round = 0; round < kAdmitRoundsPerStep; ++round) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + kPumpBudget;
+    for (;;) {
         AdmitWaiting();
         if (!m_multi) return false;
+        int running = 0;
         if (curl_multi_perform(m_multi, &running) == CURLM_CALL_MULTI_PERFORM) return true;
-        if (!TakeFinishedTransfers() || m_waiting.empty()) break;
+        // A finished transfer frees a slot for a waiting one: perform again at once.
+        if (TakeFinishedTransfers() && m_waitingCount > 0 && Clock::now() < until) continue;
+        if (running == 0) return true;
+        // Bounded wait for socket activity: the rest of the budget, or a full wait when the step has used it
+        // (the next timer step performs again).
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        int ready = 0;
+        curl_multi_poll(m_multi, nullptr, 0, left > 0 ? static_cast<int>(left) : kPumpWaitMs, &ready);
+        if (left <= 0 || ready == 0) return true;
     }
-    if (running == 0) return true;
-    // Bounded wait for socket activity; the next timer step performs again.
-    int ready = 0;
-    curl_multi_poll(m_multi, nullptr, 0, kPumpWaitMs, &ready);
-    return true;
 }
 
 bool KxDownloaderQueueManager::TakeFinishedTransfers() {
@@ -235,8 +288,14 @@ bool KxDownloaderQueueManager::TakeFinishedTransfers() {
         if (msg->msg != CURLMSG_DONE || !msg->easy_handle) continue;
         KxDownloaderQueueItem* item = FindItemByHandle(msg->easy_handle);
         if (!item) continue;
-        m_finished.push_back({item, msg->easy_handle, msg->data.result});
+        const CURLcode result = msg->data.result;
         ReleaseSlot(item);
+        // The easy handle (and its buffers) goes now: a check of thousands finishes transfers faster than the
+        // window's ticks hand their results over, and each waiting result would keep one.
+        item->KeepResponseCode();
+        item->Cleanup();
+        m_finished.push_back({item, result});
+        item->m_place = KxDownloaderQueueItem::QueuePlace::Finished;
         freed = true;
     }
     return freed;
@@ -247,6 +306,7 @@ void KxDownloaderQueueManager::FinishUnstarted() {
     while (!m_unstarted.empty()) {
         KxDownloaderQueueItem* item = m_unstarted.front();
         m_unstarted.pop_front();
+        item->m_place = KxDownloaderQueueItem::QueuePlace::None;
         item->RemoveOutput();
         FinishItem(item, nullptr, false);
     }
@@ -259,15 +319,18 @@ bool KxDownloaderQueueManager::UpdateChangedStatus() {
     TakeFinishedTransfers();
     // One at a time from the list itself: a hand-over may queue new transfers or abort others, and an aborted
     // item is taken off the list before it is deleted.
-    while (!m_finished.empty()) {
+    const auto until = std::chrono::steady_clock::now() + m_handOverBudget;
+    for (bool first = true; !m_finished.empty(); first = false) {
+        if (!first && std::chrono::steady_clock::now() >= until) break;
         const FinishedTransfer done = m_finished.front();
         m_finished.pop_front();
         KxDownloaderQueueItem* item = done.item;
+        item->m_place = KxDownloaderQueueItem::QueuePlace::None;
         item->GetSaver().Close();
         const bool ok = item->CheckDownloadedFile(done.result);
         // A failed update or stored file is not left half-written; a version file is the entry's to remove.
         if (!ok && item->GetKind() != kDownloadVersionFile) item->RemoveOutput();
-        FinishItem(item, done.handle, ok);
+        FinishItem(item, nullptr, ok);
     }
     return true;
 }
@@ -330,6 +393,14 @@ std::unique_ptr<KxDownloaderQueueItem> KxDownloaderQueueManager::TakeItem(KxDown
 }
 
 bool KxDownloaderQueueManager::RemoveItem(KxDownloaderQueueItem* item) { return TakeItem(item) != nullptr; }
+
+int KxDownloaderQueueManager::GetRunningCountOf(const KxUpdateEntry& entry) const {
+    int running = 0;
+    const auto range = m_itemsByEntry.equal_range(entry.GetId());
+    for (auto it = range.first; it != range.second; ++it)
+        running += it->second->m_place == KxDownloaderQueueItem::QueuePlace::Running;
+    return running;
+}
 
 bool KxDownloaderQueueManager::IsEntryAlive(KxUpdateEntry* entry) const {
     // Compared as a pointer first: an entry no longer listed may be gone.

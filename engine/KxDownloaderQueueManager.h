@@ -5,10 +5,12 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -60,6 +62,11 @@ public:
     bool NotifyEntry(bool ok);
     // Decides whether the finished transfer succeeded; logs why not.
     bool CheckDownloadedFile(CURLcode result);
+    // Notes the answer's status code and final address of a transfer libcurl has finished, so that its easy
+    // handle can go before the result is handed over.
+    void KeepResponseCode();
+    // The address the transfer ended at (after redirects): from the handle while it lives, else as kept.
+    std::string EffectiveUrl() const;
     // Removes what this transfer wrote (or reserved); used when it failed or was aborted.
     void RemoveOutput();
     // Why the transfer failed, for the log line.
@@ -114,6 +121,9 @@ private:
     std::string m_action;
     int64_t m_maxSize;
     bool m_finishing = false;
+    CURLcode m_responseInfo = CURLE_BAD_FUNCTION_ARGUMENT;  // how asking for the status code went
+    long m_responseCode = 0;
+    std::string m_effectiveUrl;  // kept with the status code once the handle is gone
     std::string m_hostKey;
     bool m_mayUseProxy = true;
     int m_requests = 0;
@@ -121,6 +131,13 @@ private:
     bool m_fromThisMachine = true;
     bool m_leftThisMachine = false;
     std::string m_refusedRedirect;
+
+    // The queue's bookkeeping: which of its lists holds the item, so that taking it out never searches them.
+    friend class KxDownloaderQueueManager;
+    enum class QueuePlace { None, Waiting, Running, Unstarted, Finished };
+    QueuePlace m_place = QueuePlace::None;
+    uint64_t m_waitingSince = 0;                            // its number in the order of arrival while waiting
+    std::list<KxDownloaderQueueItem*>::iterator m_waitingAt;  // its place in its server's waiting list
 };
 
 // How long a transfer may take to connect, and how slow it may be before it fails.
@@ -145,8 +162,13 @@ public:
     void CreateMultiHandleIfAppropriate();
     // One pump step: let waiting transfers in, perform, then wait at most 10 ms for socket activity.
     bool IterateAndProcessABit();
-    // Collects finished transfers and hands each to its entry.
+    // Collects finished transfers and hands each to its entry, as many as fit in the hand-over budget (at least
+    // one); the rest wait, still queued, for the next collection.
     bool UpdateChangedStatus();
+    // How long one collection may spend handing results over. Starting an installer or parsing a version file
+    // takes a moment each; a window whose tick handed over a thousand of them at once would not answer for
+    // seconds.
+    void SetHandOverBudget(std::chrono::microseconds budget) { m_handOverBudget = budget; }
     bool FinishItem(KxDownloaderQueueItem* item, CURL* handle, bool ok);
     KxDownloaderQueueItem* FindItemByHandle(CURL* handle) const;
     // Aborts every queued download of the entry; its partial output is removed. Always true.
@@ -159,6 +181,8 @@ public:
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
     // Transfers handed to libcurl (the rest wait in the queue).
     int GetRunningCount() const { return static_cast<int>(m_running.size()); }
+    // How many of the entry's transfers are in libcurl now.
+    int GetRunningCountOf(const KxUpdateEntry& entry) const;
     bool IsEntryAlive(KxUpdateEntry* entry) const;
 
     // Applies to transfers set up afterwards.
@@ -174,7 +198,16 @@ private:
     // cannot.
     bool StartTransfer(KxDownloaderQueueItem* item);
     bool SetupTransfer(KxDownloaderQueueItem* item);
+    // The transfers of one server: how many are in libcurl, and those waiting for a slot.
+    struct ServerSlots {
+        int running = 0;
+        std::list<KxDownloaderQueueItem*> waiting;  // oldest first
+        uint64_t readyKey = 0;                      // its key in m_ready; 0 when it is not there
+    };
     bool HasRoomFor(const KxDownloaderQueueItem& item) const;
+    void AddWaiting(KxDownloaderQueueItem* item);
+    // Files the server under m_ready when it has room and a waiting transfer; forgets it when it has neither.
+    void UpdateReady(const std::string& host, ServerSlots& slots);
     // Lets waiting transfers into libcurl while there is room, oldest first.
     void AdmitWaiting();
     // Forgets the item's place among the waiting or the running.
@@ -190,17 +223,20 @@ private:
     CURLM* m_multi = nullptr;
     std::unordered_map<const KxDownloaderQueueItem*, std::unique_ptr<KxDownloaderQueueItem>> m_items;
     std::unordered_multimap<uint64_t, KxDownloaderQueueItem*> m_itemsByEntry;
-    std::list<KxDownloaderQueueItem*> m_waiting;  // oldest first
-    std::unordered_map<const KxDownloaderQueueItem*, std::list<KxDownloaderQueueItem*>::iterator> m_waitingPos;
+    std::unordered_map<std::string, ServerSlots> m_servers;  // by host key
+    // The servers that have room and a waiting transfer, by the arrival of their oldest one: the next transfer
+    // to let in is the first here, without walking past the thousands that wait for a full server.
+    std::map<uint64_t, std::pair<const std::string*, ServerSlots*>> m_ready;
+    size_t m_waitingCount = 0;
+    uint64_t m_arrivals = 0;
     std::deque<KxDownloaderQueueItem*> m_unstarted;
     struct FinishedTransfer {
         KxDownloaderQueueItem* item;
-        CURL* handle;
         CURLcode result;
     };
     std::deque<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
     std::unordered_set<const KxDownloaderQueueItem*> m_running;
-    std::unordered_map<std::string, int> m_runningPerHost;
     KxTransferLimits m_limits;
+    std::chrono::microseconds m_handOverBudget{20000};
     KxUpdateManager* m_owner;
 };

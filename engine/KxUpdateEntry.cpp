@@ -122,10 +122,15 @@ void KxUpdateEntry::StatusLog(const std::string& text, int level) {
     if (m_descriptionParsed) BridgeLogMessage(GetLocalLabel() + ": " + text, level);
 }
 
+void KxUpdateEntry::SetChanged(bool changed) {
+    if (changed && !m_changed && m_manager) m_manager->NoteEntryChanged(*this);
+    m_changed = changed;
+}
+
 void KxUpdateEntry::SetStatusText(const std::string& text, int level) {
     if (text.empty()) return;
     m_statusText = text;
-    m_changed = true;
+    SetChanged(true);
     StatusLog(text, level);
 }
 
@@ -139,7 +144,7 @@ void KxUpdateEntry::SetResultCode(int code) {
 
 void KxUpdateEntry::SetProgressPercent(int percent) {
     m_progressPercent = percent;
-    m_changed = true;
+    SetChanged(true);
 }
 
 void KxUpdateEntry::SetVersionState(bool retrieving, bool ok) {

@@ -82,6 +82,9 @@ public:
 
     // Process-wide, never reused: what queued downloads and the deferred self-update remember instead of a pointer.
     uint64_t GetId() const { return m_id; }
+    // The entry's place in the manager's list, kept by the manager.
+    int GetListIndex() const { return m_listIndex; }
+    void SetListIndex(int index) { m_listIndex = index; }
     KxUpdateManager* GetManager() const { return m_manager; }
 
     // ---- key map (exact, case-sensitive keys) ----
@@ -138,7 +141,8 @@ public:
     int GetProgressPercent() const { return m_progressPercent; }
     int GetLastDownloadType() const { return m_lastDownloadType; }
     void SetLastDownloadType(int type) { m_lastDownloadType = type; }
-    void SetChanged(bool changed) { m_changed = changed; }
+    // Raising the flag also tells the manager, which lists the entries that changed since the window last asked.
+    void SetChanged(bool changed);
     bool IsChanged() const { return m_changed; }
     bool TakeChanged() {
         const bool was = m_changed;
@@ -260,6 +264,7 @@ private:
     int m_progressPercent = 0;
     std::string m_statusText;
     bool m_changed = false;
+    int m_listIndex = -1;
     bool m_visible = true;
     bool m_markedForDeletion = false;
     bool m_enabled = true;

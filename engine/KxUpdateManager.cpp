@@ -62,6 +62,19 @@ void KxUpdateManager::DeleteEntry(KxUpdateEntry* entry) {
 void KxUpdateManager::ClearEntries() {
     for (KxUpdateEntry* entry : m_entries) DeleteEntry(entry);
     m_entries.clear();
+    m_changedIds.clear();
+}
+
+std::vector<std::pair<int, KxUpdateEntry*>> KxUpdateManager::TakeChangedEntries() {
+    std::vector<uint64_t> ids;
+    ids.swap(m_changedIds);
+    std::vector<std::pair<int, KxUpdateEntry*>> changed;
+    changed.reserve(ids.size());
+    // An id is listed again when the flag was cleared by someone else and went up again; only the first counts.
+    for (const uint64_t id : ids)
+        if (KxUpdateEntry* entry = FindEntryById(id); entry && entry->TakeChanged())
+            changed.emplace_back(entry->GetListIndex(), entry);
+    return changed;
 }
 
 void KxUpdateManager::LoadEntries() {
@@ -73,6 +86,7 @@ void KxUpdateManager::LoadEntries() {
         auto* entry = new KxUpdateEntry(this);
         entry->SetFilePath(record->GetFullPath());
         entry->SetFileKey(record->GetKey());
+        entry->SetListIndex(static_cast<int>(m_entries.size()));
         m_entries.push_back(entry);
         m_entriesById.emplace(entry->GetId(), entry);
     }

@@ -34,6 +34,10 @@ public:
     KxUpdateEntry* FindEntryById(uint64_t id) const;
     KxUpdateEntry* FindEntryByLabel(const std::string& label) const;
     void ClearEntries();
+    // The window refreshes only the rows of entries that changed: each entry whose changed flag went up since
+    // the last call, with its index in the list, in the order they changed; their flags are taken (cleared).
+    std::vector<std::pair<int, KxUpdateEntry*>> TakeChangedEntries();
+    void NoteEntryChanged(const KxUpdateEntry& entry) { m_changedIds.push_back(entry.GetId()); }
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
     void LoadEntries();
@@ -173,6 +177,7 @@ private:
     bool m_redirectWalkFresh = false;  // the scanner's records come from the redirect walk just made
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
+    std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
 

@@ -120,6 +120,7 @@ void KxUpdateManager::DeleteMarkedEntries() {
             kept.push_back(entry);
     }
     m_entries.swap(kept);
+    for (size_t i = 0; i < m_entries.size(); ++i) m_entries[i]->SetListIndex(static_cast<int>(i));
     MarkDerivedFlagsDirty();
 }
 

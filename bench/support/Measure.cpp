@@ -7,6 +7,16 @@
 #include <fstream>
 #include <string>
 
+double Minimum(const std::vector<double>& samples) {
+    return samples.empty() ? 0 : *std::min_element(samples.begin(), samples.end());
+}
+
+int BenchRuns(int standard) {
+    const char* value = std::getenv("TROVIX_BENCH_RUNS");
+    const int runs = value ? std::atoi(value) : 0;
+    return runs >= 1 ? runs : standard;
+}
+
 double Median(std::vector<double> samples) {
     if (samples.empty()) return 0;
     std::sort(samples.begin(), samples.end());

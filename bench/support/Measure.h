@@ -15,6 +15,11 @@ private:
 
 // The median of the samples (the mean of the middle two for an even count); 0 for none.
 double Median(std::vector<double> samples);
+// The smallest sample; 0 for none.
+double Minimum(const std::vector<double>& samples);
+// How many times a benchmark repeats its interleaved runs: `standard`, or TROVIX_BENCH_RUNS when that names a
+// number of at least 1 (fewer runs give a quick look while working; the printed figures say how many ran).
+int BenchRuns(int standard);
 
 // This process's resident size now, and its peak since start, in KiB; 0 when unknown.
 long CurrentRssKb();

@@ -3,12 +3,19 @@
 #include <fstream>
 
 bool WritePackageDescription(const std::string& path, const PackageDescription& package) {
+    return WritePackageDescription(path, package, "", "");
+}
+
+bool WritePackageDescription(const std::string& path, const PackageDescription& package,
+                             const std::string& updateFile, const std::string& updateMethod) {
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n"
         << "<Label>" << package.label << "</Label>\n"
         << "<Version>" << package.version << "</Version>\n"
-        << "<VersionFileRemote>" << package.versionFileRemote << "</VersionFileRemote>\n"
-        << "</Local>\n</root>\n";
+        << "<VersionFileRemote>" << package.versionFileRemote << "</VersionFileRemote>\n";
+    if (!updateFile.empty()) out << "<UpdateFile>" << updateFile << "</UpdateFile>\n";
+    if (!updateMethod.empty()) out << "<UpdateMethod>" << updateMethod << "</UpdateMethod>\n";
+    out << "</Local>\n</root>\n";
     return static_cast<bool>(out.flush());
 }
 

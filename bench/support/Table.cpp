@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/support/Measure.h"
+
 namespace {
 
 size_t LabelWidth(const std::vector<std::pair<std::string, std::string>>& rows, size_t width) {
@@ -39,5 +41,9 @@ std::string FormatNumber(double value, int decimals) {
 }
 
 std::string FormatSeconds(double seconds) { return FormatNumber(seconds, 3) + " s"; }
+
+std::string FormatMinAndMedian(const std::vector<double>& seconds) {
+    return "min " + FormatSeconds(Minimum(seconds)) + ", median " + FormatSeconds(Median(seconds));
+}
 
 std::string FormatMiB(long kib) { return FormatNumber(kib / 1024.0, 1) + " MiB"; }

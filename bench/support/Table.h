@@ -21,5 +21,7 @@ private:
 };
 
 std::string FormatSeconds(double seconds);
+// "min <s>, median <s>" of repeated timings.
+std::string FormatMinAndMedian(const std::vector<double>& seconds);
 std::string FormatMiB(long kib);
 std::string FormatNumber(double value, int decimals);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "bench/support/FileLimit.h"
 #include "bench/support/Packages.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +50,25 @@ bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {
     folders.packages = scratch / "config/Brelmont/Trovix";
     fs::create_directories(folders.packages, ec);
     return !ec;
+}
+
+UpdaterCheckSetup::UpdaterCheckSetup(const std::string& version) {
+    if (!scratch.ok()) {
+        failure = "cannot create a scratch folder";
+        return;
+    }
+    PrepareBenchEnvironment(scratch);
+    server = std::make_unique<ServerProcess>(version);
+    if (!server->ok()) {
+        failure = "the loopback server did not start";
+        return;
+    }
+    if (!PrepareUpdater(scratch, updater)) {
+        failure = "the updater is not built (build/trovix)";
+        return;
+    }
+    // The program keeps at most 100 transfers open, curl as many; the rest is room.
+    RaiseOpenFileLimit(4096);
 }
 
 long WritePackages(const std::string& folder, int count, const std::function<std::string(int)>& remote) {

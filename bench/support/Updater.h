@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bench/support/Scratch.h"
+#include "bench/support/ServerProcess.h"
 
 struct UpdaterFolders {
     std::string program;   // the program file, copied into the prepared program folder
@@ -16,6 +18,19 @@ struct UpdaterFolders {
 // (configuration, data, cache, state, runtime, home) into the scratch folder and selects the offscreen display for
 // every child started afterwards. False when the program is not built or cannot be copied.
 bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders);
+
+// How the benchmarks that check with the program start: a scratch folder, the version server (answering
+// `version`) in a process of its own, made before anything starts a thread, the prepared program, and room for
+// the open files of a check. `failure` tells what did not work.
+struct UpdaterCheckSetup {
+    explicit UpdaterCheckSetup(const std::string& version);
+    bool ok() const { return failure.empty(); }
+
+    ScratchFolder scratch;
+    std::unique_ptr<ServerProcess> server;
+    UpdaterFolders updater;
+    std::string failure;
+};
 
 // Writes `count` description files, one per folder, below `folder`; `remote(i)` gives package i's version-file
 // address. Answers the bytes written (the files' sizes), or -1 when a file cannot be written.

@@ -38,6 +38,9 @@ VersionServer::VersionServer(const std::string& version) : m_state(std::make_uni
     s.server.Get(R"(/v/(\d{1,7})\.xml)", [&s](const httplib::Request&, httplib::Response& res) {
         res.set_content(s.body, "text/xml");
     });
+    s.server.Get(R"(/u/(\d{1,7})/setup\.sh)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("#!/bin/sh\nexit 0\n", "application/x-sh");
+    });
     s.server.set_socket_options([&s](int fd) {
         int yes = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);

@@ -1,6 +1,7 @@
 // A loopback web server that plays the packages' web sites: cpp-httplib bound to 127.0.0.1 on a port the
 // system picks, serving on its own thread, stopped and joined by the destructor.
-//   /v/<n>.xml   a version-information file naming the version given to the constructor, for any n
+//   /v/<n>.xml         a version-information file naming the version given to the constructor, for any n
+//   /u/<n>/setup.sh    an update: a shell script that does nothing, for any n
 #pragma once
 
 #include <memory>

@@ -63,6 +63,17 @@ class PackageGrid : public AppTest {
            d + "</Program_Release_Day>\n";
   }
 
+  // Boots with the packages, shows the window (the grid sorts in its window) and sorts by label.
+  void BootSortedByLabel(std::initializer_list<const char*> names, int kind) {
+    for (const char* name : names) Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    W()->Show();
+    Pump();
+    ASSERT_TRUE(G()->HandleAllocated());
+    W()->SetSortColumn("GsTextColumn_Label", kind);
+    W()->RebuildGrid();
+  }
+
   // Checks every shown package and waits until no version is pending.
   void CheckAndSettle() {
     W()->CheckUpdatesNow(true);
@@ -594,15 +605,7 @@ TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
 }
 
 TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
-  for (const char* name : {"bravo", "alpha", "charlie"})
-    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
-  ASSERT_TRUE(Boot({"-nocheck"}));
-  // The grid sorts in its window.
-  W()->Show();
-  Pump();
-  ASSERT_TRUE(G()->HandleAllocated());
-  W()->SetSortColumn("GsTextColumn_Label", 1);
-  W()->RebuildGrid();
+  BootSortedByLabel({"bravo", "alpha", "charlie"}, 1);
   EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Charlie", "Bravo", "Alpha"}));
   std::string name;
   int kind = -1;
@@ -616,6 +619,31 @@ TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
   EXPECT_EQ(kind, 0);
   W()->SetSortColumn("NoSuchColumn", 1);
   EXPECT_TRUE(W()->GsTextColumn_FileName->Sorted());
+}
+
+// The refresh fills the rows of the packages that changed, wherever a sort has moved them, and leaves the others
+// as they are.
+TEST_F(PackageGrid, TheRefreshFindsTheRowsOfChangedPackagesAfterASort) {
+  BootSortedByLabel({"bravo", "alpha", "delta", "charlie"}, 1);
+  ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Delta", "Charlie", "Bravo", "Alpha"}));
+  // A cell no package changed keeps what was written into it: only changed rows are filled.
+  G()->GetCell(9, RowOf("Bravo"))->SetAsString("untouched");
+  EntryOf("Alpha")->SetProgressPercent(40);
+  W()->RefreshChangedRows();
+  EXPECT_EQ(G()->GetCell(8, RowOf("Alpha"))->GetAsInteger(), 40);
+  EXPECT_EQ(Cell(9, RowOf("Bravo")), "untouched");
+
+  // The other way round: every row moves.
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->ResortGrid();
+  ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta"}));
+  EntryOf("Delta")->SetProgressPercent(70);
+  EntryOf("Alpha")->SetProgressPercent(10);
+  W()->RefreshChangedRows();
+  for (const auto& [label, percent] : {std::pair<std::string, int>{"Alpha", 10}, {"Charlie", 0}, {"Delta", 70}})
+    EXPECT_EQ(G()->GetCell(8, RowOf(label))->GetAsInteger(), percent) << label;
+  EXPECT_EQ(Cell(9, RowOf("Bravo")), "untouched");
+  for (int row = 0; row < Rows(); ++row) EXPECT_EQ(W()->GetEntryAtRow(row)->GetLocalLabel(), Cell(4, row));
 }
 
 // The grid as the user sees and uses it: the status colours painted, the check box clicked, a header clicked.

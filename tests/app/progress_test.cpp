@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "components/NotifyTrayIcon.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
 #include "platform/testing/NotificationArea.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
@@ -74,6 +76,41 @@ TEST_F(Progress, AHiddenWindowCyclesTheTrayWhenPopUpsAreOff) {
   ASSERT_TRUE(WaitUntil([this] { return !W()->CheckStarted; }, 10000));
   EXPECT_FALSE(W()->Visible());
   EXPECT_TRUE(W()->NotifyTrayIcon->CycleIcons());  // cycling starts again at image 0
+}
+
+// A check of more packages than one slice takes a slice at once and the next at each progress tick; a package
+// whose description no longer loads goes when the check has passed them all.
+TEST_F(Progress, ACheckOfManyPackagesTakesASlicePerTick) {
+  for (int i = 0; i < 5; ++i)
+    Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  KxUpdateManager* manager = W()->Manager;
+  ASSERT_EQ(manager->GetEntryCount(), 5);
+  ASSERT_EQ(manager->GetEntry(2)->GetLocalLabel(), "P2");
+  std::filesystem::remove(programFolder_ + "p2/p.trovu");
+  W()->CheckSliceEntries = 2;
+  const auto asked = [manager] {
+    std::vector<std::string> labels;
+    for (int i = 0; i < manager->GetEntryCount(); ++i)
+      if (manager->GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusRetrievingVersion)
+        labels.push_back(manager->GetEntry(i)->GetLocalLabel());
+    return labels;
+  };
+  using Labels = std::vector<std::string>;
+  W()->CheckUpdatesNow(true);
+  EXPECT_EQ(asked(), (Labels{"P0", "P1"}));
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(asked(), (Labels{"P0", "P1", "P3"}));
+  EXPECT_EQ(manager->GetEntryCount(), 5);
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(asked(), (Labels{"P0", "P1", "P3", "P4"}));
+  ASSERT_EQ(manager->GetEntryCount(), 4);
+  EXPECT_EQ(W()->GsGridUpdates->GetRowCount(), 4);
+  ASSERT_TRUE(WaitUntil([manager] {
+    for (int i = 0; i < manager->GetEntryCount(); ++i)
+      if (manager->GetEntry(i)->GetStatusCode() != KxUpdateEntry::StatusGotVersion) return false;
+    return true;
+  }, 10000));
 }
 
 // Clicks the tray menu's item with this caption.

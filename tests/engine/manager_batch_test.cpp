@@ -193,6 +193,42 @@ TEST_F(ManagerAvailable, FingerprintFollowsListOrder) {
     EXPECT_EQ(manager->CalcAvailableUpdatesHash(), "91a4d692342a5ef10854e2e1f92bfcee740c84ca");
 }
 
+// The window refreshes the rows of the entries that changed and no others: each comes once, in the order of its
+// first change, with its place in the list, which follows the list when entries are removed.
+TEST_F(ManagerBatch, ChangedEntriesAreTakenOnceWithTheirPlaceInTheList) {
+    for (const char* name : {"a", "b", "c", "d"})
+        WritePackage(std::string("one/") + name + ".trovu", {{"Label", name}, {"Version", "1.0"}});
+    Rescan(Path("one"));
+    ASSERT_EQ(manager->GetEntryCount(), 4);
+    manager->TakeChangedEntries();  // what the load changed
+    KxUpdateEntry* b = manager->GetEntry(1);
+    KxUpdateEntry* c = manager->GetEntry(2);
+    KxUpdateEntry* d = manager->GetEntry(3);
+    using Changed = std::vector<std::pair<int, KxUpdateEntry*>>;
+    EXPECT_EQ(manager->TakeChangedEntries(), Changed{});
+
+    d->SetProgressPercent(10);
+    b->SetProgressPercent(20);
+    d->SetProgressPercent(30);
+    c->SetChanged(true);
+    c->SetChanged(false);  // taken by someone else before the window asked
+    EXPECT_EQ(manager->TakeChangedEntries(), (Changed{{3, d}, {1, b}}));
+    EXPECT_FALSE(d->IsChanged());
+    EXPECT_EQ(manager->TakeChangedEntries(), Changed{});
+
+    d->SetProgressPercent(40);
+    manager->GetEntry(0)->SetMarkedForDeletion(true);
+    c->SetMarkedForDeletion(true);
+    manager->DeleteMarkedEntries();
+    ASSERT_EQ(manager->GetEntryCount(), 2);
+    EXPECT_EQ(manager->TakeChangedEntries(), (Changed{{1, d}}));
+    // A removed entry that changed is not handed out.
+    b->SetProgressPercent(50);
+    b->SetMarkedForDeletion(true);
+    manager->DeleteMarkedEntries();
+    EXPECT_EQ(manager->TakeChangedEntries(), Changed{});
+}
+
 TEST_F(ManagerBatch, DisabledListRoundTrip) {
     const std::string a = WritePackage("one/a.trovu", {{"Label", "A"}, {"Version", "1.0"}});
     WritePackage("two/b.trovu", {{"Label", "B"}, {"Version", "1.0"}});

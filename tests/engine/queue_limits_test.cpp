@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "engine/KxDownloaderQueueManager.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
@@ -175,6 +178,101 @@ TEST_F(QueueLimits, AtMostAHundredTransfersRunAtOnce) {
     for (int step = 0; step < 20; ++step) manager->ProcessDownloadQueue(), manager->UpdateDownloadStatus();
     EXPECT_EQ(manager->GetActiveDownloadCount(), 160);
     EXPECT_EQ(manager->GetDownloadQueue()->GetRunningCount(), 100);
+}
+
+// A collection hands over what fits in its budget, and never less than one result: with no budget at all, one
+// result a collection; the others stay queued (and counted) until their turn.
+TEST_F(QueueLimits, ACollectionHandsOverWhatFitsInItsBudget) {
+    LoopbackServer server([](httplib::Server& s, LoopbackServer&) {
+        s.Get(R"(/v\d\.xml)", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
+    });
+    ASSERT_TRUE(server.ok());
+    for (int i = 0; i < 3; ++i)
+        WriteAll(scratch / ("packages/p" + std::to_string(i) + ".trovu"),
+                 DescriptionXml({{"Label", "P" + std::to_string(i)}, {"Version", "1"},
+                                 {"VersionFileRemote", server.Url("/v" + std::to_string(i) + ".xml")}}));
+    Rescan();
+    KxDownloaderQueueManager& queue = *manager->GetDownloadQueue();
+    queue.SetHandOverBudget(std::chrono::microseconds(0));
+    manager->RequestAllVersions(false);
+    // Only the pump: every transfer ends in libcurl, none is handed over yet.
+    for (int step = 0; step < 1000 && queue.GetRunningCount() > 0; ++step) manager->ProcessDownloadQueue();
+    ASSERT_EQ(queue.GetRunningCount(), 0);
+    const auto answered = [&] {
+        int n = 0;
+        for (int i = 0; i < manager->GetEntryCount(); ++i)
+            n += manager->GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusGotVersion;
+        return n;
+    };
+    EXPECT_EQ(answered(), 0);
+    for (int collected = 1; collected <= 3; ++collected) {
+        manager->UpdateDownloadStatus();
+        EXPECT_EQ(answered(), collected);
+        EXPECT_EQ(manager->GetActiveDownloadCount(), 3 - collected);
+    }
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+// Transfers that wait for a slot go into libcurl in the order they were asked for, each server's as soon as it
+// has room, whatever else waits; an aborted transfer, running or waiting, is gone from that order.
+TEST_F(QueueLimits, WaitingTransfersGoInInTheOrderTheyWereAskedFor) {
+    std::map<char, std::unique_ptr<SilentListener>> servers;
+    for (const char server : {'a', 'b', 'c', 'd'}) {
+        servers[server] = std::make_unique<SilentListener>();
+        ASSERT_TRUE(servers[server]->ok());
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = server + std::to_string(100 + i);
+            WriteAll(scratch / ("packages/" + name + ".trovu"),
+                     DescriptionXml({{"Label", name}, {"Version", "1"},
+                                     {"VersionFileRemote", servers[server]->Url("/" + name + ".xml")}}));
+        }
+    }
+    Rescan();
+    ASSERT_EQ(manager->GetEntryCount(), 160);
+    KxDownloaderQueueManager& queue = *manager->GetDownloadQueue();
+    // The labels whose transfer is in libcurl now.
+    const auto running = [&] {
+        std::set<std::string> labels;
+        for (int i = 0; i < manager->GetEntryCount(); ++i)
+            if (queue.GetRunningCountOf(*manager->GetEntry(i)) > 0) labels.insert(manager->GetEntry(i)->GetLocalLabel());
+        return labels;
+    };
+    const auto labels = [](char server, int from, int to, std::set<std::string> into = {}) {
+        for (int i = from; i <= to; ++i) into.insert(server + std::to_string(100 + i));
+        return into;
+    };
+    const auto step = [&] { manager->ProcessDownloadQueue(), manager->UpdateDownloadStatus(); };
+
+    manager->RequestAllVersions(false);
+    step();
+    // 32 a server; the last one asked gets what is left of the hundred.
+    std::set<std::string> expected = labels('a', 0, 31, labels('b', 0, 31, labels('c', 0, 31, labels('d', 0, 3))));
+    EXPECT_EQ(running(), expected);
+
+    // Two running transfers end and one waiting goes: the oldest waiting of a server with room takes each slot.
+    EntryByLabel("a105")->Abort();
+    EntryByLabel("c110")->Abort();
+    EntryByLabel("b135")->Abort();
+    step();
+    expected.erase("a105");
+    expected.erase("c110");
+    expected.insert({"a132", "c132"});
+    EXPECT_EQ(running(), expected);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 157);
+
+    EntryByLabel("b100")->Abort();
+    EntryByLabel("a101")->Abort();
+    EntryByLabel("d100")->Abort();
+    step();
+    expected.erase("b100");
+    expected.erase("a101");
+    expected.erase("d100");
+    expected.insert({"a133", "b132", "d104"});
+    EXPECT_EQ(running(), expected);
+    EXPECT_EQ(queue.GetRunningCount(), 100);
+    manager->AbortAll(false);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    EXPECT_EQ(queue.GetRunningCount(), 0);
 }
 
 }  // namespace

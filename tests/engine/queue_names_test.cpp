@@ -1,7 +1,11 @@
 // Addresses as they are shown, and the file names taken from them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/KxDownloadNames.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,6 +42,27 @@ TEST(DownloadNames, ControlCharactersAndOverlongNamesAreTamed) {
     const std::string longName = KX_SafeFileName(std::string(400, 'n') + ".tar.gz");
     EXPECT_EQ(longName.size(), 200u);
     EXPECT_EQ(longName.substr(longName.size() - 3), ".gz") << "the extension survives shortening";
+}
+
+// Files of the same name get the next free number, one after the other; a number someone else took meanwhile is
+// passed over, and a folder emptied since starts again with the bare name.
+TEST(DownloadNames, ExclusiveFilesOfOneNameAreNumbered) {
+    TempDir dir;
+    const std::string folder = dir.path();
+    const auto create = [&] {
+        const std::string path = KX_CreateExclusiveFileIn(folder, "setup.sh");
+        return path.substr(0, folder.size() + 1) == folder + "/" ? path.substr(folder.size() + 1) : path;
+    };
+    EXPECT_EQ(create(), "setup.sh");
+    EXPECT_EQ(create(), "setup_1.sh");
+    WriteAll(folder + "/setup_2.sh", "someone else's");
+    EXPECT_EQ(create(), "setup_3.sh");
+    EXPECT_EQ(ReadAll(folder + "/setup_2.sh"), "someone else's");
+    for (int i = 4; i < 1200; ++i) ASSERT_EQ(create(), "setup_" + std::to_string(i) + ".sh");
+    for (const char* name : {"setup.sh", "setup_1.sh", "setup_2.sh", "setup_3.sh"})
+        ::unlink((folder + "/" + name).c_str());
+    EXPECT_EQ(create(), "setup.sh");
+    EXPECT_EQ(create(), "setup_1.sh");
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+// The program's check as a user starts it: `trovix -check -nothingexit` on the offscreen display, a whole
+// process from its start to its quit, with 1,000, 10,000 and 20,000 packages that are all up to date, next to
+// `curl --http1.0 --parallel --parallel-max 100` fetching the same version files. Both ask one loopback server
+// that runs in a process of its own.
+//
+// The runs alternate between the program and curl, size by size; the minimum and the median of each are
+// printed, and the ratios of the medians.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/ChildRun.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/ServerProcess.h"
+#include "bench/support/Table.h"
+#include "bench/support/Updater.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSizes[] = {1000, 10000, 20000};
+constexpr int kStandardRuns = 7;
+// Generous: the bound only ends a run that hangs.
+constexpr auto kChildBound = std::chrono::seconds(900);
+
+struct SizeFigures {
+    int packages = 0;
+    std::string folder;  // the packages of this size, moved into the program's folder for its runs
+    std::vector<double> program, curl;
+    long programPeakKb = 0;
+};
+
+bool Fail(const std::string& why) {
+    std::fprintf(stderr, "bench_app_check: %s\n", why.c_str());
+    return false;
+}
+
+// The server counts an answer once it is written: the last few can be counted a moment after the program
+// already had them and quit.
+bool ServerCounted(const ServerProcess& server, int wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server.RequestCount() < wanted) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+bool ProgramRun(const UpdaterFolders& updater, const ServerProcess& server, SizeFigures& size) {
+    std::error_code ec;
+    fs::rename(size.folder, updater.packages, ec);
+    if (ec) return Fail("cannot put the packages in place: " + ec.message());
+    const int before = server.RequestCount();
+    const ChildResult run = RunChild({updater.program, "-check", "-nothingexit"}, kChildBound);
+    fs::rename(updater.packages, size.folder, ec);
+    if (ec) return Fail("cannot put the packages aside: " + ec.message());
+    if (DescribeFailure(run) != "ok") return Fail("trovix " + DescribeFailure(run));
+    if (!ServerCounted(server, before + size.packages))
+        return Fail("trovix asked for " + std::to_string(server.RequestCount() - before) + " of " +
+                    std::to_string(size.packages) + " version files");
+    size.program.push_back(run.seconds);
+    size.programPeakKb = std::max(size.programPeakKb, run.maxRssKb);
+    return true;
+}
+
+bool CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures& size) {
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    // -q first: a user's .curlrc must not change what is measured.
+    const ChildResult run = RunChild(
+        {"curl", "-q", "--silent", "--no-progress-meter", "--show-error", "--fail", "--http1.0", "--parallel",
+         "--parallel-max", "100", "--max-time", "60", "--output", folder + "/#1.xml",
+         server.Url("/v/[0-" + std::to_string(size.packages - 1) + "].xml")},
+        kChildBound);
+    long files = 0;
+    for (const auto& e : fs::directory_iterator(folder, ec)) files += e.is_regular_file(ec) && e.file_size(ec) > 0;
+    fs::remove_all(folder, ec);
+    if (DescribeFailure(run) != "ok") return Fail("curl " + DescribeFailure(run));
+    if (files != size.packages) return Fail("curl fetched " + std::to_string(files) + " files");
+    size.curl.push_back(run.seconds);
+    return true;
+}
+
+void PrintReport(const std::vector<SizeFigures>& sizes) {
+    ReportTable table("Check as a whole process: trovix -check -nothingexit against curl --http1.0 --parallel "
+                      "--parallel-max 100, one loopback server in its own process, offscreen (" +
+                      std::to_string(sizes.front().program.size()) + " interleaved runs each)");
+    const SizeFigures* tenThousand = nullptr;
+    const SizeFigures* twentyThousand = nullptr;
+    for (const SizeFigures& size : sizes) {
+        const std::string n = std::to_string(size.packages);
+        table.Row("trovix, " + n + " packages", FormatMinAndMedian(size.program));
+        table.Row("curl, " + n + " files", FormatMinAndMedian(size.curl));
+        table.Row("trovix peak resident size, " + n + " packages", FormatMiB(size.programPeakKb));
+        if (size.packages == 10000) tenThousand = &size;
+        if (size.packages == 20000) twentyThousand = &size;
+    }
+    for (const SizeFigures& size : sizes)
+        table.Ratio("trovix / curl at " + std::to_string(size.packages) + (size.packages == 10000 ? " (goal <= 2.0)" : ""),
+                    Median(size.program), Median(size.curl));
+    if (tenThousand && twentyThousand)
+        table.Ratio("trovix at 20,000 / trovix at 10,000 (goal <= 2.2)", Median(twentyThousand->program),
+                    Median(tenThousand->program));
+    table.Print();
+}
+
+bool Run() {
+    UpdaterCheckSetup setup("1.0");
+    if (!setup.ok()) return Fail(setup.failure);
+    const ScratchFolder& scratch = setup.scratch;
+    const ServerProcess& server = *setup.server;
+    const UpdaterFolders& updater = setup.updater;
+
+    std::vector<SizeFigures> sizes;
+    std::error_code ec;
+    fs::remove_all(updater.packages, ec);
+    for (const int packages : kSizes) {
+        SizeFigures size;
+        size.packages = packages;
+        size.folder = scratch / ("packages-" + std::to_string(packages));
+        fs::create_directories(size.folder, ec);
+        if (WritePackages(size.folder, packages,
+                          [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); }) < 0)
+            return Fail("cannot write the packages");
+        sizes.push_back(size);
+    }
+    const int runs = BenchRuns(kStandardRuns);
+    for (int run = 0; run < runs; ++run) {
+        for (SizeFigures& size : sizes) {
+            if (!ProgramRun(updater, server, size)) return false;
+            if (!CurlRun(scratch / "curl", server, size)) return false;
+        }
+    }
+    PrintReport(sizes);
+    return true;
+}
+
+}  // namespace
+
+int main() { return Run() ? 0 : 1; }

@@ -1,0 +1,103 @@
+// Installing every update: 250 and 1,000 packages that all need an update, whose update files share one name
+// (setup.sh), are installed with "update all" (the window's UpdateAll) from a loopback server in a process of its
+// own; each update is downloaded and run. Printed: how long the UpdateAll call takes at each size, and the longest
+// step of the window's two timers while the updates download and start.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/support/CountingBridge.h"
+#include "bench/support/FileLimit.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Packages.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/ServerProcess.h"
+#include "bench/support/Table.h"
+#include "bench/support/WindowTimers.h"
+#include "engine/KxUpdateEntry.h"
+#include "engine/KxUpdateManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSizes[] = {250, 1000};
+constexpr auto kBound = std::chrono::seconds(300);
+
+bool Fail(const std::string& why) {
+    std::fprintf(stderr, "bench_install_all: %s\n", why.c_str());
+    return false;
+}
+
+struct InstallRun {
+    int packages = 0;
+    double updateAll = 0;  // seconds in the UpdateAll call
+    TimerRun timers;
+    int installed = 0;  // entries whose update was run
+};
+
+bool Install(const ScratchFolder& scratch, const ServerProcess& server, int packages, InstallRun& run) {
+    const std::string folder = scratch / ("packages-" + std::to_string(packages));
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (int i = 0; i < packages; ++i) {
+        const std::string n = std::to_string(i);
+        if (!WritePackageDescription(folder + "/package" + n + ".trovu",
+                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")},
+                                     server.Url("/u/" + n + "/setup.sh"), "run"))
+            return Fail("cannot write the description files");
+    }
+    CountingBridge bridge;
+    KxUpdateManager manager;
+    manager.SetUpdateMethod(0);
+    manager.ResetSearchFolders();
+    manager.AddSearchFolders(folder);
+    manager.Rescan();
+    manager.CheckAll(true);
+    manager.RequestAllVersions(true);
+    const TimerRun check = RunWindowTimers(
+        manager, [&] { return manager.GetActiveDownloadCount() == 0 && !manager.GetVersionsPending(); }, kBound);
+    if (!check.done) return Fail("the check did not finish in time");
+
+    run.packages = packages;
+    Stopwatch clock;
+    manager.UpdateAll(true, 0);
+    run.updateAll = clock.Seconds();
+    run.timers = RunWindowTimers(manager, [&] { return manager.GetActiveDownloadCount() == 0; }, kBound);
+    if (!run.timers.done) return Fail("the updates did not finish in time");
+    for (int i = 0; i < manager.GetEntryCount(); ++i)
+        run.installed += manager.GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate;
+    if (run.installed != packages)
+        return Fail(std::to_string(packages - run.installed) + " updates did not run; first error: " +
+                    (bridge.firstErrors().empty() ? std::string("none") : bridge.firstErrors().front()));
+    return true;
+}
+
+bool Run() {
+    ScratchFolder scratch;
+    if (!scratch.ok()) return Fail("cannot create a scratch folder");
+    PrepareBenchEnvironment(scratch);
+    // Before anything starts a thread: the server is a forked process.
+    ServerProcess server("2.0");
+    if (!server.ok()) return Fail("the loopback server did not start");
+    RaiseOpenFileLimit(4096);
+    ReportTable table("Update all: every package needs an update named setup.sh, downloaded from a loopback server "
+                      "and run; the engine pumped every 10 ms / 50 ms");
+    InstallRun runs[2];
+    for (size_t i = 0; i < 2; ++i) {
+        if (!Install(scratch, server, kSizes[i], runs[i])) return false;
+        const std::string n = std::to_string(kSizes[i]);
+        table.Row("UpdateAll call, " + n + " packages", FormatSeconds(runs[i].updateAll));
+        table.Row("longest pump step while " + n + " install (10 ms timer)", FormatSeconds(runs[i].timers.longestPump));
+        table.Row("longest tick while " + n + " install (goal <= 0.05 s)", FormatSeconds(runs[i].timers.longestTick));
+        table.Row("updates run, " + n + " packages", std::to_string(runs[i].installed));
+    }
+    table.Ratio("UpdateAll of 1,000 / UpdateAll of 250 (linear: about 4)", runs[1].updateAll, runs[0].updateAll);
+    table.Print();
+    return true;
+}
+
+}  // namespace
+
+int main() { return Run() ? 0 : 1; }
