@@ -736,6 +736,8 @@ class TGsHeaderPanel : public TCustomControl {
   void DoPictureChange(TObject* Sender);
   void ReadFullWidth(TReader* Reader);
   void WriteFullWidth(TWriter* Writer);
+  void CMTextChanged(TMessage& Message);
+  void GSMColorSchemeChanged(TMessage& Message);
 
   bool adaptiveColors_ = true;
   TColor borderColor_ = clBlack;

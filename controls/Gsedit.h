@@ -290,6 +290,8 @@ class TGsSpinButtons : public TCustomControl {
   TSpinButtonSet PressedButtons() const { return pressedButtons_; }
   // A non-empty set reports one step and starts the delay; an empty one stops both timers.
   void SetPressedButtons(TSpinButtonSet Value);
+  TTimer* DelayTimer() const { return delayTimer_; }
+  TTimer* RepeatTimer() const { return repeatTimer_; }
   void Dispatch(TMessage& Message) override;
 
   TSpinEvent OnButtonSpin;

@@ -364,6 +364,8 @@ class TGsTimePopup : public TGsPopupControl {
   int ColumnWidth() { return (ClientWidth() - 10) / 3; }
   // The row under Y, within the twelve drawn rows.
   static int RowAt(int Y);
+  // The strip above the columns, with the hour and the minute titles.
+  void PaintTitle();
   void PaintItem(int Number, const TRect& Cell);
   bool selecting_ = false;
   Word hours_ = 12;
