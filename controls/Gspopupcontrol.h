@@ -1,6 +1,12 @@
 #pragma once
-// The suite's popup unit: the drop-down window base of the popup edits and the small windowless push button of
-// the popups and the month calendar.
+// The suite's popup unit, one section each in this order, with the files that hold their bodies:
+//  - the drop-down window base of the popup edits: Gspopupcontrol.cpp
+//  - the list popup of the combo boxes, its font variant, and the colour-to-text helpers:
+//    Gspopupcontrol_list.cpp
+//  - the small windowless push button of the popups and the month calendar: Gspopupcontrol.cpp
+// The four popups declared last have their bodies beside the edit that opens them: the calculator in
+// Gsedit_calc.cpp, the month in Gsedit_date.cpp, the hours and minutes in Gsedit_timepicker.cpp, and the colour
+// grid in Gsedit_color.cpp.
 
 #include <array>
 #include <memory>
