@@ -2,6 +2,21 @@
 // The flat bitmap button, the tool button and the glyph machinery they share: a glyph strip of up to four
 // equal images (up, disabled, down, exclusive) whose state images are made once and kept in image lists shared
 // by every glyph of the same image size.
+//
+// Their setters, the grouping of tool buttons, the mouse tracking and the kinds of bitmap buttons read like the
+// library's TBitBtn and TSpeedButton (platform/vcl/Buttons.h), and the layout helpers and kind table come from
+// there. What differs is why these stay classes of their own:
+// - the glyph: the library's buttons cut (or engrave) their state image from the strip at every paint; these
+//   make each state image once (TButtonGlyph) and keep it in the list shared by all glyphs of its size;
+// - the bitmap button's look: a one-pixel shadow frame around a fill chosen by Down, PressColor, OnMouseColor
+//   or Color, where the library's draws a raised push face; it has a sticky Down, a RightClick event and the
+//   palette of its glyph;
+// - the tool button: its group is a set of tool buttons of this class only (the two classes are not mixed in
+//   one group), its hot look shows while designing, its glyph is made on Loaded, and it has an action link
+//   that passes the action's checked state and group index on only in the cases TSpeedButtonActionLinkNew
+//   names.
+// Sharing the similar lines would mean a base class in the platform shaped for one user above it, with its
+// fields and paint steps opened to it; the lines alike are mostly short setters, so they are kept twice.
 
 #include <array>
 #include <memory>

@@ -1,6 +1,28 @@
 #pragma once
-// The suite's stand-alone controls: the splitter bar with its grips and the owner-drawn push button that the
-// main window places under its grid.
+// The suite's stand-alone controls, one section each in this order, with the files that hold their bodies:
+//  - margins (TGsIndent, TGsMargins): Gscollection_margins.cpp; the shared drawing routines (aligned text,
+//    resource bitmaps, focus rectangle, button edges): Gscollection_routines.cpp
+//  - alert window: Gscollection_alert.cpp (state, input, messages) and Gscollection_alertpaint.cpp (drawing);
+//    alert list: Gscollection_alertlist.cpp
+//  - flip panel, flip box and flip container: Gscollection_flip.cpp
+//  - link label and HTML label: Gscollection_labels.cpp
+//  - glyph button and glyph: Gscollection_glyphs.cpp
+//  - float panel: Gscollection_float.cpp
+//  - header panel: Gscollection_header.cpp
+//  - splitter bar with its grips: Gscollection_splitter.cpp
+//  - the owner-drawn push button that the main window places under its grid: Gscollection.cpp (state, input,
+//    messages) and Gscollection_paint.cpp (its face)
+//  - associated label: Gscollection_label.cpp
+//  - group header, tree view, and the container beside the progress bar (which has no body):
+//    Gscollection_headers.cpp
+//  - icon list: Gscollection_iconlist.cpp
+//  - framed image and panel: Gscollection_panels.cpp
+//  - toolbar with its items: Gscollection_toolbar.cpp
+//  - expand panel: Gscollection_expand.cpp
+//  - info panel and option button: Gscollection_infopanel.cpp
+//  - HTML hint window: Gscollection_hint.cpp
+//  - path control: Gscollection_path.cpp
+// Helpers the bodies share are in GscollectionInternal.h.
 
 #include <initializer_list>
 #include <memory>
@@ -9,15 +31,17 @@
 #include "controls/Gsclasses.h"
 #include "controls/Gssharedcommon.h"
 #include "controls/Gsstdctrls.h"
+#include "controls/Gsthemessupport.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
-#include "controls/Gsthemessupport.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollingControls.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace Gscollection {
 
@@ -736,6 +760,8 @@ class TGsHeaderPanel : public TCustomControl {
   void DoPictureChange(TObject* Sender);
   void ReadFullWidth(TReader* Reader);
   void WriteFullWidth(TWriter* Writer);
+  void CMTextChanged(TMessage& Message);
+  void GSMColorSchemeChanged(TMessage& Message);
 
   bool adaptiveColors_ = true;
   TColor borderColor_ = clBlack;
@@ -865,15 +891,8 @@ class TGsButton : public TCustomControl {
   bool mousePressed_ = false;
 };
 
-}  // namespace Gscollection
-
 // ==== Stand-alone controls: label, image, panels and headers, path control, option button, tree view, expand
 // panel, icon list, HTML hint, toolbar ======================================================================
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
-
-namespace Gscollection {
 
 // ---- Associated label -------------------------------------------------------------------------------------
 // The label's two gaps; OnUpdate is raised when either value changes.

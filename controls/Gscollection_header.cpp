@@ -241,18 +241,13 @@ void TGsHeaderPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TGsHeaderPanel::Dispatch(TMessage& Message) {
-  constexpr UINT kColorSchemeChanged = WM_USER + 100;
+  constexpr UINT GSM_COLORSCHEMECHANGED = WM_USER + 100;
   switch (Message.Msg) {
     case CM_PARENTFONTCHANGED:
       TCustomControl::Dispatch(Message);
       if (ParentFont() && parentHeaderFont_) CopyFontToHeader();
       break;
-    case CM_TEXTCHANGED:
-      if (HandleAllocated()) {
-        RECT r{0, 0, ClientWidth(), headerSize_};
-        InvalidateRect(Handle(), &r, FALSE);
-      }
-      break;
+    case CM_TEXTCHANGED: CMTextChanged(Message); break;
     case CM_MOUSELEAVE:
       TCustomControl::Dispatch(Message);
       SetBtnState(btnState_ - TButtonState{Gsclasses::btHover});
@@ -276,13 +271,23 @@ void TGsHeaderPanel::Dispatch(TMessage& Message) {
     case WM_NCPAINT:
       RedrawBorder();
       break;
-    case kColorSchemeChanged:
-      TCustomControl::Dispatch(Message);
-      Invalidate();
-      break;
+    case GSM_COLORSCHEMECHANGED: GSMColorSchemeChanged(Message); break;
     default:
       TCustomControl::Dispatch(Message);
   }
+}
+
+// Only the caption changed, and it is drawn in the header alone.
+void TGsHeaderPanel::CMTextChanged(TMessage&) {
+  if (HandleAllocated()) {
+    RECT r{0, 0, ClientWidth(), headerSize_};
+    InvalidateRect(Handle(), &r, FALSE);
+  }
+}
+
+void TGsHeaderPanel::GSMColorSchemeChanged(TMessage& Message) {
+  TCustomControl::Dispatch(Message);
+  Invalidate();
 }
 
 // ---- Painting ----

@@ -16,7 +16,7 @@ namespace {
 class TAssociateHook {
  public:
   explicit TAssociateHook(TControl* Associate) : associate_(Associate), saved_(Associate->WindowProc) {
-    Associate->WindowProc = TWndMethod(this, &TAssociateHook::WndProc);
+    Associate->WindowProc = TWndMethod(this, &TAssociateHook::MyWndProc);
   }
   ~TAssociateHook() {
     if (!abandoned_) associate_->WindowProc = saved_;
@@ -29,7 +29,7 @@ class TAssociateHook {
   bool Empty() const { return labels_.empty(); }
 
  private:
-  void WndProc(TMessage& Message) {
+  void MyWndProc(TMessage& Message) {
     saved_(Message);
     // The associate takes its new bounds while handling the message, so the labels are placed after it.
     if (Message.Msg == WM_MOVE || Message.Msg == WM_SIZE) {

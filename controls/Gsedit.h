@@ -1,7 +1,19 @@
 #pragma once
-// The suite's edit unit: the single-line edit base with its margins, glyph and preview panel, typed value
-// accessors and the in-place editor protocol a host (the grid) drives it through; the concrete edit; and the
-// memo with a text margin. Both edits draw a themed single border.
+// The suite's edit unit, one section each in this order, with the files that hold their bodies:
+//  - the single-line edit base with its margins, glyph and preview panel, typed value accessors and the
+//    in-place editor protocol a host (the grid) drives it through, and the concrete edit: Gsedit_edit.cpp
+//  - small buttons (plain, execute, drop-down) and the spin pair: Gsedit_buttons.cpp
+//  - number and spin edits: Gsedit_number.cpp
+//  - time edit: Gsedit_time.cpp
+//  - the canvas cell editor, check box and radio button: Gsedit_check.cpp
+//  - month calendar: Gsedit_calendar.cpp, and the month grid it shares with the date popup:
+//    Gsedit_monthgrid.cpp
+//  - button edits (button, image path, folder, memo in-place) and the popup edit base: Gsedit_buttonedit.cpp
+//  - combo boxes: Gsedit_combo.cpp
+//  - date picker: Gsedit_date.cpp; time picker: Gsedit_timepicker.cpp; colour picker: Gsedit_color.cpp;
+//    calculator edit: Gsedit_calc.cpp (each file also holds its popup, declared in Gspopupcontrol.h)
+//  - memo with a text margin, and the themed single border both edits draw: Gsedit.cpp
+// Helpers the bodies share are in GseditInternal.h.
 
 #include <initializer_list>
 #include <memory>
@@ -290,6 +302,8 @@ class TGsSpinButtons : public TCustomControl {
   TSpinButtonSet PressedButtons() const { return pressedButtons_; }
   // A non-empty set reports one step and starts the delay; an empty one stops both timers.
   void SetPressedButtons(TSpinButtonSet Value);
+  TTimer* DelayTimer() const { return delayTimer_; }
+  TTimer* RepeatTimer() const { return repeatTimer_; }
   void Dispatch(TMessage& Message) override;
 
   TSpinEvent OnButtonSpin;

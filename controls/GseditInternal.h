@@ -48,6 +48,8 @@ struct TMonthGrid {
   String DayInWeekChar(int Index) const;
   String MonthName(int Month) const;
   TDateTime DateAt(int Column, int Row) const;
+  // The title: month and year between the two arrows.
+  void PaintMonth(TCanvas* Canvas, int Width) const;
   // Everything inside the frame; PaintDay draws a day number in its 15 x 15 box. Answers the selected cell.
   TRect Paint(TCanvas* Canvas, int Width, TDateTime Selected,
               const std::function<void(int Day, const TRect& Box)>& PaintDay) const;

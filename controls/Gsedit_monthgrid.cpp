@@ -69,10 +69,8 @@ TDateTime TMonthGrid::DateAt(int Column, int Row) const {
   return EncodeDate(Year, Month, index - d + 2);
 }
 
-TRect TMonthGrid::Paint(TCanvas* Canvas, int Width, TDateTime Selected,
-                        const std::function<void(int Day, const TRect& Box)>& PaintDay) const {
+void TMonthGrid::PaintMonth(TCanvas* Canvas, int Width) const {
   const bool themed = Gsthemessupport::IsThemed();
-  // Header: month and year between the two arrows.
   const TRect title = TitleRect(Width);
   Canvas->Brush()->SetColor(themed ? TGraphicsProvider::BlendColor(clGradientInactiveCaption, clWindow, 249)
                                    : clBtnFace);
@@ -86,6 +84,12 @@ TRect TMonthGrid::Paint(TCanvas* Canvas, int Width, TDateTime Selected,
   const int a = (title.bottom - title.top) / 2 + title.top - 4;
   Canvas->Polygon({TPoint{15, a}, TPoint{15, a + 8}, TPoint{11, a + 4}});
   Canvas->Polygon({TPoint{Width - 15, a}, TPoint{Width - 15, a + 8}, TPoint{Width - 11, a + 4}});
+}
+
+TRect TMonthGrid::Paint(TCanvas* Canvas, int Width, TDateTime Selected,
+                        const std::function<void(int Day, const TRect& Box)>& PaintDay) const {
+  const bool themed = Gsthemessupport::IsThemed();
+  PaintMonth(Canvas, Width);
 
   Canvas->Font()->SetColor(clWindowText);
   Canvas->Brush()->SetStyle(bsClear);

@@ -92,6 +92,17 @@ void TGsTimePopup::PaintItem(int Number, const TRect& Cell) {
   canvas->Brush()->SetStyle(bsSolid);
 }
 
+void TGsTimePopup::PaintTitle() {
+  TCanvas* canvas = Canvas();
+  canvas->Brush()->SetColor(Gsthemessupport::IsThemed()
+                                ? TGraphicsProvider::BlendColor(clGradientInactiveCaption, clWindow, 249)
+                                : clBtnFace);
+  canvas->FillRect(GetTitleRect());
+  canvas->Brush()->SetStyle(bsClear);
+  Gssharedcommon::DrawTextRect(canvas, GetHourRect(), taCenter, hoursString_, bdLeftToRight);
+  Gssharedcommon::DrawTextRect(canvas, GetMinuteRect(), taCenter, minutesString_, bdLeftToRight);
+}
+
 void TGsTimePopup::Paint() {
   TGsPopupControl::Paint();
   TCanvas* canvas = Canvas();
@@ -103,13 +114,7 @@ void TGsTimePopup::Paint() {
   canvas->Brush()->SetColor(Color());
   canvas->Pen()->SetColor(clGrayText);
   canvas->Rectangle(0, 0, w, ClientHeight());
-  // Title strip.
-  canvas->Brush()->SetColor(themed ? TGraphicsProvider::BlendColor(clGradientInactiveCaption, clWindow, 249)
-                                   : clBtnFace);
-  canvas->FillRect(GetTitleRect());
-  canvas->Brush()->SetStyle(bsClear);
-  Gssharedcommon::DrawTextRect(canvas, GetHourRect(), taCenter, hoursString_, bdLeftToRight);
-  Gssharedcommon::DrawTextRect(canvas, GetMinuteRect(), taCenter, minutesString_, bdLeftToRight);
+  PaintTitle();
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Pen()->SetColor(clGrayText);
   const int lines[4][4] = {{5, 21, w - 5, 21}, {2 * s + 5, 21, 2 * s + 5, 202}, {s + 5, 21, s + 5, 202},

@@ -1,6 +1,12 @@
 #pragma once
-// The suite's popup unit: the drop-down window base of the popup edits and the small windowless push button of
-// the popups and the month calendar.
+// The suite's popup unit, one section each in this order, with the files that hold their bodies:
+//  - the drop-down window base of the popup edits: Gspopupcontrol.cpp
+//  - the list popup of the combo boxes, its font variant, and the colour-to-text helpers:
+//    Gspopupcontrol_list.cpp
+//  - the small windowless push button of the popups and the month calendar: Gspopupcontrol.cpp
+// The four popups declared last have their bodies beside the edit that opens them: the calculator in
+// Gsedit_calc.cpp, the month in Gsedit_date.cpp, the hours and minutes in Gsedit_timepicker.cpp, and the colour
+// grid in Gsedit_color.cpp.
 
 #include <array>
 #include <memory>
@@ -364,6 +370,8 @@ class TGsTimePopup : public TGsPopupControl {
   int ColumnWidth() { return (ClientWidth() - 10) / 3; }
   // The row under Y, within the twelve drawn rows.
   static int RowAt(int Y);
+  // The strip above the columns, with the hour and the minute titles.
+  void PaintTitle();
   void PaintItem(int Number, const TRect& Cell);
   bool selecting_ = false;
   Word hours_ = 12;

@@ -12,6 +12,19 @@
 // release, keys, wheel), Gsgrid_messages.cpp, Gsgrid_hints.cpp (hints, incremental search, formulas),
 // Gsgrid_drag.cpp (column and row dragging and resizing), Gsgrid_rows.cpp (TGsGrid), Gsgrid_tree.cpp (row tree,
 // visibility, heights), Gsgrid_io.cpp (save and load), Gsgrid_export.cpp (HTML and XML).
+//
+// The data side, in units of their own that the control uses:
+//  - the cell store, a list of cells per column and a record per row kept in step, and the count of visible
+//    rows: Gscells.h (Gscells.cpp; the column sort in Gscells_sort.cpp); its typed cells and row records:
+//    Gscellclasses.h
+//  - GUID columns, and virtual columns whose cells hold nothing and ask their column for every value:
+//    Gsvirtualcolumn.h
+//  - columns/: the collection in index and display order (Gscolumns.h); one column with its header and footer
+//    parts (Gscolumn.h; Gscolumn_parts.cpp, Gscolumn_state.cpp); the column kinds (Gscolumnkinds.h;
+//    Gscolumnkinds_popup.cpp for the kinds with a button or drop-down editor); the cell painters and in-cell
+//    handlers (Gscolumndisplay.h; Gscolumndisplay_graphic.cpp, Gscolumndisplay_links.cpp); the painters of all
+//    that is not a cell (Gsstyledisplay.h); the enumerations the store reads (ColumnTypes.h)
+//  - what a dragged column header shows: Gsgriddrag.h
 #include <array>
 #include <memory>
 

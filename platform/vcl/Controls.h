@@ -42,6 +42,8 @@ enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
 enum TBevelEdge { beLeft, beTop, beRight, beBottom };
 using TBevelEdges = Set<TBevelEdge>;
+// Pixels kept free between a windowed control's bevels and its client area; negative values count as 0.
+using TBorderWidth = int;
 
 // The common controls of every supported system draw the newer look (flat borders, 3-D frames).
 inline constexpr bool NewStyleControls = true;
@@ -82,10 +84,14 @@ using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& H
 // Drag-and-drop and docking events. Nothing in this layer drags or docks controls, so no control raises them;
 // forms keep them, and the drag and dock properties, as the class library's published surface.
 class TControl;
+class TDragObject;
 class TDragDockObject;
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TDragOverEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDockEvent = TEvent<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
 using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
 using TDockOverEvent =
     TEvent<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
@@ -287,6 +293,8 @@ class TControl : public TComponent {
   TDragOverEvent OnDragOver;
   TEndDragEvent OnEndDrag;
   TEndDragEvent OnEndDock;
+  TStartDragEvent OnStartDrag;
+  TStartDockEvent OnStartDock;
 
  protected:
   friend class TWinControl;
@@ -441,8 +449,8 @@ class TWinControl : public TControl {
   virtual void SetFocus();
   bool Showing() const { return showing_; }
 
-  int BorderWidth() const { return borderWidth_; }
-  void SetBorderWidth(int Value);
+  TBorderWidth BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(TBorderWidth Value);
   // A bevel of BevelWidth per cut (inner and outer) on BevelEdges, outside BorderWidth; none with bkNone.
   TBevelEdges BevelEdges() const { return bevelEdges_; }
   void SetBevelEdges(TBevelEdges Value);
@@ -467,6 +475,7 @@ class TWinControl : public TControl {
   TDockDropEvent OnDockDrop;
   TDockOverEvent OnDockOver;
   TGetSiteInfoEvent OnGetSiteInfo;
+  TUnDockEvent OnUnDock;
 
   void DisableAlign();
   void EnableAlign();
@@ -578,7 +587,7 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> windows_;
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;
-  int borderWidth_ = 0;
+  TBorderWidth borderWidth_ = 0;
   TBevelEdges bevelEdges_{beLeft, beTop, beRight, beBottom};
   TBevelCut bevelInner_ = bvRaised;
   TBevelCut bevelOuter_ = bvLowered;

@@ -18,6 +18,9 @@ class NativeButton;
 
 // ---- Edits ---------------------------------------------------------------------------------------------------
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
+using TImeName = String;
 
 class TCustomEdit : public TWinControl {
  public:
@@ -61,6 +64,14 @@ class TCustomEdit : public TWinControl {
   // A read-only edit shows no caret and takes no typing, pasting or cutting.
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool Value);
+  // Kept for forms that set them, and nothing more: the desktop's input method serves every edit whatever its
+  // mode, and the text is UTF-8 throughout, so there is no OEM code page to convert typed characters through.
+  TImeMode ImeMode() const { return imeMode_; }
+  void SetImeMode(TImeMode Value) { imeMode_ = Value; }
+  TImeName ImeName() const { return imeName_; }
+  void SetImeName(const TImeName& Value) { imeName_ = Value; }
+  bool OEMConvert() const { return oemConvert_; }
+  void SetOEMConvert(bool Value) { oemConvert_ = Value; }
 
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
@@ -97,6 +108,9 @@ class TCustomEdit : public TWinControl {
   int maxLength_ = 0;
   char passwordChar_ = 0;
   bool readOnly_ = false;
+  TImeMode imeMode_ = imDontCare;
+  TImeName imeName_;
+  bool oemConvert_ = false;
   bool creating_ = false;
   bool syncingBars_ = false;
   DWORD scrollBars_ = 0;

@@ -216,7 +216,7 @@ void TWinControl::SetBevelWidth(int Value) {
   FrameChanged();
 }
 
-void TWinControl::SetBorderWidth(int Value) {
+void TWinControl::SetBorderWidth(TBorderWidth Value) {
   if (borderWidth_ == Value) return;
   borderWidth_ = std::max(0, Value);
   FrameChanged();

@@ -1,5 +1,8 @@
 // The header panel: folding to the collapse width and back (button, veto, resizing), header and glyph clicks,
-// the header-only style, the stored full width, and the collapse button's look.
+// the header-only style, the stored full width, the collapse button's look, and what a caption or colour-scheme
+// change repaints.
+
+#include <array>
 
 #include "controls/Gscollection.h"
 #include "controls_support.h"
@@ -118,6 +121,22 @@ TEST_F(HeaderPanelTest, TheCollapsedButtonShowsTheExpandChevronAndTheHoverFace) 
   Pump();
   EXPECT_NE(PixelAt(p->Handle(), r.left, r.top), corner) << "the hover face";
   EXPECT_EQ(PixelAt(p->Handle(), r.left, r.top), 0xDCFFFFu) << "pale yellow at the top";
+}
+
+TEST_F(HeaderPanelTest, ACaptionChangeRepaintsTheHeaderAloneAndASchemeChangeTheWholePanel) {
+  TGsHeaderPanel* p = Make();
+  Pump();
+  ASSERT_FALSE(GetUpdateRect(p->Handle(), nullptr, FALSE));
+  RECT r{};
+  p->SetCaption("Packages");
+  ASSERT_TRUE(GetUpdateRect(p->Handle(), &r, FALSE));
+  EXPECT_EQ((std::array<LONG, 4>{r.left, r.top, r.right, r.bottom}),
+            (std::array<LONG, 4>{0, 0, p->ClientWidth(), p->HeaderSize()}));
+  Pump();
+  p->Perform(WM_USER + 100, 0, 0);  // the colour scheme changed
+  ASSERT_TRUE(GetUpdateRect(p->Handle(), &r, FALSE));
+  EXPECT_EQ((std::array<LONG, 4>{r.left, r.top, r.right, r.bottom}),
+            (std::array<LONG, 4>{0, 0, p->ClientWidth(), p->ClientHeight()}));
 }
 
 }  // namespace
