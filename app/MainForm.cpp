@@ -370,11 +370,10 @@ void TMainForm::Setup() {
   ScanDefaultDirs = ScanSelfDir = true;
   SetupFolders();
   Application->OnHint = TNotifyEvent(this, &TMainForm::ShowHint);
-  UnzipProgramPath = ProgramFolder + "unzipinstall";
   UnzipProgramArgs = "-qq -o";
   Manager->SetUnzipHelperPath(UnzipProgramPath);
   Manager->SetUnzipHelperArgs(UnzipProgramArgs);
-  DefaultIconPath = ProgramFolder + "Animations/" + "InstallIcon.ico";
+  DefaultIconPath = DataFolder + "Animations/" + "InstallIcon.ico";
   if (get_startminimized()) NotifyTrayIcon->HideMainForm();
 }
 

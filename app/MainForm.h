@@ -141,6 +141,9 @@ class TMainForm : public TForm, public BridgeSink {
   std::string RestrictionTitle;
   int ShownRowCount = 0;
   std::string ProgramFolder;
+  // Where the banner's pictures and the help page lie: the program folder (the build, a portable copy) or, for
+  // an installed program, <prefix>/share/trovix/.
+  std::string DataFolder;
   std::string ConfigFolder;
   std::string CommonDataFolder;
   std::string ScanDirList;

@@ -83,7 +83,7 @@ void TMainForm::UpdateBannerButton() {
   TBitmap* glyph = ButtonBanner->GetGlyph();
   // A missing or unreadable file leaves the button without a glyph; the banner works on.
   try {
-    glyph->LoadFromFile(ProgramFolder + "Animations/" + look.glyph);
+    glyph->LoadFromFile(DataFolder + "Animations/" + look.glyph);
     KX_ResizeGraphic(glyph, KX_ScaleByDpi(48), KX_ScaleByDpi(48));
   } catch (const Exception&) {
     glyph->SetSize(0, 0);
@@ -97,7 +97,7 @@ void TMainForm::UpdateBannerAnimation() {
   TPicture* picture = ImageAnimation->Picture();
   // A missing or broken animation leaves the place blank.
   try {
-    picture->LoadFromFile(ProgramFolder + "Animations/" + AnimationFiles[BannerAnimationKind - 1]);
+    picture->LoadFromFile(DataFolder + "Animations/" + AnimationFiles[BannerAnimationKind - 1]);
   } catch (const Exception&) {
     picture->SetGraphic(nullptr);
   }

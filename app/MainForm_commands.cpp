@@ -76,7 +76,7 @@ void TMainForm::ResetTrayIcon() {
 void TMainForm::ApplyCloseToTray() { NotifyTrayIcon->MinimizeToTray = get_shouldclosetotray(); }
 
 void TMainForm::OpenHelp() {
-  ShellExecuteA(Handle(), "open", (ProgramFolder + "Trovix.html").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(Handle(), "open", (DataFolder + "Trovix.html").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool TMainForm::ShouldPopupOnChanges() const {

@@ -110,6 +110,15 @@ void TMainForm::SetupFolders() {
   if (::chdir(ProgramFolder.c_str()) != 0) {
     // The folder is only the current one for convenience; every path the program uses is absolute.
   }
+  // Installed under a prefix, the program lies in <prefix>/bin/, its data in <prefix>/share/trovix/ and its helper
+  // in <prefix>/libexec/trovix/; a folder with everything side by side is used as it is.
+  const std::string prefix = ExtractFilePath(ExcludeTrailingPathDelimiter(ProgramFolder));
+  DataFolder = ProgramFolder;
+  if (!KX_FolderExists(ProgramFolder + "Animations") && KX_FolderExists(prefix + "share/trovix/Animations"))
+    DataFolder = prefix + "share/trovix/";
+  UnzipProgramPath = ProgramFolder + "unzipinstall";
+  if (!KX_FileExists(UnzipProgramPath) && KX_FileExists(prefix + "libexec/trovix/unzipinstall"))
+    UnzipProgramPath = prefix + "libexec/trovix/unzipinstall";
   bool portable = false;
   KX_GetConfigDirectory(ProgramFolder, ConfigFolder, true, "Trovix", "Brelmont/Trovix", portable);
   if (!ConfigFolder.empty() && ConfigFolder.back() != '/') ConfigFolder += '/';
