@@ -1,6 +1,7 @@
 // The banner across the top of the main window: what the packages are doing, counted from the engine's
 // entries, shown as a mode (the big button's caption, glyph and click) and a kind (the animation), with a
 // headline and an information text.
+#include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
 #include "components/ButtonsNew.h"
 #include "components/gif/GIFImage.h"
@@ -9,7 +10,6 @@
 #include "engine/KxUpdateManager.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_mini.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 

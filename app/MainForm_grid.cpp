@@ -1,6 +1,7 @@
 // The package grid: its columns, one row per shown entry and the refresh of changed rows, the status colours,
 // the details of the selected package, the check box that enables a package, the entry menu's captions and
 // states, the two view tabs, the advanced view and the grid's screen scaling.
+#include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/HighDpiFixes.h"
@@ -10,7 +11,6 @@
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Shell.h"
 #include "util/Kxutils.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
+#include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/NotifyTrayIcon.h"
 #include "components/gif/GIFImage.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ShellApi.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/Kxutils_dpi.h"
 #include "components/ButtonsNew.h"
 #include "tests/app/app_support.h"
 #include "tests/support/ChildProgram.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace fs = std::filesystem;
 

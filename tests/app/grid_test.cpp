@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <map>
 
+#include "app/Kxutils_dpi.h"
 #include "controls/Gscollection.h"
 #include "controls/Gsedit.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Input.h"
 #include "util/Kxutils.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 
