@@ -39,6 +39,26 @@ class TFileDropper;
 class TOneInstance;
 class TProcAppRunner;
 
+// What the banner's big button offers (its caption, glyph and click).
+enum TBannerMode : int {
+  bmNone = 0,
+  bmCheck = 1,         // "CHECK NOW": versions not known yet
+  bmUpdate = 2,        // "UPDATE NOW": updates are waiting
+  bmInstallNew = 3,    // "INSTALL NOW": packages not installed yet, offered
+  bmCancel = 4,        // "CANCEL": something is running
+  bmNoPackages = 5,    // "EXIT": no package is shown
+  bmNothingToDo = 6    // "EXIT": everything is done
+};
+// Which animation the banner plays, and so its headline.
+enum TBannerAnimation : int {
+  baNone = 0,
+  baChecking = 1,      // version files are being fetched
+  baInstalling = 2,    // updates are being fetched or installed
+  baUndetermined = 3,  // idle, some versions are not known
+  baIdle = 4,          // idle, every version known
+  baNoPackages = 5     // no package is shown
+};
+
 // The address the caption names; scripts find the window by the whole caption.
 inline constexpr const char* TrovixWebAddress = "trovix.example.org";
 inline constexpr const char* TrovixCaption = "Trovix - by trovix.example.org";
@@ -120,7 +140,8 @@ class TMainForm : public TForm, public BridgeSink {
   // ---- Members ----
   KxUpdateManager* Manager = nullptr;
   TGraphic* AnimationGraphic = nullptr;
-  int BannerMode = 0, BannerAnimationKind = 0;
+  // A TBannerMode and a TBannerAnimation; 0 until the first UpdateBanner.
+  int BannerMode = bmNone, BannerAnimationKind = baNone;
   int CountVersionFileBusy = 0, CountUpdateBusy = 0, CountShown = 0, CountUndetermined = 0, CountNeedUpdate = 0,
       CountFailed = 0, CountNotInstalled = 0;
   bool SettingsLoaded = false;

@@ -25,7 +25,7 @@ void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
 }
 
 void TMainForm::InstallAll(bool onlyVisibleEnabled) {
-  if (Manager) Manager->UpdateAll(onlyVisibleEnabled, 0);
+  if (Manager) Manager->UpdateAll(onlyVisibleEnabled, kSourceNormal);
 }
 
 void TMainForm::AbortDownloads(bool onlyVisible) {

@@ -270,12 +270,12 @@ KxUpdateEntry* TMainForm::GetEntryAtRow(int row) {
 KxUpdateEntry* TMainForm::GetSelectedEntry() { return GetEntryAtRow(GsGridUpdates->GetSelectedRow()); }
 
 TColor TMainForm::GetStatusColor(KxUpdateEntry* entry) {
-  if (!entry) return static_cast<TColor>(0x808080);
-  if (entry->IsFailed()) return static_cast<TColor>(0x0000FF);
-  if (!entry->IsIdle()) return static_cast<TColor>(0x008000);
-  if (entry->IsVersionUndetermined()) return static_cast<TColor>(0x008080);
-  if (entry->NeedsUpdate()) return static_cast<TColor>(0x800080);
-  return static_cast<TColor>(0);
+  if (!entry) return clGray;
+  if (entry->IsFailed()) return clRed;
+  if (!entry->IsIdle()) return clGreen;
+  if (entry->IsVersionUndetermined()) return clOlive;
+  if (entry->NeedsUpdate()) return clPurple;
+  return clBlack;
 }
 
 void TMainForm::ResortGrid() {
