@@ -54,9 +54,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
 
 TMainForm::~TMainForm() {
   if (GetBridgeSink() == this) SetBridgeSink(nullptr);
-  if (OptionsForm) OptionsForm->Manager = nullptr;
-  delete Manager;
-  Manager = nullptr;
+  ReleaseManager();
   if (MainForm == this) {
     // The application outlives the window: its hints must no longer reach it.
     Application->OnHint = nullptr;
@@ -104,7 +102,8 @@ void TMainForm::Setup() {
   SetCaption(TrovixCaption);
   WindowsEnding = CloseAllowed = SettingsLoaded = Quitting = CmdStartMinimized = UpdateFilesEdited = false;
   ShownRowCount = 0;
-  Manager = new KxUpdateManager();
+  manager_ = std::make_unique<KxUpdateManager>();
+  Manager = manager_.get();
   if (OptionsForm) {
     OptionsForm->Manager = Manager;
     OptionsForm->MainWindow = this;

@@ -138,6 +138,7 @@ class TMainForm : public TForm, public BridgeSink {
   TMenuItem* MenuItemPackageListDisableAll = nullptr;
 
   // ---- Members ----
+  // The engine, owned by manager_ alone; this is its view for everything that uses it, null once released.
   KxUpdateManager* Manager = nullptr;
   TGraphic* AnimationGraphic = nullptr;
   // A TBannerMode and a TBannerAnimation; 0 until the first UpdateBanner.
@@ -171,6 +172,7 @@ class TMainForm : public TForm, public BridgeSink {
   std::string UnzipProgramPath;
   std::string UnzipProgramArgs;
   std::string DefaultIconPath;
+  std::unique_ptr<KxUpdateManager> manager_;
   // The program's arguments (without its path) and the folder it was started in, where relative paths
   // among them are resolved.
   std::vector<std::string> Arguments;
@@ -276,6 +278,9 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Quit and window messages ----
   void Quit(bool force);
+  // Frees the engine, once (at the quit or with the window, whichever comes first); the options dialog's view
+  // of it goes with it.
+  void ReleaseManager();
   void BeginQuit();
   bool LoopTillCanQuit();
   void CloseImmediately();
