@@ -359,6 +359,8 @@ void TMainForm::GsGridUpdatesAfterEdit(TObject*, int, int ARow, const String& Va
     UpdateBanner();
 }
 
+// A double-click on a package does nothing on purpose: every action on a package is in its menu (right-click),
+// which names what will happen, so no action starts by a click the user did not read about.
 void TMainForm::GsGridUpdatesDblClick(TObject*) {}
 
 void TMainForm::MenuItemPackageListEnableAllClick(TObject*) {
