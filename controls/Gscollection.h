@@ -1,6 +1,27 @@
 #pragma once
 // The suite's stand-alone controls: the splitter bar with its grips and the owner-drawn push button that the
-// main window places under its grid.
+// main window places under its grid, and the other controls of the suite.
+//
+// Sections, in this order, with the body file of each (all Gscollection_<name>.cpp but the push button):
+//  - margins and indents: Gscollection_margins.cpp; the shared drawing routines: Gscollection_routines.cpp
+//  - alert window: Gscollection_alert.cpp, its painting Gscollection_alertpaint.cpp; alert list:
+//    Gscollection_alertlist.cpp
+//  - flip panels and their container: Gscollection_flip.cpp
+//  - link label and HTML label: Gscollection_labels.cpp
+//  - glyph button and glyph: Gscollection_glyphs.cpp
+//  - float panel: Gscollection_float.cpp
+//  - header panel: Gscollection_header.cpp
+//  - splitter: Gscollection_splitter.cpp
+//  - push button: Gscollection.cpp, its face Gscollection_paint.cpp
+//  - associated label: Gscollection_label.cpp
+//  - group header, tree view, progress bar and container: Gscollection_headers.cpp
+//  - icon list: Gscollection_iconlist.cpp
+//  - framed image and panel: Gscollection_panels.cpp
+//  - toolbar: Gscollection_toolbar.cpp
+//  - expand panel: Gscollection_expand.cpp
+//  - info panel and option button: Gscollection_infopanel.cpp
+//  - HTML hint window: Gscollection_hint.cpp
+//  - path control: Gscollection_path.cpp
 
 #include <initializer_list>
 #include <memory>
@@ -17,7 +38,9 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollingControls.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace Gscollection {
 
@@ -865,15 +888,8 @@ class TGsButton : public TCustomControl {
   bool mousePressed_ = false;
 };
 
-}  // namespace Gscollection
-
 // ==== Stand-alone controls: label, image, panels and headers, path control, option button, tree view, expand
 // panel, icon list, HTML hint, toolbar ======================================================================
-#include "platform/vcl/ImgList.h"
-#include "platform/vcl/Menus.h"
-#include "platform/vcl/StdCtrls.h"
-
-namespace Gscollection {
 
 // ---- Associated label -------------------------------------------------------------------------------------
 // The label's two gaps; OnUpdate is raised when either value changes.

@@ -2,6 +2,19 @@
 // The suite's edit unit: the single-line edit base with its margins, glyph and preview panel, typed value
 // accessors and the in-place editor protocol a host (the grid) drives it through; the concrete edit; and the
 // memo with a text margin. Both edits draw a themed single border.
+//
+// Sections, in this order, with the body file of each:
+//  - margins, info panel, custom edit and edit: Gsedit_edit.cpp
+//  - small buttons and spin buttons: Gsedit_buttons.cpp
+//  - number and spin edits: Gsedit_number.cpp
+//  - time edit: Gsedit_time.cpp
+//  - check box and radio button (canvas cell editors): Gsedit_check.cpp
+//  - month calendar: Gsedit_calendar.cpp, its day grid in Gsedit_monthgrid.cpp
+//  - button edits and the popup edit base: Gsedit_buttonedit.cpp
+//  - combo boxes: Gsedit_combo.cpp
+//  - date picker: Gsedit_date.cpp; time picker: Gsedit_timepicker.cpp; colour picker: Gsedit_color.cpp;
+//    calculator edit: Gsedit_calc.cpp (each with its popup, declared in Gspopupcontrol.h)
+//  - memo: Gsedit.cpp
 
 #include <initializer_list>
 #include <memory>

@@ -1,6 +1,13 @@
 #pragma once
 // The suite's popup unit: the drop-down window base of the popup edits and the small windowless push button of
 // the popups and the month calendar.
+//
+// Sections, in this order, with the body file of each:
+//  - the popup window base (TGsPopupControl) and the mini button: Gspopupcontrol.cpp
+//  - the list popup and the font popup: Gspopupcontrol_list.cpp
+//  - the four popups of the picker edits, whose bodies live beside their edits: the calculator popup and its
+//    buttons in Gsedit_calc.cpp, the date popup in Gsedit_date.cpp, the time popup in Gsedit_timepicker.cpp and
+//    the colour popup in Gsedit_color.cpp
 
 #include <array>
 #include <memory>

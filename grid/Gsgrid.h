@@ -12,6 +12,14 @@
 // release, keys, wheel), Gsgrid_messages.cpp, Gsgrid_hints.cpp (hints, incremental search, formulas),
 // Gsgrid_drag.cpp (column and row dragging and resizing), Gsgrid_rows.cpp (TGsGrid), Gsgrid_tree.cpp (row tree,
 // visibility, heights), Gsgrid_io.cpp (save and load), Gsgrid_export.cpp (HTML and XML).
+//
+// The data side, in units of its own: the cell store (Gscells.h: rows, columns and cells in Gscells.cpp, the
+// column sort in Gscells_sort.cpp), the typed cells (Gscellclasses.h), the GUID and virtual columns whose cells
+// ask their column for every value (Gsvirtualcolumn.h), the drag marks of a moved column (Gsgriddrag.h), and the
+// columns in columns/: the collection in both orders (Gscolumns.h), one column with its parts and state
+// (Gscolumn.h), the cell painter and in-cell input (Gscolumndisplay.h), the column kinds and their popups
+// (Gscolumnkinds.h), the painters of headers, footers and the other non-cell parts (Gsstyledisplay.h) and the
+// enumerations the store reads (ColumnTypes.h).
 #include <array>
 #include <memory>
 
