@@ -2,6 +2,14 @@
 // The flat bitmap button, the tool button and the glyph machinery they share: a glyph strip of up to four
 // equal images (up, disabled, down, exclusive) whose state images are made once and kept in image lists shared
 // by every glyph of the same image size.
+//
+// Why these are classes of their own beside the platform's TBitBtn and TSpeedButton (platform/vcl/Buttons.h),
+// whose properties and much of whose message handling they repeat: TBitBtnNew is drawn flat (a one-pixel frame
+// around a fill that follows the state, with its own down, press and hover colours), remembers whether the
+// mouse is over it, can stay down and raises a right-click event; both hold their glyph strip in a TButtonGlyph
+// whose state images live in the shared cache below. The platform's buttons draw their single glyph bitmap
+// each time in the classic look. Sharing the repeated parts would make the platform's buttons depend on this
+// cache, which lives above the platform.
 
 #include <array>
 #include <memory>
