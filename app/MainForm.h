@@ -303,9 +303,6 @@ class TMainForm : public TForm, public BridgeSink {
   void SetSortColumn(const std::string& name, int kind);
   // A failed save is reported: a message box on a normal quit, standard error when the session ends.
   void ReportSaveFailure(const std::string& text);
-  // The proxy password lives in the desktop's secret store when there is one, else in the owner-only file.
-  void ReadProxyPassword(TCustomIniFile* iniFile);
-  void WriteProxyPassword(TCustomIniFile* iniFile);
 
   // ---- Rescan ----
   void Rescan();
@@ -343,12 +340,6 @@ class TMainForm : public TForm, public BridgeSink {
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
-  // The store could not be asked for the password at load: until the user types another one, the store keeps
-  // what it has and the file gets none.
-  bool proxyPasswordUnknown_ = false;
-  std::string proxyPasswordAtLoad_;
-  // The last save left the password to the store, so no copy of the file may keep it in plain text.
-  bool proxyPasswordInStore_ = false;
 };
 
 // The main window of the running program (null before it is made and after it is gone).
