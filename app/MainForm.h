@@ -39,6 +39,26 @@ class TFileDropper;
 class TOneInstance;
 class TProcAppRunner;
 
+// What the banner's big button offers (its caption, glyph and click).
+enum TBannerMode : int {
+  bmNone = 0,
+  bmCheck = 1,         // "CHECK NOW": versions not known yet
+  bmUpdate = 2,        // "UPDATE NOW": updates are waiting
+  bmInstallNew = 3,    // "INSTALL NOW": packages not installed yet, offered
+  bmCancel = 4,        // "CANCEL": something is running
+  bmNoPackages = 5,    // "EXIT": no package is shown
+  bmNothingToDo = 6    // "EXIT": everything is done
+};
+// Which animation the banner plays, and so its headline.
+enum TBannerAnimation : int {
+  baNone = 0,
+  baChecking = 1,      // version files are being fetched
+  baInstalling = 2,    // updates are being fetched or installed
+  baUndetermined = 3,  // idle, some versions are not known
+  baIdle = 4,          // idle, every version known
+  baNoPackages = 5     // no package is shown
+};
+
 // The address the caption names; scripts find the window by the whole caption.
 inline constexpr const char* TrovixWebAddress = "trovix.example.org";
 inline constexpr const char* TrovixCaption = "Trovix - by trovix.example.org";
@@ -118,9 +138,11 @@ class TMainForm : public TForm, public BridgeSink {
   TMenuItem* MenuItemPackageListDisableAll = nullptr;
 
   // ---- Members ----
+  // The engine, owned by manager_ alone; this is its view for everything that uses it, null once released.
   KxUpdateManager* Manager = nullptr;
   TGraphic* AnimationGraphic = nullptr;
-  int BannerMode = 0, BannerAnimationKind = 0;
+  // A TBannerMode and a TBannerAnimation; 0 until the first UpdateBanner.
+  int BannerMode = bmNone, BannerAnimationKind = baNone;
   int CountVersionFileBusy = 0, CountUpdateBusy = 0, CountShown = 0, CountUndetermined = 0, CountNeedUpdate = 0,
       CountFailed = 0, CountNotInstalled = 0;
   bool SettingsLoaded = false;
@@ -149,12 +171,16 @@ class TMainForm : public TForm, public BridgeSink {
   std::string RestrictionTitle;
   int ShownRowCount = 0;
   std::string ProgramFolder;
+  // Where the banner's pictures and the help page lie: the program folder (the build, a portable copy) or, for
+  // an installed program, <prefix>/share/trovix/.
+  std::string DataFolder;
   std::string ConfigFolder;
   std::string CommonDataFolder;
   std::string ScanDirList;
   std::string UnzipProgramPath;
   std::string UnzipProgramArgs;
   std::string DefaultIconPath;
+  std::unique_ptr<KxUpdateManager> manager_;
   // The program's arguments (without its path) and the folder it was started in, where relative paths
   // among them are resolved.
   std::vector<std::string> Arguments;
@@ -266,6 +292,9 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Quit and window messages ----
   void Quit(bool force);
+  // Frees the engine, once (at the quit or with the window, whichever comes first); the options dialog's view
+  // of it goes with it.
+  void ReleaseManager();
   void BeginQuit();
   bool LoopTillCanQuit();
   void CloseImmediately();
@@ -288,9 +317,6 @@ class TMainForm : public TForm, public BridgeSink {
   void SetSortColumn(const std::string& name, int kind);
   // A failed save is reported: a message box on a normal quit, standard error when the session ends.
   void ReportSaveFailure(const std::string& text);
-  // The proxy password lives in the desktop's secret store when there is one, else in the owner-only file.
-  void ReadProxyPassword(TCustomIniFile* iniFile);
-  void WriteProxyPassword(TCustomIniFile* iniFile);
 
   // ---- Rescan ----
   void Rescan();
@@ -328,12 +354,6 @@ class TMainForm : public TForm, public BridgeSink {
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
-  // The store could not be asked for the password at load: until the user types another one, the store keeps
-  // what it has and the file gets none.
-  bool proxyPasswordUnknown_ = false;
-  std::string proxyPasswordAtLoad_;
-  // The last save left the password to the store, so no copy of the file may keep it in plain text.
-  bool proxyPasswordInStore_ = false;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

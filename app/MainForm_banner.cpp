@@ -1,6 +1,7 @@
 // The banner across the top of the main window: what the packages are doing, counted from the engine's
 // entries, shown as a mode (the big button's caption, glyph and click) and a kind (the animation), with a
 // headline and an information text.
+#include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
 #include "components/ButtonsNew.h"
 #include "components/gif/GIFImage.h"
@@ -9,7 +10,6 @@
 #include "engine/KxUpdateManager.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_mini.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct BannerModeLook {
   const char* status;  // null: the status bar keeps its text
 };
 
-// By mode 1 to 6.
+// By mode, bmCheck to bmNothingToDo.
 constexpr BannerModeLook ModeLooks[6] = {
     {"CHECK NOW", "ButtonGo1.bmp", "Ready to check for updates."},
     {"UPDATE NOW", "ButtonInstall1.bmp", "Ready to download updates."},
@@ -29,7 +29,7 @@ constexpr BannerModeLook ModeLooks[6] = {
     {"EXIT", "ButtonExit1.bmp", ""},
 };
 
-// By kind 1 to 5.
+// By kind, baChecking to baNoPackages.
 constexpr const char* AnimationFiles[5] = {"AniChecking1.gif", "AniInstalling1.gif", "Blank.gif", "Blank.gif",
                                            "Blank.gif"};
 
@@ -45,7 +45,8 @@ void TMainForm::UpdateBanner() {
   CountVersionFileBusy = CountUpdateBusy = CountShown = CountUndetermined = CountNeedUpdate = CountFailed =
       CountNotInstalled = 0;
   const int oldMode = BannerMode, oldKind = BannerAnimationKind;
-  BannerMode = BannerAnimationKind = 0;
+  BannerMode = bmNone;
+  BannerAnimationKind = baNone;
   bool busy = false, needUpd = false, verBusy = false, updBusy = false, undet = false, notInst = false, any = false;
   for (int i = 0; Manager && i < Manager->GetEntryCount(); ++i) {
     const KxUpdateEntry* entry = Manager->GetEntry(i);
@@ -63,13 +64,20 @@ void TMainForm::UpdateBanner() {
 
   ButtonInterrupt->SetEnabled(busy);
   MenuItemAbortDownloading->SetEnabled(busy);
-  if (busy) BannerMode = 4;
-  const int candidate = needUpd ? 2 : undet ? 1 : notInst && OfferInstallNew ? 3 : 6;
+  if (busy) BannerMode = bmCancel;
+  const TBannerMode candidate = needUpd                       ? bmUpdate
+                                : undet                       ? bmCheck
+                                : notInst && OfferInstallNew ? bmInstallNew
+                                                              : bmNothingToDo;
   ButtonInstallAll->SetEnabled(needUpd);
   MenuItemDownloadAll->SetEnabled(needUpd);
-  if (BannerMode == 0) BannerMode = candidate;
-  if (!any) BannerMode = 5;
-  BannerAnimationKind = !any ? 5 : updBusy ? 2 : verBusy ? 1 : undet ? 3 : 4;
+  if (BannerMode == bmNone) BannerMode = candidate;
+  if (!any) BannerMode = bmNoPackages;
+  BannerAnimationKind = !any      ? baNoPackages
+                        : updBusy ? baInstalling
+                        : verBusy ? baChecking
+                        : undet   ? baUndetermined
+                                  : baIdle;
 
   if (BannerMode != oldMode) UpdateBannerButton();
   if (BannerAnimationKind != oldKind) UpdateBannerAnimation();
@@ -77,13 +85,13 @@ void TMainForm::UpdateBanner() {
 }
 
 void TMainForm::UpdateBannerButton() {
-  if (BannerMode < 1 || BannerMode > 6) return;
-  const BannerModeLook& look = ModeLooks[BannerMode - 1];
+  if (BannerMode < bmCheck || BannerMode > bmNothingToDo) return;
+  const BannerModeLook& look = ModeLooks[BannerMode - bmCheck];
   if (look.status) SetStatusText(look.status);
   TBitmap* glyph = ButtonBanner->GetGlyph();
   // A missing or unreadable file leaves the button without a glyph; the banner works on.
   try {
-    glyph->LoadFromFile(ProgramFolder + "Animations/" + look.glyph);
+    glyph->LoadFromFile(DataFolder + "Animations/" + look.glyph);
     KX_ResizeGraphic(glyph, KX_ScaleByDpi(48), KX_ScaleByDpi(48));
   } catch (const Exception&) {
     glyph->SetSize(0, 0);
@@ -93,11 +101,11 @@ void TMainForm::UpdateBannerButton() {
 }
 
 void TMainForm::UpdateBannerAnimation() {
-  if (BannerAnimationKind < 1 || BannerAnimationKind > 5) return;
+  if (BannerAnimationKind < baChecking || BannerAnimationKind > baNoPackages) return;
   TPicture* picture = ImageAnimation->Picture();
   // A missing or broken animation leaves the place blank.
   try {
-    picture->LoadFromFile(ProgramFolder + "Animations/" + AnimationFiles[BannerAnimationKind - 1]);
+    picture->LoadFromFile(DataFolder + "Animations/" + AnimationFiles[BannerAnimationKind - baChecking]);
   } catch (const Exception&) {
     picture->SetGraphic(nullptr);
   }
@@ -108,26 +116,26 @@ void TMainForm::UpdateBannerAnimation() {
 void TMainForm::UpdateBannerTexts() {
   std::string headline, info;
   switch (BannerAnimationKind) {
-    case 1:
+    case baChecking:
       headline = "Checking for updates to your software..";
       info =
           "Waiting for info from " + KX_IntToString(CountVersionFileBusy) + " " + Packages(CountVersionFileBusy) + "..";
       break;
-    case 2:
+    case baInstalling:
       headline = "Downloading and installing updates..";
       LabelBannerInfo->SetCaption("");
       info = "Retrieving installation files for " + KX_IntToString(CountUpdateBusy) + " " + Packages(CountUpdateBusy) +
              "..";
       break;
-    case 5: headline = "Nothing to do."; break;
+    case baNoPackages: headline = "Nothing to do."; break;
     default:
-      if (BannerMode == 1) {
+      if (BannerMode == bmCheck) {
         headline = "Ready to check for updates.";
         info = ThereAre(CountUndetermined) + " that " + NeedsNeed(CountUndetermined) + " checking..";
-      } else if (BannerMode == 2) {
+      } else if (BannerMode == bmUpdate) {
         headline = "Ready to download and install updates.";
         info = ThereAre(CountNeedUpdate) + " that " + NeedsNeed(CountNeedUpdate) + " to be updated..";
-      } else if (BannerMode == 3) {
+      } else if (BannerMode == bmInstallNew) {
         headline = "Ready to install new packages.";
         info = ThereAre(CountNotInstalled) + " that " + IsAre(CountNotInstalled) +
                " ready to be installed..\r\n (right-click entryand choose from options).";
@@ -136,7 +144,7 @@ void TMainForm::UpdateBannerTexts() {
         info = ThereAre(CountNotInstalled) +
                " that can be installed if desired\r\n (right-click on entry to choose options)..";
       } else {
-        headline = BannerAnimationKind == 3 ? "Nothing to do." : "Operations Complete.";
+        headline = BannerAnimationKind == baUndetermined ? "Nothing to do." : "Operations Complete.";
         info = "No updates are needed.  You may now exit this program.";
       }
   }
@@ -149,11 +157,11 @@ void TMainForm::ButtonBannerClick(TObject*) { DoBannerAction(); }
 void TMainForm::DoBannerAction() {
   if (Quitting) return;
   switch (BannerMode) {
-    case 1: CheckUpdatesNow(true); break;
-    case 2:
-    case 3: InstallAll(true); break;
-    case 4: AbortDownloads(true); break;
-    case 5:
-    case 6: Quit(false); break;
+    case bmCheck: CheckUpdatesNow(true); break;
+    case bmUpdate:
+    case bmInstallNew: InstallAll(true); break;
+    case bmCancel: AbortDownloads(true); break;
+    case bmNoPackages:
+    case bmNothingToDo: Quit(false); break;
   }
 }

@@ -61,7 +61,7 @@ void TMainForm::ContinueCheckPass() {
 }
 
 void TMainForm::InstallAll(bool onlyVisibleEnabled) {
-  if (Manager) Manager->UpdateAll(onlyVisibleEnabled, 0);
+  if (Manager) Manager->UpdateAll(onlyVisibleEnabled, kSourceNormal);
 }
 
 void TMainForm::AbortDownloads(bool onlyVisible) {
@@ -112,7 +112,7 @@ void TMainForm::ResetTrayIcon() {
 void TMainForm::ApplyCloseToTray() { NotifyTrayIcon->MinimizeToTray = get_shouldclosetotray(); }
 
 void TMainForm::OpenHelp() {
-  ShellExecuteA(Handle(), "open", (ProgramFolder + "Trovix.html").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(Handle(), "open", (DataFolder + "Trovix.html").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 bool TMainForm::ShouldPopupOnChanges() const {

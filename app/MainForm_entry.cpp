@@ -19,12 +19,12 @@ void TMainForm::ItemVisitWebsiteClick(TObject*) {
 
 void TMainForm::ItemInstallPackagefromLocalFileClick(TObject*) {
   if (Quitting) return;
-  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->UpdateNow(2);
+  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->UpdateNow(kSourceLocalPackage);
 }
 
 void TMainForm::ItemForceUpdateNowClick(TObject*) {
   if (Quitting) return;
-  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->UpdateNow(1);
+  if (KxUpdateEntry* entry = GetSelectedEntry()) entry->UpdateNow(kSourceWeb);
 }
 
 void TMainForm::ForceTerminationofOnlineActivityNowItemClick(TObject*) {

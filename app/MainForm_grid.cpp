@@ -2,6 +2,7 @@
 // the details of the selected package, the check box that enables a package, the entry menu's captions and
 // states, the two view tabs, the advanced view and the grid's screen scaling.
 #include "app/DisplayText.h"
+#include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/HighDpiFixes.h"
@@ -11,7 +12,6 @@
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Shell.h"
 #include "util/Kxutils.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 
@@ -296,12 +296,12 @@ KxUpdateEntry* TMainForm::GetEntryAtRow(int row) {
 KxUpdateEntry* TMainForm::GetSelectedEntry() { return GetEntryAtRow(GsGridUpdates->GetSelectedRow()); }
 
 TColor TMainForm::GetStatusColor(KxUpdateEntry* entry) {
-  if (!entry) return static_cast<TColor>(0x808080);
-  if (entry->IsFailed()) return static_cast<TColor>(0x0000FF);
-  if (!entry->IsIdle()) return static_cast<TColor>(0x008000);
-  if (entry->IsVersionUndetermined()) return static_cast<TColor>(0x008080);
-  if (entry->NeedsUpdate()) return static_cast<TColor>(0x800080);
-  return static_cast<TColor>(0);
+  if (!entry) return clGray;
+  if (entry->IsFailed()) return clRed;
+  if (!entry->IsIdle()) return clGreen;
+  if (entry->IsVersionUndetermined()) return clOlive;
+  if (entry->NeedsUpdate()) return clPurple;
+  return clBlack;
 }
 
 void TMainForm::ResortGrid() {
@@ -387,6 +387,8 @@ void TMainForm::GsGridUpdatesAfterEdit(TObject*, int, int ARow, const String& Va
     UpdateBanner();
 }
 
+// A double-click on a package does nothing on purpose: every action on a package is in its menu (right-click),
+// which names what will happen, so no action starts by a click the user did not read about.
 void TMainForm::GsGridUpdatesDblClick(TObject*) {}
 
 void TMainForm::MenuItemPackageListEnableAllClick(TObject*) {

@@ -10,6 +10,13 @@
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Messages.h"
 
+void TMainForm::ReleaseManager() {
+  if (!manager_) return;
+  if (OptionsForm) OptionsForm->Manager = nullptr;
+  Manager = nullptr;
+  manager_.reset();
+}
+
 void TMainForm::Quit(bool force) {
   if (Quitting) return;
   if (get_shouldclosetotray() && !force && !WindowsEnding) {
@@ -49,9 +56,7 @@ bool TMainForm::LoopTillCanQuit() {
   if (Manager) {
     if (const int left = Manager->GetActiveDownloadCount(); left > 0)
       std::fprintf(stderr, "trovix: quitting with %d transfer(s) that did not end in time\n", left);
-    if (OptionsForm) OptionsForm->Manager = nullptr;
-    delete Manager;
-    Manager = nullptr;
+    ReleaseManager();
   }
   CloseAllowed = true;
   Close();

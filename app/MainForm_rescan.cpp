@@ -46,9 +46,7 @@ void TMainForm::Rescan() {
     if (ConfigFolder != ProgramFolder) searchAndProtect(ConfigFolder);
     if (!CommonDataFolder.empty()) Manager->AddSearchFolders(CommonDataFolder);
     if (OptionsForm) {
-      TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
-      for (int i = 0; i < lines->Count(); ++i) {
-        const std::string line = lines->Strings(i);
+      for (const std::string& line : OptionsForm->UpdateFileLines()) {
         if (IsListComment(line) || line[0] == '-') continue;
         Manager->AddSearchFolders(WithForwardSlashes(line));
       }
@@ -70,9 +68,7 @@ void TMainForm::Rescan() {
 
 void TMainForm::ApplyExclusions() {
   if (OptionsForm) {
-    TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
-    for (int i = 0; i < lines->Count(); ++i) {
-      const std::string line = lines->Strings(i);
+    for (const std::string& line : OptionsForm->UpdateFileLines()) {
       if (IsListComment(line) || line[0] != '-') continue;
       const std::string folder = WithForwardSlashes(line.substr(1));
       // A lone "-" would name every folder and remove every unprotected package.

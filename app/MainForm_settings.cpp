@@ -9,13 +9,11 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <type_traits>
 
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/win/SecretStore.h"
 #include "platform/win/Winuser.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -102,12 +100,6 @@ std::string WithoutProxyPassword(const std::string& text) {
   return kept;
 }
 
-// Hands the proxy password to the secret store, where an empty one means none; false when the store did not
-// take it.
-bool PutInStore(TSecretStore& store, const std::string& key, const std::string& password) {
-  return password.empty() ? store.Remove(key) : store.Store(key, "Trovix proxy password", password);
-}
-
 // Keeps the previous version of `path` as path + ".bak" (nothing to keep when it does not exist yet). With
 // `scrubPassword` the copy leaves out a proxy password that has moved to the secret store.
 bool KeepBackup(const std::string& path, bool scrubPassword = false) {
@@ -120,20 +112,6 @@ bool KeepBackup(const std::string& path, bool scrubPassword = false) {
 const char* const Windows = "Windows";
 const char* const Settings = "Settings";
 
-// The option controls stored under their own names, in the order of the file, after the install choice.
-template <class Visit>
-void VisitStoredOptions(TOptionsForm* o, Visit visit) {
-  visit(o->EditCustomApp_Downloader);
-  visit(o->EditCustomApp_Browser);
-  visit(o->CheckBoxUseProxy);
-  visit(o->EditProxyUrlAndPort);
-  visit(o->EditProxyUsername);
-  visit(o->EditProxyPassword);  // its own rules: ReadProxyPassword, WriteProxyPassword
-  for (TCheckBox* box : {o->CheckBoxCheckOnStartup, o->CheckBoxStartMinimized, o->CheckBoxPopupOnChanges,
-                         o->CheckBoxPopUpAlert, o->CheckBoxCloseToTray})
-    visit(box);
-}
-
 }  // namespace
 
 void TMainForm::SetupFolders() {
@@ -142,6 +120,15 @@ void TMainForm::SetupFolders() {
   if (::chdir(ProgramFolder.c_str()) != 0) {
     // The folder is only the current one for convenience; every path the program uses is absolute.
   }
+  // Installed under a prefix, the program lies in <prefix>/bin/, its data in <prefix>/share/trovix/ and its helper
+  // in <prefix>/libexec/trovix/; a folder with everything side by side is used as it is.
+  const std::string prefix = ExtractFilePath(ExcludeTrailingPathDelimiter(ProgramFolder));
+  DataFolder = ProgramFolder;
+  if (!KX_FolderExists(ProgramFolder + "Animations") && KX_FolderExists(prefix + "share/trovix/Animations"))
+    DataFolder = prefix + "share/trovix/";
+  UnzipProgramPath = ProgramFolder + "unzipinstall";
+  if (!KX_FileExists(UnzipProgramPath) && KX_FileExists(prefix + "libexec/trovix/unzipinstall"))
+    UnzipProgramPath = prefix + "libexec/trovix/unzipinstall";
   bool portable = false;
   KX_GetConfigDirectory(ProgramFolder, ConfigFolder, true, "Trovix", "Brelmont/Trovix", portable);
   if (!ConfigFolder.empty() && ConfigFolder.back() != '/') ConfigFolder += '/';
@@ -206,20 +193,7 @@ bool TMainForm::ReadSettings(TCustomIniFile* ini) {
                Constraints()->MinWidth(), Constraints()->MinHeight());
   SetBounds(place.left, place.top, place.right - place.left, place.bottom - place.top);
   PanelMainLower->SetHeight(ini->ReadInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height()));
-  if (o) {
-    o->RadioGroupHowToHandleUpgrades->SetItemIndex(ini->ReadInteger(
-        Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex()));
-    VisitStoredOptions(o, [&](auto* control) {
-      if constexpr (std::is_same_v<decltype(control), TEdit*>) {
-        if (control == o->EditProxyPassword)
-          ReadProxyPassword(ini);
-        else
-          control->SetText(ini->ReadString(Settings, control->Name(), control->Text()));
-      } else {
-        control->SetChecked(ini->ReadBool(Settings, control->Name(), control->Checked()));
-      }
-    });
-  }
+  if (o) o->ReadSettings(ini, ProxyPasswordKey());
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
     item->SetChecked(ini->ReadBool(Settings, item->Name(), item->Checked()));
   if (Manager)
@@ -228,13 +202,7 @@ bool TMainForm::ReadSettings(TCustomIniFile* ini) {
   const std::string sortName = ini->ReadString(Settings, "SortColumnName", "");
   const int sortKind = ini->ReadInteger(Settings, "SortColumnDirection", 0);
   SetSortColumn(sortName, sortKind);
-  if (o) {
-    o->EditAuxDownloadLocation->SetText(
-        ini->ReadString(Settings, "EditAuxDownloadLocation", o->EditAuxDownloadLocation->Text()));
-    for (TCheckBox* check : {o->CheckBoxAddDownloadFileDate, o->CheckBoxAddDownloadFileVersion,
-                             o->CheckBoxDownloadAllUpdateFilesToAuxDir})
-      check->SetChecked(ini->ReadBool(Settings, check->Name(), check->Checked()));
-  }
+  if (o) o->ReadDownloadSettings(ini);
   return true;
 }
 
@@ -276,7 +244,7 @@ bool TMainForm::SaveSettings(std::string path) {
   if (result) {
     // The old file is copied to ".bak" while it still exists, and the new one then replaces it in one step:
     // at no moment is there no settings file.
-    if (!KeepBackup(path, proxyPasswordInStore_) || !RenameIntoPlace(temp, path)) {
+    if (!KeepBackup(path, OptionsForm && OptionsForm->ProxyPasswordInStore()) || !RenameIntoPlace(temp, path)) {
       ::unlink(temp.c_str());
       ReportSaveFailure("Error saving configuration file '" + path + "'.");
       return false;
@@ -300,19 +268,7 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
   ini->WriteInteger(Windows, "MainWidth", Width());
   ini->WriteInteger(Windows, "MainHeight", Height());
   ini->WriteInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height());
-  if (o) {
-    ini->WriteInteger(Settings, "RadioGroupHowToHandleUpgrades", o->RadioGroupHowToHandleUpgrades->ItemIndex());
-    VisitStoredOptions(o, [&](auto* control) {
-      if constexpr (std::is_same_v<decltype(control), TEdit*>) {
-        if (control == o->EditProxyPassword)
-          WriteProxyPassword(ini);
-        else
-          ini->WriteString(Settings, control->Name(), control->Text());
-      } else {
-        ini->WriteBool(Settings, control->Name(), control->Checked());
-      }
-    });
-  }
+  if (o) o->WriteSettings(ini, ProxyPasswordKey());
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
     ini->WriteBool(Settings, item->Name(), item->Checked());
   ini->WriteString(Settings, "LastAvailabileUpdatesHashString", Manager ? Manager->GetLastAvailableUpdatesHash() : "");
@@ -321,12 +277,7 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
   GetSortColumn(sortName, sortKind);
   ini->WriteString(Settings, "SortColumnName", sortName);
   ini->WriteInteger(Settings, "SortColumnDirection", sortKind);
-  if (o) {
-    ini->WriteString(Settings, "EditAuxDownloadLocation", o->EditAuxDownloadLocation->Text());
-    for (TCheckBox* check : {o->CheckBoxAddDownloadFileDate, o->CheckBoxAddDownloadFileVersion,
-                             o->CheckBoxDownloadAllUpdateFilesToAuxDir})
-      ini->WriteBool(Settings, check->Name(), check->Checked());
-  }
+  if (o) o->WriteDownloadSettings(ini);
   return true;
 }
 
@@ -334,24 +285,21 @@ bool TMainForm::LoadUpdateFilesList(const std::string& path) {
   if (!OptionsForm) return false;
   std::string contents;
   if (!KX_FileExists(path) || !ReadWhole(path, contents)) return false;
-  TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
-  lines->BeginUpdate();
-  lines->Clear();
+  std::vector<std::string> lines;
   std::istringstream in(contents);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines->Add(line);
+    lines.push_back(line);
   }
-  lines->EndUpdate();
+  OptionsForm->SetUpdateFileLines(lines);
   return true;
 }
 
 bool TMainForm::SaveUpdateFilesList(const std::string& path) {
   if (!OptionsForm) return false;
   std::string contents;
-  TStrings* lines = OptionsForm->RichEditUpdaterFiles->Lines();
-  for (int i = 0; i < lines->Count(); ++i) contents += lines->Strings(i) + "\n";
+  for (const std::string& line : OptionsForm->UpdateFileLines()) contents += line + "\n";
   return KeepBackup(path) && ReplaceSafely(path, contents);
 }
 
@@ -364,41 +312,3 @@ void TMainForm::ReportSaveFailure(const std::string& text) {
 }
 
 std::string TMainForm::ProxyPasswordKey() const { return std::string(ProxyPasswordName) + ":" + settingsInUse_; }
-
-void TMainForm::ReadProxyPassword(TCustomIniFile* ini) {
-  TEdit* edit = OptionsForm->EditProxyPassword;
-  TSecretStore& store = DesktopSecretStore();
-  proxyPasswordUnknown_ = false;
-  if (ini->ValueExists(Settings, ProxyPasswordName)) {
-    // A password in the file was written there while the store did not answer (or by an older version): it is
-    // the newest one. It moves to the store now; the next save leaves it out of the file.
-    const std::string plain = ini->ReadString(Settings, ProxyPasswordName, edit->Text());
-    edit->SetText(plain);
-    if (store.Available()) PutInStore(store, ProxyPasswordKey(), plain);
-  } else {
-    std::string secret;
-    bool found = false;
-    if (!store.Lookup(ProxyPasswordKey(), secret, found))
-      proxyPasswordUnknown_ = true;
-    else if (found)
-      edit->SetText(secret);
-  }
-  proxyPasswordAtLoad_ = edit->Text();
-}
-
-void TMainForm::WriteProxyPassword(TCustomIniFile* ini) {
-  const std::string text = OptionsForm->EditProxyPassword->Text();
-  proxyPasswordInStore_ = false;
-  if (proxyPasswordUnknown_ && text == proxyPasswordAtLoad_) {
-    // Never learnt, never changed: whatever the store has stays there, and the file names none.
-    proxyPasswordInStore_ = true;
-    return;
-  }
-  TSecretStore& store = DesktopSecretStore();
-  if (store.Available() && PutInStore(store, ProxyPasswordKey(), text)) {
-    proxyPasswordInStore_ = true;
-    return;
-  }
-  // No store on this desktop: the settings file keeps it, readable by its owner only.
-  ini->WriteString(Settings, ProxyPasswordName, text);
-}

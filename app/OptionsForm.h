@@ -3,6 +3,9 @@
 // control's name) and its last page receives the engine's log lines. Every engine option is pushed into
 // the manager as soon as it changes.
 
+#include <string>
+#include <vector>
+
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -11,6 +14,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 class KxUpdateManager;
+class TCustomIniFile;
 class TMainForm;
 class TSpeedButtonNew;
 class TMyBrowseForFolder;
@@ -90,12 +94,35 @@ class TOptionsForm : public TForm {
   void CheckBoxCloseToTrayClick(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
 
+  // ---- Settings (OptionsForm_settings.cpp) ----
+  // The dialog's part of the settings file, called by the main window's load and save at their place in the
+  // file: first the install choice and the stored options, the proxy password among them (`passwordKey` names
+  // it in the desktop's secret store, where it lives when there is one, else in the owner-only file) ...
+  void ReadSettings(TCustomIniFile* ini, const std::string& passwordKey);
+  void WriteSettings(TCustomIniFile* ini, const std::string& passwordKey);
+  // ... and, after the main window's own keys, the download folder options.
+  void ReadDownloadSettings(TCustomIniFile* ini);
+  void WriteDownloadSettings(TCustomIniFile* ini);
+  // The last save left the password to the store, so no copy of the file may keep it in plain text.
+  bool ProxyPasswordInStore() const { return proxyPasswordInStore_; }
+  // The extra update files and folders, one a line; "-" before a folder excludes it.
+  std::vector<std::string> UpdateFileLines() const;
+  void SetUpdateFileLines(const std::vector<std::string>& lines);
+
  private:
+  void ReadProxyPassword(TCustomIniFile* ini, const std::string& key);
+  void WriteProxyPassword(TCustomIniFile* ini, const std::string& key);
   void BuildPages();
   // Links every control to its handler and hooks the drop site.
   void LinkHandlers();
   // Lets the user pick a program file for `edit`.
   void BrowseForProgram(TEdit* edit, const char* title);
+
+  // The store could not be asked for the password at load: until the user types another one, the store keeps
+  // what it has and the file gets none.
+  bool proxyPasswordUnknown_ = false;
+  std::string proxyPasswordAtLoad_;
+  bool proxyPasswordInStore_ = false;
 };
 
 extern TOptionsForm* OptionsForm;

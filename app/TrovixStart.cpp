@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/NotifyTrayIcon.h"
@@ -12,7 +13,6 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/ShellApi.h"
 #include "util/Kxutils.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 

@@ -62,7 +62,7 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
 
     run.packages = packages;
     Stopwatch clock;
-    manager.UpdateAll(true, 0);
+    manager.UpdateAll(true, kSourceNormal);
     run.updateAll = clock.Seconds();
     run.timers = RunWindowTimers(manager, [&] { return manager.GetActiveDownloadCount() == 0; }, kBound);
     if (!run.timers.done) return Fail("the updates did not finish in time");

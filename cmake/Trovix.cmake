@@ -43,6 +43,7 @@ function(trovix_test name)
   # And a cache folder of its own, where the engine keeps its downloads: never the user's.
   set(cache ${CMAKE_BINARY_DIR}/cache/${name})
   file(MAKE_DIRECTORY ${cache})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT
-    "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};XDG_CACHE_HOME=${cache}")
+  set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${runtime} XDG_CACHE_HOME=${cache}
+      ${TROVIX_SANITIZER_ENVIRONMENT})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

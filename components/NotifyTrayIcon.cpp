@@ -1,3 +1,5 @@
+// The tray icon component: its icon in the notification area, its hint, menu and clicks, and the cycling of
+// its pictures; the light timers and their hidden window are in NotifyTrayIcon_timer.cpp.
 #include "components/NotifyTrayIcon.h"
 
 #include <cstring>

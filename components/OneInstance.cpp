@@ -1,3 +1,5 @@
+// The single-instance guard: first or second copy, the lock, the hand-over of the arguments and the event in the
+// first copy; the shared record's layout is in OneInstance_record.cpp.
 #include "components/OneInstance.h"
 
 #include "platform/rtl/SysUtils.h"

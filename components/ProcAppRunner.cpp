@@ -1,3 +1,5 @@
+// The process runner component: its properties, the child it starts and the events it raises; the plain runner
+// underneath (polling, lines, input, errors, stopping) is in ProcAppRunner_runner.cpp.
 #include "components/ProcAppRunner.h"
 
 #include "platform/rtl/SysUtils.h"

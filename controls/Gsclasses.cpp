@@ -1,3 +1,5 @@
+// The shared classes' small helpers: hint windows, text measures, indents, ranges and value parsing; the flat
+// tree-node lists are in Gsclasses_tree.cpp.
 #include "controls/Gsclasses.h"
 
 #include "platform/rtl/SysUtils.h"

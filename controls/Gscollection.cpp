@@ -1,3 +1,5 @@
+// The push button of the stand-alone controls: theme, state, keys and messages (its face is painted in
+// Gscollection_paint.cpp). Every other control of the unit has a body file of its own, Gscollection_<name>.cpp.
 #include "controls/Gscollection.h"
 
 #include "controls/Gsshareddraw.h"

@@ -1,3 +1,5 @@
+// The popup window base (opening, closing, the mouse it holds, the value it hands back) and the mini button;
+// the list popups are in Gspopupcontrol_list.cpp.
 #include "controls/Gspopupcontrol.h"
 
 #include "controls/Gssharedcommon.h"

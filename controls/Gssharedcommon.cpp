@@ -1,3 +1,6 @@
+// The shared routines: HTML colour names, the rectangle arithmetic (TCalcProvider), bitmap copies and drawing,
+// vertical and aligned text, clipping and focus marks; the other providers are in Gssharedcommon_providers.cpp
+// and the HTML text renderer in Gssharedcommon_html.cpp.
 #include "controls/Gssharedcommon.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// The drawing routines: colour blends, pixel values, bitmaps drawn plain, grey or from resources, and texts;
+// gradients and whole-bitmap fills are in Gsshareddraw_fills.cpp.
 #include "controls/Gsshareddraw.h"
 
 #include "controls/GssharedcommonInternal.h"

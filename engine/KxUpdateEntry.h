@@ -209,7 +209,7 @@ public:
     bool Check();
     bool RequestVersion();
     bool RecheckVersion();
-    bool UpdateNow(int source);
+    bool UpdateNow(KxUpdateSource source);
     bool VisitWebPage();
     void Abort();
     int CompareVersions();
@@ -219,7 +219,7 @@ public:
     std::string GetReleaseDateString(bool formatted, bool compact) const;
 
     // ---- install actions ----
-    bool DoUpdate(int source);
+    bool DoUpdate(KxUpdateSource source);
     bool DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader);
     std::string MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const;
     std::string GetInstallTargetDirectory();

@@ -20,7 +20,7 @@ const char* const kOwnProgramName = "trovix";
 
 }  // namespace
 
-bool KxUpdateEntry::DoUpdate(int source) {
+bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     ReleaseDeferredSelfUpdate();
     std::string address = GetLocalUpdateFile();
     const std::string action = GetLocalUpdateMethod();

@@ -69,7 +69,7 @@ bool KxUpdateEntry::RecheckVersion() {
     return true;
 }
 
-bool KxUpdateEntry::UpdateNow(int source) {
+bool KxUpdateEntry::UpdateNow(KxUpdateSource source) {
     if (IsBusy()) Abort();
     DoUpdate(source);
     return true;

@@ -148,7 +148,7 @@ void KxUpdateManager::AbortAll(bool onlyVisible) {
     if (!onlyVisible && m_queue) m_queue->AbortAll();
 }
 
-bool KxUpdateManager::UpdateAll(bool onlyVisibleAndEnabled, int source) {
+bool KxUpdateManager::UpdateAll(bool onlyVisibleAndEnabled, KxUpdateSource source) {
     for (KxUpdateEntry* entry : m_entries) {
         if (onlyVisibleAndEnabled && !entry->IsVisibleAndEnabled()) continue;
         if (!(entry->NeedsUpdate() || entry->IsNotInstalled()) || !entry->IsIdle()) continue;

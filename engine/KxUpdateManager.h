@@ -52,7 +52,7 @@ public:
     void CheckAll(bool includeBusy);
     void RequestAllVersions(bool onlyVisibleAndEnabled);
     void AbortAll(bool onlyVisible);
-    bool UpdateAll(bool onlyVisibleAndEnabled, int source);
+    bool UpdateAll(bool onlyVisibleAndEnabled, KxUpdateSource source);
     bool StartDeferredSelfUpdate();
 
     bool CalcUpdatesPending(bool onlyVisibleAndEnabled);

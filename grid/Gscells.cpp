@@ -1,3 +1,4 @@
+// The cell store: rows, columns, cells, child rows and visibility; the column sort is in Gscells_sort.cpp.
 #include "grid/Gscells.h"
 
 #include <algorithm>

@@ -1,11 +1,16 @@
 // The updater's program file. Everything happens in TrovixStart, so that tests can run the same start-up.
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/TrovixStart.h"
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const int answered = TrovixFrontDoor(arguments, stdout, stderr);
+  if (answered >= 0) return answered;
   char path[4096];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
   std::string folder = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argc > 0 ? argv[0] : "");

@@ -25,6 +25,10 @@ HICON NewIcon(const QImage& image, bool icon, QPoint hotspot, int stockId) {
 
 bool IsLiveIcon(HICON icon) { return LiveIcons().Contains(icon); }
 
+void FreeSharedIcon(HICON icon) {
+  if (LiveIcons().Remove(icon)) delete icon;
+}
+
 }  // namespace platform_detail::gdi
 
 using namespace platform_detail::gdi;

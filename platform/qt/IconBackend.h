@@ -23,6 +23,8 @@ namespace platform_detail::gdi {
 
 HICON NewIcon(const QImage& image, bool icon, QPoint hotspot, int stockId = 0);
 bool IsLiveIcon(HICON icon);
+// Frees a shared handle (which DestroyIcon keeps), when its maker ends with the process.
+void FreeSharedIcon(HICON icon);
 
 struct IconImage {
   QImage image;  // ARGB32

@@ -15,7 +15,14 @@ void ChooseQtPlatform() {
   const char* chosen = std::getenv("QT_QPA_PLATFORM");
   if (chosen && *chosen) return;
   const char* display = std::getenv("DISPLAY");
-  ::setenv("QT_QPA_PLATFORM", display && *display ? "xcb" : "offscreen", 1);
+  if (display && *display) {
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return;
+  }
+  // A Wayland session without an X server: Qt picks its Wayland plugin.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (wayland && *wayland) return;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 bool NoScreen() {

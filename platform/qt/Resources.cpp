@@ -110,17 +110,26 @@ HICON LoadIconFile(const char* folder, const char* ext, const char* name, bool i
 }
 }  // namespace
 
-// System icons and cursors are shared handles, made once per number.
+// System icons and cursors are shared handles, made once per number and freed when the process ends (they hold no
+// picture, only their number, so nothing of Qt is needed by then). The list of live icons is made first, so it
+// is still there when they leave it: a handle asked about later is then simply not live.
 static HICON SystemIcon(int id, bool icon) {
+  struct Made {
+    std::map<int, HICON> handles;
+    Made() { platform_detail::gdi::IsLiveIcon(nullptr); }
+    ~Made() {
+      for (const auto& [key, handle] : handles) platform_detail::gdi::FreeSharedIcon(handle);
+    }
+  };
   static std::mutex m;
-  static std::map<int, HICON> made;
+  static Made made;
   std::lock_guard<std::mutex> lock(m);
   const int key = icon ? id : -id;
-  auto it = made.find(key);
-  if (it != made.end()) return it->second;
+  auto it = made.handles.find(key);
+  if (it != made.handles.end()) return it->second;
   HICON h = platform_detail::gdi::NewIcon(QImage(), icon, {}, id);
   h->shared = true;
-  return made[key] = h;
+  return made.handles[key] = h;
 }
 
 HICON LoadIconA(HINSTANCE module, const char* name) {

@@ -123,7 +123,12 @@ TApplication::~TApplication() {
   DestroyForms();
   // Whatever else the application owns goes while it is still the application the controls ask for.
   DestroyComponents();
-  if (handle_ && IsWindow(handle_)) DestroyWindow(handle_);
+  if (handle_ && IsWindow(handle_)) {
+    // The window procedure is the object instance Handle() made; it goes with the window.
+    const auto proc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(handle_, GWL_WNDPROC));
+    DestroyWindow(handle_);
+    FreeObjectInstance(proc);
+  }
   platform_detail::platform_qt::SetMessageProcessor(nullptr);
   platform_detail::platform_qt::SetExceptionHandler(nullptr);
 }

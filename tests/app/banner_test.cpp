@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Kxutils_dpi.h"
 #include "components/ButtonsNew.h"
 #include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
@@ -16,7 +17,6 @@
 #include "platform/vcl/Graphics.h"
 #include "tests/app/app_support.h"
 #include "tests/support/gui/Input.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/Kxutils_dpi.h"
 #include "components/NoticePopUp.h"
 #include "controls/Gscollection.h"
 #include "controls/Gsedit.h"
@@ -15,7 +16,6 @@
 #include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Input.h"
 #include "util/Kxutils.h"
-#include "util/dpi/Kxutils_dpi.h"
 
 namespace {
 

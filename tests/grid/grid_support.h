@@ -14,7 +14,7 @@ namespace grid_test {
 
 struct TTestColumn {
   TColumnType Type = ctString;
-  TFontStyles FontStyle;
+  TFontStyles FontStyle{};
   TColor Color = 0;
   TColor FontColor = 0;
   TVirtualCellColumn* Virtual = nullptr;

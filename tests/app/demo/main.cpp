@@ -77,7 +77,7 @@ int RunProgramFolder(const std::string& folder, const char* screenshot, const st
   if (!TrovixBoot(folder, arguments)) return 1;
   // While the packages are being checked the banner animates: pictured beside PATH with "-checking".
   MainForm->UpdateBanner();
-  if (MainForm->BannerAnimationKind == 1) {
+  if (MainForm->BannerAnimationKind == baChecking) {
     // The engine holds still meanwhile, so the picture shows the checking banner, not the settled one.
     MainForm->StopTimers();
     for (int i = 0; i < 10; ++i) {

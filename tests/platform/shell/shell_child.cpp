@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
   if (mode == "window-without-display" && argc > 3) {
     unsetenv("QT_QPA_PLATFORM");
     unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     return ShowWindowAndReport(argv[2], argv[3]);
   }
   if (mode == "services") return ServicesOnly();

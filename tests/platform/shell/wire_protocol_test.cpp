@@ -122,7 +122,7 @@ TEST(WireProtocol, IdleCountsFromTheLastCompleteLine) {
     EXPECT_EQ(reader.IdleFor(limit, start + seconds(t)), t >= 10) << t;
   }
   EXPECT_TRUE(lines.empty());
-  ASSERT_TRUE(reader.Feed("OST\t1\t2\t3\t4\n", 14, start + seconds(33), lines));
+  ASSERT_TRUE(reader.Feed("OST\t1\t2\t3\t4\n", 12, start + seconds(33), lines));
   EXPECT_EQ(lines, std::vector<std::string>{"PPPPOST\t1\t2\t3\t4"});
   EXPECT_FALSE(reader.IdleFor(limit, start + seconds(42)));
   EXPECT_TRUE(reader.IdleFor(limit, start + seconds(43)));

@@ -1,7 +1,7 @@
 // The screen scaling helpers: the scaling table, status bars, resampled pictures and the start-up call.
 #include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ComCtrls.h"
-#include "util/dpi/Kxutils_dpi.h"
+#include "app/Kxutils_dpi.h"
 
 namespace {
 

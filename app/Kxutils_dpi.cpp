@@ -1,5 +1,5 @@
 // Screen scaling helpers.
-#include "util/dpi/Kxutils_dpi.h"
+#include "app/Kxutils_dpi.h"
 
 #include <memory>
 
