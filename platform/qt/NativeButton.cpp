@@ -15,6 +15,7 @@
 
 #include "platform/qt/QtApp.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Themes.h"
 
 namespace platform_detail::platform_qt {
 
@@ -108,6 +109,10 @@ bool NativeButton::FocusMark(RECT& r) const {
   if (q.isEmpty()) return false;
   r = RECT{q.left(), q.top(), q.right() + 1, q.bottom() + 1};
   return true;
+}
+
+bool NativeButton::ShowsParentBackground() const {
+  return (kind_ == Kind::Check || kind_ == Kind::Radio) && IsAppThemed();
 }
 
 int NativeButton::CaptionHeight() const { return QFontMetrics(widget()->font()).height(); }

@@ -34,6 +34,9 @@ class NativeButton : public NativeWidget {
  protected:
   // Around the caption of a check box or radio button, inside the face of a push button; none on a group box.
   bool FocusMark(RECT& r) const override;
+  // A themed check box or radio button: where it has no pixels of its own, the parent's painting shows (a group
+  // box's frame line under it stays visible). The classic ones fill their rectangle with their colour.
+  bool ShowsParentBackground() const override;
 
  private:
   NativeButton(Kind kind, QWidget* widget) : NativeWidget(widget), kind_(kind) {}

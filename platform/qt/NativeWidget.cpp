@@ -12,6 +12,7 @@
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtApp.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Themes.h"
 
 namespace platform_detail::platform_qt {
 
@@ -93,11 +94,22 @@ void NativeWidget::Paint(HDC dc) {
   if (!image || widget_->width() <= 0 || widget_->height() <= 0) return;
   const QPoint origin = platform_detail::gdi::ToImage(dc, 0, 0);
   const QRegion clip = platform_detail::gdi::EffectiveClip(dc);
+  QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+  if (ShowsParentBackground()) {
+    // The widget's own background first, for a parent that paints nothing there.
+    const RECT all{0, 0, widget_->width(), widget_->height()};
+    const QColor own = widget_->palette().color(QPalette::Window);
+    HBRUSH brush = CreateSolidBrush(RGB(own.red(), own.green(), own.blue()));
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    DrawThemeParentBackground(window_, dc, &all);
+    flags = QWidget::DrawChildren;
+  }
   painting_ = true;
   {
     QPainter painter(image);
     if (!clip.isEmpty()) painter.setClipRegion(clip);
-    widget_->render(&painter, origin, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    widget_->render(&painter, origin, QRegion(), flags);
   }
   painting_ = false;
   platform_detail::gdi::Drawn(dc, QRect(origin, widget_->size()));

@@ -47,6 +47,9 @@ class NativeWidget {
   // The widget never has Qt's focus, so Qt draws no focus mark; while the window has the focus, the rectangle
   // answered here (client coordinates) gets the dotted focus rectangle after the widget is painted.
   virtual bool FocusMark(RECT&) const { return false; }
+  // True where the widget has no pixels of its own, its parent window's painting shows: the widget is then
+  // rendered without its background over what the parent paints under the window.
+  virtual bool ShowsParentBackground() const { return false; }
   // Told after the window gained or lost the focus.
   virtual void FocusChanged() {}
   void Invalidate();

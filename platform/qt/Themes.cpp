@@ -333,3 +333,27 @@ HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int, int, const RECT* rect, UINT edg
 }
 
 int GetThemeSysSize(HTHEME, int id) { return GetSystemMetrics(id); }
+
+HRESULT DrawThemeParentBackground(HWND child, HDC dc, const RECT* rect) {
+  if (!IsWindow(child) || !IsLiveDc(dc)) return E_INVALIDARG;
+  if (!(static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & WS_CHILD)) return S_FALSE;
+  HWND parent = GetParent(child);
+  if (!parent) return S_FALSE;
+  RECT area;
+  if (rect) {
+    area = *rect;
+  } else {
+    GetClientRect(child, &area);
+  }
+  POINT offset{0, 0};
+  MapWindowPoints(child, parent, &offset, 1);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  POINT origin;
+  GetWindowOrgEx(dc, &origin);
+  SetWindowOrgEx(dc, origin.x + offset.x, origin.y + offset.y, nullptr);
+  SendMessageA(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(dc));
+  SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  RestoreDC(dc, saved);
+  return S_OK;
+}

@@ -545,6 +545,7 @@ class TWinControl : public TControl {
   // Message handlers of the class library's windowed control.
   void WMPaint(TWMPaint& Message);
   void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  void WMPrintClient(TMessage& Message);
   void WMNCCalcSize(TWMNCCalcSize& Message);
   void WMNCPaint(TMessage& Message);
   void WMSize(TWMSize& Message);

@@ -78,6 +78,7 @@ void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_PAINT: WMPaint(MessageAs<TWMPaint>(Message)); break;
     case WM_ERASEBKGND: WMEraseBkgnd(MessageAs<TWMEraseBkgnd>(Message)); break;
+    case WM_PRINTCLIENT: WMPrintClient(Message); break;
     case WM_NCCALCSIZE: WMNCCalcSize(MessageAs<TWMNCCalcSize>(Message)); break;
     case WM_NCPAINT: WMNCPaint(Message); break;
     case WM_SIZE: WMSize(MessageAs<TWMSize>(Message)); break;

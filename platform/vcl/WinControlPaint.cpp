@@ -101,6 +101,17 @@ void TWinControl::PaintTo(HDC DC, int X, int Y) {
   RestoreDC(DC, saved);
 }
 
+// The client area painted into another window's context, as WM_PAINT paints it into a given one: a themed
+// check box shows this way what its parent shows under it.
+void TWinControl::WMPrintClient(TMessage& Message) {
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (!dc || !(Message.LParam & PRF_CLIENT)) return;
+  const int saved = SaveDC(dc);
+  Perform(WM_PAINT, Message.WParam, 0);
+  RestoreDC(dc, saved);
+  Message.Result = 0;
+}
+
 void TWinControl::WMEraseBkgnd(TWMEraseBkgnd& Message) {
   // Double buffering erases in the bitmap only (the message then carries the bitmap's context twice).
   if (!doubleBuffered_ || Message.WParam == static_cast<WPARAM>(Message.LParam)) {

@@ -14,6 +14,10 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
 HRESULT DrawThemeEdge(HTHEME theme, HDC dc, int part, int state, const RECT* rect, UINT edge, UINT flags,
                       RECT* content);
 int GetThemeSysSize(HTHEME theme, int id);
+// Paints into `dc`, the child's client context, what the child's parent shows under `rect` (the child's client
+// area when null): the parent's WM_ERASEBKGND and WM_PRINTCLIENT, in the parent's coordinates. The context
+// comes as both parameters of WM_ERASEBKGND (a double-buffered parent erases only into the context it paints in).
+HRESULT DrawThemeParentBackground(HWND child, HDC dc, const RECT* rect);
 BOOL IsThemeActive();
 BOOL IsAppThemed();
 void SetThemeAppProperties(DWORD flags);

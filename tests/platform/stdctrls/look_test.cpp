@@ -110,3 +110,42 @@ TEST_F(LookTest, AThemedGroupBoxHasItsCaptionOnTheFrameLine) {
   EXPECT_GT(inkAbove, 0) << "the caption reaches above the line";
   EXPECT_GT(inkBelow, 0) << "and below it";
 }
+
+// A check box or radio button reaching a group box's frame: the themed one shows its parent's painting where
+// it has no pixels of its own, so the frame line under it stays; the classic one fills its rectangle with its
+// own colour, as it always did.
+TEST_F(LookTest, AThemedCheckBoxShowsTheGroupBoxFrameUnderIt) {
+  struct Case {
+    bool themed;
+    bool radio;
+  };
+  for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}, Case{false, true}}) {
+    SCOPED_TRACE(std::string(c.themed ? "themed " : "classic ") + (c.radio ? "radio button" : "check box"));
+    SetThemeAppProperties(c.themed ? STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS : 0);
+    auto* group = Add<TGroupBox>(TRect{10, 10, 260, 110});
+    group->SetCaption("Proxy Configuration");
+    // The button's right edge is the group's: its last column lies over the frame's right line.
+    TButtonControl* button = nullptr;
+    if (c.radio) {
+      button = Add<TRadioButton>(TRect{100, 30, 250, 50}, group);
+    } else {
+      button = Add<TCheckBox>(TRect{100, 30, 250, 50}, group);
+    }
+    button->SetCaption("Use");
+    // A colour of its own that the group does not have, so either answer is visible.
+    button->SetColor(clAqua);
+    Pump();
+    const HWND g = group->Handle(), b = button->Handle();
+    const int right = group->Width() - 1, middle = button->Height() / 2;
+    const COLORREF frame = PixelAt(g, right, 60), inside = PixelAt(g, right - 10, 60);
+    ASSERT_NE(frame, inside);
+    if (c.themed) {
+      EXPECT_EQ(PixelAt(b, button->Width() - 1, middle), frame) << "the frame line under the button";
+      EXPECT_EQ(PixelAt(b, button->Width() - 10, middle), inside) << "the group's inside beside the caption";
+    } else {
+      EXPECT_EQ(PixelAt(b, button->Width() - 1, middle), RGB(0, 255, 255));
+      EXPECT_EQ(PixelAt(b, button->Width() - 10, middle), RGB(0, 255, 255));
+    }
+    delete group;
+  }
+}
