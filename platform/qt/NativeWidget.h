@@ -43,6 +43,8 @@ class NativeWidget {
   QWidget* widget() const { return widget_; }
   // The widget under a client point that takes the mouse (the widget itself or a child such as a viewport).
   virtual QWidget* MouseTarget() const { return widget_; }
+  // Brings the widget up to date just before it is rendered.
+  virtual void PrepareToPaint() {}
   void Invalidate();
 
  private:
