@@ -316,11 +316,13 @@ void NativeEdit::ReplaceSel(const std::string& text) {
   {
     std::optional<QSignalBlocker> quiet;
     if (unseen) quiet.emplace(d_->text->document()->documentLayout());
-    // One edit: a cursor inserting outside of one lays out the line it ends in, to know where the caret stands.
+    // Inside an edit: a cursor inserting outside of one lays out the line it ends in, to know where the caret
+    // stands. The first lines go in an edit of their own: one edit from the start to the end would have the
+    // layout walk every line.
     if (kind_ == Kind::Rich) cursor.beginEditBlock();
     cursor.insertText(t);
-    DropLinesPastLimit(known);
     if (kind_ == Kind::Rich) cursor.endEditBlock();
+    DropLinesPastLimit(known);
   }
   byteLength_ = known;
   if (unseen) {
@@ -348,11 +350,15 @@ void NativeEdit::DropLinesPastLimit(int& knownLength) {
   const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
   if (lines <= lineLimit_) return;
   const QTextBlock keep = document->findBlockByNumber(lines - lineLimit_);
+  // An edit of its own, which the cursor enters before it moves: a cursor moved outside of one lays out the line
+  // it stands in, and laying out a line that was the widest has the layout measure every line.
   QTextCursor first(document);
+  first.beginEditBlock();
   first.setPosition(keep.position(), QTextCursor::KeepAnchor);
   // The bytes as the text reads back (the fragment converts as the whole text does).
   const int dropped = static_cast<int>(first.selection().toPlainText().toUtf8().size());
   first.removeSelectedText();
+  first.endEditBlock();
   if (knownLength >= 0) knownLength -= dropped;
 }
 

@@ -316,6 +316,7 @@ TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   const int limit = TOptionsForm::NetworkLogLines;
   for (int i = 10000; i <= limit; ++i) W()->AddNetworkLogLine(line(i), i % 2);
   ASSERT_EQ(log->Lines()->Count(), limit);
+  EXPECT_LE(platform_testing::LaidOutLines(log), laidOut) << "dropping the first lines lays out none";
   EXPECT_EQ(log->Lines()->Strings(0), line(1)) << "the line past the limit drops the first";
   EXPECT_EQ(log->Lines()->Strings(limit - 1), line(limit));
   const std::string text = log->Text();
