@@ -178,6 +178,7 @@ void TOptionsForm::BuildPages() {
   RichEditHistoryLog->SetReadOnly(true);
   RichEditHistoryLog->SetScrollBars(ssVertical);
   RichEditHistoryLog->SetColor(clInfoBk);
+  RichEditHistoryLog->SetLineLimit(NetworkLogLines);
   PageControlOptions->SetActivePage(PageSheetProgramOptions);
   for (TSpeedButtonNew* button :
        {ButtonBrowseCustomBrowser, ButtonBrowseCustomDownloader, SpeedButtonAuxDownloadLocation})

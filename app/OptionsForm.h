@@ -66,6 +66,8 @@ class TOptionsForm : public TForm {
 
   TTabSheet* PageSheetHistoryLog = nullptr;
   TRichEdit* RichEditHistoryLog = nullptr;
+  // The network log keeps this many lines, the newest: a tray program that checks for weeks stays bounded.
+  static constexpr int NetworkLogLines = 20000;
 
   void ApplyOptions();
   void ShowOptionsDialog();

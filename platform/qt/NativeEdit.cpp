@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -11,9 +12,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
@@ -23,11 +26,57 @@ namespace platform_detail::platform_qt {
 
 namespace {
 
-// QTextEdit keeps the frame rectangle it lays text out in to itself; the format rectangle needs it.
-class TextWidget : public QTextEdit {
+// The multi-line edits. A memo is a QTextEdit. A rich edit is a QPlainTextEdit, which lays out only the lines it
+// shows: a log of many thousand lines then costs what is on screen, where a QTextEdit lays the whole text out
+// again as lines are added. Both are reached through the calls the edit makes of them.
+class TextArea {
  public:
-  using QTextEdit::setViewportMargins;
-  using QTextEdit::viewportMargins;
+  virtual ~TextArea() = default;
+  virtual QAbstractScrollArea* widget() = 0;
+  virtual QTextDocument* document() const = 0;
+  virtual QString toPlainText() const = 0;
+  virtual void setPlainText(const QString& text) = 0;
+  virtual QTextCursor textCursor() const = 0;
+  virtual void setTextCursor(const QTextCursor& cursor) = 0;
+  virtual QTextCursor cursorForPosition(const QPoint& pos) const = 0;
+  virtual void ensureCursorVisible() = 0;
+  virtual void selectAll() = 0;
+  virtual void undo() = 0;
+  virtual void setReadOnly(bool value) = 0;
+  virtual bool isReadOnly() const = 0;
+  virtual void mergeCurrentCharFormat(const QTextCharFormat& format) = 0;
+  virtual QTextCharFormat currentCharFormat() const = 0;
+  // The frame rectangle the text is laid out in is the widget's own; the format rectangle needs it.
+  virtual void setViewportMargins(int left, int top, int right, int bottom) = 0;
+  virtual void setWordWrap(bool wrap) = 0;
+
+  QWidget* viewport() { return widget()->viewport(); }
+  QSize size() { return widget()->size(); }
+  QScrollBar* verticalScrollBar() { return widget()->verticalScrollBar(); }
+  QScrollBar* horizontalScrollBar() { return widget()->horizontalScrollBar(); }
+};
+
+template <class Edit>
+class TextAreaOf final : public Edit, public TextArea {
+ public:
+  QAbstractScrollArea* widget() override { return this; }
+  QTextDocument* document() const override { return Edit::document(); }
+  QString toPlainText() const override { return Edit::toPlainText(); }
+  void setPlainText(const QString& text) override { Edit::setPlainText(text); }
+  QTextCursor textCursor() const override { return Edit::textCursor(); }
+  void setTextCursor(const QTextCursor& cursor) override { Edit::setTextCursor(cursor); }
+  QTextCursor cursorForPosition(const QPoint& pos) const override { return Edit::cursorForPosition(pos); }
+  void ensureCursorVisible() override { Edit::ensureCursorVisible(); }
+  void selectAll() override { Edit::selectAll(); }
+  void undo() override { Edit::undo(); }
+  void setReadOnly(bool value) override { Edit::setReadOnly(value); }
+  bool isReadOnly() const override { return Edit::isReadOnly(); }
+  void mergeCurrentCharFormat(const QTextCharFormat& format) override { Edit::mergeCurrentCharFormat(format); }
+  QTextCharFormat currentCharFormat() const override { return Edit::currentCharFormat(); }
+  void setViewportMargins(int left, int top, int right, int bottom) override {
+    Edit::setViewportMargins(left, top, right, bottom);
+  }
+  void setWordWrap(bool wrap) override { Edit::setLineWrapMode(wrap ? Edit::WidgetWidth : Edit::NoWrap); }
 };
 
 // The character a password edit shows in place of each typed one.
@@ -81,13 +130,13 @@ const QRegularExpression& UrlPattern() {
 
 struct NativeEdit::Impl {
   QLineEdit* line = nullptr;
-  TextWidget* text = nullptr;
+  TextArea* text = nullptr;  // owned by the widget tree as the widget
   std::unique_ptr<PasswordStyle> passwordStyle;
   std::vector<std::pair<int, int>> links;  // QString index ranges
   RECT formatRect{};
   bool formatRectSet = false;
 
-  QWidget* widget() const { return line ? static_cast<QWidget*>(line) : text; }
+  QWidget* widget() const { return line ? static_cast<QWidget*>(line) : text->widget(); }
   QString plain() const { return line ? line->text() : text->toPlainText(); }
 };
 
@@ -98,12 +147,17 @@ std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
     impl->line = new QLineEdit;
     impl->line->setFrame(false);
   } else {
-    impl->text = new TextWidget;
-    impl->text->setFrameStyle(0);
-    impl->text->setAcceptRichText(false);
+    if (kind == Kind::Rich) {
+      impl->text = new TextAreaOf<QPlainTextEdit>;
+    } else {
+      auto* memo = new TextAreaOf<QTextEdit>;
+      memo->setAcceptRichText(false);
+      impl->text = memo;
+    }
+    impl->text->widget()->setFrameStyle(0);
     // The window's own scroll bars stand in for the widget's.
-    impl->text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    impl->text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->text->widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->text->widget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     impl->text->document()->setDocumentMargin(1);
   }
   return std::unique_ptr<NativeEdit>(new NativeEdit(kind, std::move(impl)));
@@ -114,7 +168,11 @@ NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
   if (d_->line) {
     QObject::connect(d_->line, &QLineEdit::textChanged, [this] { TextChanged(); });
   } else {
-    QObject::connect(d_->text, &QTextEdit::textChanged, [this] { TextChanged(); });
+    if (auto* memo = qobject_cast<QTextEdit*>(d_->text->widget()))
+      QObject::connect(memo, &QTextEdit::textChanged, [this] { TextChanged(); });
+    else
+      QObject::connect(static_cast<QPlainTextEdit*>(d_->text->widget()), &QPlainTextEdit::textChanged,
+                       [this] { TextChanged(); });
     for (QScrollBar* bar : {d_->text->verticalScrollBar(), d_->text->horizontalScrollBar()}) {
       QObject::connect(bar, &QScrollBar::rangeChanged, [this] { if (OnScroll) OnScroll(); });
       QObject::connect(bar, &QScrollBar::valueChanged, [this] { if (OnScroll) OnScroll(); });
@@ -134,7 +192,11 @@ NativeEdit::~NativeEdit() {
   if (d_->line) d_->line->setStyle(nullptr);
 }
 
-QWidget* NativeEdit::MouseTarget() const { return d_->text ? d_->text->viewport() : widget(); }
+QWidget* NativeEdit::MouseTarget() const {
+  if (!d_->text) return widget();
+  CatchUpView();
+  return d_->text->viewport();
+}
 
 void NativeEdit::TextChanged() {
   if (formatting_) return;
@@ -157,6 +219,8 @@ void NativeEdit::SetText(const std::string& text) {
   } else {
     d_->text->setPlainText(t);
     d_->text->document()->setModified(false);
+    int unknown = -1;
+    DropLinesPastLimit(unknown);
   }
 }
 
@@ -246,10 +310,79 @@ void NativeEdit::ReplaceSel(const std::string& text) {
                              return c == u'\r' || c == QChar::Nbsp || c == QChar::LineSeparator ||
                                     c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
                            });
-  const int known = plainInsert && byteLength_ >= 0 ? byteLength_ + static_cast<int>(t.toUtf8().size()) : -1;
-  cursor.insertText(t);
+  int known = plainInsert && byteLength_ >= 0 ? byteLength_ + static_cast<int>(t.toUtf8().size()) : -1;
+  // A rich edit that is not on screen keeps its view as it was: nothing is laid out for lines nobody sees, and
+  // the view catches up (scroll range, caret in view) before it is painted or asked where it stands.
+  const bool unseen = kind_ == Kind::Rich && !IsWindowVisible(Window());
+  {
+    std::optional<QSignalBlocker> quiet;
+    if (unseen) quiet.emplace(d_->text->document()->documentLayout());
+    // Inside an edit: a cursor inserting outside of one lays out the line it ends in, to know where the caret
+    // stands. The first lines go in an edit of their own: one edit from the start to the end would have the
+    // layout walk every line.
+    if (kind_ == Kind::Rich) cursor.beginEditBlock();
+    cursor.insertText(t);
+    if (kind_ == Kind::Rich) cursor.endEditBlock();
+    DropLinesPastLimit(known);
+  }
   byteLength_ = known;
+  if (unseen) {
+    viewBehind_ = caretBehind_ = true;
+    return;
+  }
+  CatchUpView();
   d_->text->ensureCursorVisible();
+}
+
+void NativeEdit::SetLineLimit(int lines) {
+  lineLimit_ = std::max(lines, 0);
+  if (!d_->text || lineLimit_ == 0) return;
+  // Undoing into lines that are gone makes no sense, and the history would keep every dropped line.
+  d_->text->document()->setUndoRedoEnabled(false);
+  int known = byteLength_;
+  DropLinesPastLimit(known);
+  byteLength_ = known;
+}
+
+void NativeEdit::DropLinesPastLimit(int& knownLength) {
+  if (!d_->text || lineLimit_ <= 0) return;
+  QTextDocument* document = d_->text->document();
+  // A text that ends with a line break ends in an empty block, which is no line of its own.
+  const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
+  if (lines <= lineLimit_) return;
+  const QTextBlock keep = document->findBlockByNumber(lines - lineLimit_);
+  // An edit of its own, which the cursor enters before it moves: a cursor moved outside of one lays out the line
+  // it stands in, and laying out a line that was the widest has the layout measure every line.
+  QTextCursor first(document);
+  first.beginEditBlock();
+  first.setPosition(keep.position(), QTextCursor::KeepAnchor);
+  // The bytes as the text reads back (the fragment converts as the whole text does).
+  const int dropped = static_cast<int>(first.selection().toPlainText().toUtf8().size());
+  first.removeSelectedText();
+  first.endEditBlock();
+  if (knownLength >= 0) knownLength -= dropped;
+}
+
+void NativeEdit::CatchUpView() const {
+  if (!viewBehind_) return;
+  viewBehind_ = false;
+  QAbstractTextDocumentLayout* layout = d_->text->document()->documentLayout();
+  // What the view missed while its layout was quiet: the scroll range follows the text again.
+  Q_EMIT layout->documentSizeChanged(layout->documentSize());
+  if (caretBehind_) d_->text->ensureCursorVisible();
+  caretBehind_ = false;
+}
+
+int NativeEdit::LaidOutLines() const {
+  if (!d_->text) return 0;
+  int count = 0;
+  for (QTextBlock block = d_->text->document()->firstBlock(); block.isValid(); block = block.next())
+    if (block.layout()->lineCount() > 0) ++count;
+  return count;
+}
+
+void NativeEdit::PrepareToPaint() {
+  if (d_->text) CatchUpView();
 }
 
 void NativeEdit::SelectAll() {
@@ -358,7 +491,7 @@ RECT NativeEdit::FormatRect() const {
 }
 
 void NativeEdit::SetWordWrap(bool wrap) {
-  if (d_->text) d_->text->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  if (d_->text) d_->text->setWordWrap(wrap);
 }
 
 void NativeEdit::SetHideSelection(bool hide) {
@@ -395,13 +528,15 @@ void NativeEdit::ApplySelectionColors() {
 // A read-only memo shows no caret; the focus rectangle inside its edge tells that it has the focus.
 bool NativeEdit::FocusMark(RECT& r) const {
   if (!d_->text || !d_->text->isReadOnly()) return false;
-  r = RECT{1, 1, d_->text->width() - 1, d_->text->height() - 1};
+  const QSize size = d_->text->size();
+  r = RECT{1, 1, size.width() - 1, size.height() - 1};
   return r.right > r.left && r.bottom > r.top;
 }
 
 // ---- Typing -----------------------------------------------------------------------------------------------
 
 bool NativeEdit::Key(int virtualKey) {
+  if (d_->text) CatchUpView();
   const int key = QtKeyOf(virtualKey);
   if (!key || key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Space ||
       key == Qt::Key_Insert) {
@@ -488,6 +623,7 @@ std::string NativeEdit::Line(int line) const {
 
 int NativeEdit::FirstVisibleLine() const {
   if (!d_->text) return 0;
+  CatchUpView();
   return d_->text->cursorForPosition(QPoint(0, 0)).blockNumber();
 }
 
@@ -496,6 +632,13 @@ int NativeEdit::FirstVisibleLine() const {
 // The document lays itself out lazily and a widget that is never on screen may not have brought its scroll
 // ranges up to date yet; they follow the laid-out document here.
 void NativeEdit::FitScrollRanges() const {
+  // The plain layout keeps its own ranges (in lines), laying out only the lines at the end of the view. A rich
+  // edit that is not on screen keeps the ranges it had: the window's bars follow every change of the text, and
+  // the view catches up when it is painted.
+  if (kind_ == Kind::Rich) {
+    if (IsWindowVisible(Window())) CatchUpView();
+    return;
+  }
   QTextDocument* document = d_->text->document();
   document->documentLayout()->blockBoundingRect(document->lastBlock());  // lays out to the end
   const QSizeF doc = document->documentLayout()->documentSize();
@@ -521,6 +664,7 @@ void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) const 
 void NativeEdit::Scroll(bool vertical, int code, int thumb) {
   if (!d_->text) return;
   FitScrollRanges();
+  CatchUpView();
   QScrollBar* bar = vertical ? d_->text->verticalScrollBar() : d_->text->horizontalScrollBar();
   switch (code) {
     case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
@@ -537,7 +681,9 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
 }
 
 void NativeEdit::ScrollCaret() {
-  if (d_->text) d_->text->ensureCursorVisible();
+  if (!d_->text) return;
+  CatchUpView();
+  d_->text->ensureCursorVisible();
 }
 
 // ---- Rich text --------------------------------------------------------------------------------------------
@@ -587,7 +733,8 @@ void NativeEdit::MarkLinks() {
 
 bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
   if (!d_->text || !urlDetect_) return false;
-  const QPoint local = d_->text->viewport()->mapFrom(d_->text, QPoint(x, y));
+  CatchUpView();
+  const QPoint local = d_->text->viewport()->mapFrom(d_->text->widget(), QPoint(x, y));
   const int pos = d_->text->cursorForPosition(local).position();
   const QString s = d_->plain();
   for (const auto& [a, b] : d_->links) {

@@ -80,7 +80,13 @@ class NativeEdit : public NativeWidget {
   std::string Line(int line) const;
   int FirstVisibleLine() const;
 
-  // ---- Scrolling (multi-line edits): the view in pixels ----
+  // Rich edits: past this many lines the first lines go as new ones come (0: no limit).
+  void SetLineLimit(int lines);
+  int LineLimit() const { return lineLimit_; }
+  // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
+  int LaidOutLines() const;
+
+  // ---- Scrolling (multi-line edits): the view in pixels (a rich edit counts its vertical range in lines) ----
   void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
   // SB_ code and thumb position of a WM_HSCROLL / WM_VSCROLL.
   void Scroll(bool vertical, int code, int thumb);
@@ -104,6 +110,7 @@ class NativeEdit : public NativeWidget {
   QWidget* MouseTarget() const override;
   bool FocusMark(RECT& r) const override;
   void FocusChanged() override { ApplySelectionColors(); }
+  void PrepareToPaint() override;
 
  private:
   struct Impl;
@@ -112,6 +119,8 @@ class NativeEdit : public NativeWidget {
   void MarkLinks();
   void FitScrollRanges() const;
   void ApplySelectionColors();
+  void DropLinesPastLimit(int& knownLength);
+  void CatchUpView() const;
 
   Kind kind_;
   std::unique_ptr<Impl> d_;
@@ -127,6 +136,10 @@ class NativeEdit : public NativeWidget {
   // does line by line, then finds the end without converting the whole text each time.
   mutable int byteLength_ = -1;
   std::string pendingUtf8_;
+  int lineLimit_ = 0;
+  // A rich edit's view missed changes made while it was not on screen (and the caret was to come into view).
+  mutable bool viewBehind_ = false;
+  mutable bool caretBehind_ = false;
 };
 
 }  // namespace platform_detail::platform_qt

@@ -90,6 +90,7 @@ void NativeWidget::SetEnabled(bool enabled) {
 }
 
 void NativeWidget::Paint(HDC dc) {
+  PrepareToPaint();
   QImage* image = platform_detail::gdi::Target(dc);
   if (!image || widget_->width() <= 0 || widget_->height() <= 0) return;
   const QPoint origin = platform_detail::gdi::ToImage(dc, 0, 0);

@@ -52,6 +52,8 @@ class NativeWidget {
   virtual bool ShowsParentBackground() const { return false; }
   // Told after the window gained or lost the focus.
   virtual void FocusChanged() {}
+  // Brings the widget up to date just before it is rendered.
+  virtual void PrepareToPaint() {}
   void Invalidate();
 
  private:

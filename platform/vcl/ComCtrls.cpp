@@ -1,7 +1,10 @@
 // The common-controls start-up call and the rich edit.
 #include "platform/vcl/ComCtrls.h"
 
+#include <algorithm>
+
 #include "platform/qt/NativeEdit.h"
+#include "platform/testing/RichEditLayout.h"
 
 using platform_detail::platform_qt::NativeEdit;
 
@@ -48,7 +51,22 @@ void TCustomRichEdit::CreateWnd() {
   // Address detection and the event mask belong to the window: a new window starts without them.
   eventMask_ = 0;
   TCustomMemo::CreateWnd();
+  if (Native() && lineLimit_ > 0) Native()->SetLineLimit(lineLimit_);
 }
+
+void TCustomRichEdit::SetLineLimit(int Value) {
+  lineLimit_ = std::max(Value, 0);
+  if (Native()) Native()->SetLineLimit(lineLimit_);
+}
+
+namespace platform_testing {
+
+int LaidOutLines(TCustomRichEdit* edit) {
+  edit->HandleNeeded();
+  return edit->Native() ? edit->Native()->LaidOutLines() : 0;
+}
+
+}  // namespace platform_testing
 
 bool TCustomRichEdit::NotifyLink(const TMessage& Message) {
   if (!(eventMask_ & ENM_LINK) || !Native()) return false;

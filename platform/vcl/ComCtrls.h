@@ -49,6 +49,9 @@ using TENLink = ENLINK;
 
 // ---- Rich edit -----------------------------------------------------------------------------------------------------
 class TCustomRichEdit;
+namespace platform_testing {
+int LaidOutLines(TCustomRichEdit* edit);
+}
 
 // Where a tree node goes when it is moved relative to a destination node.
 enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
@@ -79,10 +82,15 @@ class TCustomRichEdit : public TCustomMemo {
   // Rich text files are read and written as plain text here; the flag is kept for the forms that set it.
   bool PlainText() const { return plainText_; }
   void SetPlainText(bool Value) { plainText_ = Value; }
+  // Lines kept at most: past them the first lines go as new ones are added (0, the default: no limit). A log
+  // that runs for weeks stays bounded.
+  int LineLimit() const { return lineLimit_; }
+  void SetLineLimit(int Value);
   void DefaultHandler(TMessage& Message) override;
 
  protected:
   friend class TTextAttributes;
+  friend int platform_testing::LaidOutLines(TCustomRichEdit* edit);
   void CreateWnd() override;
   int NativeKind(DWORD Style) const override;
 
@@ -94,6 +102,7 @@ class TCustomRichEdit : public TCustomMemo {
   std::unique_ptr<TTextAttributes> defAttributes_;
   bool plainText_ = false;
   DWORD eventMask_ = 0;
+  int lineLimit_ = 0;
 };
 
 class TRichEdit : public TCustomRichEdit {

@@ -14,6 +14,7 @@
 #include "controls/Gscollection.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/NotificationArea.h"
+#include "platform/testing/RichEditLayout.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/app/app_support.h"
 #include "tests/support/gui/Input.h"
@@ -286,6 +287,49 @@ TEST_F(Banner, LogLinesAreRedOrBlackAndNoneAfterTheQuitBegan) {
     log->SetSelStart(static_cast<int>(at));
     log->SetSelLength(static_cast<int>(line.size()));
     EXPECT_EQ(ColorToRGB(log->SelAttributes()->Color()), ColorToRGB(color));
+  }
+}
+
+// The log of a long check: the lines cost nothing to lay out while the page is not shown, showing it lays out the
+// lines in view at the end, and past its limit the oldest lines go with their colours and the length kept right.
+TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
+  BootWith(1);
+  TRichEdit* log = O()->RichEditHistoryLog;
+  log->Lines()->Clear();
+  // Multi-byte text: the text's length is counted in bytes.
+  auto line = [](int i) { return "line " + std::to_string(i) + (i % 3 ? " fetched" : " größer als erwartet"); };
+  for (int i = 0; i < 10000; ++i) W()->AddNetworkLogLine(line(i), i % 2);
+  EXPECT_EQ(platform_testing::LaidOutLines(log), 0) << "nothing is laid out while the log is not shown";
+
+  O()->Show();
+  O()->PageControlOptions->SetActivePage(O()->PageSheetHistoryLog);
+  Pump();
+  log->Repaint();
+  const int laidOut = platform_testing::LaidOutLines(log);
+  EXPECT_GT(laidOut, 0);
+  // No font here is under 8 pixels high.
+  EXPECT_LE(laidOut, log->ClientHeight() / 8 + 2) << "only the lines in view are laid out";
+  const int firstVisible = static_cast<int>(log->Perform(EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_GT(firstVisible, 10000 - log->ClientHeight() / 8) << "the view shows the end";
+  O()->Hide();
+
+  const int limit = TOptionsForm::NetworkLogLines;
+  for (int i = 10000; i <= limit; ++i) W()->AddNetworkLogLine(line(i), i % 2);
+  ASSERT_EQ(log->Lines()->Count(), limit);
+  EXPECT_LE(platform_testing::LaidOutLines(log), laidOut) << "dropping the first lines lays out none";
+  EXPECT_EQ(log->Lines()->Strings(0), line(1)) << "the line past the limit drops the first";
+  EXPECT_EQ(log->Lines()->Strings(limit - 1), line(limit));
+  const std::string text = log->Text();
+  EXPECT_EQ(log->GetTextLen(), static_cast<int>(text.size()));
+  ASSERT_EQ(text.rfind(line(1) + "\n", 0), 0u);
+  for (int i : {1, 2, limit}) {
+    SCOPED_TRACE(i);
+    const std::size_t at = text.find(line(i) + "\n");
+    ASSERT_NE(at, std::string::npos);
+    log->SetSelStart(static_cast<int>(at));
+    log->SetSelLength(static_cast<int>(line(i).size()));
+    EXPECT_EQ(log->SelText(), line(i));
+    EXPECT_EQ(ColorToRGB(log->SelAttributes()->Color()), ColorToRGB(i % 2 ? TColor(0x0000FF) : clBlack));
   }
 }
 

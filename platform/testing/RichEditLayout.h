@@ -1,0 +1,11 @@
+#pragma once
+// Test API: how many lines of a rich edit's text hold a layout now. A rich edit lays out only the lines it shows,
+// and none while it is not on screen, so a long log costs what is visible.
+
+class TCustomRichEdit;
+
+namespace platform_testing {
+
+int LaidOutLines(TCustomRichEdit* edit);
+
+}  // namespace platform_testing
