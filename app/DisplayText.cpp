@@ -1,3 +1,4 @@
+// Cleaning a text for display: direction and control characters removed, line breaks kept where asked.
 #include "app/DisplayText.h"
 
 namespace {

@@ -75,7 +75,7 @@ void TSpeedButtonNew::UpdateExclusive() {
   TMessage m;
   m.Msg = CM_BUTTONPRESSED;
   m.WParam = WPARAM(groupIndex_);
-  m.LParam = reinterpret_cast<LPARAM>(this);
+  m.LParam = reinterpret_cast<LPARAM>(static_cast<TControl*>(this));
   Parent()->Broadcast(m);
 }
 

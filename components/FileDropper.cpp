@@ -1,3 +1,4 @@
+// Hooking the drop site's window, reading the dropped names and walking dropped folders for OnDrop.
 #include "components/FileDropper.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// Resizing an image list's pictures, and the button glyphs and colour boxes of a control tree, to the screen's
+// resolution.
 #include "components/HighDpiFixes.h"
 
 #include <memory>

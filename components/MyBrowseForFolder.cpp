@@ -1,3 +1,4 @@
+// Running the folder browser with Path preselected and answering its callbacks.
 #include "components/MyBrowseForFolder.h"
 
 #include "platform/rtl/SysUtils.h"

@@ -1,3 +1,4 @@
+// The notice component's settings and ShowPopUp, and the pop-up window: its painting, slides, time-out and clicks.
 #include "components/NoticePopUp.h"
 
 #include <algorithm>

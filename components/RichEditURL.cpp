@@ -1,3 +1,4 @@
+// Turning on the rich edit's address detection and raising OnURLClick for a click on an address.
 #include "components/RichEditURL.h"
 
 void TRichEditURL::DoURLClick(const String& URL) {

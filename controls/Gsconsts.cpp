@@ -1,3 +1,4 @@
+// The colour name tables; nothing here but data.
 #include "controls/Gsconsts.h"
 
 namespace Gsconsts {

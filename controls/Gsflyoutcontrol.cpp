@@ -1,3 +1,4 @@
+// The flyout window's creation and messages, and the roll mark's shape and painting.
 #include "controls/Gsflyoutcontrol.h"
 
 #include "platform/win/Gdi.h"

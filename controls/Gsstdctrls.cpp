@@ -1,3 +1,4 @@
+// The glyph settings with their hover glyph, and the tabbed button palette with its buttons and hint.
 #include "controls/Gsstdctrls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Whether the suite draws themed, drawing a themed part, the scheme colours and the controls told of a change.
 #include "controls/Gsthemessupport.h"
 
 #include <algorithm>

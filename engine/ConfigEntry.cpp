@@ -1,3 +1,4 @@
+// A found file's key is its path below the search root without the extension, as the key mode shapes it.
 #include "engine/ConfigEntry.h"
 
 #include "util/Kxutils.h"

@@ -1,3 +1,4 @@
+// The hex form of a digest, shared by both hash units.
 #include "engine/DigestCommon.h"
 
 std::string DigestToHex(const uint8_t* bytes, size_t length) {

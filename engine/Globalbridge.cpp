@@ -1,3 +1,4 @@
+// The bridge's one sink and the calls that forward to it; with no sink installed they drop what they get.
 #include "engine/Globalbridge.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The folder scanner: its patterns and folder list, the walk (past junk, old and disabled folders) and its finds.
 #include "engine/KxConfigManager.h"
 
 #include <algorithm>

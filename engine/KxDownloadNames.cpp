@@ -1,3 +1,5 @@
+// Addresses as shown and compared (credentials stripped, servers, loopback, the no-proxy list) and the names
+// and exclusive creation of the files a download writes.
 #include "engine/KxDownloadNames.h"
 
 #include <arpa/inet.h>

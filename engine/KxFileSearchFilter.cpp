@@ -1,3 +1,4 @@
+// File times from ticks or Unix time, their comparison, and the filter a found file must pass.
 #include "engine/KxFileSearchFilter.h"
 
 #include "util/Kxutils_mini.h"

@@ -1,3 +1,4 @@
+// Listing one folder in a stable order, wildcard matching of names, and folder identities for the loop check.
 #include "engine/KxFolderListing.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading redirect files and adding the folders they name to a scanner.
 #include "engine/KxRedirectFiles.h"
 
 #include <algorithm>

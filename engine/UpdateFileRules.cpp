@@ -1,3 +1,4 @@
+// An update file's kind by its extension, the command that runs it, and making it executable for its owner.
 #include "engine/UpdateFileRules.h"
 
 #include <sys/stat.h>

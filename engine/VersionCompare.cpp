@@ -1,3 +1,4 @@
+// The part-by-part comparison of two version texts.
 #include "engine/VersionCompare.h"
 
 #include "engine/KxUpdateEntry.h"

@@ -1,3 +1,5 @@
+// The size and nesting checks run on a file's text before the XML parser sees it, and the walk that counts
+// the nesting the way the parser would.
 #include "engine/XmlFileGuard.h"
 
 #include <fcntl.h>

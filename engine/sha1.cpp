@@ -1,3 +1,4 @@
+// The SHA-1 rounds and the helper that hashes a text to hex.
 #include "engine/sha1.h"
 
 void Sha1Context::Reset() {

@@ -1,3 +1,4 @@
+// The SHA-256 rounds and the digests of a text and of a file.
 #include "engine/sha256.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The typed cells (their conversions between kinds and their appearance) and the row records.
 #include "grid/Gscellclasses.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The column drag box that follows the mouse and the arrows that mark where the column would land.
 #include "grid/Gsgriddrag.h"
 
 #include "grid/columns/Gscolumns.h"

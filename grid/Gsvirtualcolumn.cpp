@@ -1,3 +1,5 @@
+// The GUID cell, the virtual cell that asks its column for every value, their two column kinds and the GUID
+// column's display.
 #include "grid/Gsvirtualcolumn.h"
 
 #include "grid/GscellclassesInternal.h"

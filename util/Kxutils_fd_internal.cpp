@@ -1,3 +1,5 @@
+// The descriptor helpers: the owned descriptor, opening a regular file without blocking, reading in chunks,
+// and the temporary file that replaces its target only once it is complete.
 #include "util/Kxutils_fd_internal.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The text and number helpers: tokens cut off either end, trimming, lower-casing, number <-> text and replacing.
 #include "util/Kxutils_mini.h"
 
 #include <climits>

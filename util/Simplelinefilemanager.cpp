@@ -1,3 +1,4 @@
+// The line list: finding, adding and removing lines, and loading and saving the file with its dirty flag.
 #include "util/Simplelinefilemanager.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Decoding BMP files and packed DIBs into bitmap objects, and encoding a bitmap object as a BMP file.
 #include "platform/qt/BmpCodec.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// A started child: waiting on it through a pidfd, reaping it once, its exit code, ending it and its nice value.
 #include "platform/qt/ChildProcess.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Splitting a command line into arguments and an environment block into variables.
 #include "platform/qt/CommandLine.h"
 
 #include <cstring>

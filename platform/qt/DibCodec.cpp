@@ -1,3 +1,4 @@
+// Reading and writing DIB rows of every depth, with their colour tables and bit-field masks.
 #include "platform/qt/DibCodec.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The installed exception handler, its fallback to the standard error, and the scope every entry from Qt opens.
 #include "platform/qt/ExceptionBarrier.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The raster operations and brush patterns, applied pixel by pixel under the context's clip.
 #include "platform/qt/GdiRaster.h"
 
 #include <QPainterPathStroker>

@@ -1,3 +1,4 @@
+// The handle table: entering, finding and removing kernel objects, and the waits and errors they share.
 #include "platform/qt/KernelHandles.h"
 
 #include <cstdint>

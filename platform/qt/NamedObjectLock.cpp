@@ -1,3 +1,4 @@
+// The lock files of named objects: their names, the guard lock and the shared locks that tell who holds one.
 #include "platform/qt/NamedObjectLock.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Asking the kernel who is at the other end of a socket, and accepting only our own user.
 #include "platform/qt/PeerCheck.h"
 
 #include <sys/socket.h>

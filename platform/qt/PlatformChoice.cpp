@@ -1,3 +1,4 @@
+// Choosing Qt's platform from QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY before Qt starts.
 #include "platform/qt/PlatformChoice.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Starting the window socket and turning the end of the session into the end-session messages.
 #include "platform/qt/ProcessServices.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// Making the one QApplication, the control style and palette it carries, and shutting it down.
 #include "platform/qt/QtApp.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Finding or making the user's private folder, and checking that nobody else may enter it.
 #include "platform/qt/RuntimeDir.h"
 
 #include <cerrno>

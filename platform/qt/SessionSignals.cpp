@@ -1,3 +1,4 @@
+// The signal handlers and their self-pipe, and the session manager's request, delivered on the GUI thread.
 #include "platform/qt/SessionSignals.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Mouse and keyboard input made into real Qt events for the widget that shows a window.
 #include "platform/qt/SyntheticInput.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// Where the desktop's panel is, from the screen's geometry, and the override the tests place it with.
 #include "platform/qt/Taskbar.h"
 
 #include <QGuiApplication>

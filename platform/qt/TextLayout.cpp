@@ -1,3 +1,5 @@
+// Measuring and shaping texts once per font, and laying out DrawText's lines: mnemonics, wrapping, tabs and
+// ellipses.
 #include "platform/qt/TextLayout.h"
 
 #include <QTextLayout>

@@ -1,3 +1,4 @@
+// Saving a window or the screen as a PNG, and the colour a window shows at a point.
 #include "platform/qt/WindowCapture.h"
 
 #include <QImage>

@@ -1,3 +1,4 @@
+// Formatting and parsing the lines of the window-socket protocol, with the escaping of their fields.
 #include "platform/qt/WireProtocol.h"
 
 #include <algorithm>

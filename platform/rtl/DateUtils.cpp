@@ -1,3 +1,4 @@
+// Month and year lengths, the ISO day of the week and the parts of a date and time.
 #include "platform/rtl/DateUtils.h"
 
 #include <cmath>

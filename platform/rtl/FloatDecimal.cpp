@@ -1,3 +1,4 @@
+// The decimal digits of a double, rounded half away from zero, for the float formatters.
 #include "platform/rtl/FloatDecimal.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Creating random GUIDs and converting them to and from their braced text.
 #include "platform/rtl/Guid.h"
 
 #include <sys/random.h>

@@ -1,3 +1,4 @@
+// Parsing ini text into sections and lines, finding and changing entries, and writing the text back.
 #include "platform/rtl/IniData.h"
 
 #include <dirent.h>

@@ -1,3 +1,5 @@
+// The ini-file classes over the IniData text model: TIniFile reads the file for every call and rewrites it for
+// every change; TMemIniFile keeps it in memory until UpdateFile.
 #include "platform/rtl/IniFiles.h"
 
 #include "platform/rtl/IniData.h"

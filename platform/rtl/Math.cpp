@@ -1,3 +1,4 @@
+// The thread's rounding mode, Ceil and Floor.
 #include "platform/rtl/Math.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// TRegistry over its one ini file (key paths, subkeys, typed values) and TRegistryIniFile's ini view of a key.
 #include "platform/rtl/Registry.h"
 
 #include <cstdlib>

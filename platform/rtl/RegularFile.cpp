@@ -1,3 +1,4 @@
+// Reading a whole regular file without blocking on a pipe of that name and within a size limit.
 #include "platform/rtl/RegularFile.h"
 
 #include <fcntl.h>

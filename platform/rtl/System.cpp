@@ -1,3 +1,4 @@
+// TObject's class name, rounding and truncating doubles, the shared random generator and the program's arguments.
 #include "platform/rtl/System.h"
 
 #include "platform/rtl/Math.h"

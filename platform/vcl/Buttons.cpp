@@ -405,7 +405,7 @@ void TSpeedButton::UpdateExclusive() {
   TMessage m;
   m.Msg = CM_BUTTONPRESSED;
   m.WParam = static_cast<WPARAM>(groupIndex_);
-  m.LParam = reinterpret_cast<LPARAM>(this);
+  m.LParam = reinterpret_cast<LPARAM>(static_cast<TControl*>(this));
   Parent()->Broadcast(m);
 }
 
@@ -512,7 +512,9 @@ void TSpeedButton::UpdateTracking() {
 void TSpeedButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_BUTTONPRESSED: {
-      auto* sender = reinterpret_cast<TSpeedButton*>(Message.LParam);
+      // Other button classes broadcast this message to their siblings too, so the sender is only known to be a
+      // TControl; a button of another class never belongs to this button's group.
+      auto* sender = dynamic_cast<TSpeedButton*>(reinterpret_cast<TControl*>(Message.LParam));
       if (static_cast<int>(Message.WParam) == groupIndex_ && sender && sender != this) {
         if (sender->down_ && down_) {
           down_ = false;

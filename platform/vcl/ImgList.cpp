@@ -1,3 +1,4 @@
+// The image-list component: its handle, adding and replacing images, and drawing them enabled or disabled.
 #include "platform/vcl/ImgList.h"
 
 namespace {

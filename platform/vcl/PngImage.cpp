@@ -1,3 +1,4 @@
+// PNG pictures: size, loading from and saving to streams, and drawing blended by alpha.
 #include "platform/vcl/PngImage.h"
 
 #include <QBuffer>

@@ -1,3 +1,5 @@
+// Closing and waiting on any kernel handle; the mappings, semaphores, events and error texts are in
+// platform/qt (SharedMemory.cpp, Semaphores.cpp, Events.cpp, SystemErrors.cpp).
 #include "platform/win/Ipc.h"
 
 #include "platform/qt/KernelHandles.h"

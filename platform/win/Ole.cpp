@@ -1,3 +1,4 @@
+// The GUID calls, as thin wrappers over the class library's GUID functions.
 #include "platform/win/Ole.h"
 
 HRESULT CoCreateGuid(GUID* guid) {

@@ -1,3 +1,5 @@
+// Starting, querying, ending and prioritising child processes through their handles; the child itself is a
+// ChildProcess (platform/qt) and the pipes are in platform/qt/Pipes.cpp.
 #include "platform/win/Process.h"
 
 #include <cstring>

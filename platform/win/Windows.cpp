@@ -1,3 +1,4 @@
+// The rectangle and point helpers and MulDiv; the types themselves are all in the header.
 #include "platform/win/Windows.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Listing the archive's entries, checking they fit, and unpacking the ones that match inside the target folder.
 #include "ArchiveExtract.h"
 
 #include <archive.h>

@@ -1,3 +1,4 @@
+// Cleaning an entry's path and checking that it, and any link it makes, stays inside the target folder.
 #include "EntryPath.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Looking for a program by name in /proc and waiting, bounded, until it has ended.
 #include "ProcessWait.h"
 
 #include <dirent.h>

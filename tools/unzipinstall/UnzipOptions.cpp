@@ -1,3 +1,4 @@
+// Reading unzipinstall's command line into its options, and the usage text.
 #include "UnzipOptions.h"
 
 namespace {

@@ -261,6 +261,30 @@ TEST_F(SpeedButtonNewTest, Groups) {
   EXPECT_EQ(clicked, (std::vector<TSpeedButtonNew*>{a, b}));
 }
 
+// The library's speed button and the tool button broadcast the same group message to their siblings; each must
+// see the other as a stranger, not read it as one of its own class.
+TEST_F(SpeedButtonNewTest, ALibrarySpeedButtonWithTheSameGroupIsNotInTheSet) {
+  auto* tool = Button(10, 1);
+  auto* library = Add<TSpeedButton>(TRect{40, 10, 63, 32});
+  library->SetGroupIndex(1);
+  auto* libraryPeer = Add<TSpeedButton>(TRect{70, 10, 93, 32});
+  libraryPeer->SetGroupIndex(1);
+
+  library->SetDown(true);
+  tool->SetDown(true);
+  EXPECT_TRUE(library->Down()) << "the tool button going down leaves the library button alone";
+  EXPECT_TRUE(tool->Down()) << "the library button going down left the tool button alone";
+
+  tool->SetAllowAllUp(true);
+  EXPECT_FALSE(library->AllowAllUp()) << "a tool button's AllowAllUp is not the library set's";
+  library->SetAllowAllUp(true);
+  EXPECT_TRUE(libraryPeer->AllowAllUp()) << "the library set still shares its AllowAllUp";
+
+  libraryPeer->SetDown(true);
+  EXPECT_FALSE(library->Down()) << "the library set still keeps one button down";
+  EXPECT_TRUE(tool->Down());
+}
+
 TEST_F(SpeedButtonNewTest, AReleaseOnTheRowBelowIsOutside) {
   auto* a = Button(40, 1);
   Press(a, a->ClientHeight() - 1);
