@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "util/Kxutils_fd_internal.h"
 #include "util/Kxutils_win.h"
@@ -25,23 +29,124 @@ KX_ProcessStarter& Starter() {
     return starter;
 }
 
-// Children that outlived a wait; reaped as soon as a later call finds them ended.
-std::vector<pid_t>& Unreaped() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
+// Reaps the children this process started and does not wait for, on a thread of its own, as soon as each one
+// ends: a start never blocks on its program, and nothing started here stays behind as a zombie. Only the ids
+// handed over are waited for, so a wait for any other child of this process is never disturbed.
+class Reaper {
+public:
+    // The reaper of this process; a forked child gets a fresh one, since the thread did not come along.
+    static Reaper& Get() {
+        static std::mutex lock;
+        static Reaper* reaper = nullptr;
+        std::lock_guard<std::mutex> hold(lock);
+        if (reaper == nullptr || reaper->m_owner != ::getpid()) reaper = new Reaper;  // never freed: outlives exit
+        return *reaper;
+    }
 
-void ReapFinished() {
-    std::vector<pid_t>& pids = Unreaped();
-    for (size_t i = 0; i < pids.size();) {
-        const pid_t rc = ::waitpid(pids[i], nullptr, WNOHANG);
-        if (rc == 0) {
-            ++i;
-        } else {
-            pids.erase(pids.begin() + static_cast<long>(i));
+    void Adopt(pid_t pid) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_handed.push_back(pid);
+            if (!m_running) {
+                m_running = Launch();
+                if (!m_running) {
+                    // No thread to be had: reap what has ended now and leave the rest to the next start.
+                    ReapEnded(m_handed);
+                    return;
+                }
+            }
+        }
+        const char byte = 1;
+        (void)!::write(m_wake.write.get(), &byte, 1);
+    }
+
+private:
+    struct Pipe {
+        KxFd read;
+        KxFd write;
+    };
+
+    struct Child {
+        pid_t pid;
+        int pidfd;  // -1 on kernels without process descriptors: looked at again every few milliseconds
+    };
+
+    Reaper() : m_owner(::getpid()) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+            m_wake.read.Reset(fds[0]);
+            m_wake.write.Reset(fds[1]);
         }
     }
-}
+
+    bool Launch() {
+        if (!m_wake.read.ok()) return false;
+        try {
+            std::thread([this] { Run(); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    static void ReapEnded(std::vector<pid_t>& pids) {
+        for (size_t i = 0; i < pids.size();) {
+            if (::waitpid(pids[i], nullptr, WNOHANG) == 0) {
+                ++i;
+            } else {
+                pids.erase(pids.begin() + static_cast<long>(i));
+            }
+        }
+    }
+
+    void TakeHanded(std::vector<Child>& children) {
+        char drain[64];
+        while (::read(m_wake.read.get(), drain, sizeof drain) > 0) {
+        }
+        std::vector<pid_t> handed;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            handed.swap(m_handed);
+        }
+        for (pid_t pid : handed) {
+            const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+            children.push_back(Child{pid, fd >= 0 ? static_cast<int>(fd) : -1});
+        }
+    }
+
+    void Run() {
+        std::vector<Child> children;
+        std::vector<pollfd> entries;
+        for (;;) {
+            entries.assign(1, pollfd{m_wake.read.get(), POLLIN, 0});
+            bool polling = false;  // some child has no descriptor to wait on
+            for (const Child& child : children) {
+                entries.push_back(pollfd{child.pidfd, POLLIN, 0});
+                polling = polling || child.pidfd < 0;
+            }
+            const int rc = ::poll(entries.data(), entries.size(), polling ? 5 : -1);
+            if (rc < 0 && errno != EINTR) return;
+            std::vector<Child> running;
+            for (size_t i = 0; i < children.size(); ++i) {
+                const Child& child = children[i];
+                const bool ended = child.pidfd < 0 || (rc > 0 && entries[i + 1].revents != 0);
+                if (ended && ::waitpid(child.pid, nullptr, WNOHANG) != 0) {
+                    if (child.pidfd >= 0) ::close(child.pidfd);
+                } else {
+                    running.push_back(child);
+                }
+            }
+            children.swap(running);
+            if (rc > 0 && entries[0].revents != 0) TakeHanded(children);
+        }
+    }
+
+    const pid_t m_owner;
+    Pipe m_wake;
+    std::mutex m_lock;
+    std::vector<pid_t> m_handed;  // handed over, not yet taken by the thread
+    bool m_running = false;
+};
 
 // Everything posix_spawn needs, prepared before any fork so the forked side only calls posix_spawn.
 class SpawnPlan {
@@ -111,19 +216,13 @@ int ExitCodeOf(int status) {
     return -1;
 }
 
-// The program is started by a short-lived intermediate child, which this process reaps at once; the program
-// itself is then adopted by init, which reaps it whenever it ends.
+// Starting is as quick as a vfork: the program is this process's child for as long as it runs, and the reaper
+// collects it when it ends. A program that cannot be run is reported by the spawn itself.
 bool StartDetached(const SpawnPlan& plan) {
-    const pid_t intermediate = ::fork();
-    if (intermediate < 0) return false;
-    if (intermediate == 0) {
-        pid_t pid = 0;
-        const int rc = plan.Spawn(&pid);
-        ::_exit(rc == 0 ? 0 : (rc > 0 && rc < 256 ? rc : 255));
-    }
-    int status = 0;
-    if (WaitStatus(intermediate, &status, 0) != intermediate) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_t pid = 0;
+    if (plan.Spawn(&pid) != 0) return false;
+    Reaper::Get().Adopt(pid);
+    return true;
 }
 
 // Waits for pid to end within timeout_ms (negative: no limit); true and its status when it did.
@@ -158,7 +257,6 @@ bool WaitWithTimeout(pid_t pid, int timeout_ms, int* status) {
 }
 
 bool RealStart(const KX_ProcessRequest& request, int* exit_code) {
-    ReapFinished();
     const SpawnPlan plan(request);
     if (!request.wait) return StartDetached(plan);
 
@@ -166,7 +264,7 @@ bool RealStart(const KX_ProcessRequest& request, int* exit_code) {
     if (plan.Spawn(&pid) != 0) return false;
     int status = 0;
     if (!WaitWithTimeout(pid, request.timeout_ms, &status)) {
-        Unreaped().push_back(pid);  // left running, as asked; reaped once it ends
+        Reaper::Get().Adopt(pid);  // left running, as asked; reaped once it ends
         return false;
     }
     if (exit_code != nullptr) *exit_code = ExitCodeOf(status);

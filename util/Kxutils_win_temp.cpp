@@ -93,13 +93,47 @@ std::string& PreparedFolder() {
 
 }  // namespace
 
-std::string KX_GetTempFolderPath() {
+namespace {
+
+// The folder found last and what it was found for; a later call with the same environment in the same process
+// only looks at the two folders again instead of creating, opening and repairing them.
+struct KnownTempFolder {
+    pid_t pid = 0;
+    std::string environment;
+    std::string shared;
+    std::string folder;
+};
+
+KnownTempFolder& Known() {
+    static KnownTempFolder known;
+    return known;
+}
+
+std::string EnvironmentKey() {
+    std::string key;
+    for (const char* variable : {"XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
+        const char* value = std::getenv(variable);
+        key += value == nullptr ? std::string("\x01") : value;
+        key += '\0';
+    }
+    return key;
+}
+
+// The same checks EnsurePrivateFolder makes on an existing folder, without changing anything: a real folder (no
+// link), ours, owner only.
+bool StillPrivate(const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
+std::string FindTempFolder() {
+    Known() = KnownTempFolder{};
     const std::string shared = SharedTempFolder();
     if (shared.empty()) return std::string();
     // One folder per process, so that what a process leaves behind (killed during a download) can be told
     // apart from what a running one still uses, and removed by the next start.
     const std::string folder = shared + "/" + KX_IntToString(static_cast<int>(::getpid()));
-    std::lock_guard<std::mutex> hold(PreparedLock());
     if (PreparedFolder() != folder) {
         // Not yet used by this process: anything there is a dead namesake's (a link goes, never followed).
         std::error_code ec;
@@ -109,7 +143,26 @@ std::string KX_GetTempFolderPath() {
     } else if (!EnsurePrivateFolder(folder)) {
         return std::string();
     }
-    return folder + "/";
+    KnownTempFolder& known = Known();
+    known.pid = ::getpid();
+    known.environment = EnvironmentKey();
+    known.shared = shared;
+    known.folder = folder;
+    return folder;
+}
+
+}  // namespace
+
+std::string KX_GetTempFolderPath() {
+    std::lock_guard<std::mutex> hold(PreparedLock());
+    const KnownTempFolder& known = Known();
+    // Anything unexpected (removed, replaced, loosened, another process or environment) takes the full way,
+    // which recreates and repairs.
+    if (!known.folder.empty() && known.pid == ::getpid() && known.environment == EnvironmentKey() &&
+        StillPrivate(known.shared) && StillPrivate(known.folder))
+        return known.folder + "/";
+    const std::string folder = FindTempFolder();
+    return folder.empty() ? std::string() : folder + "/";
 }
 
 int KX_RemoveTempFoldersOfGoneProcesses() {

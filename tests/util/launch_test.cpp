@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -111,6 +113,16 @@ protected:
         return path;
     }
 
+    // True once pid names no process at all, not even a zombie; false after ten seconds.
+    static bool GoneWithin10s(pid_t pid) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     static std::string Field(const std::string& report, const std::string& key) {
         const size_t at = report.find(key + ":");
         if (at == std::string::npos) return std::string();
@@ -130,8 +142,32 @@ TEST_F(RealStartTest, HiddenExecuteStartsDetachedInTheTargetsFolder) {
     EXPECT_NE(report.find("arg:two words\narg:$HOME;x\n"), std::string::npos) << report;
     EXPECT_EQ(Field(report, "streams"), "/dev/null /dev/null /dev/null");
     EXPECT_EQ(Field(report, "session"), Field(report, "pid"));  // a session of its own
-    // adopted by someone else at once: it can never become this process's zombie
-    EXPECT_NE(Field(report, "parent"), std::to_string(::getpid()));
+    // once it has ended it is collected without any further call: no zombie of it stays behind
+    EXPECT_TRUE(GoneWithin10s(static_cast<pid_t>(std::stoi(Field(report, "pid")))));
+}
+
+// Many programs started and ended are all collected, and only they: a child of this process that nobody handed
+// over is still there for its own wait.
+TEST_F(RealStartTest, StartedProgramsAreCollectedAndNoOtherChildIsTouched) {
+    const pid_t own = ::fork();
+    ASSERT_GE(own, 0);
+    if (own == 0) ::_exit(7);
+    const std::string script = WriteReporter("quick");
+    constexpr int kStarts = 12;
+    for (int i = 0; i < kStarts; ++i)
+        ASSERT_TRUE(KX_StartProcess({script, dir / ("report" + std::to_string(i))}, "")) << i;
+    for (int i = 0; i < kStarts; ++i) {
+        const std::string marker = dir / ("report" + std::to_string(i));
+        ASSERT_TRUE(WaitForFile(marker)) << i;
+        const pid_t pid = static_cast<pid_t>(std::stoi(Field(ReadAll(marker), "pid")));
+        EXPECT_TRUE(GoneWithin10s(pid)) << "a zombie stayed behind: " << pid;
+        errno = 0;
+        EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+        EXPECT_EQ(errno, ECHILD);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(own, &status, 0), own);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
 }
 
 TEST_F(RealStartTest, BrowserCommandGetsTheAddressAsOneArgument) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "util_support.h"
@@ -28,6 +30,52 @@ TEST_F(TempTest, PrivateFolderIsCreatedOwnerOnlyOnePerProcess) {
     EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
     EXPECT_EQ(ModeOf(Shared()), 0700u);
     EXPECT_EQ(ModeOf(Tmp()), 0700u);
+}
+
+// The folder found once is kept, but whatever happens to it meanwhile is noticed at the next use: removed, it is
+// made again; loosened, it is tightened; replaced by a link or a file, nothing is created through it.
+TEST_F(TempTest, WhatHappensToTheFolderAfterItsFirstUseIsNoticed) {
+    TempDir elsewhere;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"removed", [&] { std::filesystem::remove_all(Tmp()); }, true},
+        {"shared folder removed", [&] { std::filesystem::remove_all(Shared()); }, true},
+        {"loosened", [&] { ::chmod(Tmp().c_str(), 0777); }, true},
+        {"shared folder loosened", [&] { ::chmod(Shared().c_str(), 0755); }, true},
+        {"replaced by a link",
+         [&] {
+             std::filesystem::remove_all(Tmp());
+             ASSERT_EQ(::symlink(elsewhere.path().c_str(), std::string(Tmp(), 0, Tmp().size() - 1).c_str()), 0);
+         },
+         false},
+        {"replaced by a file",
+         [&] {
+             std::filesystem::remove_all(Tmp());
+             WriteAll(std::string(Tmp(), 0, Tmp().size() - 1), "not a folder");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Shared());
+        ASSERT_EQ(KX_GetTempFolderPath(), Tmp()) << c.what;
+        ASSERT_FALSE(KX_CreateTempFile().empty()) << c.what;
+        c.change();
+        const std::string file = KX_CreateTempFile();
+        if (c.usable) {
+            EXPECT_EQ(file.rfind(Tmp(), 0), 0u) << c.what;
+            EXPECT_TRUE(KX_FileExists(file)) << c.what;
+            EXPECT_EQ(ModeOf(Tmp()), 0700u) << c.what;
+            EXPECT_EQ(ModeOf(Shared()), 0700u) << c.what;
+        } else {
+            EXPECT_EQ(file, "") << c.what;
+            EXPECT_EQ(KX_GetUniqueTempFileName("a"), "") << c.what;
+            EXPECT_TRUE(ListFolder(elsewhere.path()).empty()) << c.what;
+        }
+    }
 }
 
 TEST_F(TempTest, TheCacheFolderComesFromXdgCacheHomeElseHome) {
