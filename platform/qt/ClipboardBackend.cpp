@@ -27,6 +27,15 @@ struct ClipboardState {
   std::unique_ptr<QMimeData> pending;  // what the open clipboard will hand over
   std::vector<HANDLE> handedOut;       // answers of GetClipboardData, freed at the next open or empty
   std::vector<UINT> handedOutFormats;
+
+  // The last answers are still held when the process ends: their memory blocks go with the state. The list of
+  // live blocks is made first, so it is still there when they leave it.
+  ClipboardState() { GlobalSize(nullptr); }
+  ~ClipboardState() {
+    for (std::size_t i = 0; i < handedOut.size(); ++i) {
+      if (handedOutFormats[i] != CF_BITMAP) GlobalFree(handedOut[i]);
+    }
+  }
 };
 
 ClipboardState& State() {

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -77,15 +78,27 @@ void ApplyCursor(HWND h, HCURSOR cursor) {
 }
 
 HCURSOR StockCursor(int id) {
-  static std::map<int, HCURSOR> made;
-  auto it = made.find(id);
-  if (it != made.end()) return it->second;
+  // The platform's own cursors (those without a system number) are made here and freed when the process ends;
+  // the system ones belong to LoadCursorA's list. The list of live icons is made first, so it is still there
+  // when they leave it.
+  struct Made {
+    std::map<int, HCURSOR> handles;
+    std::vector<HCURSOR> own;
+    Made() { platform_detail::gdi::IsLiveIcon(nullptr); }
+    ~Made() {
+      for (HCURSOR c : own) platform_detail::gdi::FreeSharedIcon(c);
+    }
+  };
+  static Made made;
+  auto it = made.handles.find(id);
+  if (it != made.handles.end()) return it->second;
   HCURSOR c = id >= 32512 && id < 32768 ? LoadCursorA(nullptr, MAKEINTRESOURCE(id)) : nullptr;
   if (!c) {
     c = platform_detail::gdi::NewIcon(QImage(), false, QPoint(), id);
     c->shared = true;
+    made.own.push_back(c);
   }
-  return made[id] = c;
+  return made.handles[id] = c;
 }
 
 void SetCursorWindow(HWND h) { g_cursorWindow = h; }

@@ -171,7 +171,8 @@ class Server {
         ::close(fd);
         continue;
       }
-      clients.push_back(Client{fd, platform_detail::wire::LineReader(std::chrono::steady_clock::now())});
+      clients.push_back(
+          Client{fd, platform_detail::wire::LineReader(std::chrono::steady_clock::now()), std::string(), false});
     }
   }
 

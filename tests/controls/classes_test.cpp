@@ -7,6 +7,7 @@
 #include "controls/Gsconsts.h"
 #include "controls_support.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/ScopedRestore.h"
 
 using namespace controls_test;
 using namespace Gsclasses;
@@ -121,6 +122,8 @@ TEST(NameTables, WebAndLibraryColourNames) {
 }
 
 TEST(Localizer, ReadsAndWritesTheUnitGlobals) {
+  ScopedRestore today(Gsclasses::TodayCaption);
+  ScopedRestore start(Gsclasses::StartDay);
   TGsLocalizer localizer(nullptr);
   EXPECT_EQ(localizer.TodayCaption(), "Today");
   EXPECT_EQ(localizer.NoneCaption(), "None");
@@ -129,8 +132,6 @@ TEST(Localizer, ReadsAndWritesTheUnitGlobals) {
   localizer.SetStartDay(dwMonday);
   EXPECT_EQ(Gsclasses::TodayCaption, "Heute");
   EXPECT_EQ(Gsclasses::StartDay, dwMonday);
-  localizer.SetTodayCaption("Today");
-  localizer.SetStartDay(dwSunday);
 }
 
 // ---- Tree nodes -------------------------------------------------------------------------------------------

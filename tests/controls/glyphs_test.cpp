@@ -40,8 +40,7 @@ TEST_F(GlyphsTest, TheButtonShowsTheBitmapOfItsStateCutToImage) {
     b->SetEnabled(c.enabled);
     b->SetDown(c.downFlag);
     b->SetChecked(c.checked);
-    b->Perform(c.hovered ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
-    Pump();
+    Hover(b, c.hovered);
     EXPECT_EQ(PixelAt(b->Handle(), 2, 2), c.atCorner);
     EXPECT_EQ(PixelAt(b->Handle(), 30, 15), c.atMiddle);
     EXPECT_EQ(PixelAt(b->Handle(), 50, 25), 0xFFFFFFu) << "nothing beyond Image's size";

@@ -152,8 +152,7 @@ TEST_F(OptionButtonTest, FlatHoverSunkenHoverFlat) {
   input::MouseUp(b->Handle(), POINT{100, 30}, VK_LBUTTON);
   Pump();
   EXPECT_EQ(corner(), std::pair(light, shadow));
-  b->Perform(CM_MOUSELEAVE, 0, 0);
-  Pump();
+  Hover(b, false);
   EXPECT_EQ(corner(), std::pair(face, face));
 }
 

@@ -4,6 +4,7 @@
 #include "controls_support.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/ScopedRestore.h"
 
 using namespace controls_test;
 using namespace Gsthemessupport;
@@ -13,12 +14,6 @@ using Gscollection::TGsSplitter;
 namespace {
 
 COLORREF Rgb(TColor c) { return static_cast<COLORREF>(ColorToRGB(c)); }
-
-struct SchemeKeeper {
-  TColorScheme saved = Gsthemessupport::ColorScheme;
-  explicit SchemeKeeper(TColorScheme s) { Gsthemessupport::ColorScheme = s; }
-  ~SchemeKeeper() { Gsthemessupport::ColorScheme = saved; }
-};
 
 constexpr COLORREF kBlueShadow = 0xCF9365, kHighlight = 0xFBF9F9, kBlueCentre = 0xFFD1AD;
 
@@ -41,7 +36,7 @@ class SplitterTest : public FormTest {
 };
 
 TEST_F(SplitterTest, ATwoPixelLyingBarShowsTheBorderOnBothRowsAndTheTopOfTheGrips) {
-  SchemeKeeper blue(csBlue);
+  ScopedRestore blue(ColorScheme, csBlue);
   TGsSplitter* s = AddSplitter(alBottom, 2);
   ASSERT_EQ(s->Width(), 200);
   const COLORREF border = Rgb(SchemeColor(seBorder, csBlue));
@@ -64,7 +59,7 @@ TEST_F(SplitterTest, ATwoPixelLyingBarShowsTheBorderOnBothRowsAndTheTopOfTheGrip
 }
 
 TEST_F(SplitterTest, AnUprightBarOfTheDefaultWidthShowsLinesGradientAndAColumnOfGrips) {
-  SchemeKeeper blue(csBlue);
+  ScopedRestore blue(ColorScheme, csBlue);
   TGsSplitter* s = AddSplitter(alLeft, 9);
   EXPECT_EQ(TGsSplitter(nullptr).Width(), 9);
   ASSERT_EQ(s->Height(), 100);
@@ -87,7 +82,7 @@ TEST_F(SplitterTest, AnUprightBarOfTheDefaultWidthShowsLinesGradientAndAColumnOf
 }
 
 TEST_F(SplitterTest, WithoutAdaptiveColorsTheGradientRunsFromWhiteToColorAndTheBordersStay) {
-  SchemeKeeper blue(csBlue);
+  ScopedRestore blue(ColorScheme, csBlue);
   TGsSplitter* s = AddSplitter(alLeft, 9);
   s->SetAdaptiveColors(false);
   s->SetColor(clRed);
@@ -137,7 +132,7 @@ TEST(Splitter, GripsOfTheNewerSchemesAreThoseOfTheirBaseAndNoCountDrawsNothing) 
   EXPECT_EQ(draw(csBlack2010, 3), draw(csBlack, 3));
   EXPECT_NE(draw(csBlue, 3), draw(csSilver, 3));
   {
-    SchemeKeeper silver(csSilver);
+    ScopedRestore silver(ColorScheme, csSilver);
     EXPECT_EQ(draw(csDefault, 3), draw(csSilver, 3));
   }
   EXPECT_EQ(draw(csBlue, 0), draw(csBlue, -2));

@@ -6,6 +6,7 @@
 #include "controls/Gscollection.h"
 #include "controls_support.h"
 #include "platform/win/Themes.h"
+#include "tests/support/ScopedRestore.h"
 
 using namespace controls_test;
 using namespace Gscollection;
@@ -112,8 +113,7 @@ TEST(StandaloneRoutinesTest, TheFocusRectangleIsBlackAndWhiteAndTheColoursComeBa
 }
 
 TEST(StandaloneRoutinesTest, SchemeLooksPerState) {
-  const TColorScheme saved = ColorScheme;
-  ColorScheme = csBlue;
+  ScopedRestore scheme(ColorScheme, csBlue);
   struct Case {
     int state;
     TColor border, face;
@@ -135,7 +135,6 @@ TEST(StandaloneRoutinesTest, SchemeLooksPerState) {
     EXPECT_EQ(PixelOf(*b, 15, 10), ColorToRGB(c.face));
     EXPECT_EQ(PixelOf(*b, 1, 1), clWhite);
   }
-  ColorScheme = saved;
 }
 
 TEST(StandaloneRoutinesTest, ClassicLooksPerStateAndTheInnerShadowLineOfTheActiveHover) {

@@ -2,6 +2,7 @@
 
 #include "controls/Gsthemessupport.h"
 #include "controls_support.h"
+#include "tests/support/ScopedRestore.h"
 
 using namespace controls_test;
 namespace gt = Gsthemessupport;
@@ -73,8 +74,7 @@ TEST(Themes, ThemeRectDrawsWhatTheApiDrawsAndNothingForAnUnknownClass) {
 }
 
 TEST(Schemes, SchemeColorTable) {
-  const TColorScheme saved = ColorScheme;
-  ColorScheme = csBlue;
+  ScopedRestore scheme(ColorScheme, csBlue);
   struct Case {
     TColorSchemeElement element;
     TColorScheme scheme;
@@ -88,14 +88,12 @@ TEST(Schemes, SchemeColorTable) {
     EXPECT_EQ(SchemeColor(c.element, c.scheme), c.expected) << int(c.element) << "/" << int(c.scheme);
   ColorScheme = csBlack2010;
   EXPECT_EQ(SchemeColor(seBorder), 0x3B3B3B) << "csDefault follows the current scheme";
-  ColorScheme = saved;
 }
 
 class SchemeComponent : public FormTest {};
 
 TEST_F(SchemeComponent, RepaintsEveryRegistrationAlwaysAndRaisesOnChangeOnlyOnAChange) {
-  const TColorScheme saved = ColorScheme;
-  ColorScheme = csBlue;
+  ScopedRestore blue(ColorScheme, csBlue);
   auto* windowed = new TPaintCounter(form);
   windowed->SetBounds(0, 0, 50, 50);
   windowed->SetParent(form);
@@ -134,7 +132,6 @@ TEST_F(SchemeComponent, RepaintsEveryRegistrationAlwaysAndRaisesOnChangeOnlyOnAC
   RemoveSchemeNotification(twice);
   RemoveSchemeNotification(windowed);
   EXPECT_TRUE(ControlsList.empty());
-  ColorScheme = saved;
 }
 
 }  // namespace

@@ -236,7 +236,9 @@ TEST(XmlNesting, GuardRefusesExactlyThePastTheLimitDepth) {
         TiXmlDocument doc;
         const std::string reason = ParseXmlTextGuarded(c.text, doc);
         EXPECT_EQ(reason == nesting, c.refused) << reason << " | " << c.text.substr(0, 40);
-        if (!c.refused) EXPECT_LE(XmlTreeDepth(&doc), kMaxXmlNesting);
+        if (!c.refused) {
+            EXPECT_LE(XmlTreeDepth(&doc), kMaxXmlNesting);
+        }
     }
 }
 

@@ -174,7 +174,7 @@ TEST_F(BitBtnNewTest, FillPrecedenceAndThePressShift) {
   };
   for (const auto& c : cases) {
     button->Down = c.down;
-    button->Perform(c.inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
+    Hover(button, c.inside);
     auto drawn = Drawn(button, c.state);
     EXPECT_EQ(drawn->Canvas()->Pixels(2, 2), c.fill) << c.down << c.inside << c.state;
     EXPECT_EQ(drawn->Canvas()->Pixels(0, 0), Rgb(clBtnShadow)) << "the frame";

@@ -7,6 +7,7 @@
 #include "gif_support.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/win/Ipc.h"
+#include "tests/support/ScopedRestore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/FormTest.h"
 
@@ -21,16 +22,8 @@ void NoSleep(DWORD) {}
 
 class GifAnimation : public FormTest {
  protected:
-  void SetUp() override {
-    saved_ = GIFPainterTiming();
-    GIFPainterTiming() = TGIFPainterTiming{Clock, Instant, NoSleep};
-    FormTest::SetUp();
-  }
-  void TearDown() override {
-    FormTest::TearDown();
-    GIFPainterTiming() = saved_;
-  }
-  TGIFPainterTiming saved_{};
+  // Set before the form exists and given back after the fixture has taken it down.
+  ScopedRestore<TGIFPainterTiming> timing_{GIFPainterTiming(), TGIFPainterTiming{Clock, Instant, NoSleep}};
 };
 
 TEST_F(GifAnimation, AnimatesInAnImageOnAPanel) {

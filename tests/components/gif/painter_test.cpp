@@ -7,6 +7,7 @@
 
 #include "gif_support.h"
 #include "platform/win/Ipc.h"
+#include "tests/support/ScopedRestore.h"
 #include "tests/support/gui/Loop.h"
 
 namespace {
@@ -32,15 +33,11 @@ void FakeSleep(DWORD ms) { fakeNow += ms; }
 class GifPainter : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = GIFPainterTiming();
-    GIFPainterTiming() = TGIFPainterTiming{FakeNow, FakeWait, FakeSleep};
     waits.clear();
     blockOnEvent = false;
     target_.SetPixelFormat(pf24bit);
     target_.SetSize(4, 4);
   }
-  void TearDown() override { GIFPainterTiming() = saved_; }
-
   std::vector<Int64> Waits() {
     std::lock_guard<std::mutex> lock(waitsLock);
     return waits;
@@ -69,7 +66,7 @@ class GifPainter : public ::testing::Test {
     return image;
   }
 
-  TGIFPainterTiming saved_{};
+  ScopedRestore<TGIFPainterTiming> timing_{GIFPainterTiming(), TGIFPainterTiming{FakeNow, FakeWait, FakeSleep}};
   TBitmap target_;
 };
 

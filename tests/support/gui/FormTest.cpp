@@ -19,6 +19,11 @@ void FormTest::TearDown() {
   Pump();
 }
 
+void Hover(TControl* control, bool inside) {
+  control->Perform(inside ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
+  Pump();
+}
+
 TRecorder* FormTest::AddRecorder(const std::string& name, TRect bounds, std::set<UINT> watch) {
   auto* r = new TRecorder(form, name, log, std::move(watch));
   r->SetBoundsRect(bounds);

@@ -32,3 +32,7 @@ class FormTest : public ::testing::Test {
   TForm* form = nullptr;
   Log log;
 };
+
+// The pointer comes over `control` (`inside`) or leaves it, told as the window layer tells it when the mouse
+// moves; the control then repaints with its hover look on or off.
+void Hover(TControl* control, bool inside);
