@@ -12,7 +12,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -344,6 +343,27 @@ void NativeEdit::SetLineLimit(int lines) {
   byteLength_ = known;
 }
 
+namespace {
+
+// The UTF-8 bytes of a cursor's raw selected text as the document's plain text reads it back: paragraph and line
+// separators and frame marks read as a line break, a no-break space as a space. Counting from the raw text spares
+// copying the selection into a document of its own.
+int PlainTextBytes(QString raw) {
+  for (QChar& c : raw) {
+    switch (c.unicode()) {
+      case 0xFDD0:
+      case 0xFDD1:
+      case QChar::ParagraphSeparator:
+      case QChar::LineSeparator: c = u'\n'; break;
+      case QChar::Nbsp: c = u' '; break;
+      default: break;
+    }
+  }
+  return static_cast<int>(raw.toUtf8().size());
+}
+
+}  // namespace
+
 void NativeEdit::DropLinesPastLimit(int& knownLength) {
   if (!d_->text || lineLimit_ <= 0) return;
   QTextDocument* document = d_->text->document();
@@ -356,8 +376,7 @@ void NativeEdit::DropLinesPastLimit(int& knownLength) {
   QTextCursor first(document);
   first.beginEditBlock();
   first.setPosition(keep.position(), QTextCursor::KeepAnchor);
-  // The bytes as the text reads back (the fragment converts as the whole text does).
-  const int dropped = static_cast<int>(first.selection().toPlainText().toUtf8().size());
+  const int dropped = PlainTextBytes(first.selectedText());
   first.removeSelectedText();
   first.endEditBlock();
   if (knownLength >= 0) knownLength -= dropped;

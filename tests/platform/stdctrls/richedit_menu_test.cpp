@@ -104,6 +104,29 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBack) {
   EXPECT_EQ(log->SelAttributes()->Color(), clRed);
 }
 
+TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLinesAreDropped) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 400, 200});
+  log->SetLineLimit(2);
+  // Every kind of character that reads back otherwise passes through the dropped first line.
+  const std::vector<std::string> lines = {
+      "plain",
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC \xF0\x9F\x93\xA6",
+      "no\xC2\xA0"
+      "break",
+      "carriage\rreturn",
+      "line\xE2\x80\xA8separator",
+      "two\nlines",
+      "end"};
+  for (const std::string& line : lines) {
+    log->SetSelStart(log->GetTextLen());
+    log->Lines()->Add(line);
+    EXPECT_EQ(log->GetTextLen(), static_cast<int>(log->Text().size())) << line;
+    EXPECT_LE(log->Lines()->Count(), 2) << line;
+  }
+  EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "end");
+}
+
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   auto* edit = Add<TLinkEdit>(TRect{0, 0, 400, 100});
   edit->SetText("see https://example.org/page for details");
