@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Globalbridge.h"
@@ -211,8 +212,12 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Package grid and entry details ----
   void RebuildGrid();
-  void AddEntryRow(int index, KxUpdateEntry* entry);
-  void FillGridRow(int row, KxUpdateEntry* entry, int index);
+  // The icon index of each package icon file named so far in one pass over the rows; most packages share the
+  // default icon, which is then looked up once per pass instead of once per row.
+  using IconIndexes = std::unordered_map<std::string, int>;
+  void AddEntryRow(int index, KxUpdateEntry* entry, IconIndexes& icons);
+  void FillGridRow(int row, KxUpdateEntry* entry, int index, IconIndexes& icons);
+  int PackageIconIndex(const std::string& iconFile);
   int GetShellIconIndex(const char* path);
   void RefreshChangedRows();
   int RowOfEntry(int index);

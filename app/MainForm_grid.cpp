@@ -182,10 +182,11 @@ void TMainForm::RebuildGrid() {
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
   const bool hideDisabled = ItemHideDisabled->Checked();
+  IconIndexes icons;
   for (int i = 0; i < Manager->GetEntryCount(); ++i) {
     KxUpdateEntry* entry = Manager->GetEntry(i);
     if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) {
-      AddEntryRow(i, entry);
+      AddEntryRow(i, entry, icons);
       ++ShownRowCount;
     }
   }
@@ -195,22 +196,26 @@ void TMainForm::RebuildGrid() {
   ResortGrid();
 }
 
-void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry) {
+void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry, IconIndexes& icons) {
   GsGridUpdates->AddRow(1);
   const int row = GsGridUpdates->GetRowCount() - 1;
   if (row < 0) return;
-  FillGridRow(row, entry, index);
+  FillGridRow(row, entry, index, icons);
   entry->SetChanged(false);
 }
 
-void TMainForm::FillGridRow(int row, KxUpdateEntry* entry, int index) {
-  std::string iconPath = entry->GetLocalIconFile();
-  if (iconPath.empty()) iconPath = DefaultIconPath;
-  int iconIndex = -1;
-  if (!iconPath.empty()) {
-    if (!KX_FileExists(iconPath)) iconPath = DefaultIconPath;
-    iconIndex = GetShellIconIndex(iconPath.c_str());
-  }
+// The package's icon file, or the default icon when it names none or a file that is not there.
+int TMainForm::PackageIconIndex(const std::string& iconFile) {
+  std::string iconPath = iconFile.empty() ? DefaultIconPath : iconFile;
+  if (iconPath.empty()) return -1;
+  if (!KX_FileExists(iconPath)) iconPath = DefaultIconPath;
+  return GetShellIconIndex(iconPath.c_str());
+}
+
+void TMainForm::FillGridRow(int row, KxUpdateEntry* entry, int index, IconIndexes& icons) {
+  const std::string iconFile = entry->GetLocalIconFile();
+  const auto known = icons.find(iconFile);
+  const int iconIndex = known != icons.end() ? known->second : (icons[iconFile] = PackageIconIndex(iconFile));
   TGsGrid* g = GsGridUpdates;
   g->GetCell(colIndex, row)->SetAsInteger(index);
   g->GetCell(colEnabled, row)->SetAsBoolean(entry->IsEnabled());
@@ -249,10 +254,11 @@ void TMainForm::RefreshChangedRows() {
   // One repaint of the rows in view for the whole batch, instead of working out each changed cell's place.
   GsGridUpdates->BeginUpdate();
   bool any = false;
+  IconIndexes icons;
   for (const auto& [index, entry] : changed) {
     const int row = RowOfEntry(index);
     if (row < 0) continue;
-    FillGridRow(row, entry, index);
+    FillGridRow(row, entry, index, icons);
     any = true;
   }
   GsGridUpdates->EndUpdate();

@@ -21,7 +21,9 @@ KxUpdateManager::KxUpdateManager()
     m_scanner->SetSearchPattern("*.trovu", false, true);
     m_queue = std::make_unique<KxDownloaderQueueManager>(this);
     curl_global_init(CURL_GLOBAL_ALL);
-    LogMessage(std::string("Initialized Libcurl version ") + curl_version(), 0);
+    // Composing the version text starts libcurl's LDAP library, which loads its SASL plugins: only worth it when a
+    // window takes the line (the program installs its window as the sink after making the manager).
+    if (GetBridgeSink()) LogMessage(std::string("Initialized Libcurl version ") + curl_version(), 0);
     m_hashMode = 1;
     m_deferredEntryId = 0;
 }

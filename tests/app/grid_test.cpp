@@ -233,6 +233,33 @@ TEST_F(PackageGrid, StatusColourTable) {
   }
 }
 
+// One rebuild of the rows looks each icon file up once and gives every row the icon of its own file: two packages
+// naming "own.ico" in their own folders show different icons, those naming none or a missing file the default.
+TEST_F(PackageGrid, EachRowShowsTheIconOfItsOwnFile) {
+  const std::string icon = std::string(TROVIX_BUILD_DIR) + "/Animations/InstallIcon.ico";
+  for (const char* name : {"kilo", "lima"}) {
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0", "<IconFile>own.ico</IconFile>\n");
+    std::filesystem::copy_file(icon, programFolder_ + name + "/own.ico");
+  }
+  Describe("mike", "Mike", "1.0", "<IconFile>missing.ico</IconFile>\n");
+  Describe("november", "November", "1.0");
+  Describe("oscar", "Oscar", "1.0", "<IconFile>missing.ico</IconFile>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(Rows(), 5);
+  const auto iconOf = [this](const char* label) { return G()->GetCell(2, RowOf(label))->GetAsInteger(); };
+  const int defaultIcon = W()->GetShellIconIndex(W()->DefaultIconPath.c_str());
+  const int kilo = W()->GetShellIconIndex((programFolder_ + "kilo/own.ico").c_str());
+  const int lima = W()->GetShellIconIndex((programFolder_ + "lima/own.ico").c_str());
+  ASSERT_GE(defaultIcon, 0);
+  ASSERT_GE(kilo, 0);
+  ASSERT_GE(lima, 0);
+  EXPECT_NE(kilo, lima);
+  EXPECT_NE(kilo, defaultIcon);
+  EXPECT_EQ(iconOf("Kilo"), kilo);
+  EXPECT_EQ(iconOf("Lima"), lima);
+  for (const char* label : {"Mike", "November", "Oscar"}) EXPECT_EQ(iconOf(label), defaultIcon) << label;
+}
+
 // Texts from description and version files are shown without direction controls and with their control
 // characters as spaces, in the row, the details, the status line, the entry menu and the notice, while the entry
 // keeps them as written. The package's icon is a pipe: the start neither waits for a writer nor fails.

@@ -1,7 +1,8 @@
 // The desktop's secret store. Where there is none (no session bus, a bus without a secret service, a bus that
 // never answers) the store says so promptly, the last within its bound, and every operation is refused instead
 // of waiting; on a private bus with a real secret service a secret is kept, found and forgotten. Each case runs
-// in a program of its own, as a process has one session bus.
+// in a program of its own, as a process has one session bus. The store's library is opened only once a bus is
+// there to ask, and a missing library means no store, said once on the standard error.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,9 +27,15 @@ class SecretStoreTest : public PrivateRuntimeTest {
     // Bounded: a bus is given a couple of seconds once, then not asked again.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9)) << what;
   }
-  void ExpectNoStore(const std::string& what) {
-    ExpectReport({"available 0", "available 0", "lookup 0 -", "store 0", "lookup 0 -", "remove 0", "lookup 0 -"},
-                 what);
+  static std::vector<std::string> NoStoreLines() {
+    return {"available 0", "available 0", "lookup 0 -", "store 0", "lookup 0 -", "remove 0", "lookup 0 -"};
+  }
+  void ExpectNoStore(const std::string& what) { ExpectReport(NoStoreLines(), what); }
+  // The helper's last line says whether the store's library was opened.
+  static std::vector<std::string> NoStoreLinesThenLibrary(bool mapped) {
+    std::vector<std::string> lines = NoStoreLines();
+    lines.push_back(mapped ? "library mapped 1" : "library mapped 0");
+    return lines;
   }
 };
 
@@ -81,6 +88,35 @@ TEST_F(SecretStoreTest, ARealSecretServiceKeepsFindsAndForgetsASecret) {
   ExpectReport({"available 1", "available 1", "lookup 1 -", "store 1", "lookup 1 not really secret", "remove 1",
                 "lookup 1 -"},
                "a real secret service");
+}
+
+TEST_F(SecretStoreTest, TheLibraryIsOpenedOnlyWhenThereIsABusToAsk) {
+  {
+    EnvScope env;
+    env.Unset("DBUS_SESSION_BUS_ADDRESS");
+    ExpectReport(NoStoreLinesThenLibrary(false), "no bus");
+  }
+  if (!PrivateSession::HasBus()) GTEST_SKIP() << "no bus daemon";
+  PrivateSession session(runtime().path());
+  ASSERT_FALSE(session.address().empty());
+  EnvScope env;
+  env.Set("DBUS_SESSION_BUS_ADDRESS", session.address());
+  ExpectReport(NoStoreLinesThenLibrary(true), "bus without a secret service");
+}
+
+TEST_F(SecretStoreTest, AMissingLibraryMeansNoStoreAndSaysSoOnce) {
+  // A bus address is enough to need the library; without the library the bus is never tried.
+  EnvScope env;
+  env.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime().path() + "/no-bus-here");
+  const std::string missing = "libtrovix-absent-secret.so.0";
+  Child child({"secret-store", missing});
+  ASSERT_TRUE(child.started());
+  for (const std::string& line : NoStoreLinesThenLibrary(false)) EXPECT_EQ(child.ReadLine(), line);
+  const std::string said = child.ReadErrorLine();
+  EXPECT_NE(said.find("secret store cannot be used"), std::string::npos) << said;
+  EXPECT_NE(said.find(missing), std::string::npos) << said;
+  EXPECT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(child.ReadErrorLine(), "");
 }
 
 }  // namespace

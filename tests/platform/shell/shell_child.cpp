@@ -16,12 +16,15 @@
 //   secret-store             ask the desktop's secret store twice whether it answers ("available 0|1"), then
 //                            look up, keep, look up, forget and look up the secret "probe", one line each:
 //                            "lookup 0|1 VALUE" (1: the store answered; VALUE "-" when it has none), "store 0|1",
-//                            "remove 0|1"
+//                            "remove 0|1", and last "library mapped 0|1": whether the store's library is in the
+//                            process now
+//   secret-store LIBRARY     the same with the store's library opened from the file LIBRARY
 //   secret-available         only the first line of secret-store
 //   first-copy NAME          the first copy of a single-instance hand-over: the record NAME (its hidden
 //                            window's number at 0, the argument count at 4, 8192-byte slots from 8) and the
 //                            semaphore NAMESem; on message WM_USER+300 say "arg TEXT" for each argument and
 //                            release the semaphore
+#include <link.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -38,6 +41,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
+#include "platform/testing/SecretStore.h"
 #include "platform/win/SecretStore.h"
 #include "platform/win/Winuser.h"
 
@@ -214,7 +218,19 @@ int ServicesOnly() {
   return QCoreApplication::exec();
 }
 
-int SecretStore() {
+bool SecretLibraryMapped() {
+  bool mapped = false;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "libsecret-1")) *static_cast<bool*>(data) = true;
+        return 0;
+      },
+      &mapped);
+  return mapped;
+}
+
+int SecretStore(const char* library) {
+  if (library) platform_testing::SetSecretStoreLibrary(library);
   TSecretStore& store = DesktopSecretStore();
   Say(std::string("available ") + (store.Available() ? "1" : "0"));
   Say(std::string("available ") + (store.Available() ? "1" : "0"));
@@ -229,6 +245,7 @@ int SecretStore() {
   lookup();
   Say(std::string("remove ") + (store.Remove("probe") ? "1" : "0"));
   lookup();
+  Say(std::string("library mapped ") + (SecretLibraryMapped() ? "1" : "0"));
   return 0;
 }
 
@@ -249,7 +266,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "services") return ServicesOnly();
   if (mode == "form") return MainForm();
-  if (mode == "secret-store") return SecretStore();
+  if (mode == "secret-store") return SecretStore(argc > 2 ? argv[2] : nullptr);
   if (mode == "secret-available") {
     Say(std::string("available ") + (DesktopSecretStore().Available() ? "1" : "0"));
     return 0;
