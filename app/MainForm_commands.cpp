@@ -188,6 +188,7 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
   if (GridRebuildRequested) RebuildGrid();
   Manager->UpdateDownloadStatus();
+  Manager->FinishStartedInstalls();
   ContinueCheckPass();
   RefreshChangedRows();
   if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
