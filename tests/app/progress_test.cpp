@@ -113,6 +113,33 @@ TEST_F(Progress, ACheckOfManyPackagesTakesASlicePerTick) {
   }, 10000));
 }
 
+// The download pump's step takes the next slice too, one slice per step of either timer, in the same order.
+TEST_F(Progress, EachStepOfEitherEngineTimerTakesOneSlice) {
+  for (int i = 0; i < 5; ++i)
+    Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  KxUpdateManager* manager = W()->Manager;
+  ASSERT_EQ(manager->GetEntryCount(), 5);
+  W()->CheckSliceEntries = 2;
+  // Entries asked so far: those whose state moved on since the boot.
+  std::vector<int> before;
+  for (int i = 0; i < manager->GetEntryCount(); ++i) before.push_back(manager->GetEntry(i)->GetStatusCode());
+  const auto asked = [manager, &before] {
+    int n = 0;
+    for (int i = 0; i < manager->GetEntryCount(); ++i)
+      n += manager->GetEntry(i)->GetStatusCode() != before[static_cast<size_t>(i)] ? 1 : 0;
+    return n;
+  };
+  W()->CheckUpdatesNow(true);
+  EXPECT_EQ(asked(), 2);
+  W()->TimerCurlProcessTimer(nullptr);
+  EXPECT_EQ(asked(), 4);
+  EXPECT_EQ(W()->CheckPassNext, 4);
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(asked(), 5);
+  EXPECT_EQ(W()->CheckPassNext, -1);
+}
+
 // Clicks the tray menu's item with this caption.
 void ClickTrayItem(const std::string& caption) {
   TMenuItem* items = ::MainForm->PopupMenuTray->Items();
