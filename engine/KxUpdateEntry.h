@@ -48,7 +48,6 @@ enum KxUpdateSource : int {
 // manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
 enum class KxInstallStart { Started, Failed, Pending };
 
-
 inline constexpr int kMaxVersionFileBytes = 1600;
 inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
 // Redirects of the version-information file followed per check.

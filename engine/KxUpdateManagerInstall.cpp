@@ -55,13 +55,13 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 
 KxUpdateManager::InstallStarter::InstallStarter() : m_thread([this] { Run(); }) {}
 
-KxUpdateManager::InstallStarter::~InstallStarter() {
+void KxUpdateManager::InstallStarter::Stop() {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_stop = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
 void KxUpdateManager::InstallStarter::Add(Start start) {
@@ -102,9 +102,11 @@ void KxUpdateManager::InstallStarter::Run() {
 
 void KxUpdateManager::SetStartInstallsInBackground(bool background) {
     if (!background) {
-        // What was handed over still reaches its entries.
+        if (!m_installStarter) return;
+        // What was handed over starts first, and its outcomes reach their entries now.
+        m_installStarter->Stop();
         FinishStartedInstalls();
-        if (m_installStarter && m_installStarter->Unfinished() == 0) m_installStarter.reset();
+        m_installStarter.reset();
         return;
     }
     if (m_installStarter) return;

@@ -24,8 +24,9 @@ public:
 
     // The thread starts here; std::system_error when there is none to be had.
     InstallStarter();
-    // Starts whatever is still waiting, then ends the thread.
-    ~InstallStarter();
+    // Starts whatever is still waiting, then ends the thread; the outcomes can still be taken.
+    void Stop();
+    ~InstallStarter() { Stop(); }
     InstallStarter(const InstallStarter&) = delete;
     InstallStarter& operator=(const InstallStarter&) = delete;
 

@@ -435,5 +435,29 @@ TEST_F(EntryInstallInBackground, StartsOffTheCallersThreadInTheOrderHandedOver) 
     }
 }
 
+TEST_F(EntryInstallInBackground, TurnedOffItEndsWhatWasHandedOverAndStartsTheRestAtOnce) {
+    std::mutex lock;
+    std::vector<std::thread::id> starts;
+    KX_SetProcessStarter([&](const KX_ProcessRequest&, int*) {
+        std::lock_guard<std::mutex> hold(lock);
+        starts.push_back(std::this_thread::get_id());
+        return true;
+    });
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    const std::string script = Write("dl/update.sh", "exit 0\n");
+    manager->SetStartInstallsInBackground(true);
+    Finish(entry, script, "run");
+    manager->SetStartInstallsInBackground(false);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_EQ(manager->GetUnfinishedInstallStarts(), 0);
+    Finish(entry, script, "run");
+    KX_SetProcessStarter(nullptr);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[0], std::this_thread::get_id());
+    EXPECT_EQ(starts[1], std::this_thread::get_id());
+}
+
 }  // namespace
 }  // namespace entrytest
