@@ -104,6 +104,8 @@ void TMainForm::Setup() {
   ShownRowCount = 0;
   manager_ = std::make_unique<KxUpdateManager>();
   Manager = manager_.get();
+  // Install programs start off the window's thread; the progress tick hands their outcomes back.
+  Manager->SetStartInstallsInBackground(true);
   if (OptionsForm) {
     OptionsForm->Manager = Manager;
     OptionsForm->MainWindow = this;

@@ -155,10 +155,11 @@ class TMainForm : public TForm, public BridgeSink {
   bool UpdateFilesEdited = false;
   bool CheckStarted = false;
   // A check of more packages than fit in one slice re-reads their descriptions and asks for their versions a
-  // slice per progress tick, so that the window answers in between. The next entry to take (-1: no check
-  // under way), whether only shown and enabled packages are asked, and whether some description no longer
-  // loaded (its entry goes when the check has passed every entry).
-  int CheckSliceEntries = 250;
+  // slice per step of either engine timer, so that the window answers in between (a slice of 100 takes a few
+  // milliseconds; one of 250 took up to 35 and made the progress tick the longest wait). The next entry to take
+  // (-1: no check under way), whether only shown and enabled packages are asked, and whether some description
+  // no longer loaded (its entry goes when the check has passed every entry).
+  int CheckSliceEntries = 100;
   int CheckPassNext = -1;
   bool CheckPassOnlyVisibleEnabled = true;
   bool CheckPassMarked = false;

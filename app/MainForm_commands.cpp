@@ -19,7 +19,7 @@ void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   SetStatusText("Checking for updates..");
   const int before = Manager->GetEntryCount();
   if (before > CheckSliceEntries) {
-    // Thousands of packages: a slice now, the rest on the next progress ticks.
+    // Hundreds of packages or more: a slice now, the rest on the next timer steps.
     CheckPassNext = 0;
     CheckPassOnlyVisibleEnabled = onlyVisibleEnabled;
     CheckPassMarked = false;
@@ -188,6 +188,7 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
   if (GridRebuildRequested) RebuildGrid();
   Manager->UpdateDownloadStatus();
+  Manager->FinishStartedInstalls();
   ContinueCheckPass();
   RefreshChangedRows();
   if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
@@ -217,6 +218,9 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
 
 void TMainForm::TimerCurlProcessTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
+  // The pump's step takes a slice of a check under way as well: slices stay short, and the check is not held to
+  // the pace of the slower timer.
+  ContinueCheckPass();
   Manager->ProcessDownloadQueue();
 }
 

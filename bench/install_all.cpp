@@ -50,6 +50,8 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
     }
     CountingBridge bridge;
     KxUpdateManager manager;
+    // As the window has them: install programs start off the thread of its timers.
+    manager.SetStartInstallsInBackground(true);
     manager.SetUpdateMethod(0);
     manager.ResetSearchFolders();
     manager.AddSearchFolders(folder);
@@ -64,7 +66,9 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
     Stopwatch clock;
     manager.UpdateAll(true, kSourceNormal);
     run.updateAll = clock.Seconds();
-    run.timers = RunWindowTimers(manager, [&] { return manager.GetActiveDownloadCount() == 0; }, kBound);
+    run.timers = RunWindowTimers(
+        manager, [&] { return manager.GetActiveDownloadCount() == 0 && manager.GetUnfinishedInstallStarts() == 0; },
+        kBound);
     if (!run.timers.done) return Fail("the updates did not finish in time");
     for (int i = 0; i < manager.GetEntryCount(); ++i)
         run.installed += manager.GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate;

@@ -44,6 +44,10 @@ enum KxUpdateSource : int {
     kSourceLocalPackage = 2  // the package's own archive when there is one
 };
 
+// What became of starting an install program: it runs, it could not be started, or it was handed to the
+// manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
+enum class KxInstallStart { Started, Failed, Pending };
+
 inline constexpr int kMaxVersionFileBytes = 1600;
 inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
 // Redirects of the version-information file followed per check.
@@ -239,9 +243,11 @@ private:
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
-    bool RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
-    bool UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
-    bool StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder, bool removeArchive);
+    KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
+    KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
+    // `handOver`: the start may go to the manager's background starter.
+    KxInstallStart StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
+                                     bool removeArchive, bool handOver);
     bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
     void StatusLog(const std::string& text, int level);
     void RemoveUnpackFolder();

@@ -114,13 +114,13 @@ std::string KxUpdateEntry::MakeDownloadFileName(bool addVersion, bool addDate, b
 std::string KxUpdateEntry::GetInstallTargetDirectory() { return m_manager->ResolveInstallTargetDirectory(this, false); }
 
 bool KxUpdateEntry::RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder) {
-    return StartUnzipInstall(archivePath, targetFolder, false);
+    return StartUnzipInstall(archivePath, targetFolder, false, false) == KxInstallStart::Started;
 }
 
-bool KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
-                                      bool removeArchive) {
+KxInstallStart KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
+                                                bool removeArchive, bool handOver) {
     std::vector<std::string> argv = m_manager->GetUnzipHelperCommand();
-    if (argv.empty() || archivePath.empty()) return false;
+    if (argv.empty() || archivePath.empty()) return KxInstallStart::Failed;
     const std::string program = argv.front();
     argv.insert(argv.end(), {"-d", targetFolder});
     if (!GetLocalSignalForUpdate().empty()) argv.insert(argv.end(), {"-ws", GetLocalSignalForUpdate()});
@@ -128,9 +128,8 @@ bool KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, const std:
     argv.insert(argv.end(), {"-wu", kOwnProgramName, archivePath});
     if (removeArchive) argv = RemovingFileAfterwards(argv, archivePath);
     // Not waited for: unzipinstall may itself wait for this program to end before replacing it.
-    if (KX_StartProcess(argv, KX_GetFolderPart(program))) return true;
-    LogErrorMessage("Could not start " + program + " for " + GetLocalLabel() + ".");
-    return false;
+    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program),
+                                          "Could not start " + program + " for " + GetLocalLabel() + ".", handOver);
 }
 
 // ---- a finished update file ----
@@ -155,14 +154,18 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         SetUpdateDownloadState(false, false);
     } else if (action == "run") {
         SetInstallState(true, false);
-        bool started = VerifyUpdateFile(url, localFile);
-        if (started) {
+        KxInstallStart start = KxInstallStart::Failed;
+        if (VerifyUpdateFile(url, localFile)) {
             LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
-            started = RunUpdateFile(localFile, typeName, disposable);
+            start = RunUpdateFile(localFile, typeName, disposable);
         }
-        SetInstallState(false, started);
+        // A start handed to the background ends the install when the manager hands its outcome back.
+        if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else if (action == "unzip") {
-        SetInstallState(false, VerifyUpdateFile(url, localFile) && UnzipUpdateFile(localFile, typeName, disposable));
+        const KxInstallStart start = VerifyUpdateFile(url, localFile)
+                                         ? UnzipUpdateFile(localFile, typeName, disposable)
+                                         : KxInstallStart::Failed;
+        if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else {
         SetUpdateDownloadState(false, true);
     }
@@ -207,25 +210,29 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
     return false;
 }
 
-bool KxUpdateEntry::RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards) {
+KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const std::string& typeName,
+                                            bool removeAfterwards) {
     std::vector<std::string> argv = RunCommandForUpdateFile(localFile, typeName);
     if (argv.empty()) {
         LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a runnable file.");
-        return false;
+        return KxInstallStart::Failed;
     }
+    const std::string failure = GetLocalLabel() + ": Could not start " + localFile + ".";
     const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
+    if (!runnable) {
+        LogErrorMessage(failure);
+        return KxInstallStart::Failed;
+    }
     if (removeAfterwards) argv = RemovingFileAfterwards(argv, localFile);
-    if (runnable && KX_StartProcess(argv, KX_GetFolderPart(localFile))) return true;
-    LogErrorMessage(GetLocalLabel() + ": Could not start " + localFile + ".");
-    return false;
+    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(localFile), failure, true);
 }
 
-bool KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& typeName,
-                                    bool removeAfterwards) {
+KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& typeName,
+                                              bool removeAfterwards) {
     if (!IsZipUpdateFile(typeName)) {
         LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a zip archive and cannot be unzipped.");
-        return false;
+        return KxInstallStart::Failed;
     }
     const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true);
-    return !folder.empty() && StartUnzipInstall(localFile, folder, removeAfterwards);
+    return folder.empty() ? KxInstallStart::Failed : StartUnzipInstall(localFile, folder, removeAfterwards, true);
 }

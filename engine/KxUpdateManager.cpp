@@ -10,6 +10,7 @@
 #include "engine/KxConfigManager.h"
 #include "engine/KxDownloaderQueueManager.h"
 #include "engine/KxRedirectFiles.h"
+#include "engine/KxUpdateManagerInternal.h"
 #include "engine/sha1.h"
 #include "util/Kxutils_mini.h"
 #include "util/Simplelinefilemanager.h"
@@ -29,6 +30,8 @@ KxUpdateManager::KxUpdateManager()
 }
 
 KxUpdateManager::~KxUpdateManager() {
+    // Programs handed to the starter still start: the installs they belong to were begun.
+    m_installStarter.reset();
     ClearEntries();
     // Deleting the queue ends every transfer still running; libcurl goes last.
     m_queue.reset();

@@ -122,8 +122,21 @@ public:
     void SetLastAvailableUpdatesHash(const std::string& hash) { m_lastAvailableUpdatesHash = hash; }
     const std::string& GetLastAvailableUpdatesHash() const { return m_lastAvailableUpdatesHash; }
 
-    // ---- install target ----
+    // ---- install target and install programs (KxUpdateManagerInstall.cpp) ----
     std::string ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create);
+    // A start waits until the program has been loaded, which takes milliseconds: a window that installs a
+    // thousand updates has them started on a thread of its own, so that no tick of its timers waits for them.
+    // Off (the default), each program starts at once.
+    void SetStartInstallsInBackground(bool background);
+    // Starts an install program for the entry (`failure` is logged when it cannot be started). Handed over
+    // (`handOver`, and background starts on), it is started on the starter's thread in the order given, and its
+    // outcome reaches the entry at FinishStartedInstalls.
+    KxInstallStart StartInstallProgram(const KxUpdateEntry& entry, const std::vector<std::string>& argv,
+                                       const std::string& workdir, const std::string& failure, bool handOver);
+    // Ends the install of each entry whose background start is over, in the order started; returns how many.
+    int FinishStartedInstalls();
+    // Starts handed to the background whose outcome has not yet been handed back.
+    int GetUnfinishedInstallStarts() const;
 
     // ---- fingerprint of available updates ----
     std::string CalcAvailableUpdatesHash();
@@ -145,6 +158,7 @@ public:
 
 private:
     friend class KxDownloaderQueueManager;
+    class InstallStarter;
 
     std::unique_ptr<LineFileManager> m_disabledList;
     std::string m_disabledListFile;
@@ -180,6 +194,7 @@ private:
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
+    std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
 
     // Names of downloaded files.
     std::string m_downloadFolder;

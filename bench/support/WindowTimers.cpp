@@ -44,6 +44,7 @@ TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& 
         const auto tickAt = Clock::now();
         if (tickAt >= nextTick) {
             manager.UpdateDownloadStatus();
+            manager.FinishStartedInstalls();
             ++run.ticks;
             const bool done = finished();
             Note(run.longestTick, tickAt);

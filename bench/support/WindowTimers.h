@@ -1,6 +1,6 @@
 // The main window's two timers, on one thread as in the program: the download pump every 10 ms
-// (ProcessDownloadQueue) and the progress tick every 50 ms (UpdateDownloadStatus, then the window polls the
-// engine's flags).
+// (ProcessDownloadQueue) and the progress tick every 50 ms (UpdateDownloadStatus and FinishStartedInstalls, then
+// the window polls the engine's flags).
 #pragma once
 
 #include <chrono>

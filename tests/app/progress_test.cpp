@@ -38,6 +38,14 @@ class Progress : public AppTest {
                              option + "\n");
     ASSERT_TRUE(Boot({"-check"}));
   }
+  // Five packages P0..P4, a program started without a check, and checks taken two packages a slice.
+  void BootWithFivePackagesTwoASlice() {
+    for (int i = 0; i < 5; ++i)
+      Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), 5);
+    W()->CheckSliceEntries = 2;
+  }
   std::string remote_ = "1.0";
   LoopbackServer server_;
 };
@@ -81,14 +89,10 @@ TEST_F(Progress, AHiddenWindowCyclesTheTrayWhenPopUpsAreOff) {
 // A check of more packages than one slice takes a slice at once and the next at each progress tick; a package
 // whose description no longer loads goes when the check has passed them all.
 TEST_F(Progress, ACheckOfManyPackagesTakesASlicePerTick) {
-  for (int i = 0; i < 5; ++i)
-    Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
-  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_NO_FATAL_FAILURE(BootWithFivePackagesTwoASlice());
   KxUpdateManager* manager = W()->Manager;
-  ASSERT_EQ(manager->GetEntryCount(), 5);
   ASSERT_EQ(manager->GetEntry(2)->GetLocalLabel(), "P2");
   std::filesystem::remove(programFolder_ + "p2/p.trovu");
-  W()->CheckSliceEntries = 2;
   const auto asked = [manager] {
     std::vector<std::string> labels;
     for (int i = 0; i < manager->GetEntryCount(); ++i)
@@ -111,6 +115,29 @@ TEST_F(Progress, ACheckOfManyPackagesTakesASlicePerTick) {
       if (manager->GetEntry(i)->GetStatusCode() != KxUpdateEntry::StatusGotVersion) return false;
     return true;
   }, 10000));
+}
+
+// The download pump's step takes the next slice too, one slice per step of either timer, in the same order.
+TEST_F(Progress, EachStepOfEitherEngineTimerTakesOneSlice) {
+  ASSERT_NO_FATAL_FAILURE(BootWithFivePackagesTwoASlice());
+  KxUpdateManager* manager = W()->Manager;
+  // Entries asked so far: those whose state moved on since the boot.
+  std::vector<int> before;
+  for (int i = 0; i < manager->GetEntryCount(); ++i) before.push_back(manager->GetEntry(i)->GetStatusCode());
+  const auto asked = [manager, &before] {
+    int n = 0;
+    for (int i = 0; i < manager->GetEntryCount(); ++i)
+      n += manager->GetEntry(i)->GetStatusCode() != before[static_cast<size_t>(i)] ? 1 : 0;
+    return n;
+  };
+  W()->CheckUpdatesNow(true);
+  EXPECT_EQ(asked(), 2);
+  W()->TimerCurlProcessTimer(nullptr);
+  EXPECT_EQ(asked(), 4);
+  EXPECT_EQ(W()->CheckPassNext, 4);
+  W()->TimerUpdateProgressTimer(nullptr);
+  EXPECT_EQ(asked(), 5);
+  EXPECT_EQ(W()->CheckPassNext, -1);
 }
 
 // Clicks the tray menu's item with this caption.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <mutex>
+#include <thread>
 
 #include "engine/KxDownloadNames.h"
 #include "engine/sha256.h"
@@ -338,6 +340,123 @@ TEST_F(EntryInstall, UnzipWithoutTargetFolderFails) {
     Finish(entry, Write("dl/update.zip", "PK"), "unzip");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
     EXPECT_TRUE(bridge->Logged("could not be determined.", 1));
+}
+
+// What the log said and the state the entry ended in.
+struct InstallOutcome {
+    std::vector<std::pair<std::string, int>> lines;
+    int status = -1;
+    std::string statusText;
+    bool operator==(const InstallOutcome&) const = default;
+};
+
+class EntryInstallInBackground : public EntryInstall {
+protected:
+    // Hands the file over as the queue would and, when programs start in the background, lets the manager's
+    // ticks hand the outcome back (bounded).
+    InstallOutcome Install(KxUpdateEntry* entry, const std::string& file, const std::string& action) {
+        bridge->log.clear();
+        Finish(entry, file, action);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (manager->GetUnfinishedInstallStarts() > 0 && std::chrono::steady_clock::now() < until) {
+            manager->FinishStartedInstalls();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(manager->GetUnfinishedInstallStarts(), 0) << "a background start never ended";
+        InstallOutcome outcome;
+        for (const auto& line : bridge->log) outcome.lines.emplace_back(line.text, line.level);
+        outcome.status = entry->GetStatusCode();
+        outcome.statusText = entry->GetStatusText();
+        return outcome;
+    }
+};
+
+TEST_F(EntryInstallInBackground, EndsEachInstallAsAStartAtOnceWould) {
+    manager->SetUnzipHelperPath(Path("bin/no-such-unzipinstall"));
+    const std::string script = Write("dl/update.sh", "exit 0\n");
+    // Marked runnable, but no program the system can load: the start itself fails.
+    const std::string broken = Write("dl/broken.bin", "not a program\n");
+    ::chmod(broken.c_str(), 0755);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* action;
+        int status;
+    };
+    const Case cases[] = {
+        {"a script that runs", script, "run", KxUpdateEntry::StatusExecutedUpdate},
+        {"a program that cannot be loaded", broken, "run", KxUpdateEntry::StatusUpdateFailed},
+        {"an archive without its unpacker", Write("dl/update.zip", "PK"), "unzip", KxUpdateEntry::StatusUpdateFailed},
+        {"a file of no runnable kind", Write("dl/setup.exe", "MZ"), "run", KxUpdateEntry::StatusUpdateFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KxUpdateEntry* entry = Tool();
+        ASSERT_NE(entry, nullptr);
+        manager->SetStartInstallsInBackground(false);
+        const InstallOutcome atOnce = Install(entry, c.file, c.action);
+        EXPECT_EQ(atOnce.status, c.status);
+        manager->SetStartInstallsInBackground(true);
+        const InstallOutcome background = Install(entry, c.file, c.action);
+        EXPECT_EQ(background, atOnce);
+    }
+}
+
+TEST_F(EntryInstallInBackground, StartsOffTheCallersThreadInTheOrderHandedOver) {
+    std::mutex lock;
+    std::vector<std::pair<std::thread::id, std::string>> starts;
+    KX_SetProcessStarter([&](const KX_ProcessRequest& request, int*) {
+        std::lock_guard<std::mutex> hold(lock);
+        starts.emplace_back(std::this_thread::get_id(), request.argv.back());
+        return true;
+    });
+    manager->SetStartInstallsInBackground(true);
+    std::vector<KxUpdateEntry*> entries;
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        entries.push_back(LoadPackage("pkg/tool" + n + ".trovu", {{"Label", "Tool " + n}, {"Version", "1.0"}}));
+        ASSERT_NE(entries.back(), nullptr);
+        files.push_back(Write("dl/update" + n + ".sh", "exit 0\n"));
+        Finish(entries.back(), files.back(), "run");
+        // Until its outcome is handed back, the entry is installing.
+        EXPECT_EQ(entries.back()->GetStatusCode(), KxUpdateEntry::StatusInstallingUpdate);
+    }
+    int ended = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ended < 5 && std::chrono::steady_clock::now() < until) ended += manager->FinishStartedInstalls();
+    KX_SetProcessStarter(nullptr);
+    ASSERT_EQ(ended, 5);
+    ASSERT_EQ(starts.size(), 5u);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_NE(starts[i].first, std::this_thread::get_id());
+        EXPECT_EQ(starts[i].second, files[i]);
+        EXPECT_EQ(entries[i]->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    }
+}
+
+TEST_F(EntryInstallInBackground, TurnedOffItEndsWhatWasHandedOverAndStartsTheRestAtOnce) {
+    std::mutex lock;
+    std::vector<std::thread::id> starts;
+    KX_SetProcessStarter([&](const KX_ProcessRequest&, int*) {
+        std::lock_guard<std::mutex> hold(lock);
+        starts.push_back(std::this_thread::get_id());
+        return true;
+    });
+    KxUpdateEntry* entry = Tool();
+    ASSERT_NE(entry, nullptr);
+    const std::string script = Write("dl/update.sh", "exit 0\n");
+    manager->SetStartInstallsInBackground(true);
+    Finish(entry, script, "run");
+    manager->SetStartInstallsInBackground(false);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_EQ(manager->GetUnfinishedInstallStarts(), 0);
+    Finish(entry, script, "run");
+    KX_SetProcessStarter(nullptr);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NE(starts[0], std::this_thread::get_id());
+    EXPECT_EQ(starts[1], std::this_thread::get_id());
 }
 
 }  // namespace
