@@ -175,12 +175,16 @@ struct NativeEdit::Impl {
   // Lines a rich edit took while it was not on screen. A log appends thousands of lines nobody may ever look at;
   // as a block of the document each costs far more time and memory than its bytes, so they wait here, after the
   // document's text, until the view is shown or a caller asks for more than the lines and the length.
+  // Places in the held bytes count every byte ever held, modulo 2^32: differences stay right while the bytes
+  // held at once are fewer than that, and a line's place is 8 bytes with its colour.
   struct HeldLine {
-    std::uint32_t end;  // in heldText, past the line's "\n"
+    std::uint32_t end;  // past the line's "\n"
     COLORREF color;     // CLR_INVALID: heldFormat's own
   };
-  std::string heldText;  // the lines' bytes, each with its "\n", from heldStart on
-  std::size_t heldStart = 0;
+  // Blocks of bytes: the oldest lines go from the front without moving the others, and the memory is what the
+  // lines need, not twice that as a growing string's can be.
+  std::deque<char> heldBytes;  // the lines, each with its "\n"
+  std::uint32_t heldBase = 0;  // the place of heldBytes.front()
   std::deque<HeldLine> held;
   int documentLinesGone = 0;          // the document's first lines that went past the line limit meanwhile
   QTextCharFormat heldFormat;         // the caret's format when the first line was held
@@ -189,12 +193,18 @@ struct NativeEdit::Impl {
   bool holding() const { return !held.empty(); }
   // The document's lines that still count (it ends at a line start while lines are held).
   int documentLines() const { return text->document()->blockCount() - 1 - documentLinesGone; }
-  std::size_t heldLineStart(std::size_t i) const { return i == 0 ? heldStart : held[i - 1].end; }
+  // Line i's bytes (with its "\n") as offsets into heldBytes.
+  std::size_t heldFrom(std::size_t i) const { return (i == 0 ? 0 : held[i - 1].end - heldBase); }
+  std::size_t heldTo(std::size_t i) const { return held[i].end - heldBase; }
+  std::string heldBytesOf(std::size_t from, std::size_t to) const {
+    return std::string(heldBytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       heldBytes.begin() + static_cast<std::ptrdiff_t>(to));
+  }
   void forgetHeldLines() {
     // Swapped out rather than cleared: a log's held lines are the biggest thing the edit keeps.
-    std::string().swap(heldText);
+    std::deque<char>().swap(heldBytes);
     std::deque<HeldLine>().swap(held);
-    heldStart = 0;
+    heldBase = 0;
     documentLinesGone = 0;
   }
 
@@ -480,8 +490,9 @@ bool NativeEdit::HoldLines(const std::string& text) {
   }
   for (std::size_t from = 0; from < text.size();) {
     const std::size_t end = text.find('\n', from) + 1;
-    d_->heldText.append(text, from, end - from);
-    d_->held.push_back({static_cast<std::uint32_t>(d_->heldText.size()), d_->caretColor});
+    d_->heldBytes.insert(d_->heldBytes.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
+                         text.begin() + static_cast<std::ptrdiff_t>(end));
+    d_->held.push_back({d_->heldBase + static_cast<std::uint32_t>(d_->heldBytes.size()), d_->caretColor});
     from = end;
   }
   byteLength_ += static_cast<int>(text.size());
@@ -503,16 +514,12 @@ void NativeEdit::DropHeldLinesPastLimit() {
       byteLength_ -= PlainTextBytes(document->findBlockByNumber(d_->documentLinesGone++).text()) + 1;
       --documentLines;
     } else {
-      byteLength_ -= static_cast<int>(d_->held.front().end - d_->heldStart);
-      d_->heldStart = d_->held.front().end;
+      const std::size_t bytes = d_->heldTo(0);
+      byteLength_ -= static_cast<int>(bytes);
+      d_->heldBytes.erase(d_->heldBytes.begin(), d_->heldBytes.begin() + static_cast<std::ptrdiff_t>(bytes));
+      d_->heldBase = d_->held.front().end;
       d_->held.pop_front();
     }
-  }
-  // The bytes of dropped lines go once they are most of the buffer: each byte moves at most once more.
-  if (d_->heldStart > 4096 && d_->heldStart * 2 > d_->heldText.size()) {
-    d_->heldText.erase(0, d_->heldStart);
-    for (Impl::HeldLine& line : d_->held) line.end -= static_cast<std::uint32_t>(d_->heldStart);
-    d_->heldStart = 0;
   }
 }
 
@@ -531,16 +538,13 @@ void NativeEdit::PutHeldLinesInDocument() const {
       cursor.removeSelectedText();
     }
     cursor.movePosition(QTextCursor::End);
-    std::size_t from = d_->heldStart;
     for (std::size_t i = 0; i < d_->held.size();) {
       const COLORREF color = d_->held[i].color;
       std::size_t last = i;
       while (last + 1 < d_->held.size() && d_->held[last + 1].color == color) ++last;
       QTextCharFormat format = d_->heldFormat;
       if (color != CLR_INVALID) format.merge(ForegroundFormat(color));
-      const std::size_t end = d_->held[last].end;
-      cursor.insertText(QString::fromUtf8(d_->heldText.data() + from, static_cast<qsizetype>(end - from)), format);
-      from = end;
+      cursor.insertText(QString::fromStdString(d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(last))), format);
       i = last + 1;
     }
     cursor.endEditBlock();
@@ -827,8 +831,7 @@ std::string NativeEdit::Line(int line) const {
   if (d_->holding() && line >= d_->documentLines()) {
     const std::size_t i = static_cast<std::size_t>(line - d_->documentLines());
     if (i >= d_->held.size()) return std::string();  // the empty line after the last line break, or none
-    const std::size_t start = d_->heldLineStart(i);
-    return d_->heldText.substr(start, d_->held[i].end - 1 - start);
+    return d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(i) - 1);
   }
   line += d_->documentLinesGone;
   const QTextBlock block = d_->text->document()->findBlockByNumber(line);
