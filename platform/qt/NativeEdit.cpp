@@ -280,7 +280,15 @@ void NativeEdit::TextChanged() {
 // ---- Text and selection -----------------------------------------------------------------------------------
 
 std::string NativeEdit::Text() const {
-  if (d_->text) PutHeldLinesInDocument();
+  if (d_->holding()) {
+    // Read, not joined: a hidden log's window saves its text when it goes, and the lines need no document then.
+    QTextDocument* document = d_->text->document();
+    QString kept = document->toPlainText();
+    if (d_->documentLinesGone > 0) kept.remove(0, document->findBlockByNumber(d_->documentLinesGone).position());
+    std::string text = kept.toStdString();
+    text.append(d_->heldBytes.begin(), d_->heldBytes.end());
+    return text;
+  }
   return d_->plain().toStdString();
 }
 

@@ -146,6 +146,7 @@ void AddLogLine(TRichEdit* edit, const LogLine& line) {
 
 // What a log's writer reads back without asking for a place inside the text.
 void ExpectSameLines(TRichEdit* shown, TRichEdit* hidden) {
+  EXPECT_EQ(hidden->Text(), shown->Text());
   ASSERT_EQ(hidden->Lines()->Count(), shown->Lines()->Count());
   for (int i = 0; i < shown->Lines()->Count(); ++i)
     EXPECT_EQ(hidden->Lines()->Strings(i), shown->Lines()->Strings(i)) << "line " << i;
