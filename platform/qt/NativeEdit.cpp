@@ -1,6 +1,7 @@
 // Edits over QLineEdit (single line) and QTextEdit (multi-line and rich text).
 #include "platform/qt/NativeEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,8 +9,8 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
-#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -123,9 +124,10 @@ int Utf8Length(unsigned char lead) {
 }
 
 // Text a rich edit may keep as lines outside its document: whole lines of valid UTF-8 that the document would read
-// back byte for byte (no carriage return, no-break space, line or paragraph separator or frame mark).
+// back byte for byte (no carriage return, no-break space, line or paragraph separator or frame mark, and no byte
+// order mark at the start, which the conversion of the text drops).
 bool HoldableLines(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return false;
+  if (text.empty() || text.back() != '\n' || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
@@ -552,7 +554,9 @@ void NativeEdit::PutHeldLinesInDocument() const {
       while (last + 1 < d_->held.size() && d_->held[last + 1].color == color) ++last;
       QTextCharFormat format = d_->heldFormat;
       if (color != CLR_INVALID) format.merge(ForegroundFormat(color));
-      cursor.insertText(QString::fromStdString(d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(last))), format);
+      // A byte order mark that starts a line held after another stays, as it did in the text that brought it.
+      QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+      cursor.insertText(decode(d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(last))), format);
       i = last + 1;
     }
     cursor.endEditBlock();

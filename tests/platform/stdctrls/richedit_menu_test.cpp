@@ -268,6 +268,49 @@ TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
   ExpectSameTextAndColours(shown, hidden);
 }
 
+// Lines come from servers and files: whatever their bytes, the hidden edit reads back what the shown one does,
+// whether it can keep them apart or not.
+TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
+  hidden->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) edit->SetLineLimit(50);
+  const std::vector<std::string> lines = {
+      std::string("nul\0inside", 10),
+      "\xEF\xBB\xBF"
+      "byte order mark",
+      "two lines\n\xEF\xBB\xBF"
+      "the second with a byte order mark",
+      "lone \x80 continuation",
+      "cut short \xE2\x82",
+      "overlong \xC0\xAF slash",
+      "surrogate \xED\xA0\x80 half",
+      "past the range \xF4\x90\x80\x80",
+      "bad lead \xF8\x88\x80\x80\x80",
+      "line\xE2\x80\xA8separator",
+      "paragraph\xE2\x80\xA9separator",
+      "frame \xEF\xB7\x90 mark",
+      "tab\there",
+      "crlf\r\nend",
+      "four bytes \xF0\x9F\x93\xA6 fine",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {line, clRed});
+    ExpectSameLines(shown, hidden);
+  }
+  ExpectSameTextAndColours(shown, hidden);
+  // Past a limit of one line, the line left is the second of two added at once; its byte order mark stays.
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->Lines()->Clear();
+    edit->SetLineLimit(1);
+    AddLogLine(edit, {"first", clBlack});
+    AddLogLine(edit, {"second\n\xEF\xBB\xBFthird", clRed});
+  }
+  ExpectSameLines(shown, hidden);
+  ExpectSameTextAndColours(shown, hidden);
+}
+
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   auto* edit = Add<TLinkEdit>(TRect{0, 0, 400, 100});
   edit->SetText("see https://example.org/page for details");
