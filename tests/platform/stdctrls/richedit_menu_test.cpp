@@ -292,6 +292,7 @@ TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
       "frame \xEF\xB7\x90 mark",
       "tab\there",
       "crlf\r\nend",
+      "noncharacters \xEF\xBF\xBE \xEF\xBF\xBF \xEF\xB7\xAF",
       "four bytes \xF0\x9F\x93\xA6 fine",
   };
   for (const std::string& line : lines) {
