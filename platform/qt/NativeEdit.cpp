@@ -1,6 +1,7 @@
 // Edits over QLineEdit (single line) and QTextEdit (multi-line and rich text).
 #include "platform/qt/NativeEdit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -8,17 +9,20 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
-#include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/win/CommCtrl.h"
 #include "platform/win/Gdi.h"
 
 namespace platform_detail::platform_qt {
@@ -119,6 +123,41 @@ int Utf8Length(unsigned char lead) {
   return 1;  // a stray continuation byte: taken as it is
 }
 
+// Text a rich edit may keep as lines outside its document: whole lines of valid UTF-8 that the document would read
+// back byte for byte (no carriage return, no-break space, line or paragraph separator or frame mark, and no byte
+// order mark at the start, which the conversion of the text drops).
+bool HoldableLines(const std::string& text) {
+  if (text.empty() || text.back() != '\n' || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size;) {
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      if (lead == '\r') return false;
+      ++i;
+      continue;
+    }
+    const int length = Utf8Length(lead);
+    if (length == 1 || i + length > size) return false;
+    char32_t cp = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (bytes[i + k] & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    if (cp == 0xA0 || cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1) return false;
+    i += length;
+  }
+  return true;
+}
+
+QTextCharFormat ForegroundFormat(COLORREF color) {
+  QTextCharFormat format;
+  format.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  return format;
+}
+
 const QRegularExpression& UrlPattern() {
   static const QRegularExpression re(R"((?:https?|ftp|file|mailto):[^\s<>"]+|www\.[^\s<>"]+)",
                                      QRegularExpression::CaseInsensitiveOption);
@@ -134,6 +173,42 @@ struct NativeEdit::Impl {
   std::vector<std::pair<int, int>> links;  // QString index ranges
   RECT formatRect{};
   bool formatRectSet = false;
+
+  // Lines a rich edit took while it was not on screen. A log appends thousands of lines nobody may ever look at;
+  // as a block of the document each costs far more time and memory than its bytes, so they wait here, after the
+  // document's text, until the view is shown or a caller asks for more than the lines and the length.
+  // Places in the held bytes count every byte ever held, modulo 2^32: differences stay right while the bytes
+  // held at once are fewer than that, and a line's place is 8 bytes with its colour.
+  struct HeldLine {
+    std::uint32_t end;  // past the line's "\n"
+    COLORREF color;     // CLR_INVALID: heldFormat's own
+  };
+  // Blocks of bytes: the oldest lines go from the front without moving the others, and the memory is what the
+  // lines need, not twice that as a growing string's can be.
+  std::deque<char> heldBytes;  // the lines, each with its "\n"
+  std::uint32_t heldBase = 0;  // the place of heldBytes.front()
+  std::deque<HeldLine> held;
+  int documentLinesGone = 0;          // the document's first lines that went past the line limit meanwhile
+  QTextCharFormat heldFormat;         // the caret's format when the first line was held
+  COLORREF caretColor = CLR_INVALID;  // the colour given to the caret since (CLR_INVALID: none)
+
+  bool holding() const { return !held.empty(); }
+  // The document's lines that still count (it ends at a line start while lines are held).
+  int documentLines() const { return text->document()->blockCount() - 1 - documentLinesGone; }
+  // Line i's bytes (with its "\n") as offsets into heldBytes.
+  std::size_t heldFrom(std::size_t i) const { return (i == 0 ? 0 : held[i - 1].end - heldBase); }
+  std::size_t heldTo(std::size_t i) const { return held[i].end - heldBase; }
+  std::string heldBytesOf(std::size_t from, std::size_t to) const {
+    return std::string(heldBytes.begin() + static_cast<std::ptrdiff_t>(from),
+                       heldBytes.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  void forgetHeldLines() {
+    // Swapped out rather than cleared: a log's held lines are the biggest thing the edit keeps.
+    std::deque<char>().swap(heldBytes);
+    std::deque<HeldLine>().swap(held);
+    heldBase = 0;
+    documentLinesGone = 0;
+  }
 
   QWidget* widget() const { return line ? static_cast<QWidget*>(line) : text->widget(); }
   QString plain() const { return line ? line->text() : text->toPlainText(); }
@@ -206,7 +281,18 @@ void NativeEdit::TextChanged() {
 
 // ---- Text and selection -----------------------------------------------------------------------------------
 
-std::string NativeEdit::Text() const { return d_->plain().toStdString(); }
+std::string NativeEdit::Text() const {
+  if (d_->holding()) {
+    // Read, not joined: a hidden log's window saves its text when it goes, and the lines need no document then.
+    QTextDocument* document = d_->text->document();
+    QString kept = document->toPlainText();
+    if (d_->documentLinesGone > 0) kept.remove(0, document->findBlockByNumber(d_->documentLinesGone).position());
+    std::string text = kept.toStdString();
+    text.append(d_->heldBytes.begin(), d_->heldBytes.end());
+    return text;
+  }
+  return d_->plain().toStdString();
+}
 
 void NativeEdit::SetText(const std::string& text) {
   QString t = QString::fromStdString(text);
@@ -216,6 +302,7 @@ void NativeEdit::SetText(const std::string& text) {
     d_->line->setText(t);
     d_->line->setModified(false);
   } else {
+    d_->forgetHeldLines();
     d_->text->setPlainText(t);
     d_->text->document()->setModified(false);
     int unknown = -1;
@@ -230,10 +317,16 @@ int NativeEdit::TextLength() const {
 
 bool NativeEdit::EndsAtLineStart() const {
   if (d_->line) return d_->line->text().isEmpty();
+  if (d_->holding()) return true;
   return d_->text->document()->lastBlock().text().isEmpty();
 }
 
 void NativeEdit::GetSel(int& start, int& end) const {
+  if (d_->holding()) {
+    // Lines are held only while the caret stands at the end without a selection.
+    start = end = byteLength_;
+    return;
+  }
   const QString s = d_->plain();
   int a, b;
   if (d_->line) {
@@ -264,6 +357,7 @@ void NativeEdit::SetSel(int start, int end) {
     }
     return;
   }
+  if (d_->text) PutHeldLinesInDocument();
   const QString s = d_->plain();
   int caret = end < 0 ? static_cast<int>(s.size()) : ToIndex(s, end);
   int anchor = start < 0 ? caret : ToIndex(s, start);
@@ -285,12 +379,17 @@ void NativeEdit::SetSel(int start, int end) {
 
 std::string NativeEdit::SelText() const {
   if (d_->line) return d_->line->selectedText().toStdString();
+  if (d_->holding()) return std::string();
   QString t = d_->text->textCursor().selectedText();
   t.replace(QChar::ParagraphSeparator, '\n');
   return t.toStdString();
 }
 
 void NativeEdit::ReplaceSel(const std::string& text) {
+  if (d_->text) {
+    if (HoldLines(text)) return;
+    PutHeldLinesInDocument();
+  }
   QString t = QString::fromStdString(text);
   if (d_->line) {
     d_->line->insert(t);
@@ -336,6 +435,7 @@ void NativeEdit::ReplaceSel(const std::string& text) {
 void NativeEdit::SetLineLimit(int lines) {
   lineLimit_ = std::max(lines, 0);
   if (!d_->text || lineLimit_ == 0) return;
+  PutHeldLinesInDocument();
   // Undoing into lines that are gone makes no sense, and the history would keep every dropped line.
   d_->text->document()->setUndoRedoEnabled(false);
   int known = byteLength_;
@@ -382,7 +482,95 @@ void NativeEdit::DropLinesPastLimit(int& knownLength) {
   if (knownLength >= 0) knownLength -= dropped;
 }
 
+bool NativeEdit::HoldLines(const std::string& text) {
+  if (kind_ != Kind::Rich || maxLength_ > 0 || urlDetect_ || byteLength_ < 0 || IsWindowVisible(Window())) return false;
+  // Lines that are gone could be undone back into the text only from the document's own history.
+  QTextDocument* document = d_->text->document();
+  if (document->isUndoRedoEnabled() || !HoldableLines(text)) return false;
+  if (!d_->holding()) {
+    // The held lines follow the document's text as the caret would have typed them: at the end, after a line
+    // break, with no selection to replace.
+    const QTextCursor caret = d_->text->textCursor();
+    if (caret.hasSelection() || !caret.atEnd() || document->lastBlock().length() > 1) return false;
+    d_->forgetHeldLines();
+    d_->heldFormat = caret.charFormat();
+    d_->caretColor = CLR_INVALID;
+    // The empty line the held ones follow would have been laid out again as they came; out of sight, it is not.
+    document->lastBlock().layout()->clearLayout();
+  }
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find('\n', from) + 1;
+    d_->heldBytes.insert(d_->heldBytes.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
+                         text.begin() + static_cast<std::ptrdiff_t>(end));
+    d_->held.push_back({d_->heldBase + static_cast<std::uint32_t>(d_->heldBytes.size()), d_->caretColor});
+    from = end;
+  }
+  byteLength_ += static_cast<int>(text.size());
+  DropHeldLinesPastLimit();
+  if (!document->isModified()) document->setModified(true);
+  viewBehind_ = caretBehind_ = true;
+  if (OnChange) OnChange();
+  return true;
+}
+
+// The first lines go as a held line takes the count past the limit: the document's first (only counted now, and
+// removed in one go when the held lines join it), then the oldest held ones.
+void NativeEdit::DropHeldLinesPastLimit() {
+  if (lineLimit_ <= 0) return;
+  QTextDocument* document = d_->text->document();
+  int documentLines = d_->documentLines();
+  for (int lines = documentLines + static_cast<int>(d_->held.size()); lines > lineLimit_; --lines) {
+    if (documentLines > 0) {
+      byteLength_ -= PlainTextBytes(document->findBlockByNumber(d_->documentLinesGone++).text()) + 1;
+      --documentLines;
+    } else {
+      const std::size_t bytes = d_->heldTo(0);
+      byteLength_ -= static_cast<int>(bytes);
+      d_->heldBytes.erase(d_->heldBytes.begin(), d_->heldBytes.begin() + static_cast<std::ptrdiff_t>(bytes));
+      d_->heldBase = d_->held.front().end;
+      d_->held.pop_front();
+    }
+  }
+}
+
+// The held lines join the document in one edit, a run of lines of one colour in one insertion. The text, its
+// length and the caret's format end as they would had each line been inserted when it came.
+void NativeEdit::PutHeldLinesInDocument() const {
+  if (!d_->holding()) return;
+  QTextDocument* document = d_->text->document();
+  formatting_ = true;
+  {
+    const QSignalBlocker quiet(document->documentLayout());
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (d_->documentLinesGone > 0) {
+      cursor.setPosition(document->findBlockByNumber(d_->documentLinesGone).position(), QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    }
+    cursor.movePosition(QTextCursor::End);
+    for (std::size_t i = 0; i < d_->held.size();) {
+      const COLORREF color = d_->held[i].color;
+      std::size_t last = i;
+      while (last + 1 < d_->held.size() && d_->held[last + 1].color == color) ++last;
+      QTextCharFormat format = d_->heldFormat;
+      if (color != CLR_INVALID) format.merge(ForegroundFormat(color));
+      // A byte order mark that starts a line held after another stays, as it did in the text that brought it.
+      QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+      cursor.insertText(decode(d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(last))), format);
+      i = last + 1;
+    }
+    cursor.endEditBlock();
+  }
+  // The edit's caret moved along to the end and reads its format from the last line, as after a line typed
+  // there; a colour given to it since is its own.
+  if (d_->caretColor != CLR_INVALID) d_->text->mergeCurrentCharFormat(ForegroundFormat(d_->caretColor));
+  formatting_ = false;
+  d_->forgetHeldLines();
+  viewBehind_ = caretBehind_ = true;
+}
+
 void NativeEdit::CatchUpView() const {
+  if (d_->text) PutHeldLinesInDocument();
   if (!viewBehind_) return;
   viewBehind_ = false;
   QAbstractTextDocumentLayout* layout = d_->text->document()->documentLayout();
@@ -391,6 +579,8 @@ void NativeEdit::CatchUpView() const {
   if (caretBehind_) d_->text->ensureCursorVisible();
   caretBehind_ = false;
 }
+
+int NativeEdit::DocumentBlocks() const { return d_->text ? d_->text->document()->blockCount() : 0; }
 
 int NativeEdit::LaidOutLines() const {
   if (!d_->text) return 0;
@@ -405,8 +595,12 @@ void NativeEdit::PrepareToPaint() {
 }
 
 void NativeEdit::SelectAll() {
-  if (d_->line) d_->line->selectAll();
-  else d_->text->selectAll();
+  if (d_->line) {
+    d_->line->selectAll();
+  } else {
+    PutHeldLinesInDocument();
+    d_->text->selectAll();
+  }
   Invalidate();
 }
 
@@ -424,8 +618,12 @@ bool NativeEdit::CanUndo() const {
 }
 
 void NativeEdit::Undo() {
-  if (d_->line) d_->line->undo();
-  else d_->text->undo();
+  if (d_->line) {
+    d_->line->undo();
+  } else {
+    PutHeldLinesInDocument();
+    d_->text->undo();
+  }
 }
 
 void NativeEdit::ClearUndo() {
@@ -568,6 +766,7 @@ bool NativeEdit::Key(int virtualKey) {
 }
 
 void NativeEdit::Char(unsigned char byte) {
+  if (d_->text) PutHeldLinesInDocument();
   if (byte < 0x20 || byte == 0x7F) {
     pendingUtf8_.clear();
     int key = 0;
@@ -609,11 +808,13 @@ void NativeEdit::Char(unsigned char byte) {
 // ---- Lines ------------------------------------------------------------------------------------------------
 
 int NativeEdit::LineCount() const {
-  return d_->text ? d_->text->document()->blockCount() : 1;
+  if (!d_->text) return 1;
+  return d_->text->document()->blockCount() - d_->documentLinesGone + static_cast<int>(d_->held.size());
 }
 
 int NativeEdit::LineIndex(int line) const {
   if (!d_->text) return line <= 0 ? 0 : -1;
+  PutHeldLinesInDocument();
   QTextDocument* doc = d_->text->document();
   const QTextBlock block =
       line < 0 ? d_->text->textCursor().block() : doc->findBlockByNumber(line);
@@ -623,6 +824,7 @@ int NativeEdit::LineIndex(int line) const {
 
 int NativeEdit::LineFromChar(int offset) const {
   if (!d_->text) return 0;
+  PutHeldLinesInDocument();
   if (offset < 0) return d_->text->textCursor().blockNumber();
   const QTextBlock block = d_->text->document()->findBlock(ToIndex(d_->plain(), offset));
   return block.isValid() ? block.blockNumber() : d_->text->document()->blockCount() - 1;
@@ -630,12 +832,20 @@ int NativeEdit::LineFromChar(int offset) const {
 
 int NativeEdit::LineLength(int offset) const {
   if (!d_->text) return TextLength();
+  PutHeldLinesInDocument();
   const QTextBlock block = d_->text->document()->findBlockByNumber(LineFromChar(offset));
   return block.isValid() ? static_cast<int>(block.text().toUtf8().size()) : 0;
 }
 
 std::string NativeEdit::Line(int line) const {
   if (!d_->text) return line == 0 ? Text() : std::string();
+  if (line < 0) return std::string();
+  if (d_->holding() && line >= d_->documentLines()) {
+    const std::size_t i = static_cast<std::size_t>(line - d_->documentLines());
+    if (i >= d_->held.size()) return std::string();  // the empty line after the last line break, or none
+    return d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(i) - 1);
+  }
+  line += d_->documentLinesGone;
   const QTextBlock block = d_->text->document()->findBlockByNumber(line);
   return block.isValid() ? block.text().toStdString() : std::string();
 }
@@ -709,21 +919,26 @@ void NativeEdit::ScrollCaret() {
 
 void NativeEdit::SetSelColor(COLORREF color) {
   if (!d_->text) return;
-  QTextCharFormat f;
-  f.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  if (d_->holding()) {
+    // The caret stands after the held lines; it takes the colour when they join the document.
+    d_->caretColor = color;
+    return;
+  }
   formatting_ = true;
-  d_->text->mergeCurrentCharFormat(f);
+  d_->text->mergeCurrentCharFormat(ForegroundFormat(color));
   formatting_ = false;
   Invalidate();
 }
 
 COLORREF NativeEdit::SelColor() const {
   if (!d_->text) return 0;
-  const QColor c = d_->text->currentCharFormat().foreground().color();
+  if (d_->holding() && d_->caretColor != CLR_INVALID) return d_->caretColor;
+  const QColor c = (d_->holding() ? d_->heldFormat : d_->text->currentCharFormat()).foreground().color();
   return RGB(c.red(), c.green(), c.blue());
 }
 
 void NativeEdit::SetUrlDetect(bool on) {
+  if (d_->text) PutHeldLinesInDocument();
   urlDetect_ = on;
   if (on) MarkLinks();
 }

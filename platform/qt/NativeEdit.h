@@ -85,6 +85,9 @@ class NativeEdit : public NativeWidget {
   int LineLimit() const { return lineLimit_; }
   // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
   int LaidOutLines() const;
+  // Blocks the widget's document holds now (for tests: lines added while a rich edit is not on screen wait
+  // outside the document until it is shown or asked for more than its lines and length).
+  int DocumentBlocks() const;
 
   // ---- Scrolling (multi-line edits): the view in pixels (a rich edit counts its vertical range in lines) ----
   void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
@@ -120,6 +123,9 @@ class NativeEdit : public NativeWidget {
   void FitScrollRanges() const;
   void ApplySelectionColors();
   void DropLinesPastLimit(int& knownLength);
+  bool HoldLines(const std::string& text);
+  void DropHeldLinesPastLimit();
+  void PutHeldLinesInDocument() const;
   void CatchUpView() const;
 
   Kind kind_;
@@ -130,7 +136,7 @@ class NativeEdit : public NativeWidget {
   int leftMargin_ = 0;
   int rightMargin_ = 0;
   bool urlDetect_ = false;
-  bool formatting_ = false;
+  mutable bool formatting_ = false;
   bool hideSelection_ = true;
   // The text's length in UTF-8 bytes while it is known (-1: to be counted). Appending to a long text, as a log
   // does line by line, then finds the end without converting the whole text each time.

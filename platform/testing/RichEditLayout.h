@@ -7,5 +7,8 @@ class TCustomRichEdit;
 namespace platform_testing {
 
 int LaidOutLines(TCustomRichEdit* edit);
+// How many lines (blocks) the edit's document holds now: lines added while the edit is not on screen wait outside
+// it, so a long log costs its bytes until it is shown.
+int DocumentLines(TCustomRichEdit* edit);
 
 }  // namespace platform_testing

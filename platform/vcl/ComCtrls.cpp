@@ -66,6 +66,11 @@ int LaidOutLines(TCustomRichEdit* edit) {
   return edit->Native() ? edit->Native()->LaidOutLines() : 0;
 }
 
+int DocumentLines(TCustomRichEdit* edit) {
+  edit->HandleNeeded();
+  return edit->Native() ? edit->Native()->DocumentBlocks() : 0;
+}
+
 }  // namespace platform_testing
 
 bool TCustomRichEdit::NotifyLink(const TMessage& Message) {

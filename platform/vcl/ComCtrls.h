@@ -51,6 +51,7 @@ using TENLink = ENLINK;
 class TCustomRichEdit;
 namespace platform_testing {
 int LaidOutLines(TCustomRichEdit* edit);
+int DocumentLines(TCustomRichEdit* edit);
 }
 
 // Where a tree node goes when it is moved relative to a destination node.
@@ -91,6 +92,7 @@ class TCustomRichEdit : public TCustomMemo {
  protected:
   friend class TTextAttributes;
   friend int platform_testing::LaidOutLines(TCustomRichEdit* edit);
+  friend int platform_testing::DocumentLines(TCustomRichEdit* edit);
   void CreateWnd() override;
   int NativeKind(DWORD Style) const override;
 

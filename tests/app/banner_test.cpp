@@ -300,11 +300,15 @@ TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   auto line = [](int i) { return "line " + std::to_string(i) + (i % 3 ? " fetched" : " größer als erwartet"); };
   for (int i = 0; i < 10000; ++i) W()->AddNetworkLogLine(line(i), i % 2);
   EXPECT_EQ(platform_testing::LaidOutLines(log), 0) << "nothing is laid out while the log is not shown";
+  EXPECT_EQ(platform_testing::DocumentLines(log), 1) << "the lines wait outside the document";
+  ASSERT_EQ(log->Lines()->Count(), 10000);
+  EXPECT_EQ(log->Lines()->Strings(9999), line(9999));
 
   O()->Show();
   O()->PageControlOptions->SetActivePage(O()->PageSheetHistoryLog);
   Pump();
   log->Repaint();
+  EXPECT_EQ(platform_testing::DocumentLines(log), 10001) << "shown, the log's document holds every line";
   const int laidOut = platform_testing::LaidOutLines(log);
   EXPECT_GT(laidOut, 0);
   // No font here is under 8 pixels high.

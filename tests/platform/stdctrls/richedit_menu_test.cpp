@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/RichEditLayout.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -125,6 +127,189 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLines
     EXPECT_LE(log->Lines()->Count(), 2) << line;
   }
   EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "end");
+}
+
+// A rich edit that is not on screen keeps the lines added at its end out of its document until it is shown or asked
+// for a place inside its text; whatever is asked, it answers as an edit on screen that got the same lines does.
+namespace {
+
+struct LogLine {
+  std::string text;
+  TColor colour;
+};
+
+void AddLogLine(TRichEdit* edit, const LogLine& line) {
+  edit->SetSelStart(edit->GetTextLen());
+  edit->SelAttributes()->SetColor(line.colour);
+  edit->Lines()->Add(line.text);
+}
+
+// What a log's writer reads back without asking for a place inside the text.
+void ExpectSameLines(TRichEdit* shown, TRichEdit* hidden) {
+  EXPECT_EQ(hidden->Text(), shown->Text());
+  ASSERT_EQ(hidden->Lines()->Count(), shown->Lines()->Count());
+  for (int i = 0; i < shown->Lines()->Count(); ++i)
+    EXPECT_EQ(hidden->Lines()->Strings(i), shown->Lines()->Strings(i)) << "line " << i;
+  EXPECT_EQ(hidden->GetTextLen(), shown->GetTextLen());
+  EXPECT_EQ(hidden->SelStart(), shown->SelStart());
+  EXPECT_EQ(hidden->SelLength(), shown->SelLength());
+  EXPECT_EQ(hidden->SelText(), shown->SelText());
+  EXPECT_EQ(ColorToRGB(hidden->SelAttributes()->Color()), ColorToRGB(shown->SelAttributes()->Color()));
+}
+
+// The whole text, and each line selected through its index with its text and colour.
+void ExpectSameTextAndColours(TRichEdit* shown, TRichEdit* hidden) {
+  const std::string text = shown->Text();
+  ASSERT_EQ(hidden->Text(), text);
+  EXPECT_EQ(hidden->GetTextLen(), static_cast<int>(text.size()));
+  for (int i = 0; i < shown->Lines()->Count(); ++i) {
+    for (TRichEdit* edit : {shown, hidden}) {
+      edit->SetSelStart(static_cast<int>(SendMessage(edit->Handle(), EM_LINEINDEX, i, 0)));
+      edit->SetSelLength(static_cast<int>(edit->Lines()->Strings(i).size()));
+    }
+    EXPECT_EQ(hidden->SelStart(), shown->SelStart()) << "line " << i;
+    EXPECT_EQ(hidden->SelText(), shown->SelText()) << "line " << i;
+    EXPECT_EQ(ColorToRGB(hidden->SelAttributes()->Color()), ColorToRGB(shown->SelAttributes()->Color()))
+        << "line " << i;
+  }
+}
+
+}  // namespace
+
+TEST_F(RichEditTest, LinesAddedOutOfSightStayOutOfTheDocumentAndReadAsOnScreen) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
+  hidden->SetVisible(false);
+  int hiddenChanges = 0;
+  hidden->OnChange = [&](TObject*) { ++hiddenChanges; };
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->SetReadOnly(true);
+    edit->SetLineLimit(4);
+  }
+  // Past the limit of four, the oldest lines go; one Add of two lines counts two.
+  const std::vector<LogLine> lines = {{"first", clBlack},
+                                      {"Gr\xC3\xBC\xC3\x9F"
+                                       "e \xE2\x82\xAC \xF0\x9F\x93\xA6",
+                                       clRed},
+                                      {"two\nlines", clBlue},
+                                      {"", clRed},
+                                      {"fifth", clRed},
+                                      {"sixth", clGreen},
+                                      {"seventh", clBlack},
+                                      {"eighth and last", clRed}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].text);
+    AddLogLine(shown, lines[i]);
+    AddLogLine(hidden, lines[i]);
+    ExpectSameLines(shown, hidden);
+    EXPECT_EQ(hiddenChanges, static_cast<int>(i + 1)) << "each line added is a change";
+    EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "the document keeps nothing but its empty line";
+  }
+  EXPECT_EQ(shown->Lines()->Strings(0), "fifth");
+  // A colour given to the caret after the last line stays the caret's.
+  for (TRichEdit* edit : {shown, hidden}) edit->SelAttributes()->SetColor(clBlue);
+  ExpectSameLines(shown, hidden);
+  ExpectSameTextAndColours(shown, hidden);
+  EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "asked for places in the text, the lines joined it";
+
+  // Added after the caret went elsewhere, lines go at the end again and wait once more.
+  for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {"ninth", clGreen});
+  ExpectSameLines(shown, hidden);
+  EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "the new line waits outside the document";
+  hidden->SetVisible(true);
+  hidden->Repaint();
+  EXPECT_GT(platform_testing::LaidOutLines(hidden), 0) << "shown, the edit lays its lines out";
+  ExpectSameTextAndColours(shown, hidden);
+}
+
+// An edit hidden after it was shown keeps the lines it had in its document and holds new ones apart; dropping,
+// deleting, clearing, copying and text that reads back otherwise all keep it what an edit on screen would be.
+TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->SetReadOnly(true);
+    edit->SetLineLimit(3);
+    for (const LogLine& line : {LogLine{"one", clRed}, LogLine{"two", clBlack}, LogLine{"three", clRed}})
+      AddLogLine(edit, line);
+  }
+  hidden->Repaint();
+  hidden->SetVisible(false);
+  enum class Act { Add, DeleteSecond, Clear };
+  struct Step {
+    const char* name;
+    Act act;
+    std::vector<LogLine> added;
+  };
+  const std::vector<Step> steps = {
+      {"a line past the limit", Act::Add, {{"four", clBlack}}},
+      {"a no-break space, which reads back as a space", Act::Add, {{"no\u00A0break", clRed}}},
+      {"a line after it", Act::Add, {{"five", clGreen}}},
+      {"two more", Act::Add, {{"six", clRed}, {"seven", clBlack}}},
+      {"the second line deleted", Act::DeleteSecond, {}},
+      {"a line after the deletion", Act::Add, {{"eight", clRed}}},
+      {"a carriage return", Act::Add, {{"carriage\rreturn", clBlack}}},
+      {"cleared, then lines again", Act::Clear, {{"nine", clGreen}, {"ten", clRed}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (TRichEdit* edit : {shown, hidden}) {
+      if (step.act == Act::DeleteSecond) edit->Lines()->Delete(1);
+      if (step.act == Act::Clear) edit->Lines()->Clear();
+      for (const LogLine& line : step.added) AddLogLine(edit, line);
+    }
+    ExpectSameLines(shown, hidden);
+  }
+  EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "the lines after clearing wait";
+  // Everything selected and copied while the lines wait.
+  hidden->SelectAll();
+  hidden->CopyToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), shown->Text());
+  ExpectSameTextAndColours(shown, hidden);
+}
+
+// Lines come from servers and files: whatever their bytes, the hidden edit reads back what the shown one does,
+// whether it can keep them apart or not.
+TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
+  hidden->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) edit->SetLineLimit(50);
+  const std::vector<std::string> lines = {
+      std::string("nul\0inside", 10),
+      "\xEF\xBB\xBF"
+      "byte order mark",
+      "two lines\n\xEF\xBB\xBF"
+      "the second with a byte order mark",
+      "lone \x80 continuation",
+      "cut short \xE2\x82",
+      "overlong \xC0\xAF slash",
+      "surrogate \xED\xA0\x80 half",
+      "past the range \xF4\x90\x80\x80",
+      "bad lead \xF8\x88\x80\x80\x80",
+      "line\xE2\x80\xA8separator",
+      "paragraph\xE2\x80\xA9separator",
+      "frame \xEF\xB7\x90 mark",
+      "tab\there",
+      "crlf\r\nend",
+      "noncharacters \xEF\xBF\xBE \xEF\xBF\xBF \xEF\xB7\xAF",
+      "four bytes \xF0\x9F\x93\xA6 fine",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {line, clRed});
+    ExpectSameLines(shown, hidden);
+  }
+  ExpectSameTextAndColours(shown, hidden);
+  // Past a limit of one line, the line left is the second of two added at once; its byte order mark stays.
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->Lines()->Clear();
+    edit->SetLineLimit(1);
+    AddLogLine(edit, {"first", clBlack});
+    AddLogLine(edit, {"second\n\xEF\xBB\xBFthird", clRed});
+  }
+  ExpectSameLines(shown, hidden);
+  ExpectSameTextAndColours(shown, hidden);
 }
 
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
