@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "engine/Globalbridge.h"
 #include "engine/KxUpdateManager.h"
@@ -74,7 +75,13 @@ std::string KxUpdateEntry::GetPackageDirectory() const {
 
 void KxUpdateEntry::SetFilePath(const std::string& path) {
     m_filePath = path;
-    m_canonicalPath = KX_GetCanonicalPath(path);
+    std::string canonical = KX_GetCanonicalPath(path);
+    // Most paths are canonical already: then the one copy serves both.
+    m_canonicalIsFilePath = canonical == m_filePath;
+    if (m_canonicalIsFilePath)
+        std::string().swap(m_canonicalPath);
+    else
+        m_canonicalPath = std::move(canonical);
 }
 
 std::string KxUpdateEntry::GetDisabledListPath() const {

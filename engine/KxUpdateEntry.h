@@ -128,7 +128,7 @@ public:
     // ---- members ----
     const std::string& GetFilePath() const { return m_filePath; }
     std::string GetFileDirectory() const;
-    const std::string& GetCanonicalPath() const { return m_canonicalPath; }
+    const std::string& GetCanonicalPath() const { return m_canonicalIsFilePath ? m_filePath : m_canonicalPath; }
     const std::string& GetFileKey() const { return m_fileKey; }
     void SetFilePath(const std::string& path);  // also sets the canonical path
     void SetFileKey(const std::string& key) { m_fileKey = key; }
@@ -251,7 +251,8 @@ private:
     Tstrstrmap m_keys;
     bool m_unpackedPackage = false;
     std::string m_filePath;
-    std::string m_canonicalPath;
+    std::string m_canonicalPath;  // empty while m_canonicalIsFilePath
+    bool m_canonicalIsFilePath = false;
     std::string m_fileKey;
     bool m_descriptionParsed = false;
     std::string m_localInstallFile;
