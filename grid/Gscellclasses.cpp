@@ -115,7 +115,17 @@ void TCell::operator delete(void* Block, std::size_t Size) { CellPool().Give(Blo
 
 TCell::TCell(TCells* ACells) : cells_(ACells) {}
 
-const String& TCell::Hint() const { return hint_ ? *hint_ : kNoHint; }
+const String& TCell::Hint() const { return extras_ ? extras_->Hint : kNoHint; }
+
+void TCell::TrimExtras() {
+  if (extras_ && extras_->Hint.empty() && extras_->Object == nullptr) extras_.reset();
+}
+
+void TCell::SetCellObject(void* Value) {
+  if (Value != nullptr && !extras_) extras_ = std::make_unique<TExtras>();
+  if (extras_) extras_->Object = Value;
+  TrimExtras();
+}
 
 TCellGridLink* TCell::Grid() const { return cells_ ? cells_->GetOwner() : nullptr; }
 
@@ -169,11 +179,9 @@ void TCell::SetTextColor(TColor Value) {
 }
 
 void TCell::SetHint(const String& Value) {
-  // A row refilled with the same hint keeps the text it has.
-  if (Value.empty())
-    hint_.reset();
-  else if (!hint_ || *hint_ != Value)
-    hint_ = std::make_unique<const String>(Value);
+  if (!Value.empty() && !extras_) extras_ = std::make_unique<TExtras>();
+  if (extras_) extras_->Hint = Value;
+  TrimExtras();
   AppearanceChanged();
 }
 

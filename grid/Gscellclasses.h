@@ -56,8 +56,8 @@ class TCell {
   virtual void Clear();
 
   TCells* GetCells() const { return cells_; }
-  void* CellObject() const { return cellObject_; }
-  void SetCellObject(void* Value) { cellObject_ = Value; }
+  void* CellObject() const { return extras_ ? extras_->Object : nullptr; }
+  void SetCellObject(void* Value);
   TFontStyles FontStyle() const { return TFontStyles::FromBits(fontStyle_); }
   TColor Color() const { return color_; }
   const String& Hint() const;
@@ -82,11 +82,18 @@ class TCell {
   TCellGridLink* Grid() const;
   void AppearanceChanged();
 
-  // Ordered and narrowed so that a cell is 48 bytes before its value: few cells carry a hint, so it is held
-  // apart, and the four font styles fit a byte.
+  // What few cells carry: a hint, the object a graphic column shows.
+  struct TExtras {
+    String Hint;
+    void* Object = nullptr;
+  };
+  // Drops the extras once they hold nothing.
+  void TrimExtras();
+
+  // Ordered and narrowed so that a cell is 40 bytes before its value: the rare parts are held apart, and the
+  // four font styles fit a byte.
   TCells* cells_;
-  void* cellObject_ = nullptr;
-  std::unique_ptr<const String> hint_;
+  std::unique_ptr<TExtras> extras_;
   TColor color_ = 0;
   TColor textColor_ = 0;
   std::uint8_t fontStyle_ = 0;

@@ -1,5 +1,6 @@
 // What a row costs the cell store in heap blocks, and that the cells it packs together keep their own values.
 // This program counts every operator new made on the thread that asks for it.
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -69,12 +70,18 @@ TEST_F(StoreTest, PackedCellsKeepTheirValuesAcrossDeletesAndRefills) {
   for (TColumnType kind : kRowKinds) AddColumn(kind);
   constexpr int kRows = 600;
   const auto text = [](int r, int c) { return "r" + std::to_string(r) + "c" + std::to_string(c); };
+  // Only its identity matters: a graphic column's cell keeps the object's address.
+  const auto object = [](int r) { return r % 3 == 0 ? reinterpret_cast<void*>(std::uintptr_t(r) * 16 + 16) : nullptr; };
   const auto fill = [&](int first) {
     for (int r = first; r < cells_.RowCount(); ++r) {
       cells_.GetCell(0, r)->SetAsString(text(r, 0));
       cells_.GetCell(1, r)->SetAsBoolean(r % 3 == 0);
       cells_.GetCell(2, r)->SetAsInteger(r * 7);
       cells_.GetCell(3, r)->SetHint(r % 4 == 0 ? text(r, 3) + " hint" : "");
+      // A hint given and taken back again leaves the object alone.
+      cells_.GetCell(4, r)->SetHint("passing");
+      cells_.GetCell(4, r)->SetCellObject(object(r));
+      cells_.GetCell(4, r)->SetHint("");
       cells_.GetCell(7, r)->SetAsDateTime(40000 + r);
       cells_.GetCell(9, r)->SetAsString(text(r, 9) + " and enough text to leave the string's own buffer");
     }
@@ -99,6 +106,8 @@ TEST_F(StoreTest, PackedCellsKeepTheirValuesAcrossDeletesAndRefills) {
     EXPECT_EQ(cells_.GetCell(1, r)->GetAsBoolean(), old % 3 == 0);
     EXPECT_EQ(cells_.GetCell(2, r)->GetAsInteger(), old * 7);
     EXPECT_EQ(cells_.GetCell(3, r)->Hint(), old % 4 == 0 ? text(old, 3) + " hint" : "");
+    EXPECT_EQ(cells_.GetCell(4, r)->CellObject(), object(old));
+    EXPECT_EQ(cells_.GetCell(4, r)->Hint(), "");
     EXPECT_EQ(cells_.GetCell(7, r)->GetAsDateTime(), 40000 + old);
     EXPECT_EQ(cells_.GetCell(9, r)->GetAsString(), text(old, 9) + " and enough text to leave the string's own buffer");
     EXPECT_EQ(cells_.GetCell(10, r)->GetAsInteger(), r + 1);
