@@ -21,11 +21,15 @@ namespace {
 
 thread_local bool counting = false;
 thread_local long newCalls = 0;
+thread_local std::size_t largestNew = 0;
 
 }  // namespace
 
 void* operator new(std::size_t Size) {
-  if (counting) ++newCalls;
+  if (counting) {
+    ++newCalls;
+    if (Size > largestNew) largestNew = Size;
+  }
   if (void* block = std::malloc(Size == 0 ? 1 : Size)) return block;
   throw std::bad_alloc();
 }
@@ -40,10 +44,12 @@ class TNewCounter {
  public:
   TNewCounter() {
     newCalls = 0;
+    largestNew = 0;
     counting = true;
   }
   ~TNewCounter() { counting = false; }
   long Calls() const { return newCalls; }
+  std::size_t Largest() const { return largestNew; }
 };
 
 // The package list's columns: four kinds of value, text and the running number.
@@ -64,6 +70,22 @@ TEST_F(StoreTest, AddedRowsTakeAboutOneHeapBlockEach) {
   EXPECT_EQ(cells_.RowCount(), kRows);
   // The row record is one block; the cells of eleven columns share slabs, and the lists grow by doubling.
   EXPECT_LT(calls, 2L * kRows) << "one heap block per cell would be " << kColumns * kRows;
+}
+
+TEST_F(StoreTest, RowsAddedIntoRoomMadeAheadGrowNoList) {
+  for (TColumnType kind : kRowKinds) AddColumn(kind);
+  constexpr int kRows = 6000;
+  cells_.ReserveRowRoom(kRows);
+  std::size_t largest = 0;
+  {
+    const TNewCounter counter;
+    for (int r = 0; r < kRows; ++r) cells_.AddRow(1);
+    largest = counter.Largest();
+  }
+  // A list that had to grow would ask for room for thousands of pointers at once.
+  EXPECT_LT(largest, kRows * sizeof(void*) / 2);
+  EXPECT_EQ(cells_.RowCount(), kRows);
+  EXPECT_EQ(cells_.GetCell(kColumns - 1, kRows - 1)->GetAsInteger(), kRows);
 }
 
 TEST_F(StoreTest, PackedCellsKeepTheirValuesAcrossDeletesAndRefills) {
