@@ -182,10 +182,17 @@ void TMainForm::RebuildGrid() {
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
   const bool hideDisabled = ItemHideDisabled->Checked();
+  const auto shows = [hideDisabled](const KxUpdateEntry* entry) {
+    return entry->IsVisible() && (!hideDisabled || entry->IsEnabled());
+  };
+  int rows = 0;
+  for (int i = 0; i < Manager->GetEntryCount(); ++i)
+    if (shows(Manager->GetEntry(i))) ++rows;
+  GsGridUpdates->ExpectRowCount(rows);
   IconIndexes icons;
   for (int i = 0; i < Manager->GetEntryCount(); ++i) {
     KxUpdateEntry* entry = Manager->GetEntry(i);
-    if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) {
+    if (shows(entry)) {
       AddEntryRow(i, entry, icons);
       ++ShownRowCount;
     }

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPackages = 10000;
-constexpr int kRounds = 7;
+const int kRounds = BenchRuns(7);
 constexpr auto kFloorBound = std::chrono::seconds(60);
 // Generous: a check of this many packages takes well under a minute on a quiet machine.
 constexpr auto kChildBound = std::chrono::seconds(1800);

@@ -14,6 +14,8 @@ public:
     virtual ~ConfigEntry() = default;
 
     std::string GetKey() const { return key; }
+    // The key itself, for as long as the record lives.
+    const std::string& KeyText() const { return key; }
     std::string GetFullPath() const { return fullPath; }
     void SetFullPath(const std::string& path) { fullPath = path; }
 

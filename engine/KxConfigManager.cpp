@@ -223,7 +223,7 @@ Entry* KxConfigManager<Entry>::AddFoundFile(const std::string& fullPath, const K
     if (!restrictTo.empty() && KX_LowerCase(fullPath).find(restrictTo) == std::string::npos) return nullptr;
     OnFileFound(fullPath);
     auto record = std::make_unique<Entry>(fullPath, currentRoot, keyMode);
-    if (markDuplicates) record->SetDuplicate(++foundKeys[record->GetKey()] > 1);
+    if (markDuplicates) record->SetDuplicate(++foundKeys[record->KeyText()] > 1);
     if (keepFileTimes && findData != nullptr)
         record->SetLastWriteTime(findData->ftLastWriteTime.low, findData->ftLastWriteTime.high);
     foundFiles.push_back(std::move(record));

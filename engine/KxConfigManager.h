@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -61,7 +62,9 @@ protected:
     virtual bool ShouldContinue();
 
     std::vector<std::unique_ptr<Entry>> foundFiles;   // in the order found
-    std::unordered_map<std::string, int> foundKeys;    // how many found records carry each key
+    // How many found records carry each key. The keys are the records' own texts: a scan of many files keeps
+    // no second copy of each, and the records go only together with this count (ClearFoundFiles).
+    std::unordered_map<std::string_view, int> foundKeys;
     std::string patternList;
     std::string sidePattern;
     std::vector<std::string> sideMatches;

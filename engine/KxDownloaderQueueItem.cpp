@@ -97,7 +97,6 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
       m_action(action),
       m_maxSize(maxSize),
       m_hostKey(KX_UrlServerKey(url)) {
-    m_errorBuffer[0] = '\0';
     m_saver.filename = localFile;
     m_saver.limit = maxSize;
 }

@@ -72,13 +72,17 @@ public:
     // Why the transfer failed, for the log line.
     std::string FailureReason(CURLcode result) const;
 
-    bool HasError() const { return m_errorBuffer[0] != '\0'; }
+    bool HasError() const { return m_errorBuffer && m_errorBuffer[0] != '\0'; }
     const std::string& GetUrl() const { return m_url; }
-    std::string GetErrorText() const { return m_errorBuffer; }
+    std::string GetErrorText() const { return m_errorBuffer ? m_errorBuffer.get() : ""; }
     const std::string& GetLocalFile() const { return m_localFile; }
     CURL* GetHandle() const { return m_handle; }
     void SetHandle(CURL* handle) { m_handle = handle; }
-    char* GetErrorBuffer() { return m_errorBuffer; }
+    // Made when the transfer gets its handle: thousands of transfers may wait for one at once.
+    char* GetErrorBuffer() {
+        if (!m_errorBuffer) m_errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);  // zeroed: no error
+        return m_errorBuffer.get();
+    }
     // The output file was created empty for this transfer: it is this transfer's to remove.
     void MarkOutputReserved() { m_saver.reserved = true; }
     int GetKind() const { return m_kind; }
@@ -111,7 +115,7 @@ public:
 private:
     CURL* m_handle = nullptr;
     CurlFileSaver m_saver;
-    char m_errorBuffer[CURL_ERROR_SIZE];
+    std::unique_ptr<char[]> m_errorBuffer;
     int m_methodCode;
     KxDownloaderQueueManager* m_queue;
     int m_kind;

@@ -12,6 +12,21 @@
 #include "util/Kxutils_mini.h"
 #include "util/Simplelinefilemanager.h"
 
+KxRareText& KxRareText::operator=(const std::string& text) {
+    if (text.empty())
+        m_text.reset();
+    else if (m_text)
+        *m_text = text;
+    else
+        m_text = std::make_unique<std::string>(text);
+    return *this;
+}
+
+const std::string& KxRareText::str() const {
+    static const std::string none;
+    return m_text ? *m_text : none;
+}
+
 namespace {
 // Starts at 1: the id 0 means "no entry" to those who remember one.
 std::atomic<uint64_t> g_nextEntryId{1};
@@ -34,7 +49,7 @@ KxUpdateEntry::~KxUpdateEntry() { RemoveUnpackFolder(); }
 void KxUpdateEntry::RemoveUnpackFolder() {
     if (m_unpackFolder.empty()) return;
     std::error_code ec;
-    std::filesystem::remove_all(m_unpackFolder, ec);
+    std::filesystem::remove_all(m_unpackFolder.str(), ec);
     m_unpackFolder.clear();
 }
 
@@ -69,16 +84,22 @@ std::string KxUpdateEntry::GetWebPageOrVisit() const {
 std::string KxUpdateEntry::GetFileDirectory() const { return KX_GetFolderPart(m_filePath.c_str()); }
 
 std::string KxUpdateEntry::GetPackageDirectory() const {
-    return m_unpackedPackage && !m_localInstallFile.empty() ? KX_GetFolderPart(m_localInstallFile) : GetFileDirectory();
+    return m_unpackedPackage && !m_localInstallFile.empty() ? KX_GetFolderPart(m_localInstallFile.str()) : GetFileDirectory();
 }
 
 void KxUpdateEntry::SetFilePath(const std::string& path) {
     m_filePath = path;
-    m_canonicalPath = KX_GetCanonicalPath(path);
+    std::string canonical = KX_GetCanonicalPath(path);
+    // Most paths are canonical already: then the one copy serves both.
+    m_canonicalIsFilePath = canonical == m_filePath;
+    if (m_canonicalIsFilePath)
+        m_canonicalPath.clear();
+    else
+        m_canonicalPath = canonical;
 }
 
 std::string KxUpdateEntry::GetDisabledListPath() const {
-    return m_unpackedPackage && !m_localInstallFile.empty() ? m_localInstallFile : m_filePath;
+    return m_unpackedPackage && !m_localInstallFile.empty() ? m_localInstallFile.str() : m_filePath;
 }
 
 int KxUpdateEntry::GetUpdateMethod() const { return m_manager->GetUpdateMethod(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/Tstrstrmap.h"
@@ -54,6 +55,19 @@ inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
 inline constexpr int kMaxVersionFileRedirects = 11;
 // The updater's own package: always updated last.
 inline constexpr const char* kSelfUpdateLabel = "Trovix Program";
+
+// A text most entries never set: one pointer while empty instead of a whole string.
+class KxRareText {
+public:
+    KxRareText& operator=(const std::string& text);
+    bool empty() const { return !m_text; }
+    void clear() { m_text.reset(); }
+    const std::string& str() const;
+    operator const std::string&() const { return str(); }
+
+private:
+    std::unique_ptr<std::string> m_text;
+};
 
 class KxUpdateEntry {
 public:
@@ -132,7 +146,7 @@ public:
     // ---- members ----
     const std::string& GetFilePath() const { return m_filePath; }
     std::string GetFileDirectory() const;
-    const std::string& GetCanonicalPath() const { return m_canonicalPath; }
+    const std::string& GetCanonicalPath() const { return m_canonicalIsFilePath ? m_filePath : m_canonicalPath; }
     const std::string& GetFileKey() const { return m_fileKey; }
     void SetFilePath(const std::string& path);  // also sets the canonical path
     void SetFileKey(const std::string& key) { m_fileKey = key; }
@@ -257,11 +271,12 @@ private:
     Tstrstrmap m_keys;
     bool m_unpackedPackage = false;
     std::string m_filePath;
-    std::string m_canonicalPath;
+    KxRareText m_canonicalPath;  // empty while m_canonicalIsFilePath
+    bool m_canonicalIsFilePath = false;
     std::string m_fileKey;
     bool m_descriptionParsed = false;
-    std::string m_localInstallFile;
-    std::string m_unpackFolder;  // temporary folder a zipped package was unpacked into; removed with the entry
+    KxRareText m_localInstallFile;
+    KxRareText m_unpackFolder;  // temporary folder a zipped package was unpacked into; removed with the entry
     bool m_parsedOk = false;
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;

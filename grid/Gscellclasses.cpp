@@ -2,6 +2,9 @@
 #include "grid/Gscellclasses.h"
 
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "grid/GscellclassesInternal.h"
 #include "grid/Gscells.h"
@@ -17,9 +20,112 @@ Integer cell_text::FloatToInteger(double Value, bool Round) {
   throw EConvertError(Format(rtlmsg::InvalidInteger, FloatText(Value)));
 }
 
+// ---- The cells' pool -----------------------------------------------------------------------------------------
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVIX_CELL_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVIX_CELL_POOL 0
+#endif
+#endif
+#ifndef TROVIX_CELL_POOL
+#define TROVIX_CELL_POOL 1
+#endif
+
+// Cells of one size are cut from shared slabs: a grid of 10,000 rows holds over 100,000 cells, and one heap
+// block each costs a header and a rounding per cell, and a call into the allocator for every one. A freed cell
+// goes back to its size's list for the next; when the last cell of the process is freed, the slabs go back to
+// the heap, so an emptied grid does not keep its rows' memory. Sanitizer builds use the heap directly, which
+// then still sees every use of a freed cell.
+class TCellPool {
+ public:
+  void* Take(std::size_t Size) {
+    if (!TROVIX_CELL_POOL || Size > kLargest) return ::operator new(Size);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TPiece*& head = free_[SizeClass(Size)];
+    if (head == nullptr) Cut(SizeClass(Size));
+    TPiece* piece = head;
+    head = piece->Next;
+    ++live_;
+    return piece;
+  }
+
+  void Give(void* Block, std::size_t Size) {
+    if (!TROVIX_CELL_POOL || Size > kLargest) {
+      ::operator delete(Block);
+      return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    TPiece*& head = free_[SizeClass(Size)];
+    head = new (Block) TPiece{head};
+    if (--live_ == 0) Release();
+  }
+
+ private:
+  struct TPiece {
+    TPiece* Next;
+  };
+  // Every cell's alignment divides it.
+  static constexpr std::size_t kGrain = 8;
+  static constexpr std::size_t kLargest = 256;
+  static constexpr std::size_t kSlabBytes = 16384;
+
+  static std::size_t SizeClass(std::size_t Size) { return (Size + kGrain - 1) / kGrain; }
+
+  // Cuts a new slab into pieces of the class's size, all put on its list.
+  void Cut(std::size_t Class) {
+    const std::size_t piece = Class * kGrain;
+    char* slab = static_cast<char*>(::operator new(kSlabBytes));
+    slabs_.push_back(slab);
+    TPiece* head = nullptr;
+    for (std::size_t at = kSlabBytes / piece; at-- > 0;) head = new (slab + at * piece) TPiece{head};
+    free_[Class] = head;
+  }
+
+  void Release() {
+    for (char* slab : slabs_) ::operator delete(slab);
+    slabs_.clear();
+    slabs_.shrink_to_fit();
+    for (TPiece*& head : free_) head = nullptr;
+  }
+
+  std::mutex mutex_;
+  TPiece* free_[kLargest / kGrain + 1] = {};
+  std::vector<char*> slabs_;
+  std::size_t live_ = 0;
+};
+
+// Never destroyed: a cell owned by a static object may be freed after every other static is gone.
+TCellPool& CellPool() {
+  static TCellPool* pool = new TCellPool;
+  return *pool;
+}
+
+const String kNoHint;
+
+}  // namespace
+
 // ---- TCell ---------------------------------------------------------------------------------------------------
 
+void* TCell::operator new(std::size_t Size) { return CellPool().Take(Size); }
+void TCell::operator delete(void* Block, std::size_t Size) { CellPool().Give(Block, Size); }
+
 TCell::TCell(TCells* ACells) : cells_(ACells) {}
+
+const String& TCell::Hint() const { return extras_ ? extras_->Hint : kNoHint; }
+
+void TCell::TrimExtras() {
+  if (extras_ && extras_->Hint.empty() && extras_->Object == nullptr) extras_.reset();
+}
+
+void TCell::SetCellObject(void* Value) {
+  if (Value != nullptr && !extras_) extras_ = std::make_unique<TExtras>();
+  if (extras_) extras_->Object = Value;
+  TrimExtras();
+}
 
 TCellGridLink* TCell::Grid() const { return cells_ ? cells_->GetOwner() : nullptr; }
 
@@ -63,7 +169,7 @@ void TCell::SetColor(TColor Value) {
 }
 
 void TCell::SetFontStyle(TFontStyles Value) {
-  fontStyle_ = Value;
+  fontStyle_ = static_cast<std::uint8_t>(Value.Bits());
   AppearanceChanged();
 }
 
@@ -73,7 +179,9 @@ void TCell::SetTextColor(TColor Value) {
 }
 
 void TCell::SetHint(const String& Value) {
-  hint_ = Value;
+  if (!Value.empty() && !extras_) extras_ = std::make_unique<TExtras>();
+  if (extras_) extras_->Hint = Value;
+  TrimExtras();
   AppearanceChanged();
 }
 

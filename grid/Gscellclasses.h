@@ -6,6 +6,7 @@
 // lookup, so a cell must be fetched right before it is used (TIncrementCell and the virtual cells depend on it).
 // Every value assignment ends in exactly one change report to the store; appearance changes report only once
 // the store has unlocked the cell.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -33,6 +34,11 @@ class TCell {
   TCell& operator=(const TCell&) = delete;
   virtual ~TCell() = default;
 
+  // A grid holds a cell per column for every row, tens of thousands of them: they come from pools of equal
+  // pieces rather than one heap block each (see Gscellclasses.cpp).
+  static void* operator new(std::size_t Size);
+  static void operator delete(void* Block, std::size_t Size);
+
   virtual TColor GetActualColor();
   virtual TColor GetActualFontColor();
   virtual bool GetAsBoolean() = 0;
@@ -50,11 +56,11 @@ class TCell {
   virtual void Clear();
 
   TCells* GetCells() const { return cells_; }
-  void* CellObject() const { return cellObject_; }
-  void SetCellObject(void* Value) { cellObject_ = Value; }
-  TFontStyles FontStyle() const { return fontStyle_; }
+  void* CellObject() const { return extras_ ? extras_->Object : nullptr; }
+  void SetCellObject(void* Value);
+  TFontStyles FontStyle() const { return TFontStyles::FromBits(fontStyle_); }
   TColor Color() const { return color_; }
-  const String& Hint() const { return hint_; }
+  const String& Hint() const;
   TColor TextColor() const { return textColor_; }
 
   void SetColor(TColor Value);
@@ -76,12 +82,21 @@ class TCell {
   TCellGridLink* Grid() const;
   void AppearanceChanged();
 
+  // What few cells carry: a hint, the object a graphic column shows.
+  struct TExtras {
+    String Hint;
+    void* Object = nullptr;
+  };
+  // Drops the extras once they hold nothing.
+  void TrimExtras();
+
+  // Ordered and narrowed so that a cell is 40 bytes before its value: the rare parts are held apart, and the
+  // four font styles fit a byte.
   TCells* cells_;
-  void* cellObject_ = nullptr;
-  TFontStyles fontStyle_;
+  std::unique_ptr<TExtras> extras_;
   TColor color_ = 0;
-  String hint_;
   TColor textColor_ = 0;
+  std::uint8_t fontStyle_ = 0;
   std::uint8_t flags_ = kLocked;
 };
 

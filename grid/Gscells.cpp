@@ -213,6 +213,14 @@ void TCells::AddRow(int Count) {
   sortValid_ = false;
 }
 
+void TCells::ReserveRowRoom(int Rows) {
+  if (Rows <= RowCount()) return;
+  const auto room = static_cast<std::size_t>(Rows);
+  rows_.reserve(room);
+  for (TCellList& list : columnLists_) list.reserve(room);
+  spans_.reserve(room + 1);
+}
+
 void TCells::InsertRow(int Index) {
   if (Index < 0 || Index > RowCount()) ListError(rtlmsg::ListIndexError, Index);
   InsertCells(Index, TCellPath::InsertRow);

@@ -53,6 +53,9 @@ class TCells : public TObject {
   void MoveColumn(int From, int To);
 
   void AddRow(int Count);
+  // Room for this many rows in all, made at once: a list that grows by doubling keeps up to half of its room
+  // empty, a pointer per cell and row.
+  void ReserveRowRoom(int Rows);
   void InsertRow(int Index);
   void AddChildRow(int ParentRow, int Index);
   std::unique_ptr<TCell> CreateCell(int Column);

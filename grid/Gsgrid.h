@@ -983,6 +983,8 @@ class TGsGrid : public TGsCustomGrid {
   void MoveRow(int FromRow, int ToRow) override;
   void SwapRows(int ARow1, int ARow2) override;
   virtual void ReserveRows(int Count);
+  // The grid is about to hold this many rows in all: its lists make room for them at once. Adds no row.
+  void ExpectRowCount(int Count);
   int StartRowCount() const { return startRowCount_; }
   void SetStartRowCount(int Value);
 

@@ -295,6 +295,8 @@ void TGsGrid::ReserveRows(int Count) {
   RefreshCellEditor();
 }
 
+void TGsGrid::ExpectRowCount(int Count) { cellStore_->ReserveRowRoom(Count); }
+
 void TGsGrid::SetStartRowCount(int Value) {
   if (Value == startRowCount_ || Value < 0) return;
   if (Value > startRowCount_) {
