@@ -489,7 +489,7 @@ void TMainForm::ApplyAdvancedControls() {
   }
 }
 
-void TMainForm::SetupTabs() {
+void TMainForm::SetupTabs(bool showRows) {
   TabControlMain->SetTabIndex(0);
   TabControlMain->Tabs()->Clear();
   if (ExplicitFileTabs) {
@@ -503,7 +503,11 @@ void TMainForm::SetupTabs() {
   // "-gotonewtab" asked for a tab before the tabs were set up.
   if (RequestedTab >= 0) SelectTab(RequestedTab);
   RequestedTab = -1;
-  ApplyTabFilter();
+  if (showRows) {
+    ApplyTabFilter();
+  } else {
+    SetTabFilter();
+  }
 }
 
 void TMainForm::SelectTab(int index) {
@@ -511,6 +515,13 @@ void TMainForm::SelectTab(int index) {
 }
 
 void TMainForm::ApplyTabFilter() {
+  if (!Manager) return;
+  SetTabFilter();
+  Manager->UpdateVisibility();
+  RebuildGrid();
+}
+
+void TMainForm::SetTabFilter() {
   if (!Manager) return;
   if (TabControlMain->Tabs()->Count() == 1) {
     Manager->SetInstalledFilter(false, true);
@@ -521,8 +532,6 @@ void TMainForm::ApplyTabFilter() {
     SetStatusText("Viewing Known Packages that can be installed onto your computer by the updater tool.");
     Manager->SetInstalledFilter(true, false);
   }
-  Manager->UpdateVisibility();
-  RebuildGrid();
 }
 
 void TMainForm::TabControlMainChange(TObject*) {
