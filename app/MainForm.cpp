@@ -137,7 +137,7 @@ void TMainForm::LoadSettingsAndStart(const std::string& settingsPath) {
   UpdateFilesEdited = true;
   if (OptionsForm) OptionsForm->ApplyOptions();
   ApplyAdvancedControls();
-  SetupTabs();
+  SetupTabs(false);
   Rescan();
   StartOnFirstShow(false);
 }

@@ -228,9 +228,14 @@ class TMainForm : public TForm, public BridgeSink {
   TColor GetStatusColor(KxUpdateEntry* entry);
   void ResortGrid();
   void ApplyAdvancedControls();
-  void SetupTabs();
+  // The tabs for the kind of list shown and the filter the selected one chooses; `showRows` lays the rows out at
+  // once. The start passes false: its grid is still empty, nothing is on screen yet and the rescan that follows
+  // fills the grid and the banner.
+  void SetupTabs(bool showRows = true);
   void SelectTab(int index);
   void ApplyTabFilter();
+  // The filter and status text of the selected tab, without touching the rows.
+  void SetTabFilter();
   void ScaleGridForDpi();
   void GsGridUpdatesCellFormating(TObject* Sender, int ACol, int ARow, TColor& TextColor, TFontStyles& FontStyle,
                                   TCellState CellState);

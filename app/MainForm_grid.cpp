@@ -496,7 +496,7 @@ void TMainForm::ApplyAdvancedControls() {
   }
 }
 
-void TMainForm::SetupTabs() {
+void TMainForm::SetupTabs(bool showRows) {
   TabControlMain->SetTabIndex(0);
   TabControlMain->Tabs()->Clear();
   if (ExplicitFileTabs) {
@@ -510,7 +510,11 @@ void TMainForm::SetupTabs() {
   // "-gotonewtab" asked for a tab before the tabs were set up.
   if (RequestedTab >= 0) SelectTab(RequestedTab);
   RequestedTab = -1;
-  ApplyTabFilter();
+  if (showRows) {
+    ApplyTabFilter();
+  } else {
+    SetTabFilter();
+  }
 }
 
 void TMainForm::SelectTab(int index) {
@@ -518,6 +522,13 @@ void TMainForm::SelectTab(int index) {
 }
 
 void TMainForm::ApplyTabFilter() {
+  if (!Manager) return;
+  SetTabFilter();
+  Manager->UpdateVisibility();
+  RebuildGrid();
+}
+
+void TMainForm::SetTabFilter() {
   if (!Manager) return;
   if (TabControlMain->Tabs()->Count() == 1) {
     Manager->SetInstalledFilter(false, true);
@@ -528,8 +539,6 @@ void TMainForm::ApplyTabFilter() {
     SetStatusText("Viewing Known Packages that can be installed onto your computer by the updater tool.");
     Manager->SetInstalledFilter(true, false);
   }
-  Manager->UpdateVisibility();
-  RebuildGrid();
 }
 
 void TMainForm::TabControlMainChange(TObject*) {

@@ -162,29 +162,65 @@ struct Span {
   qsizetype length = 0;
 };
 
+// The index of the first character after `lineStart` that makes the line wider than `width`, or -1 when the
+// rest of the paragraph fits. A longer prefix is never narrower, so the search starts from a guess (the width in
+// average characters), gallops to bracket the answer and halves the bracket: a line costs a few measurements
+// whatever its length, where measuring every prefix made a long line quadratic.
+qsizetype FirstOverflow(ShapedTexts& texts, const QString& s, qsizetype lineStart, qsizetype end, int width) {
+  const qsizetype n = end - lineStart;
+  if (n < 2) return -1;  // the first character of a line stays on it however wide it is
+  const auto over = [&](qsizetype length) { return texts.Once(s.mid(lineStart, length)) > width; };
+  // Lengths up to `fits` fit (length 1 always counts as fitting); length `overflows` does not.
+  qsizetype fits = 1;
+  qsizetype overflows = n + 1;
+  const qsizetype guess = std::clamp<qsizetype>(width / std::max(1, texts.Metrics().averageCharWidth()), 2, n);
+  if (over(guess)) {
+    overflows = guess;
+    for (qsizetype step = 1; overflows - step > 1; step *= 2) {
+      if (!over(overflows - step)) {
+        fits = overflows - step;
+        break;
+      }
+      overflows -= step;
+    }
+  } else {
+    fits = guess;
+    for (qsizetype step = 1; fits < n; step *= 2) {
+      const qsizetype next = std::min(fits + step, n);
+      if (over(next)) {
+        overflows = next;
+        break;
+      }
+      fits = next;
+    }
+    if (overflows > n) return -1;
+  }
+  while (overflows - fits > 1) {
+    const qsizetype mid = fits + (overflows - fits) / 2;
+    if (over(mid)) {
+      overflows = mid;
+    } else {
+      fits = mid;
+    }
+  }
+  return lineStart + overflows - 1;
+}
+
 // Greedy word wrap of one paragraph into spans of `s`. Breaks after spaces; a word wider than the line is
 // split by characters only when `breakWords` (edit-control behaviour), otherwise it stands on its own line.
-std::vector<Span> Wrap(const QFontMetrics& fm, const QString& s, qsizetype start, qsizetype end, int width,
+std::vector<Span> Wrap(ShapedTexts& texts, const QString& s, qsizetype start, qsizetype end, int width,
                        bool breakWords) {
   std::vector<Span> out;
   qsizetype lineStart = start;
   while (lineStart < end) {
-    qsizetype lastBreak = -1;
-    qsizetype i = lineStart;
-    for (; i < end; ++i) {
-      const int w = fm.horizontalAdvance(s.mid(lineStart, i - lineStart + 1));
-      if (w > width && i > lineStart) {
-        if (s[i] == QLatin1Char(' ')) {
-          lastBreak = i;  // the space that overflows ends the line
-        }
-        break;
-      }
-      if (s[i] == QLatin1Char(' ')) lastBreak = i;
-    }
-    if (i >= end) {
+    const qsizetype i = FirstOverflow(texts, s, lineStart, end, width);
+    if (i < 0) {
       out.push_back({lineStart, end - lineStart});
       break;
     }
+    // The line ends at the last space up to the overflowing character, that one included.
+    qsizetype lastBreak = i;
+    while (lastBreak >= lineStart && s[lastBreak] != QLatin1Char(' ')) --lastBreak;
     qsizetype cut;
     if (lastBreak >= lineStart) {
       cut = lastBreak;
@@ -275,7 +311,7 @@ std::vector<TextLine> LayoutText(ShapedTexts& texts, const TextLayoutInput& in, 
       const bool endOfText = i == s.size();
       if (!endOfText && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) continue;
       if (f & DT_WORDBREAK) {
-        for (const Span& sp : Wrap(texts.Metrics(), s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
+        for (const Span& sp : Wrap(texts, s, start, i, std::max(in.width, 1), (f & DT_EDITCONTROL) != 0)) {
           spans.push_back(sp);
         }
       } else {

@@ -570,6 +570,17 @@ TEST_F(PackageGrid, TabsAndExplicitFileMode) {
   EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Bravo"}));
 }
 
+// The start chooses its tab's filter before the scan fills the grid: the rows it shows are that tab's.
+TEST_F(PackageGrid, AStartOnTheSecondTabShowsOnlyItsRows) {
+  Describe("alpha", "Alpha", "1.0");
+  Describe("bravo", "Bravo", "not installed");
+  Describe("charlie", "Charlie", "2.0");
+  ASSERT_TRUE(Boot({"-nocheck", "-gotonewtab"}));
+  EXPECT_EQ(W()->TabControlMain->TabIndex(), 1);
+  EXPECT_EQ(RowLabels(), (std::vector<std::string>{"Bravo"}));
+  EXPECT_EQ(W()->ShownRowCount, 1);
+}
+
 TEST_F(PackageGrid, AfterADescriptionFileGoesTheRowsStillReachTheirPackages) {
   for (const char* name : {"alpha", "bravo", "charlie", "delta"}) {
     Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");

@@ -125,6 +125,123 @@ TEST_F(Text, WordBreakWrapsIntoLinesThatFit) {
   EXPECT_GT(ink.bottom, 2 * LineHeight()) << "the third line is drawn";
 }
 
+// How lines broke when every prefix of a line was measured, one character longer each time: the first character
+// that overflows ends the line at the last space up to it; without one the word is split there (edit controls)
+// or runs on to its end.
+QStringList SlowWrap(const QFontMetrics& fm, const QString& s, int width, bool breakWords) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype end = 0; end <= s.size(); ++end) {
+    if (end < s.size() && s[end] != QLatin1Char('\n') && s[end] != QLatin1Char('\r')) continue;
+    qsizetype lineStart = start;
+    const qsizetype before = lines.size();
+    while (lineStart < end) {
+      qsizetype lastBreak = -1;
+      qsizetype i = lineStart;
+      for (; i < end; ++i) {
+        if (fm.horizontalAdvance(s.mid(lineStart, i - lineStart + 1)) > width && i > lineStart) {
+          if (s[i] == QLatin1Char(' ')) lastBreak = i;
+          break;
+        }
+        if (s[i] == QLatin1Char(' ')) lastBreak = i;
+      }
+      if (i >= end) {
+        lines << s.mid(lineStart, end - lineStart);
+        break;
+      }
+      qsizetype cut = lastBreak >= lineStart ? lastBreak : i;
+      if (lastBreak < lineStart && !breakWords) {
+        while (cut < end && s[cut] != QLatin1Char(' ')) ++cut;
+      }
+      qsizetype lineEnd = cut;
+      while (lineEnd > lineStart && s[lineEnd - 1] == QLatin1Char(' ')) --lineEnd;
+      lines << s.mid(lineStart, lineEnd - lineStart);
+      lineStart = cut;
+      while (lineStart < end && s[lineStart] == QLatin1Char(' ')) ++lineStart;
+    }
+    if (lines.size() == before) lines << QString();
+    if (end == s.size()) break;
+    if (s[end] == QLatin1Char('\r') && end + 1 < s.size() && s[end + 1] == QLatin1Char('\n')) ++end;
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The lines DrawText lays `text` out in with `format`, without mnemonics.
+std::vector<platform_detail::gdi::TextLine> Laid(HFONT font, const QString& text, UINT format, int width,
+                                                 bool applyEllipsis) {
+  platform_detail::gdi::TextLayoutInput in;
+  in.text = text;
+  in.format = DT_NOPREFIX | format;
+  in.width = width;
+  return platform_detail::gdi::LayoutText(platform_detail::gdi::FontTexts(font), in, applyEllipsis);
+}
+
+QStringList Wrapped(HFONT font, const QString& text, UINT format, int width) {
+  QStringList lines;
+  for (const auto& line : Laid(font, text, DT_WORDBREAK | format, width, false)) {
+    lines << line.text;
+  }
+  return lines;
+}
+
+TEST_F(Text, WordBreakBreaksWhereMeasuringEveryPrefixDid) {
+  const QFontMetrics& fm = platform_detail::gdi::FontTexts(font_).Metrics();
+  const char* texts[] = {
+      "Check the installed packages for new versions when the program starts, and again every day.",
+      "  leading spaces,   runs of spaces   between words and trailing spaces   ",
+      "A proxy-server-address-with-hyphens and a https://host.example/very/long/path/without/any/space/at/all",
+      "Supercalifragilisticexpialidociousword fits nowhere",
+      "First line\r\nsecond line after CR LF\rafter a lone CR\nafter a lone LF\n\n\r\nafter empty lines\n",
+      "\xE6\x9B\xB4\xE6\x96\xB0\xE3\x82\x92\xE7\xA2\xBA\xE8\xAA\x8D\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99"
+      "\xE3\x80\x82\xE3\x83\x91\xE3\x83\x83\xE3\x82\xB1\xE3\x83\xBC\xE3\x82\xB8 mixed with words",
+      "Wij Vavavavavav WAVE AVATAR kerning pairs: To Ty Yo LT, AV; fi fl ffi",
+      "",
+      " ",
+      "x",
+  };
+  for (const char* text : texts) {
+    const QString s = QString::fromUtf8(text);
+    for (int width : {0, 1, 5, 9, 17, 30, 47, 64, 88, 120, 161, 200, 257, 333, 480, 2000}) {
+      for (UINT format : {0u, static_cast<UINT>(DT_EDITCONTROL)}) {
+        EXPECT_EQ(Wrapped(font_, s, format, width), SlowWrap(fm, s, std::max(width, 1), format != 0))
+            << text << " in " << width << (format ? " as an edit control" : "");
+      }
+    }
+  }
+}
+
+// A paragraph costs a few measurements per line, not one per character: a long line no longer costs its length
+// squared.
+TEST_F(Text, WordBreakMeasuresAFewPrefixesPerLine) {
+  platform_detail::gdi::ShapedTexts& texts = platform_detail::gdi::FontTexts(font_);
+  QString paragraph;
+  const char* words[] = {"a", "quick", "updater", "checks", "several", "hundred", "packages", "in", "one", "go"};
+  for (int k = 0; k < 4000; ++k) paragraph += QLatin1String(words[(k * 7) % 10]) + QLatin1Char(' ');
+  struct Case {
+    const char* what;
+    int width;
+  } cases[] = {{"narrow", 60}, {"a dialog's label", 280}, {"one wide line", 1 << 30}};
+  for (const Case& c : cases) {
+    const auto before = texts.Done();
+    const QStringList lines = Wrapped(font_, paragraph, 0, c.width);
+    const auto after = texts.Done();
+    const qsizetype chars = paragraph.size();
+    ASSERT_GE(lines.size(), 1) << c.what;
+    // log2 of the longest line in characters bounds the search; two for the gallop, one more for the bisection.
+    qsizetype longest = 0;
+    for (const QString& line : lines) longest = std::max(longest, line.size() + 1);
+    int log = 1;
+    while ((qsizetype{1} << log) < longest) ++log;
+    const qsizetype measured = after.texts - before.texts;
+    EXPECT_LE(measured, qsizetype{lines.size()} * (3 * log + 3)) << c.what;
+    // No measured text runs far past the line it decides.
+    EXPECT_LE(after.characters - before.characters, measured * 2 * longest) << c.what;
+    // Lines of a few dozen characters cost far fewer measurements than characters.
+    if (longest >= 32) EXPECT_LT(measured, chars / 4) << c.what << ": " << lines.size() << " lines";
+  }
+}
+
 TEST_F(Text, EndEllipsisShortensToTheRectangle) {
   const char* text = "A long package label that does not fit";
   RECT r{0, 0, 80, 20};
@@ -169,11 +286,7 @@ QString SlowEllipsis(const QFontMetrics& fm, const QString& s, UINT format, int 
 }
 
 QString Shortened(HFONT font, const QString& text, UINT format, int width) {
-  platform_detail::gdi::TextLayoutInput in;
-  in.text = text;
-  in.format = DT_SINGLELINE | DT_NOPREFIX | format;
-  in.width = width;
-  return platform_detail::gdi::LayoutText(platform_detail::gdi::FontTexts(font), in, true).at(0).text;
+  return Laid(font, text, DT_SINGLELINE | format, width, true).at(0).text;
 }
 
 TEST_F(Text, EllipsesKeepTheLongestPrefixThatFits) {
