@@ -238,7 +238,9 @@ TEST_F(Text, WordBreakMeasuresAFewPrefixesPerLine) {
     // No measured text runs far past the line it decides.
     EXPECT_LE(after.characters - before.characters, measured * 2 * longest) << c.what;
     // Lines of a few dozen characters cost far fewer measurements than characters.
-    if (longest >= 32) EXPECT_LT(measured, chars / 4) << c.what << ": " << lines.size() << " lines";
+    if (longest >= 32) {
+      EXPECT_LT(measured, chars / 4) << c.what << ": " << lines.size() << " lines";
+    }
   }
 }
 
