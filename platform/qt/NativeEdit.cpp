@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "platform/qt/QtApp.h"
+#include "platform/testing/RichEditLayout.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Gdi.h"
@@ -982,3 +983,14 @@ bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
 }
 
 }  // namespace platform_detail::platform_qt
+
+bool platform_testing::HoldableRichEditLines(const std::string& text) {
+  return platform_detail::platform_qt::HoldableLines(text);
+}
+
+bool platform_testing::DocumentReadsBack(const std::string& text) {
+  platform_detail::platform_qt::EnsureApplication();
+  QTextDocument document;
+  QTextCursor(&document).insertText(QString::fromStdString(text));
+  return document.toPlainText().toStdString() == text;
+}
