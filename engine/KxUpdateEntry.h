@@ -239,12 +239,27 @@ private:
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
+    // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they
+    // were read from and no key of them was changed since.
+    bool LoadDescription();
     bool RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     bool UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     bool StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder, bool removeArchive);
     bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
     void StatusLog(const std::string& text, int level);
     void RemoveUnpackFolder();
+
+    // The description file as stat saw it before it was read: device, inode, size and both times to the
+    // nanosecond. Valid only when the file had settled by then (see LoadDescription).
+    struct DescriptionStamp {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t modified[2] = {0, 0};  // seconds, nanoseconds
+        int64_t changed[2] = {0, 0};
+        bool valid = false;
+        bool operator==(const DescriptionStamp&) const = default;
+    };
 
     uint64_t m_id;
     KxUpdateManager* m_manager;
@@ -254,6 +269,9 @@ private:
     std::string m_canonicalPath;
     std::string m_fileKey;
     bool m_descriptionParsed = false;
+    DescriptionStamp m_descriptionStamp;  // of the file the "Local." keys were last read from
+    bool m_readingDescription = false;    // SetValue is storing what the description file says
+    bool m_localKeysEdited = false;       // a "Local." key was set by anything else since that read
     std::string m_localInstallFile;
     std::string m_unpackFolder;  // temporary folder a zipped package was unpacked into; removed with the entry
     bool m_parsedOk = false;

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "engine/Globalbridge.h"
@@ -21,6 +23,17 @@ namespace {
 
 // Unpacking a package's description and icon is quick; a helper that hangs must not hold the window longer.
 constexpr int kUnpackTimeoutMs = 30000;
+
+// Both times lie at least `settle` before now.
+bool SettledBefore(const int64_t (&modified)[2], const int64_t (&changed)[2], std::chrono::nanoseconds settle) {
+    struct timespec now {};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const auto at = [](int64_t seconds, int64_t nanoseconds) {
+        return std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
+    };
+    const auto latest = std::max(at(modified[0], modified[1]), at(changed[0], changed[1]));
+    return latest + settle <= at(now.tv_sec, now.tv_nsec);
+}
 
 }  // namespace
 
@@ -117,6 +130,38 @@ bool KxUpdateEntry::UnpackZippedPackage(const std::string& archivePath) {
     return true;
 }
 
+bool KxUpdateEntry::LoadDescription() {
+    // Stat first, read after: a change between the two leaves a stamp older than the file, which the next
+    // check sees as a change.
+    DescriptionStamp stamp;
+    struct stat st {};
+    if (::stat(m_filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
+        stamp.size = st.st_size;
+        stamp.modified[0] = st.st_mtim.tv_sec;
+        stamp.modified[1] = st.st_mtim.tv_nsec;
+        stamp.changed[0] = st.st_ctim.tv_sec;
+        stamp.changed[1] = st.st_ctim.tv_nsec;
+        stamp.valid = true;
+    }
+    // Reading again would store the very values the keys hold.
+    if (stamp.valid && stamp == m_descriptionStamp && !m_localKeysEdited) return true;
+
+    m_descriptionStamp = {};
+    m_manager->NoteDescriptionRead();
+    m_readingDescription = true;
+    const bool loaded = LoadXmlFile(m_filePath, "Local", "Local.");
+    m_readingDescription = false;
+    if (!loaded) return false;
+    m_localKeysEdited = false;
+    // A file changed within the settle time may change again in the same tick of the file system's clock with
+    // the same size and times: it is read again next time.
+    if (stamp.valid && SettledBefore(stamp.modified, stamp.changed, m_manager->GetDescriptionSettleTime()))
+        m_descriptionStamp = stamp;
+    return true;
+}
+
 bool KxUpdateEntry::LoadLocalFileInfo() {
     if (m_unpackedPackage) return true;
 
@@ -128,7 +173,7 @@ bool KxUpdateEntry::LoadLocalFileInfo() {
         if (!UnpackZippedPackage(archivePath)) return false;
     }
 
-    m_parsedOk = LoadXmlFile(m_filePath, "Local", "Local.");
+    m_parsedOk = LoadDescription();
     if (!m_parsedOk) return false;
     m_descriptionParsed = true;
 

@@ -3,6 +3,7 @@
 // operation over the entries. One per program, used on the GUI thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +123,16 @@ public:
     void SetLastAvailableUpdatesHash(const std::string& hash) { m_lastAvailableUpdatesHash = hash; }
     const std::string& GetLastAvailableUpdatesHash() const { return m_lastAvailableUpdatesHash; }
 
+    // ---- description files ----
+    // A description file changed less than this before it was read is read again at the next check, whatever
+    // its stat says then: a second change within the same tick of the file system's clock (a second on some
+    // file systems, two on FAT) keeps size and times, and would otherwise go unseen.
+    void SetDescriptionSettleTime(std::chrono::nanoseconds settle) { m_descriptionSettle = settle; }
+    std::chrono::nanoseconds GetDescriptionSettleTime() const { return m_descriptionSettle; }
+    // How many times a description file was read and parsed.
+    void NoteDescriptionRead() { ++m_descriptionReads; }
+    uint64_t GetDescriptionReadCount() const { return m_descriptionReads; }
+
     // ---- install target ----
     std::string ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create);
 
@@ -180,6 +191,8 @@ private:
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
+    std::chrono::nanoseconds m_descriptionSettle = std::chrono::seconds(3);
+    uint64_t m_descriptionReads = 0;
 
     // Names of downloaded files.
     std::string m_downloadFolder;
