@@ -25,6 +25,7 @@ enum KxDownloadFolderKind : int {
     kFolderGivenFile = 1,       // the local file the caller gives
     kFolderUniqueTempFromUrl = 2,
     kFolderFreshTempFile = 3,
+    kFolderMemory = 4,  // no file: the bytes are kept in memory and handed to the entry
 };
 
 // Install-handling choices of the options (KxUpdateManager::GetUpdateMethod).
@@ -183,6 +184,8 @@ public:
     void Reset();
     bool LoadLocalFileInfo();
     bool LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix);
+    // The same for text in memory, whole (no section); name stands for the file in an error line.
+    bool LoadXmlText(std::string text, const std::string& name, const std::string& prefix);
     bool FlattenXmlNode(const TiXmlNode* node, const std::string& currentPath, const std::string& section,
                         const std::string& prefix, bool inSection);
     bool UnpackZippedPackage(const std::string& archivePath);
@@ -214,8 +217,12 @@ public:
     void Abort();
     int CompareVersions();
     bool ParseVersionFile(const std::string& file);
+    // A version file received into memory; url names it in an error line.
+    bool ParseVersionText(std::string text, const std::string& url);
     bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
                           const std::string& action);
+    // The same for a download received into memory: the log names the address, as there is no file.
+    bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes);
     std::string GetReleaseDateString(bool formatted, bool compact) const;
 
     // ---- install actions ----
@@ -235,6 +242,11 @@ public:
 
 private:
     bool HandleVersionFile(bool ok, const std::string& localFile);
+    bool HandleVersionText(bool ok, std::string text, const std::string& url);
+    // Before and after the version file's keys are read: the digest and trust of the chain, then the status,
+    // the comparison, the overrides and the redirect.
+    void BeginVersionFile();
+    bool SettleVersionFile(bool parsed);
     void FollowRedirect(const std::string& next);
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
@@ -304,3 +316,5 @@ std::string GetXmlElementText(const TiXmlElement* element);
 std::string FindFirstMatchingFile(const std::string& folder, const std::string& pattern);
 // Some servers send version files whose first byte is NUL instead of '<'; put the '<' back.
 void RepairXmlFileHeader(const std::string& path);
+// The same for a file's text in memory.
+void RepairXmlTextHeader(std::string& text);

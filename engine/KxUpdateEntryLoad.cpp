@@ -24,6 +24,13 @@ namespace {
 // Unpacking a package's description and icon is quick; a helper that hangs must not hold the window longer.
 constexpr int kUnpackTimeoutMs = 30000;
 
+// Some servers send "\0?xml " where "<?xml " belongs. Six bytes of header and at least one more: the damaged
+// mark alone is not a file to mend.
+constexpr size_t kDamagedHeadBytes = 7;
+bool IsDamagedHead(const unsigned char* head) {
+    return head[0] == 0 && std::equal(head + 1, head + 6, reinterpret_cast<const unsigned char*>("?xml "));
+}
+
 // Both times lie at least `settle` before now.
 bool SettledBefore(const int64_t (&modified)[2], const int64_t (&changed)[2], std::chrono::nanoseconds settle) {
     struct timespec now {};
@@ -58,17 +65,19 @@ void RepairXmlFileHeader(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
     struct stat st {};
-    unsigned char head[7] = {};
+    unsigned char head[kDamagedHeadBytes] = {};
     ssize_t got = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, head, sizeof head, 0);
-    // Six bytes of header and at least one more: the damaged mark alone is not a file to mend.
-    const bool damaged = got == static_cast<ssize_t>(sizeof head) && head[0] == 0 &&
-                         std::equal(head + 1, head + 6, reinterpret_cast<const unsigned char*>("?xml "));
-    if (damaged) {
+    if (got == static_cast<ssize_t>(sizeof head) && IsDamagedHead(head)) {
         const char lessThan = '<';
         (void)!::pwrite(fd, &lessThan, 1, 0);
     }
     ::close(fd);
+}
+
+void RepairXmlTextHeader(std::string& text) {
+    if (text.size() >= kDamagedHeadBytes && IsDamagedHead(reinterpret_cast<const unsigned char*>(text.data())))
+        text[0] = '<';
 }
 
 bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix) {
@@ -79,6 +88,16 @@ bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& sect
         return false;
     }
     return FlattenXmlNode(&doc, "", section, prefix, false);
+}
+
+bool KxUpdateEntry::LoadXmlText(std::string text, const std::string& name, const std::string& prefix) {
+    TiXmlDocument doc;
+    const std::string reason = ParseXmlTextGuarded(std::move(text), doc);
+    if (!reason.empty()) {
+        LogErrorMessage("Config File '" + name + "' could not be loaded by TinyXml lib - " + reason);
+        return false;
+    }
+    return FlattenXmlNode(&doc, "", "", prefix, false);
 }
 
 bool KxUpdateEntry::FlattenXmlNode(const TiXmlNode* node, const std::string& currentPath, const std::string& section,

@@ -102,7 +102,9 @@ TEST_F(EntryReload, AFileChangedJustNowIsReadAtEveryCheck) {
             ASSERT_TRUE(SetModifiedTime(file, written));  // the edit hides behind the same time
         }
         ASSERT_TRUE(entry->Check());
-        if (!version.empty()) EXPECT_EQ(entry->GetLocalVersion(), version);
+        if (!version.empty()) {
+            EXPECT_EQ(entry->GetLocalVersion(), version);
+        }
         EXPECT_EQ(Reads(), readsBefore + 1);
     }
 }
