@@ -251,15 +251,15 @@ private:
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
-    // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they
-    // were read from and no key of them was changed since.
-    bool LoadDescription();
     bool RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     bool UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     bool StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder, bool removeArchive);
     bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
     void StatusLog(const std::string& text, int level);
     void RemoveUnpackFolder();
+    // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they
+    // were read from and no key of them was changed since.
+    bool LoadDescription();
 
     // The description file as stat saw it before it was read: device, inode, size and both times to the
     // nanosecond. Valid only when the file had settled by then (see LoadDescription).

@@ -89,6 +89,16 @@ public:
     bool PassesViewFilter(const KxUpdateEntry* entry) const;
     void UpdateVisibility();
 
+    // ---- description files ----
+    // A description file changed less than this before it was read is read again at the next check, whatever
+    // its stat says then: a second change within the same tick of the file system's clock (a second on some
+    // file systems, two on FAT) keeps size and times, and would otherwise go unseen.
+    void SetDescriptionSettleTime(std::chrono::nanoseconds settle) { m_descriptionSettle = settle; }
+    std::chrono::nanoseconds GetDescriptionSettleTime() const { return m_descriptionSettle; }
+    // How many times a description file was read and parsed.
+    void NoteDescriptionRead() { ++m_descriptionReads; }
+    uint64_t GetDescriptionReadCount() const { return m_descriptionReads; }
+
     // ---- removal of entries ----
     void MarkDuplicatesForDeletion();
     void MarkEntriesInFolderForDeletion(const std::string& folder);
@@ -122,16 +132,6 @@ public:
     void SetDownloadFolderOptions(const std::string& folder, bool addDate, bool addVersion, bool allFilesToFolder);
     void SetLastAvailableUpdatesHash(const std::string& hash) { m_lastAvailableUpdatesHash = hash; }
     const std::string& GetLastAvailableUpdatesHash() const { return m_lastAvailableUpdatesHash; }
-
-    // ---- description files ----
-    // A description file changed less than this before it was read is read again at the next check, whatever
-    // its stat says then: a second change within the same tick of the file system's clock (a second on some
-    // file systems, two on FAT) keeps size and times, and would otherwise go unseen.
-    void SetDescriptionSettleTime(std::chrono::nanoseconds settle) { m_descriptionSettle = settle; }
-    std::chrono::nanoseconds GetDescriptionSettleTime() const { return m_descriptionSettle; }
-    // How many times a description file was read and parsed.
-    void NoteDescriptionRead() { ++m_descriptionReads; }
-    uint64_t GetDescriptionReadCount() const { return m_descriptionReads; }
 
     // ---- install target ----
     std::string ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create);
@@ -186,13 +186,13 @@ private:
     std::string m_unzipHelperArgs;
     std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
     bool m_redirectWalkFresh = false;  // the scanner's records come from the redirect walk just made
+    std::chrono::nanoseconds m_descriptionSettle = std::chrono::seconds(3);
+    uint64_t m_descriptionReads = 0;
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
-    std::chrono::nanoseconds m_descriptionSettle = std::chrono::seconds(3);
-    uint64_t m_descriptionReads = 0;
 
     // Names of downloaded files.
     std::string m_downloadFolder;
