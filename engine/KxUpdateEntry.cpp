@@ -78,8 +78,8 @@ std::string KxUpdateEntry::GetPackageDirectory() const {
 }
 
 void KxUpdateEntry::SetFilePath(const std::string& path) {
-    m_filePath = path;
     m_descriptionStamp = {};
+    m_filePath = path;
     m_canonicalPath = KX_GetCanonicalPath(path);
 }
 

@@ -261,15 +261,14 @@ private:
     // were read from and no key of them was changed since.
     bool LoadDescription();
 
-    // The description file as stat saw it before it was read: device, inode, size and both times to the
-    // nanosecond. Valid only when the file had settled by then (see LoadDescription).
+    // The description file as stat saw it before it was read: device, inode, size and both times in nanoseconds
+    // since 1970. A size of -1 stands for none: no file, or one that had not settled (see LoadDescription).
     struct DescriptionStamp {
         uint64_t device = 0;
         uint64_t inode = 0;
         int64_t size = -1;
-        int64_t modified[2] = {0, 0};  // seconds, nanoseconds
-        int64_t changed[2] = {0, 0};
-        bool valid = false;
+        int64_t modifiedNs = 0;
+        int64_t changedNs = 0;
         bool operator==(const DescriptionStamp&) const = default;
     };
 
@@ -281,9 +280,6 @@ private:
     std::string m_canonicalPath;
     std::string m_fileKey;
     bool m_descriptionParsed = false;
-    DescriptionStamp m_descriptionStamp;  // of the file the "Local." keys were last read from
-    bool m_readingDescription = false;    // SetValue is storing what the description file says
-    bool m_localKeysEdited = false;       // a "Local." key was set by anything else since that read
     std::string m_localInstallFile;
     std::string m_unpackFolder;  // temporary folder a zipped package was unpacked into; removed with the entry
     bool m_parsedOk = false;
@@ -308,6 +304,9 @@ private:
     bool m_versionFileFromThisMachine = true;
     bool m_followingRedirect = false;         // RequestVersion is asked by FollowRedirect
     bool m_redirectedRequest = false;         // the version file on its way continues a chain
+    bool m_readingDescription = false;        // SetValue is storing what the description file says
+    bool m_localKeysEdited = false;           // a "Local." key was set by anything else since that read
+    DescriptionStamp m_descriptionStamp;      // of the file the "Local." keys were last read from
 };
 
 // Text of the element's first text child (CDATA counts), "" when there is none.

@@ -31,15 +31,14 @@ bool IsDamagedHead(const unsigned char* head) {
     return head[0] == 0 && std::equal(head + 1, head + 6, reinterpret_cast<const unsigned char*>("?xml "));
 }
 
-// Both times lie at least `settle` before now.
-bool SettledBefore(const int64_t (&modified)[2], const int64_t (&changed)[2], std::chrono::nanoseconds settle) {
+int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1000000000 + static_cast<int64_t>(time.tv_nsec);
+}
+
+// The time (nanoseconds since 1970) lies at least `settle` before now.
+bool SettledBefore(int64_t latestNs, std::chrono::nanoseconds settle) {
     struct timespec now {};
-    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-    const auto at = [](int64_t seconds, int64_t nanoseconds) {
-        return std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds);
-    };
-    const auto latest = std::max(at(modified[0], modified[1]), at(changed[0], changed[1]));
-    return latest + settle <= at(now.tv_sec, now.tv_nsec);
+    return ::clock_gettime(CLOCK_REALTIME, &now) == 0 && latestNs + settle.count() <= Nanoseconds(now);
 }
 
 }  // namespace
@@ -154,18 +153,10 @@ bool KxUpdateEntry::LoadDescription() {
     // check sees as a change.
     DescriptionStamp stamp;
     struct stat st {};
-    if (::stat(m_filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        stamp.device = st.st_dev;
-        stamp.inode = st.st_ino;
-        stamp.size = st.st_size;
-        stamp.modified[0] = st.st_mtim.tv_sec;
-        stamp.modified[1] = st.st_mtim.tv_nsec;
-        stamp.changed[0] = st.st_ctim.tv_sec;
-        stamp.changed[1] = st.st_ctim.tv_nsec;
-        stamp.valid = true;
-    }
+    if (::stat(m_filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        stamp = {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
     // Reading again would store the very values the keys hold.
-    if (stamp.valid && stamp == m_descriptionStamp && !m_localKeysEdited) return true;
+    if (stamp.size >= 0 && stamp == m_descriptionStamp && !m_localKeysEdited) return true;
 
     m_descriptionStamp = {};
     m_manager->NoteDescriptionRead();
@@ -176,7 +167,8 @@ bool KxUpdateEntry::LoadDescription() {
     m_localKeysEdited = false;
     // A file changed within the settle time may change again in the same tick of the file system's clock with
     // the same size and times: it is read again next time.
-    if (stamp.valid && SettledBefore(stamp.modified, stamp.changed, m_manager->GetDescriptionSettleTime()))
+    if (stamp.size >= 0 &&
+        SettledBefore(std::max(stamp.modifiedNs, stamp.changedNs), m_manager->GetDescriptionSettleTime()))
         m_descriptionStamp = stamp;
     return true;
 }
