@@ -41,6 +41,11 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
         saver->limitExceeded = true;
         return 0;
     }
+    if (saver->inMemory) {
+        saver->memory.append(static_cast<const char*>(data), bytes);
+        saver->written += static_cast<int64_t>(bytes);
+        return count;
+    }
     if (!saver->stream) {
         saver->stream = OpenOutput(*saver);
         if (!saver->stream) return 0;
@@ -98,6 +103,7 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
       m_maxSize(maxSize),
       m_hostKey(KX_UrlServerKey(url)) {
     m_saver.filename = localFile;
+    m_saver.inMemory = localFile.empty();
     m_saver.limit = maxSize;
 }
 
@@ -122,12 +128,14 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     KxUpdateEntry* entry = FindLiveEntry();
     if (!entry) return false;
     entry->SetTransferTrust(ok && IsSecure(), ok && IsFromThisMachine());
+    if (m_saver.inMemory) return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory));
     return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action);
 }
 
 void KxDownloaderQueueItem::RemoveOutput() {
     m_saver.Close();
     if (m_saver.OwnsOutput()) ::unlink(m_localFile.c_str());
+    std::string().swap(m_saver.memory);
 }
 
 std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {

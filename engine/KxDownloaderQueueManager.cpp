@@ -190,7 +190,11 @@ bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool sta
     } else {
         AddWaiting(item);
     }
-    LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' as '" + item->GetLocalFile() + "'.", 0);
+    if (item->GetSaver().inMemory)
+        LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' into memory.", 0);
+    else
+        LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' as '" + item->GetLocalFile() + "'.",
+                   0);
     return true;
 }
 

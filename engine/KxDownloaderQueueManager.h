@@ -22,9 +22,11 @@ class KxUpdateEntry;
 class KxDownloaderQueueManager;
 
 // The output file of one transfer. It is opened on the first data, so a transfer that delivers nothing never
-// creates or truncates its file.
+// creates or truncates its file. A transfer without a file name keeps its bytes in memory, under the same limit.
 struct CurlFileSaver {
     std::string filename;
+    bool inMemory = false;
+    std::string memory;  // the bytes received, when inMemory
     FILE* stream = nullptr;
     bool closed = false;
     int64_t limit = 0;             // bytes this transfer may write; more ends it
@@ -34,7 +36,7 @@ struct CurlFileSaver {
 
     void Close();
     // True when this transfer created or wrote the file, so that a failure may remove it.
-    bool OwnsOutput() const { return reserved || written > 0; }
+    bool OwnsOutput() const { return !inMemory && (reserved || written > 0); }
 };
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.

@@ -60,7 +60,12 @@ std::string KxUpdateEntry::GetValue(const std::string& key, const std::string& d
     return it == m_keys.end() ? def : it->second;
 }
 
-void KxUpdateEntry::SetValue(const std::string& key, const std::string& value) { m_keys[key] = value; }
+void KxUpdateEntry::SetValue(const std::string& key, const std::string& value) {
+    // The description file's keys are all "Local."; one set from elsewhere (a redirect, an override) must be
+    // put back by reading the file at the next check.
+    if (!m_readingDescription && key.compare(0, 6, "Local.") == 0) m_localKeysEdited = true;
+    m_keys[key] = value;
+}
 
 int KxUpdateEntry::GetIntValue(const std::string& key, int def) const {
     const auto it = m_keys.find(key);
@@ -88,6 +93,7 @@ std::string KxUpdateEntry::GetPackageDirectory() const {
 }
 
 void KxUpdateEntry::SetFilePath(const std::string& path) {
+    m_descriptionStamp = {};
     m_filePath = path;
     std::string canonical = KX_GetCanonicalPath(path);
     // Most paths are canonical already: then the one copy serves both.

@@ -26,6 +26,7 @@ enum KxDownloadFolderKind : int {
     kFolderGivenFile = 1,       // the local file the caller gives
     kFolderUniqueTempFromUrl = 2,
     kFolderFreshTempFile = 3,
+    kFolderMemory = 4,  // no file: the bytes are kept in memory and handed to the entry
 };
 
 // Install-handling choices of the options (KxUpdateManager::GetUpdateMethod).
@@ -201,6 +202,8 @@ public:
     void Reset();
     bool LoadLocalFileInfo();
     bool LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix);
+    // The same for text in memory, whole (no section); name stands for the file in an error line.
+    bool LoadXmlText(std::string text, const std::string& name, const std::string& prefix);
     bool FlattenXmlNode(const TiXmlNode* node, const std::string& currentPath, const std::string& section,
                         const std::string& prefix, bool inSection);
     bool UnpackZippedPackage(const std::string& archivePath);
@@ -232,8 +235,12 @@ public:
     void Abort();
     int CompareVersions();
     bool ParseVersionFile(const std::string& file);
+    // A version file received into memory; url names it in an error line.
+    bool ParseVersionText(std::string text, const std::string& url);
     bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
                           const std::string& action);
+    // The same for a download received into memory: the log names the address, as there is no file.
+    bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes);
     std::string GetReleaseDateString(bool formatted, bool compact) const;
 
     // ---- install actions ----
@@ -253,6 +260,11 @@ public:
 
 private:
     bool HandleVersionFile(bool ok, const std::string& localFile);
+    bool HandleVersionText(bool ok, std::string text, const std::string& url);
+    // Before and after the version file's keys are read: the digest and trust of the chain, then the status,
+    // the comparison, the overrides and the redirect.
+    void BeginVersionFile();
+    bool SettleVersionFile(bool parsed);
     void FollowRedirect(const std::string& next);
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& localFile);
@@ -265,6 +277,20 @@ private:
     bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
     void StatusLog(const std::string& text, int level);
     void RemoveUnpackFolder();
+    // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they
+    // were read from and no key of them was changed since.
+    bool LoadDescription();
+
+    // The description file as stat saw it before it was read: device, inode, size and both times in nanoseconds
+    // since 1970. A size of -1 stands for none: no file, or one that had not settled (see LoadDescription).
+    struct DescriptionStamp {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t modifiedNs = 0;
+        int64_t changedNs = 0;
+        bool operator==(const DescriptionStamp&) const = default;
+    };
 
     uint64_t m_id;
     KxUpdateManager* m_manager;
@@ -299,6 +325,9 @@ private:
     bool m_versionFileFromThisMachine = true;
     bool m_followingRedirect = false;         // RequestVersion is asked by FollowRedirect
     bool m_redirectedRequest = false;         // the version file on its way continues a chain
+    bool m_readingDescription = false;        // SetValue is storing what the description file says
+    bool m_localKeysEdited = false;           // a "Local." key was set by anything else since that read
+    DescriptionStamp m_descriptionStamp;      // of the file the "Local." keys were last read from
 };
 
 // Text of the element's first text child (CDATA counts), "" when there is none.
@@ -307,3 +336,5 @@ std::string GetXmlElementText(const TiXmlElement* element);
 std::string FindFirstMatchingFile(const std::string& folder, const std::string& pattern);
 // Some servers send version files whose first byte is NUL instead of '<'; put the '<' back.
 void RepairXmlFileHeader(const std::string& path);
+// The same for a file's text in memory.
+void RepairXmlTextHeader(std::string& text);

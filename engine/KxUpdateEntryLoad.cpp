@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "engine/Globalbridge.h"
@@ -21,6 +23,23 @@ namespace {
 
 // Unpacking a package's description and icon is quick; a helper that hangs must not hold the window longer.
 constexpr int kUnpackTimeoutMs = 30000;
+
+// Some servers send "\0?xml " where "<?xml " belongs. Six bytes of header and at least one more: the damaged
+// mark alone is not a file to mend.
+constexpr size_t kDamagedHeadBytes = 7;
+bool IsDamagedHead(const unsigned char* head) {
+    return head[0] == 0 && std::equal(head + 1, head + 6, reinterpret_cast<const unsigned char*>("?xml "));
+}
+
+int64_t Nanoseconds(const struct timespec& time) {
+    return static_cast<int64_t>(time.tv_sec) * 1000000000 + static_cast<int64_t>(time.tv_nsec);
+}
+
+// The time (nanoseconds since 1970) lies at least `settle` before now.
+bool SettledBefore(int64_t latestNs, std::chrono::nanoseconds settle) {
+    struct timespec now {};
+    return ::clock_gettime(CLOCK_REALTIME, &now) == 0 && latestNs + settle.count() <= Nanoseconds(now);
+}
 
 }  // namespace
 
@@ -45,17 +64,19 @@ void RepairXmlFileHeader(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return;
     struct stat st {};
-    unsigned char head[7] = {};
+    unsigned char head[kDamagedHeadBytes] = {};
     ssize_t got = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, head, sizeof head, 0);
-    // Six bytes of header and at least one more: the damaged mark alone is not a file to mend.
-    const bool damaged = got == static_cast<ssize_t>(sizeof head) && head[0] == 0 &&
-                         std::equal(head + 1, head + 6, reinterpret_cast<const unsigned char*>("?xml "));
-    if (damaged) {
+    if (got == static_cast<ssize_t>(sizeof head) && IsDamagedHead(head)) {
         const char lessThan = '<';
         (void)!::pwrite(fd, &lessThan, 1, 0);
     }
     ::close(fd);
+}
+
+void RepairXmlTextHeader(std::string& text) {
+    if (text.size() >= kDamagedHeadBytes && IsDamagedHead(reinterpret_cast<const unsigned char*>(text.data())))
+        text[0] = '<';
 }
 
 bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix) {
@@ -66,6 +87,16 @@ bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& sect
         return false;
     }
     return FlattenXmlNode(&doc, "", section, prefix, false);
+}
+
+bool KxUpdateEntry::LoadXmlText(std::string text, const std::string& name, const std::string& prefix) {
+    TiXmlDocument doc;
+    const std::string reason = ParseXmlTextGuarded(std::move(text), doc);
+    if (!reason.empty()) {
+        LogErrorMessage("Config File '" + name + "' could not be loaded by TinyXml lib - " + reason);
+        return false;
+    }
+    return FlattenXmlNode(&doc, "", "", prefix, false);
 }
 
 bool KxUpdateEntry::FlattenXmlNode(const TiXmlNode* node, const std::string& currentPath, const std::string& section,
@@ -117,6 +148,31 @@ bool KxUpdateEntry::UnpackZippedPackage(const std::string& archivePath) {
     return true;
 }
 
+bool KxUpdateEntry::LoadDescription() {
+    // Stat first, read after: a change between the two leaves a stamp older than the file, which the next
+    // check sees as a change.
+    DescriptionStamp stamp;
+    struct stat st {};
+    if (::stat(m_filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        stamp = {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    // Reading again would store the very values the keys hold.
+    if (stamp.size >= 0 && stamp == m_descriptionStamp && !m_localKeysEdited) return true;
+
+    m_descriptionStamp = {};
+    m_manager->NoteDescriptionRead();
+    m_readingDescription = true;
+    const bool loaded = LoadXmlFile(m_filePath, "Local", "Local.");
+    m_readingDescription = false;
+    if (!loaded) return false;
+    m_localKeysEdited = false;
+    // A file changed within the settle time may change again in the same tick of the file system's clock with
+    // the same size and times: it is read again next time.
+    if (stamp.size >= 0 &&
+        SettledBefore(std::max(stamp.modifiedNs, stamp.changedNs), m_manager->GetDescriptionSettleTime()))
+        m_descriptionStamp = stamp;
+    return true;
+}
+
 bool KxUpdateEntry::LoadLocalFileInfo() {
     if (m_unpackedPackage) return true;
 
@@ -128,7 +184,7 @@ bool KxUpdateEntry::LoadLocalFileInfo() {
         if (!UnpackZippedPackage(archivePath)) return false;
     }
 
-    m_parsedOk = LoadXmlFile(m_filePath, "Local", "Local.");
+    m_parsedOk = LoadDescription();
     if (!m_parsedOk) return false;
     m_descriptionParsed = true;
 

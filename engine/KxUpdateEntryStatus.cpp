@@ -48,7 +48,8 @@ bool KxUpdateEntry::RequestVersion() {
     bool known;
     if (!address.empty() && address != "n/a") {
         SetLastDownloadType(1);
-        if (m_manager->DownloadFile(kMethodTempAndRun, kDownloadVersionFile, address, "", kFolderFreshTempFile, this,
+        // A version file is parsed and dropped: it never needs to be a file.
+        if (m_manager->DownloadFile(kMethodTempAndRun, kDownloadVersionFile, address, "", kFolderMemory, this,
                                     kMaxVersionFileBytes, ""))
             return true;
         known = false;
@@ -115,6 +116,11 @@ bool KxUpdateEntry::ParseVersionFile(const std::string& file) {
     return LoadXmlFile(file, "", "VersionFile.");
 }
 
+bool KxUpdateEntry::ParseVersionText(std::string text, const std::string& url) {
+    RepairXmlTextHeader(text);
+    return LoadXmlText(std::move(text), KX_UrlForDisplay(url), "VersionFile.");
+}
+
 std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) const {
     const std::string y = GetReleaseYearText();
     const std::string m = GetReleaseMonthText();
@@ -146,6 +152,17 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
     return false;
 }
 
+bool KxUpdateEntry::DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes) {
+    const std::string shown = KX_UrlForDisplay(url);
+    if (ok)
+        LogMessage(GetLocalLabel() + ": Completed download of " + shown + " (" +
+                       KX_LongToString(static_cast<long>(bytes.size() / 1000)) + "k).",
+                   0);
+    else
+        LogMessage(GetLocalLabel() + ": Failed download of " + shown + ".", 0);
+    return kind == kDownloadVersionFile && HandleVersionText(ok, std::move(bytes), url);
+}
+
 bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
     if (!ok) {
         // The fresh temporary file is ours whether or not anything arrived in it.
@@ -153,14 +170,31 @@ bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
         SetVersionState(false, false);
         return false;
     }
+    BeginVersionFile();
+    const bool parsed = ParseVersionFile(localFile);
+    KX_RemoveFile(localFile);
+    return SettleVersionFile(parsed);
+}
+
+bool KxUpdateEntry::HandleVersionText(bool ok, std::string text, const std::string& url) {
+    if (!ok) {
+        SetVersionState(false, false);
+        return false;
+    }
+    BeginVersionFile();
+    return SettleVersionFile(ParseVersionText(std::move(text), url));
+}
+
+void KxUpdateEntry::BeginVersionFile() {
     // The digest belongs to the file just read; one left from an earlier file would fail a good download.
     SetValue("VersionFile.Program_Sha256", "");
     // A chain of version files is as trustworthy as its weakest link: each may override the update's address.
     m_versionFileSecure = (!m_redirectedRequest || m_versionFileSecure) && m_transferSecure;
     m_versionFileFromThisMachine = (!m_redirectedRequest || m_versionFileFromThisMachine) && m_transferFromThisMachine;
     m_redirectedRequest = false;
-    const bool parsed = ParseVersionFile(localFile);
-    KX_RemoveFile(localFile);
+}
+
+bool KxUpdateEntry::SettleVersionFile(bool parsed) {
     const std::string next = GetOverrideVersionFileRemote();
     if (!next.empty() && next != GetLocalVersionFileRemote() && m_redirectCount >= kMaxVersionFileRedirects) {
         FailRedirectLoop(next);

@@ -3,6 +3,7 @@
 // operation over the entries. One per program, used on the GUI thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,6 +88,16 @@ public:
     bool IsHiddenByExplicitFilter(const std::string& path) const;
     bool PassesViewFilter(const KxUpdateEntry* entry) const;
     void UpdateVisibility();
+
+    // ---- description files ----
+    // A description file changed less than this before it was read is read again at the next check, whatever
+    // its stat says then: a second change within the same tick of the file system's clock (a second on some
+    // file systems, two on FAT) keeps size and times, and would otherwise go unseen.
+    void SetDescriptionSettleTime(std::chrono::nanoseconds settle) { m_descriptionSettle = settle; }
+    std::chrono::nanoseconds GetDescriptionSettleTime() const { return m_descriptionSettle; }
+    // How many times a description file was read and parsed.
+    void NoteDescriptionRead() { ++m_descriptionReads; }
+    uint64_t GetDescriptionReadCount() const { return m_descriptionReads; }
 
     // ---- removal of entries ----
     void MarkDuplicatesForDeletion();
@@ -189,6 +200,8 @@ private:
     std::string m_unzipHelperArgs;
     std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
     bool m_redirectWalkFresh = false;  // the scanner's records come from the redirect walk just made
+    std::chrono::nanoseconds m_descriptionSettle = std::chrono::seconds(3);
+    uint64_t m_descriptionReads = 0;
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)

@@ -59,6 +59,7 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
         case kFolderUniqueTempFromUrl:
             target = TempTargetFromUrl(url);
             break;
+        case kFolderMemory: break;
         case kFolderGivenFile:
             // The user chose this path (and agreed to replace it); it is removed on failure only once written.
             target = {localFile, false};
@@ -66,9 +67,9 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
         default:
             break;
     }
-    if (folderKind == kFolderDownloadOrTemp || target.path.empty())
+    if (folderKind == kFolderDownloadOrTemp || (target.path.empty() && folderKind != kFolderMemory))
         target = FallbackTarget(*this, methodCode, url, entry);
-    if (target.path.empty()) return false;
+    if (target.path.empty() && folderKind != kFolderMemory) return false;
 
     auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, target.path, entry, action, maxSize);
     if (target.reserved) item->MarkOutputReserved();

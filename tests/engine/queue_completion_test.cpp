@@ -89,7 +89,7 @@ TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->RequestVersion());
     EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
-    EXPECT_TRUE(bridge.Logged("Queued download of '" + url + "' as '" + TempFolder(), 0));
+    EXPECT_TRUE(bridge.Logged("Queued download of '" + url + "' into memory.", 0));
     ASSERT_TRUE(PumpUntilIdle());
     server.Release();
 

@@ -33,5 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entry.FlattenXmlNode(&doc, "", "", "VersionFile.", false);
         (void)entry.GetVersionFileProgramVersion();
     }
+    // A version file as it arrives from a server, read from memory with its header mended.
+    if (size <= static_cast<std::size_t>(kMaxVersionFileBytes)) {
+        static KxUpdateManager manager;
+        KxUpdateEntry entry(&manager);
+        (void)entry.ParseVersionText(text, "http://127.0.0.1/v.xml");
+    }
     return 0;
 }

@@ -1,0 +1,113 @@
+// A check reads a package's description file again only when the file changed since its keys were read, or when
+// one of those keys was changed by something else: the values a check ends with are those of reading every time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tests/engine/entry_support.h"
+
+namespace entrytest {
+namespace {
+
+struct timespec ModifiedTime(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mtim;
+}
+
+bool SetModifiedTime(const std::string& path, const struct timespec& when) {
+    const struct timespec times[2] = {when, when};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+class EntryReload : public EngineTest {
+protected:
+    // Version "1.0" in package p; the versions written later keep the file's size ("1.1", "1.2", ...).
+    KxUpdateEntry* Load(const std::string& version = "1.0") {
+        file = WritePackage("p/pkg.trovu", Fields(version));
+        return LoadPackage("p/pkg.trovu", Fields(version));
+    }
+    static std::vector<std::pair<std::string, std::string>> Fields(const std::string& version) {
+        return {{"Label", "Tool"}, {"Version", version}, {"VersionFileRemote", "http://127.0.0.1:1/v.xml"}};
+    }
+    uint64_t Reads() const { return manager->GetDescriptionReadCount(); }
+
+    std::string file;
+};
+
+// Files changed long enough ago: an unchanged one is not read again, and every kind of change is seen.
+TEST_F(EntryReload, UnchangedFilesAreNotReadAgainAndEveryChangeIsSeen) {
+    manager->SetDescriptionSettleTime(std::chrono::nanoseconds(0));
+    KxUpdateEntry* entry = Load();
+    ASSERT_NE(entry, nullptr);
+    const Tstrstrmap afterFirstRead = entry->GetKeyMap();
+    const uint64_t reads = Reads();
+    ASSERT_TRUE(entry->Check());
+    ASSERT_TRUE(entry->Check());
+    EXPECT_EQ(Reads(), reads);
+    EXPECT_EQ(entry->GetKeyMap(), afterFirstRead);
+
+    struct Change {
+        const char* what;
+        std::string version;
+        std::function<void(const std::string& bytes)> apply;
+    };
+    const Change changes[] = {
+        {"a longer file", "1.0.1", [&](const std::string& bytes) { Write("p/pkg.trovu", bytes); }},
+        {"the same size, replaced by a new file", "1.0.2",
+         [&](const std::string& bytes) {
+             const std::string next = Write("p/next.trovu", bytes);
+             ASSERT_EQ(std::rename(next.c_str(), file.c_str()), 0);
+         }},
+        {"the same size, rewritten in place with another time", "1.0.3",
+         [&](const std::string& bytes) {
+             struct timespec before = ModifiedTime(file);
+             Write("p/pkg.trovu", bytes);
+             before.tv_nsec = (before.tv_nsec + 1) % 1000000000;
+             ASSERT_TRUE(SetModifiedTime(file, before));
+         }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const uint64_t readsBefore = Reads();
+        change.apply(Description(Fields(change.version)));
+        ASSERT_TRUE(entry->Check());
+        EXPECT_EQ(entry->GetLocalVersion(), change.version);
+        EXPECT_EQ(Reads(), readsBefore + 1);
+    }
+
+    // A key of the file changed by something else (here a redirect's new address) is read back from the file.
+    entry->SetLocalVersionFileRemote("http://127.0.0.1:1/moved.xml");
+    ASSERT_TRUE(entry->Check());
+    EXPECT_EQ(entry->GetLocalVersionFileRemote(), "http://127.0.0.1:1/v.xml");
+    // A file that is gone fails the check as before.
+    fs::remove(file);
+    EXPECT_FALSE(entry->Check());
+}
+
+// A file changed just now may change again within the same tick of the file system's clock, keeping its inode,
+// size and times: until it has settled it is read at every check, also when nothing seems to have changed.
+TEST_F(EntryReload, AFileChangedJustNowIsReadAtEveryCheck) {
+    KxUpdateEntry* entry = Load();
+    ASSERT_NE(entry, nullptr);
+    const struct timespec written = ModifiedTime(file);
+    for (const std::string version : {"1.1", "", "1.2", ""}) {
+        const uint64_t readsBefore = Reads();
+        if (!version.empty()) {
+            Write("p/pkg.trovu", Description(Fields(version)));
+            ASSERT_TRUE(SetModifiedTime(file, written));  // the edit hides behind the same time
+        }
+        ASSERT_TRUE(entry->Check());
+        if (!version.empty()) {
+            EXPECT_EQ(entry->GetLocalVersion(), version);
+        }
+        EXPECT_EQ(Reads(), readsBefore + 1);
+    }
+}
+
+}  // namespace
+}  // namespace entrytest
