@@ -241,7 +241,9 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   ClickOn(W()->ButtonBanner);
   ASSERT_TRUE(WaitUntil(
       [this] {
-        return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_);
+        // The installer makes its marker before it writes it: wait for the whole text.
+        return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_) &&
+               ReadFile(marker_) == "installed\n";
       },
       15000));
   EXPECT_EQ(ReadFile(marker_), "installed\n");
