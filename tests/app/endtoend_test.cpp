@@ -3,6 +3,7 @@
 // server answers only when the test lets it), checked by pressing the button and the menu item, the results read
 // off the painted grid, the banner, the status bar and the network log, the update installed from the banner,
 // an option changed in the modal dialog, and the quit by the control message with everything on disk.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,6 +28,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kFixtures = std::string(TROVIX_FIXTURES) + "/e2e";
+
+// Whether the process has `library` mapped now (asking does not map it).
+bool Mapped(const char* library) {
+  void* handle = ::dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+  if (handle) ::dlclose(handle);
+  return handle != nullptr;
+}
 
 // The grid's columns the test reads.
 enum { kColLabel = 4, kColInstalled = 5, kColWeb = 6, kColStatus = 9, kColEnabled = 1 };
@@ -152,6 +160,8 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   // The first tab lists the installed packages; the one not installed waits on the other.
   EXPECT_EQ(RowLabels(), (std::set<std::string>{"Clockwork", "Oldtimer", "Sketchpad", "Slowpoke"}));
   EXPECT_EQ(W()->ButtonCheckNow->Caption(), "&Check for Updates Now");
+  // Showing the packages needs no transfer library: it is opened by the first check.
+  EXPECT_FALSE(Mapped("libcurl.so.4"));
 
   // 1. The button (shown with the advanced controls), pressed with the mouse, checks; the slow site holds its
   // answer back meanwhile.
@@ -179,6 +189,7 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
 
   // 2. Until no version is pending and the tick has seen the check settle.
   ASSERT_TRUE(WaitUntil([this] { return !W()->Manager->GetVersionsPending() && !W()->CheckStarted; }, 15000));
+  EXPECT_TRUE(Mapped("libcurl.so.4"));
   G()->Repaint();
   Pump();
 
