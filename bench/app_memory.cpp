@@ -1,6 +1,7 @@
-// Peak memory: the updater's peak resident size while it checks 10,000 packages, next to two floors: the same
-// program started without any package, and a bare Qt program showing one label (this benchmark becomes it when
-// asked). The program runs as `trovix -check -nothingexit` on the offscreen display against a loopback server
+// Peak memory: the updater's peak resident size while it checks 10,000 packages, next to three floors: the same
+// program checking one package, the same program started without any package, and a bare Qt program showing one
+// label (this benchmark becomes it when asked). What a package costs is measured from the check of one: the
+// transfer library and what it brings are opened at the first check, a cost paid once and not per package. The program runs as `trovix -check -nothingexit` on the offscreen display against a loopback server
 // that answers every package with its installed version, so every package is up to date and the program quits
 // as soon as the check has settled. The three runs alternate, several rounds, after one round that is not counted
 // (it fills the file caches); each figure is printed as the minimum and the median of the rounds.
@@ -89,7 +90,7 @@ bool Run(const char* self) {
     const FileLimit limit = RaiseOpenFileLimit(4 * kPackages);
     const std::string aside = updater.packages + ".aside";
 
-    std::vector<double> bareKb, emptyKb, fullKb, perPackage, floorRatio, seconds;
+    std::vector<double> bareKb, emptyKb, oneKb, fullKb, perPackage, perPackageFromEmpty, floorRatio, seconds;
     for (int round = 0; round <= kRounds; ++round) {
         const ChildResult bare = RunChild({self, "--bare-label"}, kFloorBound);
         if (DescribeFailure(bare) != "ok") return Fail("the bare label " + DescribeFailure(bare));
@@ -99,10 +100,19 @@ bool Run(const char* self) {
         fs::rename(updater.packages, aside, ec);
         fs::create_directories(updater.packages, ec);
         const ChildResult empty = RunChild({updater.program, "-check", "-nothingexit"}, kFloorBound);
+        // The floor of a check: one package, so that the check opens what every check needs.
+        ChildResult one;
+        for (const auto& first : fs::directory_iterator(aside, ec)) {
+            fs::copy(first.path(), fs::path(updater.packages) / first.path().filename(), fs::copy_options::recursive,
+                     ec);
+            break;
+        }
+        if (!ec) one = RunChild({updater.program, "-check", "-nothingexit"}, kFloorBound);
         fs::remove_all(updater.packages, ec);
         fs::rename(aside, updater.packages, ec);
         if (ec) return Fail("cannot put the packages back");
         if (DescribeFailure(empty) != "ok") return Fail("trovix without packages " + DescribeFailure(empty));
+        if (DescribeFailure(one) != "ok") return Fail("trovix with one package " + DescribeFailure(one));
 
         const ChildResult full = RunChild({updater.program, "-check", "-nothingexit"}, kChildBound);
         if (full.timedOut)
@@ -112,8 +122,10 @@ bool Run(const char* self) {
         if (round == 0) continue;
         bareKb.push_back(static_cast<double>(Peak(bare)));
         emptyKb.push_back(static_cast<double>(Peak(empty)));
+        oneKb.push_back(static_cast<double>(Peak(one)));
         fullKb.push_back(static_cast<double>(Peak(full)));
-        perPackage.push_back(static_cast<double>(Peak(full) - Peak(empty)) * 1024.0 / kPackages);
+        perPackage.push_back(static_cast<double>(Peak(full) - Peak(one)) * 1024.0 / (kPackages - 1));
+        perPackageFromEmpty.push_back(static_cast<double>(Peak(full) - Peak(empty)) * 1024.0 / kPackages);
         floorRatio.push_back(static_cast<double>(Peak(empty)) / std::max(Peak(bare), 1L));
         seconds.push_back(full.seconds);
     }
@@ -130,8 +142,11 @@ bool Run(const char* self) {
     table.Row("run time to the quit", MinAndMedian(seconds, 2, " s"));
     table.Row("floor: bare Qt program showing a label, peak", MinAndMedian(bareKb, 0, " KiB"));
     table.Row("floor: trovix without packages, peak", MinAndMedian(emptyKb, 0, " KiB"));
+    table.Row("floor: trovix checking one package, peak", MinAndMedian(oneKb, 0, " KiB"));
     table.Row("trovix with the packages, peak", MinAndMedian(fullKb, 0, " KiB"));
-    table.Row("(peak - trovix floor) per package (goal <= 3072 bytes)", MinAndMedian(perPackage, 0, " bytes"));
+    table.Row("(peak - floor of one package) per further package (goal <= 3072 bytes)",
+              MinAndMedian(perPackage, 0, " bytes"));
+    table.Row("(peak - floor without packages) per package", MinAndMedian(perPackageFromEmpty, 0, " bytes"));
     table.Row("trovix floor / bare label (goal <= 1.8)", MinAndMedian(floorRatio, 2, ""));
     table.Ratio("median peak / description bytes", Median(fullKb) * 1024.0, static_cast<double>(bytes));
     table.Print();
