@@ -4,34 +4,63 @@
 // Every entry holds the same handful of keys, and thousands of entries are alive at once: the store keeps its
 // pairs in one sorted array instead of a tree node each, and each key names a text kept once for the whole
 // process (most keys are too long for a string's own buffer, so every entry would otherwise keep a heap copy of
-// each). The set of key texts grows only with key names never seen before: those come from the element names
-// of description files.
+// each). The shared texts grow only with key names never seen before, up to a bound (see TstrKey).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-// A key of the store: a shared, never-freed text that reads as a std::string.
+// A key of the store: a text that reads as a std::string. Most keys name one shared copy of their text, kept for
+// the whole process; once kMaxSharedKeys texts are shared, a key with a text never seen before keeps its own copy
+// and frees it with itself, so that version files from a server that invents new element names at every check
+// cannot grow the shared texts without bound.
 class TstrKey {
 public:
-    // The one shared copy of this text.
+    static constexpr std::size_t kMaxSharedKeys = 4096;
+
+    // The shared copy of this text, or the key's own copy once the shared texts are full.
     static TstrKey Of(const std::string& text);
+    // How many texts are shared now.
+    static std::size_t SharedCount();
 
-    const std::string& str() const { return *m_text; }
-    operator const std::string&() const { return *m_text; }
+    TstrKey(const TstrKey& other) : m_bits(other.Owned() ? Own(other.str()) : other.m_bits) {}
+    TstrKey(TstrKey&& other) noexcept : m_bits(other.m_bits) { other.m_bits = Empty(); }
+    TstrKey& operator=(TstrKey other) noexcept {
+        std::swap(m_bits, other.m_bits);
+        return *this;
+    }
+    ~TstrKey() {
+        if (Owned()) delete &str();
+    }
 
-    friend bool operator==(TstrKey a, TstrKey b) { return a.m_text == b.m_text; }
-    friend bool operator==(TstrKey a, const std::string& b) { return *a.m_text == b; }
-    friend bool operator<(TstrKey a, TstrKey b) { return *a.m_text < *b.m_text; }
-    friend std::ostream& operator<<(std::ostream& out, TstrKey key) { return out << *key.m_text; }
+    const std::string& str() const { return *reinterpret_cast<const std::string*>(m_bits & ~std::uintptr_t(1)); }
+    operator const std::string&() const { return str(); }
+    // Whether the key keeps a copy of its own.
+    bool Owned() const { return (m_bits & 1) != 0; }
+
+    friend bool operator==(const TstrKey& a, const TstrKey& b) {
+        // Shared texts are equal exactly when they are the same copy.
+        return a.m_bits == b.m_bits || ((a.Owned() || b.Owned()) && a.str() == b.str());
+    }
+    friend bool operator==(const TstrKey& a, const std::string& b) { return a.str() == b; }
+    friend bool operator<(const TstrKey& a, const TstrKey& b) { return a.str() < b.str(); }
+    friend std::ostream& operator<<(std::ostream& out, const TstrKey& key) { return out << key.str(); }
 
 private:
-    explicit TstrKey(const std::string* text) : m_text(text) {}
-    const std::string* m_text;
+    explicit TstrKey(std::uintptr_t bits) : m_bits(bits) {}
+    // A heap copy of `text`, marked in the lowest bit (a string's address is always even).
+    static std::uintptr_t Own(const std::string& text) {
+        return reinterpret_cast<std::uintptr_t>(new std::string(text)) | 1;
+    }
+    // What a key moved from names: the shared empty text.
+    static std::uintptr_t Empty();
+
+    std::uintptr_t m_bits;
 };
 
 class Tstrstrmap {

@@ -60,6 +60,40 @@ TEST_F(EntryKeys, EntriesShareTheirKeyTexts) {
     EXPECT_EQ(inB->second, "two");
 }
 
+TEST_F(EntryKeys, SharedKeyTextsStopAtTheirBoundAndLaterKeysStillReadRight) {
+    // A server that names new elements at every check: the shared texts stop growing, the keys past the bound keep
+    // their own copies, and the store still reads, orders, copies and compares as before.
+    const TstrKey early = TstrKey::Of("Local.Version");
+    const std::size_t fresh = TstrKey::kMaxSharedKeys + 500;
+    std::map<std::string, std::string> expected;
+    Tstrstrmap keys;
+    for (std::size_t i = 0; i < fresh; ++i) {
+        const std::string key = "VersionFile.Invented_" + std::to_string(i * 7919 % fresh) + "_Element";
+        keys[key] = "value " + std::to_string(i);
+        expected[key] = "value " + std::to_string(i);
+    }
+    EXPECT_LE(TstrKey::SharedCount(), TstrKey::kMaxSharedKeys);
+    std::size_t owned = 0;
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto& [key, value] : keys) {
+        owned += key.Owned();
+        seen.emplace_back(key, value);
+    }
+    EXPECT_GE(owned, 500u);
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>(expected.begin(), expected.end())));
+    const Tstrstrmap copy = keys;
+    EXPECT_EQ(copy, keys);
+    EXPECT_EQ(copy, Tstrstrmap(expected.begin(), expected.end()));
+    for (const auto& [key, value] : expected) {
+        const auto found = copy.find(key);
+        ASSERT_NE(found, copy.end()) << key;
+        EXPECT_EQ(found->second, value);
+    }
+    // A text shared before the bound is still shared.
+    EXPECT_FALSE(early.Owned());
+    EXPECT_EQ(&TstrKey::Of("Local.Version").str(), &early.str());
+}
+
 TEST_F(EntryKeys, CanonicalPathFollowsEveryNewFilePath) {
     const std::string real = Write("real/pkg/pkg.trovu", Description({{"Version", "1.0"}}));
     std::error_code ec;
