@@ -130,6 +130,7 @@ bool Run() {
             return Fail("cannot write the packages");
         sizes.push_back(size);
     }
+    LetPackagesSettle();
     const int runs = BenchRuns(kStandardRuns);
     for (int run = 0; run < runs; ++run) {
         for (SizeFigures& size : sizes) {

@@ -67,6 +67,7 @@ bool Run() {
     if (WritePackages(updater.packages, kPackages,
                       [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); }) < 0)
         return Fail("cannot write the packages");
+    LetPackagesSettle();
 
     const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
     if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm) return Fail("the window did not start");

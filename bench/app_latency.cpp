@@ -208,6 +208,7 @@ bool Run() {
     if (WritePackages(setup.updater.packages, kPackages,
                       [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); }) < 0)
         return Fail("cannot write the packages");
+    LetPackagesSettle();
 
     ReportTable table("Window answers during a check of " + std::to_string(kPackages) +
                       " packages: SEND WM_NULL every 100 ms over the control socket, offscreen");

@@ -86,6 +86,7 @@ bool Run(const char* self) {
     const long bytes = WritePackages(updater.packages, kPackages,
                                      [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); });
     if (bytes < 0) return Fail("cannot write the packages");
+    LetPackagesSettle();
     // The child inherits the limit: its transfers and this process's server sockets run at once.
     const FileLimit limit = RaiseOpenFileLimit(4 * kPackages);
     const std::string aside = updater.packages + ".aside";

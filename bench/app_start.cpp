@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/support/ChildRun.h"
@@ -33,8 +32,6 @@ constexpr int kPackages = 1000;
 constexpr int kRuns = 7;
 constexpr auto kChildBound = std::chrono::seconds(60);
 constexpr const char* kPainted = "first paint";
-// Past the program's 3 s during which a just-changed description file is read again at every check.
-constexpr auto kDescriptionAge = std::chrono::milliseconds(3500);
 
 // The bare program: one window of the updater's default size showing a label, answering after its first paint.
 class BareWindow : public QWidget {
@@ -91,9 +88,7 @@ bool Run(const char* self) {
     const long bytes = WritePackages(updater.packages, kPackages,
                                      [](int i) { return "http://127.0.0.1:9/v/" + std::to_string(i) + ".xml"; });
     if (bytes < 0) return Fail("cannot write the packages");
-    // A user's description files were installed long before the start; files changed moments ago are read again
-    // at each check (their file system's clock may not tell a second change apart). Give them that age.
-    std::this_thread::sleep_for(kDescriptionAge);
+    LetPackagesSettle();
     ::setenv("TROVIX_BENCH_FIRST_PAINT", "1", 1);
 
     const std::vector<std::string> trovix = {updater.program, "-nocheck"};

@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "bench/support/FileLimit.h"
 #include "bench/support/Packages.h"
@@ -86,3 +88,5 @@ long WritePackages(const std::string& folder, int count, const std::function<std
     }
     return bytes;
 }
+
+void LetPackagesSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(3500)); }

@@ -35,3 +35,8 @@ struct UpdaterCheckSetup {
 // Writes `count` description files, one per folder, below `folder`; `remote(i)` gives package i's version-file
 // address. Answers the bytes written (the files' sizes), or -1 when a file cannot be written.
 long WritePackages(const std::string& folder, int count, const std::function<std::string(int)>& remote);
+
+// Waits until description files written just now have the age installed files have: the updater reads a
+// description changed in the last 3 s again at every check (a file system's clock may not tell a second change
+// in the same tick apart), which a user's long-installed packages never cost.
+void LetPackagesSettle();
