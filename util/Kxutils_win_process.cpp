@@ -125,11 +125,15 @@ private:
                 polling = polling || child.pidfd < 0;
             }
             const int rc = ::poll(entries.data(), entries.size(), polling ? 5 : -1);
-            if (rc < 0 && errno != EINTR) return;
+            // A poll that fails (no memory, too many descriptors) must not end the thread: nothing would reap the
+            // children handed over later. Every child is looked at instead, after a pause that keeps this from
+            // spinning while the failure lasts.
+            const bool failed = rc < 0 && errno != EINTR;
+            if (failed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::vector<Child> running;
             for (size_t i = 0; i < children.size(); ++i) {
                 const Child& child = children[i];
-                const bool ended = child.pidfd < 0 || (rc > 0 && entries[i + 1].revents != 0);
+                const bool ended = failed || child.pidfd < 0 || (rc > 0 && entries[i + 1].revents != 0);
                 if (ended && ::waitpid(child.pid, nullptr, WNOHANG) != 0) {
                     if (child.pidfd >= 0) ::close(child.pidfd);
                 } else {
@@ -137,7 +141,7 @@ private:
                 }
             }
             children.swap(running);
-            if (rc > 0 && entries[0].revents != 0) TakeHanded(children);
+            if (failed || (rc > 0 && entries[0].revents != 0)) TakeHanded(children);
         }
     }
 
