@@ -152,9 +152,12 @@ bool Measure(const UpdaterFolders& updater, const std::string& runtime, LatencyR
             0, std::chrono::duration_cast<std::chrono::milliseconds>(nextBeat - Clock::now()).count()));
         std::vector<std::string> lines;
         if (control.connected() && !control.ReadLines(ms, lines)) {
-            // The program hung up: it is quitting.
-            ::waitpid(pid, &status, 0);
-            exited = true;
+            // The program hung up: it is quitting. Its end is waited for within the same bound.
+            while (!exited && Clock::now() - start < kBound) {
+                exited = ::waitpid(pid, &status, WNOHANG) == pid;
+                if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            break;
         } else if (!control.connected()) {
             std::this_thread::sleep_until(nextBeat);
         }
