@@ -71,7 +71,7 @@ bool Fail(const std::string& why) {
 long Peak(const ChildResult& run) { return run.peakRssKb > 0 ? run.peakRssKb : run.maxRssKb; }
 
 std::string MinAndMedian(std::vector<double> samples, int decimals, const std::string& unit) {
-    return FormatNumber(*std::min_element(samples.begin(), samples.end()), decimals) + " / " +
+    return FormatNumber(Minimum(samples), decimals) + " / " +
            FormatNumber(Median(samples), decimals) + unit;
 }
 

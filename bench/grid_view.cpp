@@ -431,10 +431,6 @@ Figures MeasureUnpainted(GridAction grid, QtAction qt, int runs = kRuns) {
   return f;
 }
 
-double Min(const std::vector<double>& samples) {
-  return samples.empty() ? 0 : *std::min_element(samples.begin(), samples.end());
-}
-
 std::string FormatMs(double seconds) { return FormatNumber(seconds * 1000, 3) + " ms"; }
 
 }  // namespace
@@ -498,13 +494,13 @@ int main() {
               {"change a cell in 10,000 rows below the view", below}};
   for (const auto& row : rows) {
     const std::string runs = " (" + std::to_string(row.f.grid.size()) + " runs)";
-    table.Row(std::string(row.what) + ", grid" + runs, FormatMs(Min(row.f.grid)) + " / " + FormatMs(Median(row.f.grid)));
+    table.Row(std::string(row.what) + ", grid" + runs, FormatMs(Minimum(row.f.grid)) + " / " + FormatMs(Median(row.f.grid)));
     table.Row(std::string(row.what) + ", QTableView" + runs,
-              FormatMs(Min(row.f.qt)) + " / " + FormatMs(Median(row.f.qt)));
+              FormatMs(Minimum(row.f.qt)) + " / " + FormatMs(Median(row.f.qt)));
   }
   for (const auto& row : rows) {
     const std::string what = std::string(row.what) + ": grid / QTableView";
-    table.Ratio(what + ", min", Min(row.f.grid), Min(row.f.qt));
+    table.Ratio(what + ", min", Minimum(row.f.grid), Minimum(row.f.qt));
     table.Ratio(what + ", median (goal <= 1.0)", Median(row.f.grid), Median(row.f.qt));
   }
   table.Print();
