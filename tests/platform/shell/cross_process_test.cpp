@@ -30,6 +30,9 @@ class RawClient {
     const std::string path = platform_detail::ipc::SocketPath(pid);
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
     connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    // A server that stops reading without dropping this client fails the test instead of hanging it.
+    const timeval limit{10, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   }
   ~RawClient() { close(fd_); }
   bool connected() const { return connected_; }
