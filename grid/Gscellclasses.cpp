@@ -37,8 +37,8 @@ namespace {
 
 // Cells of one size are cut from shared slabs: a grid of 10,000 rows holds over 100,000 cells, and one heap
 // block each costs a header and a rounding per cell, and a call into the allocator for every one. A freed cell
-// goes back to its size's list for the next; when the last cell of the process is freed, the slabs go back to
-// the heap, so an emptied grid does not keep its rows' memory. Sanitizer builds use the heap directly, which
+// goes back to its size's list for the next, so a grid that shrinks keeps its pieces for the rows it gains
+// again; the slabs go back to the heap only when the last cell of the process is freed. Sanitizer builds use the heap directly, which
 // then still sees every use of a freed cell.
 class TCellPool {
  public:
