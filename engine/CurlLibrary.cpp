@@ -75,8 +75,10 @@ const Api* Ready() {
   return s.initialised ? s.api : nullptr;
 }
 
-// An option's or an information's argument, read by the kind its number says (libcurl reads it the same way).
-CURLcode SetOption(CURLcode (*set)(CURL*, CURLoption, ...), CURL* handle, CURLoption option, va_list args) {
+// An option's argument, read by the kind its number says (libcurl reads it the same way); easy and multi handles
+// number their options alike.
+template <class Handle, class Option, class Result>
+Result SetOption(Result (*set)(Handle*, Option, ...), Handle* handle, Option option, va_list args) {
   if (option < CURLOPTTYPE_OBJECTPOINT) return set(handle, option, va_arg(args, long));
   if (option < CURLOPTTYPE_FUNCTIONPOINT) return set(handle, option, va_arg(args, void*));
   if (option < CURLOPTTYPE_OFF_T) return set(handle, option, va_arg(args, void (*)()));
@@ -159,17 +161,7 @@ CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ...) {
   if (!multi) return CURLM_BAD_HANDLE;
   va_list args;
   va_start(args, option);
-  const Api* api = Ready();
-  CURLMcode result;
-  if (option < CURLOPTTYPE_OBJECTPOINT) {
-    result = api->curl_multi_setopt(multi, option, va_arg(args, long));
-  } else if (option < CURLOPTTYPE_FUNCTIONPOINT) {
-    result = api->curl_multi_setopt(multi, option, va_arg(args, void*));
-  } else if (option < CURLOPTTYPE_OFF_T) {
-    result = api->curl_multi_setopt(multi, option, va_arg(args, void (*)()));
-  } else {
-    result = api->curl_multi_setopt(multi, option, va_arg(args, curl_off_t));
-  }
+  const CURLMcode result = SetOption(Ready()->curl_multi_setopt, multi, option, args);
   va_end(args);
   return result;
 }
