@@ -2,10 +2,7 @@
 // the nesting the way the parser would.
 #include "engine/XmlFileGuard.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +10,8 @@
 #include <cstring>
 #include <strings.h>
 #include <vector>
+
+#include "util/Kxutils_fd_internal.h"
 
 namespace {
 
@@ -323,34 +322,11 @@ int CountElementStarts(const std::string& text, int limit) {
 
 std::string TooLarge() { return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes"; }
 
-// Reads at most limit + 1 bytes, so that a file that grows while it is read is still caught.
-std::string ReadRegularFile(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return "Failed to open file";
-    struct stat st {};
-    std::string reason;
-    if (::fstat(fd, &st) != 0) reason = "Failed to open file";
-    else if (!S_ISREG(st.st_mode)) reason = "Not a regular file";
-    else if (st.st_size > kMaxXmlFileBytes) reason = TooLarge();
-    // Size the buffer by the file, not the limit: description and version files are a few hundred bytes and a
-    // check of a thousand packages reads them all in one tick.
-    text.assign(reason.empty() ? static_cast<size_t>(st.st_size) + 1 : 0, '\0');
-    size_t got = 0;
-    while (reason.empty() && got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            reason = "Failed to open file";
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
-    if (reason.empty() && got > static_cast<size_t>(kMaxXmlFileBytes))
-        reason = TooLarge();
-    return reason;
+// The file's text, or why it cannot be had (a pipe, device or folder of that name is refused, not waited on).
+std::string ReadXmlFile(const std::string& path, std::string& text) {
+    if (KxReadRegularFile(path, kMaxXmlFileBytes, text)) return "";
+    if (errno == EFBIG) return TooLarge();
+    return errno == EISDIR || errno == EINVAL ? "Not a regular file" : "Failed to open file";
 }
 
 }  // namespace
@@ -382,6 +358,6 @@ std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
 
 std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc) {
     std::string text;
-    const std::string reason = ReadRegularFile(path, text);
+    const std::string reason = ReadXmlFile(path, text);
     return reason.empty() ? ParseXmlTextGuarded(std::move(text), doc) : reason;
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -37,6 +38,11 @@ private:
 KxFd KxOpenRegularFile(const std::string& path, struct stat& st);
 // Hands the rest of the file to sink chunk by chunk; false on a read error or when sink answers false.
 bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size)>& sink);
+// Reads the whole of a file named by someone else's word (a package's description, icon or picture) into
+// `bytes`: opened without blocking, so that a pipe of that name is refused instead of waited on for ever, and
+// refused too when it is no regular file (errno EISDIR or EINVAL) or holds more than `maxBytes` (EFBIG, also when
+// it grows past them while it is read). False, with errno telling why, when it cannot be read so.
+bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes);
 
 // Writes a file's new contents beside it and moves them into place only when all went well, so a failed
 // write never leaves a half-written target. Abandoned (not committed) temporary files are removed. From creation

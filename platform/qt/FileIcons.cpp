@@ -21,9 +21,9 @@
 
 #include "platform/qt/IconBackend.h"
 #include "platform/qt/QtApp.h"
-#include "platform/rtl/RegularFile.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Shell.h"
+#include "util/Kxutils_fd_internal.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ SystemLists& lists() {
 // package's word: a pipe or device of that name is refused, not waited on.
 bool IconFilePictures(const std::string& path, QImage& large, QImage& small) {
   std::string data;
-  if (!ReadRegularFile(path, kMaxIconFile, data) || data.empty()) return false;
+  if (!KxReadRegularFile(path, kMaxIconFile, data) || data.empty()) return false;
   const auto size = data.size();
   std::vector<platform_detail::gdi::IconImage> images;
   std::string error;

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cerrno>
 
-#include "platform/rtl/RegularFile.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/PngImage.h"
+#include "util/Kxutils_fd_internal.h"
 
 // ---- TGraphic -----------------------------------------------------------------------------------------------
 
@@ -20,7 +20,7 @@ constexpr Int64 kMaxPictureFile = Int64(64) << 20;
 // A picture's file may be named by a package: a pipe of that name is refused rather than waited on.
 void TGraphic::LoadFromFile(const String& FileName) {
   String bytes;
-  if (!ReadRegularFile(FileName, kMaxPictureFile, bytes))
+  if (!KxReadRegularFile(FileName, kMaxPictureFile, bytes))
     throw EFOpenError(Format(rtlmsg::FOpenError, FileName, SysErrorMessage(errno)));
   TStringStream stream(bytes);
   LoadFromStream(&stream);
