@@ -182,6 +182,16 @@ int KX_RemoveTempFoldersOfGoneProcesses() {
     return removed;
 }
 
+bool KX_RemoveOwnTempFolderIfEmpty() {
+    std::lock_guard<std::mutex> hold(PreparedLock());
+    // Only the folder this process prepared and named by its own id: a forked child shares the parent's record.
+    const std::string& folder = PreparedFolder();
+    if (folder.empty() || std::filesystem::path(folder).filename() != KX_IntToString(static_cast<int>(::getpid())))
+        return true;
+    // rmdir removes nothing but an empty folder, and never follows a link.
+    return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
+}
+
 std::string KX_CreateSystemTempFile() {
     const std::string folder = KX_GetTempFolderPath();
     if (folder.empty()) return std::string();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -31,6 +33,23 @@ TEST_F(AppTest, QuitWritesTheFilesAndDeletesTheEngineOnce) {
   EXPECT_TRUE(Exists(settings_ + "updatefiles"));
   EXPECT_TRUE(Exists(configFolder_ + "DisabledPackages.txt"));
   EXPECT_EQ(O()->Manager, nullptr);
+}
+
+// Updates are downloaded into a folder named by the process id; an orderly quit leaves none behind, unless
+// something is still in it (an installer the program started and that may still run), which a later start
+// removes once this process is gone.
+TEST_F(AppTest, AnOrderlyQuitLeavesNoEmptyDownloadFolder) {
+  const std::string folder = std::string(std::getenv("XDG_CACHE_HOME")) + "/trovix-tvx/" + std::to_string(::getpid());
+  for (const bool installerLeft : {false, true}) {
+    SCOPED_TRACE(installerLeft ? "an installer left in the folder" : "an empty folder");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    // The folder as the first download makes it.
+    ASSERT_EQ(KX_GetTempFolderPath(), folder + "/");
+    if (installerLeft) WriteFile(folder + "/setup.sh", "#!/bin/sh\n");
+    QuitAndWait();
+    EXPECT_EQ(Exists(folder), installerLeft);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(AppTest, CloseToTrayTable) {
