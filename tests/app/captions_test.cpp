@@ -98,6 +98,11 @@ TEST_F(AppTest, EveryCaptionOfTheMainWindowShowsWholeInEveryBannerState) {
   std::vector<std::string> clipped;
   FindClipped(W(), clipped);
   EXPECT_EQ(clipped, std::vector<std::string>{}) << "as the window opens";
+  W()->ItemShowAdvancedControls->SetChecked(true);
+  W()->ApplyAdvancedControls();
+  clipped.clear();
+  FindClipped(W(), clipped);
+  EXPECT_EQ(clipped, std::vector<std::string>{}) << "with the advanced controls: the command buttons";
   const std::pair<int, int> states[] = {
       {baChecking, bmCancel}, {baInstalling, bmCancel}, {baNoPackages, bmNoPackages}, {baIdle, bmCheck},
       {baIdle, bmUpdate},     {baIdle, bmInstallNew},   {baIdle, bmNothingToDo},      {baUndetermined, bmNothingToDo}};
