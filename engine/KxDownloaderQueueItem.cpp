@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <string>
+
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
 #include "engine/KxDownloaderQueueManager.h"
@@ -80,9 +83,42 @@ bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::strin
     return true;
 }
 
+void KxRateFloor::Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window) {
+    m_samples.assign(1, Sample{now, received});
+    m_bytesPerSecond = bytesPerSecond;
+    m_window = window;
+    m_windowBytes = 0;
+}
+
+bool KxRateFloor::Note(Clock::time_point now, int64_t received) {
+    if (m_bytesPerSecond <= 0 || m_window <= Clock::duration::zero() || m_samples.empty()) return true;
+    const Clock::time_point windowStart = now - m_window;
+    while (m_samples.size() > 1 && m_samples[1].at <= windowStart) m_samples.pop_front();
+    if (m_samples.front().at <= windowStart) {
+        m_windowBytes = received - m_samples.front().received;
+        const auto windowMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_window).count();
+        if (m_windowBytes * 1000 < m_bytesPerSecond * windowMs) return false;
+    }
+    if (now - m_samples.back().at >= m_window / kSamplesPerWindow) m_samples.push_back(Sample{now, received});
+    return true;
+}
+
+void KxDownloaderQueueItem::StartRateFloor(int64_t bytesPerSecond, KxRateFloor::Clock::duration window) {
+    m_rateFloor.Start(KxRateFloor::Clock::now(), m_saver.written, bytesPerSecond, window);
+}
+
+bool KxDownloaderQueueItem::KeepsAboveRateFloor(KxRateFloor::Clock::time_point now) {
+    // Counted as written to the output: the bodies of redirects that libcurl follows never reach it, and the
+    // count goes on across them.
+    m_tooSlow = m_tooSlow || !m_rateFloor.Note(now, m_saver.written);
+    return !m_tooSlow;
+}
+
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* queued = static_cast<KxDownloaderQueueItem*>(item);
     if (!queued) return 0;
+    // libcurl calls this about once a second even while nothing arrives; a non-zero answer ends the transfer.
+    if (!queued->KeepsAboveRateFloor(KxRateFloor::Clock::now())) return 1;
     const int percent =
         dltotal > 1 ? static_cast<int>(static_cast<double>(dlnow) / static_cast<double>(dltotal) * 100.0) : 0;
     KxUpdateEntry* entry = queued->FindLiveEntry();
@@ -144,6 +180,12 @@ std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
     if (!m_refusedRedirect.empty())
         return "a redirect from another machine to this machine (" + KX_UrlForDisplay(m_refusedRedirect) +
                ") was refused.";
+    if (m_tooSlow) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_rateFloor.Window()).count();
+        return "too slow: " + std::to_string(m_rateFloor.WindowBytes()) + " bytes in the last " +
+               std::to_string(seconds) + " s, fewer than " + std::to_string(m_rateFloor.BytesPerSecond()) +
+               " bytes a second.";
+    }
     // A transfer that began on https may not be redirected to http; libcurl words that as if we could not
     // speak http at all.
     const std::string effective = EffectiveUrl();

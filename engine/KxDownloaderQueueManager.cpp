@@ -118,10 +118,11 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &item->GetSaver());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_filesaver_fwrite);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
-    // A server that accepts and says nothing, or trickles, must not hold an entry (and a slot) for ever.
+    // A server that accepts and says nothing, or trickles, must not hold an entry (and a slot) for ever. The
+    // speed is held to its floor by the progress callback (KxRateFloor), not by libcurl's low-speed limit, which
+    // a burst now and then resets.
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, m_limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.lowSpeedSeconds);
+    item->StartRateFloor(m_limits.lowSpeedBytesPerSecond, std::chrono::seconds(m_limits.lowSpeedSeconds));
     // A version file is small: a server that feeds it a byte at a time still ends in bounded time.
     if (item->GetKind() == kDownloadVersionFile) curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.versionFileSeconds);
     // Name lookups without signals: libcurl would otherwise install and restore SIGALRM handlers around every

@@ -44,9 +44,40 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver)
 // libcurl's callback before each request is sent (each redirect's too), on the connection it goes over: notes
 // where the request went, and refuses one that another machine redirected to this one.
 int StaticCurlPrereqCallback(void* item, char* peerIp, char* localIp, int peerPort, int localPort);
-// libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); never stops a transfer.
+// libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); stops a transfer only when it falls below its rate
+// floor.
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                   curl_off_t ulnow);
+
+// The slowest a transfer may be: on average at least so many bytes a second over every stretch of the window.
+// A clock that starts again whenever the speed rises above the floor (libcurl's low-speed limit) lets a server
+// that sends a burst every 50 s and nothing in between hold a transfer for ever; the bytes counted in a window
+// that slides along cannot be reset by a burst.
+class KxRateFloor {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Starts measuring at now, when received bytes are already in. A floor or window of 0 measures nothing.
+    void Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window);
+    // Notes the bytes received in all by now; false when the window that ends now brought fewer than the floor.
+    bool Note(Clock::time_point now, int64_t received);
+    // What the last Note measured over the window ("240 bytes in the last 3 s"), for the log.
+    int64_t WindowBytes() const { return m_windowBytes; }
+    int64_t BytesPerSecond() const { return m_bytesPerSecond; }
+    Clock::duration Window() const { return m_window; }
+
+private:
+    struct Sample {
+        Clock::time_point at;
+        int64_t received;
+    };
+    // Samples are kept this much of the window apart: a window measured from a sample a little older than its
+    // start errs, by at most this share, towards the transfer.
+    static constexpr int kSamplesPerWindow = 60;
+    std::deque<Sample> m_samples;  // oldest first; the first is at or before the start of the window
+    int64_t m_bytesPerSecond = 0;
+    Clock::duration m_window{};
+    int64_t m_windowBytes = 0;
+};
 
 // One queued download with its own easy handle, output file and error buffer.
 class KxDownloaderQueueItem {
@@ -113,6 +144,10 @@ public:
     bool IsFromThisMachine() const { return m_requests > 0 && m_fromThisMachine; }
     // The address of this machine that a redirect from another machine named, when that ended the transfer.
     const std::string& GetRefusedRedirect() const { return m_refusedRedirect; }
+    // Starts measuring the transfer's speed against the floor.
+    void StartRateFloor(int64_t bytesPerSecond, KxRateFloor::Clock::duration window);
+    // Notes the progress made by now; false (and the transfer is to end) when it fell below the floor.
+    bool KeepsAboveRateFloor(KxRateFloor::Clock::time_point now);
 
 private:
     CURL* m_handle = nullptr;
@@ -137,6 +172,8 @@ private:
     bool m_fromThisMachine = true;
     bool m_leftThisMachine = false;
     std::string m_refusedRedirect;
+    KxRateFloor m_rateFloor;
+    bool m_tooSlow = false;
 
     // The queue's bookkeeping: which of its lists holds the item, so that taking it out never searches them.
     friend class KxDownloaderQueueManager;
@@ -149,8 +186,8 @@ private:
 // How long a transfer may take to connect, and how slow it may be before it fails.
 struct KxTransferLimits {
     long connectTimeoutSeconds = 30;
-    long lowSpeedBytesPerSecond = 100;  // fewer bytes a second than this ...
-    long lowSpeedSeconds = 60;          // ... for this long ends the transfer
+    long lowSpeedBytesPerSecond = 100;  // fewer bytes a second than this on average ...
+    long lowSpeedSeconds = 60;          // ... over any stretch this long ends the transfer (KxRateFloor)
     long versionFileSeconds = 120;      // a version file (at most 1,600 bytes) ends after this long in all
 };
 
