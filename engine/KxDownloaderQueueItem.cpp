@@ -66,20 +66,28 @@ int StaticCurlPrereqCallback(void* item, char* peerIp, char*, int, int) {
     return queued->NoteRequest(url ? url : "", peerIp ? peerIp : "") ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
-bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
-    // A loopback peer is this machine only when no proxy can be in between: the address names this machine
-    // (never proxied), or no proxy is set at all. Otherwise it may be a proxy that happens to run here.
-    const bool namedHere = KX_IsLoopbackUrl(url);
-    const bool reachesHere = namedHere || (!m_mayUseProxy && KX_IsLoopbackIp(peerIp));
-    if (reachesHere && m_leftThisMachine) {
+bool KxDownloaderQueueItem::RefusesThisMachine(const std::string& url, bool direct) {
+    if (m_leftThisMachine)
         // Another machine must not make us query this one's own services.
-        m_refusedRedirect = url;
-        return false;
-    }
+        m_refusal = "a redirect from another machine to this machine (" + KX_UrlForDisplay(url) + ") was refused.";
+    else if (!direct)
+        // Nor is this machine asked through a proxy: whatever answered would pass for this machine's answer.
+        m_refusal =
+            "an address of this machine that would go through a proxy (" + KX_UrlForDisplay(url) + ") was refused.";
+    return HasRefusal();
+}
+
+bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
+    const KxUrlHost host = KX_ReadUrlHost(url);
+    // Straight to the peer when no proxy can be in between: none is set, or the no-proxy list keeps this
+    // address off it. Otherwise a loopback peer may be a proxy that happens to run here.
+    const bool direct = !m_mayUseProxy || host.BypassesProxy();
+    const bool reachesHere = host.thisMachine || (direct && KX_IsThisMachineAddress(peerIp));
+    if (reachesHere && RefusesThisMachine(url, direct)) return false;
     ++m_requests;
     m_leftThisMachine = m_leftThisMachine || !reachesHere;
     m_secure = m_secure && KX_IsHttpsUrl(url);
-    m_fromThisMachine = m_fromThisMachine && reachesHere && KX_IsLoopbackIp(peerIp);
+    m_fromThisMachine = m_fromThisMachine && reachesHere && KX_IsThisMachineAddress(peerIp);
     return true;
 }
 
@@ -177,9 +185,7 @@ void KxDownloaderQueueItem::RemoveOutput() {
 std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
     // Our own stops show up as a write error or an aborted request; name what happened.
     if (m_saver.limitExceeded) return curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
-    if (!m_refusedRedirect.empty())
-        return "a redirect from another machine to this machine (" + KX_UrlForDisplay(m_refusedRedirect) +
-               ") was refused.";
+    if (HasRefusal()) return m_refusal;
     if (m_tooSlow) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_rateFloor.Window()).count();
         return "too slow: " + std::to_string(m_rateFloor.WindowBytes()) + " bytes in the last " +

@@ -93,7 +93,9 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
                 curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, m_owner->m_proxyPassword.c_str());
         }
     }
-    curl_easy_setopt(handle, CURLOPT_URL, item->GetUrl().c_str());
+    // An address of this machine goes to libcurl in its canonical form, which the no-proxy list below names:
+    // "127.0.0.1." or "[::ffff:127.0.0.1]" would otherwise go to a proxy and still count as this machine.
+    curl_easy_setopt(handle, CURLOPT_URL, KX_UrlForTransfer(item->GetUrl()).c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
                      KX_IsHttpsUrl(item->GetUrl()) ? kSecureProtocols : kAllowedProtocols);

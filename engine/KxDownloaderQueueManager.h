@@ -136,20 +136,24 @@ public:
     // proxy is on, or the environment names one): then a loopback peer may be that proxy.
     void SetMayUseProxy(bool mayUseProxy) { m_mayUseProxy = mayUseProxy; }
     // Notes a request about to go to url over a connection to peerIp; false when it must not be sent: another
-    // machine's answer sent us to this one.
+    // machine's answer sent us to this one, or this machine's address would go through a proxy.
     bool NoteRequest(const std::string& url, const std::string& peerIp);
     // Every request went over https.
     bool IsSecure() const { return m_requests > 0 && m_secure; }
     // Every request went straight (no proxy) to this machine.
     bool IsFromThisMachine() const { return m_requests > 0 && m_fromThisMachine; }
-    // The address of this machine that a redirect from another machine named, when that ended the transfer.
-    const std::string& GetRefusedRedirect() const { return m_refusedRedirect; }
+    // A request was refused, and that ended the transfer (FailureReason says why).
+    bool HasRefusal() const { return !m_refusal.empty(); }
     // Starts measuring the transfer's speed against the floor.
     void StartRateFloor(int64_t bytesPerSecond, KxRateFloor::Clock::duration window);
     // Notes the progress made by now; false (and the transfer is to end) when it fell below the floor.
     bool KeepsAboveRateFloor(KxRateFloor::Clock::time_point now);
 
 private:
+    // Refuses a request to this machine at url when another machine sent us there, or when it would not go
+    // direct (a proxy would carry it); true when it was refused.
+    bool RefusesThisMachine(const std::string& url, bool direct);
+
     CURL* m_handle = nullptr;
     CurlFileSaver m_saver;
     std::unique_ptr<char[]> m_errorBuffer;
@@ -171,7 +175,7 @@ private:
     bool m_secure = true;
     bool m_fromThisMachine = true;
     bool m_leftThisMachine = false;
-    std::string m_refusedRedirect;
+    std::string m_refusal;
     KxRateFloor m_rateFloor;
     bool m_tooSlow = false;
 
