@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The address with any "user:password@" removed: a credential in an address is never logged or shown.
 std::string KX_UrlForDisplay(const std::string& url);
@@ -43,8 +44,14 @@ struct KxUrlHost {
     // and already written in its canonical form. "127.0.0.1." and "[::ffff:127.0.0.1]" are this machine too,
     // but the library would hand them to a proxy.
     bool BypassesProxy() const;
+    // Neither an IPv4 nor an IPv6 address: where it leads takes a look-up.
+    bool IsName() const;
 };
 KxUrlHost KX_ReadUrlHost(const std::string& url);
+
+// The address a redirect leads to: location (absolute or relative) read against the address that answered, as
+// the transfer library reads it when it follows; "" when it cannot be read.
+std::string KX_RedirectTarget(const std::string& current, const std::string& location);
 
 // The address handed to the transfer library: one of this machine with its host in canonical form, so that it
 // is fetched directly ("http://127.0.0.1.:8080/v.xml" -> "http://127.0.0.1:8080/v.xml"); any other unchanged.
@@ -53,6 +60,10 @@ std::string KX_UrlForTransfer(const std::string& url);
 // The hosts never sent through a proxy: this machine's canonical hosts, followed by the environment's own list
 // (no_proxy, else NO_PROXY; "" for none), which setting a list of our own would otherwise replace.
 std::string KX_NoProxyList(const std::string& environmentList);
+
+// The addresses a host name resolves to here (numeric, "" entries never), as the system's resolver answers;
+// none when it does not resolve. Blocks for as long as the resolver takes.
+std::vector<std::string> KX_LookUpAddresses(const std::string& host);
 
 // A name that can be created as one file in a folder: query and fragment cut off, separators, control and
 // reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.

@@ -1,7 +1,10 @@
-// Hosts as the trust rule and the no-proxy list read them: one canonical form and this machine's addresses.
+// Hosts as the trust rule and the no-proxy list read them: one canonical form, this machine's addresses, and
+// the look-up of a name.
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netdb.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cctype>
 #include <cstdint>
@@ -171,12 +174,26 @@ bool KxUrlHost::BypassesProxy() const {
     return lower == canonical;
 }
 
+bool KxUrlHost::IsName() const {
+    in6_addr v6{};
+    uint32_t v4 = 0;
+    return !canonical.empty() && !ReadBracketedIpv6(canonical, v6) && !IsStrictIpv4(canonical, v4);
+}
+
 KxUrlHost KX_ReadUrlHost(const std::string& url) {
     KxUrlHost read;
     read.host = KX_UrlHost(url);
     read.canonical = KX_CanonicalHost(read.host);
     read.thisMachine = !read.canonical.empty() && KX_IsThisMachineHost(read.canonical);
     return read;
+}
+
+std::string KX_RedirectTarget(const std::string& current, const std::string& location) {
+    const UrlHandle parsed = ParsedUrl(current);
+    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) !=
+                       CURLUE_OK)
+        return "";
+    return Part(parsed.get(), CURLUPART_URL, 0);
 }
 
 std::string KX_UrlForTransfer(const std::string& url) {
@@ -193,4 +210,20 @@ std::string KX_NoProxyList(const std::string& environmentList) {
     if (environmentList == "*") return environmentList;
     const std::string own = "127.0.0.0/8,0.0.0.0/8,::1,::,localhost";
     return environmentList.empty() ? own : own + "," + environmentList;
+}
+
+std::vector<std::string> KX_LookUpAddresses(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<std::string> addresses;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return addresses;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        char text[NI_MAXHOST] = {};
+        if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0 && *text)
+            addresses.emplace_back(text);
+    }
+    ::freeaddrinfo(found);
+    return addresses;
 }

@@ -2,8 +2,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
@@ -91,6 +95,91 @@ bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::strin
     return true;
 }
 
+bool KxDownloaderQueueItem::NoteRedirect(const std::string& target) {
+    const KxUrlHost host = KX_ReadUrlHost(target);
+    if (host.thisMachine) return !RefusesThisMachine(target, !m_mayUseProxy || host.BypassesProxy());
+    // A name that another machine chose, on its way to a proxy: the proxy resolves it where no peer address tells
+    // us where it went, so it is looked up here first (a name that /etc/hosts or a hostile DNS maps to 127.0.0.1
+    // would reach this machine's services).
+    if (m_mayUseProxy && m_leftThisMachine && host.IsName()) {
+        m_pendingHop = target;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The value of a "Location:" header line, trimmed as libcurl trims it; "" for any other line.
+std::string LocationValue(const char* data, size_t size) {
+    static const char kName[] = "location:";
+    const size_t nameLength = sizeof kName - 1;
+    if (size < nameLength) return "";
+    for (size_t i = 0; i < nameLength; ++i)
+        if (std::tolower(static_cast<unsigned char>(data[i])) != kName[i]) return "";
+    size_t begin = nameLength, end = size;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (begin < end && blank(data[begin])) ++begin;
+    while (end > begin && blank(data[end - 1])) --end;
+    return std::string(data + begin, end - begin);
+}
+
+}  // namespace
+
+size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item) {
+    const size_t bytes = size * count;
+    auto* queued = static_cast<KxDownloaderQueueItem*>(item);
+    if (!queued || !queued->GetHandle() || !data) return bytes;
+    const std::string location = LocationValue(data, bytes);
+    if (location.empty()) return bytes;
+    // libcurl follows the Location of a 3xx answer only.
+    long code = 0;
+    char* current = nullptr;
+    if (curl_easy_getinfo(queued->GetHandle(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 300 ||
+        code > 399 || curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK ||
+        !current)
+        return bytes;
+    const std::string target = KX_RedirectTarget(current, location);
+    // An answer of 0 ends the transfer: libcurl never follows the redirect.
+    return target.empty() || queued->NoteRedirect(target) ? bytes : 0;
+}
+
+bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redirectsSoFar, long maxRedirects,
+                                        std::chrono::steady_clock::time_point deadline) {
+    // The last handle's complaint about the header answer that stopped it is no failure of the transfer.
+    if (m_errorBuffer) m_errorBuffer[0] = '\0';
+    m_startUrl = m_pendingHop;
+    m_pendingHop.clear();
+    m_redirectsFollowed += redirectsSoFar + 1;
+    if (m_redirectsFollowed > maxRedirects) return false;
+    m_lookupDeadline = deadline;
+    auto lookup = std::make_shared<KxHostLookup>();
+    m_lookup = lookup;
+    const std::string name = KX_ReadUrlHost(m_startUrl).canonical;
+    try {
+        // On a thread of its own: a resolver can take seconds, and the window's thread never waits for one. The
+        // thread keeps the answer alive should the transfer be aborted meanwhile.
+        std::thread([lookup, lookUp, name] {
+            bool here = false;
+            for (const std::string& address : lookUp(name)) here = here || KX_IsThisMachineAddress(address);
+            lookup->thisMachine = here;
+            lookup->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the name cannot be looked up: it is refused rather than followed unchecked.
+        lookup->thisMachine = true;
+        lookup->done.store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+bool KxDownloaderQueueItem::TakeLookup() {
+    const bool here = LookupDone() && m_lookup->thisMachine;
+    m_lookup.reset();
+    // Only a name that another machine chose is looked up.
+    return !(here && RefusesThisMachine(m_startUrl, true));
+}
+
 void KxRateFloor::Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window) {
     m_samples.assign(1, Sample{now, received});
     m_bytesPerSecond = bytesPerSecond;
@@ -153,12 +242,15 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
 
 KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
 
+void KxDownloaderQueueItem::ReleaseHandle() {
+    if (!m_handle) return;
+    if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
+    curl_easy_cleanup(m_handle);
+    m_handle = nullptr;
+}
+
 void KxDownloaderQueueItem::Cleanup() {
-    if (m_handle) {
-        if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
-        curl_easy_cleanup(m_handle);
-        m_handle = nullptr;
-    }
+    ReleaseHandle();
     m_saver.Close();
 }
 

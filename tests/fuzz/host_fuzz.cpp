@@ -1,5 +1,5 @@
-// Hosts from package files and servers' redirects: the canonical form, the judgement of this machine and the
-// address handed to libcurl, for any bytes.
+// Hosts from package files and servers' redirects: the canonical form, the judgement of this machine, the address
+// handed to libcurl and the target of a redirect, for any bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,5 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const KxUrlHost after = KX_ReadUrlHost(handed);
         if (!after.thisMachine || !after.BypassesProxy() || after.canonical != host.canonical) std::abort();
     }
+    (void)host.IsName();
+    (void)KX_RedirectTarget("http://updates.example.com/a/b?c", text);
     return 0;
 }
