@@ -34,9 +34,12 @@ std::string Part(CURLU* url, CURLUPart part, unsigned int flags) {
 int DigitValue(char c, int base) {
     const auto u = static_cast<unsigned char>(c);
     int value = 99;
-    if (std::isdigit(u)) value = c - '0';
-    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+    if (std::isdigit(u))
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
     return value < base ? value : -1;
 }
 
@@ -190,8 +193,8 @@ KxUrlHost KX_ReadUrlHost(const std::string& url) {
 
 std::string KX_RedirectTarget(const std::string& current, const std::string& location) {
     const UrlHandle parsed = ParsedUrl(current);
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) !=
-                       CURLUE_OK)
+    if (!parsed ||
+        curl_url_set(parsed.get(), CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK)
         return "";
     return Part(parsed.get(), CURLUPART_URL, 0);
 }

@@ -135,9 +135,8 @@ size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* ite
     // libcurl follows the Location of a 3xx answer only.
     long code = 0;
     char* current = nullptr;
-    if (curl_easy_getinfo(queued->GetHandle(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 300 ||
-        code > 399 || curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK ||
-        !current)
+    if (curl_easy_getinfo(queued->GetHandle(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 300 || code > 399 ||
+        curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current)
         return bytes;
     const std::string target = KX_RedirectTarget(current, location);
     // An answer of 0 ends the transfer: libcurl never follows the redirect.

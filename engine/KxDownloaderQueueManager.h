@@ -215,7 +215,7 @@ private:
     std::string m_pendingHop;
     std::shared_ptr<KxHostLookup> m_lookup;
     std::chrono::steady_clock::time_point m_lookupDeadline;
-    std::string m_startUrl;  // where a transfer that goes on after a look-up starts again ("" for m_url)
+    std::string m_startUrl;        // where a transfer that goes on after a look-up starts again ("" for m_url)
     long m_redirectsFollowed = 0;  // by handles before the current one
     KxRateFloor m_rateFloor;
     bool m_tooSlow = false;

@@ -307,11 +307,34 @@ TEST(ThisMachine, EverySpellingOfAHostHasOneCanonicalForm) {
 // is that address, and where libcurl keeps a name, so does the canonical form.
 TEST(ThisMachine, NumericHostsAreReadAsLibcurlReadsThem) {
     const char* const hosts[] = {
-        "127.0.0.1", "127.1",      "127.65535",  "127.1.65535", "2130706433", "0x7f000001", "0X7F.0x1", "0177.1",
-        "00000000177.1", "017700000001", "0",  "0x0",        "4294967295", "0xffffffff",
+        "127.0.0.1",
+        "127.1",
+        "127.65535",
+        "127.1.65535",
+        "2130706433",
+        "0x7f000001",
+        "0X7F.0x1",
+        "0177.1",
+        "00000000177.1",
+        "017700000001",
+        "0",
+        "0x0",
+        "4294967295",
+        "0xffffffff",
         // libcurl keeps these as names:
-        "0x", "0x.1", "08.0.0.1", "09", "4294967296", "0x100000000", "127.0.0.256", "127.16777216", "1.2.3.4.5",
-        "127..1", "127.0.0.1x", "1e2", "-1",
+        "0x",
+        "0x.1",
+        "08.0.0.1",
+        "09",
+        "4294967296",
+        "0x100000000",
+        "127.0.0.256",
+        "127.16777216",
+        "1.2.3.4.5",
+        "127..1",
+        "127.0.0.1x",
+        "1e2",
+        "-1",
     };
     for (const char* host : hosts) {
         const std::string libcurlHost = KX_UrlHost(std::string("http://") + host + "/");
@@ -341,8 +364,8 @@ TEST(ThisMachine, NamesInOtherScriptsAreJudgedAsLibcurlUsesThem) {
 // A connection's peer (or an address a look-up gave) is this machine.
 TEST(ThisMachine, Peers) {
     const std::pair<const char*, bool> peers[] = {
-        {"127.0.0.1", true},  {"127.255.0.9", true}, {"::1", true},        {"::ffff:127.0.0.1", true},
-        {"0.0.0.0", true},    {"0.9.9.9", true},     {"::", true},         {"::ffff:0.1.2.3", true},
+        {"127.0.0.1", true},  {"127.255.0.9", true},      {"::1", true},        {"::ffff:127.0.0.1", true},
+        {"0.0.0.0", true},    {"0.9.9.9", true},          {"::", true},         {"::ffff:0.1.2.3", true},
         {"10.0.0.1", false},  {"::ffff:10.0.0.1", false}, {"128.0.0.1", false}, {"", false},
         {"localhost", false}, {"127.1", false},
     };

@@ -139,16 +139,16 @@ class RedirectsToThisMachine : public ProxyRedirect, public ::testing::WithParam
 TEST_P(RedirectsToThisMachine, AreRefusedAndTheServiceIsAskedNothing) {
     const std::string target = Service(GetParam().host, "/admin?secret=1");
     manager->SetProxySettings(true, proxy->Address(), "", "");
-    KxUpdateEntry* entry =
-        AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"},
-                               {"VersionFileRemote", Remote("/redirect?to=" + Encoded(target))}});
+    KxUpdateEntry* entry = AddPackage(
+        "e.trovu",
+        {{"Label", "Editor"}, {"Version", "1"}, {"VersionFileRemote", Remote("/redirect?to=" + Encoded(target))}});
     ASSERT_NE(entry, nullptr);
     entry->RequestVersion();
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
     EXPECT_EQ(service->RequestCount(), 0);
-    EXPECT_THAT(ErrorLines(), Contains(HasSubstr("a redirect from another machine to this machine (" + target +
-                                                 ") was refused.")));
+    EXPECT_THAT(ErrorLines(),
+                Contains(HasSubstr("a redirect from another machine to this machine (" + target + ") was refused.")));
     // The proxy would have reached the service there: asked for the same address, it does.
     EXPECT_EQ(AskProxy(target), 200);
     EXPECT_EQ(service->RequestCount(), 1);
@@ -166,9 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Spellings, RedirectsToThisMachine,
 TEST_F(ProxyRedirect, ARedirectToANameThatLeadsElsewhereIsFollowed) {
     const std::string target = "http://" + kMirrorName + ":" + std::to_string(remote->port()) + "/plain.xml";
     manager->SetProxySettings(true, proxy->Address(), "", "");
-    KxUpdateEntry* entry =
-        AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"},
-                               {"VersionFileRemote", Remote("/redirect?to=" + Encoded(target))}});
+    KxUpdateEntry* entry = AddPackage(
+        "e.trovu",
+        {{"Label", "Editor"}, {"Version", "1"}, {"VersionFileRemote", Remote("/redirect?to=" + Encoded(target))}});
     ASSERT_NE(entry, nullptr);
     entry->RequestVersion();
     ASSERT_TRUE(PumpUntilIdle());
@@ -186,7 +186,8 @@ TEST_F(ProxyRedirect, RedirectsThatWaitForALookUpCountTowardsTheLimit) {
     for (const auto& [redirects, followed] : chains) {
         const std::string label = "Editor" + std::to_string(redirects);
         KxUpdateEntry* entry =
-            AddPackage(label + ".trovu", {{"Label", label}, {"Version", "1"},
+            AddPackage(label + ".trovu", {{"Label", label},
+                                          {"Version", "1"},
                                           {"VersionFileRemote", Remote("/hop/" + std::to_string(redirects - 1))}});
         ASSERT_NE(entry, nullptr);
         entry->RequestVersion();
@@ -247,16 +248,15 @@ TEST_P(OddSpellings, OfThisMachineAreFetchedDirectlyNeverThroughTheProxy) {
     EXPECT_EQ(service->RequestCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Proxies, OddSpellings,
-    ::testing::Combine(::testing::Values("127.0.0.1.", "[::ffff:127.0.0.1]", "0x7f.1."),
-                       ::testing::Values("", "http_proxy", "ALL_PROXY")),
-    [](const auto& info) {
-        std::string name = std::string(std::get<0>(info.param)) + "_" +
-                           (*std::get<1>(info.param) ? std::get<1>(info.param) : "own");
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Proxies, OddSpellings,
+                         ::testing::Combine(::testing::Values("127.0.0.1.", "[::ffff:127.0.0.1]", "0x7f.1."),
+                                            ::testing::Values("", "http_proxy", "ALL_PROXY")),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param)) + "_" +
+                                                (*std::get<1>(info.param) ? std::get<1>(info.param) : "own");
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
 
 }  // namespace

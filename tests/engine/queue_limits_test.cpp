@@ -148,7 +148,7 @@ TEST(RateFloor, TheFirstWindowBelowTheFloorEndsTheTransfer) {
     struct Case {
         const char* name;
         std::function<int64_t(int)> receivedBy;  // the bytes received in all by second t
-        int failsAt;                              // -1: never, within 400 s
+        int failsAt;                             // -1: never, within 400 s
     };
     const Case cases[] = {
         // 2,000 bytes every 50 s: the window that ends at 60 s holds two bursts, 4,000 bytes.
