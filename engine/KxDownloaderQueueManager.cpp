@@ -339,7 +339,7 @@ void KxDownloaderQueueManager::LookUpPendingHop(KxDownloaderQueueItem* item) {
 void KxDownloaderQueueManager::ResumeLookedUp() {
     if (m_resolving.empty()) return;
     const auto now = std::chrono::steady_clock::now();
-    // Taken one at a time: a failed start below may change the list.
+    // Those still waiting keep their order.
     for (size_t i = 0; i < m_resolving.size();) {
         KxDownloaderQueueItem* item = m_resolving[i];
         const bool done = item->LookupDone();

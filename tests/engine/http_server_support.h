@@ -48,6 +48,7 @@ public:
     // names: host as the request writes it (lower case, IPv6 in brackets) -> address to connect to.
     explicit ForwardingProxy(std::map<std::string, std::string> names);
     bool ok() const { return m_server.ok(); }
+    int port() const { return m_server.port(); }
     // "127.0.0.1:<port>", as a proxy setting names it.
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_server.port()); }
     int RequestCount() const { return m_server.RequestCount(); }

@@ -115,8 +115,7 @@ protected:
     }
     // Asks the proxy for target as the engine would have; the status it answers.
     int AskProxy(const std::string& target) const {
-        const std::string address = proxy->Address();
-        httplib::Client client("127.0.0.1", std::atoi(address.substr(address.find(':') + 1).c_str()));
+        httplib::Client client("127.0.0.1", proxy->port());
         client.set_url_encode(false);
         client.set_read_timeout(10, 0);
         const httplib::Result answer = client.Get(target);
