@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win.h"
 
 namespace {

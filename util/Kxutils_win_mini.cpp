@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "util/Kxutils.h"
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 

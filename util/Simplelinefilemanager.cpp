@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 

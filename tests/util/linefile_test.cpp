@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <csignal>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 #include "util/Simplelinefilemanager.h"
 #include "util_support.h"
 

@@ -1,6 +1,6 @@
 // The descriptor helpers: the owned descriptor, opening a regular file without blocking, reading in chunks,
 // and the temporary file that replaces its target only once it is complete.
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 #include <dirent.h>
 #include <fcntl.h>

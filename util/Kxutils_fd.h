@@ -1,4 +1,5 @@
-// File-descriptor helpers shared by the units that write files; not part of the library's interface.
+// Descriptor helpers of the utility library: the owned descriptor, opening and reading regular files without
+// waiting on a pipe of that name, and the temporary file that replaces its target only once it is complete.
 #pragma once
 
 #include <sys/stat.h>
