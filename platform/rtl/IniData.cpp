@@ -28,9 +28,16 @@ bool Same(const String& a, const String& b) { return AnsiSameText(a, b); }
 void IniData::Parse(const String& text) {
     sections_.clear();
     sections_.push_back(Section{"", false, {}});
-    // Byte-order marks are not written back; all of them go, or the next read would take one as text.
+    // Byte-order marks are not written back; all of them go, or the next read would take one as text. Marks behind
+    // blanks go too, with the blanks: a key read after them would be saved at the start of the file, where the
+    // next read takes it for a mark.
     std::size_t start = 0;
-    while (text.compare(start, 3, "\xEF\xBB\xBF") == 0) start += 3;
+    for (;;) {
+        std::size_t at = start;
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        if (text.compare(at, 3, "\xEF\xBB\xBF") != 0) break;
+        start = at + 3;
+    }
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == String::npos) end = text.size();
