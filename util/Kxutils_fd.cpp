@@ -177,7 +177,7 @@ void KxSafeSave::Open() {
     m_fd.Reset(fd);
     struct stat old {};
     if (m_options.keepPermissions && ::stat(m_target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(fd, old.st_mode & 0777);
 }
 
 KxSafeSave::~KxSafeSave() {

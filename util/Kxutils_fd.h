@@ -83,8 +83,8 @@ struct KxSaveOptions {
     bool keepBackup = false;
     // What the backup keeps of the old file's contents; unset: all of them.
     std::function<std::string(const std::string& old)> backupText;
-    // The saved file keeps the permission bits of the regular file it replaces; without this, and for a new file,
-    // it is private to its owner (0600), as settings may hold secrets.
+    // The saved file keeps the read, write and run bits of the regular file it replaces; without this, and for a
+    // new file, it is private to its owner (0600), as settings may hold secrets.
     bool keepPermissions = false;
 };
 
