@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "util/Kxutils.h"
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 
