@@ -62,8 +62,8 @@ TEST_F(AppTest, CloseAndMinimiseHideIntoTheTrayOnlyWhereOneIs) {
     bool hidden;  // else: shown, minimised
   };
   const Case cases[] = {
-      {true, true, Close, true},      {true, true, Minimise, true},   {true, false, Minimise, false},
-      {false, true, Close, false},    {false, true, Minimise, false},
+      {true, true, Close, true},   {true, true, Minimise, true},   {true, false, Minimise, false},
+      {false, true, Close, false}, {false, true, Minimise, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "tray " << c.tray << ", close to tray " << c.closeToTray << ", "
