@@ -889,6 +889,7 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  void WMContextMenu(TMessage& Message);
   void WMHScroll(TMessage& Message);
   void WMVScroll(TMessage& Message);
   void WMSize(TMessage& Message);

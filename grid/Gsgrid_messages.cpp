@@ -24,6 +24,7 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
     case CM_MOUSEENTER: CMMouseEnter(Message); break;
     case CM_MOUSELEAVE: CMMouseLeave(Message); break;
     case WM_GETDLGCODE: WMGetDlgCode(Message); break;
+    case WM_CONTEXTMENU: WMContextMenu(Message); break;
     case WM_HSCROLL: WMHScroll(Message); break;
     case WM_VSCROLL: WMVScroll(Message); break;
     case WM_SIZE: WMSize(Message); break;
@@ -78,6 +79,23 @@ void TGsCustomGrid::WMSetFocus(TMessage& Message) {
     SetInputSelected(true);
     RefreshArea(gaInput);
   }
+}
+
+// Shift+F10 and the menu key name no point: the menu comes up on the current row, where a right click would
+// have brought it (on the first row's place when no row is current or it is scrolled away).
+void TGsCustomGrid::WMContextMenu(TMessage& Message) {
+  auto& menu = MessageAs<TWMContextMenu>(Message);
+  if (menu.XPos() == -1 && menu.YPos() == -1 && HandleAllocated()) {
+    const TRect body = GetBodyRect();
+    int y = body.top + std::min(rowSize_, body.bottom - body.top) / 2;
+    if (RowExist(selectedRow_) && !inputSelected_ && selectedRow_ >= topRow_) {
+      const TRect row = gridStyle_ == gsSlides ? GetSlideRect(selectedRow_) : GetRowRect(selectedRow_);
+      if (row.top >= body.top && row.top < body.bottom) y = (row.top + std::min(row.bottom, body.bottom)) / 2;
+    }
+    const TPoint at = ClientToScreen(TPoint{std::min(body.left + 8, body.right - 1), y});
+    menu.LParam = MAKELPARAM(at.x, at.y);
+  }
+  TGsCustomGridControl::Dispatch(Message);
 }
 
 // A press or a header drag in progress ends when the program loses the user: its release may never come.

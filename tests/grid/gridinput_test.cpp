@@ -9,6 +9,9 @@
 
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumnkinds.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/FormTest.h"
 
 namespace {
@@ -600,6 +603,70 @@ TEST_F(GridKeys, WhileAnEditIsOpenTheEditorKeepsArrowsHomeAndEndButPagesStillMov
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 0) << "nor does the wheel scroll";
   Key(VK_NEXT);
   EXPECT_NE(grid_->SelectedRow(), 3);
+}
+
+// Shift+F10 and the menu key bring up the popup menu of the control with the focus, inside that control: the
+// grid's on its current row, an edit's own, and the form's for a control that has none of its own.
+TEST_F(GridInput, TheKeyboardsContextMenuComesUpInsideTheControl) {
+  MakeGrid({100, 100}, 30, {goHeader, goSelectFullRow});
+  TPopupMenu gridMenu(nullptr), editMenu(nullptr), formMenu(nullptr);
+  grid_->SetPopupMenu(&gridMenu);
+  auto* edit = Add<TEdit>(Rect(10, 220, 150, 244));
+  edit->SetPopupMenu(&editMenu);
+  auto* plain = Add<TCheckBox>(Rect(200, 220, 300, 244));
+  plain->SetCaption("Plain");
+  form->SetPopupMenu(&formMenu);
+  grid_->SetSelectedRow(7);
+  Pump();
+  std::vector<std::pair<TMenuItem*, POINT>> shown;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    if (r.Kind == TModalDialogKind::PopupMenu) shown.emplace_back(r.Menu, r.Position);
+  });
+
+  struct Case {
+    const char* name;
+    TWinControl* focus;
+    TPopupMenu* menu;
+    TWinControl* inside;
+  };
+  const Case cases[] = {
+      {"grid", grid_, &gridMenu, grid_},
+      {"edit with a menu", edit, &editMenu, edit},
+      {"control without one, on the form", plain, &formMenu, form},
+  };
+  const std::pair<const char*, std::function<void()>> keys[] = {
+      {"Shift+F10",
+       [] {
+         input::KeyDown(VK_SHIFT);
+         input::Key(VK_F10);
+         input::KeyUp(VK_SHIFT);
+       }},
+      {"menu key", [] { input::Key(VK_APPS); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [keyName, press] : keys) {
+      SCOPED_TRACE(std::string(c.name) + ", " + keyName);
+      c.focus->SetFocus();
+      Pump();
+      shown.clear();
+      press();
+      Pump();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].first, c.menu->Items());
+      RECT inside;
+      GetWindowRect(c.inside->Handle(), &inside);
+      EXPECT_TRUE(PtInRect(&inside, shown[0].second))
+          << shown[0].second.x << "," << shown[0].second.y << " outside " << inside.left << "," << inside.top << "-"
+          << inside.right << "," << inside.bottom;
+      if (c.focus == grid_) {
+        const TRect row = grid_->GetRowRect(7);
+        const POINT top = MapPoint(H(), nullptr, POINT{0, row.top}),
+                    bottom = MapPoint(H(), nullptr, POINT{0, row.bottom});
+        EXPECT_GE(shown[0].second.y, top.y) << "on the current row";
+        EXPECT_LT(shown[0].second.y, bottom.y) << "on the current row";
+      }
+    }
+  }
 }
 
 TEST_F(GridInput, ARectangleSelectsTheVisibleRowsItSpansAndOnlyThose) {
