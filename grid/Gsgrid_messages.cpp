@@ -50,6 +50,7 @@ void TGsCustomGrid::WMKillFocus(TMessage& Message) {
   gridState_ >> gtRolling;
   gridState_ >> gtRowMoving;
   RefreshSelectedCells();
+  RefreshFocusMarkWithoutCurrentRow();
   if (gridStyle_ == gsSlides) {
     RefreshSelectedSlides();
     RefreshSlide(selectedRow_, false);
@@ -71,6 +72,7 @@ void TGsCustomGrid::WMSetFocus(TMessage& Message) {
   TGsCustomGridControl::Dispatch(Message);
   if (GetRowCount() > 0) {
     RefreshSelectedCells();
+    RefreshFocusMarkWithoutCurrentRow();
     if (gridStyle_ == gsSlides) {
       RefreshSelectedSlides();
       RefreshSlide(selectedRow_, false);
@@ -96,6 +98,16 @@ void TGsCustomGrid::WMContextMenu(TMessage& Message) {
     menu.LParam = MAKELPARAM(at.x, at.y);
   }
   TGsCustomGridControl::Dispatch(Message);
+}
+
+// With no current row the focus mark stands on the row the arrow keys would take; it comes and goes with the
+// focus.
+void TGsCustomGrid::RefreshFocusMarkWithoutCurrentRow() {
+  if (selectedRow_ >= 0 || KeyboardRow() < 0) return;
+  if (gridStyle_ == gsSlides)
+    RefreshSlide(KeyboardRow(), false);
+  else
+    RefreshRow(KeyboardRow(), false);
 }
 
 // A press or a header drag in progress ends when the program loses the user: its release may never come.

@@ -3,6 +3,7 @@
 // fonts, and what the program's deactivation ends.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -603,6 +604,50 @@ TEST_F(GridKeys, WhileAnEditIsOpenTheEditorKeepsArrowsHomeAndEndButPagesStillMov
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 0) << "nor does the wheel scroll";
   Key(VK_NEXT);
   EXPECT_NE(grid_->SelectedRow(), 3);
+}
+
+// A grid with rows but no current row, reached with Tab: its first row shows the focus mark (and nothing else
+// changes), the arrows start there, and Page Up comes back from where Page Down went.
+TEST_F(GridInput, TheKeyboardFindsItsPlaceInAGridWithoutACurrentRow) {
+  auto* before = Add<TEdit>(Rect(10, 220, 150, 244));
+  MakeGrid({100, 100}, 3, {goHeader, goSelectFullRow});
+  ASSERT_EQ(grid_->SelectedRow(), -1);
+  const int width = grid_->ClientWidth(), height = grid_->ClientHeight();
+  auto picture = [&] {
+    auto s = std::make_unique<Surface>(width, height);
+    HDC dc = GetDC(H());
+    BitBlt(s->dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(H(), dc);
+    return s;
+  };
+  before->SetFocus();
+  Pump();
+  const auto unfocused = picture();
+
+  Key(VK_TAB, "\t");
+  ASSERT_TRUE(grid_->Focused());
+  const auto focused = picture();
+  const TRect first = grid_->GetRowRect(0);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (focused->at(x, y) != unfocused->at(x, y)) ++(y >= first.top && y < first.bottom ? inside : outside);
+  EXPECT_GT(inside, 20) << "the first row shows the focus";
+  EXPECT_EQ(outside, 0) << "nothing else changes";
+
+  input::KeyDown(VK_SHIFT);
+  Key(VK_TAB, "\t");
+  input::KeyUp(VK_SHIFT);
+  ASSERT_TRUE(before->Focused());
+  EXPECT_EQ(picture()->Snapshot(), unfocused->Snapshot()) << "the mark goes with the focus";
+
+  Key(VK_TAB, "\t");
+  Key(VK_DOWN);
+  EXPECT_EQ(grid_->SelectedRow(), 0) << "Down starts on the first row";
+  Key(VK_NEXT);
+  EXPECT_EQ(grid_->SelectedRow(), 2);
+  Key(VK_PRIOR);
+  EXPECT_EQ(grid_->SelectedRow(), 0) << "Page Up mirrors Page Down";
 }
 
 // Shift+F10 and the menu key bring up the popup menu of the control with the focus, inside that control: the
