@@ -83,8 +83,9 @@ void TGsCustomGrid::WMSetFocus(TMessage& Message) {
   }
 }
 
-// Shift+F10 and the menu key name no point: the menu comes up on the current row, where a right click would
-// have brought it (on the first row's place when no row is current or it is scrolled away).
+// Shift+F10 and the menu key name no point: the menu comes up on the current row's lower edge, where a right
+// click would have brought it and the row stays readable (on the first row's place when no row is current or it
+// is scrolled away).
 void TGsCustomGrid::WMContextMenu(TMessage& Message) {
   auto& menu = MessageAs<TWMContextMenu>(Message);
   if (menu.XPos() == -1 && menu.YPos() == -1 && HandleAllocated()) {
@@ -92,7 +93,7 @@ void TGsCustomGrid::WMContextMenu(TMessage& Message) {
     int y = body.top + std::min(rowSize_, body.bottom - body.top) / 2;
     if (RowExist(selectedRow_) && !inputSelected_ && selectedRow_ >= topRow_) {
       const TRect row = gridStyle_ == gsSlides ? GetSlideRect(selectedRow_) : GetRowRect(selectedRow_);
-      if (row.top >= body.top && row.top < body.bottom) y = (row.top + std::min(row.bottom, body.bottom)) / 2;
+      if (row.top >= body.top && row.top < body.bottom) y = std::max(row.top, std::min(row.bottom, body.bottom) - 2);
     }
     const TPoint at = ClientToScreen(TPoint{std::min(body.left + 8, body.right - 1), y});
     menu.LParam = MAKELPARAM(at.x, at.y);
