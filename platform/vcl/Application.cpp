@@ -46,10 +46,6 @@ HWND FrontmostForm() {
   return found;
 }
 
-}  // namespace
-
-namespace {
-
 // Forms still alive when the program ends are destroyed as forms (OnDestroy, their destructors) while the
 // toolkit is still whole. Static objects and exit handlers go in the reverse order of their making, and the
 // toolkit makes most of its own after the application object exists, so an exit handler of ours would run
