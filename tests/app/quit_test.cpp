@@ -71,6 +71,51 @@ TEST_F(AppTest, CloseToTrayTable) {
   EXPECT_TRUE(Exists(settings_ + ".bak"));
 }
 
+// Closing or minimising hides the window into the tray only where a tray could bring it back; elsewhere the
+// window stays on the desktop, minimised. A hidden window counts as hidden for everyone (WINDOWS too).
+TEST_F(AppTest, CloseAndMinimiseHideIntoTheTrayOnlyWhereOneIs) {
+  enum Action { Close, Minimise };
+  struct Case {
+    bool tray, closeToTray;
+    Action action;
+    bool hidden;  // else: shown, minimised
+  };
+  const Case cases[] = {
+      {true, true, Close, true},   {true, true, Minimise, true},   {true, false, Minimise, false},
+      {false, true, Close, false}, {false, true, Minimise, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tray " << c.tray << ", close to tray " << c.closeToTray << ", "
+                                      << (c.action == Close ? "close" : "minimise"));
+    platform_testing::NotificationAreaOverride tray(c.tray);
+    WriteFile(settings_, std::string("[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=") +
+                             (c.closeToTray ? "1" : "0") + "\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_FALSE(W()->NotifyTrayIcon->IconVisible()) << "a window that starts shown has no icon yet";
+    // The title bar's buttons arrive as these.
+    if (c.action == Close)
+      SendMessageA(W()->Handle(), WM_CLOSE, 0, 0);
+    else
+      SendMessageA(W()->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump();
+    EXPECT_FALSE(W()->Quitting);
+    EXPECT_EQ(IsWindowVisible(W()->Handle()) != FALSE, !c.hidden);
+    EXPECT_EQ(W()->Visible(), !c.hidden);
+    EXPECT_EQ(W()->NotifyTrayIcon->IconVisible(), c.hidden);
+    EXPECT_EQ(W()->WindowState(), c.hidden ? wsNormal : wsMinimized);
+    if (c.hidden) {
+      // The icon's double click brings the window back as it was, in front.
+      const NOTIFYICONDATA& icon = W()->NotifyTrayIcon->IconData();
+      SendMessageA(icon.hWnd, icon.uCallbackMessage, icon.uID, WM_LBUTTONDBLCLK);
+      Pump();
+      EXPECT_TRUE(IsWindowVisible(W()->Handle()));
+      EXPECT_FALSE(IsIconic(W()->Handle()));
+      EXPECT_EQ(GetActiveWindow(), W()->Handle());
+    }
+    Shutdown();
+  }
+}
+
 TEST_F(AppTest, CloseExitsOverridesCloseToTray) {
   WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=1\n");
   ASSERT_TRUE(Boot({"-nocheck", "-closexits"}));
