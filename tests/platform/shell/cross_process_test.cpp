@@ -2,6 +2,7 @@
 // refused; and the socket protocol as another program speaks it.
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "platform/qt/CrossProcess.h"
 #include "platform/win/Ipc.h"
@@ -46,6 +48,12 @@ class RawClient {
       done += static_cast<std::size_t>(put);
     }
     return done;
+  }
+  // The bytes that came and were not read yet, in the socket and here.
+  std::size_t Unread() const {
+    int queued = 0;
+    if (ioctl(fd_, FIONREAD, &queued) != 0) queued = 0;
+    return buffer_.size() + static_cast<std::size_t>(queued);
   }
   // The next line, or "(closed)" when the other end hung up, "(timeout)" after 10 s.
   std::string Line() {
@@ -191,6 +199,36 @@ TEST_F(CrossProcess, RepliesWaitForAClientThatDoesNotReadThem) {
   }
   EXPECT_EQ(line, "END");
   for (std::size_t i = 0; i < kPatient; ++i) ASSERT_EQ(patient.Line(), "ERR\t1400") << "reply " << i;
+  patient.Write("SEND\t" + std::to_string(number_) + "\t1033\t1\t-3\n");
+  EXPECT_EQ(patient.Line(), "RESULT\t-2") << "still connected";
+  EXPECT_EQ(child_->ReadLine(), "got 1033 1 -3");
+  CloseChild(ULongToHandle(number_));
+}
+
+// A patient client asks everything first and reads afterwards, its replies staying within the 64 KiB that may wait
+// for it: 20,000 posts answered "OK" are 60,000 bytes. Each 4 KiB of requests the server reads gives one small write
+// of replies, which the system's socket buffer takes only in part: the rest waits in the server's own queue. Every
+// reply comes, in order, and every message reaches the window in order.
+TEST_F(CrossProcess, APatientClientGetsEveryReplyOfWhatItAskedBeforeReading) {
+  constexpr std::uint64_t kAsks = 20000;
+  // Parameters of full width: few requests fill the 4 KiB the server reads at a time.
+  constexpr std::uint64_t kTopW = std::numeric_limits<std::uint64_t>::max();
+  constexpr std::int64_t kLowL = std::numeric_limits<std::int64_t>::min();
+  RawClient patient(child_->pid());
+  ASSERT_TRUE(patient.connected());
+  std::string asks;
+  for (std::uint64_t i = 0; i < kAsks; ++i)
+    asks += "POST\t" + std::to_string(number_) + "\t1030\t" + std::to_string(kTopW - i) + "\t" +
+            std::to_string(kLowL + static_cast<std::int64_t>(i)) + "\n";
+  ASSERT_EQ(patient.WriteWhileTaken(asks), asks.size()) << "the server stopped reading";
+  for (std::uint64_t i = 0; i < kAsks; ++i) {
+    ASSERT_EQ(child_->ReadLine(),
+              "got 1030 " + std::to_string(kTopW - i) + " " + std::to_string(kLowL + static_cast<std::int64_t>(i)))
+        << "message " << i;
+  }
+  // Every request has been read and answered now; what the system holds is all the client can read yet.
+  EXPECT_LT(patient.Unread(), 3 * kAsks) << "every reply fit into the socket's buffer: the server's queue was idle";
+  for (std::uint64_t i = 0; i < kAsks; ++i) ASSERT_EQ(patient.Line(), "OK") << "reply " << i;
   patient.Write("SEND\t" + std::to_string(number_) + "\t1033\t1\t-3\n");
   EXPECT_EQ(patient.Line(), "RESULT\t-2") << "still connected";
   EXPECT_EQ(child_->ReadLine(), "got 1033 1 -3");
