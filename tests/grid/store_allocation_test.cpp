@@ -33,8 +33,18 @@ void* operator new(std::size_t Size) {
   if (void* block = std::malloc(Size == 0 ? 1 : Size)) return block;
   throw std::bad_alloc();
 }
+// The library's temporary buffers come from the nothrow form and go back through the plain delete: both forms
+// must come from the same allocator, or the address sanitizer reports a mismatch.
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(Size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 void operator delete(void* Block) noexcept { std::free(Block); }
 void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete(void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
 
 namespace grid_test {
 namespace {
