@@ -30,7 +30,7 @@ int WaitForChildExit(pid_t pid, std::chrono::milliseconds limit = kProgramBound,
 // what a test checks.
 class Watchdog {
 public:
-    Watchdog(std::string what, std::chrono::milliseconds limit = kThreadBound);
+    explicit Watchdog(std::string what, std::chrono::milliseconds limit = kThreadBound);
     ~Watchdog();
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
