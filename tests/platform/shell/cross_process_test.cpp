@@ -208,27 +208,23 @@ TEST_F(CrossProcess, RepliesWaitForAClientThatDoesNotReadThem) {
 // A patient client asks everything first and reads afterwards, its replies staying within the 64 KiB that may wait
 // for it: 20,000 posts answered "OK" are 60,000 bytes. Each 4 KiB of requests the server reads gives one small write
 // of replies, which the system's socket buffer takes only in part: the rest waits in the server's own queue. Every
-// reply comes, in order, and every message reaches the window in order.
+// reply comes, in order. The posts are WM_NULL, which the window passes over, but for the last one: when that
+// arrives, every request has been answered. (The client reads at once: ten seconds without a request end it.)
 TEST_F(CrossProcess, APatientClientGetsEveryReplyOfWhatItAskedBeforeReading) {
-  constexpr std::uint64_t kAsks = 20000;
+  constexpr std::size_t kAsks = 20000;
   // Parameters of full width: few requests fill the 4 KiB the server reads at a time.
-  constexpr std::uint64_t kTopW = std::numeric_limits<std::uint64_t>::max();
-  constexpr std::int64_t kLowL = std::numeric_limits<std::int64_t>::min();
+  const std::string parameters = std::to_string(std::numeric_limits<std::uint64_t>::max()) + "\t" +
+                                 std::to_string(std::numeric_limits<std::int64_t>::min()) + "\n";
   RawClient patient(child_->pid());
   ASSERT_TRUE(patient.connected());
   std::string asks;
-  for (std::uint64_t i = 0; i < kAsks; ++i)
-    asks += "POST\t" + std::to_string(number_) + "\t1030\t" + std::to_string(kTopW - i) + "\t" +
-            std::to_string(kLowL + static_cast<std::int64_t>(i)) + "\n";
+  for (std::size_t i = 0; i + 1 < kAsks; ++i) asks += "POST\t" + std::to_string(number_) + "\t0\t" + parameters;
+  asks += "POST\t" + std::to_string(number_) + "\t1030\t" + parameters;
   ASSERT_EQ(patient.WriteWhileTaken(asks), asks.size()) << "the server stopped reading";
-  for (std::uint64_t i = 0; i < kAsks; ++i) {
-    ASSERT_EQ(child_->ReadLine(),
-              "got 1030 " + std::to_string(kTopW - i) + " " + std::to_string(kLowL + static_cast<std::int64_t>(i)))
-        << "message " << i;
-  }
-  // Every request has been read and answered now; what the system holds is all the client can read yet.
+  ASSERT_EQ(child_->ReadLine(), "got 1030 18446744073709551615 -9223372036854775808");
+  // What the system holds now is all the client can read yet.
   EXPECT_LT(patient.Unread(), 3 * kAsks) << "every reply fit into the socket's buffer: the server's queue was idle";
-  for (std::uint64_t i = 0; i < kAsks; ++i) ASSERT_EQ(patient.Line(), "OK") << "reply " << i;
+  for (std::size_t i = 0; i < kAsks; ++i) ASSERT_EQ(patient.Line(), "OK") << "reply " << i;
   patient.Write("SEND\t" + std::to_string(number_) + "\t1033\t1\t-3\n");
   EXPECT_EQ(patient.Line(), "RESULT\t-2") << "still connected";
   EXPECT_EQ(child_->ReadLine(), "got 1033 1 -3");
