@@ -540,19 +540,19 @@ void NativeEdit::AppendLine(const std::string& line, COLORREF color) {
     formatting_ = false;
     if (byteLength_ >= 0) ++byteLength_;
   }
-  if (waiting.empty()) {
+  const bool seen = IsWindowVisible(Window());
+  if (waiting.empty() && !seen) {
     // The empty line the waiting ones follow would be laid out again as they come; out of sight, it is not.
     document->lastBlock().layout()->clearLayout();
   }
   const std::string text = line + "\n";
-  // Bytes the document would read back otherwise join it at once, and it is asked for its text from then on.
+  // Bytes the document would read back otherwise join it at once: its text is read from the document then.
   const bool exact = LinesThatCanWait(text);
   waiting.Add(text, color);
   byteLength_ = exact && byteLength_ >= 0 ? byteLength_ + static_cast<int>(text.size()) : -1;
   DropWaitingLinesPastLimit();
   if (!document->isModified()) document->setModified(true);
   viewBehind_ = caretBehind_ = true;
-  const bool seen = IsWindowVisible(Window());
   if (seen || !exact) {
     JoinWaitingLines();
     // Counted by their line breaks, the lines may be more in the document.
