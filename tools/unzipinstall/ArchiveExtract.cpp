@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "EntryPath.h"
+#include "PartFiles.h"
 
 namespace {
 
@@ -103,14 +104,6 @@ bool CopyData(archive* reader, archive* writer, archive_entry* entry, int64_t& b
             return false;
         }
     }
-}
-
-// A name beside the entry's own for its data while it is written; renamed over the real one when whole.
-std::string PartName(const std::string& clean) {
-    static int serial = 0;
-    const size_t slash = clean.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : clean.substr(0, slash + 1);
-    return folder + ".unzipinstall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".part";
 }
 
 // After unpacking: a link whose target, followed through other links, leaves the folder is removed, whether or not
@@ -251,7 +244,7 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         // A file is written under a temporary name and renamed when whole, so a damaged or cut-off entry never
         // takes the place of a good file.
         const bool regular = archive_entry_filetype(entry) == AE_IFREG;
-        const std::string part = regular ? PartName(clean) : clean;
+        const std::string part = regular ? PartFileName(clean) : clean;
         if (regular) archive_entry_set_pathname(entry, part.c_str());
         bool ok = archive_write_header(writer.get(), entry) == ARCHIVE_OK;
         if (!ok) error = ArchiveError(writer.get());

@@ -127,3 +127,8 @@ std::string EntryBaseName(const std::string& clean) {
     const size_t slash = clean.rfind('/');
     return slash == std::string::npos ? clean : clean.substr(slash + 1);
 }
+
+std::string EntryFolder(const std::string& clean) {
+    const size_t slash = clean.rfind('/');
+    return slash == std::string::npos ? "" : clean.substr(0, slash);
+}

@@ -19,3 +19,6 @@ bool LinkResolvesInside(const std::string& folderReal, const std::string& linkPa
 
 // The last step of a clean path: "a/b/c" gives "c".
 std::string EntryBaseName(const std::string& clean);
+
+// The folder of a clean path: "a/b/c" gives "a/b", "c" gives "".
+std::string EntryFolder(const std::string& clean);
