@@ -438,3 +438,9 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 inline int MessageBoxW(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return MessageBoxA(owner, text, caption, type);
 }
+
+// ---- Characters -------------------------------------------------------------------------------------------
+// The character after the one at `current` in a zero-terminated UTF-8 text, as a reader counts characters: a
+// letter with the accents and other marks on it, an emoji with its joiners and modifiers, a CR LF pair (a grapheme
+// cluster). A byte that is no UTF-8 is a character of its own. At the terminating zero, `current` itself.
+LPSTR CharNextW(LPCSTR current);

@@ -7,6 +7,7 @@
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/TextLayout.h"
+#include "platform/win/Winuser.h"
 #include "tests/support/gui/Pixels.h"
 
 namespace {
@@ -392,6 +393,41 @@ TEST_F(Text, HostileLabelsCostAFewMeasurementsOfALineAtMost) {
   SIZE size{};
   GetTextExtentPoint32(s_.dc(), text.constData(), static_cast<int>(text.size()), &size);
   EXPECT_EQ(size.cx, Width("a\xCC\x81"));
+}
+
+// Characters as a reader counts them: a letter with its accents, an emoji family joined by joiners, a flag of two
+// regional letters, a Hangul syllable in parts, CR LF. A byte that is no UTF-8 is a character of its own, and a
+// letter under thousands of accents is one character however long.
+TEST(Characters, CharNextStepsOverWholeCharacters) {
+  std::string piled = "a";
+  for (int i = 0; i < 5000; ++i) piled += "\u0301";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> characters;
+  } cases[] = {
+      {"letters", "ab", {"a", "b"}},
+      {"accents", "e\u0301\u0302x", {"e\u0301\u0302", "x"}},
+      {"a family", family + "!", {family, "!"}},
+      {"flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", {"\U0001F1E9\U0001F1EA", "\U0001F1EB\U0001F1F7"}},
+      {"a syllable in parts", "\u1100\u1161\u11A8\u1100", {"\u1100\u1161\u11A8", "\u1100"}},
+      {"CR LF", "a\r\nb", {"a", "\r\n", "b"}},
+      {"no UTF-8", "\xFF\xC3x\xE2\x82", {"\xFF", "\xC3", "x", "\xE2", "\x82"}},
+      {"a letter under thousands of accents", piled + "b", {piled, "b"}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    const char* at = c.text.c_str();
+    for (int steps = 0; *at && steps < 100; ++steps) {
+      const char* next = CharNextW(at);
+      found.emplace_back(at, next);
+      at = next;
+    }
+    EXPECT_EQ(found, c.characters) << c.what;
+    EXPECT_EQ(CharNextW(at), at) << c.what << ": the end stays the end";
+  }
 }
 
 TEST_F(Text, AmpersandsMarkMnemonicsUnlessNoPrefix) {
