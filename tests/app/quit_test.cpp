@@ -17,6 +17,7 @@
 #include "tests/app/app_support.h"
 #include "tests/support/Waits.h"
 #include "util/Kxutils_win_mini.h"
+#include "tests/support/gui/XDesktop.h"
 
 namespace {
 
@@ -180,15 +181,18 @@ TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
   EXPECT_TRUE(Exists(settings_));
 }
 
-// A program of the build in a child process, with this test's folders: the real program unless said otherwise.
+// A program of the build in a child process, with this test's folders: the real program unless said otherwise, on
+// the offscreen platform unless `environment` says otherwise.
 pid_t StartProgram(const std::vector<std::string>& args,
-                   const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix") {
+                   const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix",
+                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -212,6 +216,30 @@ TEST_F(AppTest, SigtermToTheProgramSavesAndExitsZero) {
   EXPECT_EQ(WaitForChild(pid), 0) << "the program did not end at SIGTERM with status 0";
   EXPECT_TRUE(Exists(settings_));
   EXPECT_EQ(Mode(settings_), 0600);
+}
+
+// A box of the start-up (the settings file is another program's) waits for a person who may never come; SIGTERM
+// saves and ends the program all the same. On a display of the test's own, where the box really waits.
+TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
+  VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why();
+  XDesktop desktop(display.name());
+  ASSERT_TRUE(desktop.connected());
+  WriteFile(settings_, "[Information]\nFile Identification=another program\n");
+  const pid_t pid = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
+                                 {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}});
+  ASSERT_GT(pid, 0);
+  // The box is titled with the program's name alone; the main window's title goes on after it.
+  const bool boxShown = Eventually(
+      [&] {
+        const XDesktop::Window box = desktop.TopLevel("Trovix", true);
+        return box && desktop.Viewable(box);
+      },
+      kProgramBound);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForChild(pid), 0);
+  EXPECT_TRUE(boxShown) << "no box about the settings file";
+  EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos) << ReadFile(settings_);
 }
 
 TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
