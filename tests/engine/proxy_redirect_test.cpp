@@ -18,6 +18,7 @@
 #include "engine/KxDownloaderQueueManager.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -42,16 +43,6 @@ std::string Encoded(const std::string& text) {
             encoded += {'%', digits[byte >> 4], digits[byte & 15]};
     }
     return encoded;
-}
-
-// Bounded wait for something a started process does.
-bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 class ProxyRedirect : public QueueFixture {
