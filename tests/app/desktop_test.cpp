@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +25,7 @@
 
 #include "tests/app/app_support.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/Waits.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
@@ -53,12 +53,7 @@ class ProgramOnDisplay {
   ~ProgramOnDisplay() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    for (int waited = 0; waited < 10000; waited += 10) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      ::usleep(10000);
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    WaitForChildExit(pid_, std::chrono::seconds(10));
   }
   ProgramOnDisplay(const ProgramOnDisplay&) = delete;
   ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;

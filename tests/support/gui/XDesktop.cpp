@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ std::unique_ptr<T, decltype(&std::free)> Reply(T* reply) {
   return {reply, &std::free};
 }
 
-// Waits for the child to end, at most `limitMs`, then kills it.
-void EndChild(pid_t pid, int limitMs) {
+// Asks the child to end and waits for it, at most `limit`; then it is killed.
+void EndChild(pid_t pid, std::chrono::milliseconds limit) {
   ::kill(pid, SIGTERM);
-  for (int waited = 0; waited < limitMs; waited += 10) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    ::usleep(10000);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+  WaitForChildExit(pid, limit);
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ VirtualDisplay::VirtualDisplay() {
   }
   ::close(fds[0]);
   if (number.empty() || number.back() != '\n') {
-    EndChild(pid_, 2000);
+    EndChild(pid_, std::chrono::seconds(2));
     pid_ = -1;
     why_ = "Xvfb is not installed or did not start (it is in scripts/deps.txt)";
     return;
@@ -85,7 +81,7 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (pid_ > 0) EndChild(pid_, 5000);
+  if (pid_ > 0) EndChild(pid_, std::chrono::seconds(5));
 }
 
 std::map<std::string, std::optional<std::string>> VirtualDisplay::Environment() const {
