@@ -251,6 +251,30 @@ bool XDesktop::Viewable(Window window) {
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::string XDesktop::Class(Window window) {
+  if (!connection_ || !window) return "";
+  auto reply = Reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+  if (!reply) return "";
+  // Two strings, each ended by a NUL: the instance name, then the class.
+  const std::string both(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  const std::size_t end = both.find('\0');
+  if (end == std::string::npos) return "";
+  return both.substr(end + 1, both.find('\0', end + 1) - end - 1);
+}
+
+std::vector<std::uint32_t> XDesktop::Cardinals(Window window, const char* property) {
+  if (!connection_ || !window) return {};
+  // Far more than any icon a window carries.
+  constexpr std::uint32_t kMost = 1u << 22;
+  auto reply = Reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, Atom(property), XCB_ATOM_CARDINAL, 0, kMost), nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
 void XDesktop::Close(Window window) {
   xcb_client_message_event_t close{};
   close.response_type = XCB_CLIENT_MESSAGE;
