@@ -262,15 +262,7 @@ TEST_F(Banner, TabOntoTheButtonShowsTheFocusAndTabAwayTakesItOff) {
   BootWith(1);
   Pump();
   HWND button = W()->ButtonBanner->Handle();
-  auto picture = [&] {
-    RECT r;
-    GetClientRect(button, &r);
-    Surface s(r.right, r.bottom);
-    HDC dc = GetDC(button);
-    BitBlt(s.dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-    ReleaseDC(button, dc);
-    return s.Snapshot();
-  };
+  auto picture = [button] { return Capture(button)->Snapshot(); };
   W()->GsGridUpdates->SetFocus();
   Pump();
   const std::string unfocused = picture();

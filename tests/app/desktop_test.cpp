@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,14 +17,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/app_support.h"
-#include "tests/support/ChildProgram.h"
+#include "tests/support/Waits.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
@@ -53,12 +49,7 @@ class ProgramOnDisplay {
   ~ProgramOnDisplay() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    for (int waited = 0; waited < 10000; waited += 10) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      ::usleep(10000);
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    WaitForChildExit(pid_, std::chrono::seconds(10));
   }
   ProgramOnDisplay(const ProgramOnDisplay&) = delete;
   ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
@@ -129,7 +120,6 @@ TEST_F(AppTest, CloseToTrayDocksTheIconOnARealDesktopAndItsDoubleClickBringsTheW
   EXPECT_EQ(ListedVisible(program.pid()), 1);
 }
 
-
 struct IconImage {
   int width = 0, height = 0;
   std::vector<uint32_t> argb;                  // rows top down, alpha in the high byte
@@ -139,23 +129,8 @@ struct IconImage {
   }
 };
 
-// The images of a window's _NET_WM_ICON property: width, height and the pixels, one after the other.
-std::vector<IconImage> WindowIcons(const std::string& display, const std::string& window) {
-  // "32c" reads the property as numbers, "$0+" prints them all, separated by commas.
-  const ChildResult r =
-      RunChildProgram("/usr/bin/xprop", {"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "=$0+", "_NET_WM_ICON"},
-                      {{"DISPLAY", display}}, 20);
-  std::vector<uint64_t> numbers;
-  const std::string::size_type equals = r.out.find('=');
-  if (r.exitCode != 0 || equals == std::string::npos) return {};
-  std::istringstream in(r.out.substr(equals + 1));
-  for (std::string field; std::getline(in, field, ',');) {
-    try {
-      numbers.push_back(std::stoull(field));
-    } catch (const std::exception&) {
-      return {};
-    }
-  }
+// The images of a window's _NET_WM_ICON property: width, height and the pixels, one image after the other.
+std::vector<IconImage> IconImages(const std::vector<std::uint32_t>& numbers) {
   std::vector<IconImage> images;
   for (std::size_t i = 0; i + 2 <= numbers.size();) {
     IconImage image;
@@ -163,7 +138,8 @@ std::vector<IconImage> WindowIcons(const std::string& display, const std::string
     image.height = static_cast<int>(numbers[i + 1]);
     const std::size_t pixels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
     if (image.width <= 0 || image.height <= 0 || i + 2 + pixels > numbers.size()) return {};
-    for (std::size_t p = 0; p < pixels; ++p) image.argb.push_back(static_cast<uint32_t>(numbers[i + 2 + p]));
+    const auto first = numbers.begin() + static_cast<std::ptrdiff_t>(i + 2);
+    image.argb.assign(first, first + static_cast<std::ptrdiff_t>(pixels));
     images.push_back(std::move(image));
     i += 2 + pixels;
   }
@@ -180,33 +156,31 @@ bool Near(uint32_t argb, uint32_t want) {
 TEST_F(AppTest, TheMainWindowCarriesTheMenuEntrysPictureAndClass) {
   VirtualDisplay x;
   if (!x.started()) GTEST_SKIP() << x.why();
-  ASSERT_EQ(::access("/usr/bin/xprop", X_OK), 0) << "xprop and xwininfo (x11-utils) read the window's properties";
+  XDesktop desktop(x.name());
+  ASSERT_TRUE(desktop.connected());
   std::filesystem::create_directories(dir_ / "none");
   ProgramOnDisplay program({"-nocheck", "-scandir=" + (dir_ / "none")}, x.Environment());
   ASSERT_GT(program.pid(), 0);
 
-  // The window tree names each window with its title and class: 0x1400007 "Trovix - by ...": ("res" "Class").
-  const std::regex mainWindow(R"re((0x[0-9a-f]+) "Trovix - by [^"]*": \("([^"]*)" "([^"]*)"\))re");
-  std::smatch found;
-  std::string tree;
-  for (int i = 0; i < 200; ++i) {
-    tree = RunChildProgram("/usr/bin/xwininfo", {"-root", "-tree"}, {{"DISPLAY", x.name()}}, 20).out;
-    if (std::regex_search(tree, found, mainWindow)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_FALSE(found.empty()) << "no main window on the display after 20 s:\n" << tree;
-  const std::string window = found[1], windowClass = found[3];
+  XDesktop::Window main = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        main = desktop.TopLevel(TrovixCaption);
+        return main && desktop.Viewable(main);
+      },
+      30000))
+      << "no main window shown on the display";
 
   // The menu entry says which window class is its program's.
   std::ifstream entry(std::string(TROVIX_FIXTURES) + "/../../../packaging/trovix.desktop");
   std::string line, entryClass;
   while (std::getline(entry, line))
     if (line.rfind("StartupWMClass=", 0) == 0) entryClass = line.substr(15);
-  EXPECT_EQ(windowClass, entryClass);
+  EXPECT_EQ(desktop.Class(main), entryClass);
 
   // The picture: a blue square with rounded corners and a white bar near its foot, on nothing. Looked at in the
   // largest image, where the edges blur least.
-  const std::vector<IconImage> icons = WindowIcons(x.name(), window);
+  const std::vector<IconImage> icons = IconImages(desktop.Cardinals(main, "_NET_WM_ICON"));
   ASSERT_FALSE(icons.empty()) << "the main window carries no icon";
   const IconImage* largest = &icons[0];
   for (const IconImage& image : icons) {

@@ -9,15 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <clocale>
 #include <mutex>
-#include <thread>
 
 #include "engine/KxDownloadNames.h"
 #include "engine/sha256.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -25,16 +24,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 const std::string kRemote = "http://updates.example.invalid";
-
-// Bounded wait for something a started process does.
-bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class Trust : public QueueFixture {
 protected:

@@ -9,15 +9,15 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
+#include <future>
 #include <map>
 #include <memory>
-#include <thread>
 #include <tuple>
 
 #include "engine/KxDownloaderQueueManager.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -42,16 +42,6 @@ std::string Encoded(const std::string& text) {
             encoded += {'%', digits[byte >> 4], digits[byte & 15]};
     }
     return encoded;
-}
-
-// Bounded wait for something a started process does.
-bool Eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 class ProxyRedirect : public QueueFixture {
@@ -200,13 +190,16 @@ TEST_F(ProxyRedirect, RedirectsThatWaitForALookUpCountTowardsTheLimit) {
 }
 
 // A resolver that does not answer holds a redirect no longer than a connection may take, and then lets it go on:
-// a proxy that asks the same resolver fares no better.
+// a proxy that asks the same resolver fares no better. This one answers only once the check is over, and then with
+// this machine, which would have refused the redirect in time.
 TEST_F(ProxyRedirect, ALookUpThatDoesNotAnswerInTimeLetsTheRedirectGoOn) {
+    std::promise<void> checkOver;
     manager->GetDownloadQueue()->SetTransferLimits({1, 100, 60, 120});
-    manager->GetDownloadQueue()->SetAddressLookup([](const std::string&) -> std::vector<std::string> {
-        std::this_thread::sleep_for(std::chrono::seconds(5));
-        return {"127.0.0.1"};
-    });
+    manager->GetDownloadQueue()->SetAddressLookup(
+        [answerAfter = checkOver.get_future().share()](const std::string&) -> std::vector<std::string> {
+            answerAfter.wait();
+            return {"127.0.0.1"};
+        });
     manager->SetProxySettings(true, proxy->Address(), "", "");
     KxUpdateEntry* entry =
         AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"}, {"VersionFileRemote", Remote("/hop/0")}});
@@ -214,6 +207,7 @@ TEST_F(ProxyRedirect, ALookUpThatDoesNotAnswerInTimeLetsTheRedirectGoOn) {
     entry->RequestVersion();
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
+    checkOver.set_value();
 }
 
 // This machine's address written oddly ("127.0.0.1.", an IPv4-mapped or a hexadecimal form) is this machine:

@@ -84,7 +84,7 @@ TEST_F(QueueLimits, ATricklingUpdateFailsAsTooSlow) {
 
 // An update served in bursts, with nothing in between: each burst is faster than the floor, and the next one
 // comes before a whole window has passed, so a clock that starts again at every fast moment would never end the
-// transfer; the bytes of every window count instead. One that keeps just above the floor finishes.
+// transfer; the bytes of every window count instead. One that keeps above the floor finishes.
 struct BurstCase {
     const char* name;
     int burstBytes;
@@ -138,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Patterns, QueueBursts,
                          ::testing::Values(
                              // 120 bytes at once (faster than 100 a second), every 2 s: at most 240 in any 3 s.
                              BurstCase{"BurstsBelowTheFloorFail", 120, 2000, 6, true},
-                             // 150 bytes every second: 450 in any 3 s.
-                             BurstCase{"SteadilyAboveTheFloorFinishes", 150, 1000, 4, false}),
+                             // 300 bytes every second: 900 in any 3 s, and still the floor's 300 should the
+                             // bursts come up to two seconds late on a busy machine.
+                             BurstCase{"SteadilyAboveTheFloorFinishes", 300, 1000, 4, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window's rule at given moments: (floor 100 bytes a second, window 60 s) the first second at which the

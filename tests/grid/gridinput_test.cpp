@@ -613,13 +613,7 @@ TEST_F(GridInput, TheKeyboardFindsItsPlaceInAGridWithoutACurrentRow) {
   MakeGrid({100, 100}, 3, {goHeader, goSelectFullRow});
   ASSERT_EQ(grid_->SelectedRow(), -1);
   const int width = grid_->ClientWidth(), height = grid_->ClientHeight();
-  auto picture = [&] {
-    auto s = std::make_unique<Surface>(width, height);
-    HDC dc = GetDC(H());
-    BitBlt(s->dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
-    ReleaseDC(H(), dc);
-    return s;
-  };
+  auto picture = [this] { return Capture(H()); };
   before->SetFocus();
   Pump();
   const auto unfocused = picture();

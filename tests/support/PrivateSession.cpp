@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
         ::sigaction(SIGPIPE, &ignore, &previous);
         if (::write(fds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
             ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
+            WaitForChildExit(pid_, kThreadBound);
             pid_ = -1;
         }
         ::sigaction(SIGPIPE, &previous, nullptr);
@@ -53,7 +54,8 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
 BackgroundProgram::~BackgroundProgram() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    // A program that does not end at SIGTERM is killed at the bound rather than hanging the test.
+    WaitForChildExit(pid_, kThreadBound);
 }
 
 bool PrivateSession::HasBus() { return ::access(kBusDaemon, X_OK) == 0; }

@@ -10,7 +10,7 @@
 #include <vector>
 
 // A program started with its standard streams on /dev/null (its input from `input` when given), with the
-// environment changes `env`, and ended (SIGTERM, then waited for) with the object.
+// environment changes `env`, and ended with the object (SIGTERM, then waited for; killed at the bound).
 class BackgroundProgram {
 public:
     BackgroundProgram(const std::vector<std::string>& argv,

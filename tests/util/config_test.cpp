@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "tests/support/Waits.h"
 #include "util_support.h"
 
 namespace {
@@ -60,10 +61,11 @@ TEST(KeyValueFile, LongLinesAreReadInPiecesAndMissingFilesGiveFalse) {
 TEST(KeyValueFile, APipeIsRefusedWithoutBlocking) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "ConfigDir.ini").c_str(), 0600), 0);
-    ::alarm(30);  // a reader that waits ends the test program instead of hanging it
     std::string value = "old";
-    EXPECT_FALSE(KX_GetValueFromKeyValueFile(dir / "ConfigDir.ini", "ConfigDir", value));
-    ::alarm(0);
+    {
+        const Watchdog watchdog("reading a pipe named ConfigDir.ini", std::chrono::seconds(30));
+        EXPECT_FALSE(KX_GetValueFromKeyValueFile(dir / "ConfigDir.ini", "ConfigDir", value));
+    }
     EXPECT_EQ(value, "");
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 
+#include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
 #include "util/Simplelinefilemanager.h"
 #include "util_support.h"
@@ -154,11 +155,12 @@ TEST(LineFileManagerFile, APipeIsRefusedWithoutBlocking) {
     TempDir dir;
     const std::string path = dir / "DisabledPackages.txt";
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    ::alarm(30);  // a load that waits for a writer ends the test program instead of hanging it
     LineFileManager list;
     list.AddLine("kept");
-    EXPECT_FALSE(list.LoadFromFile(path));
-    ::alarm(0);
+    {
+        const Watchdog watchdog("loading a pipe named as the list", std::chrono::seconds(30));
+        EXPECT_FALSE(list.LoadFromFile(path));
+    }
     EXPECT_EQ(list.lines, Lines{"kept"});
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 
+#include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
 #include "util_support.h"
 
@@ -26,12 +27,9 @@ char KindOf(const std::string& path) {
     return S_ISREG(st.st_mode) ? 'f' : '?';
 }
 
-// A reader that waits on a pipe or reads a device for ever ends the test program instead of hanging it.
-class NoHang {
-public:
-    NoHang() { ::alarm(30); }
-    ~NoHang() { ::alarm(0); }
-};
+// Longer than any read or save here may take: one that waits on a pipe or reads a device for ever ends the test
+// program there instead of hanging it.
+constexpr std::chrono::seconds kNoHang{30};
 
 struct ReadCase {
     const char* name;
@@ -64,7 +62,7 @@ TEST(RegularFileReader, ReadsRegularFilesWithinTheLimitAndRefusesAnythingElseAtO
         {"pipe with a writer", false, EINVAL, ""},
         {"zero", false, EINVAL, ""},
     };
-    NoHang guard;
+    const Watchdog watchdog("reading what stands in place of a file", kNoHang);
     for (const ReadCase& c : cases) {
         std::string bytes = "stale";
         errno = 0;
@@ -151,7 +149,7 @@ TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
         options.keepBackup = true;
         bool saved = false;
         {
-            NoHang guard;
+            const Watchdog watchdog("saving over what stands at the target", kNoHang);
             saved = KxSaveFile(target, "new", options);
         }
         EXPECT_EQ(saved, c.saved);
@@ -261,7 +259,7 @@ TEST(SafeSave, PermissionsOfTheSavedFile) {
 // still in scope. Either wait would be for ever, in one thread.
 TEST(SafeSave, TheFolderLockIsTakenOnceAndFreedAtTheCommit) {
     TempDir dir;
-    NoHang guard;
+    const Watchdog watchdog("saves in one folder", kNoHang);
     {
         const KxFolderLock lock(dir / "a.ini");
         ASSERT_TRUE(lock.Locked());

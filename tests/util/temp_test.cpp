@@ -9,6 +9,7 @@
 #include <functional>
 #include <set>
 
+#include "tests/support/Waits.h"
 #include "util_support.h"
 
 namespace {
@@ -173,9 +174,7 @@ TEST_F(TempTest, AQuitRemovesItsOwnFolderOnlyWhenEmpty) {
         ::unlink(installer.c_str());
         ::_exit(KX_RemoveOwnTempFolderIfEmpty() && KX_FolderExists(mine) ? 0 : 1);
     }
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(WaitForChildExit(child), 0);
 
     ASSERT_TRUE(KX_FolderExists(Tmp()));
     EXPECT_TRUE(KX_RemoveOwnTempFolderIfEmpty());

@@ -14,15 +14,7 @@
 namespace {
 
 // Every pixel of the window's client area, row by row.
-std::string Picture(HWND window) {
-  RECT r;
-  GetClientRect(window, &r);
-  Surface s(r.right, r.bottom);
-  HDC dc = GetDC(window);
-  BitBlt(s.dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
-  ReleaseDC(window, dc);
-  return s.Snapshot();
-}
+std::string Picture(HWND window) { return Capture(window)->Snapshot(); }
 
 struct Kind {
   const char* name;

@@ -9,6 +9,7 @@
 
 #include "tests/support/gui/Pixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 #include "platform/vcl/PngImage.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(Picture, OnlyARegularFileOfBoundedSizeIsLoaded) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::ofstream(huge, std::ios::binary).put('B');
   std::filesystem::resize_file(huge, std::uintmax_t(65) << 20);
-  ::alarm(30);  // a reader that waits for a writer ends the test program instead of hanging it
+  const Watchdog watchdog("loading a pipe or an oversized file as a picture", std::chrono::seconds(30));
   for (const std::string& path : {pipe, huge, dir.file("missing.png")}) {
     TPicture pic;
     EXPECT_THROW(pic.LoadFromFile(path), EFOpenError) << path;
@@ -73,7 +74,6 @@ TEST(Picture, OnlyARegularFileOfBoundedSizeIsLoaded) {
   }
   TPngImage png;
   EXPECT_THROW(png.LoadFromFile(pipe), EFOpenError);
-  ::alarm(0);
 }
 
 TEST(Picture, RegistryAcceptsNewFormatsAndCopiesGraphics) {

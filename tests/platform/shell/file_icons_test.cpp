@@ -13,6 +13,7 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Shell.h"
 #include "shell_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -120,12 +121,11 @@ TEST_F(FileIcons, APipeOrDeviceNamedAsIconIsNotWaitedOn) {
   ASSERT_EQ(::mkfifo(pipePng.c_str(), 0600), 0);
   WriteAll(huge, "");
   std::filesystem::resize_file(huge, 5 << 20);
-  ::alarm(30);  // a reader that waits for a writer ends the test program instead of hanging it
+  const Watchdog watchdog("icons of a pipe, a device and an oversized file", std::chrono::seconds(30));
   for (const std::string& path : {pipeIco, pipePng, std::string("/dev/zero"), huge}) {
     EXPECT_NE(Info(path, SHGFI_SYSICONINDEX | SHGFI_SMALLICON), 0u) << path;
     EXPECT_GE(info_.iIcon, 0) << path;
   }
-  ::alarm(0);
 }
 
 TEST_F(FileIcons, IconsAndNamesOnRequest) {

@@ -4,44 +4,23 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/qt/CommandLine.h"
 #include "platform/win/Process.h"
 #include "platform/win/Shell.h"
 #include "shell_support.h"
+#include "tests/support/Waits.h"
 #include "util/Kxutils_win.h"
 
 namespace {
-
-// The file's text once it exists; empty after 10 s.
-std::string ReadOnceThere(const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return ReadAll(path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return std::string();
-}
-
-// True once pid names no process at all, not even a zombie; false after 10 s.
-bool GoneWithin10s(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
 
 void WriteText(HANDLE pipe, const std::string& text) {
   DWORD written = 0;
@@ -261,7 +240,9 @@ TEST(Processes, AStartedProgramBeginsWithDefaultSignalsAndNothingBlockedWhoeverS
     SCOPED_TRACE(c.caller);
     const std::string report = dir.file("signals-" + std::to_string(++n));
     ASSERT_TRUE(c.start(report));
-    const std::string lines = ReadOnceThere(report);
+    ASSERT_TRUE(Eventually([&] { return ::access(report.c_str(), F_OK) == 0; }, kProgramBound))
+        << "the program wrote no report";
+    const std::string lines = ReadAll(report);
     unsigned long long blocked = ~0ull, ignored = ~0ull;
     ASSERT_EQ(std::sscanf(lines.c_str(), "SigBlk: %llx SigIgn: %llx", &blocked, &ignored), 2) << lines;
     EXPECT_EQ(blocked, 0u) << lines;
@@ -281,7 +262,9 @@ TEST(Processes, AChildWhoseHandlesAreClosedWhileItRunsIsCollectedOnceItEnds) {
   CloseHandle(pi.hProcess);
   ASSERT_EQ(::kill(pid, 0), 0) << "it waits for the test";
   WriteAll(go, "");
-  EXPECT_TRUE(GoneWithin10s(pid)) << "a zombie stayed behind";
+  // Gone means not even a zombie is left.
+  EXPECT_TRUE(Eventually([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, kProgramBound))
+      << "a zombie stayed behind";
 }
 
 TEST(CommandLine, SplitsLikeTheProgramsExpect) {

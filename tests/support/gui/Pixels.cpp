@@ -45,6 +45,16 @@ int Surface::CountNot(COLORREF c, int l, int t, int r, int b) const {
   return n;
 }
 
+std::unique_ptr<Surface> Capture(HWND window) {
+  RECT r;
+  GetClientRect(window, &r);
+  auto picture = std::make_unique<Surface>(r.right, r.bottom);
+  HDC dc = GetDC(window);
+  BitBlt(picture->dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+  ReleaseDC(window, dc);
+  return picture;
+}
+
 COLORREF PixelAt(HWND window, int x, int y) {
   HDC dc = GetDC(window);
   const COLORREF c = GetPixel(dc, x, y);

@@ -2,6 +2,7 @@
 // Reading back what was painted: a 32-bit bitmap with its own memory context, and probes of a window's client
 // area as it is painted now.
 
+#include <memory>
 #include <string>
 
 #include "platform/win/Gdi.h"
@@ -33,6 +34,9 @@ class Surface {
   HGDIOBJ old_;
 };
 
+// A window's client area as it is painted now, copied into a surface of its size: a picture to compare before and
+// after a change.
+std::unique_ptr<Surface> Capture(HWND window);
 // A pixel of a window's client area as it is painted now.
 COLORREF PixelAt(HWND window, int x, int y);
 // The first column (from the left) of the client area whose pixels in rows [top, bottom) are not all `background`;

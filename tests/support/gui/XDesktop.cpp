@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ std::unique_ptr<T, decltype(&std::free)> Reply(T* reply) {
   return {reply, &std::free};
 }
 
-// Waits for the child to end, at most `limitMs`, then kills it.
-void EndChild(pid_t pid, int limitMs) {
+// Asks the child to end and waits for it, at most `limit`; then it is killed.
+void EndChild(pid_t pid, std::chrono::milliseconds limit) {
   ::kill(pid, SIGTERM);
-  for (int waited = 0; waited < limitMs; waited += 10) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    ::usleep(10000);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+  WaitForChildExit(pid, limit);
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ VirtualDisplay::VirtualDisplay() {
   }
   ::close(fds[0]);
   if (number.empty() || number.back() != '\n') {
-    EndChild(pid_, 2000);
+    EndChild(pid_, std::chrono::seconds(2));
     pid_ = -1;
     why_ = "Xvfb is not installed or did not start (it is in scripts/deps.txt)";
     return;
@@ -85,7 +81,7 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
-  if (pid_ > 0) EndChild(pid_, 5000);
+  if (pid_ > 0) EndChild(pid_, std::chrono::seconds(5));
 }
 
 std::map<std::string, std::optional<std::string>> VirtualDisplay::Environment() const {
@@ -253,6 +249,30 @@ bool XDesktop::Viewable(Window window) {
   auto attributes =
       Reply(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::string XDesktop::Class(Window window) {
+  if (!connection_ || !window) return "";
+  auto reply = Reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr));
+  if (!reply) return "";
+  // Two strings, each ended by a NUL: the instance name, then the class.
+  const std::string both(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  const std::size_t end = both.find('\0');
+  if (end == std::string::npos) return "";
+  return both.substr(end + 1, both.find('\0', end + 1) - end - 1);
+}
+
+std::vector<std::uint32_t> XDesktop::Cardinals(Window window, const char* property) {
+  if (!connection_ || !window) return {};
+  // Far more than any icon a window carries.
+  constexpr std::uint32_t kMost = 1u << 22;
+  auto reply = Reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 0, window, Atom(property), XCB_ATOM_CARDINAL, 0, kMost), nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 void XDesktop::Close(Window window) {

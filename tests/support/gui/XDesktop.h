@@ -56,6 +56,11 @@ class XDesktop {
   // The top-level window whose title starts with `title` (or is `title`, when `whole`), 0 when there is none.
   Window TopLevel(const std::string& title, bool whole = false);
   bool Viewable(Window window);
+  // The class part of the window's WM_CLASS (the name a task bar matches with a menu entry's StartupWMClass); ""
+  // when it has none.
+  std::string Class(Window window);
+  // The values of a property of 32-bit numbers, such as _NET_WM_ICON; none when the window has no such property.
+  std::vector<std::uint32_t> Cardinals(Window window, const char* property);
   // The window manager's close: WM_DELETE_WINDOW, as a title bar's close button sends it.
   void Close(Window window);
   // Two clicks of the left button on the middle of the window (an icon of the tray), close enough for a double
