@@ -174,7 +174,6 @@ bool TMainForm::SaveSettings(std::string path) {
     saved = result && save.Write(text) && save.Commit();
     if (result && !saved) ReportSaveFailure("Error saving configuration file '" + path + "'.");
   }
-  // Saved once the settings file's save is over: both lock the same folder.
   if (!SaveUpdateFilesList(path + "updatefiles"))
     ReportSaveFailure("Error saving the list of extra update files '" + path + "updatefiles'.");
   if (saved) SettingsFilePath = path;

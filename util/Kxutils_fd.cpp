@@ -9,8 +9,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 KxFd::~KxFd() { Close(); }
@@ -135,13 +139,79 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The folders this process holds locked, one entry per folder (known by device and inode, however its path was
+// spelled) for all the locks of it that are alive. The flock is taken on a descriptor of the entry's own, so it
+// lasts exactly as long as the entry, whichever of the locks ends first.
+class HeldFolders {
+public:
+    // True when the folder (opened as `folder`) is locked for the calling thread.
+    bool Take(int folder, dev_t device, ino_t inode) {
+        const Key key{device, inode};
+        std::unique_lock<std::mutex> hold(m_mutex);
+        for (auto it = m_held.find(key); it != m_held.end(); it = m_held.find(key)) {
+            if (it->second.holder == std::this_thread::get_id()) {
+                ++it->second.count;
+                return it->second.locked;
+            }
+            m_freed.wait(hold);
+        }
+        Held& held = m_held[key];
+        held.holder = std::this_thread::get_id();
+        held.fd.Reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int fd = held.fd.get();
+        // Other threads of this process wait on the entry meanwhile; only another process can hold the flock, and
+        // waiting for it must not stop this process's saves in other folders.
+        hold.unlock();
+        int rc = fd < 0 ? -1 : 0;
+        while (fd >= 0 && (rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        hold.lock();
+        held.locked = rc == 0;
+        return held.locked;
+    }
+
+    void Give(dev_t device, ino_t inode) {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        const auto it = m_held.find(Key{device, inode});
+        if (it == m_held.end() || --it->second.count > 0) return;
+        m_held.erase(it);
+        m_freed.notify_all();
+    }
+
+private:
+    using Key = std::pair<dev_t, ino_t>;
+    struct Held {
+        std::thread::id holder;
+        int count = 1;
+        KxFd fd;
+        bool locked = false;
+    };
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    std::map<Key, Held> m_held;
+};
+
+HeldFolders& Held() {
+    static HeldFolders held;
+    return held;
+}
+
+}  // namespace
+
 KxFolderLock::KxFolderLock(const std::string& fileName)
     : m_folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (!m_folder.ok()) return;
-    int rc = 0;
-    while ((rc = ::flock(m_folder.get(), LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    m_locked = rc == 0;
+    struct stat st {};
+    if (!m_folder.ok() || ::fstat(m_folder.get(), &st) != 0) return;
+    m_counted = true;
+    m_device = st.st_dev;
+    m_inode = st.st_ino;
+    m_locked = Held().Take(m_folder.get(), m_device, m_inode);
+}
+
+KxFolderLock::~KxFolderLock() {
+    if (m_counted) Held().Give(m_device, m_inode);
 }
 
 KxSafeSave::KxSafeSave(const std::string& target, KxSaveOptions options)

@@ -53,13 +53,14 @@ bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& b
 
 // An advisory lock (flock) on the folder of a file, held for the object's lifetime. Every save takes it, so a
 // read-modify-write of a file never loses another writer's change and a save may take temporary files of its own
-// naming that it finds in the folder for leftovers of killed saves. The lock belongs to the opened folder, so a
-// second lock of the same folder in this process waits like any other writer: a save nested in another of the same
-// folder goes through the lock the first one holds.
+// naming that it finds in the folder for leftovers of killed saves. Other processes and other threads of this one
+// wait for it; a thread that holds the folder already shares its own lock (counted, freed with the last of them),
+// since a second flock of the folder would wait for the first for ever: a save nested in another of the same
+// folder simply goes on.
 class KxFolderLock {
 public:
     explicit KxFolderLock(const std::string& fileName);
-    ~KxFolderLock() = default;
+    ~KxFolderLock();
     KxFolderLock(const KxFolderLock&) = delete;
     KxFolderLock& operator=(const KxFolderLock&) = delete;
     // The folder's descriptor, or -1 when the folder cannot be opened (then nothing is locked).
@@ -68,6 +69,10 @@ public:
 
 private:
     KxFd m_folder;
+    // Which folder this process counts the lock for; unset when the folder could not be opened.
+    bool m_counted = false;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
     bool m_locked = false;
 };
 

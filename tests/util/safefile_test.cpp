@@ -2,12 +2,14 @@
 // regular file, a link, a pipe, a device and a folder in the place of the file.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
@@ -254,9 +256,14 @@ TEST(SafeSave, PermissionsOfTheSavedFile) {
     }
 }
 
+// Whether another process could lock the folder now: a descriptor of its own, as another process would have.
+bool FreeForOthers(const std::string& folder) {
+    const KxFd other(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return other.ok() && ::flock(other.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
 // The folder's lock is held from the making of the temporary file to the commit, and no longer: a save under a lock
-// its caller holds does not wait for it, and the next save in the folder does not wait for a committed one that is
-// still in scope. Either wait would be for ever, in one thread.
+// its caller holds goes through it, and a committed save that is still in scope leaves the folder free.
 TEST(SafeSave, TheFolderLockIsTakenOnceAndFreedAtTheCommit) {
     TempDir dir;
     const Watchdog watchdog("saves in one folder", kNoHang);
@@ -268,8 +275,58 @@ TEST(SafeSave, TheFolderLockIsTakenOnceAndFreedAtTheCommit) {
     }
     KxSafeSave first(dir / "b.ini");
     ASSERT_TRUE(first.Write("b") && first.Commit());
+    EXPECT_TRUE(FreeForOthers(dir.path()));
     EXPECT_TRUE(KxSaveFile(dir / "c.ini", "c"));
     EXPECT_EQ(ReadAll(dir / "a.ini") + ReadAll(dir / "b.ini") + ReadAll(dir / "c.ini"), "abc");
+}
+
+// A save started while a save of the same folder is open in the same thread goes on at once, whatever the folder is
+// called, and does its work; the folder stays locked for everyone else until the outer save is over.
+TEST(SafeSave, ASaveNestedInAnotherOfTheSameFolderGoesOnAndTheFolderStaysLockedUntilTheOuterEnds) {
+    TempDir dir;
+    ASSERT_EQ(::symlink(dir.path().c_str(), (dir / "alias").c_str()), 0);
+    const Watchdog watchdog("a save nested in another of the same folder", kNoHang);
+    {
+        KxSafeSave outer(dir / "Trovix.ini");
+        ASSERT_TRUE(outer.Write("settings"));
+        EXPECT_TRUE(KxSaveFile(dir / "Trovix.iniupdatefiles", "/srv/extra\n"));
+        EXPECT_TRUE(KxSaveFile(dir / "alias/DisabledPackages.txt", "/opt/a.trovu\n")) << "the folder by another name";
+        {
+            const KxFolderLock lock(dir / "any");
+            EXPECT_TRUE(lock.Locked());
+        }
+        EXPECT_FALSE(FreeForOthers(dir.path())) << "a nested lock that ends frees the folder the outer one holds";
+        ASSERT_TRUE(outer.Commit());
+        EXPECT_TRUE(FreeForOthers(dir.path()));
+    }
+    EXPECT_EQ(ReadAll(dir / "Trovix.ini"), "settings");
+    EXPECT_EQ(ReadAll(dir / "Trovix.iniupdatefiles"), "/srv/extra\n");
+    EXPECT_EQ(ReadAll(dir / "DisabledPackages.txt"), "/opt/a.trovu\n");
+    EXPECT_EQ(ListFolder(dir.path()), (Lines{"DisabledPackages.txt", "Trovix.ini", "Trovix.iniupdatefiles", "alias"}));
+}
+
+// Threads of one process still take turns: each read-modify-write of a counter under the folder's lock counts.
+TEST(SafeSave, ThreadsSavingInOneFolderTakeTurns) {
+    TempDir dir;
+    const std::string counter = dir / "counter";
+    WriteAll(counter, "0");
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 25;
+    const Watchdog watchdog("threads saving in one folder", kNoHang);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                const KxFolderLock lock(counter);
+                std::string text;
+                if (!KxReadRegularFile(counter, 64, text)) return;
+                KxSafeSave save(lock, counter);
+                if (!save.Write(std::to_string(std::stoi(text) + 1)) || !save.Commit()) return;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(ReadAll(counter), std::to_string(kThreads * kRounds));
 }
 
 }  // namespace
