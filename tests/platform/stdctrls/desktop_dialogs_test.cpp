@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/WindowObject.h"
@@ -109,10 +111,22 @@ TEST(DesktopDialogs, EachBelongsToTheWindowThatOpenedItWhichHasTheKeyboardAgainA
     Pump();
     EXPECT_EQ(edit->Text(), before + "q") << "typing reaches it";
   }
-  // A click on the disabled main window: the desktop activates it, and the window in front takes it back.
+  // A click on the disabled main window: the desktop activates it, and the window in front takes it back. The main
+  // window has the keyboard only for a moment, so its turn is recorded as it happens rather than looked for.
+  std::vector<QWindow*> focused;
+  const QMetaObject::Connection recorder =
+      QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* window) { focused.push_back(window); });
   HostOf(main)->activateWindow();
-  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == HostOf(main); }, 2000)) << "the desktop's part";
-  EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == HostOf(opener); }, 5000));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return std::find(focused.begin(), focused.end(), HostOf(main)->windowHandle()) != focused.end() &&
+               QApplication::activeWindow() == HostOf(opener);
+      },
+      5000));
+  QObject::disconnect(recorder);
+  EXPECT_NE(std::find(focused.begin(), focused.end(), HostOf(main)->windowHandle()), focused.end())
+      << "the desktop's part";
+  EXPECT_EQ(QApplication::activeWindow(), HostOf(opener));
   EXPECT_EQ(GetActiveWindow(), opener->Handle());
   delete opener;
   delete main;
