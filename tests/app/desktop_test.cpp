@@ -4,7 +4,6 @@
 // into the tray docks an icon that brings it back.
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,49 +14,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/app/app_support.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
 
-// A program of the build shown on the virtual display, ended (SIGTERM; killed after 10 s) with the object.
-class ProgramOnDisplay {
- public:
-  ProgramOnDisplay(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& env) {
-    const std::string program = std::string(TROVIX_BUILD_DIR) + "/trovix";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      for (const auto& [name, value] : env) {
-        if (value)
-          ::setenv(name.c_str(), value->c_str(), 1);
-        else
-          ::unsetenv(name.c_str());
-      }
-      std::vector<char*> argv{const_cast<char*>(program.c_str())};
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-  }
-  ~ProgramOnDisplay() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    WaitForChildExit(pid_, std::chrono::seconds(10));
-  }
-  ProgramOnDisplay(const ProgramOnDisplay&) = delete;
-  ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-};
+const std::string kTrovix = std::string(TROVIX_BUILD_DIR) + "/trovix";
 
 // What the program's control socket answers WINDOWS about its main window, as any other program of the user
 // asks it: 1 shown, 0 hidden, -1 no answer.
@@ -95,8 +62,8 @@ TEST_F(AppTest, CloseToTrayDocksTheIconOnARealDesktopAndItsDoubleClickBringsTheW
   ASSERT_TRUE(desktop.connected());
   ASSERT_TRUE(desktop.OwnTray());
   WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=1\n");
-  ProgramOnDisplay program({"-nocheck"}, display.Environment());
-  ASSERT_GT(program.pid(), 0);
+  StartedProgram program(kTrovix, {"-nocheck"}, display.Environment());
+  ASSERT_TRUE(program.started());
 
   XDesktop::Window main = 0;
   ASSERT_TRUE(WaitUntil(
@@ -159,8 +126,8 @@ TEST_F(AppTest, TheMainWindowCarriesTheMenuEntrysPictureAndClass) {
   XDesktop desktop(x.name());
   ASSERT_TRUE(desktop.connected());
   std::filesystem::create_directories(dir_ / "none");
-  ProgramOnDisplay program({"-nocheck", "-scandir=" + (dir_ / "none")}, x.Environment());
-  ASSERT_GT(program.pid(), 0);
+  StartedProgram program(kTrovix, {"-nocheck", "-scandir=" + (dir_ / "none")}, x.Environment());
+  ASSERT_TRUE(program.started());
 
   XDesktop::Window main = 0;
   ASSERT_TRUE(WaitUntil(

@@ -1,51 +1,108 @@
 #include "tests/support/ChildProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
-#include <chrono>
-
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/Waits.h"
 
 extern char** environ;
 
-ChildResult RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::map<std::string, std::optional<std::string>>& environment, int limitSeconds) {
-    ChildResult result;
-    TempDir scratch;
-    const std::string outPath = scratch / "out";
-    const std::string errPath = scratch / "err";
+namespace {
 
+// This process's environment with the changes made.
+std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        if (!environment.count(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+        if (!changes.count(variable.substr(0, variable.find('=')))) variables.push_back(variable);
     }
-    for (const auto& [name, value] : environment)
+    for (const auto& [name, value] : changes)
         if (value) variables.push_back(name + "=" + *value);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    return variables;
+}
+
+// The strings as the null-ended list that exec takes; they must outlive it.
+std::vector<char*> ListOf(std::vector<std::string>& strings) {
+    std::vector<char*> list;
+    for (std::string& s : strings) list.push_back(s.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// Hands the whole of `input` to the program; false when it is gone before taking it.
+bool Feed(int fd, const std::string& input) {
+    // A program that has gone already refuses its input: an error, not a signal that ends the test program.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    size_t done = 0;
+    while (done < input.size()) {
+        const ssize_t put = ::write(fd, input.data() + done, input.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
+    }
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    return done == input.size();
+}
+
+}  // namespace
+
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const EnvironmentChanges& environment, const ProgramStreams& streams) {
+    int input[2] = {-1, -1};
+    if (::pipe2(input, O_CLOEXEC) != 0) return;
+    std::vector<std::string> variables = EnvironmentWith(environment);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const std::vector<char*> envp = ListOf(variables);
+    const std::vector<char*> argv = ListOf(words);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    if (!streams.output.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, streams.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!streams.errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, streams.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    ::close(input[0]);
+    if (spawned == 0) m_pid = pid;
+    if (started() && !Feed(input[1], streams.input)) {
+        ::kill(m_pid, SIGTERM);
+        Wait(kThreadBound);
+    }
+    ::close(input[1]);
+}
 
-    const int code = WaitForChildExit(pid, std::chrono::seconds(limitSeconds));
+StartedProgram::~StartedProgram() {
+    if (!started()) return;
+    ::kill(m_pid, SIGTERM);
+    Wait(kThreadBound);
+}
+
+int StartedProgram::Wait(std::chrono::milliseconds limit, const std::function<void()>& between) {
+    if (!started()) return -1;
+    const int code = WaitForChildExit(m_pid, limit, between);
+    m_pid = -1;
+    return code;
+}
+
+ChildResult RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const EnvironmentChanges& environment, int limitSeconds) {
+    ChildResult result;
+    TempDir scratch;
+    StartedProgram child(program, arguments, environment, {"", scratch / "out", scratch / "err"});
+    if (!child.started()) return result;
+    const int code = child.Wait(std::chrono::seconds(limitSeconds));
     if (code >= 0) result.exitCode = code;
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadAll(scratch / "out");
+    result.err = ReadAll(scratch / "err");
     return result;
 }

@@ -1,11 +1,8 @@
 #include "tests/support/PrivateSession.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "tests/support/Waits.h"
@@ -15,48 +12,10 @@ namespace {
 const char* const kBusDaemon = "/usr/bin/dbus-daemon";
 const char* const kKeyringDaemon = "/usr/bin/gnome-keyring-daemon";
 
+// Daemons talk on their standard streams; the test's output stays the test's.
+ProgramStreams Quiet(const std::string& input = {}) { return {input, "/dev/null", "/dev/null"}; }
+
 }  // namespace
-
-BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv,
-                                     const std::vector<std::pair<std::string, std::string>>& env,
-                                     const std::string& input) {
-    int fds[2] = {-1, -1};
-    if (argv.empty() || ::pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(fds[0], 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(fds[0]);
-    if (pid_ > 0 && !input.empty()) {
-        // A program that has gone already refuses its input; starting it has failed then.
-        struct sigaction ignore {}, previous {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &ignore, &previous);
-        if (::write(fds[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-            ::kill(pid_, SIGTERM);
-            WaitForChildExit(pid_, kThreadBound);
-            pid_ = -1;
-        }
-        ::sigaction(SIGPIPE, &previous, nullptr);
-    }
-    ::close(fds[1]);
-}
-
-BackgroundProgram::~BackgroundProgram() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    // A program that does not end at SIGTERM is killed at the bound rather than hanging the test.
-    WaitForChildExit(pid_, kThreadBound);
-}
 
 bool PrivateSession::HasBus() { return ::access(kBusDaemon, X_OK) == 0; }
 
@@ -73,9 +32,9 @@ PrivateSession::PrivateSession(const std::string& folder) : folder_(folder) {
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                              "<allow own=\"*\"/></policy></busconfig>\n";
-    bus_ = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{kBusDaemon, "--config-file=" + config, "--nofork", "--nopidfile"},
-        std::vector<std::pair<std::string, std::string>>{});
+    bus_ = std::make_unique<StartedProgram>(
+        kBusDaemon, std::vector<std::string>{"--config-file=" + config, "--nofork", "--nopidfile"},
+        EnvironmentChanges{}, Quiet());
     if (!bus_->started()) return;
     // The bus is up once its socket is there.
     for (int i = 0; i < 1000; ++i) {
@@ -99,13 +58,13 @@ bool PrivateSession::StartSecretService() {
     const std::string run = folder_ + "/secret-run";
     ::mkdir(home.c_str(), 0700);
     ::mkdir(run.c_str(), 0700);
-    secrets_ = std::make_unique<BackgroundProgram>(
-        std::vector<std::string>{kKeyringDaemon, "--foreground", "--unlock", "--components=secrets"},
-        std::vector<std::pair<std::string, std::string>>{{"DBUS_SESSION_BUS_ADDRESS", address_},
-                                                         {"HOME", home},
-                                                         {"XDG_DATA_HOME", home + "/data"},
-                                                         {"XDG_CONFIG_HOME", home + "/config"},
-                                                         {"XDG_RUNTIME_DIR", run}},
-        "keyring-password");
+    secrets_ = std::make_unique<StartedProgram>(
+        kKeyringDaemon, std::vector<std::string>{"--foreground", "--unlock", "--components=secrets"},
+        EnvironmentChanges{{"DBUS_SESSION_BUS_ADDRESS", address_},
+                           {"HOME", home},
+                           {"XDG_DATA_HOME", home + "/data"},
+                           {"XDG_CONFIG_HOME", home + "/config"},
+                           {"XDG_RUNTIME_DIR", run}},
+        Quiet("keyring-password"));
     return secrets_->started();
 }

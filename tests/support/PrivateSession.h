@@ -2,27 +2,10 @@
 // desktop's services is tried without touching those of whoever runs the tests.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
-// A program started with its standard streams on /dev/null (its input from `input` when given), with the
-// environment changes `env`, and ended with the object (SIGTERM, then waited for; killed at the bound).
-class BackgroundProgram {
-public:
-    BackgroundProgram(const std::vector<std::string>& argv,
-                      const std::vector<std::pair<std::string, std::string>>& env, const std::string& input = {});
-    ~BackgroundProgram();
-    BackgroundProgram(const BackgroundProgram&) = delete;
-    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
-    bool started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
+#include "tests/support/ChildProgram.h"
 
 class PrivateSession {
 public:
@@ -47,6 +30,6 @@ public:
 private:
     std::string folder_;
     std::string address_;
-    std::unique_ptr<BackgroundProgram> bus_;
-    std::unique_ptr<BackgroundProgram> secrets_;
+    std::unique_ptr<StartedProgram> bus_;
+    std::unique_ptr<StartedProgram> secrets_;
 };
