@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -26,12 +27,10 @@ namespace {
 
 const std::string kTrovix = std::string(TROVIX_BUILD_DIR) + "/trovix";
 
-// What the program's control socket answers WINDOWS about its main window, as any other program of the user
-// asks it: 1 shown, 0 hidden, -1 no answer.
-int ListedVisible(pid_t pid) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime) return -1;
-  const std::string path = std::string(runtime) + "/trovix/" + std::to_string(pid) + ".sock";
+// What the control socket of the program started with the runtime folder `runtime` answers WINDOWS about its main
+// window, as any other program of the user asks it: 1 shown, 0 hidden, -1 no answer.
+int ListedVisible(const std::string& runtime, pid_t pid) {
+  const std::string path = runtime + "/trovix/" + std::to_string(pid) + ".sock";
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -62,7 +61,12 @@ TEST_F(AppTest, CloseToTrayDocksTheIconOnARealDesktopAndItsDoubleClickBringsTheW
   ASSERT_TRUE(desktop.connected());
   ASSERT_TRUE(desktop.OwnTray());
   WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=1\n");
-  StartedProgram program(kTrovix, {"-nocheck"}, display.Environment());
+  // A runtime folder of its own, where its control socket is found whoever runs the test.
+  const std::string runtime = dir_ / "run";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  EnvironmentChanges environment = display.Environment();
+  environment["XDG_RUNTIME_DIR"] = runtime;
+  StartedProgram program(kTrovix, {"-nocheck"}, environment);
   ASSERT_TRUE(program.started());
 
   XDesktop::Window main = 0;
@@ -74,17 +78,17 @@ TEST_F(AppTest, CloseToTrayDocksTheIconOnARealDesktopAndItsDoubleClickBringsTheW
       },
       30000));
   EXPECT_TRUE(desktop.Icons().empty()) << "a window that starts shown has no icon yet";
-  EXPECT_EQ(ListedVisible(program.pid()), 1);
+  EXPECT_EQ(ListedVisible(runtime, program.pid()), 1);
 
   desktop.Close(main);
   EXPECT_TRUE(WaitUntil([&] { return !desktop.Viewable(main) && desktop.Icons().size() == 1; }, 10000));
   EXPECT_FALSE(desktop.Viewable(main));
   ASSERT_EQ(desktop.Icons().size(), 1u) << "the icon docks in the tray";
-  EXPECT_EQ(ListedVisible(program.pid()), 0) << "hidden for every program that asks";
+  EXPECT_EQ(ListedVisible(runtime, program.pid()), 0) << "hidden for every program that asks";
 
   desktop.DoubleClick(desktop.Icons()[0]);
   EXPECT_TRUE(WaitUntil([&] { return desktop.Viewable(main); }, 10000));
-  EXPECT_EQ(ListedVisible(program.pid()), 1);
+  EXPECT_EQ(ListedVisible(runtime, program.pid()), 1);
 }
 
 struct IconImage {
