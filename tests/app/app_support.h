@@ -17,6 +17,7 @@
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/testing/SecretStore.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/Loop.h"
@@ -56,6 +57,8 @@ class AppTest : public ::testing::Test {
   // its message loop); `kind` reaches the copy as TROVIX_APP_CHILD. Answers the copy's exit status: -1 when a
   // signal ended it, -2 when it was still running after kProgramBound and was killed.
   static int RunSelfAsChild(const char* filter, const char* kind = "1");
+  // The same with the copy's environment changed by `environment` (TROVIX_APP_CHILD among them), its output caught.
+  static ChildResult RunSelfAsChild(const char* filter, const EnvironmentChanges& environment);
   static void WriteFile(const std::string& path, const std::string& contents);
   static std::string ReadFile(const std::string& path);
   static bool Exists(const std::string& path);

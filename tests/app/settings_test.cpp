@@ -308,10 +308,6 @@ TEST_F(AppTest, APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing) {
       {"prog/ConfigDir.ini", false},
       {"prog/packages.trovuredirect", false},
   };
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  self[n] = '\0';
   for (const Case& c : cases) {
     for (const bool pipe : {true, false}) {
       const std::string what = std::string(c.file) + (pipe ? " as a pipe" : " as a link to /dev/zero");
@@ -331,9 +327,8 @@ TEST_F(AppTest, APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing) {
         ASSERT_EQ(::symlink("/dev/zero", hostile.c_str()), 0) << what;
       }
 
-      const ChildResult r = RunChildProgram(
-          self, {"--gtest_filter=AppTest.APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing"},
-          {{"TROVIX_APP_CHILD", run.path()}});
+      const ChildResult r = RunSelfAsChild("AppTest.APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing",
+                                           {{"TROVIX_APP_CHILD", run.path()}});
       EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.err;
       std::vector<std::string> boxes;
       std::istringstream err(r.err);
