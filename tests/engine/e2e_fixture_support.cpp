@@ -1,8 +1,6 @@
 #include "tests/engine/e2e_fixture_support.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -87,15 +85,4 @@ bool EndToEndFixture::CheckNow() {
     manager->CheckAll(false);
     manager->RequestAllVersions(true);
     return PumpUntil([this] { return manager->GetActiveDownloadCount() == 0 && !manager->GetVersionsPending(); });
-}
-
-bool EndToEndFixture::WaitForFile(const std::string& path) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // A started program may have created the file and not yet written it.
-    std::error_code ec;
-    while (!PathExists(path) || fs::file_size(path, ec) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }

@@ -7,6 +7,7 @@
 
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
+#include "tests/support/Waits.h"
 
 // Served paths:
 //   /files/NAME   the fixture file NAME (404 when there is none)
@@ -24,8 +25,6 @@ protected:
     // The version check as the window runs it: CheckAll(false), RequestAllVersions(true), then the timer
     // steps until no version is pending and nothing is queued.
     bool CheckNow();
-    // Waits (bounded) until a file that a started program writes is there and not empty.
-    bool WaitForFile(const std::string& path) const;
 
     std::unique_ptr<LoopbackServer> server;
 };

@@ -15,7 +15,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/KxUpdateEntry.h"
@@ -23,6 +22,7 @@
 #include "tests/engine/bridge_support.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 #include "util/Kxutils_win.h"
 
 namespace entrytest {
@@ -49,17 +49,6 @@ inline std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-// Programs started detached finish on their own time; wait for their traces, bounded.
-inline bool WaitForFile(const std::string& path, int timeoutMs = 10000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        std::error_code ec;
-        if (fs::exists(path, ec) && fs::file_size(path, ec) > 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 inline std::string UnzipInstallProgram() { return std::string(TROVIX_BUILD_DIR) + "/unzipinstall"; }
@@ -106,23 +95,25 @@ protected:
         return path;
     }
 
-    // The argument lists the recorder was called with so far, waiting (bounded) until there are at least n.
-    static std::vector<std::vector<std::string>> Calls(const std::string& recorder, size_t n = 1, int timeoutMs = 10000) {
+    // The argument lists the recorder was called with so far, waiting until there are at least n, at most `limit`.
+    static std::vector<std::vector<std::string>> Calls(const std::string& recorder, size_t n = 1,
+                                                       std::chrono::milliseconds limit = kProgramBound) {
         const fs::path script(recorder);
         const std::string prefix = script.filename().string() + ".args.";
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         std::vector<std::vector<std::string>> calls;
-        for (;;) {
-            calls.clear();
-            std::error_code ec;
-            for (const auto& item : fs::directory_iterator(script.parent_path(), ec)) {
-                const std::string name = item.path().filename().string();
-                if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos)
-                    calls.push_back(ReadLines(item.path().string()));
-            }
-            if (calls.size() >= n || std::chrono::steady_clock::now() >= until) return calls;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        Eventually(
+            [&] {
+                calls.clear();
+                std::error_code ec;
+                for (const auto& item : fs::directory_iterator(script.parent_path(), ec)) {
+                    const std::string name = item.path().filename().string();
+                    if (name.rfind(prefix, 0) == 0 && name.find(".tmp") == std::string::npos)
+                        calls.push_back(ReadLines(item.path().string()));
+                }
+                return calls.size() >= n;
+            },
+            limit);
+        return calls;
     }
 
     // Scans the folders ('|'-separated) and loads every description file found, as a rescan does.

@@ -60,7 +60,7 @@ TEST_F(EntryZip, IsUnpackedOnceAndCountsAsNotInstalled) {
 
     EXPECT_TRUE(entry->Check());
     EXPECT_EQ(entry->GetFilePath(), unpacked.string());
-    EXPECT_EQ(Calls(helper, 2, 0).size(), 1u);  // never unpacked again
+    EXPECT_EQ(Calls(helper, 2, std::chrono::milliseconds(0)).size(), 1u);  // never unpacked again
 
     // The unpacked copy goes with its entry.
     manager->ClearEntries();

@@ -37,14 +37,13 @@ PrivateSession::PrivateSession(const std::string& folder) : folder_(folder) {
         EnvironmentChanges{}, Quiet());
     if (!bus_->started()) return;
     // The bus is up once its socket is there.
-    for (int i = 0; i < 1000; ++i) {
-        struct stat st {};
-        if (::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) {
-            address_ = "unix:path=" + socket;
-            return;
-        }
-        ::usleep(10000);
-    }
+    const bool up = Eventually(
+        [&] {
+            struct stat st {};
+            return ::stat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+        },
+        kProgramBound);
+    if (up) address_ = "unix:path=" + socket;
 }
 
 PrivateSession::~PrivateSession() {

@@ -1,6 +1,7 @@
 #include "tests/support/Waits.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <condition_variable>
@@ -16,6 +17,15 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool WaitForFile(const std::string& path, std::chrono::milliseconds limit) {
+    return Eventually(
+        [&] {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+        },
+        limit);
 }
 
 int WaitForChildExit(pid_t pid, std::chrono::milliseconds limit, const std::function<void()>& between) {

@@ -19,6 +19,10 @@ constexpr std::chrono::milliseconds kProgramBound{120000};
 // Asks `done` again and again, a millisecond apart, until it holds or `limit` has passed; answers done() then.
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = kThreadBound);
 
+// Waits until the file at `path` is there and not empty, as a started program leaves its trace (a program that
+// has made the file may not have written it yet), at most `limit`; answers whether it is.
+bool WaitForFile(const std::string& path, std::chrono::milliseconds limit = kProgramBound);
+
 // Waits for the child process `pid` to end, at most `limit`, running `between` (when given) between looks, such as
 // a GUI test's message pump. A child still running at the bound is killed. Answers its exit status; -1 when a
 // signal ended it, -2 when it was killed at the bound.

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "util_support.h"
 
@@ -113,14 +111,9 @@ protected:
         return path;
     }
 
-    // True once pid names no process at all, not even a zombie; false after ten seconds.
-    static bool GoneWithin10s(pid_t pid) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+    // True once pid names no process at all, not even a zombie; false at the test kit's bound.
+    static bool Gone(pid_t pid) {
+        return Eventually([pid] { return ::kill(pid, 0) != 0 && errno == ESRCH; });
     }
 
     static std::string Field(const std::string& report, const std::string& key) {
@@ -143,7 +136,7 @@ TEST_F(RealStartTest, HiddenExecuteStartsDetachedInTheTargetsFolder) {
     EXPECT_EQ(Field(report, "streams"), "/dev/null /dev/null /dev/null");
     EXPECT_EQ(Field(report, "session"), Field(report, "pid"));  // a session of its own
     // once it has ended it is collected without any further call: no zombie of it stays behind
-    EXPECT_TRUE(GoneWithin10s(static_cast<pid_t>(std::stoi(Field(report, "pid")))));
+    EXPECT_TRUE(Gone(static_cast<pid_t>(std::stoi(Field(report, "pid")))));
 }
 
 // Many programs started and ended are all collected, and only they: a child of this process that nobody handed
@@ -160,7 +153,7 @@ TEST_F(RealStartTest, StartedProgramsAreCollectedAndNoOtherChildIsTouched) {
         const std::string marker = dir / ("report" + std::to_string(i));
         ASSERT_TRUE(WaitForFile(marker)) << i;
         const pid_t pid = static_cast<pid_t>(std::stoi(Field(ReadAll(marker), "pid")));
-        EXPECT_TRUE(GoneWithin10s(pid)) << "a zombie stayed behind: " << pid;
+        EXPECT_TRUE(Gone(pid)) << "a zombie stayed behind: " << pid;
         errno = 0;
         EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
         EXPECT_EQ(errno, ECHILD);
@@ -226,14 +219,10 @@ TEST_F(RealStartTest, RunAndWaitLeavesASlowProgramRunningAndReapsItLater) {
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
 
     // Once it has ended, a later start collects it, so no zombie stays behind.
-    bool reaped = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!reaped && std::chrono::steady_clock::now() < deadline) {
+    EXPECT_TRUE(Eventually([pid] {
         KX_RunProcessAndWait({"/bin/true"}, "", 10000, nullptr);
-        reaped = ::kill(pid, 0) != 0 && errno == ESRCH;
-        if (!reaped) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(reaped);
+        return ::kill(pid, 0) != 0 && errno == ESRCH;
+    }));
 }
 
 }  // namespace

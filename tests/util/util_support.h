@@ -8,6 +8,7 @@
 
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 #include "util/Kxutils_win.h"
 
 void MakeFolder(const std::string& path);
@@ -44,6 +45,3 @@ public:
 private:
     bool m_result;
 };
-
-// Waits (bounded, a few seconds) until path exists; true when it does.
-bool WaitForFile(const std::string& path);
