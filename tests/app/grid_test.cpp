@@ -15,6 +15,7 @@
 #include "controls/Gsedit.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
+#include "tests/support/Waits.h"
 #include "tests/support/gui/Input.h"
 #include "tests/support/gui/Pixels.h"
 #include "util/Kxutils.h"
@@ -271,9 +272,10 @@ TEST_F(PackageGrid, OutsideTextsAreShownCleanAndKeptAsWritten) {
            "<IconFile>pipe.ico</IconFile>\n<WebPage>https://e.example/&#x2066;x</WebPage>\n");
   Serve("echo", Release("2.0&#x202D;&#x85;z", "2024", "3", "15"));
   ASSERT_EQ(::mkfifo((programFolder_ + "echo/pipe.ico").c_str(), 0600), 0);
-  ::alarm(60);  // a start that waits for a writer ends the test program instead of hanging it
-  ASSERT_TRUE(Boot({"-nocheck"}));
-  ::alarm(0);
+  {
+    const Watchdog watchdog("a start with a pipe for a package's icon", std::chrono::seconds(60));
+    ASSERT_TRUE(Boot({"-nocheck"}));
+  }
   CheckAndSettle();
   KxUpdateEntry* entry = W()->Manager->GetEntry(0);
   ASSERT_NE(entry, nullptr);

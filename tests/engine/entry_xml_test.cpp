@@ -14,6 +14,7 @@
 #include "engine/XmlFileGuard.h"
 #include "tests/engine/xml_tree_support.h"
 #include "tests/engine/entry_support.h"
+#include "tests/support/Waits.h"
 
 namespace entrytest {
 namespace {
@@ -316,13 +317,12 @@ TEST_F(EntryXml, VersionFilesEndingInALeadByteGiveTheErrorLine) {
 TEST_F(EntryXml, PipesAreRefusedWithoutBlocking) {
     const std::string fifo = Path("pipe.trovu");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ::alarm(30);  // a loader that waits for a writer ends the test program instead of hanging it
+    const Watchdog watchdog("loading a pipe named as a description or version file", std::chrono::seconds(30));
     KxUpdateEntry entry(manager.get());
     EXPECT_FALSE(entry.LoadXmlFile(fifo, "Local", "Local."));
     EXPECT_TRUE(
         bridge->Logged("ERROR: Config File '" + fifo + "' could not be loaded by TinyXml lib - Not a regular file", 1));
     EXPECT_FALSE(entry.ParseVersionFile(fifo));  // the header repair must not wait on it either
-    ::alarm(0);
 }
 
 }  // namespace

@@ -183,10 +183,9 @@ TEST(IniFile, APipeInPlaceOfTheFileIsAReadError) {
     TempDir dir;
     const std::string path = dir.file("pipe.ini");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    ::alarm(30);  // a reader that waits for a writer ends the test program instead of hanging it
+    const Watchdog watchdog("reading a pipe named as the settings file", std::chrono::seconds(30));
     ExpectRaises<EInOutError>([&] { TIniFile(path).ReadString("S", "k", ""); }, "I/O error 22");
     ExpectRaises<EInOutError>([&] { TMemIniFile mem(path); }, "I/O error 22");
-    ::alarm(0);
 }
 
 // Writers in several processes, each adding its own keys through TIniFile: every key of every writer is in the
