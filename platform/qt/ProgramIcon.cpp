@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include "platform/qt/CompiledResources.h"
+
 namespace platform_detail::platform_qt {
 
 namespace {

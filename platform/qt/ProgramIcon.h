@@ -7,7 +7,5 @@ namespace platform_detail::platform_qt {
 
 // The compiled-in picture icons/MAINICON.svg, drawn afresh at each size asked for; a null icon when it is missing.
 QIcon ProgramIcon();
-// Registers the compiled-in resources once (Resources.cpp); every reader of ":/trovix/" calls it first.
-void EnsureCompiledResources();
 
 }  // namespace platform_detail::platform_qt

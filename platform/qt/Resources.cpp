@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/qt/BmpCodec.h"
+#include "platform/qt/CompiledResources.h"
 #include "platform/qt/IconBackend.h"
-#include "platform/qt/ProgramIcon.h"
 #include "platform/win/Resources.h"
 
 // The program's one module.
@@ -21,6 +21,8 @@ struct HRSRC__ {
   std::vector<unsigned char> data;
 };
 
+// Q_INIT_RESOURCE declares the registration function in the namespace it is used in, and the function lives in the
+// global one: so the registration is made here, outside any namespace.
 static void InitCompiledResources() {
   // The resource table lives in a static library: it is registered by hand so the linker keeps it.
   static std::once_flag once;
