@@ -39,7 +39,8 @@ bool KX_IsThisMachineAddress(const std::string& ip);
 struct KxUrlHost {
     std::string host;       // KX_UrlHost
     std::string canonical;  // KX_CanonicalHost of it
-    bool thisMachine = false;
+    // KX_IsThisMachineHost of the canonical host.
+    bool IsThisMachine() const;
     // The transfer library keeps it off any proxy by the no-proxy list (KX_NoProxyList): it is this machine
     // and already written in its canonical form. "127.0.0.1." and "[::ffff:127.0.0.1]" are this machine too,
     // but the library would hand them to a proxy.

@@ -169,8 +169,10 @@ bool KX_IsThisMachineAddress(const std::string& ip) {
     return ::inet_pton(AF_INET6, ip.c_str(), &v6) == 1 && IsThisMachineIpv6(v6);
 }
 
+bool KxUrlHost::IsThisMachine() const { return KX_IsThisMachineHost(canonical); }
+
 bool KxUrlHost::BypassesProxy() const {
-    if (!thisMachine) return false;
+    if (!IsThisMachine()) return false;
     // The library compares names without regard to case.
     std::string lower = host;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -187,7 +189,6 @@ KxUrlHost KX_ReadUrlHost(const std::string& url) {
     KxUrlHost read;
     read.host = KX_UrlHost(url);
     read.canonical = KX_CanonicalHost(read.host);
-    read.thisMachine = !read.canonical.empty() && KX_IsThisMachineHost(read.canonical);
     return read;
 }
 
@@ -201,7 +202,7 @@ std::string KX_RedirectTarget(const std::string& current, const std::string& loc
 
 std::string KX_UrlForTransfer(const std::string& url) {
     const KxUrlHost read = KX_ReadUrlHost(url);
-    if (!read.thisMachine || read.BypassesProxy()) return url;
+    if (!read.IsThisMachine() || read.BypassesProxy()) return url;
     const UrlHandle parsed = ParsedUrl(url);
     if (!parsed || curl_url_set(parsed.get(), CURLUPART_HOST, read.canonical.c_str(), 0) != CURLUE_OK) return url;
     const std::string rewritten = Part(parsed.get(), CURLUPART_URL, 0);

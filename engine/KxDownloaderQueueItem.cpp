@@ -86,7 +86,7 @@ bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::strin
     // Straight to the peer when no proxy can be in between: none is set, or the no-proxy list keeps this
     // address off it. Otherwise a loopback peer may be a proxy that happens to run here.
     const bool direct = !m_mayUseProxy || host.BypassesProxy();
-    const bool reachesHere = host.thisMachine || (direct && KX_IsThisMachineAddress(peerIp));
+    const bool reachesHere = host.IsThisMachine() || (direct && KX_IsThisMachineAddress(peerIp));
     if (reachesHere && RefusesThisMachine(url, direct)) return false;
     ++m_requests;
     m_leftThisMachine = m_leftThisMachine || !reachesHere;
@@ -97,7 +97,7 @@ bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::strin
 
 bool KxDownloaderQueueItem::NoteRedirect(const std::string& target) {
     const KxUrlHost host = KX_ReadUrlHost(target);
-    if (host.thisMachine) return !RefusesThisMachine(target, !m_mayUseProxy || host.BypassesProxy());
+    if (host.IsThisMachine()) return !RefusesThisMachine(target, !m_mayUseProxy || host.BypassesProxy());
     // A name that another machine chose, on its way to a proxy: the proxy resolves it where no peer address tells
     // us where it went, so it is looked up here first (a name that /etc/hosts or a hostile DNS maps to 127.0.0.1
     // would reach this machine's services).

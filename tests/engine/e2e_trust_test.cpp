@@ -274,7 +274,7 @@ TEST(ThisMachine, EverySpellingOfAHostHasOneCanonicalForm) {
     for (const Case& c : cases) {
         const KxUrlHost host = KX_ReadUrlHost(c.url);
         EXPECT_EQ(host.canonical, c.canonical) << c.url;
-        EXPECT_EQ(host.thisMachine, c.here) << c.url;
+        EXPECT_EQ(host.IsThisMachine(), c.here) << c.url;
     }
     // What libcurl is handed: this machine in its canonical form, anything else as it was.
     const std::pair<const char*, const char*> handed[] = {
@@ -343,11 +343,11 @@ TEST(ThisMachine, NamesInOtherScriptsAreJudgedAsLibcurlUsesThem) {
     const KxUrlHost elsewhere = KX_ReadUrlHost("http://b\u00FCcher.example/a");
     std::setlocale(LC_CTYPE, previous.c_str());
     EXPECT_EQ(fullwidth.canonical, "127.0.0.1");
-    EXPECT_TRUE(fullwidth.thisMachine);
+    EXPECT_TRUE(fullwidth.IsThisMachine());
     EXPECT_EQ(circled.canonical, "localhost");
-    EXPECT_TRUE(circled.thisMachine);
+    EXPECT_TRUE(circled.IsThisMachine());
     EXPECT_EQ(elsewhere.canonical, "xn--bcher-kva.example");
-    EXPECT_FALSE(elsewhere.thisMachine);
+    EXPECT_FALSE(elsewhere.IsThisMachine());
 }
 
 // A connection's peer (or an address a look-up gave) is this machine.

@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (LooksNumeric(text) && !host.host.empty() && KX_CanonicalHost(host.host) != canonical) std::abort();
   // This machine goes to libcurl in the form the no-proxy list names, and stays this machine.
   const std::string handed = KX_UrlForTransfer(url);
-  if (host.thisMachine) {
+  if (host.IsThisMachine()) {
     const KxUrlHost after = KX_ReadUrlHost(handed);
-    if (!after.thisMachine || !after.BypassesProxy() || after.canonical != host.canonical) std::abort();
+    if (!after.IsThisMachine() || !after.BypassesProxy() || after.canonical != host.canonical) std::abort();
   }
   (void)host.IsName();
   (void)KX_RedirectTarget("http://updates.example.com/a/b?c", text);
