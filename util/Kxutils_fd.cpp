@@ -137,10 +137,6 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
     ::closedir(dir);
 }
 
-}  // namespace
-
-namespace {
-
 // The folders this process holds locked, one entry per folder (known by device and inode, however its path was
 // spelled) for all the locks of it that are alive. The flock is taken on a descriptor of the entry's own, so it
 // lasts exactly as long as the entry, whichever of the locks ends first.
