@@ -50,7 +50,9 @@ bool KxUpdateManager::PassesViewFilter(const KxUpdateEntry* entry) const {
 }
 
 void KxUpdateManager::UpdateVisibility() {
-    for (KxUpdateEntry* entry : m_entries) entry->SetVisible(PassesViewFilter(entry));
+    // An entry whose description a rescan has not read yet stays hidden: its installed state is not known.
+    const auto read = static_cast<size_t>(GetReadEntryCount());
+    for (size_t i = 0; i < read; ++i) m_entries[i]->SetVisible(PassesViewFilter(m_entries[i]));
 }
 
 // ---- removal of entries ----
