@@ -132,6 +132,8 @@ bool KxUpdateManager::Rescan() {
 
 void KxUpdateManager::AbortAll(bool onlyVisible) {
     ForgetDeferredEntry(nullptr);
+    // A check under way would go on asking the packages it has not reached: an abort ends its questions too.
+    if (m_pass) m_pass->AskNoMore();
     for (KxUpdateEntry* entry : m_entries)
         if ((!onlyVisible || entry->IsVisible()) && entry->IsBusy()) entry->Abort();
     // Whatever else is queued (a transfer no listed entry reaches) ends too; hidden entries keep theirs when only

@@ -63,7 +63,8 @@ public:
     //   check:  CheckAll(includeBusy), then RequestAllVersions(onlyVisibleAndEnabled) when asked to.
     // CheckAll and RequestAllVersions are such passes, run to the end at once. Beginning a rescan ends the pass
     // under way where it stands (the entries it walks are replaced); a check begun during a rescan waits and
-    // begins when the rescan has ended, as a check after it would. The folder walk runs on a thread of its own,
+    // begins when the rescan has ended, as a check after it would. AbortAll ends the questions of a check under
+    // way (or waiting): it still reads the descriptions, and asks for no version. The folder walk runs on a thread of its own,
     // since one huge folder cannot be cut; that thread touches no entry and hands its finds over in a step.
     void BeginRescanPass(bool withRedirectFolders, std::vector<std::string> excludedFolders);
     void BeginCheckPass(bool includeBusy, bool requestVersions, bool onlyVisibleAndEnabled);

@@ -113,6 +113,8 @@ public:
 
     // A check begun again over one under way: what that one found unloadable still goes.
     void KeepMarksOf(const Pass& before);
+    // The questions not yet asked are not asked (an abort is for them too); the waiting check asks none either.
+    void AskNoMore();
 
     // One piece of work: one entry, one record, one rule, or a wait for the folder walk until the step is over
     // (without a step, until the walk has ended). Answers whether work is left.

@@ -140,6 +140,9 @@ bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* ste
                 entries.back()->SetVisible(false);
                 ++m_next;
             } else {
+                // The records have served: the entries hold what they said. Kept, they would cost memory for as
+                // long as the program runs, and their freeing would wait for the quit.
+                manager.m_scanner->ClearFoundFiles();
                 NextPhase();
             }
             break;
@@ -186,6 +189,15 @@ bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* ste
 }
 
 void KxUpdateManager::Pass::KeepMarksOf(const Pass& before) { m_marked = m_marked || before.m_marked; }
+
+void KxUpdateManager::Pass::AskNoMore() {
+    // The questions come last: dropping them leaves the phases before in place.
+    if (CurrentPhase() == Phase::Request)
+        m_phase = m_phases.size() - 1;
+    else
+        std::erase(m_phases, Phase::Request);
+    if (waitingCheck) waitingCheck->AskNoMore();
+}
 
 void KxUpdateManager::RunPassToEnd(Pass& pass) {
     while (pass.Work(*this, nullptr)) {

@@ -35,8 +35,8 @@ protected:
     }
 
     // `count` ordinary packages P0.. and, with any, the cases the rules remove: an unreadable description, an
-    // available copy of an installed package, a package in an excluded folder, and one in a folder that only a
-    // redirect file names.
+    // available copy of an installed package, a package in an excluded folder; one in a folder that only a
+    // redirect file names, and one that is not installed (hidden from the default view, so never asked).
     void WriteFixture(int count) {
         for (int i = 0; i < count; ++i) WriteOrdinary(i, "1.0");
         if (count == 0) return;
@@ -44,6 +44,7 @@ protected:
         WritePackage("found/dup1/d.trovu", {{"Label", "Dup"}, {"Version", "not installed"}, {"VersionFileRemote", Url("dup")}});
         WritePackage("found/dup2/d.trovu", {{"Label", "Dup"}, {"Version", "3.1"}, {"VersionFileRemote", Url("dup")}});
         WritePackage("found/excluded/x.trovu", {{"Label", "Excluded"}, {"Version", "1.0"}});
+        WritePackage("found/avail/a.trovu", {{"Label", "Avail"}, {"Version", "not installed"}, {"VersionFileRemote", Url("a")}});
         Write("found/elsewhere.trovuredirect", Path("redirected") + "\n");
         WritePackage("redirected/r/r.trovu", {{"Label", "Redirected"}, {"Version", "0.9"}, {"VersionFileRemote", Url("r")}});
     }
@@ -201,6 +202,39 @@ TEST_F(ManagerPass, ARescanEndsACheckAndACheckWaitsForARescan) {
     for (int i = 0; i < manager->GetEntryCount(); ++i)
         EXPECT_EQ(manager->GetEntry(i)->GetStatusCode(), KxUpdateEntry::StatusRetrievingVersion) << i;
     EXPECT_EQ(manager->GetActiveDownloadCount(), 40);
+}
+
+// An abort stops every question: also those a check under way has not asked yet, and those of a check waiting
+// for a rescan. The descriptions are still read.
+TEST_F(ManagerPass, AnAbortEndsTheQuestionsOfACheck) {
+    for (int i = 0; i < 40; ++i) WriteOrdinary(i, "1.0");
+    PrepareFolders(*manager);
+    manager->Rescan();
+    manager->CheckAll(true);
+    SteppingClock clock;
+    const auto asking = [this] {
+        int n = 0;
+        for (int i = 0; i < manager->GetEntryCount(); ++i)
+            n += manager->GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusRetrievingVersion ? 1 : 0;
+        return n;
+    };
+
+    manager->BeginCheckPass(false, true, true);
+    while (manager->GetActiveDownloadCount() == 0) ASSERT_TRUE(manager->ContinuePass());
+    manager->AbortAll(false);
+    Steps(*manager);
+    EXPECT_EQ(asking(), 0);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+
+    WriteOrdinary(40, "1.0");
+    PrepareFolders(*manager);
+    manager->BeginRescanPass(false, {});
+    manager->BeginCheckPass(false, true, true);
+    manager->AbortAll(false);
+    Steps(*manager);
+    ASSERT_EQ(manager->GetEntryCount(), 41);
+    EXPECT_NE(manager->FindEntryByLabel("P40"), nullptr);
+    EXPECT_EQ(asking(), 0);
 }
 
 }  // namespace
