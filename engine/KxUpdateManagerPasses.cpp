@@ -1,5 +1,7 @@
 // The passes over the entries: a rescan or a check worked on in steps the window's timers take, the thread of the
 // folder walk, and the clock that times the steps.
+#include <malloc.h>
+
 #include <atomic>
 #include <system_error>
 #include <utility>
@@ -10,6 +12,15 @@
 #include "engine/KxUpdateManagerInternal.h"
 
 namespace {
+
+// The walk allocated from the heap the C library keeps for its thread, which allocations on other threads never
+// reuse: at 10,000 packages its freed listings and records would stay in the program's memory, 3 MB more than
+// the same walk on the GUI thread left. Once the walk's scanner is gone, that heap's free pages go back.
+void ReturnWalkMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 KxUpdateManager::PassClock& PassClockSlot() {
     static KxUpdateManager::PassClock clock;
@@ -140,9 +151,14 @@ bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* ste
                 entries.back()->SetVisible(false);
                 ++m_next;
             } else {
-                // The records have served: the entries hold what they said. Kept, they would cost memory for as
-                // long as the program runs, and their freeing would wait for the quit.
-                manager.m_scanner->ClearFoundFiles();
+                // The walk's scanner and its records have served: the entries hold what they said. Kept, they would
+                // cost memory for as long as the program runs, and their freeing would wait for the quit. A new
+                // scanner keeps the folders.
+                auto fresh = std::make_unique<KxConfigManager<ConfigEntry>>();
+                fresh->SetSearchPattern(kDescriptionFilePattern, false, true);
+                fresh->SetSearchFolders(manager.m_scanner->GetSearchFolders());
+                manager.m_scanner = std::move(fresh);
+                ReturnWalkMemory();
                 NextPhase();
             }
             break;
