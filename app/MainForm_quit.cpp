@@ -9,6 +9,7 @@
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Messages.h"
+#include "util/Kxutils_win_mini.h"
 
 void TMainForm::ReleaseManager() {
   if (!manager_) return;
@@ -58,6 +59,8 @@ bool TMainForm::LoopTillCanQuit() {
       std::fprintf(stderr, "trovix: quitting with %d transfer(s) that did not end in time\n", left);
     ReleaseManager();
   }
+  // No transfer writes into this process's download folder any more: an empty one goes now, not at a later start.
+  KX_RemoveOwnTempFolderIfEmpty();
   CloseAllowed = true;
   Close();
   return true;

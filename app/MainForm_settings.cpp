@@ -1,13 +1,10 @@
 // The settings file and its side file: the folders, the signature check, loading, and the safe save at quit.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "app/MainForm.h"
@@ -15,75 +12,11 @@
 #include "engine/KxUpdateManager.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Winuser.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
 namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool ReadWhole(const std::string& path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  contents = text.str();
-  return !in.bad();
-}
-
-// A fresh owner-only file for the next version of `path`, beside it (a stale one from an interrupted save is
-// dropped first); -1 when it cannot be made.
-int CreateTemporary(const std::string& temp) {
-  ::unlink(temp.c_str());
-  return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-// Writes the whole text, flushes it to the disk and closes the file; false when any of it failed.
-bool WriteAndClose(int fd, const std::string& contents) {
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < contents.size()) {
-    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
-  ok = ::fsync(fd) == 0 && ok;
-  return ::close(fd) == 0 && ok;
-}
-
-// Puts the written temporary file in the place of `path` and flushes the folder, so that the rename itself
-// survives a crash; on failure the temporary file goes and `path` is as it was.
-bool RenameIntoPlace(const std::string& temp, const std::string& path) {
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
-}
-
-// Writes the whole text to a fresh owner-only file beside `path`, flushes it to the disk and renames it over
-// `path`; a failure leaves `path` as it was.
-bool ReplaceSafely(const std::string& path, const std::string& contents) {
-  const std::string temp = path + ".tmp";
-  const int fd = CreateTemporary(temp);
-  if (fd < 0) return false;
-  if (!WriteAndClose(fd, contents)) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  return RenameIntoPlace(temp, path);
-}
 
 const char* const ProxyPasswordName = "EditProxyPassword";
 
@@ -100,13 +33,13 @@ std::string WithoutProxyPassword(const std::string& text) {
   return kept;
 }
 
-// Keeps the previous version of `path` as path + ".bak" (nothing to keep when it does not exist yet). With
-// `scrubPassword` the copy leaves out a proxy password that has moved to the secret store.
-bool KeepBackup(const std::string& path, bool scrubPassword = false) {
-  if (!Exists(path)) return true;
-  std::string old;
-  if (!ReadWhole(path, old)) return false;
-  return ReplaceSafely(path + ".bak", scrubPassword ? WithoutProxyPassword(old) : old);
+// How the settings file and its side file are saved: through "<file>.tmp", keeping the file they replace as
+// "<file>.bak".
+KxSaveOptions SettingsSave() {
+  KxSaveOptions options;
+  options.temporarySuffix = ".tmp";
+  options.keepBackup = true;
+  return options;
 }
 
 const char* const Windows = "Windows";
@@ -166,7 +99,8 @@ bool TMainForm::LoadSettings(std::string path) {
   bool result = false;
   settingsInUse_ = path;
   try {
-    // Read once: every key comes from this one copy of the file.
+    // Read once: every key comes from this one copy of the file. A file that cannot be read as one (a pipe, a
+    // device, a folder, far too large) raises here, and the controls keep their defaults.
     TMemIniFile ini(path);
     if (ini.ReadString("Information", "File Identification", "") != SettingsSignature) {
       Application->MessageBox("Error: " + path + " is not a trovix configuration file. Please delete it if this "
@@ -174,13 +108,12 @@ bool TMainForm::LoadSettings(std::string path) {
     } else {
       result = ReadSettings(&ini);
     }
-    // The extra folders and exclusions are the user's own list: they are read even when the settings
-    // file is refused, or the next quit would overwrite them with an empty list.
-    LoadUpdateFilesList(path + "updatefiles");
   } catch (const std::exception&) {
     Application->MessageBox("Error loading configuration file '" + path + "'.", "Trovix", MB_OK | MB_ICONERROR);
-    return false;
   }
+  // The extra folders and exclusions are the user's own list: they are read even when the settings file is
+  // refused or unreadable, or the next quit would overwrite them with an empty list.
+  LoadUpdateFilesList(path + "updatefiles");
   if (result) SettingsFilePath = path;
   return result;
 }
@@ -210,50 +143,42 @@ bool TMainForm::SaveSettings(std::string path) {
   if (path.empty()) path = SettingsFilePath;
   // A second save in the same quit writes nothing, not even the side file.
   if (Quitting && SettingsSavedAtQuit) return true;
-  const std::string temp = path + ".tmp";
-  // A temporary file left by an earlier failed save is stale; the new one starts empty and owner-only
-  // (the proxy password is in it).
-  const int fd = CreateTemporary(temp);
-  if (fd < 0) {
-    ReportSaveFailure("Error: could not open configuration file '" + temp + "' for saving.");
-    return false;
-  }
-  bool result = false;
   settingsInUse_ = path;
-  std::string text;
-  try {
-    // Every key is set in memory; the file is written once, whole, and then replaces the old one in one step.
-    TMemIniFile ini(temp);
-    result = WriteSettings(&ini);
-    TStringList lines;
-    ini.GetStrings(&lines);
-    text = lines.Text();
-  } catch (const std::exception&) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    ReportSaveFailure("Error saving configuration file '" + path + "'.");
-    return false;
-  }
-  if (!WriteAndClose(fd, text)) {
-    ::unlink(temp.c_str());
-    ReportSaveFailure("Error saving configuration file '" + path + "'.");
-    return false;
-  }
-  if (!SaveUpdateFilesList(path + "updatefiles"))
-    ReportSaveFailure("Error saving the list of extra update files '" + path + "updatefiles'.");
-  if (result) {
-    // The old file is copied to ".bak" while it still exists, and the new one then replaces it in one step:
-    // at no moment is there no settings file.
-    if (!KeepBackup(path, OptionsForm && OptionsForm->ProxyPasswordInStore()) || !RenameIntoPlace(temp, path)) {
-      ::unlink(temp.c_str());
+  bool result = false;
+  bool saved = false;
+  {
+    // The new file starts empty and owner-only (the proxy password is in it). The file it replaces is kept as
+    // ".bak", without a proxy password that has moved to the secret store meanwhile.
+    KxSaveOptions options = SettingsSave();
+    options.backupText = [](const std::string& old) {
+      return OptionsForm && OptionsForm->ProxyPasswordInStore() ? WithoutProxyPassword(old) : old;
+    };
+    KxSafeSave save(path, options);
+    if (!save.ok()) {
+      ReportSaveFailure("Error: could not open configuration file '" + path + options.temporarySuffix +
+                        "' for saving.");
+      return false;
+    }
+    std::string text;
+    try {
+      // Every key is set in memory; the file is written once, whole, and then replaces the old one in one step.
+      TMemIniFile ini(save.TemporaryPath());
+      result = WriteSettings(&ini);
+      TStringList lines;
+      ini.GetStrings(&lines);
+      text = lines.Text();
+    } catch (const std::exception&) {
       ReportSaveFailure("Error saving configuration file '" + path + "'.");
       return false;
     }
-    SettingsFilePath = path;
-  } else {
-    ::unlink(temp.c_str());
+    saved = result && save.Write(text) && save.Commit();
+    if (result && !saved) ReportSaveFailure("Error saving configuration file '" + path + "'.");
   }
-  return result;
+  // Saved once the settings file's save is over: both lock the same folder.
+  if (!SaveUpdateFilesList(path + "updatefiles"))
+    ReportSaveFailure("Error saving the list of extra update files '" + path + "updatefiles'.");
+  if (saved) SettingsFilePath = path;
+  return saved;
 }
 
 bool TMainForm::WriteSettings(TCustomIniFile* ini) {
@@ -284,7 +209,13 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
 bool TMainForm::LoadUpdateFilesList(const std::string& path) {
   if (!OptionsForm) return false;
   std::string contents;
-  if (!KX_FileExists(path) || !ReadWhole(path, contents)) return false;
+  if (!KxReadRegularFile(path, kKxMaxSettingsFileBytes, contents)) {
+    // No list is no fault; one that is there but cannot be read (a pipe, a device, far too large) is said once,
+    // and the list keeps its lines.
+    if (errno != ENOENT && errno != ENOTDIR)
+      Application->MessageBox("Error loading configuration file '" + path + "'.", "Trovix", MB_OK | MB_ICONERROR);
+    return false;
+  }
   std::vector<std::string> lines;
   std::istringstream in(contents);
   std::string line;
@@ -300,7 +231,7 @@ bool TMainForm::SaveUpdateFilesList(const std::string& path) {
   if (!OptionsForm) return false;
   std::string contents;
   for (const std::string& line : OptionsForm->UpdateFileLines()) contents += line + "\n";
-  return KeepBackup(path) && ReplaceSafely(path, contents);
+  return KxSaveFile(path, contents, SettingsSave());
 }
 
 void TMainForm::ReportSaveFailure(const std::string& text) {

@@ -1,6 +1,8 @@
 // The options dialog: its pages at their form defaults and the push of the engine options.
 #include "app/OptionsForm.h"
 
+#include <algorithm>
+
 #include "app/MainForm.h"
 #include "components/ButtonsNew.h"
 #include "components/FileDropper.h"
@@ -87,11 +89,15 @@ void TOptionsForm::BuildPages() {
     box->SetChecked(checked);
     return box;
   };
+  // A caption and its edit on one line. The caption takes the width its text needs at the form's font; a longer
+  // one than the usual 110 pixels moves the edit's left edge, never its right edge, so nothing covers the text.
   auto edit = [&](TWinControl* parent, const char* name, const char* label, const char* text, int left, int top,
                   int width) {
     TLabel* caption = Place<TLabel>(this, parent, "", left, top + 3, 110, 13);
     caption->SetCaption(label);
-    TEdit* box = Place<TEdit>(this, parent, name, left + 112, top, width, 21);
+    const int right = left + 112 + width;
+    const int editLeft = std::max(left + 112, caption->Left() + caption->Width() + 6);
+    TEdit* box = Place<TEdit>(this, parent, name, editLeft, top, right - editLeft, 21);
     box->SetText(text);
     return box;
   };

@@ -1,10 +1,11 @@
 // Peak memory: the updater's peak resident size while it checks 10,000 packages, next to three floors: the same
 // program checking one package, the same program started without any package, and a bare Qt program showing one
-// label (this benchmark becomes it when asked). What a package costs is measured from the check of one: the
-// transfer library and what it brings are opened at the first check, a cost paid once and not per package. The program runs as `trovix -check -nothingexit` on the offscreen display against a loopback server
-// that answers every package with its installed version, so every package is up to date and the program quits
-// as soon as the check has settled. The three runs alternate, several rounds, after one round that is not counted
-// (it fills the file caches); each figure is printed as the minimum and the median of the rounds.
+// label (this benchmark becomes it when asked). What a package costs is measured from the check of one, so that
+// what any check sets up once is not counted per package. The program runs as `trovix -check -nothingexit` on the
+// offscreen display against a loopback server that answers every package with its installed version, so every
+// package is up to date and the program quits as soon as the check has settled. The three runs alternate, several
+// rounds, after one round that is not counted (it fills the file caches); each figure is printed as the minimum and
+// the median of the rounds.
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -101,7 +102,7 @@ bool Run(const char* self) {
         fs::rename(updater.packages, aside, ec);
         fs::create_directories(updater.packages, ec);
         const ChildResult empty = RunChild({updater.program, "-check", "-nothingexit"}, kFloorBound);
-        // The floor of a check: one package, so that the check opens what every check needs.
+        // The floor of a check: one package, so that the check sets up what every check needs.
         ChildResult one;
         for (const auto& first : fs::directory_iterator(aside, ec)) {
             fs::copy(first.path(), fs::path(updater.packages) / first.path().filename(), fs::copy_options::recursive,

@@ -153,7 +153,8 @@ void TBitBtnNew::DrawItem(const DRAWITEMSTRUCT& DrawItemStruct) {
   canvas_->Pen()->SetWidth(1);
   canvas_->Pen()->SetColor(clBtnShadow);
   canvas_->Brush()->SetStyle(bsSolid);
-  canvas_->Brush()->SetColor(Down ? DownColor : pressed ? PressColor : mouseInside_ ? OnMouseColor : Color());
+  const TColor face = Down ? DownColor : pressed ? PressColor : mouseInside_ ? OnMouseColor : Color();
+  canvas_->Brush()->SetColor(face);
   canvas_->Rectangle(r);
   if (Down || pressed || mouseInside_) InflateRect(&r, -1, -1);
   if (isFocused_) {
@@ -165,6 +166,10 @@ void TBitBtnNew::DrawItem(const DRAWITEMSTRUCT& DrawItemStruct) {
   glyph_->Draw(canvas_.get(), r, TPoint{0, 0}, Caption(), layout_, margin_, spacing_, state, true,
                DrawTextBiDiModeFlags(0));
   if (isFocused_ && focused) {
+    // The dotted frame inverts through the context's background and text colours, which the glyph leaves as it
+    // needed them (both black: no pixel changed). Through the face colour it shows black on any face.
+    SetBkColor(DrawItemStruct.hDC, ColorToRGB(face));
+    SetTextColor(DrawItemStruct.hDC, ColorToRGB(clBlack));
     TRect focus = client;
     InflateRect(&focus, -2, -2);
     DrawFocusRect(DrawItemStruct.hDC, &focus);

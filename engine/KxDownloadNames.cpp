@@ -1,17 +1,12 @@
-// Addresses as shown and compared (credentials stripped, servers, loopback, the no-proxy list) and the names
-// and exclusive creation of the files a download writes.
+// Addresses as shown and compared (credentials stripped, servers) and the names and exclusive creation of the
+// files a download writes.
 #include "engine/KxDownloadNames.h"
 
-#include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -80,43 +75,6 @@ std::string KX_UrlServerKey(const std::string& url) {
 bool KX_IsHttpsUrl(const std::string& url) {
     const std::string key = KX_UrlServerKey(url);
     return key.rfind("https://", 0) == 0 && key.size() > 8;
-}
-
-bool KX_IsLoopbackUrl(const std::string& url) {
-    // Read by the transfer library's own parser: it is what decides where the request goes, and it reads
-    // "127.1", "0x7f.1" or "2130706433" as 127.0.0.1.
-    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
-    char* hostText = nullptr;
-    if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(parsed.get(), CURLUPART_HOST, &hostText, 0) != CURLUE_OK || !hostText)
-        return false;
-    std::string host = hostText;
-    curl_free(hostText);
-    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!host.empty() && host.back() == '.') host.pop_back();
-    if (host == "[::1]" || host == "localhost") return true;
-    if (host.size() > 10 && host.compare(host.size() - 10, 10, ".localhost") == 0) return true;
-    in_addr v4{};
-    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
-}
-
-bool KX_IsLoopbackIp(const std::string& ip) {
-    in_addr v4{};
-    if (::inet_pton(AF_INET, ip.c_str(), &v4) == 1) {
-        const uint32_t address = ntohl(v4.s_addr);
-        return (address >> 24) == 127 || address == 0;
-    }
-    in6_addr v6{};
-    if (::inet_pton(AF_INET6, ip.c_str(), &v6) != 1) return false;
-    if (IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6)) return true;
-    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
-}
-
-std::string KX_NoProxyList(const std::string& environmentList) {
-    // A lone "*" sends nothing through a proxy; the library reads it only as the whole list.
-    if (environmentList == "*") return environmentList;
-    const std::string own = "127.0.0.0/8,::1,localhost";
-    return environmentList.empty() ? own : own + "," + environmentList;
 }
 
 std::string KX_SafeFileName(const std::string& name) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The address with any "user:password@" removed: a credential in an address is never logged or shown.
 std::string KX_UrlForDisplay(const std::string& url);
@@ -13,18 +14,56 @@ std::string KX_UrlServerKey(const std::string& url);
 // True for an https address.
 bool KX_IsHttpsUrl(const std::string& url);
 
-// True when the address names this machine by itself: a loopback address (127.0.0.0/8, [::1]) in any form the
-// transfer library reads as one ("127.1" too), or "localhost" and names below it. Such addresses are never sent
-// through a proxy (KX_NoProxyList), so a transfer to one reaches this machine's own port.
-bool KX_IsLoopbackUrl(const std::string& url);
+// This machine as the trust rule sees it, judged on one canonical form of a host (KxDownloadNames_hosts.cpp).
+// The no-proxy list and the trust rule read hosts the same way, so that no spelling can go to a proxy and still
+// count as this machine.
 
-// True when a connection's peer address (as the transfer library reports it) is this machine: 127.0.0.0/8,
-// ::1, an IPv4-mapped 127 address, or the unspecified address, which connects to this machine as well.
-bool KX_IsLoopbackIp(const std::string& ip);
+// The host as the transfer library will use it: its IDN form turned into ASCII (punycode) when the locale
+// allows, IPv6 addresses in brackets, "" when the address cannot be read.
+std::string KX_UrlHost(const std::string& url);
 
-// The hosts never sent through a proxy: this machine's loopback names, followed by the environment's own list
+// One form for every spelling of a host: lower case, no trailing dots, an IPv4 address in any form the transfer
+// library reads as one (127.1, 0x7f.1, 2130706433, 0177.0.0.1) as a dotted quad, an IPv4-mapped IPv6 address as
+// its IPv4 address, any other IPv6 address in brackets as inet_ntop writes it. Names stay names.
+std::string KX_CanonicalHost(const std::string& host);
+
+// True for a canonical host that is this machine by itself: 127.0.0.0/8, 0.0.0.0/8 (which connects here as
+// well), [::1], [::], "localhost" and names below it.
+bool KX_IsThisMachineHost(const std::string& canonicalHost);
+
+// True for a connection's peer address as the transfer library reports it (or one a lookup gave): the
+// addresses above, IPv4-mapped ones included. Names are not addresses.
+bool KX_IsThisMachineAddress(const std::string& ip);
+
+// What an address's host is, as the trust rule and the no-proxy list see it.
+struct KxUrlHost {
+    std::string host;       // KX_UrlHost
+    std::string canonical;  // KX_CanonicalHost of it
+    bool thisMachine = false;
+    // The transfer library keeps it off any proxy by the no-proxy list (KX_NoProxyList): it is this machine
+    // and already written in its canonical form. "127.0.0.1." and "[::ffff:127.0.0.1]" are this machine too,
+    // but the library would hand them to a proxy.
+    bool BypassesProxy() const;
+    // Neither an IPv4 nor an IPv6 address: where it leads takes a look-up.
+    bool IsName() const;
+};
+KxUrlHost KX_ReadUrlHost(const std::string& url);
+
+// The address a redirect leads to: location (absolute or relative) read against the address that answered, as
+// the transfer library reads it when it follows; "" when it cannot be read.
+std::string KX_RedirectTarget(const std::string& current, const std::string& location);
+
+// The address handed to the transfer library: one of this machine with its host in canonical form, so that it
+// is fetched directly ("http://127.0.0.1.:8080/v.xml" -> "http://127.0.0.1:8080/v.xml"); any other unchanged.
+std::string KX_UrlForTransfer(const std::string& url);
+
+// The hosts never sent through a proxy: this machine's canonical hosts, followed by the environment's own list
 // (no_proxy, else NO_PROXY; "" for none), which setting a list of our own would otherwise replace.
 std::string KX_NoProxyList(const std::string& environmentList);
+
+// The addresses a host name resolves to here (numeric, "" entries never), as the system's resolver answers;
+// none when it does not resolve. Blocks for as long as the resolver takes.
+std::vector<std::string> KX_LookUpAddresses(const std::string& host);
 
 // A name that can be created as one file in a folder: query and fragment cut off, separators, control and
 // reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.

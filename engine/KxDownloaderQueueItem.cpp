@@ -2,6 +2,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
 #include "engine/KxDownloaderQueueManager.h"
@@ -63,26 +70,151 @@ int StaticCurlPrereqCallback(void* item, char* peerIp, char*, int, int) {
     return queued->NoteRequest(url ? url : "", peerIp ? peerIp : "") ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
-bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
-    // A loopback peer is this machine only when no proxy can be in between: the address names this machine
-    // (never proxied), or no proxy is set at all. Otherwise it may be a proxy that happens to run here.
-    const bool namedHere = KX_IsLoopbackUrl(url);
-    const bool reachesHere = namedHere || (!m_mayUseProxy && KX_IsLoopbackIp(peerIp));
-    if (reachesHere && m_leftThisMachine) {
+bool KxDownloaderQueueItem::RefusesThisMachine(const std::string& url, bool direct) {
+    if (m_leftThisMachine)
         // Another machine must not make us query this one's own services.
-        m_refusedRedirect = url;
-        return false;
-    }
+        m_refusal = "a redirect from another machine to this machine (" + KX_UrlForDisplay(url) + ") was refused.";
+    else if (!direct)
+        // Nor is this machine asked through a proxy: whatever answered would pass for this machine's answer.
+        m_refusal =
+            "an address of this machine that would go through a proxy (" + KX_UrlForDisplay(url) + ") was refused.";
+    return HasRefusal();
+}
+
+bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
+    const KxUrlHost host = KX_ReadUrlHost(url);
+    // Straight to the peer when no proxy can be in between: none is set, or the no-proxy list keeps this
+    // address off it. Otherwise a loopback peer may be a proxy that happens to run here.
+    const bool direct = !m_mayUseProxy || host.BypassesProxy();
+    const bool reachesHere = host.thisMachine || (direct && KX_IsThisMachineAddress(peerIp));
+    if (reachesHere && RefusesThisMachine(url, direct)) return false;
     ++m_requests;
     m_leftThisMachine = m_leftThisMachine || !reachesHere;
     m_secure = m_secure && KX_IsHttpsUrl(url);
-    m_fromThisMachine = m_fromThisMachine && reachesHere && KX_IsLoopbackIp(peerIp);
+    m_fromThisMachine = m_fromThisMachine && reachesHere && KX_IsThisMachineAddress(peerIp);
     return true;
+}
+
+bool KxDownloaderQueueItem::NoteRedirect(const std::string& target) {
+    const KxUrlHost host = KX_ReadUrlHost(target);
+    if (host.thisMachine) return !RefusesThisMachine(target, !m_mayUseProxy || host.BypassesProxy());
+    // A name that another machine chose, on its way to a proxy: the proxy resolves it where no peer address tells
+    // us where it went, so it is looked up here first (a name that /etc/hosts or a hostile DNS maps to 127.0.0.1
+    // would reach this machine's services).
+    if (m_mayUseProxy && m_leftThisMachine && host.IsName()) {
+        m_pendingHop = target;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The value of a "Location:" header line, trimmed as libcurl trims it; "" for any other line.
+std::string LocationValue(const char* data, size_t size) {
+    static const char kName[] = "location:";
+    const size_t nameLength = sizeof kName - 1;
+    if (size < nameLength) return "";
+    for (size_t i = 0; i < nameLength; ++i)
+        if (std::tolower(static_cast<unsigned char>(data[i])) != kName[i]) return "";
+    size_t begin = nameLength, end = size;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (begin < end && blank(data[begin])) ++begin;
+    while (end > begin && blank(data[end - 1])) --end;
+    return std::string(data + begin, end - begin);
+}
+
+}  // namespace
+
+size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item) {
+    const size_t bytes = size * count;
+    auto* queued = static_cast<KxDownloaderQueueItem*>(item);
+    if (!queued || !queued->GetHandle() || !data) return bytes;
+    const std::string location = LocationValue(data, bytes);
+    if (location.empty()) return bytes;
+    // libcurl follows the Location of a 3xx answer only.
+    long code = 0;
+    char* current = nullptr;
+    if (curl_easy_getinfo(queued->GetHandle(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 300 || code > 399 ||
+        curl_easy_getinfo(queued->GetHandle(), CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current)
+        return bytes;
+    const std::string target = KX_RedirectTarget(current, location);
+    // An answer of 0 ends the transfer: libcurl never follows the redirect.
+    return target.empty() || queued->NoteRedirect(target) ? bytes : 0;
+}
+
+bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redirectsSoFar, long maxRedirects,
+                                        std::chrono::steady_clock::time_point deadline) {
+    // The last handle's complaint about the header answer that stopped it is no failure of the transfer.
+    if (m_errorBuffer) m_errorBuffer[0] = '\0';
+    m_startUrl = m_pendingHop;
+    m_pendingHop.clear();
+    m_redirectsFollowed += redirectsSoFar + 1;
+    if (m_redirectsFollowed > maxRedirects) return false;
+    m_lookupDeadline = deadline;
+    auto lookup = std::make_shared<KxHostLookup>();
+    m_lookup = lookup;
+    const std::string name = KX_ReadUrlHost(m_startUrl).canonical;
+    try {
+        // On a thread of its own: a resolver can take seconds, and the window's thread never waits for one. The
+        // thread keeps the answer alive should the transfer be aborted meanwhile.
+        std::thread([lookup, lookUp, name] {
+            bool here = false;
+            for (const std::string& address : lookUp(name)) here = here || KX_IsThisMachineAddress(address);
+            lookup->thisMachine = here;
+            lookup->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the name cannot be looked up: it is refused rather than followed unchecked.
+        lookup->thisMachine = true;
+        lookup->done.store(true, std::memory_order_release);
+    }
+    return true;
+}
+
+bool KxDownloaderQueueItem::TakeLookup() {
+    const bool here = LookupDone() && m_lookup->thisMachine;
+    m_lookup.reset();
+    // Only a name that another machine chose is looked up.
+    return !(here && RefusesThisMachine(m_startUrl, true));
+}
+
+void KxRateFloor::Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window) {
+    m_samples.assign(1, Sample{now, received});
+    m_bytesPerSecond = bytesPerSecond;
+    m_window = window;
+    m_windowBytes = 0;
+}
+
+bool KxRateFloor::Note(Clock::time_point now, int64_t received) {
+    if (m_bytesPerSecond <= 0 || m_window <= Clock::duration::zero() || m_samples.empty()) return true;
+    const Clock::time_point windowStart = now - m_window;
+    while (m_samples.size() > 1 && m_samples[1].at <= windowStart) m_samples.pop_front();
+    if (m_samples.front().at <= windowStart) {
+        m_windowBytes = received - m_samples.front().received;
+        const auto windowMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_window).count();
+        if (m_windowBytes * 1000 < m_bytesPerSecond * windowMs) return false;
+    }
+    if (now - m_samples.back().at >= m_window / kSamplesPerWindow) m_samples.push_back(Sample{now, received});
+    return true;
+}
+
+void KxDownloaderQueueItem::StartRateFloor(int64_t bytesPerSecond, KxRateFloor::Clock::duration window) {
+    m_rateFloor.Start(KxRateFloor::Clock::now(), m_saver.written, bytesPerSecond, window);
+}
+
+bool KxDownloaderQueueItem::KeepsAboveRateFloor(KxRateFloor::Clock::time_point now) {
+    // Counted as written to the output: the bodies of redirects that libcurl follows never reach it, and the
+    // count goes on across them.
+    m_tooSlow = m_tooSlow || !m_rateFloor.Note(now, m_saver.written);
+    return !m_tooSlow;
 }
 
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* queued = static_cast<KxDownloaderQueueItem*>(item);
     if (!queued) return 0;
+    // libcurl calls this about once a second even while nothing arrives; a non-zero answer ends the transfer.
+    if (!queued->KeepsAboveRateFloor(KxRateFloor::Clock::now())) return 1;
     const int percent =
         dltotal > 1 ? static_cast<int>(static_cast<double>(dlnow) / static_cast<double>(dltotal) * 100.0) : 0;
     KxUpdateEntry* entry = queued->FindLiveEntry();
@@ -109,12 +241,15 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
 
 KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
 
+void KxDownloaderQueueItem::ReleaseHandle() {
+    if (!m_handle) return;
+    if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
+    curl_easy_cleanup(m_handle);
+    m_handle = nullptr;
+}
+
 void KxDownloaderQueueItem::Cleanup() {
-    if (m_handle) {
-        if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
-        curl_easy_cleanup(m_handle);
-        m_handle = nullptr;
-    }
+    ReleaseHandle();
     m_saver.Close();
 }
 
@@ -141,9 +276,13 @@ void KxDownloaderQueueItem::RemoveOutput() {
 std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
     // Our own stops show up as a write error or an aborted request; name what happened.
     if (m_saver.limitExceeded) return curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
-    if (!m_refusedRedirect.empty())
-        return "a redirect from another machine to this machine (" + KX_UrlForDisplay(m_refusedRedirect) +
-               ") was refused.";
+    if (HasRefusal()) return m_refusal;
+    if (m_tooSlow) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_rateFloor.Window()).count();
+        return "too slow: " + std::to_string(m_rateFloor.WindowBytes()) + " bytes in the last " +
+               std::to_string(seconds) + " s, fewer than " + std::to_string(m_rateFloor.BytesPerSecond()) +
+               " bytes a second.";
+    }
     // A transfer that began on https may not be redirected to http; libcurl words that as if we could not
     // speak http at all.
     const std::string effective = EffectiveUrl();

@@ -51,7 +51,8 @@ bool EnvironmentNamesProxy() {
 
 }  // namespace
 
-KxDownloaderQueueManager::KxDownloaderQueueManager(KxUpdateManager* owner) : m_owner(owner) {}
+KxDownloaderQueueManager::KxDownloaderQueueManager(KxUpdateManager* owner)
+    : m_lookUp(KX_LookUpAddresses), m_owner(owner) {}
 
 KxDownloaderQueueManager::~KxDownloaderQueueManager() {
     DeleteAllItems();
@@ -66,6 +67,7 @@ void KxDownloaderQueueManager::DeleteAllItems() {
     m_running.clear();
     m_unstarted.clear();
     m_finished.clear();
+    m_resolving.clear();
     m_itemsByEntry.clear();
     m_items.clear();
 }
@@ -93,22 +95,28 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
                 curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, m_owner->m_proxyPassword.c_str());
         }
     }
-    curl_easy_setopt(handle, CURLOPT_URL, item->GetUrl().c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR,
-                     KX_IsHttpsUrl(item->GetUrl()) ? kSecureProtocols : kAllowedProtocols);
+    // An address of this machine goes to libcurl in its canonical form, which the no-proxy list below names:
+    // "127.0.0.1." or "[::ffff:127.0.0.1]" would otherwise go to a proxy and still count as this machine.
+    curl_easy_setopt(handle, CURLOPT_URL, KX_UrlForTransfer(item->GetStartUrl()).c_str());
+    // A transfer that goes on after a look-up starts at a redirect target, under the redirects' rule.
+    const char* redirectProtocols = KX_IsHttpsUrl(item->GetUrl()) ? kSecureProtocols : kAllowedProtocols;
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
+                     item->RedirectsFollowed() > 0 ? redirectProtocols : kAllowedProtocols);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols);
     // Addresses of this machine are never handed to a proxy: only then does an answer from a loopback peer
     // come from this machine. The environment's own list of such hosts still holds.
     curl_easy_setopt(handle, CURLOPT_NOPROXY, KX_NoProxyList(EnvironmentNoProxy()).c_str());
     item->SetMayUseProxy((m_owner && m_owner->m_useProxy) || EnvironmentNamesProxy());
     curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, StaticCurlPrereqCallback);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, item);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, StaticCurlHeaderCallback);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, item);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE, static_cast<long>(item->GetMaxSize()));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, StaticCurlProgressBarCallback);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, item);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects - item->RedirectsFollowed());
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     // One connection per answer, as HTTP 1.0 means it. A server that keeps some connections open anyway and
     // ends them when it likes would otherwise race every reuse, and a redirect chain landing on a few such
@@ -118,10 +126,11 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &item->GetSaver());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_filesaver_fwrite);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
-    // A server that accepts and says nothing, or trickles, must not hold an entry (and a slot) for ever.
+    // A server that accepts and says nothing, or trickles, must not hold an entry (and a slot) for ever. The
+    // speed is held to its floor by the progress callback (KxRateFloor), not by libcurl's low-speed limit, which
+    // a burst now and then resets.
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, m_limits.connectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, m_limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, m_limits.lowSpeedSeconds);
+    item->StartRateFloor(m_limits.lowSpeedBytesPerSecond, std::chrono::seconds(m_limits.lowSpeedSeconds));
     // A version file is small: a server that feeds it a byte at a time still ends in bounded time.
     if (item->GetKind() == kDownloadVersionFile) curl_easy_setopt(handle, CURLOPT_TIMEOUT, m_limits.versionFileSeconds);
     // Name lookups without signals: libcurl would otherwise install and restore SIGALRM handlers around every
@@ -238,6 +247,10 @@ void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
         case Place::Running:
             ReleaseSlot(item);
             break;
+        case Place::Resolving:
+            m_resolving.erase(std::remove(m_resolving.begin(), m_resolving.end(), item), m_resolving.end());
+            ReleaseSlot(item);
+            break;
         // Only an abort takes an item out of these two, and they hold no more than one collection's worth.
         case Place::Unstarted:
             m_unstarted.erase(std::remove(m_unstarted.begin(), m_unstarted.end(), item), m_unstarted.end());
@@ -269,6 +282,7 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + kPumpBudget;
     for (;;) {
+        ResumeLookedUp();
         AdmitWaiting();
         if (!m_multi) return false;
         int running = 0;
@@ -293,6 +307,10 @@ bool KxDownloaderQueueManager::TakeFinishedTransfers() {
         KxDownloaderQueueItem* item = FindItemByHandle(msg->easy_handle);
         if (!item) continue;
         const CURLcode result = msg->data.result;
+        if (item->HasPendingHop()) {
+            LookUpPendingHop(item);
+            continue;
+        }
         ReleaseSlot(item);
         // The easy handle (and its buffers) goes now: a check of thousands finishes transfers faster than the
         // window's ticks hand their results over, and each waiting result would keep one.
@@ -303,6 +321,50 @@ bool KxDownloaderQueueManager::TakeFinishedTransfers() {
         freed = true;
     }
     return freed;
+}
+
+void KxDownloaderQueueManager::LookUpPendingHop(KxDownloaderQueueItem* item) {
+    long followed = 0;
+    curl_easy_getinfo(item->GetHandle(), CURLINFO_REDIRECT_COUNT, &followed);
+    item->ReleaseHandle();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_limits.connectTimeoutSeconds);
+    if (!item->BeginLookup(m_lookUp, followed, kMaxRedirects, deadline)) {
+        EndRunning(item, CURLE_TOO_MANY_REDIRECTS);
+        return;
+    }
+    item->m_place = KxDownloaderQueueItem::QueuePlace::Resolving;
+    m_resolving.push_back(item);
+}
+
+void KxDownloaderQueueManager::ResumeLookedUp() {
+    if (m_resolving.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    // Those still waiting keep their order.
+    for (size_t i = 0; i < m_resolving.size();) {
+        KxDownloaderQueueItem* item = m_resolving[i];
+        const bool done = item->LookupDone();
+        if (!done && now < item->LookupDeadline()) {
+            ++i;
+            continue;
+        }
+        m_resolving.erase(m_resolving.begin() + static_cast<std::ptrdiff_t>(i));
+        item->m_place = KxDownloaderQueueItem::QueuePlace::Running;  // it still holds its slot
+        if (!item->TakeLookup()) {
+            EndRunning(item, CURLE_ABORTED_BY_CALLBACK);
+        } else if (!SetupTransfer(item) || !m_multi || curl_multi_add_handle(m_multi, item->GetHandle()) != CURLM_OK) {
+            LogErrorMessage("libcurl could not be initialized.");
+            item->ReleaseHandle();
+            ReleaseSlot(item);
+            m_unstarted.push_back(item);
+            item->m_place = KxDownloaderQueueItem::QueuePlace::Unstarted;
+        }
+    }
+}
+
+void KxDownloaderQueueManager::EndRunning(KxDownloaderQueueItem* item, CURLcode result) {
+    ReleaseSlot(item);
+    m_finished.push_back({item, result});
+    item->m_place = KxDownloaderQueueItem::QueuePlace::Finished;
 }
 
 void KxDownloaderQueueManager::FinishUnstarted() {

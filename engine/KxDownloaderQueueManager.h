@@ -5,10 +5,12 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -44,9 +46,50 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver)
 // libcurl's callback before each request is sent (each redirect's too), on the connection it goes over: notes
 // where the request went, and refuses one that another machine redirected to this one.
 int StaticCurlPrereqCallback(void* item, char* peerIp, char* localIp, int peerPort, int localPort);
-// libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); never stops a transfer.
+// libcurl's callback for each header line of an answer: judges where a redirect leads before libcurl follows it,
+// so that a refused one is never even connected to (through a proxy, https opens a tunnel to it first).
+size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item);
+// Which addresses a host name resolves to; the queue's look-up of redirect targets goes through one.
+using KxAddressLookup = std::function<std::vector<std::string>(const std::string& host)>;
+// A look-up running on a thread of its own; whoever waits for it polls done.
+struct KxHostLookup {
+    std::atomic<bool> done{false};
+    bool thisMachine = false;  // set before done
+};
+// libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); stops a transfer only when it falls below its rate
+// floor.
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                   curl_off_t ulnow);
+
+// The slowest a transfer may be: on average at least so many bytes a second over every stretch of the window.
+// A clock that starts again whenever the speed rises above the floor (libcurl's low-speed limit) lets a server
+// that sends a burst every 50 s and nothing in between hold a transfer for ever; the bytes counted in a window
+// that slides along cannot be reset by a burst.
+class KxRateFloor {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Starts measuring at now, when received bytes are already in. A floor or window of 0 measures nothing.
+    void Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window);
+    // Notes the bytes received in all by now; false when the window that ends now brought fewer than the floor.
+    bool Note(Clock::time_point now, int64_t received);
+    // What the last Note measured over the window ("240 bytes in the last 3 s"), for the log.
+    int64_t WindowBytes() const { return m_windowBytes; }
+    int64_t BytesPerSecond() const { return m_bytesPerSecond; }
+    Clock::duration Window() const { return m_window; }
+
+private:
+    struct Sample {
+        Clock::time_point at;
+        int64_t received;
+    };
+    // Samples are kept this much of the window apart: a window measured from a sample a little older than its
+    // start errs, by at most this share, towards the transfer.
+    static constexpr int kSamplesPerWindow = 60;
+    std::deque<Sample> m_samples;  // oldest first; the first is at or before the start of the window
+    int64_t m_bytesPerSecond = 0;
+    Clock::duration m_window{};
+    int64_t m_windowBytes = 0;
+};
 
 // One queued download with its own easy handle, output file and error buffer.
 class KxDownloaderQueueItem {
@@ -60,6 +103,8 @@ public:
 
     // Detaches and cleans up the easy handle (if any) and closes the output file.
     void Cleanup();
+    // Detaches and cleans up the easy handle only: the transfer goes on with another.
+    void ReleaseHandle();
     // Hands the result to the entry when it still exists and was not aborted; its answer, else false.
     bool NotifyEntry(bool ok);
     // Decides whether the finished transfer succeeded; logs why not.
@@ -105,16 +150,46 @@ public:
     // proxy is on, or the environment names one): then a loopback peer may be that proxy.
     void SetMayUseProxy(bool mayUseProxy) { m_mayUseProxy = mayUseProxy; }
     // Notes a request about to go to url over a connection to peerIp; false when it must not be sent: another
-    // machine's answer sent us to this one.
+    // machine's answer sent us to this one, or this machine's address would go through a proxy.
     bool NoteRequest(const std::string& url, const std::string& peerIp);
+    // Judges a redirect to target before it is followed; false when libcurl must not follow it: it is refused
+    // (HasRefusal), or its name is to be looked up first (HasPendingHop).
+    bool NoteRedirect(const std::string& target);
     // Every request went over https.
     bool IsSecure() const { return m_requests > 0 && m_secure; }
     // Every request went straight (no proxy) to this machine.
     bool IsFromThisMachine() const { return m_requests > 0 && m_fromThisMachine; }
-    // The address of this machine that a redirect from another machine named, when that ended the transfer.
-    const std::string& GetRefusedRedirect() const { return m_refusedRedirect; }
+    // A request or redirect was refused, and that ended the transfer (FailureReason says why).
+    bool HasRefusal() const { return !m_refusal.empty(); }
+
+    // A redirect whose name is being looked up here before it is followed: libcurl ended the transfer at the
+    // redirect, and the queue goes on from the target with a fresh handle once the look-up says where it leads.
+    bool HasPendingHop() const { return !m_pendingHop.empty(); }
+    // Makes the pending hop the transfer's next start and looks up its name until the deadline; redirectsSoFar
+    // is what the last handle followed before it. False (and nothing looked up) when the hop is one redirect
+    // more than maxRedirects.
+    bool BeginLookup(const KxAddressLookup& lookUp, long redirectsSoFar, long maxRedirects,
+                     std::chrono::steady_clock::time_point deadline);
+    std::chrono::steady_clock::time_point LookupDeadline() const { return m_lookupDeadline; }
+    // The look-up has answered.
+    bool LookupDone() const { return m_lookup && m_lookup->done.load(std::memory_order_acquire); }
+    // Takes the answer: true when the transfer goes on at its new start, false when that is refused because the
+    // name leads to this machine. A name the resolver has not answered for by the deadline does not: a proxy
+    // that asks the same resolver fares no better, and the redirect is followed.
+    bool TakeLookup();
+    // Where the next easy handle starts, and the redirects followed before it.
+    const std::string& GetStartUrl() const { return m_startUrl.empty() ? m_url : m_startUrl; }
+    long RedirectsFollowed() const { return m_redirectsFollowed; }
+    // Starts measuring the transfer's speed against the floor.
+    void StartRateFloor(int64_t bytesPerSecond, KxRateFloor::Clock::duration window);
+    // Notes the progress made by now; false (and the transfer is to end) when it fell below the floor.
+    bool KeepsAboveRateFloor(KxRateFloor::Clock::time_point now);
 
 private:
+    // Refuses a request to this machine at url when another machine sent us there, or when it would not go
+    // direct (a proxy would carry it); true when it was refused.
+    bool RefusesThisMachine(const std::string& url, bool direct);
+
     CURL* m_handle = nullptr;
     CurlFileSaver m_saver;
     std::unique_ptr<char[]> m_errorBuffer;
@@ -136,11 +211,19 @@ private:
     bool m_secure = true;
     bool m_fromThisMachine = true;
     bool m_leftThisMachine = false;
-    std::string m_refusedRedirect;
+    std::string m_refusal;
+    std::string m_pendingHop;
+    std::shared_ptr<KxHostLookup> m_lookup;
+    std::chrono::steady_clock::time_point m_lookupDeadline;
+    std::string m_startUrl;        // where a transfer that goes on after a look-up starts again ("" for m_url)
+    long m_redirectsFollowed = 0;  // by handles before the current one
+    KxRateFloor m_rateFloor;
+    bool m_tooSlow = false;
 
     // The queue's bookkeeping: which of its lists holds the item, so that taking it out never searches them.
     friend class KxDownloaderQueueManager;
-    enum class QueuePlace { None, Waiting, Running, Unstarted, Finished };
+    // Resolving: out of libcurl while a redirect's name is looked up, still holding its running slot.
+    enum class QueuePlace { None, Waiting, Running, Resolving, Unstarted, Finished };
     QueuePlace m_place = QueuePlace::None;
     uint64_t m_waitingSince = 0;                            // its number in the order of arrival while waiting
     std::list<KxDownloaderQueueItem*>::iterator m_waitingAt;  // its place in its server's waiting list
@@ -149,8 +232,8 @@ private:
 // How long a transfer may take to connect, and how slow it may be before it fails.
 struct KxTransferLimits {
     long connectTimeoutSeconds = 30;
-    long lowSpeedBytesPerSecond = 100;  // fewer bytes a second than this ...
-    long lowSpeedSeconds = 60;          // ... for this long ends the transfer
+    long lowSpeedBytesPerSecond = 100;  // fewer bytes a second than this on average ...
+    long lowSpeedSeconds = 60;          // ... over any stretch this long ends the transfer (KxRateFloor)
     long versionFileSeconds = 120;      // a version file (at most 1,600 bytes) ends after this long in all
 };
 
@@ -194,6 +277,8 @@ public:
     // Applies to transfers set up afterwards.
     void SetTransferLimits(const KxTransferLimits& limits) { m_limits = limits; }
     const KxTransferLimits& GetTransferLimits() const { return m_limits; }
+    // How redirect targets are looked up (KX_LookUpAddresses unless replaced); called on a thread of its own.
+    void SetAddressLookup(KxAddressLookup lookUp) { m_lookUp = std::move(lookUp); }
 
     KxUpdateManager* GetOwner() const { return m_owner; }
     CURLM* GetMultiHandle() const { return m_multi; }
@@ -225,6 +310,13 @@ private:
     bool TakeFinishedTransfers();
     // Transfers that could not be started when let in: they end as failed at the next collection.
     void FinishUnstarted();
+    // A transfer libcurl ended at a redirect whose name is to be looked up first: it waits for the answer out
+    // of libcurl, holding its slot.
+    void LookUpPendingHop(KxDownloaderQueueItem* item);
+    // Transfers whose look-up has answered go on from their redirect target, or end refused.
+    void ResumeLookedUp();
+    // Hands a transfer that holds a running slot to the next collection as ended with result.
+    void EndRunning(KxDownloaderQueueItem* item, CURLcode result);
 
     CURLM* m_multi = nullptr;
     std::unordered_map<const KxDownloaderQueueItem*, std::unique_ptr<KxDownloaderQueueItem>> m_items;
@@ -241,6 +333,8 @@ private:
         CURLcode result;
     };
     std::deque<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
+    std::vector<KxDownloaderQueueItem*> m_resolving;  // waiting for a look-up; at most one per running slot
+    KxAddressLookup m_lookUp;
     std::unordered_set<const KxDownloaderQueueItem*> m_running;
     KxTransferLimits m_limits;
     std::chrono::microseconds m_handOverBudget{20000};

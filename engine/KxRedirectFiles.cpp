@@ -1,12 +1,11 @@
 // Reading redirect files and adding the folders they name to a scanner.
 #include "engine/KxRedirectFiles.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win.h"
 
 namespace {
@@ -16,28 +15,16 @@ constexpr size_t kMaxRedirectFileBytes = 32000;
 }  // namespace
 
 std::string KX_ReadFileAsString(const std::string& path) {
-    // Non-blocking open and a regular-file test, so that a pipe or device of that name cannot stall a scan.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "";
+    // Regular files only, never waiting on a pipe or device of that name, so none can stall a scan; a longer file
+    // gives its first kMaxRedirectFileBytes.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 1) {
-        ::close(fd);
-        return "";
-    }
-
-    std::string text(std::min(static_cast<size_t>(info.st_size), kMaxRedirectFileBytes), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text.resize(got);
+    const KxFd fd = KxOpenRegularFile(path, info);
+    std::string text;
+    if (!fd.ok()) return text;
+    KxReadChunks(fd.get(), [&](const char* data, size_t size) {
+        text.append(data, std::min(size, kMaxRedirectFileBytes - text.size()));
+        return text.size() < kMaxRedirectFileBytes;
+    });
 
     // Trailing line ends, NULs and other control bytes go; bytes of 128 and above are text.
     while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();

@@ -11,7 +11,7 @@
 #include <strings.h>
 #include <vector>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 // The SHA-256 rounds and the digests of a text and of a file.
 #include "engine/sha256.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "util/Kxutils_fd.h"
 
 namespace {
 
@@ -82,29 +81,16 @@ std::string Sha256OfText(const std::string& text) {
 }
 
 std::string Sha256OfFile(const std::string& path) {
-    // Non-blocking open, so that a pipe or device under that name cannot stall the caller; only regular
-    // files are hashed.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return "";
+    // Regular files only, never waiting on a pipe or device of that name.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return "";
-    }
-
+    const KxFd fd = KxOpenRegularFile(path, info);
+    if (!fd.ok()) return "";
     Sha256Context context;
-    uint8_t chunk[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ::close(fd);
-            return "";
-        }
-        context.Update(chunk, static_cast<size_t>(got));
-    }
-    ::close(fd);
+    const bool read = KxReadChunks(fd.get(), [&](const char* data, size_t size) {
+        context.Update(data, size);
+        return true;
+    });
+    if (!read) return "";
     const auto digest = context.Final();
     return DigestToHex(digest.data(), digest.size());
 }

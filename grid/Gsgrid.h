@@ -418,6 +418,9 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
 
   // ---- Selection (Gsgrid_select.cpp) ----
   int SelectedRow() const { return selectedRow_; }
+  // Where the keyboard is: the current row, or while there is none the first row the arrow keys would take;
+  // -1 without such a row.
+  int KeyboardRow();
   int SelectedColumn() override { return selectedColumn_; }
   virtual void SelectCell(int ACol, int ARow, TShiftState Shift, bool ClearOthers, bool Edit);
   void SetSelectedColumn(int ACol);
@@ -428,6 +431,8 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   virtual void MoveSelectionUp(TShiftState Shift);
   virtual void MoveSelectionDown(TShiftState Shift, bool LeaveAtEnd, bool WrapAtEnd);
   void MoveByRow(bool Down, TShiftState Shift);
+  // The row the keyboard is on (the first one, while none is current) becomes the current row.
+  void EnterFirstRow(TShiftState Shift);
   void MoveSelectionLeft(TMoveSelectionKey Key);
   void MoveSelectionRight(TMoveSelectionKey Key);
   void MoveSelectionBy(int Delta);
@@ -889,6 +894,8 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  void WMContextMenu(TMessage& Message);
+  void RefreshFocusMarkWithoutCurrentRow();
   void WMHScroll(TMessage& Message);
   void WMVScroll(TMessage& Message);
   void WMSize(TMessage& Message);

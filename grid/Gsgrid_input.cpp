@@ -605,11 +605,12 @@ void TGsCustomGrid::ProcessKeyDown(Word& Key, TShiftState Shift) {
         MoveToNextCell(true);
       break;
     case VK_PRIOR: {
-      if (VertScrollBar()->IsFirst()) break;
+      // Page Down's mirror: a selection below the top row goes to the top row first, also when the view cannot
+      // scroll up (every row in view).
       const int count = GetVisibleCount(false);
       if (selectedRow_ > topRow_) {
         SetSelectedRow(topRow_);
-      } else {
+      } else if (!VertScrollBar()->IsFirst()) {
         MoveSelectionBy(-count);
         ScrollToRow(selectedRow_);
       }

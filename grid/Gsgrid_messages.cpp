@@ -24,6 +24,7 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
     case CM_MOUSEENTER: CMMouseEnter(Message); break;
     case CM_MOUSELEAVE: CMMouseLeave(Message); break;
     case WM_GETDLGCODE: WMGetDlgCode(Message); break;
+    case WM_CONTEXTMENU: WMContextMenu(Message); break;
     case WM_HSCROLL: WMHScroll(Message); break;
     case WM_VSCROLL: WMVScroll(Message); break;
     case WM_SIZE: WMSize(Message); break;
@@ -49,6 +50,7 @@ void TGsCustomGrid::WMKillFocus(TMessage& Message) {
   gridState_ >> gtRolling;
   gridState_ >> gtRowMoving;
   RefreshSelectedCells();
+  RefreshFocusMarkWithoutCurrentRow();
   if (gridStyle_ == gsSlides) {
     RefreshSelectedSlides();
     RefreshSlide(selectedRow_, false);
@@ -70,6 +72,7 @@ void TGsCustomGrid::WMSetFocus(TMessage& Message) {
   TGsCustomGridControl::Dispatch(Message);
   if (GetRowCount() > 0) {
     RefreshSelectedCells();
+    RefreshFocusMarkWithoutCurrentRow();
     if (gridStyle_ == gsSlides) {
       RefreshSelectedSlides();
       RefreshSlide(selectedRow_, false);
@@ -78,6 +81,34 @@ void TGsCustomGrid::WMSetFocus(TMessage& Message) {
     SetInputSelected(true);
     RefreshArea(gaInput);
   }
+}
+
+// Shift+F10 and the menu key name no point: the menu comes up on the current row's lower edge, where a right
+// click would have brought it and the row stays readable (on the first row's place when no row is current or it
+// is scrolled away).
+void TGsCustomGrid::WMContextMenu(TMessage& Message) {
+  auto& menu = MessageAs<TWMContextMenu>(Message);
+  if (menu.XPos() == -1 && menu.YPos() == -1 && HandleAllocated()) {
+    const TRect body = GetBodyRect();
+    int y = body.top + std::min(rowSize_, body.bottom - body.top) / 2;
+    if (RowExist(selectedRow_) && !inputSelected_ && selectedRow_ >= topRow_) {
+      const TRect row = gridStyle_ == gsSlides ? GetSlideRect(selectedRow_) : GetRowRect(selectedRow_);
+      if (row.top >= body.top && row.top < body.bottom) y = std::max(row.top, std::min(row.bottom, body.bottom) - 2);
+    }
+    const TPoint at = ClientToScreen(TPoint{std::min(body.left + 8, body.right - 1), y});
+    menu.LParam = MAKELPARAM(at.x, at.y);
+  }
+  TGsCustomGridControl::Dispatch(Message);
+}
+
+// With no current row the focus mark stands on the row the arrow keys would take; it comes and goes with the
+// focus.
+void TGsCustomGrid::RefreshFocusMarkWithoutCurrentRow() {
+  if (selectedRow_ >= 0 || KeyboardRow() < 0) return;
+  if (gridStyle_ == gsSlides)
+    RefreshSlide(KeyboardRow(), false);
+  else
+    RefreshRow(KeyboardRow(), false);
 }
 
 // A press or a header drag in progress ends when the program loses the user: its release may never come.

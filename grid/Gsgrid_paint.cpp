@@ -332,7 +332,7 @@ void TGsCustomGridControl::DrawCell(int ACol, int ARow) {
     if (!hint.empty()) display->DrawHintMark();
   }
   if (drawing != doNormal) DoCustomDrawCell(ACol, ARow, r, state);
-  if (!options_.Contains(goSelectFullRow) && ACol == selectedColumn_ && ARow == selectedRow_) DrawFocusCell();
+  if (!options_.Contains(goSelectFullRow) && ACol == selectedColumn_ && ARow == KeyboardRow()) DrawFocusCell();
   ResetClip();
 }
 
@@ -390,26 +390,30 @@ void TGsCustomGridControl::DrawEmptyCell(int ACol, int ARow) {
   ResetClip();
 }
 
+// The dotted frame on the cell or row where the keyboard is, while the grid has the focus: with no current row
+// yet, on the row the arrow keys would make current.
 void TGsCustomGridControl::DrawFocusCell() {
-  if (selectedColumn_ < 0 || selectedRow_ < 0 || selectedColumn_ >= columns_->GetCount()) return;
-  if (selectedRow_ >= GetRowCount() || selectedRow_ < topRow_) return;
+  if (!Focused()) return;
+  const int row = KeyboardRow();
+  if (selectedColumn_ < 0 || row < 0 || selectedColumn_ >= columns_->GetCount()) return;
+  if (row >= GetRowCount() || row < topRow_) return;
   const TRect body = GetBodyRect();
   TRect frame, clip;
   if (options_.Contains(goSelectFullRow)) {
     frame.left = body.left - HorzPos() - gridSpace_[lpLeft];
-    frame.top = GetRowTop(selectedRow_);
+    frame.top = GetRowTop(row);
     frame.right = body.left - HorzPos() + columns_->GetClientWidth() - gridSpace_[lpRight];
-    frame.bottom = frame.top + GetRowHeight(selectedRow_);
+    frame.bottom = frame.top + GetRowHeight(row);
     clip = TRect{body.left, frame.top, frame.right, frame.bottom};
   } else {
     TGsCustomColumn* column = columns_->GetItem(selectedColumn_);
     TRect cell;
-    GetCellRect(selectedColumn_, selectedRow_, cell);
+    GetCellRect(selectedColumn_, row, cell);
     frame = TRect{cell.left + gridSpace_[lpLeft], cell.top, cell.right - gridSpace_[lpRight], cell.bottom};
     clip = CellClip(column, cell);
     ExcludeGrid(clip);
   }
-  if (inputSelected_ || GetRowCount() < 1 || !Focused() || !Intersects(frame, body)) return;
+  if (inputSelected_ || !Intersects(frame, body)) return;
   if (appearanceOptions_.Contains(aoHideFocus)) return;
   if (options_.Contains(goSelectFullRow)) {
     Gssharedcommon::SetClipRect(Canvas(), clip);

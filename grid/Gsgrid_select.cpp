@@ -43,8 +43,16 @@ void TGsCustomGridControl::SelectCell(int ACol, int ARow, TShiftState Shift, boo
 
   const int oldCol = selectedColumn_;
   const int oldRow = selectedRow_;
+  const int oldKeyboardRow = KeyboardRow();
   selectedColumn_ = ACol;
   selectedRow_ = ARow;
+  // Before the first row was current the focus mark stood on the row the keys would take; it goes.
+  if (oldRow < 0 && oldKeyboardRow >= 0 && oldKeyboardRow != ARow) {
+    if (gridStyle_ == gsSlides)
+      RefreshSlide(oldKeyboardRow, false);
+    else
+      RefreshRow(oldKeyboardRow, false);
+  }
   const bool cellChanged = oldCol != ACol || oldRow != ARow;
   if (cellChanged) {
     if (CellBounds(oldCol, oldRow)) DoDeselectCell(oldCol, oldRow);
@@ -165,7 +173,22 @@ void TGsCustomGridControl::SelectAll() {
 
 // ---- Row moves ----
 
+int TGsCustomGridControl::KeyboardRow() {
+  if (selectedRow_ >= 0) return selectedRow_;
+  const int row = NextSelectableRow(*this, firstVisibleRow_, selectedColumn_);
+  return row < GetRowCount() ? row : -1;
+}
+
+void TGsCustomGridControl::EnterFirstRow(TShiftState Shift) {
+  const int row = KeyboardRow();
+  if (row < 0) return;
+  SelectCell(selectedColumn_, row, Shift, true, false);
+  ScrollToRow(row);
+}
+
 void TGsCustomGridControl::MoveSelectionUp(TShiftState Shift) {
+  // Without a current row either arrow starts where the focus mark shows, on the first row.
+  if (selectedRow_ < 0 && !inputSelected_) return EnterFirstRow(Shift);
   if (selectedRow_ < 0) return;
   if (selectedRow_ == firstVisibleRow_ && options_.Contains(goInput) && gridStyle_ == gsReport) {
     SetInputSelected(true);
@@ -191,7 +214,7 @@ void TGsCustomGridControl::MoveSelectionDown(TShiftState Shift, bool LeaveAtEnd,
     ScrollToRow(row);
     return;
   }
-  if (selectedRow_ < 0) return;
+  if (selectedRow_ < 0) return EnterFirstRow(Shift);
   if (selectedRow_ >= lastVisibleRow_) {
     if (LeaveAtEnd) SelectNextControl();
     if (WrapAtEnd) SelectFirstRow({});

@@ -1,15 +1,15 @@
 // The KEY=VALUE reader, the configuration folder and the one-time copy of the settings file into it.
-#include <sys/stat.h>
-
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win.h"
 
 namespace {
 
-const int kLineBuffer = 2023;  // longer lines are read as several
+const size_t kLineBuffer = 2023;  // longer lines are read as several
+// ConfigDir.ini and the desktop's folder list hold a few lines.
+const int64_t kMaxKeyValueFileBytes = 1024 * 1024;
 
 // Folder the settings live in when nothing else applies: "$XDG_CONFIG_HOME/<sub path>/".
 std::string UserConfigFolder(const std::string& subPath) {
@@ -45,29 +45,32 @@ bool NeedsSubPath(const std::string& value, const std::string& folder, const std
 
 bool KX_GetValueFromKeyValueFile(const std::string& file, const std::string& key, std::string& value) {
     value.clear();
-    // Regular files only, never waiting on a pipe of that name: this is read at start-up.
-    struct stat st {};
-    KxFd fd = KxOpenRegularFile(file, st);
-    if (!fd.ok()) return false;
-    FILE* in = ::fdopen(fd.get(), "rb");
-    if (in == nullptr) return false;
-    fd.Release();  // the stream closes it
-    char buffer[kLineBuffer];
-    bool found = false;
-    while (!found && std::fgets(buffer, sizeof buffer, in) != nullptr) {
-        size_t length = std::strlen(buffer);
-        while (length > 0 && static_cast<unsigned char>(buffer[length - 1]) <= 32) --length;
-        if (length < 3 || (buffer[0] == '/' && buffer[1] == '/')) continue;
-        std::string rest(buffer, length);
+    // Regular files only, never waiting on a pipe of that name, and of a size a key file can have: this is read
+    // at start-up.
+    std::string text;
+    if (!KxReadRegularFile(file, kMaxKeyValueFileBytes, text)) return false;
+    size_t at = 0;
+    while (at < text.size()) {
+        // The pieces a line reader with a buffer of kLineBuffer bytes hands out: up to and with the line feed, at
+        // most kLineBuffer - 1 bytes, and seen only up to a NUL.
+        size_t end = at;
+        while (end < text.size() && end - at < kLineBuffer - 1)
+            if (text[end++] == '\n') break;
+        std::string piece = text.substr(at, end - at);
+        at = end;
+        piece.resize(std::strlen(piece.c_str()));
+        size_t length = piece.size();
+        while (length > 0 && static_cast<unsigned char>(piece[length - 1]) <= 32) --length;
+        if (length < 3 || (piece[0] == '/' && piece[1] == '/')) continue;
+        std::string rest = piece.substr(0, length);
         std::string lineKey;
         KX_PopFirstToken(rest, lineKey, '=');
         if (lineKey == key) {
             value = rest;
-            found = true;
+            return true;
         }
     }
-    std::fclose(in);
-    return found;
+    return false;
 }
 
 bool KX_GetConfigDirectory(const std::string& programFolderIn, std::string& configFolder, bool create,

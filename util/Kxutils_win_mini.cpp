@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "util/Kxutils.h"
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ bool KX_CopyFile(const std::string& source, const std::string& target) {
     struct stat st {};
     const KxFd in = KxOpenRegularFile(source, st);
     if (!in.ok()) return false;
-    KxTempFile out(target);
+    KxSafeSave out(target);
     if (!out.ok()) return false;
     ::fchmod(out.fd(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
     return KxReadChunks(in.get(), [&](const char* data, size_t size) { return out.Write(data, size); }) && out.Commit();

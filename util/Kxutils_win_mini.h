@@ -56,6 +56,10 @@ std::string KX_ResolveRelativeFolder(const std::string& base, const std::string&
 std::string KX_GetTempFolderPath();
 // Removes the temporary folders of processes that are gone (killed during a download, say); the number removed.
 int KX_RemoveTempFoldersOfGoneProcesses();
+// At an orderly quit: removes this process's temporary folder when nothing is left in it. A folder that still
+// holds something (an installer that is still running) stays until a start after this process has gone. True
+// when no folder of this process is left.
+bool KX_RemoveOwnTempFolderIfEmpty();
 // A new, empty file with a unique name in the temporary folder; empty text on failure.
 std::string KX_CreateSystemTempFile();
 // The same as KX_CreateSystemTempFile.

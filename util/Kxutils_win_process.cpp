@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "util/Kxutils.h"
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 
@@ -180,6 +180,16 @@ int KX_RemoveTempFoldersOfGoneProcesses() {
             ++removed;
     }
     return removed;
+}
+
+bool KX_RemoveOwnTempFolderIfEmpty() {
+    std::lock_guard<std::mutex> hold(PreparedLock());
+    // Only the folder this process prepared and named by its own id: a forked child shares the parent's record.
+    const std::string& folder = PreparedFolder();
+    if (folder.empty() || std::filesystem::path(folder).filename() != KX_IntToString(static_cast<int>(::getpid())))
+        return true;
+    // rmdir removes nothing but an empty folder, and never follows a link.
+    return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
 }
 
 std::string KX_CreateSystemTempFile() {

@@ -1,18 +1,9 @@
 // The line list: finding, adding and removing lines, and loading and saving the file with its dirty flag.
 #include "util/Simplelinefilemanager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
-#include "util/Kxutils_fd_internal.h"
-
-namespace {
-
-// The list holds paths; a file far beyond any real list is refused rather than read into memory.
-const long kMaxFileBytes = 16L * 1024 * 1024;
-
-}  // namespace
+#include "util/Kxutils_fd.h"
 
 LineFileManager::~LineFileManager() { Cleanup(); }
 
@@ -44,16 +35,10 @@ void LineFileManager::Clear() {
 void LineFileManager::Cleanup() { Clear(); }
 
 bool LineFileManager::LoadFromFile(const std::string& path) {
-    // Regular files only, never waiting on a pipe of that name: it must not stall the start.
-    struct stat st {};
-    const KxFd in = KxOpenRegularFile(path, st);
-    if (!in.ok() || st.st_size > kMaxFileBytes) return false;
+    // Regular files only, never waiting on a pipe of that name: it must not stall the start. The list holds
+    // paths; a file far beyond any real list is refused rather than read into memory.
     std::string content;
-    const bool read = KxReadChunks(in.get(), [&](const char* data, size_t size) {
-        content.append(data, size);
-        return content.size() <= static_cast<size_t>(kMaxFileBytes);
-    });
-    if (!read) return false;
+    if (!KxReadRegularFile(path, kKxMaxSettingsFileBytes, content)) return false;
 
     Clear();
     size_t start = 0;
@@ -71,16 +56,14 @@ bool LineFileManager::LoadFromFile(const std::string& path) {
 
 bool LineFileManager::SaveToFile(const std::string& path, bool onlyIfDirty) {
     if (onlyIfDirty && !dirty) return true;
-    KxTempFile out(path);
-    if (!out.ok()) return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(out.fd(), st.st_mode & 0777);
     std::string content;
     for (const std::string& line : lines) {
         content += line;
         content += '\n';
     }
-    if (!out.Write(content.data(), content.size()) || !out.Commit()) return false;
+    KxSaveOptions options;
+    options.keepPermissions = true;
+    if (!KxSaveFile(path, content, options)) return false;
     dirty = false;
     return true;
 }

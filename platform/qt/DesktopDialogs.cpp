@@ -58,9 +58,8 @@ void RunMessageBox(TModalDialogRequest& r) {
     r.Result = r.DefaultButton;
     return;
   }
-  QWidget* parent = nullptr;
-  if (HWND__* w = platform_detail::wnd::Live(r.Owner)) parent = platform_detail::wnd::Root(w)->host;
-  QMessageBox box(parent);
+  platform_detail::platform_qt::OwnedDialog owned(r.Owner);
+  QMessageBox box(owned.parent());
   box.setWindowTitle(Q(r.Caption));
   box.setText(Q(r.Text));
   switch (r.Icon) {
@@ -85,7 +84,8 @@ void RunMessageBox(TModalDialogRequest& r) {
 void RunFileDialog(TModalDialogRequest& r) {
   if (platform_detail::platform_qt::NoScreen()) return;
   const bool save = r.Kind == TModalDialogKind::SaveFile;
-  QFileDialog d(nullptr, Q(r.Caption), Q(r.InitialDir));
+  platform_detail::platform_qt::OwnedDialog owned(r.Owner);
+  QFileDialog d(owned.parent(), Q(r.Caption), Q(r.InitialDir));
   d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   d.setFileMode(save ? QFileDialog::AnyFile
                      : (r.MultiSelect ? QFileDialog::ExistingFiles
@@ -108,7 +108,9 @@ void RunFileDialog(TModalDialogRequest& r) {
 void RunColorDialog(TModalDialogRequest& r) {
   if (platform_detail::platform_qt::NoScreen()) return;
   const std::int32_t rgb = ColorToRGB(r.Color);
-  const QColor chosen = QColorDialog::getColor(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  platform_detail::platform_qt::OwnedDialog owned(r.Owner);
+  const QColor chosen =
+      QColorDialog::getColor(QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF), owned.parent());
   if (!chosen.isValid()) return;
   r.Color = static_cast<TColor>(RGB(chosen.red(), chosen.green(), chosen.blue()));
   r.Result = IDOK;
@@ -116,7 +118,8 @@ void RunColorDialog(TModalDialogRequest& r) {
 
 void RunFolderDialog(TModalDialogRequest& r) {
   if (platform_detail::platform_qt::NoScreen()) return;
-  const QString dir = QFileDialog::getExistingDirectory(nullptr, Q(r.Text), Q(r.InitialDir));
+  platform_detail::platform_qt::OwnedDialog owned(r.Owner);
+  const QString dir = QFileDialog::getExistingDirectory(owned.parent(), Q(r.Text), Q(r.InitialDir));
   if (dir.isEmpty()) return;
   r.Files.push_back(dir.toStdString());
   r.Result = IDOK;

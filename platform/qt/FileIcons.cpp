@@ -23,7 +23,7 @@
 #include "platform/qt/QtApp.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Shell.h"
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 

@@ -156,9 +156,8 @@ class Session {
   }
 
   QString RunDialog() {
-    QWidget* owner = nullptr;
-    if (HWND__* w = platform_detail::wnd::Live(info_.hwndOwner)) owner = w->host;
-    QDialog dialog(owner);
+    platform_detail::platform_qt::OwnedDialog owned(info_.hwndOwner);
+    QDialog dialog(owned.parent());
     dialog_ = &dialog;
     dialog.setObjectName("trovix-folder-dialog");
     dialog.setWindowTitle(QObject::tr("Browse for Folder"));

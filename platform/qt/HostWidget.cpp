@@ -237,6 +237,15 @@ void HostActivation(HostWidget* host, bool active) {
   DropExpired();
   auto& pending = PendingActivations();
   if (active) {
+    if (h->style & WS_DISABLED) {
+      // A window disabled by a modal one takes no activation (so this is never the echo of a request of ours):
+      // the desktop gave it the keyboard (a click on it, the close of a dialog of the toolkit's own), and the
+      // active window, the modal one, comes forward and takes it back.
+      std::erase_if(pending, [h](const Pending& p) { return p.window == h; });
+      HWND__* modal = platform_detail::wnd::Live(GetActiveWindow());
+      if (modal && modal != h && platform_detail::wnd::IsShowing(modal)) ActivateHost(modal);
+      return;
+    }
     for (auto it = pending.begin(); it != pending.end(); ++it) {
       if (it->window == h) {
         pending.erase(pending.begin(), it + 1);
@@ -443,6 +452,31 @@ void ActivateHost(HWND h) {
   if (QApplication::activeWindow() == host) return;
   PendingActivations().push_back(Pending{h, QDeadlineTimer(1000)});
   host->activateWindow();
+}
+
+OwnedDialog::OwnedDialog(HWND owner) {
+  // The application's own window is never shown: a dialog it is said to own belongs to the active window.
+  HWND__* w = platform_detail::wnd::Live(owner);
+  if (w) w = platform_detail::wnd::Root(w);
+  if (!w || !platform_detail::wnd::IsShowing(w)) w = platform_detail::wnd::Live(GetActiveWindow());
+  if (w && platform_detail::wnd::IsShowing(w)) window_ = w;
+}
+
+QWidget* OwnedDialog::parent() const {
+  HWND__* w = platform_detail::wnd::Live(window_);
+  return w ? w->host : nullptr;
+}
+
+OwnedDialog::~OwnedDialog() {
+  // Whatever the desktop made of the dialog's closing, the window that opened it has the keyboard again.
+  HWND__* w = platform_detail::wnd::Live(window_);
+  if (!w || !platform_detail::wnd::IsShowing(w) || (w->style & WS_DISABLED)) return;
+  Guarded([&] {
+    if (GetActiveWindow() == w)
+      ActivateHost(w);
+    else
+      SetActiveWindow(w);
+  });
 }
 
 void StartSystemMove(HWND h) {

@@ -53,4 +53,19 @@ void HostActivation(HostWidget* host, bool active);
 
 QCursor ToQCursor(HCURSOR cursor);
 
+// A dialog of the toolkit's own (file, folder, colour, message box) for as long as it runs: it belongs to the
+// window that opened it (the owner named, else the active window), which takes the keyboard back once it closes.
+class OwnedDialog {
+ public:
+  explicit OwnedDialog(HWND owner);
+  ~OwnedDialog();
+  OwnedDialog(const OwnedDialog&) = delete;
+  OwnedDialog& operator=(const OwnedDialog&) = delete;
+  // The dialog's parent widget (none when no window of the program is shown).
+  QWidget* parent() const;
+
+ private:
+  HWND window_ = nullptr;
+};
+
 }  // namespace platform_detail::platform_qt

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "platform/qt/PlatformChoice.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/Themes.h"
 
@@ -29,6 +30,11 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   // Lives until the program ends, like the program's own application object.
   Made() = new QApplication(argc, argv);
+  // The desktop knows the program by its menu entry, trovix.desktop: task bars match the windows to the entry by
+  // this name (on X11 by the window class, "trovix" from the name above), and every window, dialog and notice
+  // shows the entry's picture instead of a generic one.
+  QGuiApplication::setDesktopFileName(QStringLiteral("trovix"));
+  QApplication::setWindowIcon(ProgramIcon());
   ApplyControlStyle();
 }
 

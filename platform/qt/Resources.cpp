@@ -11,6 +11,7 @@
 
 #include "platform/qt/BmpCodec.h"
 #include "platform/qt/IconBackend.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/win/Resources.h"
 
 // The program's one module.
@@ -25,6 +26,8 @@ static void InitCompiledResources() {
   static std::once_flag once;
   std::call_once(once, [] { Q_INIT_RESOURCE(trovix_resources); });
 }
+
+void platform_detail::platform_qt::EnsureCompiledResources() { InitCompiledResources(); }
 
 namespace {
 

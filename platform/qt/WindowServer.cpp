@@ -190,10 +190,20 @@ class Server {
     while (true) {
       const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (fd < 0) return;
-      // Only our own user is served; anybody else, and anybody beyond the limit, is hung up on at once.
-      if (!AcceptPeer(PeerUid(fd), ::getuid()) || clients.size() >= kMaxConnections) {
+      // Only our own user is served; anybody else is hung up on at once.
+      if (!AcceptPeer(PeerUid(fd), ::getuid())) {
         ::close(fd);
         continue;
+      }
+      // With every slot taken, the client that has gone longest without asking anything makes room. Turning
+      // newcomers away instead would let sixteen clients that each say something now and then shut out
+      // everybody else for as long as they like.
+      if (clients.size() >= kMaxConnections) {
+        const auto idlest = std::min_element(clients.begin(), clients.end(), [](const Client& a, const Client& b) {
+          return a.reader.LastLine() < b.reader.LastLine();
+        });
+        ::close(idlest->fd);
+        clients.erase(idlest);
       }
       clients.push_back(
           Client{fd, platform_detail::wire::LineReader(std::chrono::steady_clock::now()), std::string(), false});

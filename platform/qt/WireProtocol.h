@@ -70,6 +70,8 @@ class LineReader {
   // Adds received bytes; complete lines go to `lines`. False when a line is longer than kMaxLine.
   bool Feed(const char* data, std::size_t size, Clock::time_point now, std::vector<std::string>& lines);
   bool IdleFor(Clock::duration limit, Clock::time_point now) const { return now - lastLine_ >= limit; }
+  // When the connection last asked for something (or opened, when it never has).
+  Clock::time_point LastLine() const { return lastLine_; }
 
  private:
   std::string buffer_;

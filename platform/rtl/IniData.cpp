@@ -1,14 +1,8 @@
 // Parsing ini text into sections and lines, finding and changing entries, and writing the text back.
 #include "platform/rtl/IniData.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -34,9 +28,16 @@ bool Same(const String& a, const String& b) { return AnsiSameText(a, b); }
 void IniData::Parse(const String& text) {
     sections_.clear();
     sections_.push_back(Section{"", false, {}});
-    // Byte-order marks are not written back; all of them go, or the next read would take one as text.
+    // Byte-order marks are not written back; all of them go, or the next read would take one as text. Marks behind
+    // blanks go too, with the blanks: a key read after them would be saved at the start of the file, where the
+    // next read takes it for a mark.
     std::size_t start = 0;
-    while (text.compare(start, 3, "\xEF\xBB\xBF") == 0) start += 3;
+    for (;;) {
+        std::size_t at = start;
+        while (at < text.size() && IsBlank(text[at])) ++at;
+        if (text.compare(at, 3, "\xEF\xBB\xBF") != 0) break;
+        start = at + 3;
+    }
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == String::npos) end = text.size();
@@ -177,126 +178,23 @@ void IniData::DeleteKey(const String& section, const String& key) {
 }
 
 String ReadTextFile(const String& fileName, std::size_t maxBytes) {
-    // Non-blocking, so that a pipe of that name is refused below instead of waiting for a writer.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return String();
-        RaiseInOutError(errno);
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-        ::close(fd);
-        RaiseInOutError(EINVAL);
-    }
     String text;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            RaiseInOutError(error);
-        }
-        if (n == 0) break;
-        if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            RaiseInOutError(EFBIG);
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
+    if (KxReadRegularFile(fileName, static_cast<int64_t>(maxBytes), text)) return text;
+    if (errno == ENOENT || errno == ENOTDIR) return String();
+    RaiseInOutError(errno);
 }
 
-namespace {
-
-String FolderOf(const String& fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    if (slash == String::npos) return ".";
-    return slash == 0 ? String("/") : fileName.substr(0, slash);
-}
-
-String NameOf(const String& fileName) {
-    const std::size_t slash = fileName.rfind('/');
-    return slash == String::npos ? fileName : fileName.substr(slash + 1);
-}
-
-// ".<name>.tvx" and six letters or digits: what mkstemp makes of TempPrefix(name) + "XXXXXX".
-String TempPrefix(const String& name) { return "." + name + ".tvx"; }
-
-bool IsTempOf(const String& entry, const String& prefix) {
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
-    for (std::size_t i = prefix.size(); i < entry.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return false;
-    return true;
-}
-
-// Under the lock no save of this file is running, so its temporaries still there were left by interrupted
-// ones. Only regular files of ours go.
-void RemoveStaleTemporaries(int folder, const String& name) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0) return;
-    DIR* dir = ::fdopendir(listing);
-    if (dir == nullptr) {
-        ::close(listing);
-        return;
-    }
-    const String prefix = TempPrefix(name);
-    while (const dirent* e = ::readdir(dir)) {
-        if (!IsTempOf(e->d_name, prefix)) continue;
-        struct stat st {};
-        if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_uid == ::geteuid())
-            ::unlinkat(folder, e->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
-}  // namespace
-
-FolderLock::FolderLock(const String& fileName) {
-    fd_ = ::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) return;
-    }
-    locked_ = true;
-}
-
-FolderLock::~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-}
-
-bool ReplaceFile(const FolderLock& lock, const String& fileName, const String& contents) {
-    const String name = NameOf(fileName);
-    if (lock.Locked()) RemoveStaleTemporaries(lock.Folder(), name);
-    const String folder = FolderOf(fileName);
-    String temp = folder + "/" + TempPrefix(name) + "XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    // A file that exists keeps its permissions; a new one stays private to its owner (mkstemp's 0600),
-    // as settings files may hold secrets.
-    struct stat old {};
-    bool ok = ::stat(fileName.c_str(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    std::size_t done = 0;
-    while (ok && done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    // The rename itself reaches the disk only with the folder.
-    if (ok && lock.Folder() >= 0) ::fsync(lock.Folder());
-    return ok;
+bool ReplaceFile(const KxFolderLock& lock, const String& fileName, const String& contents) {
+    // A file that exists keeps its permissions; a new one stays private to its owner, as settings files may hold
+    // secrets.
+    KxSaveOptions options;
+    options.keepPermissions = true;
+    KxSafeSave save(lock, fileName, options);
+    return save.Write(contents) && save.Commit();
 }
 
 bool ReplaceFile(const String& fileName, const String& contents) {
-    const FolderLock lock(fileName);
+    const KxFolderLock lock(fileName);
     return ReplaceFile(lock, fileName, contents);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/System.h"
+#include "util/Kxutils_fd.h"
 
 namespace rtl_detail {
 
@@ -50,29 +51,10 @@ private:
 // a file that cannot be read, is too large or is not a regular file (a pipe is refused, never waited on).
 String ReadTextFile(const String& fileName, std::size_t maxBytes);
 
-// An advisory lock (flock) on the folder of a file, held for the object's lifetime: the writers of the files
-// in that folder take it, so a read-modify-write of a file never loses another writer's change and a writer
-// may treat any temporary file of its own naming left in the folder as stale.
-class FolderLock {
-public:
-    explicit FolderLock(const String& fileName);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    // The folder's descriptor, or -1 when the folder cannot be opened (then nothing is locked).
-    int Folder() const { return fd_; }
-    bool Locked() const { return locked_; }
-
-private:
-    int fd_ = -1;
-    bool locked_ = false;
-};
-
-// Replaces the file through a temporary file in the same folder (flushed, renamed, the folder flushed too),
-// keeping the old file's permissions; temporary files that interrupted saves of the same file left behind are
-// removed first. Answers false when that fails; the old file is then untouched. The first form is for a caller
-// that holds the folder's lock already; the second takes it.
-bool ReplaceFile(const FolderLock& lock, const String& fileName, const String& contents);
+// Replaces the file through the utility library's safe save, keeping the old file's permissions. Answers false
+// when that fails; the old file is then untouched. The first form is for a caller that holds the folder's lock
+// already (a read-modify-write); the second takes it.
+bool ReplaceFile(const KxFolderLock& lock, const String& fileName, const String& contents);
 bool ReplaceFile(const String& fileName, const String& contents);
 
 }  // namespace rtl_detail

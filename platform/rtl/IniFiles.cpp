@@ -40,7 +40,7 @@ void WriteFile(const String& fileName, const IniData& data) {
 // folder's lock, so two writers never lose each other's keys. `change` answers false when nothing changed.
 template <class Change>
 void ChangeFile(const String& fileName, Change change) {
-    const rtl_detail::FolderLock lock(fileName);
+    const KxFolderLock lock(fileName);
     IniData data = ParseFile(fileName);
     if (!change(data)) return;
     if (!rtl_detail::ReplaceFile(lock, fileName, data.Serialize()))

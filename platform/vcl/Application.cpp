@@ -32,6 +32,21 @@ TApplication* TApplicationRef::Existing() { return g_application; }
 
 namespace {
 
+// The frontmost shown form that may take the keyboard (a modal form rather than the main form it disables).
+HWND FrontmostForm() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM param) -> BOOL {
+        if (!dynamic_cast<TCustomForm*>(FindControl(w)) || !IsWindowVisible(w) || !IsWindowEnabled(w)) return TRUE;
+        if (GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_NOACTIVATE) return TRUE;
+        *reinterpret_cast<HWND*>(param) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 // Forms still alive when the program ends are destroyed as forms (OnDestroy, their destructors) while the
 // toolkit is still whole. Static objects and exit handlers go in the reverse order of their making, and the
 // toolkit makes most of its own after the application object exists, so an exit handler of ours would run
@@ -198,6 +213,16 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_CLOSE:
       if (mainForm_) mainForm_->Close();
       break;
+    case WM_SETFOCUS:
+      // The application's window is never shown: what brings it forward (the tray icon's restore) means the
+      // program, and the focus goes on to its frontmost form once the activation under way has ended.
+      PostMessageA(handle_, CM_ENTER, 0, 0);
+      break;
+    case CM_ENTER:
+      if (GetFocus() == handle_) {
+        if (HWND form = FrontmostForm()) SetActiveWindow(form);
+      }
+      break;
     case WM_SYSCOMMAND:
       if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) Minimize();
       else if ((Message.WParam & 0xFFF0) == SC_RESTORE) Restore();
@@ -290,11 +315,9 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Run() {
   if (mainForm_ && showMainForm_) {
-    if (mainForm_->WindowState() == wsMinimized) {
-      Minimize();
-    } else {
-      mainForm_->SetVisible(true);
-    }
+    // A main form made to start minimised shows minimised, and the application is minimised with it.
+    mainForm_->SetVisible(true);
+    if (mainForm_->WindowState() == wsMinimized) Minimize();
   }
   while (!terminated_) HandleMessage();
   // Whatever other programs ask from now on would never be answered.
@@ -363,8 +386,14 @@ bool TApplication::HelpContext(int Context) {
 
 // ---- The main form's window state ----
 
+// The application's window stands for the whole program: its hooks hear it minimised first and may take the
+// main form away (a tray icon hides it into the notification area). A main form still shown is minimised; a
+// hidden one stays hidden, as no task bar entry of the application could bring it back here.
 void TApplication::Minimize() {
-  if (mainForm_ && mainForm_->HandleAllocated()) ShowWindow(mainForm_->Handle(), SW_MINIMIZE);
+  SendMessageA(Handle(), WM_SIZE, SIZE_MINIMIZED, 0);
+  if (mainForm_ && mainForm_->HandleAllocated() && IsWindowVisible(mainForm_->Handle())) {
+    ShowWindow(mainForm_->Handle(), SW_MINIMIZE);
+  }
   if (OnMinimize) OnMinimize(this);
 }
 

@@ -221,6 +221,7 @@ class TPageControl : public TCustomTabControl {
   // The next (or previous) visible page after Current, wrapping around.
   TTabSheet* FindNextPage(TTabSheet* Current, bool GoForward, bool CheckTabVisible);
   void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
+  void Dispatch(TMessage& Message) override;
 
  protected:
   friend class TTabSheet;

@@ -285,6 +285,23 @@ void TPageControl::SelectNextPage(bool GoForward, bool CheckTabVisible) {
   }
 }
 
+// Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up to the previous one, from whichever
+// control on the pages has the focus (the form offers them as dialog keys), and from the tabs themselves.
+void TPageControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == CM_DIALOGKEY) {
+    const auto& key = MessageAs<TWMKey>(Message);
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    const bool mine = Focused() || (HandleAllocated() && IsChild(Handle(), GetFocus()));
+    const Word code = key.CharCode();
+    if (ctrl && mine && GetKeyState(VK_MENU) >= 0 && (code == VK_TAB || code == VK_NEXT || code == VK_PRIOR)) {
+      SelectNextPage(code == VK_TAB ? !shift : code == VK_NEXT);
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomTabControl::Dispatch(Message);
+}
+
 std::vector<String> TPageControl::TabCaptions() {
   std::vector<String> captions;
   for (TTabSheet* page : VisibleTabs()) captions.push_back(page->Caption());

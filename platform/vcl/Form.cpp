@@ -214,6 +214,11 @@ void TCustomForm::CMRelease(TMessage&) { forms_internal::DeleteLater(this); }
 void TCustomForm::WMClose(TMessage&) { Close(); }
 
 void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
+  // Minimising the main form minimises the application, whose hooks may answer it otherwise (into the tray).
+  if (Message.CmdType() == SC_MINIMIZE && Application->MainForm() == this) {
+    Application->Minimize();
+    return;
+  }
   DefaultHandler(Message);
   if (!HandleAllocated()) return;
   // The user changed the state on the desktop: the form's WindowState follows.

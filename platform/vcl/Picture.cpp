@@ -6,7 +6,7 @@
 
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/PngImage.h"
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 
 // ---- TGraphic -----------------------------------------------------------------------------------------------
 

@@ -153,6 +153,11 @@ void TWinControl::CNKeyDown(TWMKey& Message) {
     case VK_EXECUTE:
     case VK_ESCAPE:
     case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      // Ctrl+Page Up and Down turn the pages of a page control around the control.
+      if (GetKeyState(VK_CONTROL) < 0) mask = DLGC_WANTALLKEYS;
+      break;
     default: break;
   }
   if (mask && Perform(CM_WANTSPECIALKEY, Message.CharCode(), 0) == 0 && (Perform(WM_GETDLGCODE, 0, 0) & mask) == 0) {

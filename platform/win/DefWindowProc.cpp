@@ -52,6 +52,12 @@ LRESULT SysCommand(HWND__* w, WPARAM command) {
   return 0;
 }
 
+// Shift+F10 and the menu key ask the window with the focus for its context menu at no point of the screen: the
+// window chooses where (a list at its current item).
+void KeyboardContextMenu(HWND window) {
+  SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(-1));
+}
+
 }  // namespace
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -125,7 +131,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & (1 << 29))) {
         PostMessageA(platform_detail::wnd::Root(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+      } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && !(lParam & (1 << 29))) {
+        KeyboardContextMenu(window);
       }
+      return 0;
+    case WM_KEYUP:
+      // The menu key asks for the context menu once it is let go.
+      if (wParam == VK_APPS) KeyboardContextMenu(window);
       return 0;
     case WM_SETREDRAW:
       w->redrawOff = wParam ? 0 : 1;

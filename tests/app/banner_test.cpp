@@ -18,6 +18,7 @@
 #include "platform/vcl/Graphics.h"
 #include "tests/app/app_support.h"
 #include "tests/support/gui/Input.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +253,39 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
   ASSERT_EQ(W()->BannerMode, 5);
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
   EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "EXIT quits when closing does not go to the tray";
+}
+
+// Tab onto the banner's button shows the focus on it, in the window as it is laid out; Tab away gives back the
+// picture it had.
+TEST_F(Banner, TabOntoTheButtonShowsTheFocusAndTabAwayTakesItOff) {
+  CodedAnimations();
+  BootWith(1);
+  Pump();
+  HWND button = W()->ButtonBanner->Handle();
+  auto picture = [&] {
+    RECT r;
+    GetClientRect(button, &r);
+    Surface s(r.right, r.bottom);
+    HDC dc = GetDC(button);
+    BitBlt(s.dc(), 0, 0, r.right, r.bottom, dc, 0, 0, SRCCOPY);
+    ReleaseDC(button, dc);
+    return s.Snapshot();
+  };
+  W()->GsGridUpdates->SetFocus();
+  Pump();
+  const std::string unfocused = picture();
+  // Tab goes round the window's controls and comes to the button.
+  for (int i = 0; i < 30 && !W()->ButtonBanner->Focused(); ++i) {
+    input::Key(VK_TAB, "\t");
+    Pump();
+  }
+  ASSERT_TRUE(W()->ButtonBanner->Focused());
+  const std::string focused = picture();
+  EXPECT_TRUE(focused != unfocused) << "the focus shows";
+  input::Key(VK_TAB, "\t");
+  Pump();
+  ASSERT_FALSE(W()->ButtonBanner->Focused());
+  EXPECT_TRUE(picture() == unfocused) << "and goes with it";
 }
 
 TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {

@@ -3,7 +3,6 @@
 // server answers only when the test lets it), checked by pressing the button and the menu item, the results read
 // off the painted grid, the banner, the status bar and the network log, the update installed from the banner,
 // an option changed in the modal dialog, and the quit by the control message with everything on disk.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,12 +28,9 @@ namespace {
 
 const std::string kFixtures = std::string(TROVIX_FIXTURES) + "/e2e";
 
-// Whether the process has `library` mapped now (asking does not map it).
-bool Mapped(const char* library) {
-  void* handle = ::dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
-  if (handle) ::dlclose(handle);
-  return handle != nullptr;
-}
+// Composing libcurl's version text starts its LDAP library, which loads every SASL plugin from this folder; no
+// transfer to an http address needs them.
+constexpr const char* kSaslPlugins = "/sasl2/";
 
 // The grid's columns the test reads.
 enum { kColLabel = 4, kColInstalled = 5, kColWeb = 6, kColStatus = 9, kColEnabled = 1 };
@@ -75,6 +71,10 @@ class EndToEnd : public AppTest {
     r.set_content(ReadFile(path), "application/octet-stream");
   }
 
+  // Whether the process has mapped a file from a folder whose path holds `folder` now.
+  static bool MapsFrom(const std::string& folder) {
+    return ReadFile("/proc/self/maps").find(folder) != std::string::npos;
+  }
   TGsGrid* G() const { return W()->GsGridUpdates; }
   int Rows() const { return G()->GetRowCount(); }
   std::string Cell(int col, int row) const { return G()->GetCell(col, row)->GetAsString(); }
@@ -160,8 +160,8 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   // The first tab lists the installed packages; the one not installed waits on the other.
   EXPECT_EQ(RowLabels(), (std::set<std::string>{"Clockwork", "Oldtimer", "Sketchpad", "Slowpoke"}));
   EXPECT_EQ(W()->ButtonCheckNow->Caption(), "&Check for Updates Now");
-  // Showing the packages needs no transfer library: it is opened by the first check.
-  EXPECT_FALSE(Mapped("libcurl.so.4"));
+  // The manager's libcurl version line has no window to take it while the manager is made: it is not composed.
+  EXPECT_FALSE(MapsFrom(kSaslPlugins));
 
   // 1. The button (shown with the advanced controls), pressed with the mouse, checks; the slow site holds its
   // answer back meanwhile.
@@ -189,7 +189,7 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
 
   // 2. Until no version is pending and the tick has seen the check settle.
   ASSERT_TRUE(WaitUntil([this] { return !W()->Manager->GetVersionsPending() && !W()->CheckStarted; }, 15000));
-  EXPECT_TRUE(Mapped("libcurl.so.4"));
+  EXPECT_FALSE(MapsFrom(kSaslPlugins)) << "a check needs no SASL plugin";
   G()->Repaint();
   Pump();
 

@@ -245,6 +245,50 @@ TEST_F(Options, AltOPressesOkFromAnEditAMemoAndACheckBox) {
   O()->Hide();
 }
 
+// The page keys turn the dialog's pages from any control on a page, as from the tabs: Ctrl+Tab and Ctrl+Page
+// Down forward, with Shift or Page Up back, round from the last page to the first.
+TEST_F(Options, CtrlTabAndCtrlPageKeysTurnThePagesFromAnyControl) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  TPageControl* pages = O()->PageControlOptions;
+  const TTabSheet* second = O()->TabSheetDownloadOptions;
+  const TTabSheet* last = O()->PageSheetHistoryLog;
+  O()->Show();
+  struct Key {
+    const char* name;
+    int key;
+    bool shift;
+    const TTabSheet* shows;  // from the first page
+  };
+  const Key keys[] = {{"Ctrl+Tab", VK_TAB, false, second},
+                      {"Ctrl+Shift+Tab", VK_TAB, true, last},
+                      {"Ctrl+Page Down", VK_NEXT, false, second},
+                      {"Ctrl+Page Up", VK_PRIOR, false, last}};
+  const struct {
+    const char* name;
+    TWinControl* control;
+  } from[] = {{"edit", O()->EditProxyUsername}, {"check box", O()->CheckBoxCloseToTray}, {"tabs", pages}};
+  for (const auto& f : from) {
+    for (const Key& k : keys) {
+      SCOPED_TRACE(std::string(f.name) + ", " + k.name);
+      pages->SetActivePage(O()->PageSheetProgramOptions);
+      f.control->SetFocus();
+      Pump();
+      ASSERT_TRUE(f.control->Focused());
+      const std::string text = O()->EditProxyUsername->Text();
+      input::KeyDown(VK_CONTROL);
+      if (k.shift) input::KeyDown(VK_SHIFT);
+      input::Key(k.key, k.key == VK_TAB ? "\t" : nullptr);
+      if (k.shift) input::KeyUp(VK_SHIFT);
+      input::KeyUp(VK_CONTROL);
+      Pump();
+      EXPECT_EQ(pages->ActivePage(), k.shows);
+      EXPECT_EQ(O()->EditProxyUsername->Text(), text) << "the key types nothing";
+      EXPECT_TRUE(IsWindowVisible(GetFocus())) << "the keyboard stays on something shown";
+    }
+  }
+  O()->Hide();
+}
+
 TEST_F(Options, TheDebugAndDownloadAllBoxesStayHidden) {
   WriteFile(settings_,
             "[Information]\nFile Identification=loVantir\n[Settings]\n"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -32,6 +34,23 @@ TEST_F(AppTest, QuitWritesTheFilesAndDeletesTheEngineOnce) {
   EXPECT_TRUE(Exists(settings_ + "updatefiles"));
   EXPECT_TRUE(Exists(configFolder_ + "DisabledPackages.txt"));
   EXPECT_EQ(O()->Manager, nullptr);
+}
+
+// Updates are downloaded into a folder named by the process id; an orderly quit leaves none behind, unless
+// something is still in it (an installer the program started and that may still run), which a later start
+// removes once this process is gone.
+TEST_F(AppTest, AnOrderlyQuitLeavesNoEmptyDownloadFolder) {
+  const std::string folder = std::string(std::getenv("XDG_CACHE_HOME")) + "/trovix-tvx/" + std::to_string(::getpid());
+  for (const bool installerLeft : {false, true}) {
+    SCOPED_TRACE(installerLeft ? "an installer left in the folder" : "an empty folder");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    // The folder as the first download makes it.
+    ASSERT_EQ(KX_GetTempFolderPath(), folder + "/");
+    if (installerLeft) WriteFile(folder + "/setup.sh", "#!/bin/sh\n");
+    QuitAndWait();
+    EXPECT_EQ(Exists(folder), installerLeft);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(AppTest, CloseToTrayTable) {
@@ -51,6 +70,51 @@ TEST_F(AppTest, CloseToTrayTable) {
   WaitUntil([this] { return Closed(); }, 3000);
   EXPECT_TRUE(Closed());
   EXPECT_TRUE(Exists(settings_ + ".bak"));
+}
+
+// Closing or minimising hides the window into the tray only where a tray could bring it back; elsewhere the
+// window stays on the desktop, minimised. A hidden window counts as hidden for everyone (WINDOWS too).
+TEST_F(AppTest, CloseAndMinimiseHideIntoTheTrayOnlyWhereOneIs) {
+  enum Action { Close, Minimise };
+  struct Case {
+    bool tray, closeToTray;
+    Action action;
+    bool hidden;  // else: shown, minimised
+  };
+  const Case cases[] = {
+      {true, true, Close, true},   {true, true, Minimise, true},   {true, false, Minimise, false},
+      {false, true, Close, false}, {false, true, Minimise, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tray " << c.tray << ", close to tray " << c.closeToTray << ", "
+                                      << (c.action == Close ? "close" : "minimise"));
+    platform_testing::NotificationAreaOverride tray(c.tray);
+    WriteFile(settings_, std::string("[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=") +
+                             (c.closeToTray ? "1" : "0") + "\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_FALSE(W()->NotifyTrayIcon->IconVisible()) << "a window that starts shown has no icon yet";
+    // The title bar's buttons arrive as these.
+    if (c.action == Close)
+      SendMessageA(W()->Handle(), WM_CLOSE, 0, 0);
+    else
+      SendMessageA(W()->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Pump();
+    EXPECT_FALSE(W()->Quitting);
+    EXPECT_EQ(IsWindowVisible(W()->Handle()) != FALSE, !c.hidden);
+    EXPECT_EQ(W()->Visible(), !c.hidden);
+    EXPECT_EQ(W()->NotifyTrayIcon->IconVisible(), c.hidden);
+    EXPECT_EQ(W()->WindowState(), c.hidden ? wsNormal : wsMinimized);
+    if (c.hidden) {
+      // The icon's double click brings the window back as it was, in front.
+      const NOTIFYICONDATA& icon = W()->NotifyTrayIcon->IconData();
+      SendMessageA(icon.hWnd, icon.uCallbackMessage, icon.uID, WM_LBUTTONDBLCLK);
+      Pump();
+      EXPECT_TRUE(IsWindowVisible(W()->Handle()));
+      EXPECT_FALSE(IsIconic(W()->Handle()));
+      EXPECT_EQ(GetActiveWindow(), W()->Handle());
+    }
+    Shutdown();
+  }
 }
 
 TEST_F(AppTest, CloseExitsOverridesCloseToTray) {

@@ -1,15 +1,22 @@
 // The settings file and its side file: every key, the signature, the safe save and the side file's life.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/app/app_support.h"
+#include "tests/support/ChildProgram.h"
 
 namespace {
 
@@ -251,6 +258,103 @@ TEST_F(AppTest, AStaleTemporaryFileIsReplaced) {
   const std::string text = ReadFile(settings_);
   EXPECT_EQ(text.find("Junk"), std::string::npos);
   EXPECT_EQ(text.find("stale"), std::string::npos);
+}
+
+// The program's start, loop and quit in this copy of the test program, on the folders below `folder` that the
+// test which started it prepared. Every message box is answered and written to standard error. Once the loop runs,
+// the program sends itself SIGTERM, which travels the way one from outside does. Answers 0 when the loop has ended.
+int RunProgramOn(const std::string& folder) {
+  ::setenv("XDG_CONFIG_HOME", (folder + "/cfg").c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", (folder + "/share").c_str(), 1);
+  DialogAnswerer boxes([](TModalDialogRequest& r) {
+    std::fprintf(stderr, "box: %s\n", r.Text.c_str());
+    r.Result = IDOK;
+  });
+  if (!TrovixBoot(folder + "/prog/", {"-nocheck"})) return 2;
+  TTimer* term = new TTimer(nullptr);
+  term->SetInterval(10);
+  term->SetOnTimer(TNotifyEvent([term](TObject*) {
+    term->SetEnabled(false);
+    ::kill(::getpid(), SIGTERM);
+  }));
+  Application->Run();
+  delete term;
+  return 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A pipe, or a link to /dev/zero, in the place of a file the program reads: the start goes on (a refused settings
+// file said once, its defaults used), SIGTERM ends the program within the test kit's bound, the save replaces the
+// settings files with regular ones, and the backup keeps the last good settings.
+TEST_F(AppTest, APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing) {
+  if (const char* folder = std::getenv("TROVIX_APP_CHILD")) {
+    const int code = RunProgramOn(folder);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  const std::string earlier = "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=earlier\n";
+  const std::string good = "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=kept\n";
+  struct Case {
+    const char* file;  // below the run's folder
+    bool reported;     // one message box names it
+  } cases[] = {
+      {"cfg/Brelmont/Trovix/Trovix.ini", true},
+      {"cfg/Brelmont/Trovix/Trovix.iniupdatefiles", true},
+      {"cfg/Brelmont/Trovix/DisabledPackages.txt", false},
+      {"prog/ConfigDir.ini", false},
+      {"prog/packages.trovuredirect", false},
+  };
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  self[n] = '\0';
+  for (const Case& c : cases) {
+    for (const bool pipe : {true, false}) {
+      const std::string what = std::string(c.file) + (pipe ? " as a pipe" : " as a link to /dev/zero");
+      TempDir run;
+      const std::string config = run / "cfg/Brelmont/Trovix/";
+      std::filesystem::create_directories(config);
+      std::filesystem::create_directories(run / "prog");
+      std::filesystem::create_directories(run / "share");
+      WriteFile(config + "Trovix.ini", good);
+      WriteFile(config + "Trovix.ini.bak", earlier);
+      WriteFile(config + "Trovix.iniupdatefiles", "/srv/extra\n");
+      const std::string hostile = run / c.file;
+      std::filesystem::remove(hostile);
+      if (pipe) {
+        ASSERT_EQ(::mkfifo(hostile.c_str(), 0600), 0) << what;
+      } else {
+        ASSERT_EQ(::symlink("/dev/zero", hostile.c_str()), 0) << what;
+      }
+
+      const ChildResult r = RunChildProgram(
+          self, {"--gtest_filter=AppTest.APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing"},
+          {{"TROVIX_APP_CHILD", run.path()}});
+      EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.err;
+      std::vector<std::string> boxes;
+      std::istringstream err(r.err);
+      for (std::string line; std::getline(err, line);)
+        if (line.rfind("box: ", 0) == 0) boxes.push_back(line.substr(5));
+      std::vector<std::string> expected;
+      if (c.reported) expected.push_back("Error loading configuration file '" + hostile + "'.");
+      EXPECT_EQ(boxes, expected) << what;
+
+      const bool settingsRefused = c.file == std::string("cfg/Brelmont/Trovix/Trovix.ini");
+      const bool listRefused = c.file == std::string("cfg/Brelmont/Trovix/Trovix.iniupdatefiles");
+      for (const char* saved : {"Trovix.ini", "Trovix.ini.bak", "Trovix.iniupdatefiles", "DisabledPackages.txt"})
+        ASSERT_TRUE(IsRegularFile(config + saved)) << what << ": " << saved;
+      const std::string settings = ReadFile(config + "Trovix.ini");
+      EXPECT_NE(settings.find("File Identification=loVantir"), std::string::npos) << what;
+      EXPECT_EQ(settings.find("EditProxyUsername=kept") != std::string::npos, !settingsRefused) << what;
+      // The backup is the file the save replaced, or, when that was no file, the one kept before it.
+      EXPECT_EQ(ReadFile(config + "Trovix.ini.bak"), settingsRefused ? earlier : good) << what;
+      EXPECT_EQ(ReadFile(config + "Trovix.iniupdatefiles"), listRefused ? "" : "/srv/extra\n") << what;
+    }
+  }
 }
 
 }  // namespace

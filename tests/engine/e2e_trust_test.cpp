@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <clocale>
 #include <mutex>
 #include <thread>
 
@@ -238,39 +239,139 @@ TEST_F(Trust, ARedirectFromAnotherMachineToThisOneIsRefused) {
                                                   server->Url("/internal-admin?secret=1") + ") was refused."));
 }
 
-// Which addresses name this machine (and so never go through a proxy), and which connection peers are it.
-TEST(ThisMachine, AddressesAndPeers) {
-    const std::pair<const char*, bool> urls[] = {
-        {"http://127.0.0.1/a", true},
-        {"http://127.1.2.3:8080/a", true},
-        {"http://127.1/a", true},
-        {"http://2130706433/a", true},
-        {"http://[::1]:99/a", true},
-        {"http://u:p@127.0.0.1/a", true},
-        {"http://LocalHost/a", true},
-        {"http://app.localhost:8/a", true},
-        {"https://127.0.0.1/a", true},
-        {"http://example.com/a", false},
-        {"http://127.0.0.1.evil.example/a", false},
-        {"http://128.0.0.1/a", false},
-        {"http://[::2]/a", false},
-        {"http://example.com/127.0.0.1", false},
-        {"http://notlocalhost/a", false},
-        {"http://0.0.0.0:9/a", false},
-        {"not an address", false},
+// Every spelling of a host has one canonical form, which both the trust rule and the no-proxy list judge: an
+// address of this machine is this machine however it is written, and goes to libcurl in the one form the
+// no-proxy list names, so that no spelling can reach a proxy and still count as this machine.
+TEST(ThisMachine, EverySpellingOfAHostHasOneCanonicalForm) {
+    struct Case {
+        const char* url;
+        const char* canonical;
+        bool here;
     };
-    for (const auto& [url, here] : urls) EXPECT_EQ(KX_IsLoopbackUrl(url), here) << url;
+    const Case cases[] = {
+        {"http://127.0.0.1/a", "127.0.0.1", true},
+        {"http://127.0.0.1./a", "127.0.0.1", true},
+        {"http://127.0.0.1../a", "127.0.0.1", true},
+        {"http://127.1.2.3:8080/a", "127.1.2.3", true},
+        {"http://127.1/a", "127.0.0.1", true},
+        {"http://127.1./a", "127.0.0.1", true},
+        {"http://0x7F.1./a", "127.0.0.1", true},
+        {"http://2130706433./a", "127.0.0.1", true},
+        {"http://0177.0.0.1./a", "127.0.0.1", true},
+        {"http://0/a", "0.0.0.0", true},
+        {"http://0.0.0.0:9/a", "0.0.0.0", true},
+        {"http://0.1.2.3/a", "0.1.2.3", true},
+        {"http://[::1]:99/a", "[::1]", true},
+        {"http://[0:0::1]/a", "[::1]", true},
+        {"http://[::]/a", "[::]", true},
+        {"http://[::ffff:127.0.0.1]/a", "127.0.0.1", true},
+        {"http://[::FFFF:7f00:2]/a", "127.0.0.2", true},
+        {"http://[::ffff:0.0.0.0]/a", "0.0.0.0", true},
+        {"http://u:p@127.0.0.1/a", "127.0.0.1", true},
+        {"https://127.0.0.1/a", "127.0.0.1", true},
+        {"http://LocalHost./a", "localhost", true},
+        {"http://app.localhost:8/a", "app.localhost", true},
+        {"http://example.com/a", "example.com", false},
+        {"http://Example.COM./a", "example.com", false},
+        {"http://127.0.0.1.evil.example/a", "127.0.0.1.evil.example", false},
+        {"http://128.0.0.1/a", "128.0.0.1", false},
+        {"http://[::2]/a", "[::2]", false},
+        {"http://[::ffff:10.0.0.1]/a", "10.0.0.1", false},
+        {"http://example.com/127.0.0.1", "example.com", false},
+        {"http://notlocalhost/a", "notlocalhost", false},
+        {"http://localhost.example/a", "localhost.example", false},
+        {"not an address", "", false},
+    };
+    for (const Case& c : cases) {
+        const KxUrlHost host = KX_ReadUrlHost(c.url);
+        EXPECT_EQ(host.canonical, c.canonical) << c.url;
+        EXPECT_EQ(host.thisMachine, c.here) << c.url;
+    }
+    // What libcurl is handed: this machine in its canonical form, anything else as it was.
+    const std::pair<const char*, const char*> handed[] = {
+        {"http://127.0.0.1.:8080/v.xml?x=1", "http://127.0.0.1:8080/v.xml?x=1"},
+        {"http://[::ffff:127.0.0.1]:8/v", "http://127.0.0.1:8/v"},
+        {"http://0x7f.1./v", "http://127.0.0.1/v"},
+        {"http://LOCALHOST/v", "http://LOCALHOST/v"},  // libcurl compares names without regard to case
+        {"http://127.0.0.1:8/v", "http://127.0.0.1:8/v"},
+        {"http://[::1]:8/v", "http://[::1]:8/v"},
+        {"http://Example.COM./v", "http://Example.COM./v"},
+    };
+    for (const auto& [url, expected] : handed) EXPECT_EQ(KX_UrlForTransfer(url), expected) << url;
+    EXPECT_EQ(KX_NoProxyList(""), "127.0.0.0/8,0.0.0.0/8,::1,::,localhost");
+    EXPECT_EQ(KX_NoProxyList(".corp.example"), "127.0.0.0/8,0.0.0.0/8,::1,::,localhost,.corp.example");
+    EXPECT_EQ(KX_NoProxyList("*"), "*");
+}
+
+// Numbers are read as libcurl reads them: wherever libcurl turns a host into an IPv4 address, the canonical form
+// is that address, and where libcurl keeps a name, so does the canonical form.
+TEST(ThisMachine, NumericHostsAreReadAsLibcurlReadsThem) {
+    const char* const hosts[] = {
+        "127.0.0.1",
+        "127.1",
+        "127.65535",
+        "127.1.65535",
+        "2130706433",
+        "0x7f000001",
+        "0X7F.0x1",
+        "0177.1",
+        "00000000177.1",
+        "017700000001",
+        "0",
+        "0x0",
+        "4294967295",
+        "0xffffffff",
+        // libcurl keeps these as names:
+        "0x",
+        "0x.1",
+        "08.0.0.1",
+        "09",
+        "4294967296",
+        "0x100000000",
+        "127.0.0.256",
+        "127.16777216",
+        "1.2.3.4.5",
+        "127..1",
+        "127.0.0.1x",
+        "1e2",
+        "-1",
+    };
+    for (const char* host : hosts) {
+        const std::string libcurlHost = KX_UrlHost(std::string("http://") + host + "/");
+        ASSERT_FALSE(libcurlHost.empty()) << host;
+        EXPECT_EQ(KX_CanonicalHost(host), KX_CanonicalHost(libcurlHost)) << host << " is " << libcurlHost;
+    }
+}
+
+// A name in another script is judged as libcurl uses it, turned into ASCII: fullwidth digits are digits. (libcurl
+// converts it only under a UTF-8 locale, which the program runs in; without one the address cannot be fetched.)
+TEST(ThisMachine, NamesInOtherScriptsAreJudgedAsLibcurlUsesThem) {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current ? current : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no UTF-8 locale here";
+    const KxUrlHost fullwidth = KX_ReadUrlHost("http://\uFF11\uFF12\uFF17\uFF0E\uFF10\uFF0E\uFF10\uFF0E\uFF11:8/a");
+    const KxUrlHost circled = KX_ReadUrlHost("http://\u24DB\u24DE\u24D2\u24D0\u24DB\u24D7\u24DE\u24E2\u24E3/a");
+    const KxUrlHost elsewhere = KX_ReadUrlHost("http://b\u00FCcher.example/a");
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(fullwidth.canonical, "127.0.0.1");
+    EXPECT_TRUE(fullwidth.thisMachine);
+    EXPECT_EQ(circled.canonical, "localhost");
+    EXPECT_TRUE(circled.thisMachine);
+    EXPECT_EQ(elsewhere.canonical, "xn--bcher-kva.example");
+    EXPECT_FALSE(elsewhere.thisMachine);
+}
+
+// A connection's peer (or an address a look-up gave) is this machine.
+TEST(ThisMachine, Peers) {
     const std::pair<const char*, bool> peers[] = {
-        {"127.0.0.1", true},  {"127.255.0.9", true}, {"::1", true},        {"::ffff:127.0.0.1", true},
-        {"0.0.0.0", true},    {"::", true},          {"10.0.0.1", false},  {"::ffff:10.0.0.1", false},
-        {"128.0.0.1", false}, {"", false},           {"localhost", false},
+        {"127.0.0.1", true},  {"127.255.0.9", true},      {"::1", true},        {"::ffff:127.0.0.1", true},
+        {"0.0.0.0", true},    {"0.9.9.9", true},          {"::", true},         {"::ffff:0.1.2.3", true},
+        {"10.0.0.1", false},  {"::ffff:10.0.0.1", false}, {"128.0.0.1", false}, {"", false},
+        {"localhost", false}, {"127.1", false},
     };
-    for (const auto& [ip, here] : peers) EXPECT_EQ(KX_IsLoopbackIp(ip), here) << ip;
+    for (const auto& [ip, here] : peers) EXPECT_EQ(KX_IsThisMachineAddress(ip), here) << ip;
     EXPECT_TRUE(KX_IsHttpsUrl("HTTPS://Example.com:8443/a"));
     EXPECT_FALSE(KX_IsHttpsUrl("http://example.com/a"));
-    EXPECT_EQ(KX_NoProxyList(""), "127.0.0.0/8,::1,localhost");
-    EXPECT_EQ(KX_NoProxyList(".corp.example"), "127.0.0.0/8,::1,localhost,.corp.example");
-    EXPECT_EQ(KX_NoProxyList("*"), "*");
 }
 
 // An update file whose name is taken in the private folder (an earlier install, another package's "setup.sh")

@@ -34,7 +34,7 @@ protected:
     void Finish(KxUpdateEntry* entry, const std::string& file, const std::string& action, int method = 0,
                 const std::string& server = "http://127.0.0.1:9/") {
         const std::string url = server + fs::path(file).filename().string();
-        entry->SetTransferTrust(KX_IsHttpsUrl(url), KX_IsLoopbackUrl(url));
+        entry->SetTransferTrust(KX_IsHttpsUrl(url), KX_ReadUrlHost(url).thisMachine);
         entry->DownloadFinished(method, kDownloadUpdateFile, true, url, file, action);
     }
 

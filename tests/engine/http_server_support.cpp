@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <utility>
 
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, LoopbackServer&)>& routes) {
     // A client that stops talking must not hold a server thread for long.
@@ -44,6 +46,62 @@ void LoopbackServer::WaitForRelease(std::chrono::milliseconds bound) const {
     while (!m_released && !m_stopping && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
+
+namespace {
+
+struct ProxyTarget {
+    std::string host;  // as written, lower case
+    int port = 80;
+    std::string path;
+};
+
+// "http://host:port/path" as a proxy reads it from its request line; false for anything else.
+bool ReadProxyTarget(const std::string& target, ProxyTarget& read) {
+    const std::string scheme = "http://";
+    if (target.compare(0, scheme.size(), scheme) != 0) return false;
+    const size_t start = scheme.size();
+    const size_t slash = target.find('/', start);
+    const std::string authority = target.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    read.path = slash == std::string::npos ? "/" : target.substr(slash);
+    const size_t close = authority.rfind(']');
+    const size_t colon = authority.rfind(':');
+    read.host = authority;
+    if (colon != std::string::npos && (close == std::string::npos || colon > close)) {
+        read.host = authority.substr(0, colon);
+        read.port = std::atoi(authority.c_str() + colon + 1);
+    }
+    for (char& c : read.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !read.host.empty() && read.port > 0;
+}
+
+}  // namespace
+
+ForwardingProxy::ForwardingProxy(std::map<std::string, std::string> names)
+    : m_names(std::move(names)), m_server([this](httplib::Server& s, LoopbackServer&) {
+          s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+              ProxyTarget target;
+              if (!ReadProxyTarget(req.target, target)) {
+                  res.status = 400;
+                  return;
+              }
+              const auto named = m_names.find(target.host);
+              std::string address = named != m_names.end() ? named->second : target.host;
+              if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+                  address = address.substr(1, address.size() - 2);
+              httplib::Client client(address, target.port);
+              client.set_connection_timeout(2, 0);
+              client.set_read_timeout(5, 0);
+              client.set_write_timeout(5, 0);
+              const httplib::Result answer = client.Get(target.path);
+              if (!answer) {
+                  res.status = 502;
+                  return;
+              }
+              res.status = answer->status;
+              if (answer->has_header("Location")) res.set_header("Location", answer->get_header_value("Location"));
+              res.set_content(answer->body, answer->get_header_value("Content-Type").c_str());
+          });
+      }) {}
 
 SilentListener::SilentListener(int backlog) {
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,26 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_released{false};
     std::atomic<int> m_requests{0};
+};
+
+// A proxy on 127.0.0.1 that really forwards, as the proxies users set up do: it takes requests in proxy form
+// ("GET http://host:port/path"), connects to the host it names and passes the answer on as it is, redirects
+// included. Names (and any spelling given) go to the address its table says, as its own resolver would send
+// them; other hosts are connected to as written. A host it cannot reach gets a 502. Every forward gives up
+// after a few seconds.
+class ForwardingProxy {
+public:
+    // names: host as the request writes it (lower case, IPv6 in brackets) -> address to connect to.
+    explicit ForwardingProxy(std::map<std::string, std::string> names);
+    bool ok() const { return m_server.ok(); }
+    int port() const { return m_server.port(); }
+    // "127.0.0.1:<port>", as a proxy setting names it.
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_server.port()); }
+    int RequestCount() const { return m_server.RequestCount(); }
+
+private:
+    std::map<std::string, std::string> m_names;
+    LoopbackServer m_server;
 };
 
 // A server that accepts connections (the system does, up to the backlog) and never says a word. With a backlog

@@ -1,11 +1,14 @@
 // Servers that stall, trickle or answer with a redirect to nowhere: every transfer ends in bounded time with
-// libcurl's message, and a stalled server cannot hold the slots other servers need. The limits are set to a
-// second here; the program's own are 30 s to connect, 100 bytes a second over 60 s, and 120 s in all for a
-// version file.
+// a message that says why, and a stalled server cannot hold the slots other servers need. The limits are set to
+// a few seconds here; the program's own are 30 s to connect, 100 bytes a second over any 60 s, and 120 s in all
+// for a version file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/KxDownloaderQueueManager.h"
@@ -75,7 +78,98 @@ TEST_F(QueueLimits, ATricklingUpdateFailsAsTooSlow) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
     ASSERT_FALSE(ErrorLines().empty());
     EXPECT_THAT(ErrorLines().front(),
-                StartsWith("ERROR: libcurl download error of " + server.Url("/update.sh") + ": Operation too slow"));
+                ::testing::MatchesRegex("ERROR: libcurl download error of " + server.Url("/update.sh") +
+                                        ": too slow: [0-9] bytes in the last 2 s, fewer than 100 bytes a second\\."));
+}
+
+// An update served in bursts, with nothing in between: each burst is faster than the floor, and the next one
+// comes before a whole window has passed, so a clock that starts again at every fast moment would never end the
+// transfer; the bytes of every window count instead. One that keeps just above the floor finishes.
+struct BurstCase {
+    const char* name;
+    int burstBytes;
+    int everyMs;
+    int bursts;
+    bool tooSlow;
+};
+
+class QueueBursts : public QueueFixture, public ::testing::WithParamInterface<BurstCase> {};
+
+TEST_P(QueueBursts, TheFloorHoldsOverEveryWindow) {
+    const BurstCase& c = GetParam();
+    LoopbackServer server([&c](httplib::Server& s, LoopbackServer& self) {
+        s.Get("/update.sh", [&c, &self](const httplib::Request&, httplib::Response& res) {
+            auto sent = std::make_shared<int>(0);
+            res.set_chunked_content_provider("text/plain", [&c, &self, sent](size_t, httplib::DataSink& sink) {
+                if (*sent > 0) self.WaitForRelease(std::chrono::milliseconds(c.everyMs));
+                if ((*sent)++ == c.bursts) {
+                    sink.done();
+                    return true;
+                }
+                const std::string burst(static_cast<size_t>(c.burstBytes), '#');
+                return sink.write(burst.data(), burst.size());
+            });
+        });
+    });
+    ASSERT_TRUE(server.ok());
+    // 100 bytes a second over any 3 s: at least 300 bytes in every 3 s.
+    manager->GetDownloadQueue()->SetTransferLimits({30, 100, 3, 120});
+    KxUpdateEntry* entry =
+        AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"}, {"UpdateFile", server.Url("/update.sh")}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntilIdle());
+    server.Release();
+    if (c.tooSlow) {
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        ASSERT_FALSE(ErrorLines().empty());
+        EXPECT_THAT(ErrorLines().front(),
+                    ::testing::MatchesRegex("ERROR: libcurl download error of " + server.Url("/update.sh") +
+                                            ": too slow: [0-9]+ bytes in the last 3 s, fewer than 100 bytes a "
+                                            "second\\."));
+    } else {
+        // Stored, as a package without an update method has it.
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+        EXPECT_THAT(ErrorLines(), ::testing::IsEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, QueueBursts,
+                         ::testing::Values(
+                             // 120 bytes at once (faster than 100 a second), every 2 s: at most 240 in any 3 s.
+                             BurstCase{"BurstsBelowTheFloorFail", 120, 2000, 6, true},
+                             // 150 bytes every second: 450 in any 3 s.
+                             BurstCase{"SteadilyAboveTheFloorFinishes", 150, 1000, 4, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The window's rule at given moments: (floor 100 bytes a second, window 60 s) the first second at which the
+// transfer fails, as bytes come in second by second.
+TEST(RateFloor, TheFirstWindowBelowTheFloorEndsTheTransfer) {
+    struct Case {
+        const char* name;
+        std::function<int64_t(int)> receivedBy;  // the bytes received in all by second t
+        int failsAt;                             // -1: never, within 400 s
+    };
+    const Case cases[] = {
+        // 2,000 bytes every 50 s: the window that ends at 60 s holds two bursts, 4,000 bytes.
+        {"BurstsEvery50s", [](int t) { return int64_t{2000} * (t / 50 + 1); }, 60},
+        {"ExactlyTheFloor", [](int t) { return int64_t{100} * t; }, -1},
+        {"JustBelowTheFloor", [](int t) { return int64_t{99} * t; }, 60},
+        // A burst big enough for a whole window, every 59 s: every window holds one.
+        {"BigBurstsEvery59s", [](int t) { return int64_t{6000} * (t / 59 + 1); }, -1},
+        // Fast for 100 s, then nothing: the window that ends at 155 s holds only the last 5 s of data.
+        {"StallsAfterAGoodStart", [](int t) { return int64_t{1000} * std::min(t, 100); }, 155},
+    };
+    using Clock = KxRateFloor::Clock;
+    const Clock::time_point start{};
+    for (const Case& c : cases) {
+        KxRateFloor floor;
+        floor.Start(start, 0, 100, std::chrono::seconds(60));
+        int failedAt = -1;
+        for (int t = 1; t <= 400 && failedAt < 0; ++t)
+            if (!floor.Note(start + std::chrono::seconds(t), c.receivedBy(t))) failedAt = t;
+        EXPECT_EQ(failedAt, c.failsAt) << c.name;
+    }
 }
 
 TEST_F(QueueLimits, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
@@ -98,7 +192,7 @@ TEST_F(QueueLimits, AServerThatAcceptsAndSaysNothingFailsAsTooSlow) {
     KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
-    ExpectFailedWith(entry, server.Url("/v.xml"), "Operation too slow");
+    ExpectFailedWith(entry, server.Url("/v.xml"), "too slow: ");
 }
 
 TEST_F(QueueLimits, ATricklingServerFailsAsTooSlow) {
@@ -117,7 +211,7 @@ TEST_F(QueueLimits, ATricklingServerFailsAsTooSlow) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
     server.Release();
-    ExpectFailedWith(entry, server.Url("/v.xml"), "Operation too slow");
+    ExpectFailedWith(entry, server.Url("/v.xml"), "too slow: ");
 }
 
 TEST_F(QueueLimits, ARedirectWithoutLocationIsNoVersionFile) {

@@ -63,9 +63,9 @@ TEST_F(QueueFixture, ProxySettingsApplyToTransfersSetUpAfterThem) {
         s.Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
     });
     ASSERT_TRUE(proxy.ok());
-    // Nothing listens there: only the proxy can answer. (Not an address of this machine by name: those never
-    // go through a proxy; 0.0.0.0 does, and without it connects here, where nothing listens.)
-    const std::string url = "http://0.0.0.0:" + std::to_string(UnusedLoopbackPort()) + "/v.xml";
+    // No such server: only the proxy can answer. (Not an address of this machine: those never go through a
+    // proxy.)
+    const std::string url = "http://updates.example.invalid/v.xml";
     KxUpdateEntry* entry = AddPackage("e.trovu", {{"Label", "Editor"}, {"Version", "1"}, {"VersionFileRemote", url}});
     ASSERT_NE(entry, nullptr);
 
@@ -74,7 +74,7 @@ TEST_F(QueueFixture, ProxySettingsApplyToTransfersSetUpAfterThem) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
 
-    // Off again: the request goes to the address itself and is refused.
+    // Off again: the request goes to the address itself, which does not resolve.
     manager->SetProxySettings(false, "127.0.0.1:" + std::to_string(proxy.port()), "", "");
     entry->RequestVersion();
     ASSERT_TRUE(PumpUntilIdle());

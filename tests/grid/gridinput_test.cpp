@@ -3,12 +3,16 @@
 // fonts, and what the program's deactivation ends.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumnkinds.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/FormTest.h"
 
 namespace {
@@ -600,6 +604,114 @@ TEST_F(GridKeys, WhileAnEditIsOpenTheEditorKeepsArrowsHomeAndEndButPagesStillMov
   EXPECT_EQ(grid_->VertScrollBar()->Position(), 0) << "nor does the wheel scroll";
   Key(VK_NEXT);
   EXPECT_NE(grid_->SelectedRow(), 3);
+}
+
+// A grid with rows but no current row, reached with Tab: its first row shows the focus mark (and nothing else
+// changes), the arrows start there, and Page Up comes back from where Page Down went.
+TEST_F(GridInput, TheKeyboardFindsItsPlaceInAGridWithoutACurrentRow) {
+  auto* before = Add<TEdit>(Rect(10, 220, 150, 244));
+  MakeGrid({100, 100}, 3, {goHeader, goSelectFullRow});
+  ASSERT_EQ(grid_->SelectedRow(), -1);
+  const int width = grid_->ClientWidth(), height = grid_->ClientHeight();
+  auto picture = [&] {
+    auto s = std::make_unique<Surface>(width, height);
+    HDC dc = GetDC(H());
+    BitBlt(s->dc(), 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(H(), dc);
+    return s;
+  };
+  before->SetFocus();
+  Pump();
+  const auto unfocused = picture();
+
+  Key(VK_TAB, "\t");
+  ASSERT_TRUE(grid_->Focused());
+  const auto focused = picture();
+  const TRect first = grid_->GetRowRect(0);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (focused->at(x, y) != unfocused->at(x, y)) ++(y >= first.top && y < first.bottom ? inside : outside);
+  EXPECT_GT(inside, 20) << "the first row shows the focus";
+  EXPECT_EQ(outside, 0) << "nothing else changes";
+
+  input::KeyDown(VK_SHIFT);
+  Key(VK_TAB, "\t");
+  input::KeyUp(VK_SHIFT);
+  ASSERT_TRUE(before->Focused());
+  EXPECT_EQ(picture()->Snapshot(), unfocused->Snapshot()) << "the mark goes with the focus";
+
+  Key(VK_TAB, "\t");
+  Key(VK_DOWN);
+  EXPECT_EQ(grid_->SelectedRow(), 0) << "Down starts on the first row";
+  Key(VK_NEXT);
+  EXPECT_EQ(grid_->SelectedRow(), 2);
+  Key(VK_PRIOR);
+  EXPECT_EQ(grid_->SelectedRow(), 0) << "Page Up mirrors Page Down";
+}
+
+// Shift+F10 and the menu key bring up the popup menu of the control with the focus, inside that control: the
+// grid's on its current row, an edit's own, and the form's for a control that has none of its own.
+TEST_F(GridInput, TheKeyboardsContextMenuComesUpInsideTheControl) {
+  MakeGrid({100, 100}, 30, {goHeader, goSelectFullRow});
+  TPopupMenu gridMenu(nullptr), editMenu(nullptr), formMenu(nullptr);
+  grid_->SetPopupMenu(&gridMenu);
+  auto* edit = Add<TEdit>(Rect(10, 220, 150, 244));
+  edit->SetPopupMenu(&editMenu);
+  auto* plain = Add<TCheckBox>(Rect(200, 220, 300, 244));
+  plain->SetCaption("Plain");
+  form->SetPopupMenu(&formMenu);
+  grid_->SetSelectedRow(7);
+  Pump();
+  std::vector<std::pair<TMenuItem*, POINT>> shown;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    if (r.Kind == TModalDialogKind::PopupMenu) shown.emplace_back(r.Menu, r.Position);
+  });
+
+  struct Case {
+    const char* name;
+    TWinControl* focus;
+    TPopupMenu* menu;
+    TWinControl* inside;
+  };
+  const Case cases[] = {
+      {"grid", grid_, &gridMenu, grid_},
+      {"edit with a menu", edit, &editMenu, edit},
+      {"control without one, on the form", plain, &formMenu, form},
+  };
+  const std::pair<const char*, std::function<void()>> keys[] = {
+      {"Shift+F10",
+       [] {
+         input::KeyDown(VK_SHIFT);
+         input::Key(VK_F10);
+         input::KeyUp(VK_SHIFT);
+       }},
+      {"menu key", [] { input::Key(VK_APPS); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [keyName, press] : keys) {
+      SCOPED_TRACE(std::string(c.name) + ", " + keyName);
+      c.focus->SetFocus();
+      Pump();
+      shown.clear();
+      press();
+      Pump();
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].first, c.menu->Items());
+      RECT inside;
+      GetWindowRect(c.inside->Handle(), &inside);
+      EXPECT_TRUE(PtInRect(&inside, shown[0].second))
+          << shown[0].second.x << "," << shown[0].second.y << " outside " << inside.left << "," << inside.top << "-"
+          << inside.right << "," << inside.bottom;
+      if (c.focus == grid_) {
+        const TRect row = grid_->GetRowRect(7);
+        const POINT top = MapPoint(H(), nullptr, POINT{0, row.top}),
+                    bottom = MapPoint(H(), nullptr, POINT{0, row.bottom});
+        EXPECT_GE(shown[0].second.y, top.y) << "on the current row";
+        EXPECT_LT(shown[0].second.y, bottom.y) << "on the current row";
+      }
+    }
+  }
 }
 
 TEST_F(GridInput, ARectangleSelectsTheVisibleRowsItSpansAndOnlyThose) {

@@ -200,10 +200,12 @@ TEST_F(GridSelect, RowMovesStopAtTheEndsUnlessAskedToLeaveOrWrap) {
   auto* next = Add<TGsEdit>(Rect(0, 220, 100, 241));
   grid_->SetFocus();
   Pump();
-  // Nothing selected: neither key moves.
+  // Nothing selected: either key starts on the first row.
   grid_->MoveSelectionDown({}, false, false);
+  EXPECT_EQ(grid_->SelectedRow(), 0);
+  grid_->NoSelection();
   grid_->MoveSelectionUp({});
-  EXPECT_EQ(grid_->SelectedRow(), -1);
+  EXPECT_EQ(grid_->SelectedRow(), 0);
 
   grid_->SetSelectedRow(0);
   grid_->MoveSelectionUp({});

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <csignal>
 
-#include "util/Kxutils_fd_internal.h"
+#include "util/Kxutils_fd.h"
 #include "util/Simplelinefilemanager.h"
 #include "util_support.h"
 
@@ -171,7 +171,7 @@ TEST(LineFileManagerFile, ASaveRemovesWhatKilledSavesLeftBehind) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            KxTempFile out(path);
+            KxSafeSave out(path);
             out.Write("half\n", 5);
             ::kill(::getpid(), SIGKILL);  // dies in the middle of the save
             std::_Exit(0);

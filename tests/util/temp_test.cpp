@@ -158,6 +158,34 @@ TEST_F(TempTest, AKilledProcessesLeftoversAreRemovedAtTheNextStart) {
     EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 0);
 }
 
+// An orderly quit takes its folder along only when nothing is left in it, never the folder of another process,
+// and the process can still use a folder afterwards.
+TEST_F(TempTest, AQuitRemovesItsOwnFolderOnlyWhenEmpty) {
+    const std::string installer = KX_CreateTempFile();
+    EXPECT_FALSE(KX_RemoveOwnTempFolderIfEmpty());
+    EXPECT_TRUE(KX_FileExists(installer)) << "an installer that may still run stays";
+
+    // A child made by fork shares the record of the folder but is another process: the folder is not its own.
+    const std::string mine = Tmp();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::unlink(installer.c_str());
+        ::_exit(KX_RemoveOwnTempFolderIfEmpty() && KX_FolderExists(mine) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    ASSERT_TRUE(KX_FolderExists(Tmp()));
+    EXPECT_TRUE(KX_RemoveOwnTempFolderIfEmpty());
+    EXPECT_FALSE(KX_FolderExists(Tmp()));
+    EXPECT_TRUE(KX_FolderExists(Shared())) << "the folder every process of the user shares stays";
+    EXPECT_TRUE(KX_RemoveOwnTempFolderIfEmpty()) << "nothing left is no failure";
+    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
+    EXPECT_TRUE(KX_FolderExists(Tmp()));
+}
+
 TEST_F(TempTest, SystemTempFilesAreNewEmptyAndDistinct) {
     std::set<std::string> names;
     for (int i = 0; i < 5; ++i) {

@@ -45,10 +45,14 @@ bool Busy(const KxUpdateEntry* entry) {
          code == KxUpdateEntry::StatusInstallingUpdate;
 }
 
+// The program may quit by itself before the demo is done (-nothingexit when a check finds nothing new): its
+// quit deletes the engine, so from then on neither the engine nor the window may be asked anything.
+bool ProgramRunning() { return MainForm && !MainForm->Quitting && MainForm->Manager; }
+
 // Pumps (bounded) until some package has an answer and none has been in flight for half a second.
 bool WaitSettled() {
   int quiet = 0;
-  for (int round = 0; round < 3000 && quiet < 50 && MainForm && !MainForm->Quitting; ++round) {
+  for (int round = 0; round < 3000 && quiet < 50 && ProgramRunning(); ++round) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const KxUpdateManager* manager = MainForm->Manager;
@@ -61,7 +65,7 @@ bool WaitSettled() {
     }
     quiet = answered && !busy ? quiet + 1 : 0;
   }
-  return quiet >= 50;
+  return quiet >= 50 && ProgramRunning();
 }
 
 void PrintPackages(const char* stage) {
@@ -98,22 +102,28 @@ int RunProgramFolder(const std::string& folder, const char* screenshot, const st
     MainForm->StartTimers();
   }
   bool settled = WaitSettled();
-  if (!MainForm) return 1;
-  Settle();
-  const bool saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), screenshot);
-  PrintPackages("checked");
+  bool saved = false;
+  if (ProgramRunning()) {
+    Settle();
+    saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), screenshot);
+    PrintPackages("checked");
+  }
   if (settled) {
     MainForm->InstallAll(true);
     settled = WaitSettled();
-    PrintPackages("installed");
-    MainForm->Rescan();
-    MainForm->CheckUpdatesNow(true);
-    settled = WaitSettled() && settled;
-    PrintPackages("rechecked");
+    if (ProgramRunning()) {
+      PrintPackages("installed");
+      MainForm->Rescan();
+      MainForm->CheckUpdatesNow(true);
+      settled = WaitSettled() && settled;
+    }
+    if (ProgramRunning()) PrintPackages("rechecked");
   }
-  if (!settled) std::fprintf(stderr, "app_demo: the packages did not settle\n");
+  if (!settled)
+    std::fprintf(stderr, "app_demo: the packages did not settle%s\n",
+                 ProgramRunning() ? "" : ": the program quit by itself before the demo was done");
   std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
-  MainForm->CloseImmediately();
+  if (ProgramRunning()) MainForm->CloseImmediately();
   return saved && settled ? 0 : 1;
 }
 

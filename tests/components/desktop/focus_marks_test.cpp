@@ -43,6 +43,17 @@ const Kind kinds[] = {
     {"RadioButton", [](TForm* f) { return Placed<TRadioButton>(f, "&Radio"); }},
     {"PushButton", [](TForm* f) { return Placed<TButton>(f, "&Push"); }},
     {"BitmapButton", [](TForm* f) { return Placed<TBitBtnNew>(f, "&Banner"); }},
+    {"BitmapButtonWithAGlyph",
+     [](TForm* f) {
+       // A glyph's drawing leaves the context's colours as it needed them; the frame must show anyway.
+       auto* button = Placed<TBitBtnNew>(f, "CHECK NOW");
+       button->SetColor(clWhite);
+       button->SetLayout(blGlyphTop);
+       button->GetGlyph()->SetSize(24, 24);
+       button->GetGlyph()->Canvas()->Brush()->SetColor(TColor(0x00C000));
+       button->GetGlyph()->Canvas()->FillRect(TRect(0, 0, 24, 24));
+       return button;
+     }},
     {"PageTabs",
      [](TForm* f) {
        auto* pages = Placed<TPageControl>(f);

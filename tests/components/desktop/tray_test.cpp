@@ -97,6 +97,28 @@ TEST_F(TrayTest, MinimisingIntoTheTray) {
   EXPECT_EQ(tray->GetBalloonHintHandle(), nullptr);
 }
 
+// The application's own minimise (what the main window's close-to-tray and its title bar use) reaches the icon
+// without any event of the program's: the form goes into the tray, or is only minimised when the icon leaves it.
+TEST_F(TrayTest, TheApplicationsMinimiseGoesIntoTheTray) {
+  ASSERT_EQ(Application->MainForm(), form);
+  tray->MinimizeToTray = true;
+  Application->Minimize();
+  EXPECT_FALSE(IsWindowVisible(form->Handle()));
+  EXPECT_TRUE(tray->IconVisible());
+  tray->ShowMainForm();
+  Pump();
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_FALSE(IsIconic(form->Handle()));
+  EXPECT_EQ(GetActiveWindow(), form->Handle()) << "brought back in front, with the keyboard";
+
+  tray->SetIconVisible(false);
+  tray->MinimizeToTray = false;
+  Application->Minimize();
+  EXPECT_TRUE(IsWindowVisible(form->Handle()));
+  EXPECT_TRUE(IsIconic(form->Handle()));
+  EXPECT_FALSE(tray->IconVisible());
+}
+
 TEST_F(TrayTest, IconIndexStaysInTheList) {
   TImageList list(nullptr, 16, 16);
   for (int i = 0; i < 2; ++i) {

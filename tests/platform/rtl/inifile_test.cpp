@@ -153,20 +153,29 @@ TYPED_TEST(IniRules, LineBreaksInValuesBecomeSpaces) {
     EXPECT_EQ(Lines(sections), V{"Settings"});
 }
 
-// Lines ending in more than one CR and a doubled byte-order mark (a file converted twice) read without them, and
-// saving again changes nothing.
+// Lines ending in more than one CR and a doubled byte-order mark (a file converted twice), or a mark behind blanks,
+// read without them, and saving again changes nothing.
 TEST(IniFile, RepeatedLineEndsAndMarksAreDroppedOnce) {
-    TempDir dir;
-    const std::string path = dir.file("crcr.ini");
-    WriteAll(path, "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\r\n[S]\r\r\nk=v\r\r\nt=v\t\r\t\n");
-    TIniFile ini(path);
-    EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
-    EXPECT_EQ(ini.ReadString("S", "t", ""), "v");
-    ini.WriteString("S", "w", "1");
-    const std::string first = ReadAll(path);
-    EXPECT_EQ(first, "; note\n[S]\nk=v\nt=v\nw=1\n");
-    ini.WriteString("S", "w", "1");
-    EXPECT_EQ(ReadAll(path), first);
+    struct Case {
+        std::string text;
+        std::string saved;
+    } cases[] = {
+        {"\xEF\xBB\xBF\xEF\xBB\xBF; note\r\r\n[S]\r\r\nk=v\r\r\nt=v\t\r\t\n", "; note\n[S]\nk=v\nt=v\nw=1\n"},
+        {"\r\t \xEF\xBB\xBF=\n[S]\nk=v\nt=v\n", "=\n[S]\nk=v\nt=v\nw=1\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("crcr.ini");
+        WriteAll(path, c.text);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "v");
+        EXPECT_EQ(ini.ReadString("S", "t", ""), "v");
+        ini.WriteString("S", "w", "1");
+        const std::string first = ReadAll(path);
+        EXPECT_EQ(first, c.saved);
+        ini.WriteString("S", "w", "1");
+        EXPECT_EQ(ReadAll(path), first);
+    }
 }
 
 // A pipe in place of the file is refused at once, never waited on.

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/qt/CrossProcess.h"
 #include "platform/win/Ipc.h"
@@ -194,6 +196,35 @@ TEST_F(CrossProcess, RepliesWaitForAClientThatDoesNotReadThem) {
   patient.Write("SEND\t" + std::to_string(number_) + "\t1033\t1\t-3\n");
   EXPECT_EQ(patient.Line(), "RESULT\t-2") << "still connected";
   EXPECT_EQ(child_->ReadLine(), "got 1033 1 -3");
+  CloseChild(ULongToHandle(number_));
+}
+
+// Sixteen clients that each keep saying something (a malformed line, answered ERR 87) hold every slot; a new
+// client is still served, and the one whose last request is the oldest makes room for it.
+TEST_F(CrossProcess, ANewClientIsServedWhenChattyClientsHoldEverySlot) {
+  constexpr int kSlots = 16;
+  std::vector<std::unique_ptr<RawClient>> chatty;
+  for (int i = 0; i < kSlots; ++i) {
+    chatty.push_back(std::make_unique<RawClient>(child_->pid()));
+    ASSERT_TRUE(chatty.back()->connected());
+    chatty.back()->Write("garbage\n");
+    ASSERT_EQ(chatty.back()->Line(), "ERR\t87") << "client " << i;
+  }
+  // The first speaks again: the second is now the one that has been quiet longest.
+  chatty[0]->Write("garbage\n");
+  ASSERT_EQ(chatty[0]->Line(), "ERR\t87");
+
+  RawClient newcomer(child_->pid());
+  ASSERT_TRUE(newcomer.connected());
+  newcomer.Write("WINDOWS\n");
+  std::string line = newcomer.Line();
+  while (line.rfind("WINDOW\t", 0) == 0) line = newcomer.Line();
+  EXPECT_EQ(line, "END");
+  EXPECT_EQ(chatty[1]->Line(), "(closed)");
+  for (int i : {0, 2, kSlots - 1}) {
+    chatty[i]->Write("garbage\n");
+    EXPECT_EQ(chatty[i]->Line(), "ERR\t87") << "client " << i << " kept its slot";
+  }
   CloseChild(ULongToHandle(number_));
 }
 

@@ -1,0 +1,43 @@
+// Hosts from package files and servers' redirects: the canonical form, the judgement of this machine, the address
+// handed to libcurl and the target of a redirect, for any bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/KxDownloadNames.h"
+
+namespace {
+
+// Only the characters of a numeric host and no trailing dot: libcurl reads such a text as an IPv4 address or
+// keeps it as a name, and the canonical form must read it the same way.
+bool LooksNumeric(const std::string& text) {
+  if (text.empty() || text.back() == '.') return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == 'x' || c == 'X' ||
+          c == '.'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string canonical = KX_CanonicalHost(text);
+  if (KX_CanonicalHost(canonical) != canonical) std::abort();  // one form: it is its own canonical form
+  (void)KX_IsThisMachineHost(canonical);
+  (void)KX_IsThisMachineAddress(text);
+
+  const std::string url = "http://" + text + "/v.xml";
+  const KxUrlHost host = KX_ReadUrlHost(url);
+  if (LooksNumeric(text) && !host.host.empty() && KX_CanonicalHost(host.host) != canonical) std::abort();
+  // This machine goes to libcurl in the form the no-proxy list names, and stays this machine.
+  const std::string handed = KX_UrlForTransfer(url);
+  if (host.thisMachine) {
+    const KxUrlHost after = KX_ReadUrlHost(handed);
+    if (!after.thisMachine || !after.BypassesProxy() || after.canonical != host.canonical) std::abort();
+  }
+  (void)host.IsName();
+  (void)KX_RedirectTarget("http://updates.example.com/a/b?c", text);
+  return 0;
+}

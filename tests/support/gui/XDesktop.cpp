@@ -1,0 +1,297 @@
+#include "tests/support/gui/XDesktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kStartLimitMs = 10000;
+constexpr int kIconSize = 22;
+// What the tray's clients send to dock an icon (SYSTEM_TRAY_REQUEST_DOCK), and what the embedder tells the icon.
+constexpr std::uint32_t kRequestDock = 0, kEmbeddedNotify = 0;
+
+template <class T>
+std::unique_ptr<T, decltype(&std::free)> Reply(T* reply) {
+  return {reply, &std::free};
+}
+
+// Waits for the child to end, at most `limitMs`, then kills it.
+void EndChild(pid_t pid, int limitMs) {
+  ::kill(pid, SIGTERM);
+  for (int waited = 0; waited < limitMs; waited += 10) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    ::usleep(10000);
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+// ---- VirtualDisplay ----------------------------------------------------------------------------------------------
+
+VirtualDisplay::VirtualDisplay() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    why_ = "no pipe";
+    return;
+  }
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // The server writes the display number it found free to this descriptor once it takes connections.
+    ::dup2(fds[1], 3);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  if (pid_ < 0) {
+    ::close(fds[0]);
+    why_ = "no process for the X server";
+    return;
+  }
+  std::string number;
+  const auto start = std::chrono::steady_clock::now();
+  while (number.empty() || number.back() != '\n') {
+    const auto left = std::chrono::milliseconds(kStartLimitMs) - (std::chrono::steady_clock::now() - start);
+    pollfd p{fds[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char c;
+    if (::read(fds[0], &c, 1) != 1) break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty() || number.back() != '\n') {
+    EndChild(pid_, 2000);
+    pid_ = -1;
+    why_ = "Xvfb is not installed or did not start (it is in scripts/deps.txt)";
+    return;
+  }
+  number.pop_back();
+  name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ > 0) EndChild(pid_, 5000);
+}
+
+std::map<std::string, std::optional<std::string>> VirtualDisplay::Environment() const {
+  return {
+      {"DISPLAY", name_},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      {"QT_QPA_PLATFORM", "xcb"},
+      // No session bus: the program's tray icon must go to this display's tray, never to the tray of a desktop
+      // that the bus leads to.
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
+  };
+}
+
+// ---- XDesktop ----------------------------------------------------------------------------------------------------
+
+XDesktop::XDesktop(const std::string& display) {
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(display.c_str(), &screen);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
+    return;
+  }
+  connection_ = c;
+  root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+XDesktop::~XDesktop() {
+  if (connection_) xcb_disconnect(connection_);
+}
+
+std::uint32_t XDesktop::Atom(const char* name) {
+  auto reply = Reply(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
+}
+
+bool XDesktop::OwnTray() {
+  if (!connection_) return false;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  tray_ = xcb_generate_id(connection_);
+  const std::uint32_t values[] = {screen->white_pixel,
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, tray_, root_, 0, screen->height_in_pixels - 24, 240, 24, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+  xcb_map_window(connection_, tray_);
+  const std::uint32_t selection = Atom("_NET_SYSTEM_TRAY_S0");
+  xcb_set_selection_owner(connection_, tray_, selection, XCB_CURRENT_TIME);
+  auto owner =
+      Reply(xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+  if (!owner || owner->owner != tray_) return false;
+  const std::uint32_t horizontal = 0;
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, tray_, Atom("_NET_SYSTEM_TRAY_ORIENTATION"),
+                      XCB_ATOM_CARDINAL, 32, 1, &horizontal);
+  // Clients that started before the tray learn of it from this.
+  xcb_client_message_event_t manager{};
+  manager.response_type = XCB_CLIENT_MESSAGE;
+  manager.format = 32;
+  manager.window = root_;
+  manager.type = Atom("MANAGER");
+  manager.data.data32[0] = XCB_CURRENT_TIME;
+  manager.data.data32[1] = selection;
+  manager.data.data32[2] = tray_;
+  xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+  xcb_flush(connection_);
+  return true;
+}
+
+void XDesktop::Serve() {
+  if (!connection_) return;
+  while (xcb_generic_event_t* e = xcb_poll_for_event(connection_)) {
+    Handle(e);
+    std::free(e);
+  }
+  xcb_flush(connection_);
+}
+
+void XDesktop::Handle(const void* event) {
+  const auto* e = static_cast<const xcb_generic_event_t*>(event);
+  switch (e->response_type & 0x7F) {
+    case XCB_CLIENT_MESSAGE: {
+      const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+      if (m->type == Atom("_NET_SYSTEM_TRAY_OPCODE") && m->data.data32[1] == kRequestDock) Dock(m->data.data32[2]);
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const Window gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window;
+      icons_.erase(std::remove(icons_.begin(), icons_.end(), gone), icons_.end());
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+      if (r->parent != tray_) icons_.erase(std::remove(icons_.begin(), icons_.end(), r->window), icons_.end());
+      break;
+    }
+    case XCB_PROPERTY_NOTIFY: serverTime_ = reinterpret_cast<const xcb_property_notify_event_t*>(e)->time; break;
+    default: break;
+  }
+}
+
+std::uint32_t XDesktop::ServerTime() {
+  // A change of a property of the tray's own window comes back with the server's time.
+  serverTime_ = XCB_CURRENT_TIME;
+  xcb_change_property(connection_, XCB_PROP_MODE_APPEND, tray_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+  xcb_flush(connection_);
+  const auto start = std::chrono::steady_clock::now();
+  while (serverTime_ == XCB_CURRENT_TIME && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    ::poll(&p, 1, 100);
+    Serve();
+  }
+  return serverTime_;
+}
+
+void XDesktop::Dock(Window icon) {
+  if (std::find(icons_.begin(), icons_.end(), icon) != icons_.end()) return;
+  const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(connection_, icon, XCB_CW_EVENT_MASK, &mask);
+  const auto x = static_cast<std::int16_t>(1 + (kIconSize + 2) * static_cast<int>(icons_.size()));
+  xcb_reparent_window(connection_, icon, tray_, x, 1);
+  const std::uint32_t size[] = {kIconSize, kIconSize};
+  xcb_configure_window(connection_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  xcb_map_window(connection_, icon);
+  xcb_client_message_event_t embedded{};
+  embedded.response_type = XCB_CLIENT_MESSAGE;
+  embedded.format = 32;
+  embedded.window = icon;
+  embedded.type = Atom("_XEMBED");
+  embedded.data.data32[0] = XCB_CURRENT_TIME;
+  embedded.data.data32[1] = kEmbeddedNotify;
+  embedded.data.data32[3] = tray_;
+  xcb_send_event(connection_, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&embedded));
+  icons_.push_back(icon);
+}
+
+std::vector<XDesktop::Window> XDesktop::Icons() {
+  Serve();
+  std::vector<Window> shown;
+  for (Window icon : icons_)
+    if (Viewable(icon)) shown.push_back(icon);
+  return shown;
+}
+
+XDesktop::Window XDesktop::TopLevel(const std::string& prefix) {
+  if (!connection_) return 0;
+  auto tree = Reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (!tree) return 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const std::uint32_t utf8Name = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    const std::pair<std::uint32_t, std::uint32_t> names[] = {{utf8Name, utf8}, {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}};
+    for (const auto& [name, type] : names) {
+      auto title = Reply(xcb_get_property_reply(
+          connection_, xcb_get_property(connection_, 0, children[i], name, type, 0, 256), nullptr));
+      if (!title) continue;
+      const std::string text(static_cast<const char*>(xcb_get_property_value(title.get())),
+                             static_cast<std::size_t>(xcb_get_property_value_length(title.get())));
+      if (text.rfind(prefix, 0) == 0) return children[i];
+    }
+  }
+  return 0;
+}
+
+bool XDesktop::Viewable(Window window) {
+  if (!connection_ || !window) return false;
+  auto attributes =
+      Reply(xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void XDesktop::Close(Window window) {
+  xcb_client_message_event_t close{};
+  close.response_type = XCB_CLIENT_MESSAGE;
+  close.format = 32;
+  close.window = window;
+  close.type = Atom("WM_PROTOCOLS");
+  close.data.data32[0] = Atom("WM_DELETE_WINDOW");
+  close.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+  xcb_flush(connection_);
+}
+
+void XDesktop::DoubleClick(Window window) {
+  if (!tray_) return;
+  auto geometry = Reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  if (!geometry) return;
+  const auto x = static_cast<std::int16_t>(geometry->width / 2), y = static_cast<std::int16_t>(geometry->height / 2);
+  auto onRoot = Reply(xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, root_, x, y), nullptr));
+  if (!onRoot) return;
+  // The clicks carry the server's own time, so that what the client later asks quoting it stays valid.
+  const std::uint32_t now = ServerTime();
+  for (int i = 0; i < 4; ++i) {
+    const bool press = i % 2 == 0;
+    xcb_button_press_event_t b{};
+    b.response_type = press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
+    b.detail = 1;
+    b.time = now + 40 * static_cast<std::uint32_t>(i);
+    b.root = root_;
+    b.event = window;
+    b.root_x = onRoot->dst_x;
+    b.root_y = onRoot->dst_y;
+    b.event_x = x;
+    b.event_y = y;
+    b.state = press ? 0 : XCB_BUTTON_MASK_1;
+    b.same_screen = 1;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&b));
+  }
+  xcb_flush(connection_);
+}

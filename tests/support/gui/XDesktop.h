@@ -1,0 +1,76 @@
+// A desktop of the test's own for what only a real window system shows: an X server on a virtual screen, and on
+// it a notification area (a small XEmbed tray host) that docks icons and clicks them, with a look at the
+// top-level windows. Programs started with `Environment()` show their windows there; nothing reaches the
+// display of whoever runs the tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+// An Xvfb of its own on a free display number, ended with the object.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // False when no X server could be started (no Xvfb on this machine); `why()` says what went wrong.
+  bool started() const { return !name_.empty(); }
+  const std::string& why() const { return why_; }
+  // ":N".
+  const std::string& name() const { return name_; }
+  // What a program needs to show its windows here through Qt's X11 platform.
+  std::map<std::string, std::optional<std::string>> Environment() const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_, why_;
+};
+
+// A client of the display that owns its notification area (the tray selection) and looks at its windows.
+class XDesktop {
+ public:
+  using Window = std::uint32_t;
+
+  explicit XDesktop(const std::string& display);
+  ~XDesktop();
+  XDesktop(const XDesktop&) = delete;
+  XDesktop& operator=(const XDesktop&) = delete;
+
+  bool connected() const { return connection_ != nullptr; }
+  // Takes the tray selection of screen 0 and tells the clients a tray is there; false when another has it.
+  bool OwnTray();
+  // Handles what the clients asked meanwhile (icons that want docking); call it while waiting.
+  void Serve();
+  // The docked icons that are still there and shown, in the order they came.
+  std::vector<Window> Icons();
+
+  // The top-level window whose title starts with `prefix`, 0 when there is none.
+  Window TopLevel(const std::string& prefix);
+  bool Viewable(Window window);
+  // The window manager's close: WM_DELETE_WINDOW, as a title bar's close button sends it.
+  void Close(Window window);
+  // Two clicks of the left button on the middle of the window (an icon of the tray), close enough for a double
+  // click.
+  void DoubleClick(Window window);
+
+ private:
+  std::uint32_t Atom(const char* name);
+  // One event of the server (an xcb_generic_event_t).
+  void Handle(const void* event);
+  void Dock(Window icon);
+  std::uint32_t ServerTime();
+
+  xcb_connection_t* connection_ = nullptr;
+  Window root_ = 0, tray_ = 0;
+  std::vector<Window> icons_;
+  std::uint32_t serverTime_ = 0;
+};

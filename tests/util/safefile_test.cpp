@@ -1,0 +1,277 @@
+// The reader of files someone else may have put in place, and the safe save with its backup: what each does with a
+// regular file, a link, a pipe, a device and a folder in the place of the file.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include "util/Kxutils_fd.h"
+#include "util_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The kind of what is at path, without following a link.
+char KindOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return '-';
+    if (S_ISLNK(st.st_mode)) return 'l';
+    if (S_ISFIFO(st.st_mode)) return 'p';
+    if (S_ISDIR(st.st_mode)) return 'd';
+    return S_ISREG(st.st_mode) ? 'f' : '?';
+}
+
+// A reader that waits on a pipe or reads a device for ever ends the test program instead of hanging it.
+class NoHang {
+public:
+    NoHang() { ::alarm(30); }
+    ~NoHang() { ::alarm(0); }
+};
+
+struct ReadCase {
+    const char* name;
+    bool read;
+    int error;  // errno when not read
+    std::string bytes;
+};
+
+TEST(RegularFileReader, ReadsRegularFilesWithinTheLimitAndRefusesAnythingElseAtOnce) {
+    TempDir dir;
+    WriteAll(dir / "ten", "0123456789");
+    WriteAll(dir / "eleven", "0123456789A");
+    WriteAll(dir / "empty", "");
+    MakeFolder(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe with a writer").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "ten").c_str(), (dir / "link to ten").c_str()), 0);
+    // A writer that never writes: a blocking open returns, and a read would wait for ever.
+    const KxFd writer(::open((dir / "pipe with a writer").c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(writer.ok());
+    const ReadCase cases[] = {
+        {"ten", true, 0, "0123456789"},
+        {"link to ten", true, 0, "0123456789"},
+        {"empty", true, 0, ""},
+        {"eleven", false, EFBIG, ""},
+        {"missing", false, ENOENT, ""},
+        {"folder", false, EISDIR, ""},
+        {"pipe", false, EINVAL, ""},
+        {"pipe with a writer", false, EINVAL, ""},
+        {"zero", false, EINVAL, ""},
+    };
+    NoHang guard;
+    for (const ReadCase& c : cases) {
+        std::string bytes = "stale";
+        errno = 0;
+        EXPECT_EQ(KxReadRegularFile(dir / c.name, 10, bytes), c.read) << c.name;
+        if (!c.read) {
+            EXPECT_EQ(errno, c.error) << c.name << ": " << std::strerror(errno);
+        }
+        EXPECT_EQ(bytes, c.bytes) << c.name;
+    }
+}
+
+// The size a file shows is not trusted: one that says 0 bytes and holds more is held to the limit while read.
+TEST(RegularFileReader, AFileHoldingMoreThanItsSizeSaysIsHeldToTheLimit) {
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/status", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    std::string bytes;
+    errno = 0;
+    EXPECT_FALSE(KxReadRegularFile("/proc/self/status", 16, bytes));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_TRUE(KxReadRegularFile("/proc/self/status", 1 << 20, bytes));
+    EXPECT_NE(bytes.find("Pid:"), std::string::npos);
+}
+
+// What stands at the target before the save (made by `prepare` in a fresh folder, where the backup holds "older"
+// unless said otherwise); whether the save goes through (a failed one leaves the target as it was); what the
+// backup holds afterwards.
+struct SaveCase {
+    const char* name;
+    std::function<void(const TempDir& dir, const std::string& target)> prepare;
+    bool saved;
+    const char* backup;  // nullptr: no backup file
+};
+
+void Link(const std::string& to, const std::string& at) { ASSERT_EQ(::symlink(to.c_str(), at.c_str()), 0); }
+
+class SafeSaveOver : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
+    const std::string suffix = GetParam();
+    const auto noBackup = [](const std::string& target) { ::unlink((target + ".bak").c_str()); };
+    const SaveCase cases[] = {
+        {"nothing", [&](const TempDir&, const std::string& target) { noBackup(target); }, true, nullptr},
+        {"regular",
+         [&](const TempDir&, const std::string& target) {
+             noBackup(target);
+             WriteAll(target, "old");
+         },
+         true, "old"},
+        {"regular with an older backup", [](const TempDir&, const std::string& target) { WriteAll(target, "old"); },
+         true, "old"},
+        {"link to a regular file",
+         [](const TempDir& dir, const std::string& target) {
+             WriteAll(dir / "elsewhere.ini", "linked");
+             Link(dir / "elsewhere.ini", target);
+         },
+         true, "linked"},
+        {"pipe", [](const TempDir&, const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); },
+         true, "older"},
+        {"link to /dev/zero", [](const TempDir&, const std::string& target) { Link("/dev/zero", target); }, true,
+         "older"},
+        {"link to itself", [](const TempDir&, const std::string& target) { Link(target, target); }, true, "older"},
+        {"folder", [](const TempDir&, const std::string& target) { MakeFolder(target + "/inside"); }, false,
+         "older"},
+        {"regular beyond the limit",
+         [](const TempDir&, const std::string& target) {
+             WriteAll(target, "big");
+             ASSERT_EQ(::truncate(target.c_str(), kKxMaxSettingsFileBytes + 1), 0);
+         },
+         false, "older"},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (suffix.empty() ? "" : ", through " + suffix));
+        TempDir dir;
+        const std::string target = dir / "Trovix.ini";
+        WriteAll(target + ".bak", "older");
+        c.prepare(dir, target);
+        const char kindBefore = KindOf(target);
+        struct stat before {};
+        ::lstat(target.c_str(), &before);
+
+        KxSaveOptions options;
+        options.temporarySuffix = suffix;
+        options.keepBackup = true;
+        bool saved = false;
+        {
+            NoHang guard;
+            saved = KxSaveFile(target, "new", options);
+        }
+        EXPECT_EQ(saved, c.saved);
+        if (c.saved) {
+            EXPECT_EQ(KindOf(target), 'f');
+            EXPECT_EQ(ReadAll(target), "new");
+        } else {
+            struct stat after {};
+            ::lstat(target.c_str(), &after);
+            EXPECT_EQ(KindOf(target), kindBefore);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_size, before.st_size);
+        }
+        if (c.backup) {
+            EXPECT_EQ(KindOf(target + ".bak"), 'f');
+            EXPECT_EQ(ReadAll(target + ".bak"), c.backup);
+        } else {
+            EXPECT_EQ(KindOf(target + ".bak"), '-');
+        }
+        // A linked file is never written through the link.
+        if (KindOf(dir / "elsewhere.ini") == 'f') {
+            EXPECT_EQ(ReadAll(dir / "elsewhere.ini"), "linked");
+        }
+        // No temporary file stays behind, whether the save went through or not.
+        for (const std::string& name : ListFolder(dir.path()))
+            EXPECT_TRUE(name == "Trovix.ini" || name == "Trovix.ini.bak" || name == "elsewhere.ini") << name;
+    }
+}
+
+// Through a hidden name of the save's own, and through the fixed "<file>.tmp" of the settings file.
+INSTANTIATE_TEST_SUITE_P(Temporaries, SafeSaveOver, ::testing::Values("", ".tmp"));
+
+TEST(SafeSave, TheBackupTextShapesTheBackupOnly) {
+    TempDir dir;
+    const std::string target = dir / "Trovix.ini";
+    WriteAll(target, "user=me\npassword=secret\n");
+    KxSaveOptions options;
+    options.keepBackup = true;
+    options.backupText = [](const std::string& old) { return old.substr(0, old.find("password")); };
+    ASSERT_TRUE(KxSaveFile(target, "user=you\npassword=other\n", options));
+    EXPECT_EQ(ReadAll(target + ".bak"), "user=me\n");
+    EXPECT_EQ(ReadAll(target), "user=you\npassword=other\n");
+}
+
+// Whatever an interrupted save left at the fixed temporary name is replaced, a link there is not followed, and a
+// folder there fails the save before anything is written; a save that is not committed leaves nothing.
+TEST(SafeSave, TheFixedTemporaryName) {
+    TempDir dir;
+    const std::string target = dir / "Trovix.ini";
+    WriteAll(target, "old");
+    KxSaveOptions options;
+    options.temporarySuffix = ".tmp";
+
+    WriteAll(target + ".tmp", "stale and longer");
+    ASSERT_TRUE(KxSaveFile(target, "first", options));
+    EXPECT_EQ(ReadAll(target), "first");
+
+    WriteAll(dir / "outside", "untouched");
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (target + ".tmp").c_str()), 0);
+    ASSERT_TRUE(KxSaveFile(target, "second", options));
+    EXPECT_EQ(ReadAll(target), "second");
+    EXPECT_EQ(ReadAll(dir / "outside"), "untouched");
+
+    {
+        KxSafeSave abandoned(target, options);
+        ASSERT_TRUE(abandoned.ok());
+        EXPECT_EQ(abandoned.TemporaryPath(), target + ".tmp");
+        ASSERT_TRUE(abandoned.Write("never committed"));
+    }
+    EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "outside"}));
+    EXPECT_EQ(ReadAll(target), "second");
+
+    MakeFolder(target + ".tmp/inside");
+    KxSafeSave blocked(target, options);
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_FALSE(blocked.Write("x"));
+    EXPECT_FALSE(blocked.Commit());
+    EXPECT_EQ(ReadAll(target), "second");
+}
+
+TEST(SafeSave, PermissionsOfTheSavedFile) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        bool existing;
+        bool keep;
+        unsigned mode;
+    } cases[] = {
+        {"new.txt", false, true, 0600},
+        {"kept.txt", true, true, 0640},
+        {"private.txt", true, false, 0600},
+    };
+    for (const Case& c : cases) {
+        if (c.existing) {
+            WriteAll(dir / c.name, "old");
+            ASSERT_EQ(::chmod((dir / c.name).c_str(), 0640), 0);
+        }
+        KxSaveOptions options;
+        options.keepPermissions = c.keep;
+        ASSERT_TRUE(KxSaveFile(dir / c.name, "new", options)) << c.name;
+        EXPECT_EQ(ModeOf(dir / c.name), c.mode) << c.name;
+    }
+}
+
+// The folder's lock is held from the making of the temporary file to the commit, and no longer: a save under a lock
+// its caller holds does not wait for it, and the next save in the folder does not wait for a committed one that is
+// still in scope. Either wait would be for ever, in one thread.
+TEST(SafeSave, TheFolderLockIsTakenOnceAndFreedAtTheCommit) {
+    TempDir dir;
+    NoHang guard;
+    {
+        const KxFolderLock lock(dir / "a.ini");
+        ASSERT_TRUE(lock.Locked());
+        KxSafeSave nested(lock, dir / "a.ini");
+        ASSERT_TRUE(nested.Write("a") && nested.Commit());
+    }
+    KxSafeSave first(dir / "b.ini");
+    ASSERT_TRUE(first.Write("b") && first.Commit());
+    EXPECT_TRUE(KxSaveFile(dir / "c.ini", "c"));
+    EXPECT_EQ(ReadAll(dir / "a.ini") + ReadAll(dir / "b.ini") + ReadAll(dir / "c.ini"), "abc");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Files read and written safely: an owned descriptor, the one reader of files that someone else may have put in
+// place (regular files only, opened without waiting, with a size limit), and the one safe save (a temporary file
+// beside the target, flushed, an optional backup of the old file, one rename, the folder flushed).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Owns one descriptor; closes it on destruction.
+class KxFd {
+public:
+    explicit KxFd(int fd = -1) : m_fd(fd) {}
+    ~KxFd();
+    KxFd(const KxFd&) = delete;
+    KxFd& operator=(const KxFd&) = delete;
+    KxFd(KxFd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    bool ok() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    // Closes now; false when close reports an error.
+    bool Close();
+    // Closes the present descriptor and owns fd instead.
+    void Reset(int fd);
+    // Gives up ownership: the descriptor, which the caller now closes.
+    int Release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Settings files and lists of lines are small; a file far bigger is none of them.
+constexpr int64_t kKxMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+// Opens a regular file for reading and fills st. A pipe, device, socket or folder of that name (also at the end of
+// a link) is refused, and never waited on or opened for a device: errno EISDIR for a folder, EINVAL for the rest.
+// Not ok() when the file cannot be opened or is refused, with errno telling why.
+KxFd KxOpenRegularFile(const std::string& path, struct stat& st);
+// Hands the rest of the file to sink chunk by chunk; false on a read error or when sink answers false.
+bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size)>& sink);
+// Reads the whole of a file into `bytes`, opened as KxOpenRegularFile opens it, and refused (errno EFBIG) when it
+// holds more than `maxBytes`, also when it grows past them while it is read. Every file the program reads that a
+// user, a package or another program may have put in place comes through here. False, with errno telling why
+// (ENOENT: there is none), when it cannot be read so.
+bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes);
+
+// An advisory lock (flock) on the folder of a file, held for the object's lifetime. Every save takes it, so a
+// read-modify-write of a file never loses another writer's change and a save may take temporary files of its own
+// naming that it finds in the folder for leftovers of killed saves. The lock belongs to the opened folder, so a
+// second lock of the same folder in this process waits like any other writer: a save nested in another of the same
+// folder goes through the lock the first one holds.
+class KxFolderLock {
+public:
+    explicit KxFolderLock(const std::string& fileName);
+    ~KxFolderLock() = default;
+    KxFolderLock(const KxFolderLock&) = delete;
+    KxFolderLock& operator=(const KxFolderLock&) = delete;
+    // The folder's descriptor, or -1 when the folder cannot be opened (then nothing is locked).
+    int Folder() const { return m_folder.get(); }
+    bool Locked() const { return m_locked; }
+
+private:
+    KxFd m_folder;
+    bool m_locked = false;
+};
+
+struct KxSaveOptions {
+    // The new contents are written to target + this suffix ("" = a hidden name of the save's own beside the
+    // target, ".<name>.tvx" and six letters, whose leftovers from killed saves the next save removes). A fixed
+    // name is replaced when something is left there; a folder in its place fails the save.
+    std::string temporarySuffix;
+    // The file being replaced is kept as target + ".bak" (saved the same safe way). Only a regular file is kept:
+    // a pipe, a device or a link that leads nowhere in the target's place is replaced without being read, and an
+    // older backup then stays. A regular file that cannot be read whole (or is larger than
+    // kKxMaxSettingsFileBytes) fails the save, so that nothing is lost.
+    bool keepBackup = false;
+    // What the backup keeps of the old file's contents; unset: all of them.
+    std::function<std::string(const std::string& old)> backupText;
+    // The saved file keeps the read, write and run bits of the regular file it replaces; without this, and for a
+    // new file, it is private to its owner (0600), as settings may hold secrets.
+    bool keepPermissions = false;
+};
+
+// Saves a file so that no failure or kill leaves it half written: the contents go to a temporary file in the same
+// folder (so the final rename never crosses file systems), are flushed to the disk, and replace the target in one
+// rename; the folder is flushed after it. A pipe, device or link in the target's place is replaced, never written
+// through. An uncommitted save removes its temporary file.
+class KxSafeSave {
+public:
+    // Takes the folder's lock itself.
+    explicit KxSafeSave(const std::string& target, KxSaveOptions options = {});
+    // Under the folder's lock that the caller holds.
+    KxSafeSave(const KxFolderLock& lock, const std::string& target, KxSaveOptions options = {});
+    ~KxSafeSave();
+    KxSafeSave(const KxSafeSave&) = delete;
+    KxSafeSave& operator=(const KxSafeSave&) = delete;
+
+    // The temporary file was made.
+    bool ok() const { return m_fd.ok(); }
+    int fd() const { return m_fd.get(); }
+    // Where the new contents go until the commit ("" when it could not be made).
+    const std::string& TemporaryPath() const { return m_tempPath; }
+    // Writes all bytes; false on any error.
+    bool Write(const char* data, size_t size);
+    bool Write(const std::string& data) { return Write(data.data(), data.size()); }
+    // Flushes the file to the disk, keeps the backup and renames the file over the target; false (target untouched)
+    // on any error.
+    bool Commit();
+
+private:
+    void Open();
+    bool KeepBackup();
+
+    std::string m_target;
+    KxSaveOptions m_options;
+    std::unique_ptr<KxFolderLock> m_ownLock;
+    const KxFolderLock* m_lock;
+    std::string m_tempPath;
+    KxFd m_fd;
+    bool m_committed = false;
+};
+
+// The whole save in one call: KxSafeSave, Write and Commit.
+bool KxSaveFile(const std::string& target, const std::string& contents, const KxSaveOptions& options = {});
