@@ -64,12 +64,14 @@ public:
     // CheckAll and RequestAllVersions are such passes, run to the end at once. Beginning a rescan ends the pass
     // under way where it stands (the entries it walks are replaced); a check begun during a rescan waits and
     // begins when the rescan has ended, as a check after it would. AbortAll ends the questions of a check under
-    // way (or waiting): it still reads the descriptions, and asks for no version. The folder walk runs on a thread of its own,
-    // since one huge folder cannot be cut; that thread touches no entry and hands its finds over in a step.
+    // way (or waiting): it still reads the descriptions, and asks for no version. The folder walk runs on a
+    // thread of its own, since one huge folder cannot be cut; that thread touches no entry and hands its finds
+    // over in a step.
     void BeginRescanPass(bool withRedirectFolders, std::vector<std::string> excludedFolders);
     void BeginCheckPass(bool includeBusy, bool requestVersions, bool onlyVisibleAndEnabled);
-    // One step: works on the pass under way until the step's time is up. Answers whether a pass is still under
-    // way after it.
+    // One step: works on the pass under way until the step's time is up, or until the check has asked as far
+    // ahead of the transfers as keeps them busy (the next steps ask on as they end). Answers whether a pass is
+    // still under way after it.
     bool ContinuePass();
     KxPassKind GetPassKind() const;
     bool IsCheckWaiting() const;
@@ -79,8 +81,8 @@ public:
 
     static constexpr std::chrono::milliseconds kPassStepTime{8};
     // The clock that times the steps, for the whole process (the steady clock unless set). With a clock that
-    // stands still every step runs its pass to the end; tests set one that moves as they say. Answers the clock
-    // set before (empty: the steady clock).
+    // stands still a step runs its pass to the end (unless it asks ahead as far as it may); tests set one that
+    // moves as they say. Answers the clock set before (empty: the steady clock).
     using PassClock = std::function<std::chrono::nanoseconds()>;
     static PassClock SetPassClock(PassClock clock);
     static std::chrono::nanoseconds PassClockNow();

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -68,7 +69,8 @@ public:
     // Waits for the end of the walk until the step is over (without a step, until the end); answers whether
     // the walk is over.
     bool WaitUntilOver(const KxPassStep* step);
-    // The scanner with the walk's finds, once the walk is over.
+    // The scanner with the walk's finds, once the walk is over. What the walk threw (it ran out of memory) is
+    // thrown here, once; then the finds up to there are taken.
     std::unique_ptr<KxConfigManager<ConfigEntry>> TakeScanner();
 
 private:
@@ -77,6 +79,7 @@ private:
 
     std::unique_ptr<Scanner> m_scanner;
     bool m_withRedirectFolders;
+    std::exception_ptr m_failure;
     std::mutex m_lock;
     std::condition_variable m_over;
     bool m_done = false;
@@ -117,8 +120,9 @@ public:
     void AskNoMore();
 
     // One piece of work: one entry, one record, one rule, or a wait for the folder walk until the step is over
-    // (without a step, until the walk has ended). Answers whether work is left.
-    bool Work(KxUpdateManager& manager, const KxPassStep* step);
+    // (without a step, until the walk has ended). Held: nothing more can be done in this step.
+    enum class Progress { More, Held, Over };
+    Progress Work(KxUpdateManager& manager, const KxPassStep* step);
 
 private:
     Pass(KxPassKind kind, std::vector<Phase> phases);

@@ -1,7 +1,5 @@
 // The passes over the entries: a rescan or a check worked on in steps the window's timers take, the thread of the
 // folder walk, and the clock that times the steps.
-#include <malloc.h>
-
 #include <atomic>
 #include <system_error>
 #include <utility>
@@ -13,14 +11,9 @@
 
 namespace {
 
-// The walk allocated from the heap the C library keeps for its thread, which allocations on other threads never
-// reuse: at 10,000 packages its freed listings and records would stay in the program's memory, 3 MB more than
-// the same walk on the GUI thread left. Once the walk's scanner is gone, that heap's free pages go back.
-void ReturnWalkMemory() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
+// A check in steps asks only as far ahead of the transfers as keeps them busy for a few beats of the pump: each
+// waiting question holds a queue item (about half a kilobyte), and 10,000 asked at once held 5 MB for nothing.
+constexpr int kQuestionsAhead = 400;
 
 KxUpdateManager::PassClock& PassClockSlot() {
     static KxUpdateManager::PassClock clock;
@@ -73,11 +66,16 @@ KxUpdateManager::FolderWalk::~FolderWalk() {
 
 void KxUpdateManager::FolderWalk::Walk() {
     // What FindAndAddRedirectFileConents and Rescan do with the manager's own scanner.
-    if (m_withRedirectFolders) {
-        ScanAndAddRedirectFileFolders(*m_scanner);
-        m_scanner->ScanAddedFolders();
-    } else {
-        m_scanner->Scan(true);
+    try {
+        if (m_withRedirectFolders) {
+            ScanAndAddRedirectFileFolders(*m_scanner);
+            m_scanner->ScanAddedFolders();
+        } else {
+            m_scanner->Scan(true);
+        }
+    } catch (...) {
+        // On the GUI thread it would have reached the user: it is handed over with the finds.
+        m_failure = std::current_exception();
     }
     std::lock_guard<std::mutex> hold(m_lock);
     m_done = true;
@@ -93,6 +91,7 @@ bool KxUpdateManager::FolderWalk::WaitUntilOver(const KxPassStep* step) {
 
 std::unique_ptr<KxConfigManager<ConfigEntry>> KxUpdateManager::FolderWalk::TakeScanner() {
     if (m_thread.joinable()) m_thread.join();
+    if (m_failure) std::rethrow_exception(std::exchange(m_failure, nullptr));
     return std::move(m_scanner);
 }
 
@@ -130,18 +129,18 @@ void KxUpdateManager::Pass::NextPhase() {
     m_next = 0;
 }
 
-bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* step) {
+KxUpdateManager::Pass::Progress KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* step) {
     std::vector<KxUpdateEntry*>& entries = manager.m_entries;
     switch (CurrentPhase()) {
         case Phase::Walk:
-            if (!m_walk->WaitUntilOver(step)) break;
+            if (!m_walk->WaitUntilOver(step)) return Progress::Held;
             manager.m_scanner = m_walk->TakeScanner();
             manager.m_redirectWalkFresh = false;
             m_walk.reset();
             NextPhase();
             break;
         case Phase::Load:
-            // The old entries go in one piece: deleting one is cheap, and the list never holds some of each.
+            // The old entries go in one piece (10,000 in a few milliseconds): the list never holds some of each.
             if (!m_cleared) {
                 manager.ClearEntries();
                 m_cleared = true;
@@ -158,7 +157,6 @@ bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* ste
                 fresh->SetSearchPattern(kDescriptionFilePattern, false, true);
                 fresh->SetSearchFolders(manager.m_scanner->GetSearchFolders());
                 manager.m_scanner = std::move(fresh);
-                ReturnWalkMemory();
                 NextPhase();
             }
             break;
@@ -191,6 +189,7 @@ bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* ste
             NextPhase();
             break;
         case Phase::Request:
+            if (step && manager.GetActiveDownloadCount() >= kQuestionsAhead) return Progress::Held;
             if (m_next >= entries.size()) {
                 NextPhase();
             } else if (KxUpdateEntry* entry = entries[m_next++];
@@ -201,7 +200,7 @@ bool KxUpdateManager::Pass::Work(KxUpdateManager& manager, const KxPassStep* ste
         case Phase::Over:
             break;
     }
-    return CurrentPhase() != Phase::Over;
+    return CurrentPhase() == Phase::Over ? Progress::Over : Progress::More;
 }
 
 void KxUpdateManager::Pass::KeepMarksOf(const Pass& before) { m_marked = m_marked || before.m_marked; }
@@ -216,7 +215,7 @@ void KxUpdateManager::Pass::AskNoMore() {
 }
 
 void KxUpdateManager::RunPassToEnd(Pass& pass) {
-    while (pass.Work(*this, nullptr)) {
+    while (pass.Work(*this, nullptr) != Pass::Progress::Over) {
     }
 }
 
@@ -244,8 +243,9 @@ void KxUpdateManager::BeginCheckPass(bool includeBusy, bool requestVersions, boo
 bool KxUpdateManager::ContinuePass() {
     const KxPassStep step;
     while (m_pass) {
-        if (!m_pass->Work(*this, &step)) m_pass = std::move(m_pass->waitingCheck);
-        if (step.Over()) break;
+        const Pass::Progress progress = m_pass->Work(*this, &step);
+        if (progress == Pass::Progress::Over) m_pass = std::move(m_pass->waitingCheck);
+        if (progress == Pass::Progress::Held || step.Over()) break;
     }
     return m_pass != nullptr;
 }

@@ -204,6 +204,35 @@ TEST_F(ManagerPass, ARescanEndsACheckAndACheckWaitsForARescan) {
     EXPECT_EQ(manager->GetActiveDownloadCount(), 40);
 }
 
+// A check in steps asks only so far ahead of the transfers: the rest of its questions wait until the queue has
+// taken some, and the whole check asks them all at once.
+TEST_F(ManagerPass, ACheckInStepsAsksOnlySoFarAheadOfTheTransfers) {
+    for (int i = 0; i < 450; ++i) WriteOrdinary(i, "1.0");
+    PrepareFolders(*manager);
+    manager->Rescan();
+    manager->CheckAll(true);
+    ScopedPassClock still;
+    manager->BeginCheckPass(false, true, true);
+    EXPECT_TRUE(manager->ContinuePass());
+    EXPECT_TRUE(manager->ContinuePass());
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 400);
+    // Each version file is refused at once here: as the queue takes them, the check asks on.
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (manager->ContinuePass() && std::chrono::steady_clock::now() < until) {
+        manager->ProcessDownloadQueue();
+        manager->UpdateDownloadStatus();
+    }
+    EXPECT_EQ(manager->GetPassKind(), KxPassKind::None);
+    for (int i = 0; i < manager->GetEntryCount(); ++i)
+        EXPECT_NE(manager->GetEntry(i)->GetStatusCode(), KxUpdateEntry::StatusNeedsCheck) << i;
+
+    whole->AddSearchFolders(Path("found"));
+    whole->Rescan();
+    whole->CheckAll(false);
+    whole->RequestAllVersions(true);
+    EXPECT_EQ(whole->GetActiveDownloadCount(), 450);
+}
+
 // An abort stops every question: also those a check under way has not asked yet, and those of a check waiting
 // for a rescan. The descriptions are still read.
 TEST_F(ManagerPass, AnAbortEndsTheQuestionsOfACheck) {
