@@ -30,8 +30,8 @@ constexpr BannerModeLook ModeLooks[6] = {
 };
 
 // By kind, baChecking to baReading.
-constexpr const char* AnimationFiles[6] = {"AniChecking1.gif", "AniInstalling1.gif", "Blank.gif", "Blank.gif",
-                                           "Blank.gif",        "AniChecking1.gif"};
+constexpr const char* AnimationFiles[6] = {"AniChecking1.gif", "AniInstalling1.gif", "Blank.gif",
+                                           "Blank.gif",        "Blank.gif",          "AniChecking1.gif"};
 
 std::string Packages(int n) { return KX_SingularOrPlural(n, 1, "package", "packages"); }
 std::string IsAre(int n) { return KX_SingularOrPlural(n, 1, "is", "are"); }
@@ -135,8 +135,9 @@ void TMainForm::UpdateBannerTexts() {
       headline = "Looking for your packages..";
       const int found = Manager ? Manager->GetEntryCount() : 0;
       const int read = Manager ? Manager->GetReadEntryCount() : 0;
-      info = read < found ? "Reading their update files: " + KX_IntToString(read) + " of " + KX_IntToString(found) + ".."
-                          : "Searching the folders..";
+      info = read < found
+                 ? "Reading their update files: " + KX_IntToString(read) + " of " + KX_IntToString(found) + ".."
+                 : "Searching the folders..";
       break;
     }
     default:

@@ -116,8 +116,9 @@ void PrintReport(const std::vector<SizeFigures>& sizes) {
     if (tenThousand) held = held && Median(tenThousand->program) <= 1.5 * Median(tenThousand->curl);
     table.Row("goals held (10,000 against curl, 20,000 / 10,000 in each round and on medians)", held ? "yes" : "no");
     for (const SizeFigures& size : sizes)
-        table.Ratio("trovix / curl at " + std::to_string(size.packages) + (size.packages == 10000 ? " (goal <= 1.5)" : ""),
-                    Median(size.program), Median(size.curl));
+        table.Ratio(
+            "trovix / curl at " + std::to_string(size.packages) + (size.packages == 10000 ? " (goal <= 1.5)" : ""),
+            Median(size.program), Median(size.curl));
     if (tenThousand && twentyThousand)
         table.Ratio("trovix at 20,000 / trovix at 10,000, medians (goal <= 2.2)", Median(twentyThousand->program),
                     Median(tenThousand->program));

@@ -24,8 +24,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -186,8 +186,8 @@ public:
             // During the quit the end of the process is looked for closely.
             const auto until =
                 m_phase == kQuit ? std::min(nextBeat, Clock::now() + std::chrono::milliseconds(2)) : nextBeat;
-            const int ms = static_cast<int>(
-                std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
+            const int ms = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
             std::vector<std::string> lines;
             if (m_control.connected()) {
                 const bool open = m_control.ReadLines(ms, lines);
@@ -208,7 +208,8 @@ public:
                 }
                 continue;
             }
-            if (m_control.Write("SEND\t" + m_window + "\t0\t0\t0")) m_pending.push_back({Pending::kSend, Clock::now(), m_phase});
+            if (m_control.Write("SEND\t" + m_window + "\t0\t0\t0"))
+                m_pending.push_back({Pending::kSend, Clock::now(), m_phase});
         }
         if (!m_exited) {
             ::kill(m_pid, SIGKILL);
@@ -276,8 +277,7 @@ private:
                     m_phase = kQuit;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         return true;
     }
@@ -362,7 +362,8 @@ bool Run(bool underXvfb) {
     const std::string display = underXvfb ? "under Xvfb" : "offscreen";
     ReportTable table("Window answers with " + std::to_string(kPackages) +
                       " packages (start and check, rescan and check, quit): SEND WM_NULL every 100 ms over the "
-                      "control socket, " + display);
+                      "control socket, " +
+                      display);
     bool allHold = true;
     const int runs = BenchRuns(kStandardRuns);
     for (int i = 0; i < runs; ++i) {
@@ -383,9 +384,10 @@ bool Run(bool underXvfb) {
                   run.firstAnswer < 0 ? std::string("none") : FormatSeconds(run.firstAnswer));
         table.Row(r + "WM_CLOSE to the end of the process (goal <= 0.5 s)", FormatSeconds(run.quit));
     }
-    table.Row("every goal held in every run (all answered or, after the loop, refused; p99 <= 0.1 s; longest <= "
-              "0.25 s; first answer; quit)",
-              allHold ? "yes" : "no");
+    table.Row(
+        "every goal held in every run (all answered or, after the loop, refused; p99 <= 0.1 s; longest <= "
+        "0.25 s; first answer; quit)",
+        allHold ? "yes" : "no");
     table.Print();
     return true;
 }
@@ -418,7 +420,8 @@ int RunUnderXvfb(const std::string& xvfbRun) {
     // The first runs' scratch folder, where the temporary folder pointed, is gone.
     ::unsetenv("TMPDIR");
     pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return Fail("cannot start xvfb-run"), 1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return Fail("cannot start xvfb-run"), 1;
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;

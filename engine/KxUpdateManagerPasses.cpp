@@ -11,9 +11,10 @@
 
 namespace {
 
-// A check in steps asks only as far ahead of the transfers as keeps them busy for a few beats of the pump: each
-// waiting question holds a queue item (about half a kilobyte), and 10,000 asked at once held 5 MB for nothing.
-constexpr int kQuestionsAhead = 400;
+// A check in steps asks only as far ahead of the transfers as keeps them busy while the pump's beats come late on
+// a busy machine (on this machine's loopback, 1,000 take about 0.2 s): each waiting question holds a queue item
+// (about half a kilobyte), and 10,000 asked at once held 5 MB for nothing.
+constexpr int kQuestionsAhead = 1000;
 
 KxUpdateManager::PassClock& PassClockSlot() {
     static KxUpdateManager::PassClock clock;
@@ -104,9 +105,9 @@ KxUpdateManager::Pass::Pass(KxPassKind kind, std::vector<Phase> phases) : m_kind
 std::unique_ptr<KxUpdateManager::Pass> KxUpdateManager::Pass::Rescan(const std::string& folders,
                                                                      bool withRedirectFolders,
                                                                      std::vector<std::string> excludedFolders) {
-    std::unique_ptr<Pass> pass(new Pass(KxPassKind::Rescan, {Phase::Walk, Phase::Load, Phase::Check,
-                                                             Phase::DropUnloadable, Phase::Exclude,
-                                                             Phase::Duplicates, Phase::DeleteMarked}));
+    std::unique_ptr<Pass> pass(
+        new Pass(KxPassKind::Rescan, {Phase::Walk, Phase::Load, Phase::Check, Phase::DropUnloadable, Phase::Exclude,
+                                      Phase::Duplicates, Phase::DeleteMarked}));
     pass->m_includeBusy = true;
     pass->m_excludedFolders = std::move(excludedFolders);
     pass->m_walk = std::make_unique<FolderWalk>(folders, withRedirectFolders);
@@ -197,8 +198,7 @@ KxUpdateManager::Pass::Progress KxUpdateManager::Pass::Work(KxUpdateManager& man
                 entry->RequestVersion();
             }
             break;
-        case Phase::Over:
-            break;
+        case Phase::Over: break;
     }
     return CurrentPhase() == Phase::Over ? Progress::Over : Progress::More;
 }

@@ -261,7 +261,8 @@ TEST_F(AppTest, ControlMessagesFromAnotherProgramRescanAndCheck) {
 // A rescan of thousands of packages runs in steps between which the window answers: another program's message
 // is answered after the first step, long before the last.
 TEST_F(AppTest, TheWindowAnswersAnotherProgramBetweenTheStepsOfARescan) {
-  for (int i = 0; i < 2000; ++i) Package(programFolder_ + "many/p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i));
+  for (int i = 0; i < 2000; ++i)
+    Package(programFolder_ + "many/p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i));
   ASSERT_TRUE(Boot({"-nocheck"}));
   ASSERT_EQ(Labels().size(), 2000u);
   // The window's timers move only when the test says, and each step of the rescan does 8 pieces of work.
@@ -269,7 +270,8 @@ TEST_F(AppTest, TheWindowAnswersAnotherProgramBetweenTheStepsOfARescan) {
   ScopedPassClock steps(std::chrono::milliseconds(1));
   W()->Rescan();
   ASSERT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan);
-  const pid_t pid = StartProgram({"--send", TrovixCaption, "0", "0", "0"}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
+  const pid_t pid =
+      StartProgram({"--send", TrovixCaption, "0", "0", "0"}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitForChild(pid, 15000), 0) << "answered";
   EXPECT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan) << "before the rescan went on";

@@ -41,16 +41,20 @@ protected:
         for (int i = 0; i < count; ++i) WriteOrdinary(i, "1.0");
         if (count == 0) return;
         Write("found/broken/b.trovu", "<?xml version=\"1.0\"?>\n<root><Local><Label>Broken</Local>");
-        WritePackage("found/dup1/d.trovu", {{"Label", "Dup"}, {"Version", "not installed"}, {"VersionFileRemote", Url("dup")}});
+        WritePackage("found/dup1/d.trovu",
+                     {{"Label", "Dup"}, {"Version", "not installed"}, {"VersionFileRemote", Url("dup")}});
         WritePackage("found/dup2/d.trovu", {{"Label", "Dup"}, {"Version", "3.1"}, {"VersionFileRemote", Url("dup")}});
         WritePackage("found/excluded/x.trovu", {{"Label", "Excluded"}, {"Version", "1.0"}});
-        WritePackage("found/avail/a.trovu", {{"Label", "Avail"}, {"Version", "not installed"}, {"VersionFileRemote", Url("a")}});
+        WritePackage("found/avail/a.trovu",
+                     {{"Label", "Avail"}, {"Version", "not installed"}, {"VersionFileRemote", Url("a")}});
         Write("found/elsewhere.trovuredirect", Path("redirected") + "\n");
-        WritePackage("redirected/r/r.trovu", {{"Label", "Redirected"}, {"Version", "0.9"}, {"VersionFileRemote", Url("r")}});
+        WritePackage("redirected/r/r.trovu",
+                     {{"Label", "Redirected"}, {"Version", "0.9"}, {"VersionFileRemote", Url("r")}});
     }
     void WriteOrdinary(int i, const std::string& version) {
         const std::string n = std::to_string(i);
-        WritePackage("found/p" + n + "/p.trovu", {{"Label", "P" + n}, {"Version", version}, {"VersionFileRemote", Url(n)}});
+        WritePackage("found/p" + n + "/p.trovu",
+                     {{"Label", "P" + n}, {"Version", version}, {"VersionFileRemote", Url(n)}});
     }
     static std::string Url(const std::string& name) { return "http://127.0.0.1:9/" + name + ".xml"; }
 
@@ -92,11 +96,10 @@ protected:
             const KxUpdateEntry* e = m.GetEntry(i);
             seen.push_back(fs::path(e->GetFilePath()).lexically_relative(root).string() + " key=" + e->GetFileKey() +
                            " label=" + e->GetLocalLabel() + " version=" + e->GetLocalVersion() +
-                           " status=" + std::to_string(e->GetStatusCode()) + ":" + e->GetStatusText() +
-                           " result=" + std::to_string(e->GetResultCode()) + " visible=" +
-                           std::to_string(e->IsVisible()) + " installed=" + std::to_string(e->IsInstalled()) +
-                           " marked=" + std::to_string(e->IsMarkedForDeletion()) + " index=" +
-                           std::to_string(e->GetListIndex()));
+                           " status=" + std::to_string(e->GetStatusCode()) + ":" + e->GetStatusText() + " result=" +
+                           std::to_string(e->GetResultCode()) + " visible=" + std::to_string(e->IsVisible()) +
+                           " installed=" + std::to_string(e->IsInstalled()) + " marked=" +
+                           std::to_string(e->IsMarkedForDeletion()) + " index=" + std::to_string(e->GetListIndex()));
         }
         for (const RecordingBridge::Line& line : bridge->log)
             seen.push_back("log " + std::to_string(line.level) + " " + line.text);
@@ -186,8 +189,7 @@ TEST_F(ManagerPass, ARescanEndsACheckAndACheckWaitsForARescan) {
     manager->SetInstalledFilter(false, false);
     manager->UpdateVisibility();
     const int read = manager->GetReadEntryCount();
-    for (int i = 0; i < manager->GetEntryCount(); ++i)
-        EXPECT_EQ(manager->GetEntry(i)->IsVisible(), i < read) << i;
+    for (int i = 0; i < manager->GetEntryCount(); ++i) EXPECT_EQ(manager->GetEntry(i)->IsVisible(), i < read) << i;
 
     // A check begun during the rescan waits for its end, then asks every package: the questions of the check
     // that ended went with their entries.
@@ -207,7 +209,7 @@ TEST_F(ManagerPass, ARescanEndsACheckAndACheckWaitsForARescan) {
 // A check in steps asks only so far ahead of the transfers: the rest of its questions wait until the queue has
 // taken some, and the whole check asks them all at once.
 TEST_F(ManagerPass, ACheckInStepsAsksOnlySoFarAheadOfTheTransfers) {
-    for (int i = 0; i < 450; ++i) WriteOrdinary(i, "1.0");
+    for (int i = 0; i < 1050; ++i) WriteOrdinary(i, "1.0");
     PrepareFolders(*manager);
     manager->Rescan();
     manager->CheckAll(true);
@@ -215,7 +217,7 @@ TEST_F(ManagerPass, ACheckInStepsAsksOnlySoFarAheadOfTheTransfers) {
     manager->BeginCheckPass(false, true, true);
     EXPECT_TRUE(manager->ContinuePass());
     EXPECT_TRUE(manager->ContinuePass());
-    EXPECT_EQ(manager->GetActiveDownloadCount(), 400);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 1000);
     // Each version file is refused at once here: as the queue takes them, the check asks on.
     const auto until = std::chrono::steady_clock::now() + 60s;
     while (manager->ContinuePass() && std::chrono::steady_clock::now() < until) {
@@ -230,7 +232,7 @@ TEST_F(ManagerPass, ACheckInStepsAsksOnlySoFarAheadOfTheTransfers) {
     whole->Rescan();
     whole->CheckAll(false);
     whole->RequestAllVersions(true);
-    EXPECT_EQ(whole->GetActiveDownloadCount(), 450);
+    EXPECT_EQ(whole->GetActiveDownloadCount(), 1050);
 }
 
 // An abort stops every question: also those a check under way has not asked yet, and those of a check waiting
