@@ -1,7 +1,17 @@
-// Cleaning a text for display: direction and control characters removed, line breaks kept where asked.
+// Cleaning a text for display: direction and control characters removed, line breaks kept where asked, and the
+// length cut to what a window shows.
 #include "app/DisplayText.h"
 
+#include <algorithm>
+
+#include "platform/win/Winuser.h"
+
 namespace {
+
+// kShownCharacters: a cell, the status bar or a menu shows far fewer, while shaping a label of a million, at every
+// repaint, froze the window. kLongestCharacter: real characters (a letter and its accents, an emoji and its joiners)
+// have a few code points, and a letter under half a million accents takes seconds to draw.
+const char kEllipsis[] = "\u2026";
 
 // The length of the well-formed UTF-8 sequence at `i` and its code point; 0 when the bytes there are none.
 std::size_t Decode(const std::string& s, std::size_t i, char32_t& code) {
@@ -73,8 +83,52 @@ std::string Clean(const std::string& s, bool keepLineBreaks) {
   return out;
 }
 
+bool Continues(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Where the code point after the first `count` of `s` starts (or the end).
+const char* AfterCodePoints(const char* s, std::size_t count) {
+  for (; *s; ++s)
+    if (!Continues(static_cast<unsigned char>(*s)) && count-- == 0) break;
+  return s;
+}
+
+// A clean text (well-formed UTF-8 without a zero byte) cut after kShownCharacters code points, where a character
+// ends, or inside the first character longer than kLongestCharacter code points; an ellipsis shows the cut.
+std::string Capped(const std::string& s) {
+  // Code points from U+0300 up are the only ones that join the one before them, so a character longer than the
+  // limit holds a run of them: most texts have no such run and are not looked at character by character.
+  std::size_t points = 0, run = 0, longestRun = 0;
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (Continues(c)) continue;
+    ++points;
+    run = c >= 0xCC ? run + 1 : 0;
+    longestRun = std::max(longestRun, run);
+  }
+  if (points <= kShownCharacters && longestRun < kLongestCharacter) return s;
+  // Enough of the text to tell where it is cut, so no character is followed far into the rest.
+  const std::string head(s.c_str(), AfterCodePoints(s.c_str(), kShownCharacters + kLongestCharacter + 1));
+  const char* const begin = head.c_str();
+  const char* cut = begin;
+  std::size_t shown = 0;
+  while (*cut) {
+    const char* next = CharNextW(cut);
+    const std::size_t length = static_cast<std::size_t>(
+        std::count_if(cut, next, [](char c) { return !Continues(static_cast<unsigned char>(c)); }));
+    if (shown + std::min(length, kLongestCharacter) > kShownCharacters) break;
+    if (length > kLongestCharacter) {
+      cut = AfterCodePoints(cut, kLongestCharacter);
+      break;
+    }
+    shown += length;
+    cut = next;
+  }
+  if (*cut == 0 && head.size() == s.size()) return s;
+  return std::string(begin, cut) + kEllipsis;
+}
+
 }  // namespace
 
-std::string DisplayText(const std::string& text) { return Clean(text, false); }
+std::string DisplayText(const std::string& text) { return Capped(Clean(text, false)); }
 
-std::string DisplayLines(const std::string& text) { return Clean(text, true); }
+std::string DisplayLines(const std::string& text) { return Capped(Clean(text, true)); }

@@ -131,6 +131,8 @@ void TMainForm::LoadSettingsAndStart(const std::string& settingsPath) {
     // The extra folders and exclusions live in their own file, which is read whenever it exists.
     LoadUpdateFilesList(settingsPath + "updatefiles");
   }
+  // The session may end while a box of the start-up waits for an answer: the window has quit by then.
+  if (Quitting) return;
   Manager->SetDisabledListFile(ConfigFolder + "DisabledPackages.txt");
   Manager->LoadDisabledList();
   SettingsLoaded = true;

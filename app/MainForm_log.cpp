@@ -28,10 +28,7 @@ void TMainForm::ShowHint(TObject*) { SetStatusText(Application->Hint()); }
 
 void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
   if (Quitting || !OptionsForm) return;
-  TRichEdit* log = OptionsForm->RichEditHistoryLog;
-  log->SetSelStart(log->GetTextLen());
-  log->SelAttributes()->SetColor(LogColors[level == 1 ? 1 : 0]);
-  log->Lines()->Add(DisplayText(text));
+  OptionsForm->RichEditHistoryLog->AppendLine(DisplayText(text), LogColors[level == 1 ? 1 : 0]);
 }
 
 void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {

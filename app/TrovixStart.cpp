@@ -54,6 +54,10 @@ bool TrovixBoot(const std::string& programFolder, const std::vector<std::string>
     return false;
   }
   main->LoadSettingsAndStart(main->ConfigFolder + "Trovix.ini");
+  if (main->Quitting) {
+    Application->SetShowMainForm(false);
+    return false;
+  }
   if (main->get_startminimized()) {
     Application->SetShowMainForm(false);
     if (IsNotificationAreaAvailable()) {

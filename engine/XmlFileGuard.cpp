@@ -31,9 +31,14 @@ class NestingWalk {
 public:
     // The whole text, NUL bytes included: a UTF-8 step of the parser may jump over a NUL and read on. The walk
     // reads the caller's text in place; it lives no longer than the call that measures.
-    NestingWalk(const std::string& text, int limit) : s_(text), limit_(limit) {}
+    // With `utf8` the text is read as UTF-8 whatever it declares, as the parser reads it when told so.
+    NestingWalk(const std::string& text, int limit, bool utf8)
+        : s_(text), limit_(limit), encoding_(utf8 ? Encoding::Utf8 : Encoding::Unknown) {}
 
     int Run();
+    // The encoding a declaration that opens the text (after blanks) gives, as the parser reads it; false when the
+    // text does not open with a whole declaration.
+    bool OpeningDeclaration(std::string& encoding) const;
 
 private:
     enum class Node { Declaration, Comment, CData, Unknown, Element };
@@ -61,8 +66,13 @@ private:
 
     const std::string& s_;
     int limit_;
-    Encoding encoding_ = Encoding::Unknown;
+    Encoding encoding_;
 };
+
+// The parser's test of a declared encoding: a value that starts with either spelling is UTF-8.
+bool NamesUtf8(const std::string& value) {
+    return value.empty() || strncasecmp(value.c_str(), "UTF-8", 5) == 0 || strncasecmp(value.c_str(), "UTF8", 4) == 0;
+}
 
 bool NestingWalk::Equal(size_t i, const char* tag, bool ignoreCase) const {
     if (i == kNpos || At(i) == 0) return false;
@@ -255,9 +265,7 @@ int NestingWalk::Run() {
                     std::string declared;
                     i = Declaration(i, &declared);
                     if (open.empty() && encoding_ == Encoding::Unknown) {
-                        const std::string value = declared.substr(0, declared.find('\0'));
-                        const bool utf8 = value.empty() || strncasecmp(value.c_str(), "UTF-8", 5) == 0 ||
-                                          strncasecmp(value.c_str(), "UTF8", 4) == 0;
+                        const bool utf8 = NamesUtf8(declared.substr(0, declared.find('\0')));
                         encoding_ = utf8 ? Encoding::Utf8 : Encoding::Legacy;
                     }
                     break;
@@ -305,6 +313,82 @@ int NestingWalk::Run() {
     return deepest;
 }
 
+bool NestingWalk::OpeningDeclaration(std::string& encoding) const {
+    const size_t i = SkipSpace(0);
+    if (!Live(i) || Identify(i) != Node::Declaration) return false;
+    std::string declared;
+    if (Declaration(i, &declared) == kNpos) return false;
+    encoding = declared.substr(0, declared.find('\0'));
+    return true;
+}
+
+// The names of ISO-8859-1 and of its subset US-ASCII, compared without case.
+bool NamesLatin1(const std::string& value) {
+    static const char* const kNames[] = {"ISO-8859-1",  "ISO_8859-1", "ISO8859-1", "ISO_8859-1:1987", "ISO-IR-100",
+                                         "LATIN1",      "LATIN-1",    "L1",        "IBM819",          "CP819",
+                                         "CSISOLATIN1", "US-ASCII",   "ASCII"};
+    for (const char* name : kNames)
+        if (strcasecmp(value.c_str(), name) == 0) return true;
+    return false;
+}
+
+// Whether the text up to its first NUL (where the parser stops) is well-formed UTF-8.
+bool IsUtf8(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] != '\0') {
+        const auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
+        const unsigned char lead = byte(i);
+        size_t length = 1;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (byte(i + 1) < low || byte(i + 1) > high) return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Told nothing, the parser reads a document that does not declare UTF-8 byte by byte: its characters above U+007F
+// stay the bytes they are, and a character reference above U+00FF becomes its low byte ("&#x2122;" a '"'). So a
+// document declared ISO-8859-1 is made UTF-8 here, and one that declares nothing and is UTF-8 already is read as
+// UTF-8, as XML reads a document without a declaration: every text, references included, comes out as UTF-8.
+// Answers whether the parser must be told to read UTF-8. A document in any other encoding stays as it is.
+bool MakeUtf8(std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;  // the parser reads UTF-8 after this mark itself
+    std::string declared;
+    if (!NestingWalk(text, 0, false).OpeningDeclaration(declared)) return IsUtf8(text);
+    if (!NamesLatin1(declared)) return false;
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            utf8 += c;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (byte >> 6));
+            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    text = std::move(utf8);
+    return true;
+}
+
 // How many places in the text could open an element: the parser opens one only at a '<' directly followed by a
 // name's first character (a letter, '_' or any byte from 127 up), each at its own place in the text, so no walk
 // can nest deeper than this. Stops counting past `limit`.
@@ -331,7 +415,7 @@ std::string ReadXmlFile(const std::string& path, std::string& text) {
 
 }  // namespace
 
-int MeasureXmlNesting(const std::string& text, int limit) { return NestingWalk(text, limit).Run(); }
+int MeasureXmlNesting(const std::string& text, int limit, bool utf8) { return NestingWalk(text, limit, utf8).Run(); }
 
 std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
     // TinyXML's file reader turns CR LF and lone CR into LF before parsing; parsing from memory must too.
@@ -346,12 +430,13 @@ std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
         }
     }
     text.resize(out);
+    const bool utf8 = MakeUtf8(text);
     // Most files have too few element starts to nest past the limit at all; only the others need the full walk.
     if (CountElementStarts(text, kMaxXmlNesting) > kMaxXmlNesting &&
-        MeasureXmlNesting(text, kMaxXmlNesting) > kMaxXmlNesting)
+        MeasureXmlNesting(text, kMaxXmlNesting, utf8) > kMaxXmlNesting)
         return "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
     text.append(kXmlParsePadding, '\0');
-    doc.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    doc.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
     if (doc.Error()) return doc.ErrorDesc() ? doc.ErrorDesc() : "Error";
     return "";
 }

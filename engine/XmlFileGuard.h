@@ -19,10 +19,11 @@ inline constexpr size_t kXmlParsePadding = 8;
 std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc);
 
 // The same for text already in memory: line ends as TinyXML's own file reader leaves them, the nesting limit, and
-// a buffer that TinyXML cannot read past.
+// a buffer that TinyXML cannot read past. The tree's texts are UTF-8 when the document is: declared UTF-8 or
+// ISO-8859-1, or declaring nothing and written in UTF-8.
 std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc);
 
 // The deepest element nesting TinyXML's parser reaches on this text, following its tokenizer step by step
-// (declarations, comments, CDATA, unknown tags, quoted attributes, entities, the document's encoding); stops
-// once the limit is passed and returns limit + 1.
-int MeasureXmlNesting(const std::string& text, int limit);
+// (declarations, comments, CDATA, unknown tags, quoted attributes, entities, the document's encoding, or UTF-8
+// when the parser is told `utf8`); stops once the limit is passed and returns limit + 1.
+int MeasureXmlNesting(const std::string& text, int limit, bool utf8 = false);

@@ -9,6 +9,17 @@
 #include "grid/GscellclassesInternal.h"
 #include "grid/Gscells.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TROVIX_POISON_FREE_CELLS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVIX_POISON_FREE_CELLS 1
+#endif
+#endif
+#ifdef TROVIX_POISON_FREE_CELLS
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace cell_text;
 
 Integer cell_text::FloatToInteger(double Value, bool Round) {
@@ -24,43 +35,45 @@ Integer cell_text::FloatToInteger(double Value, bool Round) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TROVIX_CELL_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TROVIX_CELL_POOL 0
-#endif
-#endif
-#ifndef TROVIX_CELL_POOL
-#define TROVIX_CELL_POOL 1
+// Under the address sanitizer a free piece is poisoned until it is taken again, so a cell used after it was
+// freed is reported as it would be with one heap block per cell.
+#ifdef TROVIX_POISON_FREE_CELLS
+void Poison(void* Block, std::size_t Size) { __asan_poison_memory_region(Block, Size); }
+void Unpoison(void* Block, std::size_t Size) { __asan_unpoison_memory_region(Block, Size); }
+#else
+void Poison(void*, std::size_t) {}
+void Unpoison(void*, std::size_t) {}
 #endif
 
 // Cells of one size are cut from shared slabs: a grid of 10,000 rows holds over 100,000 cells, and one heap
 // block each costs a header and a rounding per cell, and a call into the allocator for every one. A freed cell
 // goes back to its size's list for the next, so a grid that shrinks keeps its pieces for the rows it gains
-// again; the slabs go back to the heap only when the last cell of the process is freed. Sanitizer builds use the heap directly, which
-// then still sees every use of a freed cell.
+// again; the slabs go back to the heap only when the last cell of the process is freed.
 class TCellPool {
  public:
   void* Take(std::size_t Size) {
-    if (!TROVIX_CELL_POOL || Size > kLargest) return ::operator new(Size);
+    if (Size > kLargest) return ::operator new(Size);
     const std::lock_guard<std::mutex> lock(mutex_);
-    TPiece*& head = free_[SizeClass(Size)];
-    if (head == nullptr) Cut(SizeClass(Size));
+    const std::size_t sizeClass = SizeClass(Size);
+    TPiece*& head = free_[sizeClass];
+    if (head == nullptr) Cut(sizeClass);
     TPiece* piece = head;
+    Unpoison(piece, sizeClass * kGrain);
     head = piece->Next;
     ++live_;
     return piece;
   }
 
   void Give(void* Block, std::size_t Size) {
-    if (!TROVIX_CELL_POOL || Size > kLargest) {
+    if (Size > kLargest) {
       ::operator delete(Block);
       return;
     }
     const std::lock_guard<std::mutex> lock(mutex_);
-    TPiece*& head = free_[SizeClass(Size)];
+    const std::size_t sizeClass = SizeClass(Size);
+    TPiece*& head = free_[sizeClass];
     head = new (Block) TPiece{head};
+    Poison(Block, sizeClass * kGrain);
     if (--live_ == 0) Release();
   }
 
@@ -68,7 +81,7 @@ class TCellPool {
   struct TPiece {
     TPiece* Next;
   };
-  // Every cell's alignment divides it.
+  // Every cell's alignment divides it, and so does the sanitizer's: a piece is poisoned exactly.
   static constexpr std::size_t kGrain = 8;
   static constexpr std::size_t kLargest = 256;
   static constexpr std::size_t kSlabBytes = 16384;
@@ -83,10 +96,14 @@ class TCellPool {
     TPiece* head = nullptr;
     for (std::size_t at = kSlabBytes / piece; at-- > 0;) head = new (slab + at * piece) TPiece{head};
     free_[Class] = head;
+    Poison(slab, kSlabBytes);
   }
 
   void Release() {
-    for (char* slab : slabs_) ::operator delete(slab);
+    for (char* slab : slabs_) {
+      Unpoison(slab, kSlabBytes);
+      ::operator delete(slab);
+    }
     slabs_.clear();
     slabs_.shrink_to_fit();
     for (TPiece*& head : free_) head = nullptr;

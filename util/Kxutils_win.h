@@ -1,8 +1,11 @@
-// Path variables, the configuration folder, the program's own folder, the launcher by action word and the
-// two process primitives the engine starts programs with.
+// Path variables, the configuration folder, the program's own folder, the launcher by action word, the two
+// process primitives the engine starts programs with, and the starter and reaper every start goes through.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,3 +83,22 @@ struct KX_ProcessRequest {
 // Replaces the real starter for both primitives (tests record argument lists); empty restores it.
 using KX_ProcessStarter = std::function<bool(const KX_ProcessRequest& request, int* exit_code)>;
 void KX_SetProcessStarter(KX_ProcessStarter starter);
+
+// ---- The starter and the reaper (the primitives above and the window layer's child processes) ----
+
+struct KX_SpawnRequest {
+    std::string program;            // a path, or a name looked up in PATH when it holds no '/'
+    std::vector<std::string> args;  // what the program sees as its arguments, its own name first
+    std::optional<std::vector<std::string>> environment;  // "NAME=value" entries; none: this process's
+    std::string directory;          // the folder it starts in; empty: the current one
+    bool redirect = false;          // false: it shares our standard streams
+    int streams[3] = {-1, -1, -1};  // with redirect, its standard input, output and error; -1: /dev/null
+    bool newSession = false;        // detached from our terminal and process group
+};
+// Starts the program with no signal blocked and every signal at its default, whatever this process or the
+// calling thread blocks or ignores. Answers 0 and the child's id, or the errno that says why it did not start
+// (a program that is missing or cannot be run is reported here, not by the child).
+int KX_Spawn(const KX_SpawnRequest& request, pid_t* pid);
+// Hands a started child that nobody will wait for to the reaper thread, which collects it as soon as it ends, so
+// that it never stays behind as a zombie.
+void KX_ReapWhenEnded(pid_t pid);

@@ -1,5 +1,7 @@
-// Starting programs from an argument list: never through a shell, standard streams on /dev/null, in a session
-// of their own. A program that cannot be started is reported; nothing started here is left as a zombie.
+// Starting programs: the one starter (posix_spawn with a clean signal state) and the reaper thread that collects
+// what nobody waits for, and on them the engine's two primitives, which start from an argument list, never
+// through a shell, with the standard streams on /dev/null, in a session of their own. A program that cannot be
+// started is reported; nothing started here is left as a zombie.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -152,59 +154,78 @@ private:
     bool m_running = false;
 };
 
-// Everything posix_spawn needs, prepared before any fork so the forked side only calls posix_spawn.
-class SpawnPlan {
+// posix_spawn's attributes and file actions for one start, undone when the start is over.
+class SpawnSetup {
 public:
-    explicit SpawnPlan(const KX_ProcessRequest& request) : m_argv(request.argv) {
-        std::string& program = m_argv[0];
+    SpawnSetup() {
+        ::posix_spawn_file_actions_init(&m_actions);
+        ::posix_spawnattr_init(&m_attr);
+    }
+    ~SpawnSetup() {
+        ::posix_spawn_file_actions_destroy(&m_actions);
+        ::posix_spawnattr_destroy(&m_attr);
+        for (int fd : m_copies) ::close(fd);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    // 0, or the errno of a stream that cannot be handed over.
+    int Prepare(const KX_SpawnRequest& request) {
+        if (request.redirect) {
+            for (int target = 0; target < 3; ++target) {
+                if (request.streams[target] < 0) {
+                    ::posix_spawn_file_actions_addopen(&m_actions, target, "/dev/null",
+                                                       target == 0 ? O_RDONLY : O_WRONLY, 0);
+                    continue;
+                }
+                // A copy above 2, so that placing one stream cannot overwrite the source of the next.
+                const int copy = ::fcntl(request.streams[target], F_DUPFD_CLOEXEC, 3);
+                if (copy < 0) return errno;
+                m_copies.push_back(copy);
+                ::posix_spawn_file_actions_adddup2(&m_actions, copy, target);
+            }
+        }
+        if (!request.directory.empty())
+            ::posix_spawn_file_actions_addchdir_np(&m_actions, request.directory.c_str());
+        // Nothing this program blocks or ignores (a broken pipe, a hang-up, a child's end) carries over: what it
+        // starts begins as if a shell had started it.
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&m_attr, &none);
+        ::posix_spawnattr_setsigdefault(&m_attr, &all);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (request.newSession) flags |= POSIX_SPAWN_SETSID;
+        ::posix_spawnattr_setflags(&m_attr, flags);
+        return 0;
+    }
+
+    int Start(const KX_SpawnRequest& request, pid_t* pid) {
+        std::string program = request.program;
         // The child changes folder before exec, so a relative program path must not depend on that.
-        if (!request.workdir.empty() && program[0] != '/' && program.find('/') != std::string::npos) {
+        if (!request.directory.empty() && !program.empty() && program[0] != '/' &&
+            program.find('/') != std::string::npos) {
             char cwd[PATH_MAX];
             if (::getcwd(cwd, sizeof cwd) != nullptr) program = std::string(cwd) + "/" + program;
         }
-        m_search = program.find('/') == std::string::npos;
-        for (std::string& arg : m_argv) m_pointers.push_back(arg.data());
-        m_pointers.push_back(nullptr);
-
-        ::posix_spawn_file_actions_init(&m_actions);
-        ::posix_spawn_file_actions_addopen(&m_actions, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&m_actions, 1, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_addopen(&m_actions, 2, "/dev/null", O_WRONLY, 0);
-        if (!request.workdir.empty()) ::posix_spawn_file_actions_addchdir_np(&m_actions, request.workdir.c_str());
-
-        ::posix_spawnattr_init(&m_attr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::posix_spawnattr_setsigmask(&m_attr, &none);
-        // Signals this program ignores (a broken pipe, for one) must not stay ignored in what it starts.
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int sig : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2}) {
-            sigaddset(&defaults, sig);
+        std::vector<char*> argv;
+        for (const std::string& arg : request.args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        if (request.environment) {
+            for (const std::string& entry : *request.environment) envp.push_back(const_cast<char*>(entry.c_str()));
+            envp.push_back(nullptr);
         }
-        ::posix_spawnattr_setsigdefault(&m_attr, &defaults);
-        ::posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnPlan() {
-        ::posix_spawn_file_actions_destroy(&m_actions);
-        ::posix_spawnattr_destroy(&m_attr);
-    }
-    SpawnPlan(const SpawnPlan&) = delete;
-    SpawnPlan& operator=(const SpawnPlan&) = delete;
-
-    // 0 and the child's id, or the error; glibc reports a failed exec (missing program, no run permission,
-    // missing folder) here rather than in the child.
-    int Spawn(pid_t* pid) const {
-        return m_search ? ::posix_spawnp(pid, m_pointers[0], &m_actions, &m_attr, m_pointers.data(), environ)
-                        : ::posix_spawn(pid, m_pointers[0], &m_actions, &m_attr, m_pointers.data(), environ);
+        char** env = request.environment ? envp.data() : environ;
+        const bool search = program.find('/') == std::string::npos;
+        return search ? ::posix_spawnp(pid, program.c_str(), &m_actions, &m_attr, argv.data(), env)
+                      : ::posix_spawn(pid, program.c_str(), &m_actions, &m_attr, argv.data(), env);
     }
 
 private:
-    std::vector<std::string> m_argv;
-    std::vector<char*> m_pointers;
-    bool m_search = false;
     posix_spawn_file_actions_t m_actions;
     posix_spawnattr_t m_attr;
+    std::vector<int> m_copies;
 };
 
 int WaitStatus(pid_t pid, int* status, int options) {
@@ -220,13 +241,15 @@ int ExitCodeOf(int status) {
     return -1;
 }
 
-// Starting is as quick as a vfork: the program is this process's child for as long as it runs, and the reaper
-// collects it when it ends. A program that cannot be run is reported by the spawn itself.
-bool StartDetached(const SpawnPlan& plan) {
-    pid_t pid = 0;
-    if (plan.Spawn(&pid) != 0) return false;
-    Reaper::Get().Adopt(pid);
-    return true;
+// The primitives' start: never through a shell, standard streams on /dev/null, in a session of its own.
+int SpawnDetachedFromUs(const KX_ProcessRequest& request, pid_t* pid) {
+    KX_SpawnRequest spawn;
+    spawn.program = request.argv[0];
+    spawn.args = request.argv;
+    spawn.directory = request.workdir;
+    spawn.redirect = true;
+    spawn.newSession = true;
+    return KX_Spawn(spawn, pid);
 }
 
 // Waits for pid to end within timeout_ms (negative: no limit); true and its status when it did.
@@ -260,12 +283,15 @@ bool WaitWithTimeout(pid_t pid, int timeout_ms, int* status) {
     }
 }
 
+// Starting is as quick as a vfork: the program is this process's child for as long as it runs, and the reaper
+// collects it when it ends unless the caller waits for it.
 bool RealStart(const KX_ProcessRequest& request, int* exit_code) {
-    const SpawnPlan plan(request);
-    if (!request.wait) return StartDetached(plan);
-
     pid_t pid = 0;
-    if (plan.Spawn(&pid) != 0) return false;
+    if (SpawnDetachedFromUs(request, &pid) != 0) return false;
+    if (!request.wait) {
+        Reaper::Get().Adopt(pid);
+        return true;
+    }
     int status = 0;
     if (!WaitWithTimeout(pid, request.timeout_ms, &status)) {
         Reaper::Get().Adopt(pid);  // left running, as asked; reaped once it ends
@@ -284,6 +310,15 @@ bool Dispatch(const KX_ProcessRequest& request, int* exit_code) {
 }  // namespace
 
 void KX_SetProcessStarter(KX_ProcessStarter starter) { Starter() = std::move(starter); }
+
+int KX_Spawn(const KX_SpawnRequest& request, pid_t* pid) {
+    if (request.args.empty() || request.program.empty()) return ENOENT;
+    SpawnSetup setup;
+    const int failure = setup.Prepare(request);
+    return failure != 0 ? failure : setup.Start(request, pid);
+}
+
+void KX_ReapWhenEnded(pid_t pid) { Reaper::Get().Adopt(pid); }
 
 bool KX_StartProcess(const std::vector<std::string>& argv, const std::string& workdir) {
     KX_ProcessRequest request;

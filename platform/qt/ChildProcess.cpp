@@ -1,10 +1,9 @@
 // A started child: waiting on it through a pidfd, reaping it once, its exit code, ending it and its nice value.
+// The utility library starts it, and its reaper collects a child whose handles are all closed while it runs.
 #include "platform/qt/ChildProcess.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -13,10 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <thread>
-
-extern char** environ;
 
 namespace platform_detail::kernel {
 
@@ -41,84 +39,14 @@ void SleepUntilEnded(int pidfd, DWORD ms) {
   }
 }
 
-// posix_spawn's attributes and file actions, undone when the start is over.
-class SpawnSetup {
- public:
-  SpawnSetup() {
-    ::posix_spawn_file_actions_init(&actions_);
-    ::posix_spawnattr_init(&attr_);
-  }
-  ~SpawnSetup() {
-    ::posix_spawn_file_actions_destroy(&actions_);
-    ::posix_spawnattr_destroy(&attr_);
-    for (int fd : copies_) ::close(fd);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  bool Prepare(const SpawnRequest& r) {
-    if (r.redirect) {
-      for (int target = 0; target < 3; ++target) {
-        if (r.streams[target] < 0) {
-          ::posix_spawn_file_actions_addopen(&actions_, target, "/dev/null", target == 0 ? O_RDONLY : O_WRONLY, 0);
-          continue;
-        }
-        // A copy above 2, so that placing one stream cannot overwrite the source of the next.
-        const int copy = ::fcntl(r.streams[target], F_DUPFD_CLOEXEC, 3);
-        if (copy < 0) return false;
-        copies_.push_back(copy);
-        ::posix_spawn_file_actions_adddup2(&actions_, copy, target);
-      }
-    }
-    if (!r.directory.empty()) ::posix_spawn_file_actions_addchdir_np(&actions_, r.directory.c_str());
-    // The child starts with no blocked signals and every signal at its default, whatever we ignore.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    ::posix_spawnattr_setsigmask(&attr_, &none);
-    ::posix_spawnattr_setsigdefault(&attr_, &all);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (r.newSession) flags |= POSIX_SPAWN_SETSID;
-    ::posix_spawnattr_setflags(&attr_, flags);
-    return true;
-  }
-
-  int Start(const SpawnRequest& r, pid_t& pid) {
-    std::vector<char*> argv;
-    for (const std::string& a : r.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    if (r.environment) {
-      for (const std::string& e : *r.environment) envp.push_back(const_cast<char*>(e.c_str()));
-      envp.push_back(nullptr);
-    }
-    char** env = r.environment ? envp.data() : environ;
-    const bool search = r.program.find('/') == std::string::npos;
-    return search ? ::posix_spawnp(&pid, r.program.c_str(), &actions_, &attr_, argv.data(), env)
-                  : ::posix_spawn(&pid, r.program.c_str(), &actions_, &attr_, argv.data(), env);
-  }
-
- private:
-  posix_spawn_file_actions_t actions_;
-  posix_spawnattr_t attr_;
-  std::vector<int> copies_;
-};
-
 }  // namespace
 
 ChildProcess::ChildProcess(pid_t pid) : pid_(pid), pidfd_(OpenPidfd(pid)) {}
 
 ChildProcess::~ChildProcess() {
   if (pidfd_ >= 0) ::close(pidfd_);
-  if (!ended_ && !Reap()) {
-    // Nobody asks any more, but the child must still be collected when it ends, or it stays a zombie.
-    const pid_t pid = pid_;
-    std::thread([pid] {
-      int status;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  }
+  // Nobody asks any more, but the child must still be collected when it ends, or it stays a zombie.
+  if (!ended_ && !Reap()) KX_ReapWhenEnded(pid_);
 }
 
 bool ChildProcess::Reap() {
@@ -190,10 +118,8 @@ bool Spawn(const SpawnRequest& request, PROCESS_INFORMATION& out) {
     struct stat st {};
     if (::stat(request.directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   }
-  SpawnSetup setup;
-  if (!setup.Prepare(request)) return Fail(FromErrno(errno));
   pid_t pid = 0;
-  const int err = setup.Start(request, pid);
+  const int err = KX_Spawn(request, &pid);
   if (err != 0) return Fail(FromErrno(err));
   auto process = std::make_shared<ChildProcess>(pid);
   // The priority is a wish: the program runs even when it cannot be granted.

@@ -11,18 +11,13 @@
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/win/Process.h"
+#include "util/Kxutils_win.h"
 
 namespace platform_detail::kernel {
 
-struct SpawnRequest {
-  std::string program;             // a path, or a name looked up in PATH when it holds no '/'
-  std::vector<std::string> args;   // what the program sees as its arguments, its own name first
-  std::optional<std::vector<std::string>> environment;  // none: ours
-  std::string directory;           // empty: ours
-  bool redirect = false;           // give the child the three descriptors below as its standard streams
-  int streams[3] = {-1, -1, -1};   // -1: /dev/null
+// What the utility library's starter takes, and the priority the child gets once it runs.
+struct SpawnRequest : KX_SpawnRequest {
   std::optional<int> nice;
-  bool newSession = false;         // detached from our terminal and process group
 };
 
 class ChildProcess : public Object {

@@ -1,8 +1,11 @@
 // The desktop's own dialogs for modal-dialog requests: message boxes, file, colour and folder dialogs and
 // pop-up menus over Qt. On a platform without a screen (offscreen, minimal) no one could answer, so the
-// request keeps its default answer instead of waiting forever.
+// request keeps its default answer instead of waiting forever; so it does once the program is quitting.
+#include "platform/qt/DesktopDialogs.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -19,6 +22,14 @@
 #include "platform/vcl/Dialogs.h"
 
 namespace {
+
+int openDialogs = 0;  // dialogs running now, each in its own loop, nested
+bool quitTaken = false;
+
+// Nobody will answer: there is no screen, or the program is quitting.
+bool NobodyToAsk() { return quitTaken || platform_detail::platform_qt::NoScreen(); }
+
+using platform_detail::platform_qt::DesktopDialogScope;
 
 QString Q(const String& s) { return QString::fromStdString(s); }
 
@@ -53,7 +64,7 @@ QMessageBox::StandardButton QtButton(int id) {
 }
 
 void RunMessageBox(TModalDialogRequest& r) {
-  if (platform_detail::platform_qt::NoScreen()) {
+  if (NobodyToAsk()) {
     std::fprintf(stderr, "%s: %s\n", r.Caption.c_str(), r.Text.c_str());
     r.Result = r.DefaultButton;
     return;
@@ -82,7 +93,7 @@ void RunMessageBox(TModalDialogRequest& r) {
 }
 
 void RunFileDialog(TModalDialogRequest& r) {
-  if (platform_detail::platform_qt::NoScreen()) return;
+  if (NobodyToAsk()) return;
   const bool save = r.Kind == TModalDialogKind::SaveFile;
   platform_detail::platform_qt::OwnedDialog owned(r.Owner);
   QFileDialog d(owned.parent(), Q(r.Caption), Q(r.InitialDir));
@@ -106,7 +117,7 @@ void RunFileDialog(TModalDialogRequest& r) {
 }
 
 void RunColorDialog(TModalDialogRequest& r) {
-  if (platform_detail::platform_qt::NoScreen()) return;
+  if (NobodyToAsk()) return;
   const std::int32_t rgb = ColorToRGB(r.Color);
   platform_detail::platform_qt::OwnedDialog owned(r.Owner);
   const QColor chosen =
@@ -117,7 +128,7 @@ void RunColorDialog(TModalDialogRequest& r) {
 }
 
 void RunFolderDialog(TModalDialogRequest& r) {
-  if (platform_detail::platform_qt::NoScreen()) return;
+  if (NobodyToAsk()) return;
   platform_detail::platform_qt::OwnedDialog owned(r.Owner);
   const QString dir = QFileDialog::getExistingDirectory(owned.parent(), Q(r.Text), Q(r.InitialDir));
   if (dir.isEmpty()) return;
@@ -126,16 +137,41 @@ void RunFolderDialog(TModalDialogRequest& r) {
 }
 
 void RunPopupMenu(TModalDialogRequest& r) {
-  if (platform_detail::platform_qt::NoScreen()) return;
+  if (NobodyToAsk()) return;
   r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position);
   r.Result = r.Chosen ? IDOK : IDCANCEL;
 }
 
 }  // namespace
 
+namespace platform_detail::platform_qt {
+
+DesktopDialogScope::DesktopDialogScope() { ++openDialogs; }
+DesktopDialogScope::~DesktopDialogScope() { --openDialogs; }
+
+bool QuitTaken() { return quitTaken; }
+
+void EndDesktopDialogsForQuit() {
+  quitTaken = true;
+  // Innermost first: a menu over a box, a box over another. A modal window that is no dialog of ours (a modal
+  // form) ends its own loop on the quit.
+  for (int closed = 0; openDialogs > 0 && closed < 64; ++closed) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialog->done(QDialog::Rejected);
+    } else {
+      break;
+    }
+  }
+}
+
+}  // namespace platform_detail::platform_qt
+
 void RunDesktopDialog(TModalDialogRequest& Request) {
   platform_detail::platform_qt::EnsureApplication();
   platform_detail::platform_qt::EntryScope scope;  // the dialog's own loop must keep draining our message queue
+  const DesktopDialogScope open;
   switch (Request.Kind) {
     case TModalDialogKind::MessageBox: RunMessageBox(Request); break;
     case TModalDialogKind::OpenFile:

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/qt/DesktopDialogs.h"
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/FolderDialog.h"
 #include "platform/qt/HostWidget.h"
@@ -77,7 +78,8 @@ class Session {
   QString Run() {
     if (!standIn_) return QString();
     if (!Driver() && HookInstalled()) return AskHook();
-    if (!Driver() && platform_detail::platform_qt::NoScreen()) return QString();
+    if (!Driver() && (platform_detail::platform_qt::NoScreen() || platform_detail::platform_qt::QuitTaken()))
+      return QString();
     return RunDialog();
   }
 
@@ -208,6 +210,7 @@ class Session {
       }
     });
     platform_detail::platform_qt::EntryScope scope;  // the dialog's own loop must keep draining the message queue
+    const platform_detail::platform_qt::DesktopDialogScope open;  // a quit ends it
     const bool accepted = dialog.exec() == QDialog::Accepted;
     QString chosen = accepted ? model_->filePath(tree_->currentIndex()) : QString();
     if (accepted && name_ && !name_->text().isEmpty()) {

@@ -23,6 +23,9 @@ QString Utf8(const char* text, int length) {
   return QString::fromUtf8(text, length);
 }
 
+// A run of text as it is measured and drawn in one line (DrawText makes its own lines).
+QString OneLine(const char* text, int length) { return LongestLinePart(WithoutPiledMarks(Utf8(text, length))); }
+
 int Escapement(HDC dc) { return dc->st.font ? dc->st.font->lf.lfEscapement : 0; }
 
 // Draws one run of text with its reference point at `ref` (image coordinates) after alignment has been
@@ -93,7 +96,7 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int length, SIZE* out) {
   platform_detail::platform_qt::EnsureApplication();
   ShapedTexts& texts = DcTexts(dc);
   const QFontMetrics& fm = texts.Metrics();
-  out->cx = texts.Of(Utf8(text, length));
+  out->cx = texts.Of(OneLine(text, length));
   out->cy = fm.ascent() + fm.descent();
   return TRUE;
 }
@@ -126,7 +129,7 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* 
     changed |= area.boundingRect();
   }
   if (r && (options & ETO_CLIPPED)) clip &= QRegion(box);
-  const QString s = Utf8(text, static_cast<int>(std::min<UINT>(length, 1u << 24)));
+  const QString s = OneLine(text, static_cast<int>(std::min<UINT>(length, 1u << 24)));
   if (!s.isEmpty() && !clip.isEmpty()) {
     ShapedTexts& texts = DcTexts(dc);
     const QFontMetrics& fm = texts.Metrics();

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "platform/qt/CrossProcess.h"
+#include "platform/qt/DesktopDialogs.h"
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/KeyboardState.h"
 #include "platform/qt/PlatformChoice.h"
@@ -222,9 +223,13 @@ bool TakeLocked(MSG* out, HWND window, UINT first, UINT last, bool remove, std::
 
 bool Take(MSG* out, HWND window, UINT first, UINT last, bool remove) {
   std::optional<KeyStates> keys;
-  const bool taken = TakeLocked(out, window, first, last, remove, keys);
+  MSG taken;
+  if (!TakeLocked(&taken, window, first, last, remove, keys)) return false;
   if (keys) SetHandledKeyStates(*keys);
-  return taken;
+  if (out) *out = taken;
+  // Whichever loop takes it, the quit ends the desktop's dialogs that wait in loops of their own.
+  if (remove && taken.message == WM_QUIT) EndDesktopDialogsForQuit();
+  return true;
 }
 
 bool QueueEmpty() {

@@ -21,14 +21,11 @@
 #include <optional>
 
 #include "platform/qt/QtApp.h"
-#include "platform/testing/RichEditLayout.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Gdi.h"
 
 namespace platform_detail::platform_qt {
-
-namespace {
 
 // The multi-line edits. A memo is a QTextEdit. A rich edit is a QPlainTextEdit, which lays out only the lines it
 // shows: a log of many thousand lines then costs what is on screen, where a QTextEdit lays the whole text out
@@ -59,6 +56,8 @@ class TextArea {
   QScrollBar* verticalScrollBar() { return widget()->verticalScrollBar(); }
   QScrollBar* horizontalScrollBar() { return widget()->horizontalScrollBar(); }
 };
+
+namespace {
 
 template <class Edit>
 class TextAreaOf final : public Edit, public TextArea {
@@ -124,11 +123,11 @@ int Utf8Length(unsigned char lead) {
   return 1;  // a stray continuation byte: taken as it is
 }
 
-// Text a rich edit may keep as lines outside its document: whole lines of valid UTF-8 that the document would read
-// back byte for byte (no carriage return, no-break space, line or paragraph separator or frame mark, and no byte
-// order mark at the start, which the conversion of the text drops).
-bool HoldableLines(const std::string& text) {
-  if (text.empty() || text.back() != '\n' || text.rfind("\xEF\xBB\xBF", 0) == 0) return false;
+// Text whose lines may wait outside a rich edit's document: whole lines of valid UTF-8 that the document, given them
+// as appended lines are given (AppendedText), reads back byte for byte: no carriage return, no-break space, line or
+// paragraph separator or frame mark, each of which reads back as another character or breaks a line of its own.
+bool LinesThatCanWait(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
@@ -153,6 +152,83 @@ bool HoldableLines(const std::string& text) {
   return true;
 }
 
+// Appended lines as the document gets them: a byte order mark that starts them is kept as the character it is,
+// where a conversion of a whole text would drop it as a mark of the encoding.
+QString AppendedText(const std::string& bytes) {
+  QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+  return decode(bytes);
+}
+
+// Lines a rich edit was given while it was not on screen. A log appends thousands of lines nobody may ever look
+// at; as a block of the document each costs far more time and memory than its bytes, so they wait here, after the
+// document's text (which ends at a line start meanwhile), until the edit is shown or asked more than its text, its
+// length and its lines. Places in the bytes count every byte ever added, modulo 2^32: differences stay right
+// while the bytes waiting at once are fewer than that, and a line's place is 8 bytes with its colour.
+class WaitingLines {
+ public:
+  bool empty() const { return lines_.empty(); }
+  std::size_t count() const { return lines_.size(); }
+  // Adds each line of `text`, which ends with a line break.
+  void Add(const std::string& text, COLORREF color) {
+    for (std::size_t from = 0; from < text.size();) {
+      const std::size_t end = text.find('\n', from) + 1;
+      bytes_.insert(bytes_.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
+                    text.begin() + static_cast<std::ptrdiff_t>(end));
+      lines_.push_back({base_ + static_cast<std::uint32_t>(bytes_.size()), color});
+      from = end;
+    }
+  }
+  // Line i without its line break.
+  std::string Line(std::size_t i) const { return Bytes(From(i), To(i) - 1); }
+  // Drops the first line; answers its bytes with the line break.
+  std::size_t DropFirst() {
+    const std::size_t bytes = To(0);
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(bytes));
+    base_ = lines_.front().end;
+    lines_.pop_front();
+    return bytes;
+  }
+  void AppendTo(std::string& text) const { text.append(bytes_.begin(), bytes_.end()); }
+  // Calls run(bytes, color) for each run of lines of one colour, in order.
+  template <class Run>
+  void ForEachRun(const Run& run) const {
+    for (std::size_t i = 0; i < lines_.size();) {
+      std::size_t last = i;
+      while (last + 1 < lines_.size() && lines_[last + 1].color == lines_[i].color) ++last;
+      run(Bytes(From(i), To(last)), lines_[i].color);
+      i = last + 1;
+    }
+  }
+  void Clear() {
+    // Swapped out rather than cleared: a log's waiting lines are the biggest thing the edit keeps.
+    std::deque<char>().swap(bytes_);
+    std::deque<Place>().swap(lines_);
+    base_ = 0;
+    documentLinesGone = 0;
+  }
+
+  // The document's first lines that went past the line limit meanwhile: they go when the lines join it.
+  int documentLinesGone = 0;
+
+ private:
+  struct Place {
+    std::uint32_t end;  // past the line's line break
+    COLORREF color;
+  };
+  std::size_t From(std::size_t i) const { return i == 0 ? 0 : lines_[i - 1].end - base_; }
+  std::size_t To(std::size_t i) const { return lines_[i].end - base_; }
+  std::string Bytes(std::size_t from, std::size_t to) const {
+    return std::string(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+                       bytes_.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+
+  // Blocks of bytes: the oldest lines go from the front without moving the others, and the memory is what the
+  // lines need, not twice that as a growing string's can be.
+  std::deque<char> bytes_;  // the lines, each with its line break
+  std::uint32_t base_ = 0;  // the place of bytes_.front()
+  std::deque<Place> lines_;
+};
+
 QTextCharFormat ForegroundFormat(COLORREF color) {
   QTextCharFormat format;
   format.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
@@ -169,50 +245,19 @@ const QRegularExpression& UrlPattern() {
 
 struct NativeEdit::Impl {
   QLineEdit* line = nullptr;
-  TextArea* text = nullptr;  // owned by the widget tree as the widget
+  // The multi-line widget (owned by the widget tree as the widget) as it is, without the appended lines that
+  // wait: for the readers that answer with those lines themselves and for joining them. Every other member takes
+  // NativeEdit::Area().
+  TextArea* textAsIs = nullptr;
+  WaitingLines waiting;
   std::unique_ptr<PasswordStyle> passwordStyle;
   std::vector<std::pair<int, int>> links;  // QString index ranges
   RECT formatRect{};
   bool formatRectSet = false;
 
-  // Lines a rich edit took while it was not on screen. A log appends thousands of lines nobody may ever look at;
-  // as a block of the document each costs far more time and memory than its bytes, so they wait here, after the
-  // document's text, until the view is shown or a caller asks for more than the lines and the length.
-  // Places in the held bytes count every byte ever held, modulo 2^32: differences stay right while the bytes
-  // held at once are fewer than that, and a line's place is 8 bytes with its colour.
-  struct HeldLine {
-    std::uint32_t end;  // past the line's "\n"
-    COLORREF color;     // CLR_INVALID: heldFormat's own
-  };
-  // Blocks of bytes: the oldest lines go from the front without moving the others, and the memory is what the
-  // lines need, not twice that as a growing string's can be.
-  std::deque<char> heldBytes;  // the lines, each with its "\n"
-  std::uint32_t heldBase = 0;  // the place of heldBytes.front()
-  std::deque<HeldLine> held;
-  int documentLinesGone = 0;          // the document's first lines that went past the line limit meanwhile
-  QTextCharFormat heldFormat;         // the caret's format when the first line was held
-  COLORREF caretColor = CLR_INVALID;  // the colour given to the caret since (CLR_INVALID: none)
-
-  bool holding() const { return !held.empty(); }
-  // The document's lines that still count (it ends at a line start while lines are held).
-  int documentLines() const { return text->document()->blockCount() - 1 - documentLinesGone; }
-  // Line i's bytes (with its "\n") as offsets into heldBytes.
-  std::size_t heldFrom(std::size_t i) const { return (i == 0 ? 0 : held[i - 1].end - heldBase); }
-  std::size_t heldTo(std::size_t i) const { return held[i].end - heldBase; }
-  std::string heldBytesOf(std::size_t from, std::size_t to) const {
-    return std::string(heldBytes.begin() + static_cast<std::ptrdiff_t>(from),
-                       heldBytes.begin() + static_cast<std::ptrdiff_t>(to));
-  }
-  void forgetHeldLines() {
-    // Swapped out rather than cleared: a log's held lines are the biggest thing the edit keeps.
-    std::deque<char>().swap(heldBytes);
-    std::deque<HeldLine>().swap(held);
-    heldBase = 0;
-    documentLinesGone = 0;
-  }
-
-  QWidget* widget() const { return line ? static_cast<QWidget*>(line) : text->widget(); }
-  QString plain() const { return line ? line->text() : text->toPlainText(); }
+  // The document's lines that still count while lines wait (it ends at a line start then).
+  int documentLines() const { return textAsIs->document()->blockCount() - 1 - waiting.documentLinesGone; }
+  QWidget* widget() const { return line ? static_cast<QWidget*>(line) : textAsIs->widget(); }
 };
 
 std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
@@ -223,17 +268,17 @@ std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
     impl->line->setFrame(false);
   } else {
     if (kind == Kind::Rich) {
-      impl->text = new TextAreaOf<QPlainTextEdit>;
+      impl->textAsIs = new TextAreaOf<QPlainTextEdit>;
     } else {
       auto* memo = new TextAreaOf<QTextEdit>;
       memo->setAcceptRichText(false);
-      impl->text = memo;
+      impl->textAsIs = memo;
     }
-    impl->text->widget()->setFrameStyle(0);
+    impl->textAsIs->widget()->setFrameStyle(0);
     // The window's own scroll bars stand in for the widget's.
-    impl->text->widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    impl->text->widget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    impl->text->document()->setDocumentMargin(1);
+    impl->textAsIs->widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->textAsIs->widget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->textAsIs->document()->setDocumentMargin(1);
   }
   return std::unique_ptr<NativeEdit>(new NativeEdit(kind, std::move(impl)));
 }
@@ -243,12 +288,12 @@ NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
   if (d_->line) {
     QObject::connect(d_->line, &QLineEdit::textChanged, [this] { TextChanged(); });
   } else {
-    if (auto* memo = qobject_cast<QTextEdit*>(d_->text->widget()))
+    if (auto* memo = qobject_cast<QTextEdit*>(d_->textAsIs->widget()))
       QObject::connect(memo, &QTextEdit::textChanged, [this] { TextChanged(); });
     else
-      QObject::connect(static_cast<QPlainTextEdit*>(d_->text->widget()), &QPlainTextEdit::textChanged,
+      QObject::connect(static_cast<QPlainTextEdit*>(d_->textAsIs->widget()), &QPlainTextEdit::textChanged,
                        [this] { TextChanged(); });
-    for (QScrollBar* bar : {d_->text->verticalScrollBar(), d_->text->horizontalScrollBar()}) {
+    for (QScrollBar* bar : {d_->textAsIs->verticalScrollBar(), d_->textAsIs->horizontalScrollBar()}) {
       QObject::connect(bar, &QScrollBar::rangeChanged, [this] { if (OnScroll) OnScroll(); });
       QObject::connect(bar, &QScrollBar::valueChanged, [this] { if (OnScroll) OnScroll(); });
     }
@@ -258,9 +303,9 @@ NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
 NativeEdit::~NativeEdit() {
   // The widget goes first (with the base class); keep the style alive until then.
   QObject::disconnect(d_->widget(), nullptr, nullptr, nullptr);
-  if (d_->text) {
-    QObject::disconnect(d_->text->verticalScrollBar(), nullptr, nullptr, nullptr);
-    QObject::disconnect(d_->text->horizontalScrollBar(), nullptr, nullptr, nullptr);
+  if (!d_->line) {
+    QObject::disconnect(d_->textAsIs->verticalScrollBar(), nullptr, nullptr, nullptr);
+    QObject::disconnect(d_->textAsIs->horizontalScrollBar(), nullptr, nullptr, nullptr);
   }
   OnChange = nullptr;
   OnScroll = nullptr;
@@ -268,9 +313,9 @@ NativeEdit::~NativeEdit() {
 }
 
 QWidget* NativeEdit::MouseTarget() const {
-  if (!d_->text) return widget();
+  if (d_->line) return widget();
   CatchUpView();
-  return d_->text->viewport();
+  return Area()->viewport();
 }
 
 void NativeEdit::TextChanged() {
@@ -282,17 +327,25 @@ void NativeEdit::TextChanged() {
 
 // ---- Text and selection -----------------------------------------------------------------------------------
 
+TextArea* NativeEdit::Area() const {
+  JoinWaitingLines();
+  return d_->textAsIs;
+}
+
+QString NativeEdit::PlainText() const { return d_->line ? d_->line->text() : Area()->toPlainText(); }
+
 std::string NativeEdit::Text() const {
-  if (d_->holding()) {
+  if (!d_->line && !d_->waiting.empty()) {
     // Read, not joined: a hidden log's window saves its text when it goes, and the lines need no document then.
-    QTextDocument* document = d_->text->document();
+    QTextDocument* document = d_->textAsIs->document();
     QString kept = document->toPlainText();
-    if (d_->documentLinesGone > 0) kept.remove(0, document->findBlockByNumber(d_->documentLinesGone).position());
+    const int gone = d_->waiting.documentLinesGone;
+    if (gone > 0) kept.remove(0, document->findBlockByNumber(gone).position());
     std::string text = kept.toStdString();
-    text.append(d_->heldBytes.begin(), d_->heldBytes.end());
+    d_->waiting.AppendTo(text);
     return text;
   }
-  return d_->plain().toStdString();
+  return PlainText().toStdString();
 }
 
 void NativeEdit::SetText(const std::string& text) {
@@ -303,32 +356,27 @@ void NativeEdit::SetText(const std::string& text) {
     d_->line->setText(t);
     d_->line->setModified(false);
   } else {
-    d_->forgetHeldLines();
-    d_->text->setPlainText(t);
-    d_->text->document()->setModified(false);
+    // The new text replaces the lines that wait too.
+    d_->waiting.Clear();
+    Area()->setPlainText(t);
+    Area()->document()->setModified(false);
     int unknown = -1;
     DropLinesPastLimit(unknown);
   }
 }
 
 int NativeEdit::TextLength() const {
-  if (byteLength_ < 0) byteLength_ = static_cast<int>(d_->plain().toUtf8().size());
+  if (byteLength_ < 0) byteLength_ = static_cast<int>(Text().size());
   return byteLength_;
 }
 
 bool NativeEdit::EndsAtLineStart() const {
   if (d_->line) return d_->line->text().isEmpty();
-  if (d_->holding()) return true;
-  return d_->text->document()->lastBlock().text().isEmpty();
+  return Area()->document()->lastBlock().text().isEmpty();
 }
 
 void NativeEdit::GetSel(int& start, int& end) const {
-  if (d_->holding()) {
-    // Lines are held only while the caret stands at the end without a selection.
-    start = end = byteLength_;
-    return;
-  }
-  const QString s = d_->plain();
+  const QString s = PlainText();
   int a, b;
   if (d_->line) {
     if (d_->line->hasSelectedText()) {
@@ -338,7 +386,7 @@ void NativeEdit::GetSel(int& start, int& end) const {
       a = b = d_->line->cursorPosition();
     }
   } else {
-    const QTextCursor c = d_->text->textCursor();
+    const QTextCursor c = Area()->textCursor();
     a = c.selectionStart();
     b = c.selectionEnd();
   }
@@ -349,17 +397,16 @@ void NativeEdit::GetSel(int& start, int& end) const {
 void NativeEdit::SetSel(int start, int end) {
   // The caret to the end of a text whose length is known: no conversion of the whole text. The same place again
   // keeps the typing format, as below.
-  if (d_->text && start == end && byteLength_ >= 0 && start >= byteLength_) {
-    QTextCursor c = d_->text->textCursor();
+  if (!d_->line && start == end && byteLength_ >= 0 && start >= byteLength_) {
+    QTextCursor c = Area()->textCursor();
     if (c.hasSelection() || !c.atEnd()) {
       c.movePosition(QTextCursor::End);
-      d_->text->setTextCursor(c);
+      Area()->setTextCursor(c);
       Invalidate();
     }
     return;
   }
-  if (d_->text) PutHeldLinesInDocument();
-  const QString s = d_->plain();
+  const QString s = PlainText();
   int caret = end < 0 ? static_cast<int>(s.size()) : ToIndex(s, end);
   int anchor = start < 0 ? caret : ToIndex(s, start);
   int curStart, curEnd;
@@ -370,40 +417,35 @@ void NativeEdit::SetSel(int start, int end) {
     d_->line->setSelection(anchor, caret - anchor);
     if (anchor == caret) d_->line->setCursorPosition(caret);
   } else {
-    QTextCursor c = d_->text->textCursor();
+    QTextCursor c = Area()->textCursor();
     c.setPosition(anchor);
     c.setPosition(caret, QTextCursor::KeepAnchor);
-    d_->text->setTextCursor(c);
+    Area()->setTextCursor(c);
   }
   Invalidate();
 }
 
 std::string NativeEdit::SelText() const {
   if (d_->line) return d_->line->selectedText().toStdString();
-  if (d_->holding()) return std::string();
-  QString t = d_->text->textCursor().selectedText();
+  QString t = Area()->textCursor().selectedText();
   t.replace(QChar::ParagraphSeparator, '\n');
   return t.toStdString();
 }
 
 void NativeEdit::ReplaceSel(const std::string& text) {
-  if (d_->text) {
-    if (HoldLines(text)) return;
-    PutHeldLinesInDocument();
-  }
   QString t = QString::fromStdString(text);
   if (d_->line) {
     d_->line->insert(t);
     return;
   }
   if (maxLength_ > 0) {
-    const int room = maxLength_ - static_cast<int>(d_->plain().size()) +
-                     static_cast<int>(d_->text->textCursor().selectedText().size());
+    const int room = maxLength_ - static_cast<int>(PlainText().size()) +
+                     static_cast<int>(Area()->textCursor().selectedText().size());
     t = t.left(std::max(room, 0));
   }
   // Text that reads back as it was inserted keeps a known length known (a selection being replaced, line and
   // paragraph separators, carriage returns and no-break spaces read back otherwise).
-  QTextCursor cursor = d_->text->textCursor();
+  QTextCursor cursor = Area()->textCursor();
   const bool plainInsert = !cursor.hasSelection() &&
                            std::none_of(t.begin(), t.end(), [](QChar c) {
                              return c == u'\r' || c == QChar::Nbsp || c == QChar::LineSeparator ||
@@ -415,7 +457,7 @@ void NativeEdit::ReplaceSel(const std::string& text) {
   const bool unseen = kind_ == Kind::Rich && !IsWindowVisible(Window());
   {
     std::optional<QSignalBlocker> quiet;
-    if (unseen) quiet.emplace(d_->text->document()->documentLayout());
+    if (unseen) quiet.emplace(Area()->document()->documentLayout());
     // Inside an edit: a cursor inserting outside of one lays out the line it ends in, to know where the caret
     // stands. The first lines go in an edit of their own: one edit from the start to the end would have the
     // layout walk every line.
@@ -430,15 +472,14 @@ void NativeEdit::ReplaceSel(const std::string& text) {
     return;
   }
   CatchUpView();
-  d_->text->ensureCursorVisible();
+  Area()->ensureCursorVisible();
 }
 
 void NativeEdit::SetLineLimit(int lines) {
   lineLimit_ = std::max(lines, 0);
-  if (!d_->text || lineLimit_ == 0) return;
-  PutHeldLinesInDocument();
+  if (d_->line || lineLimit_ == 0) return;
   // Undoing into lines that are gone makes no sense, and the history would keep every dropped line.
-  d_->text->document()->setUndoRedoEnabled(false);
+  Area()->document()->setUndoRedoEnabled(false);
   int known = byteLength_;
   DropLinesPastLimit(known);
   byteLength_ = known;
@@ -466,8 +507,8 @@ int PlainTextBytes(QString raw) {
 }  // namespace
 
 void NativeEdit::DropLinesPastLimit(int& knownLength) {
-  if (!d_->text || lineLimit_ <= 0) return;
-  QTextDocument* document = d_->text->document();
+  if (d_->line || lineLimit_ <= 0) return;
+  QTextDocument* document = Area()->document();
   // A text that ends with a line break ends in an empty block, which is no line of its own.
   const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
   if (lines <= lineLimit_) return;
@@ -483,153 +524,165 @@ void NativeEdit::DropLinesPastLimit(int& knownLength) {
   if (knownLength >= 0) knownLength -= dropped;
 }
 
-bool NativeEdit::HoldLines(const std::string& text) {
-  if (kind_ != Kind::Rich || maxLength_ > 0 || urlDetect_ || byteLength_ < 0 || IsWindowVisible(Window())) return false;
-  // Lines that are gone could be undone back into the text only from the document's own history.
-  QTextDocument* document = d_->text->document();
-  if (document->isUndoRedoEnabled() || !HoldableLines(text)) return false;
-  if (!d_->holding()) {
-    // The held lines follow the document's text as the caret would have typed them: at the end, after a line
-    // break, with no selection to replace.
-    const QTextCursor caret = d_->text->textCursor();
-    if (caret.hasSelection() || !caret.atEnd() || document->lastBlock().length() > 1) return false;
-    d_->forgetHeldLines();
-    d_->heldFormat = caret.charFormat();
-    d_->caretColor = CLR_INVALID;
-    // The empty line the held ones follow would have been laid out again as they came; out of sight, it is not.
+void NativeEdit::AppendLine(const std::string& line, COLORREF color) {
+  if (d_->line) return;
+  QTextDocument* document = d_->textAsIs->document();
+  WaitingLines& waiting = d_->waiting;
+  if (waiting.empty() && document->lastBlock().length() > 1) {
+    // The lines wait after a line break: a text that ends inside a line gets its own in the document first.
+    formatting_ = true;
+    {
+      const QSignalBlocker quiet(document->documentLayout());
+      QTextCursor end(document);
+      end.movePosition(QTextCursor::End);
+      end.insertText(QStringLiteral("\n"));
+    }
+    formatting_ = false;
+    if (byteLength_ >= 0) ++byteLength_;
+  }
+  const bool seen = IsWindowVisible(Window());
+  if (waiting.empty() && !seen) {
+    // The empty line the waiting ones follow would be laid out again as they come; out of sight, it is not.
     document->lastBlock().layout()->clearLayout();
   }
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t end = text.find('\n', from) + 1;
-    d_->heldBytes.insert(d_->heldBytes.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
-                         text.begin() + static_cast<std::ptrdiff_t>(end));
-    d_->held.push_back({d_->heldBase + static_cast<std::uint32_t>(d_->heldBytes.size()), d_->caretColor});
-    from = end;
-  }
-  byteLength_ += static_cast<int>(text.size());
-  DropHeldLinesPastLimit();
+  const std::string text = line + "\n";
+  // Bytes the document would read back otherwise join it at once: its text is read from the document then.
+  const bool exact = LinesThatCanWait(text);
+  waiting.Add(text, color);
+  byteLength_ = exact && byteLength_ >= 0 ? byteLength_ + static_cast<int>(text.size()) : -1;
+  DropWaitingLinesPastLimit();
   if (!document->isModified()) document->setModified(true);
   viewBehind_ = caretBehind_ = true;
+  if (seen || !exact) {
+    JoinWaitingLines();
+    // Counted by their line breaks, the lines may be more in the document.
+    int known = byteLength_;
+    DropLinesPastLimit(known);
+    byteLength_ = known;
+  }
+  if (seen) {
+    CatchUpView();
+    Invalidate();
+  }
   if (OnChange) OnChange();
-  return true;
 }
 
-// The first lines go as a held line takes the count past the limit: the document's first (only counted now, and
-// removed in one go when the held lines join it), then the oldest held ones.
-void NativeEdit::DropHeldLinesPastLimit() {
+// The first lines go as a line that waits takes the count past the limit: the document's first (only counted now,
+// and removed in one go when the waiting lines join it), then the oldest waiting ones.
+void NativeEdit::DropWaitingLinesPastLimit() {
   if (lineLimit_ <= 0) return;
-  QTextDocument* document = d_->text->document();
+  WaitingLines& waiting = d_->waiting;
+  QTextDocument* document = d_->textAsIs->document();
   int documentLines = d_->documentLines();
-  for (int lines = documentLines + static_cast<int>(d_->held.size()); lines > lineLimit_; --lines) {
+  for (int lines = documentLines + static_cast<int>(waiting.count()); lines > lineLimit_; --lines) {
+    int dropped;
     if (documentLines > 0) {
-      byteLength_ -= PlainTextBytes(document->findBlockByNumber(d_->documentLinesGone++).text()) + 1;
+      dropped = PlainTextBytes(document->findBlockByNumber(waiting.documentLinesGone++).text()) + 1;
       --documentLines;
     } else {
-      const std::size_t bytes = d_->heldTo(0);
-      byteLength_ -= static_cast<int>(bytes);
-      d_->heldBytes.erase(d_->heldBytes.begin(), d_->heldBytes.begin() + static_cast<std::ptrdiff_t>(bytes));
-      d_->heldBase = d_->held.front().end;
-      d_->held.pop_front();
+      dropped = static_cast<int>(waiting.DropFirst());
     }
+    if (byteLength_ >= 0) byteLength_ -= dropped;
   }
 }
 
-// The held lines join the document in one edit, a run of lines of one colour in one insertion. The text, its
-// length and the caret's format end as they would had each line been inserted when it came.
-void NativeEdit::PutHeldLinesInDocument() const {
-  if (!d_->holding()) return;
-  QTextDocument* document = d_->text->document();
+// The waiting lines join the document in one edit, a run of lines of one colour in one insertion, with the caret
+// after them. The text and its length stay what they were; the modified flag too, as appending set it.
+void NativeEdit::JoinWaitingLines() const {
+  WaitingLines& waiting = d_->waiting;
+  if (waiting.empty()) return;
+  TextArea* area = d_->textAsIs;
+  QTextDocument* document = area->document();
+  const bool modified = document->isModified();
   formatting_ = true;
   {
     const QSignalBlocker quiet(document->documentLayout());
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    if (d_->documentLinesGone > 0) {
-      cursor.setPosition(document->findBlockByNumber(d_->documentLinesGone).position(), QTextCursor::KeepAnchor);
+    if (waiting.documentLinesGone > 0) {
+      cursor.setPosition(document->findBlockByNumber(waiting.documentLinesGone).position(), QTextCursor::KeepAnchor);
       cursor.removeSelectedText();
     }
     cursor.movePosition(QTextCursor::End);
-    for (std::size_t i = 0; i < d_->held.size();) {
-      const COLORREF color = d_->held[i].color;
-      std::size_t last = i;
-      while (last + 1 < d_->held.size() && d_->held[last + 1].color == color) ++last;
-      QTextCharFormat format = d_->heldFormat;
-      if (color != CLR_INVALID) format.merge(ForegroundFormat(color));
-      // A byte order mark that starts a line held after another stays, as it did in the text that brought it.
-      QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-      cursor.insertText(decode(d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(last))), format);
-      i = last + 1;
-    }
+    waiting.ForEachRun([&cursor](const std::string& bytes, COLORREF color) {
+      cursor.insertText(AppendedText(bytes), ForegroundFormat(color));
+    });
     cursor.endEditBlock();
+    QTextCursor caret = area->textCursor();
+    if (caret.hasSelection() || !caret.atEnd()) {
+      caret.movePosition(QTextCursor::End);
+      area->setTextCursor(caret);
+    }
   }
-  // The edit's caret moved along to the end and reads its format from the last line, as after a line typed
-  // there; a colour given to it since is its own.
-  if (d_->caretColor != CLR_INVALID) d_->text->mergeCurrentCharFormat(ForegroundFormat(d_->caretColor));
+  // A log is not edited: its lines are no part of the undo history.
+  if (document->isUndoRedoEnabled()) document->clearUndoRedoStacks();
+  document->setModified(modified);
   formatting_ = false;
-  d_->forgetHeldLines();
+  waiting.Clear();
+  if (urlDetect_) MarkLinks();
   viewBehind_ = caretBehind_ = true;
 }
 
 void NativeEdit::CatchUpView() const {
-  if (d_->text) PutHeldLinesInDocument();
+  if (d_->line) return;
+  TextArea* area = Area();
   if (!viewBehind_) return;
   viewBehind_ = false;
-  QAbstractTextDocumentLayout* layout = d_->text->document()->documentLayout();
+  QAbstractTextDocumentLayout* layout = area->document()->documentLayout();
   // What the view missed while its layout was quiet: the scroll range follows the text again.
   Q_EMIT layout->documentSizeChanged(layout->documentSize());
-  if (caretBehind_) d_->text->ensureCursorVisible();
+  if (caretBehind_) area->ensureCursorVisible();
   caretBehind_ = false;
 }
 
-int NativeEdit::DocumentBlocks() const { return d_->text ? d_->text->document()->blockCount() : 0; }
+int NativeEdit::DocumentBlocks() const { return d_->line ? 0 : d_->textAsIs->document()->blockCount(); }
 
 int NativeEdit::LaidOutLines() const {
-  if (!d_->text) return 0;
+  if (d_->line) return 0;
   int count = 0;
-  for (QTextBlock block = d_->text->document()->firstBlock(); block.isValid(); block = block.next())
+  for (QTextBlock block = d_->textAsIs->document()->firstBlock(); block.isValid(); block = block.next())
     if (block.layout()->lineCount() > 0) ++count;
   return count;
 }
 
 void NativeEdit::PrepareToPaint() {
-  if (d_->text) CatchUpView();
+  if (!d_->line) CatchUpView();
 }
 
 void NativeEdit::SelectAll() {
   if (d_->line) {
     d_->line->selectAll();
   } else {
-    PutHeldLinesInDocument();
-    d_->text->selectAll();
+    Area()->selectAll();
   }
   Invalidate();
 }
 
+// Appending set the flag already: lines that wait need not join for it (a hidden log's window asks it as it goes).
 bool NativeEdit::Modified() const {
-  return d_->line ? d_->line->isModified() : d_->text->document()->isModified();
+  return d_->line ? d_->line->isModified() : d_->textAsIs->document()->isModified();
 }
 
 void NativeEdit::SetModified(bool value) {
   if (d_->line) d_->line->setModified(value);
-  else d_->text->document()->setModified(value);
+  else d_->textAsIs->document()->setModified(value);
 }
 
 bool NativeEdit::CanUndo() const {
-  return d_->line ? d_->line->isUndoAvailable() : d_->text->document()->isUndoAvailable();
+  return d_->line ? d_->line->isUndoAvailable() : Area()->document()->isUndoAvailable();
 }
 
 void NativeEdit::Undo() {
   if (d_->line) {
     d_->line->undo();
   } else {
-    PutHeldLinesInDocument();
-    d_->text->undo();
+    Area()->undo();
   }
 }
 
 void NativeEdit::ClearUndo() {
-  if (d_->text) {
-    d_->text->document()->clearUndoRedoStacks();
+  if (!d_->line) {
+    Area()->document()->clearUndoRedoStacks();
     return;
   }
   // Setting the text is the one way to forget a line edit's history; keep everything else as it was.
@@ -663,20 +716,20 @@ void NativeEdit::SetPasswordChar(char c) {
 
 void NativeEdit::SetReadOnly(bool value) {
   if (d_->line) d_->line->setReadOnly(value);
-  else d_->text->setReadOnly(value);
+  else Area()->setReadOnly(value);
   Invalidate();
 }
 
-bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : d_->text->isReadOnly(); }
+bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : Area()->isReadOnly(); }
 
 void NativeEdit::SetAlignment(int alignment) {
   const Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
   if (d_->line) {
     d_->line->setAlignment(h | Qt::AlignVCenter);
   } else {
-    QTextOption option = d_->text->document()->defaultTextOption();
+    QTextOption option = Area()->document()->defaultTextOption();
     option.setAlignment(h);
-    d_->text->document()->setDefaultTextOption(option);
+    Area()->document()->setDefaultTextOption(option);
   }
   Invalidate();
 }
@@ -687,29 +740,29 @@ void NativeEdit::SetMargins(int left, int right) {
   if (d_->line) {
     d_->line->setTextMargins(leftMargin_, 0, rightMargin_, 0);
   } else if (!d_->formatRectSet) {
-    d_->text->setViewportMargins(leftMargin_, 0, rightMargin_, 0);
+    Area()->setViewportMargins(leftMargin_, 0, rightMargin_, 0);
   }
   Invalidate();
 }
 
 void NativeEdit::SetFormatRect(const RECT& r) {
-  if (!d_->text) return;
+  if (d_->line) return;
   d_->formatRect = r;
   d_->formatRectSet = true;
-  const QSize size = d_->text->size();
-  d_->text->setViewportMargins(std::max<int>(r.left, 0), std::max<int>(r.top, 0),
+  const QSize size = Area()->size();
+  Area()->setViewportMargins(std::max<int>(r.left, 0), std::max<int>(r.top, 0),
                                std::max<int>(size.width() - r.right, 0), std::max<int>(size.height() - r.bottom, 0));
   Invalidate();
 }
 
 RECT NativeEdit::FormatRect() const {
   if (d_->formatRectSet) return d_->formatRect;
-  const QRect r = d_->text ? d_->text->viewport()->geometry() : d_->line->rect();
+  const QRect r = d_->line ? d_->line->rect() : Area()->viewport()->geometry();
   return RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
 }
 
 void NativeEdit::SetWordWrap(bool wrap) {
-  if (d_->text) d_->text->setWordWrap(wrap);
+  if (!d_->line) Area()->setWordWrap(wrap);
 }
 
 void NativeEdit::SetHideSelection(bool hide) {
@@ -745,29 +798,30 @@ void NativeEdit::ApplySelectionColors() {
 
 // A read-only memo shows no caret; the focus rectangle inside its edge tells that it has the focus.
 bool NativeEdit::FocusMark(RECT& r) const {
-  if (!d_->text || !d_->text->isReadOnly()) return false;
-  const QSize size = d_->text->size();
+  if (d_->line || !Area()->isReadOnly()) return false;
+  const QSize size = Area()->size();
   r = RECT{1, 1, size.width() - 1, size.height() - 1};
   return r.right > r.left && r.bottom > r.top;
 }
 
 // ---- Typing -----------------------------------------------------------------------------------------------
 
+QWidget* NativeEdit::KeyTarget() const { return d_->line ? static_cast<QWidget*>(d_->line) : Area()->widget(); }
+
 bool NativeEdit::Key(int virtualKey) {
-  if (d_->text) CatchUpView();
+  if (!d_->line) CatchUpView();
   const int key = QtKeyOf(virtualKey);
   if (!key || key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Space ||
       key == Qt::Key_Insert) {
     return false;
   }
   QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier);
-  QApplication::sendEvent(widget(), &e);
+  QApplication::sendEvent(KeyTarget(), &e);
   Invalidate();
   return true;
 }
 
 void NativeEdit::Char(unsigned char byte) {
-  if (d_->text) PutHeldLinesInDocument();
   if (byte < 0x20 || byte == 0x7F) {
     pendingUtf8_.clear();
     int key = 0;
@@ -782,12 +836,12 @@ void NativeEdit::Char(unsigned char byte) {
       text = "\t";
     }
     if (!key) return;
-    if (key != Qt::Key_Backspace && maxLength_ > 0 && d_->text &&
-        d_->plain().size() - d_->text->textCursor().selectedText().size() >= maxLength_) {
+    if (key != Qt::Key_Backspace && maxLength_ > 0 && !d_->line &&
+        PlainText().size() - Area()->textCursor().selectedText().size() >= maxLength_) {
       return;
     }
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget(), &e);
+    QApplication::sendEvent(KeyTarget(), &e);
     Invalidate();
     return;
   }
@@ -797,64 +851,63 @@ void NativeEdit::Char(unsigned char byte) {
   pendingUtf8_.clear();
   if (charCase_ == 1) text = text.toUpper();
   if (charCase_ == 2) text = text.toLower();
-  if (d_->text && maxLength_ > 0 &&
-      d_->plain().size() - d_->text->textCursor().selectedText().size() >= maxLength_) {
+  if (!d_->line && maxLength_ > 0 &&
+      PlainText().size() - Area()->textCursor().selectedText().size() >= maxLength_) {
     return;
   }
   QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-  QApplication::sendEvent(widget(), &e);
+  QApplication::sendEvent(KeyTarget(), &e);
   Invalidate();
 }
 
 // ---- Lines ------------------------------------------------------------------------------------------------
 
 int NativeEdit::LineCount() const {
-  if (!d_->text) return 1;
-  return d_->text->document()->blockCount() - d_->documentLinesGone + static_cast<int>(d_->held.size());
+  if (d_->line) return 1;
+  const WaitingLines& waiting = d_->waiting;
+  return d_->textAsIs->document()->blockCount() - waiting.documentLinesGone + static_cast<int>(waiting.count());
 }
 
 int NativeEdit::LineIndex(int line) const {
-  if (!d_->text) return line <= 0 ? 0 : -1;
-  PutHeldLinesInDocument();
-  QTextDocument* doc = d_->text->document();
+  if (d_->line) return line <= 0 ? 0 : -1;
+  QTextDocument* doc = Area()->document();
   const QTextBlock block =
-      line < 0 ? d_->text->textCursor().block() : doc->findBlockByNumber(line);
+      line < 0 ? Area()->textCursor().block() : doc->findBlockByNumber(line);
   if (!block.isValid()) return -1;
-  return ToBytes(d_->plain(), block.position());
+  return ToBytes(PlainText(), block.position());
 }
 
 int NativeEdit::LineFromChar(int offset) const {
-  if (!d_->text) return 0;
-  PutHeldLinesInDocument();
-  if (offset < 0) return d_->text->textCursor().blockNumber();
-  const QTextBlock block = d_->text->document()->findBlock(ToIndex(d_->plain(), offset));
-  return block.isValid() ? block.blockNumber() : d_->text->document()->blockCount() - 1;
+  if (d_->line) return 0;
+  if (offset < 0) return Area()->textCursor().blockNumber();
+  const QTextBlock block = Area()->document()->findBlock(ToIndex(PlainText(), offset));
+  return block.isValid() ? block.blockNumber() : Area()->document()->blockCount() - 1;
 }
 
 int NativeEdit::LineLength(int offset) const {
-  if (!d_->text) return TextLength();
-  PutHeldLinesInDocument();
-  const QTextBlock block = d_->text->document()->findBlockByNumber(LineFromChar(offset));
+  if (d_->line) return TextLength();
+  const QTextBlock block = Area()->document()->findBlockByNumber(LineFromChar(offset));
   return block.isValid() ? static_cast<int>(block.text().toUtf8().size()) : 0;
 }
 
 std::string NativeEdit::Line(int line) const {
-  if (!d_->text) return line == 0 ? Text() : std::string();
+  if (d_->line) return line == 0 ? Text() : std::string();
   if (line < 0) return std::string();
-  if (d_->holding() && line >= d_->documentLines()) {
+  const WaitingLines& waiting = d_->waiting;
+  if (!waiting.empty() && line >= d_->documentLines()) {
     const std::size_t i = static_cast<std::size_t>(line - d_->documentLines());
-    if (i >= d_->held.size()) return std::string();  // the empty line after the last line break, or none
-    return d_->heldBytesOf(d_->heldFrom(i), d_->heldTo(i) - 1);
+    if (i >= waiting.count()) return std::string();  // the empty line after the last line break, or none
+    return waiting.Line(i);
   }
-  line += d_->documentLinesGone;
-  const QTextBlock block = d_->text->document()->findBlockByNumber(line);
+  line += waiting.documentLinesGone;
+  const QTextBlock block = d_->textAsIs->document()->findBlockByNumber(line);
   return block.isValid() ? block.text().toStdString() : std::string();
 }
 
 int NativeEdit::FirstVisibleLine() const {
-  if (!d_->text) return 0;
+  if (d_->line) return 0;
   CatchUpView();
-  return d_->text->cursorForPosition(QPoint(0, 0)).blockNumber();
+  return Area()->cursorForPosition(QPoint(0, 0)).blockNumber();
 }
 
 // ---- Scrolling --------------------------------------------------------------------------------------------
@@ -869,33 +922,35 @@ void NativeEdit::FitScrollRanges() const {
     if (IsWindowVisible(Window())) CatchUpView();
     return;
   }
-  QTextDocument* document = d_->text->document();
+  QTextDocument* document = Area()->document();
   document->documentLayout()->blockBoundingRect(document->lastBlock());  // lays out to the end
   const QSizeF doc = document->documentLayout()->documentSize();
-  const QSize view = d_->text->viewport()->size();
-  QScrollBar* v = d_->text->verticalScrollBar();
+  const QSize view = Area()->viewport()->size();
+  QScrollBar* v = Area()->verticalScrollBar();
   v->setPageStep(view.height());
   v->setRange(0, std::max(0, static_cast<int>(doc.height()) - view.height()));
-  QScrollBar* h = d_->text->horizontalScrollBar();
+  QScrollBar* h = Area()->horizontalScrollBar();
   h->setPageStep(view.width());
   h->setRange(0, std::max(0, static_cast<int>(doc.width()) - view.width()));
 }
 
 void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) const {
   max = page = pos = 0;
-  if (!d_->text) return;
+  if (d_->line) return;
   FitScrollRanges();
-  const QScrollBar* bar = vertical ? d_->text->verticalScrollBar() : d_->text->horizontalScrollBar();
+  // The bars as they stand: a rich edit out of sight has its view catch up when it is shown, and the window asks
+  // after every line appended meanwhile.
+  const QScrollBar* bar = vertical ? d_->textAsIs->verticalScrollBar() : d_->textAsIs->horizontalScrollBar();
   page = bar->pageStep();
   max = bar->maximum() + page - 1;
   pos = bar->value();
 }
 
 void NativeEdit::Scroll(bool vertical, int code, int thumb) {
-  if (!d_->text) return;
+  if (d_->line) return;
   FitScrollRanges();
   CatchUpView();
-  QScrollBar* bar = vertical ? d_->text->verticalScrollBar() : d_->text->horizontalScrollBar();
+  QScrollBar* bar = vertical ? Area()->verticalScrollBar() : Area()->horizontalScrollBar();
   switch (code) {
     case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
     case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
@@ -911,49 +966,42 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
 }
 
 void NativeEdit::ScrollCaret() {
-  if (!d_->text) return;
+  if (d_->line) return;
   CatchUpView();
-  d_->text->ensureCursorVisible();
+  Area()->ensureCursorVisible();
 }
 
 // ---- Rich text --------------------------------------------------------------------------------------------
 
 void NativeEdit::SetSelColor(COLORREF color) {
-  if (!d_->text) return;
-  if (d_->holding()) {
-    // The caret stands after the held lines; it takes the colour when they join the document.
-    d_->caretColor = color;
-    return;
-  }
+  if (d_->line) return;
   formatting_ = true;
-  d_->text->mergeCurrentCharFormat(ForegroundFormat(color));
+  Area()->mergeCurrentCharFormat(ForegroundFormat(color));
   formatting_ = false;
   Invalidate();
 }
 
 COLORREF NativeEdit::SelColor() const {
-  if (!d_->text) return 0;
-  if (d_->holding() && d_->caretColor != CLR_INVALID) return d_->caretColor;
-  const QColor c = (d_->holding() ? d_->heldFormat : d_->text->currentCharFormat()).foreground().color();
+  if (d_->line) return 0;
+  const QColor c = Area()->currentCharFormat().foreground().color();
   return RGB(c.red(), c.green(), c.blue());
 }
 
 void NativeEdit::SetUrlDetect(bool on) {
-  if (d_->text) PutHeldLinesInDocument();
   urlDetect_ = on;
   if (on) MarkLinks();
 }
 
-void NativeEdit::MarkLinks() {
+void NativeEdit::MarkLinks() const {
   d_->links.clear();
-  if (!d_->text) return;
-  const QString s = d_->plain();
+  if (d_->line) return;
+  const QString s = PlainText();
   auto it = UrlPattern().globalMatch(s);
   formatting_ = true;
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     d_->links.emplace_back(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd()));
-    QTextCursor c(d_->text->document());
+    QTextCursor c(Area()->document());
     c.setPosition(static_cast<int>(m.capturedStart()));
     c.setPosition(static_cast<int>(m.capturedEnd()), QTextCursor::KeepAnchor);
     QTextCharFormat f;
@@ -967,11 +1015,11 @@ void NativeEdit::MarkLinks() {
 }
 
 bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
-  if (!d_->text || !urlDetect_) return false;
+  if (d_->line || !urlDetect_) return false;
   CatchUpView();
-  const QPoint local = d_->text->viewport()->mapFrom(d_->text->widget(), QPoint(x, y));
-  const int pos = d_->text->cursorForPosition(local).position();
-  const QString s = d_->plain();
+  const QPoint local = Area()->viewport()->mapFrom(Area()->widget(), QPoint(x, y));
+  const int pos = Area()->cursorForPosition(local).position();
+  const QString s = PlainText();
   for (const auto& [a, b] : d_->links) {
     if (pos >= a && pos < b) {
       start = ToBytes(s, a);
@@ -983,14 +1031,3 @@ bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
 }
 
 }  // namespace platform_detail::platform_qt
-
-bool platform_testing::HoldableRichEditLines(const std::string& text) {
-  return platform_detail::platform_qt::HoldableLines(text);
-}
-
-bool platform_testing::DocumentReadsBack(const std::string& text) {
-  platform_detail::platform_qt::EnsureApplication();
-  QTextDocument document;
-  QTextCursor(&document).insertText(QString::fromStdString(text));
-  return document.toPlainText().toStdString() == text;
-}

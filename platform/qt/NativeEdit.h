@@ -9,7 +9,11 @@
 
 #include "platform/qt/NativeWidget.h"
 
+class QString;
+
 namespace platform_detail::platform_qt {
+
+class TextArea;
 
 class NativeEdit : public NativeWidget {
  public:
@@ -83,10 +87,15 @@ class NativeEdit : public NativeWidget {
   // Rich edits: past this many lines the first lines go as new ones come (0: no limit).
   void SetLineLimit(int lines);
   int LineLimit() const { return lineLimit_; }
+  // A log's line: `line` and a line break at the end of the text (after a line break of its own when the text
+  // does not end with one), in `color`, with the caret after it. The line limit holds; the length limit, which is
+  // one of typing, does not; the undo history is forgotten, as a log is not edited. While the edit is not on
+  // screen the lines wait outside the document as their bytes, which cost a small part of what a line of the
+  // document does, until it is shown or asked anything but its text, length, line count and lines.
+  void AppendLine(const std::string& line, COLORREF color);
   // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
   int LaidOutLines() const;
-  // Blocks the widget's document holds now (for tests: lines added while a rich edit is not on screen wait
-  // outside the document until it is shown or asked for more than its lines and length).
+  // Blocks the widget's document holds now (for tests: appended lines that wait are not among them).
   int DocumentBlocks() const;
 
   // ---- Scrolling (multi-line edits): the view in pixels (a rich edit counts its vertical range in lines) ----
@@ -119,13 +128,20 @@ class NativeEdit : public NativeWidget {
   struct Impl;
   NativeEdit(Kind kind, std::unique_ptr<Impl> impl);
   void TextChanged();
-  void MarkLinks();
+  void MarkLinks() const;
   void FitScrollRanges() const;
   void ApplySelectionColors();
   void DropLinesPastLimit(int& knownLength);
-  bool HoldLines(const std::string& text);
-  void DropHeldLinesPastLimit();
-  void PutHeldLinesInDocument() const;
+  // The multi-line widget with every appended line in its document: the lines that wait join it first. Members
+  // reach the widget through here; only the readers that answer with the waiting lines themselves, and what the
+  // waiting lines leave as it is (the modified flag, the scroll bars), look at it as it is.
+  TextArea* Area() const;
+  // The whole text as the widget holds it (every appended line in its document).
+  QString PlainText() const;
+  // The widget keys go to, with every appended line in its document.
+  QWidget* KeyTarget() const;
+  void DropWaitingLinesPastLimit();
+  void JoinWaitingLines() const;
   void CatchUpView() const;
 
   Kind kind_;

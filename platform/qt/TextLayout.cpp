@@ -2,6 +2,7 @@
 // ellipses.
 #include "platform/qt/TextLayout.h"
 
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -118,6 +119,37 @@ ShapedTexts::Work ShapedTexts::Done() {
   return done_;
 }
 
+QString WithoutPiledMarks(const QString& text) {
+  // Marks start at U+0300: most texts have none.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; })) return text;
+  QString out;
+  out.reserve(text.size());
+  int marks = 0;  // in a row, on the character before them
+  for (qsizetype i = 0; i < text.size();) {
+    char32_t code = text[i].unicode();
+    qsizetype length = 1;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      length = 2;
+    }
+    marks = QChar::isMark(code) ? marks + 1 : 0;
+    if (marks <= kMostMarks) out.append(text.constData() + i, length);
+    i += length;
+  }
+  return out;
+}
+
+QString LongestLinePart(const QString& line) {
+  if (line.size() <= kLongestLine) return line;
+  const QString head = line.left(kLongestLine + 1);
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, head);
+  characters.setPosition(kLongestLine);
+  qsizetype end = characters.isAtBoundary() ? kLongestLine : characters.toPreviousBoundary();
+  // One character longer than a line (a letter and endless joiners) is cut where a code point ends.
+  if (end <= 0) end = head[kLongestLine].isLowSurrogate() ? kLongestLine - 1 : kLongestLine;
+  return line.left(end);
+}
+
 int StripPrefix(QString& text) {
   QString out;
   out.reserve(text.size());
@@ -167,8 +199,10 @@ struct Span {
 // average characters), gallops to bracket the answer and halves the bracket: a line costs a few measurements
 // whatever its length, where measuring every prefix made a long line quadratic.
 qsizetype FirstOverflow(ShapedTexts& texts, const QString& s, qsizetype lineStart, qsizetype end, int width) {
-  const qsizetype n = end - lineStart;
-  if (n < 2) return -1;  // the first character of a line stays on it however wide it is
+  if (end - lineStart < 2) return -1;  // the first character of a line stays on it however wide it is
+  // A line holds at most kLongestLine characters: a paragraph that is longer and still fits (zero-width characters)
+  // goes on in the next line.
+  const qsizetype n = std::min(end - lineStart, kLongestLine);
   const auto over = [&](qsizetype length) { return texts.Once(s.mid(lineStart, length)) > width; };
   // Lengths up to `fits` fit (length 1 always counts as fitting); length `overflows` does not.
   qsizetype fits = 1;
@@ -193,7 +227,7 @@ qsizetype FirstOverflow(ShapedTexts& texts, const QString& s, qsizetype lineStar
       }
       fits = next;
     }
-    if (overflows > n) return -1;
+    if (overflows > n) return n < end - lineStart ? lineStart + n : -1;
   }
   while (overflows - fits > 1) {
     const qsizetype mid = fits + (overflows - fits) / 2;
@@ -243,24 +277,28 @@ std::vector<Span> Wrap(ShapedTexts& texts, const QString& s, qsizetype start, qs
 
 // A prefix of `s` shorter than `limit` that is wider than `width` by itself, in characters; -1 when there is none.
 // A label may be hundreds of thousands of characters long while a cell shows a few dozen: the probes grow from
-// short prefixes and stop at the first that overflows, so neither the count of measurements nor their length
-// depends on the length of the text.
+// short prefixes and stop at the first that overflows, or at the longest line, so neither the count of
+// measurements nor their length depends on the length of the text, even when it never gets wider.
 qsizetype OverflowingPrefix(ShapedTexts& texts, const QString& s, qsizetype limit, int width) {
-  for (qsizetype probe = 16; probe < limit; probe *= 2) {
+  for (qsizetype probe = 16; probe < std::min(limit, kLongestLine); probe *= 2) {
     if (texts.Once(s.left(probe)) > width) return probe;
   }
   return -1;
 }
 
-// A text that fits is measured whole and kept, as it is drawn next.
+// A text that fits is measured whole and kept, as it is drawn next. One longer than a line never fits.
 bool Fits(ShapedTexts& texts, const QString& s, int width) {
-  return OverflowingPrefix(texts, s, s.size(), width) < 0 && texts.Of(s) <= width;
+  return s.size() <= kLongestLine && OverflowingPrefix(texts, s, s.size(), width) < 0 && texts.Of(s) <= width;
 }
 
-// The longest prefix of `s`, from 1 to `limit` characters, that fits `width` followed by `after`; 0 when none does.
-// Widths grow with the prefix, so a binary search below the first prefix that overflows alone finds it.
+// The longest prefix of `s`, from 1 to `limit` characters (kLongestLine at most), that fits `width` followed by
+// `after`; 0 when none does. Widths grow with the prefix, so a binary search below the first prefix that overflows
+// alone finds it.
 qsizetype FittingPrefix(ShapedTexts& texts, const QString& s, qsizetype limit, const QString& after, int width) {
+  limit = std::min(limit, kLongestLine);
   const qsizetype over = OverflowingPrefix(texts, s, limit, width);
+  // A text that hardly gets wider (zero-width characters) may fit up to the limit.
+  if (over < 0 && texts.Once(s.left(limit) + after) <= width) return limit;
   qsizetype fits = 0;
   qsizetype high = over < 0 ? limit : over - 1;
   while (fits < high) {
@@ -296,7 +334,7 @@ QString PathEllipsis(ShapedTexts& texts, const QString& s, int width) {
 
 std::vector<TextLine> LayoutText(ShapedTexts& texts, const TextLayoutInput& in, bool applyEllipsis) {
   const UINT f = in.format;
-  QString s = in.text;
+  QString s = WithoutPiledMarks(in.text);
   if (f & DT_EXPANDTABS) s = ExpandTabs(s, in.tabLength);
   int underline = -1;
   if (!(f & DT_NOPREFIX)) underline = StripPrefix(s);
@@ -330,19 +368,21 @@ std::vector<TextLine> LayoutText(ShapedTexts& texts, const TextLayoutInput& in, 
     line.text = s.mid(sp.start, sp.length);
     if (f & DT_SINGLELINE) line.text.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (underline >= sp.start && underline < sp.start + sp.length) line.underline = static_cast<int>(underline - sp.start);
-    if (applyEllipsis) {
-      QString shortened = line.text;
-      if (f & DT_PATH_ELLIPSIS) {
-        shortened = PathEllipsis(texts, line.text, in.width);
-      } else if (f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) {
-        shortened = EndEllipsis(texts, line.text, in.width);
+    QString shortened = line.text;
+    if (applyEllipsis && (f & DT_PATH_ELLIPSIS)) {
+      shortened = PathEllipsis(texts, line.text, in.width);
+    } else if (applyEllipsis && (f & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS))) {
+      shortened = EndEllipsis(texts, line.text, in.width);
+    }
+    if (shortened != line.text) {
+      if (line.underline >= 0 &&
+          (line.underline >= shortened.size() - 3 || !line.text.startsWith(shortened.left(line.underline + 1)))) {
+        line.underline = -1;
       }
-      if (shortened != line.text) {
-        if (line.underline >= 0 && (line.underline >= shortened.size() - 3 || !line.text.startsWith(shortened.left(line.underline + 1)))) {
-          line.underline = -1;
-        }
-        line.text = shortened;
-      }
+      line.text = shortened;
+    } else {
+      line.text = LongestLinePart(line.text);
+      if (line.underline >= line.text.size()) line.underline = -1;
     }
     line.width = texts.Of(line.text);
     lines.push_back(line);

@@ -56,6 +56,19 @@ class ShapedTexts {
   Work done_;
 };
 
+// A line is measured and drawn up to its first kLongestLine characters: wider than any screen, unless the
+// characters have no width, and then there is nothing more to see. Shaping a million zero-width joiners whole, at
+// every repaint, would freeze the window.
+inline constexpr qsizetype kLongestLine = 4096;
+// A character is drawn with at most this many marks (accents and the like) piled on it: real text has a few, and
+// one letter with half a million of them takes seconds to shape.
+inline constexpr int kMostMarks = 32;
+
+// The text as it is measured and drawn: the marks of one character beyond the kMostMarks-th left out.
+QString WithoutPiledMarks(const QString& text);
+// The first kLongestLine characters of a line, ending where a character (as a reader sees it) ends.
+QString LongestLinePart(const QString& line);
+
 struct TextLine {
   QString text;
   int underline = -1;  // index in text of the mnemonic character, -1 for none

@@ -59,6 +59,11 @@ void TCustomRichEdit::SetLineLimit(int Value) {
   if (Native()) Native()->SetLineLimit(lineLimit_);
 }
 
+void TCustomRichEdit::AppendLine(const String& Line, TColor Color) {
+  HandleNeeded();
+  Native()->AppendLine(Line, static_cast<COLORREF>(ColorToRGB(Color)));
+}
+
 namespace platform_testing {
 
 int LaidOutLines(TCustomRichEdit* edit) {

@@ -429,7 +429,8 @@ constexpr UINT MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YES
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 // A modal message box; answers the button pressed. It goes through the modal-dialog hook of Dialogs.h (as
 // ShowMessageBox); without a hook and without a display to show it on (the offscreen platform of the tests)
-// it writes the text to the standard error and answers the default button.
+// it writes the text to the standard error and answers the default button. A quit message (WM_QUIT) taken
+// from the queue while it is open closes it with that answer, and no box shows after one.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return MessageBoxA(owner, text, caption, type);
@@ -437,3 +438,9 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 inline int MessageBoxW(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   return MessageBoxA(owner, text, caption, type);
 }
+
+// ---- Characters -------------------------------------------------------------------------------------------
+// The character after the one at `current` in a zero-terminated UTF-8 text, as a reader counts characters: a
+// letter with the accents and other marks on it, an emoji with its joiners and modifiers, a CR LF pair (a grapheme
+// cluster). A byte that is no UTF-8 is a character of its own. At the terminating zero, `current` itself.
+LPSTR CharNextW(LPCSTR current);

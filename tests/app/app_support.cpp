@@ -2,13 +2,13 @@
 
 #include "tests/app/app_support.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "grid/Gsgrid.h"
+#include "tests/support/Waits.h"
 #include "tests/support/gui/Pixels.h"
 
 AppTest::AppTest() : dialogs_([](TModalDialogRequest& r) { r.Result = r.Buttons.empty() ? IDOK : r.Buttons[0]; }) {
@@ -72,9 +72,7 @@ int AppTest::RunSelfAsChild(const char* filter, const char* kind) {
     ::execl(self, self, option.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WaitForChildExit(pid);
 }
 
 void AppTest::WriteFile(const std::string& path, const std::string& contents) {

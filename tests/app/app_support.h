@@ -54,7 +54,8 @@ class AppTest : public ::testing::Test {
   std::multiset<std::string> Labels() const;
 
   // Runs one test of this program in a fresh copy of it (for what a process can do only once, such as ending
-  // its message loop); `kind` reaches the copy as TROVIX_APP_CHILD. Answers the copy's exit status.
+  // its message loop); `kind` reaches the copy as TROVIX_APP_CHILD. Answers the copy's exit status: -1 when a
+  // signal ended it, -2 when it was still running after kProgramBound and was killed.
   static int RunSelfAsChild(const char* filter, const char* kind = "1");
   static void WriteFile(const std::string& path, const std::string& contents);
   static std::string ReadFile(const std::string& path);

@@ -371,6 +371,49 @@ TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   }
 }
 
+// The network log keeps exactly its newest 20,000 lines: the 20,000th line drops nothing, the 20,001st drops the
+// first. The lines that wait while the log is not shown and the lines of its document count alike.
+TEST_F(Banner, TheLogKeepsTwentyThousandLinesAndTheNextDropsTheFirst) {
+  BootWith(1);
+  TRichEdit* log = O()->RichEditHistoryLog;
+  constexpr int kKept = 20000;
+  auto line = [](int i) { return "check line " + std::to_string(i); };
+  auto show = [this](bool on) {
+    if (on) {
+      O()->Show();
+      O()->PageControlOptions->SetActivePage(O()->PageSheetHistoryLog);
+      Pump();
+    } else {
+      O()->Hide();
+    }
+  };
+  const struct {
+    const char* name;
+    bool shownBefore;  // for the first half of the lines
+    bool shownAfter;   // for the rest
+  } cases[] = {{"never shown", false, false}, {"always shown", true, true}, {"shown for the first half", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log->Lines()->Clear();
+    show(c.shownBefore);
+    for (int i = 0; i < kKept / 2; ++i) W()->AddNetworkLogLine(line(i), i % 2);
+    show(c.shownAfter);
+    for (int i = kKept / 2; i < kKept; ++i) W()->AddNetworkLogLine(line(i), i % 2);
+    ASSERT_EQ(log->Lines()->Count(), kKept);
+    EXPECT_EQ(log->Lines()->Strings(0), line(0));
+    EXPECT_EQ(log->Lines()->Strings(kKept - 1), line(kKept - 1));
+
+    W()->AddNetworkLogLine(line(kKept), 0);
+    ASSERT_EQ(log->Lines()->Count(), kKept);
+    EXPECT_EQ(log->Lines()->Strings(0), line(1));
+    EXPECT_EQ(log->Lines()->Strings(kKept - 1), line(kKept));
+    const std::string text = log->Text();
+    EXPECT_EQ(text.rfind(line(1) + "\n" + line(2) + "\n", 0), 0u);
+    EXPECT_EQ(log->GetTextLen(), static_cast<int>(text.size()));
+    show(false);
+  }
+}
+
 TEST_F(Banner, TheNewUpdatesNoticeListsThePackagesThatNeedAnUpdate) {
   BootWith(3);
   // The scan's order is the listing's: the entries are found by their labels.

@@ -32,4 +32,43 @@ TEST(DisplayText, RemovesDirectionControlsAndShowsControlsAsSpaces) {
   }
 }
 
+std::string Repeat(const std::string& part, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+// Texts made to hold up the window are cut where a character ends, with an ellipsis; a character of dozens of code
+// points (a letter under endless accents) is cut inside.
+TEST(DisplayText, LongTextsAreCutWhereACharacterEnds) {
+  const std::string accent = "\u0301", joiner = "\u200D", ellipsis = "\u2026";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  struct Case {
+    const char* what;
+    std::string text, shown;
+  } cases[] = {
+      {"as long as shown", Repeat("a", kShownCharacters), Repeat("a", kShownCharacters)},
+      {"one more", Repeat("a", kShownCharacters + 1), Repeat("a", kShownCharacters) + ellipsis},
+      {"a megabyte of one wide character", Repeat("\u4E00", 349525), Repeat("\u4E00", kShownCharacters) + ellipsis},
+      {"accented letters stay whole", "x" + Repeat("e" + accent, kShownCharacters / 2),
+       "x" + Repeat("e" + accent, kShownCharacters / 2 - 1) + ellipsis},
+      {"emoji families stay whole", "x" + Repeat(family, kShownCharacters / 5),
+       "x" + Repeat(family, kShownCharacters / 5 - 1) + ellipsis},
+      {"a letter under half a million accents", "a" + Repeat(accent, 500000),
+       "a" + Repeat(accent, kLongestCharacter - 1) + ellipsis},
+      {"such a letter after others", "Tool a" + Repeat(accent, 100) + " 2.0",
+       "Tool a" + Repeat(accent, kLongestCharacter - 1) + ellipsis},
+      {"a flood of zero-width joiners", "a" + Repeat(joiner, 333333),
+       "a" + Repeat(joiner, kLongestCharacter - 1) + ellipsis},
+      {"the longest character kept", "a" + Repeat(accent, kLongestCharacter - 1), "a" + Repeat(accent, kLongestCharacter - 1)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayText(c.text), c.shown) << c.what;
+    EXPECT_EQ(DisplayText(c.shown), c.shown) << c.what << ": shown twice, the same";
+  }
+  // Lines: a CR LF pair is one character, never cut in two.
+  const std::string lines = "x" + Repeat("ab\r\n", kShownCharacters / 4);
+  EXPECT_EQ(DisplayLines(lines), "x" + Repeat("ab\r\n", kShownCharacters / 4 - 1) + "ab" + ellipsis);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/DisplayText.h"
 #include "app/Kxutils_dpi.h"
 #include "components/NoticePopUp.h"
 #include "controls/Gscollection.h"
@@ -15,6 +16,7 @@
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Input.h"
+#include "tests/support/gui/Pixels.h"
 #include "util/Kxutils.h"
 
 namespace {
@@ -730,6 +732,64 @@ TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
     std::vector<std::string> want{"Alpha", "Bravo", "Charlie"};
     if (kind == 1) std::reverse(want.begin(), want.end());
     EXPECT_EQ(RowLabels(), want) << click;
+  }
+}
+
+// Labels made to freeze the window: a letter under half a million accents, a megabyte of one wide character, a
+// flood of zero-width joiners. Each is kept as written, shown cut with an ellipsis, and painted in its row, in the
+// details and in the status bar.
+TEST_F(PackageGrid, HostileLabelsAreShownCutAndPainted) {
+  const auto repeat = [](const std::string& part, std::size_t times) {
+    std::string out;
+    out.reserve(part.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += part;
+    return out;
+  };
+  const std::string ellipsis = "\u2026";
+  struct Case {
+    const char* name;
+    std::string label, shown;
+  } cases[] = {
+      {"accents", "a" + repeat("\u0301", 500000), "a" + repeat("\u0301", kLongestCharacter - 1) + ellipsis},
+      {"wide", repeat("\u4E00", 349000), repeat("\u4E00", kShownCharacters) + ellipsis},
+      {"joiners", "a" + repeat("\u200D", 333000), "a" + repeat("\u200D", kLongestCharacter - 1) + ellipsis},
+  };
+  for (const Case& c : cases) Describe(c.name, c.label, "1.0");
+  const auto darkInStatusBar = [this] {
+    const HWND bar = W()->StatusBar->Handle();
+    RECT client;
+    GetClientRect(bar, &client);
+    int dark = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+      for (int x = client.left; x < client.right; ++x) {
+        const COLORREF c = PixelAt(bar, x, y);
+        dark += PaintedDark(GetRValue(c), GetGValue(c), GetBValue(c)) ? 1 : 0;
+      }
+    return dark;
+  };
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Show();
+  Pump();
+  ASSERT_TRUE(G()->HandleAllocated());
+  W()->SetStatusText("");
+  W()->StatusBar->Repaint();
+  Pump();
+  ASSERT_EQ(darkInStatusBar(), 0) << "an empty status bar";
+  for (const Case& c : cases) {
+    const int row = RowOf(c.shown);
+    ASSERT_GE(row, 0) << c.name;
+    ASSERT_NE(EntryOf(c.label), nullptr) << c.name << ": the entry keeps the label as written";
+    G()->Repaint();
+    Pump();
+    EXPECT_GT(InkedPixels(G(), 4, row, PaintedDark), 0) << c.name;
+
+    W()->GsGridUpdatesSelectCell(G(), 4, row);
+    EXPECT_EQ(W()->GsMemoEntryInfo->Text().rfind(c.shown + ":\r\n", 0), 0u) << c.name;
+    W()->SetStatusText(c.label);
+    EXPECT_EQ(W()->StatusBar->SimpleText(), c.shown) << c.name;
+    W()->StatusBar->Repaint();
+    Pump();
+    EXPECT_GT(darkInStatusBar(), 0) << c.name;
   }
 }
 

@@ -1,7 +1,6 @@
 // The quit: its order and files, close-to-tray, the control messages, the session end and a modal window.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +16,9 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
+#include "tests/support/Waits.h"
 #include "util/Kxutils_win_mini.h"
+#include "tests/support/gui/XDesktop.h"
 
 namespace {
 
@@ -181,32 +182,28 @@ TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
   EXPECT_TRUE(Exists(settings_));
 }
 
-// A program of the build in a child process, with this test's folders: the real program unless said otherwise.
+// A program of the build in a child process, with this test's folders: the real program unless said otherwise, on
+// the offscreen platform unless `environment` says otherwise.
 pid_t StartProgram(const std::vector<std::string>& args,
-                   const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix") {
+                   const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix",
+                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   return pid;
 }
 
-int WaitForChild(pid_t pid, int limitMs) {
-  int status = 0;
-  for (int waited = 0; waited < limitMs; waited += 10) {
-    Pump();
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ::usleep(10000);
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -2;
-}
+// Waits for a program started by StartProgram to end, as long as a program may take on a busy machine, and
+// answers this process's messages meanwhile: the other program may be asking its windows. Answers the exit
+// status; -1 when a signal ended the program, -2 when it was still running at the bound and was killed.
+int WaitForChild(pid_t pid) { return WaitForChildExit(pid, kProgramBound, Pump); }
 
 TEST_F(AppTest, SigtermToTheProgramSavesAndExitsZero) {
   const std::string program = std::string(TROVIX_BUILD_DIR) + "/trovix";
@@ -214,11 +211,36 @@ TEST_F(AppTest, SigtermToTheProgramSavesAndExitsZero) {
   ASSERT_GT(pid, 0);
   // The program has started once its disabled list was read and its window found; the settings file
   // appears only at its quit.
-  ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) != nullptr; }, 15000));
+  ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) != nullptr; }, kProgramBound.count()))
+      << "the program's window never appeared";
   ::kill(pid, SIGTERM);
-  EXPECT_EQ(WaitForChild(pid, 15000), 0);
+  EXPECT_EQ(WaitForChild(pid), 0) << "the program did not end at SIGTERM with status 0";
   EXPECT_TRUE(Exists(settings_));
   EXPECT_EQ(Mode(settings_), 0600);
+}
+
+// A box of the start-up (the settings file is another program's) waits for a person who may never come; SIGTERM
+// saves and ends the program all the same. On a display of the test's own, where the box really waits.
+TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
+  VirtualDisplay display;
+  if (!display.started()) GTEST_SKIP() << display.why();
+  XDesktop desktop(display.name());
+  ASSERT_TRUE(desktop.connected());
+  WriteFile(settings_, "[Information]\nFile Identification=another program\n");
+  const pid_t pid = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
+                                 {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}});
+  ASSERT_GT(pid, 0);
+  // The box is titled with the program's name alone; the main window's title goes on after it.
+  const bool boxShown = Eventually(
+      [&] {
+        const XDesktop::Window box = desktop.TopLevel("Trovix", true);
+        return box && desktop.Viewable(box);
+      },
+      kProgramBound);
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(WaitForChild(pid), 0);
+  EXPECT_TRUE(boxShown) << "no box about the settings file";
+  EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos) << ReadFile(settings_);
 }
 
 TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
@@ -226,25 +248,27 @@ TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   const pid_t pid = StartProgram({"-scandir=" + (dir_ / "handed")});
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForChild(pid, 15000), 0);
-  WaitUntil([this] { return Labels().count("Handed") == 1; });
+  EXPECT_EQ(WaitForChild(pid), 0) << "the second program did not hand its arguments over and end";
+  EXPECT_TRUE(WaitUntil([this] { return Labels().count("Handed") == 1; }, kProgramBound.count()))
+      << "the package of the folder handed over never came";
   EXPECT_EQ(W()->ScanDirList, dir_ / "handed");
-  EXPECT_EQ(Labels().count("Handed"), 1u);
 }
 
 // Another program of the user's posts the running window a control message, finding the window by its title as
 // the README shows; answers the sender's exit status (0: the message was queued for the window).
+const char* const kSenderStatus =
+    "the sender's status: 2 found no window, 3 the post failed, -2 still running at the bound";
 int PostFromAnotherProgram(UINT message, WPARAM wParam, LPARAM lParam) {
   const pid_t pid = StartProgram({TrovixCaption, std::to_string(message), std::to_string(wParam),
                                   std::to_string(lParam)}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
-  return pid > 0 ? WaitForChild(pid, 15000) : -1;
+  return pid > 0 ? WaitForChild(pid) : -1;
 }
 
 TEST_F(AppTest, ControlMessagesFromAnotherProgramRescanAndCheck) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   Package(programFolder_ + "late/a.trovu", "Late");
   // 98/97 is no command: the message arrives (the sender's post succeeded) and nothing happens.
-  ASSERT_EQ(PostFromAnotherProgram(WM_USER, 98, 97), 0);
+  ASSERT_EQ(PostFromAnotherProgram(WM_USER, 98, 97), 0) << kSenderStatus;
   Pump();
   EXPECT_TRUE(Labels().empty());
   EXPECT_FALSE(W()->CheckStarted);
@@ -252,8 +276,9 @@ TEST_F(AppTest, ControlMessagesFromAnotherProgramRescanAndCheck) {
     const std::string label = "Late " + std::to_string(lParam);
     Package(programFolder_ + "late/" + std::to_string(lParam) + ".trovu", label);
     W()->CheckStarted = false;
-    ASSERT_EQ(PostFromAnotherProgram(WM_USER, 98, lParam), 0) << lParam;
-    EXPECT_TRUE(WaitUntil([&] { return W()->CheckStarted && Labels().count(label) == 1; })) << lParam;
+    ASSERT_EQ(PostFromAnotherProgram(WM_USER, 98, lParam), 0) << lParam << ": " << kSenderStatus;
+    EXPECT_TRUE(WaitUntil([&] { return W()->CheckStarted && Labels().count(label) == 1; }, kProgramBound.count()))
+        << lParam << ": the rescan found no \"" << label << "\", or no check started";
   }
   EXPECT_FALSE(W()->Quitting);
 }
@@ -273,7 +298,7 @@ TEST_F(AppTest, TheWindowAnswersAnotherProgramBetweenTheStepsOfARescan) {
   const pid_t pid =
       StartProgram({"--send", TrovixCaption, "0", "0", "0"}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
   ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForChild(pid, 15000), 0) << "answered";
+  EXPECT_EQ(WaitForChild(pid), 0) << "answered";
   EXPECT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan) << "before the rescan went on";
   int beats = 0;
   while (W()->Manager->GetPassKind() != KxPassKind::None && beats < 100000) {
@@ -290,7 +315,7 @@ TEST_F(AppTest, CloseMessagesFromAnotherProgram) {
   WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=1\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
   // Any other pair closes as the close button does: into the tray, as the option says.
-  ASSERT_EQ(PostFromAnotherProgram(WM_CLOSE, 0, 0), 0);
+  ASSERT_EQ(PostFromAnotherProgram(WM_CLOSE, 0, 0), 0) << kSenderStatus;
   Pump();
   EXPECT_FALSE(W()->Quitting);
   EXPECT_TRUE(W()->IsHiddenOrMinimized());
@@ -301,7 +326,7 @@ TEST_F(AppTest, CloseMessagesFromAnotherProgram) {
     std::filesystem::remove(settings_ + ".bak");
     ASSERT_TRUE(Boot({"-nocheck"}));
     ASSERT_TRUE(W()->get_shouldclosetotray());
-    ASSERT_EQ(PostFromAnotherProgram(message, 98, 99), 0) << message;
+    ASSERT_EQ(PostFromAnotherProgram(message, 98, 99), 0) << message << ": " << kSenderStatus;
     EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << message;
     EXPECT_TRUE(Exists(settings_ + ".bak")) << message;
     Shutdown();

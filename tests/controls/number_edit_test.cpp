@@ -179,6 +179,36 @@ TEST_F(NumberTest, SpinsStayInTheRangeAndNeverGoBelowZeroWithoutSigns) {
   EXPECT_TRUE(e->Focused()) << "a spin takes the focus";
 }
 
+// Each spin moves by the increment, up and down alike, fractions included: up then down comes back to the start.
+TEST_F(NumberTest, SpinsStepByTheIncrementBothWays) {
+  const struct {
+    double increment;
+    int precision;
+    double start;
+    const char *up, *back, *below;  // after one step up, one down again, and one more down
+  } cases[] = {
+      {2.5, 1, 1, "3.5", "1.0", "-1.5"},
+      {0.25, 2, 0.5, "0.75", "0.50", "0.25"},
+      {7, 0, 10, "17", "10", "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.increment);
+    auto* e = AddNumber<TGsSpinEdit>();
+    e->SetPrecision(c.precision);
+    e->SetIncrement(c.increment);
+    e->SetValue(c.start);
+    const auto spin = [e](Gsedit::TSpinButton button) {
+      e->SpinPair()->SetPressedButtons({button});
+      e->SpinPair()->SetPressedButtons({});
+      return e->Text();
+    };
+    EXPECT_EQ(spin(Gsedit::sbUp), c.up);
+    EXPECT_EQ(spin(Gsedit::sbDown), c.back);
+    EXPECT_DOUBLE_EQ(e->GetValue(), c.start);
+    EXPECT_EQ(spin(Gsedit::sbDown), c.below);
+  }
+}
+
 TEST_F(NumberTest, TheWheelAndTheArrowsSpinUnlessTheEditServesACell) {
   platform_testing::ManualClock clock;
   auto* e = AddNumber<TGsSpinEdit>();

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/engine/entry_support.h"
 
@@ -22,6 +25,29 @@ struct timespec ModifiedTime(const std::string& path) {
 bool SetModifiedTime(const std::string& path, const struct timespec& when) {
     const struct timespec times[2] = {when, when};
     return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool Later(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits (at most 5 s) until the file system's clock has moved past the file's last change, so that the next change
+// of the file gets a change time of its own. Within one tick of that clock a rewrite that puts the old times back
+// leaves nothing to see, which the settle time is there for.
+bool ClockPassedLastChangeOf(const std::string& path) {
+    struct stat file {};
+    if (::stat(path.c_str(), &file) != 0) return false;
+    const std::string probe = path + ".tick";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool passed = false;
+    while (!passed && std::chrono::steady_clock::now() < until) {
+        std::ofstream(probe) << 'x';
+        struct stat now {};
+        passed = ::stat(probe.c_str(), &now) == 0 && Later(now.st_ctim, file.st_ctim);
+        if (!passed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::remove(probe.c_str());
+    return passed;
 }
 
 class EntryReload : public EngineTest {
@@ -68,6 +94,22 @@ TEST_F(EntryReload, UnchangedFilesAreNotReadAgainAndEveryChangeIsSeen) {
              struct timespec before = ModifiedTime(file);
              Write("p/pkg.trovu", bytes);
              before.tv_nsec = (before.tv_nsec + 1) % 1000000000;
+             ASSERT_TRUE(SetModifiedTime(file, before));
+         }},
+        // Copies that keep times (cp -p, rsync -t) and unpacked archives put the old modification time back.
+        {"the same size, rewritten in place with its old time put back", "1.0.4",
+         [&](const std::string& bytes) {
+             const struct timespec before = ModifiedTime(file);
+             ASSERT_TRUE(ClockPassedLastChangeOf(file));
+             Write("p/pkg.trovu", bytes);
+             ASSERT_TRUE(SetModifiedTime(file, before));
+         }},
+        {"the same size, made anew with the old time put back", "1.0.5",
+         [&](const std::string& bytes) {
+             const struct timespec before = ModifiedTime(file);
+             ASSERT_TRUE(ClockPassedLastChangeOf(file));
+             fs::remove(file);
+             Write("p/pkg.trovu", bytes);
              ASSERT_TRUE(SetModifiedTime(file, before));
          }},
     };

@@ -86,6 +86,34 @@ TEST_F(EntryXml, HeaderRepairLeavesOtherFilesAlone) {
     }
 }
 
+// A character reference is the character it names, and a document declared ISO-8859-1 is read as such: the keys
+// hold UTF-8 (the parser alone keeps a reference's low byte, "&#x2122;" a '"', and Latin-1 bytes as they are). A
+// document in an encoding this program cannot read keeps its bytes as written.
+TEST_F(EntryXml, ReferencesAndLatin1TextAreReadAsUtf8) {
+    const auto document = [](const std::string& declaration, const std::string& label) {
+        return declaration + "<root><Local><Label>" + label + "</Label></Local></root>";
+    };
+    struct Case {
+        const char* what;
+        std::string text, label;
+    } cases[] = {
+        {"declared ISO-8859-1", document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9 Tool&#x2122; &#233;&#x1F600;"),
+         "Caf\u00E9 Tool\u2122 \u00E9\U0001F600"},
+        {"latin1, quoted otherwise", document("\n <?xml version='1.0' encoding='latin1'?>", "\xFC&#8364;"), "\u00FC\u20AC"},
+        {"US-ASCII", document("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "Tool&#x2122;"), "Tool\u2122"},
+        {"declared UTF-8", document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Caf\xC3\xA9&#x2122;"), "Caf\u00E9\u2122"},
+        {"nothing declared, in UTF-8", document("", "Caf\xC3\xA9&#x2122;&#233;"), "Caf\u00E9\u2122\u00E9"},
+        {"declared without an encoding", document("<?xml version=\"1.0\"?>", "&#x2122;"), "\u2122"},
+        {"nothing declared, not UTF-8", document("", "Caf\xE9"), "Caf\xE9"},
+        {"an encoding not read here", document("<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", "\xF4\xCF"), "\xF4\xCF"},
+    };
+    for (const Case& c : cases) {
+        KxUpdateEntry entry(manager.get());
+        ASSERT_TRUE(entry.LoadXmlText(c.text, "test.trovu", "")) << c.what;
+        EXPECT_EQ(entry.GetValue("Local.Label"), c.label) << c.what;
+    }
+}
+
 TEST_F(EntryXml, KeyMapAccessors) {
     KxUpdateEntry entry(manager.get());
     entry.SetValue("n.text", "abc");
@@ -178,7 +206,7 @@ std::string Repeat(const std::string& part, int times) {
 
 // The guard follows TinyXML's tokenizer: text that hides tags from a simpler scanner (a quote inside an unknown
 // tag, a UTF-8 lead byte that swallows the next '<', a declaration's quoted '>') nests exactly as deep as TinyXML
-// parses it.
+// parses it, whether it finds the encoding itself or is told UTF-8.
 TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
     const std::string utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
     const std::string legacy = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
@@ -203,10 +231,13 @@ TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
         utf8 + "<r>x\xE2" + std::string(1, '\0') + "x" + deep,   // unless a UTF-8 step jumps over it
     };
     for (const std::string& text : texts) {
-        TiXmlDocument doc;
-        std::string buffer = text + std::string(kXmlParsePadding, '\0');
-        doc.Parse(buffer.c_str());
-        EXPECT_EQ(MeasureXmlNesting(text, 1000), XmlTreeDepth(&doc)) << text.substr(0, 60);
+        // As the parser reads the text by itself, and as it reads it when told it is UTF-8.
+        for (const bool utf8 : {false, true}) {
+            TiXmlDocument doc;
+            std::string buffer = text + std::string(kXmlParsePadding, '\0');
+            doc.Parse(buffer.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+            EXPECT_EQ(MeasureXmlNesting(text, 1000, utf8), XmlTreeDepth(&doc)) << text.substr(0, 60) << utf8;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // The shown copy of any bytes: valid UTF-8 without a control character or a direction control, shown again the
-// same, and the same lines as the text's own CR LF pairs make.
+// same, no longer than the cap in code points nor in any character, and the same lines as the text's own CR LF
+// pairs make unless it was cut.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "app/DisplayText.h"
+#include "platform/win/Winuser.h"
 
 namespace {
 
@@ -35,6 +37,25 @@ void CheckShown(const std::string& s, bool lines) {
   }
 }
 
+std::size_t CodePoints(const char* from, const char* to) {
+  std::size_t n = 0;
+  for (; from < to; ++from)
+    if ((static_cast<unsigned char>(*from) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Aborts unless the shown text is within the cap, in all and in each character.
+void CheckCapped(const std::string& s) {
+  if (CodePoints(s.data(), s.data() + s.size()) > kShownCharacters + 1) std::abort();
+  for (const char* at = s.c_str(); *at;) {
+    const char* next = CharNextW(at);
+    if (next <= at || CodePoints(at, next) > kLongestCharacter) std::abort();
+    at = next;
+  }
+}
+
+bool EndsCut(const std::string& s) { return s.size() >= 3 && s.compare(s.size() - 3, 3, "\u2026") == 0; }
+
 std::size_t Breaks(const std::string& s) {
   std::size_t n = 0;
   for (std::size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", at + 2)) ++n;
@@ -47,9 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::string line = DisplayText(text);
   CheckShown(line, false);
+  CheckCapped(line);
   if (DisplayText(line) != line) std::abort();
   const std::string lines = DisplayLines(text);
   CheckShown(lines, true);
-  if (DisplayLines(lines) != lines || Breaks(lines) != Breaks(text)) std::abort();
+  CheckCapped(lines);
+  if (DisplayLines(lines) != lines || Breaks(lines) > Breaks(text)) std::abort();
+  if (!EndsCut(lines) && Breaks(lines) != Breaks(text)) std::abort();
   return 0;
 }

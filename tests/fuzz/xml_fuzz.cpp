@@ -16,12 +16,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    // The walk against the parser itself, on inputs short enough for TinyXML's recursion.
+    // The walk against the parser itself, on inputs short enough for TinyXML's recursion: as it reads the text by
+    // itself, and as it reads it when told it is UTF-8.
     if (size <= 8192) {
-        TiXmlDocument raw;
         const std::string padded = text + std::string(kXmlParsePadding, '\0');
-        raw.Parse(padded.c_str());
-        if (MeasureXmlNesting(text, 1 << 20) != XmlTreeDepth(&raw)) std::abort();
+        for (const bool utf8 : {false, true}) {
+            TiXmlDocument raw;
+            raw.Parse(padded.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+            if (MeasureXmlNesting(text, 1 << 20, utf8) != XmlTreeDepth(&raw)) std::abort();
+        }
     }
 
     TiXmlDocument doc;

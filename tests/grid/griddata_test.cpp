@@ -579,6 +579,42 @@ TEST_F(GridTree, UnfoldingARowUnderAFoldedParentShowsNothing) {
   EXPECT_EQ(VisibleRows(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
+// A row hidden inside a folded group was never counted among the shown rows, so deleting it leaves their count
+// alone; unfolding afterwards shows the rest of the group and counts it right.
+TEST_F(GridTree, DeletingARowHiddenInAFoldLeavesTheShownCount) {
+  const struct {
+    const char* what;
+    std::function<void(TGsGrid*)> fold;
+    int deleted;
+    std::vector<int> shownAfterUnfolding;  // rows 0..4 after the deletion: A, A1, A1a or A1b, A2, B
+  } cases[] = {
+      {"under a folded grandparent", [](TGsGrid* g) { g->SetExpanded(0, false); }, 2, {0, 1, 2, 3, 4}},
+      {"under a folded parent", [](TGsGrid* g) { g->SetExpanded(1, false); }, 3, {0, 1, 2, 3, 4}},
+      {"a folded row with its children", [](TGsGrid* g) { g->SetExpanded(0, false); }, 1, {0, 1, 2}},
+      {"also hidden on its own",
+       [](TGsGrid* g) {
+         g->SetRowVisible(2, false);
+         g->SetExpanded(1, false);
+       },
+       2,
+       {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeTree();
+    c.fold(grid_);
+    const std::vector<int> shown = VisibleRows();
+    ASSERT_EQ(grid_->GetVisibleRows(), static_cast<int>(shown.size()));
+    ASSERT_FALSE(grid_->GetRowVisible(c.deleted));
+    grid_->DeleteRow(c.deleted);
+    EXPECT_EQ(grid_->GetVisibleRows(), static_cast<int>(shown.size()));
+    grid_->SetExpanded(0, true);
+    grid_->SetExpanded(1, true);
+    EXPECT_EQ(VisibleRows(), c.shownAfterUnfolding);
+    EXPECT_EQ(grid_->GetVisibleRows(), static_cast<int>(c.shownAfterUnfolding.size()));
+  }
+}
+
 TEST_F(GridTree, CollapsingKeepsTheLastVisibleRowExact) {
   MakeTree();
   grid_->SetRowVisible(5, false);

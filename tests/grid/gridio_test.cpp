@@ -362,8 +362,8 @@ class GridLayout : public grid_test::GridFiles {
       c->SetSorted(false);
       c->SetWidth(80);
     }
-    while (columns->GetItem(0)->Position() != 0) columns->ChangePosition(columns->GetItem(0)->Position(), 0);
-    while (columns->GetItem(1)->Position() != 1) columns->ChangePosition(columns->GetItem(1)->Position(), 1);
+    columns->ChangePosition(columns->GetItem(0)->Position(), 0);
+    columns->ChangePosition(columns->GetItem(1)->Position(), 1);
   }
 };
 
@@ -457,8 +457,8 @@ TEST_F(GridLayout, StoredValuesAreTakenOnlyWhenTheyFit) {
     TGsColumns* columns = grid_->Columns();
     for (int i = 0; i < 3; ++i) columns->GetItem(i)->SetWidth(80);
     // Current display order C, A, B: positions 1, 2, 0.
-    while (columns->GetItem(2)->Position() != 0) columns->ChangePosition(columns->GetItem(2)->Position(), 0);
-    while (columns->GetItem(0)->Position() != 1) columns->ChangePosition(columns->GetItem(0)->Position(), 1);
+    columns->ChangePosition(columns->GetItem(2)->Position(), 0);
+    columns->ChangePosition(columns->GetItem(0)->Position(), 1);
     WriteAll(dir_ / "l.ini", c.Ini);
     grid_->LoadFromIni(dir_ / "l.ini", "");
     std::vector<int> positions, widths;

@@ -7,14 +7,11 @@
 #include "tests/grid/grid_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#define CELLS_SHARE_SLABS 0
+#define WITH_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define CELLS_SHARE_SLABS 0
+#define WITH_ADDRESS_SANITIZER 1
 #endif
-#endif
-#ifndef CELLS_SHARE_SLABS
-#define CELLS_SHARE_SLABS 1
 #endif
 
 namespace {
@@ -33,8 +30,18 @@ void* operator new(std::size_t Size) {
   if (void* block = std::malloc(Size == 0 ? 1 : Size)) return block;
   throw std::bad_alloc();
 }
+// The library's temporary buffers come from the nothrow form and go back through the plain delete: both forms
+// must come from the same allocator, or the address sanitizer reports a mismatch.
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(Size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 void operator delete(void* Block) noexcept { std::free(Block); }
 void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete(void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
 
 namespace grid_test {
 namespace {
@@ -58,7 +65,6 @@ const TColumnType kRowKinds[] = {ctString, ctBoolean, ctInteger, ctString, ctStr
 constexpr int kColumns = static_cast<int>(std::size(kRowKinds));
 
 TEST_F(StoreTest, AddedRowsTakeAboutOneHeapBlockEach) {
-  if (!CELLS_SHARE_SLABS) GTEST_SKIP() << "sanitizer builds give every cell a heap block of its own";
   for (TColumnType kind : kRowKinds) AddColumn(kind);
   constexpr int kRows = 3000;
   long calls = 0;
@@ -134,6 +140,32 @@ TEST_F(StoreTest, PackedCellsKeepTheirValuesAcrossDeletesAndRefills) {
     EXPECT_EQ(cells_.GetCell(9, r)->GetAsString(), text(old, 9) + " and enough text to leave the string's own buffer");
     EXPECT_EQ(cells_.GetCell(10, r)->GetAsInteger(), r + 1);
   }
+}
+
+// Freed cells wait in the pool for the next ones; under the address sanitizer they are poisoned meanwhile, so a
+// freed cell that is still used is caught there as a heap block of its own would be.
+TEST_F(StoreTest, FreedCellsWaitPoisonedAndLiveOnesStayUsable) {
+  AddColumn(ctInteger);
+  constexpr int kRows = 200, kSurvivor = 117;
+  cells_.AddRow(kRows);
+  for (int r = 0; r < kRows; ++r) cells_.GetCell(0, r)->SetAsInteger(r * 3 + 1);
+  TCell* freed = cells_.GetCell(0, kSurvivor - 1);
+  // Every cell but one goes: the pool keeps its slabs for the one still alive.
+  for (int r = kRows - 1; r > kSurvivor; --r) cells_.DeleteRow(r);
+  for (int r = kSurvivor - 1; r >= 0; --r) cells_.DeleteRow(r);
+  ASSERT_EQ(cells_.RowCount(), 1);
+  EXPECT_EQ(cells_.GetCell(0, 0)->GetAsInteger(), kSurvivor * 3 + 1) << "its neighbours' freeing left it alone";
+#ifdef WITH_ADDRESS_SANITIZER
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(static_cast<void>(freed->GetAsInteger()), "use-after-poison");
+#else
+  static_cast<void>(freed);
+#endif
+  // The new cells come from the freed pieces and are whole cells again.
+  cells_.AddRow(kRows - 1);
+  for (int r = 1; r < kRows; ++r) cells_.GetCell(0, r)->SetAsInteger(-r);
+  EXPECT_EQ(cells_.GetCell(0, 0)->GetAsInteger(), kSurvivor * 3 + 1);
+  for (int r = 1; r < kRows; ++r) ASSERT_EQ(cells_.GetCell(0, r)->GetAsInteger(), -r) << r;
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 #include "tests/support/ChildProgram.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 
 extern char** environ;
 
@@ -45,19 +43,8 @@ ChildResult RunChildProgram(const std::string& program, const std::vector<std::s
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
-    int status = 0;
-    bool stopped = false;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            stopped = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!stopped && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    const int code = WaitForChildExit(pid, std::chrono::seconds(limitSeconds));
+    if (code >= 0) result.exitCode = code;
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;

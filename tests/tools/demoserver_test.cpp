@@ -1,6 +1,7 @@
 // The demo server: a real process serving a temporary folder, asked over loopback HTTP.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -33,8 +35,12 @@ class DemoServer : public ::testing::Test {
       ::_exit(127);
     }
     ::close(out[1]);
+    // The server says its port once it listens; one that never does leaves the port 0.
+    pollfd ready{out[0], POLLIN, 0};
     FILE* first = ::fdopen(out[0], "r");
-    if (first && std::fscanf(first, "port %d", &port_) != 1) port_ = 0;
+    if (::poll(&ready, 1, static_cast<int>(kProgramBound.count())) != 1 || !first ||
+        std::fscanf(first, "port %d", &port_) != 1)
+      port_ = 0;
     if (first) std::fclose(first);
   }
   ~DemoServer() override {
@@ -61,7 +67,7 @@ class DemoServer : public ::testing::Test {
 };
 
 TEST_F(DemoServer, ServesItsFolderAndNothingElse) {
-  ASSERT_GT(port_, 0);
+  ASSERT_GT(port_, 0) << "the server never said its port";
   EXPECT_EQ(Status("GET", "/sub/version.xml"), 200);
   EXPECT_EQ(body_, "<root/>");
   EXPECT_EQ(Status("HEAD", "/sub/version.xml"), 200);
@@ -80,13 +86,10 @@ TEST_F(DemoServer, ServesItsFolderAndNothingElse) {
 }
 
 TEST_F(DemoServer, StopsOnSigterm) {
-  ASSERT_GT(port_, 0);
+  ASSERT_GT(port_, 0) << "the server never said its port";
   ::kill(pid_, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+  EXPECT_EQ(WaitForChildExit(pid_), 0) << "the server did not end with status 0 at SIGTERM";
   pid_ = -1;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -52,11 +52,17 @@ bool WriteZip(const std::string& archivePath, const std::vector<ZipItem>& items,
     return ok;
 }
 
-RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit) {
-    RunResult result;
+namespace {
+
+std::string OutPath(const std::string& scratch) { return scratch + "/.run.out"; }
+std::string ErrPath(const std::string& scratch) { return scratch + "/.run.err"; }
+
+}  // namespace
+
+pid_t StartUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit) {
     const std::string program = std::string(TROVIX_BUILD_DIR) + "/unzipinstall";
-    const std::string outPath = scratch + "/.run.out";
-    const std::string errPath = scratch + "/.run.err";
+    const std::string outPath = OutPath(scratch);
+    const std::string errPath = ErrPath(scratch);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -77,7 +83,13 @@ RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::strin
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     if (fileSizeLimit > 0) ::setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    return spawned == 0 ? pid : -1;
+}
+
+RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit) {
+    RunResult result;
+    const pid_t pid = StartUnzipInstall(args, scratch, fileSizeLimit);
+    if (pid < 0) return result;
 
     // The program waits at most 60 s for other programs; nothing in these tests should come near that.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -91,10 +103,10 @@ RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::strin
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
+    result.out = ReadAll(OutPath(scratch));
+    result.err = ReadAll(ErrPath(scratch));
+    fs::remove(OutPath(scratch));
+    fs::remove(ErrPath(scratch));
     return result;
 }
 

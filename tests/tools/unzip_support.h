@@ -2,6 +2,8 @@
 // hostile names can be stored as they are), and a bounded run of the real program.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -26,8 +28,12 @@ struct RunResult {
     std::string err;
 };
 
-// Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound. A file size limit
-// (RLIMIT_FSIZE, bytes; 0 for none) makes every write beyond it fail as on a full disk.
+// Starts TROVIX_BUILD_DIR/unzipinstall with the arguments, its output going to files in scratch; its process id, or
+// -1 when it did not start. A file size limit (RLIMIT_FSIZE, bytes; 0 for none) makes every write beyond it fail as
+// on a full disk.
+pid_t StartUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit = 0);
+
+// Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound.
 RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit = 0);
 
 // Every regular file and link below folder, as paths relative to it, sorted.

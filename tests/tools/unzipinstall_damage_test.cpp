@@ -16,6 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Some text that compresses, long enough to span many deflate blocks.
 std::string Text(size_t size) {
@@ -184,6 +185,29 @@ TEST_F(UnzipInstallDamage, ADanglingChainThatWouldLeadOutsideIsRemoved) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("removed link 'later-link': it leads outside the folder"));
     EXPECT_THAT(ListTree(target), ElementsAre("d/up", "future", "hop"));
+}
+
+// A chain of links longer than the system follows, or a loop, leads nowhere: its link is removed and the report
+// says why, not that it leads outside. A short chain stays.
+TEST_F(UnzipInstallDamage, AChainOfLinksTooLongToFollowIsRemovedAndReportedAsSuch) {
+    std::vector<ZipItem> items{{"doc.txt", "doc"}, {"near", "hop", ZipItem::Link}, {"hop", "doc.txt", ZipItem::Link}};
+    // long0 -> long1 -> ... -> long45 -> doc.txt
+    for (int i = 45; i >= 0; --i)
+        items.push_back({"long" + std::to_string(i), i == 45 ? "doc.txt" : "long" + std::to_string(i + 1),
+                         ZipItem::Link});
+    items.push_back({"loop-a", "loop-b", ZipItem::Link});
+    items.push_back({"loop-b", "loop-a", ZipItem::Link});
+    const std::string archive = scratch / "chains.zip";
+    ASSERT_TRUE(WriteZip(archive, items));
+    const RunResult r = Run(archive);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    for (const char* link : {"long0", "loop-b"}) {
+        EXPECT_THAT(r.err, HasSubstr("removed link '" + std::string(link) + "': its chain of links is too long"));
+        EXPECT_THAT(r.err, Not(HasSubstr("removed link '" + std::string(link) + "': it leads outside")));
+        EXPECT_FALSE(std::filesystem::is_symlink(target + "/" + link)) << link;
+    }
+    EXPECT_EQ(ReadAll(target + "/near"), "doc");
+    EXPECT_EQ(ReadAll(target + "/long10"), "doc");
 }
 
 }  // namespace

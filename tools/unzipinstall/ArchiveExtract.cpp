@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "EntryPath.h"
+#include "PartFiles.h"
 
 namespace {
 
@@ -105,17 +106,10 @@ bool CopyData(archive* reader, archive* writer, archive_entry* entry, int64_t& b
     }
 }
 
-// A name beside the entry's own for its data while it is written; renamed over the real one when whole.
-std::string PartName(const std::string& clean) {
-    static int serial = 0;
-    const size_t slash = clean.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : clean.substr(0, slash + 1);
-    return folder + ".unzipinstall-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".part";
-}
-
 // After unpacking: a link whose target, followed through other links, leaves the folder is removed, whether or not
-// that target exists yet (a folder made outside later would make the link a way out). Links are judged last to
-// first, with the links judged before them still in place, until none is removed.
+// that target exists yet (a folder made outside later would make the link a way out), and so is a link whose chain
+// is longer than the system follows, which leads nowhere. Links are judged last to first, with the links judged
+// before them still in place, until none is removed.
 int RemoveLinksLeavingFolder(const std::vector<std::string>& links) {
     char folderReal[PATH_MAX];
     if (!::realpath(".", folderReal)) return 0;
@@ -127,13 +121,20 @@ int RemoveLinksLeavingFolder(const std::vector<std::string>& links) {
             if (::lstat(it->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
             std::string target(static_cast<size_t>(st.st_size) + 1, '\0');
             const ssize_t n = ::readlink(it->c_str(), &target[0], target.size());
+            LinkEnd end = LinkEnd::Outside;
             if (n >= 0 && static_cast<size_t>(n) < target.size()) {
                 target.resize(static_cast<size_t>(n));
-                if (LinkResolvesInside(folderReal, *it, target)) continue;
+                end = FollowLink(folderReal, *it, target);
+                if (end == LinkEnd::Inside) continue;
             }
             ::unlink(it->c_str());
-            std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n", it->c_str(),
-                         target.c_str());
+            if (end == LinkEnd::TooManyLinks)
+                std::fprintf(stderr,
+                             "unzipinstall: removed link '%s': its chain of links is too long (more than %d) (%s)\n",
+                             it->c_str(), kMaxLinksFollowed, target.c_str());
+            else
+                std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n", it->c_str(),
+                             target.c_str());
             ++removed;
             again = true;
         }
@@ -251,7 +252,7 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         // A file is written under a temporary name and renamed when whole, so a damaged or cut-off entry never
         // takes the place of a good file.
         const bool regular = archive_entry_filetype(entry) == AE_IFREG;
-        const std::string part = regular ? PartName(clean) : clean;
+        const std::string part = regular ? PartFileName(clean) : clean;
         if (regular) archive_entry_set_pathname(entry, part.c_str());
         bool ok = archive_write_header(writer.get(), entry) == ARCHIVE_OK;
         if (!ok) error = ArchiveError(writer.get());

@@ -86,13 +86,13 @@ std::string Joined(const std::vector<std::string>& steps) {
 
 }  // namespace
 
-bool LinkResolvesInside(const std::string& folderReal, const std::string& linkPath, const std::string& target) {
+LinkEnd FollowLink(const std::string& folderReal, const std::string& linkPath, const std::string& target) {
     // `at` holds the steps taken so far, none of them a link (each link met is replaced by its own target), so the
     // system reads every path below without following a link itself.
     std::vector<std::string> at = SplitSteps(linkPath);
     at.pop_back();
     std::string rest;
-    if (!TargetStart(folderReal, target, at, rest)) return false;
+    if (!TargetStart(folderReal, target, at, rest)) return LinkEnd::Outside;
     std::vector<std::string> pending;  // the steps still to take, the next one last
     for (const std::string& step : SplitSteps(rest)) pending.insert(pending.begin(), step);
     int hops = 0;
@@ -101,7 +101,7 @@ bool LinkResolvesInside(const std::string& folderReal, const std::string& linkPa
         pending.pop_back();
         if (step.empty() || step == ".") continue;
         if (step == "..") {
-            if (at.empty()) return false;
+            if (at.empty()) return LinkEnd::Outside;
             at.pop_back();
             continue;
         }
@@ -109,21 +109,25 @@ bool LinkResolvesInside(const std::string& folderReal, const std::string& linkPa
         const std::string path = Joined(at);
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) continue;
-        // A loop of links never resolves; the system gives up after as many.
-        if (++hops > 40) return false;
+        if (++hops > kMaxLinksFollowed) return LinkEnd::TooManyLinks;
         std::string next(static_cast<size_t>(st.st_size) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), &next[0], next.size());
-        if (n < 0 || static_cast<size_t>(n) >= next.size()) return false;
+        if (n < 0 || static_cast<size_t>(n) >= next.size()) return LinkEnd::Outside;
         next.resize(static_cast<size_t>(n));
         at.pop_back();
-        if (!TargetStart(folderReal, next, at, rest)) return false;
+        if (!TargetStart(folderReal, next, at, rest)) return LinkEnd::Outside;
         const std::vector<std::string> steps = SplitSteps(rest);
         pending.insert(pending.end(), steps.rbegin(), steps.rend());
     }
-    return true;
+    return LinkEnd::Inside;
 }
 
 std::string EntryBaseName(const std::string& clean) {
     const size_t slash = clean.rfind('/');
     return slash == std::string::npos ? clean : clean.substr(slash + 1);
+}
+
+std::string EntryFolder(const std::string& clean) {
+    const size_t slash = clean.rfind('/');
+    return slash == std::string::npos ? "" : clean.substr(0, slash);
 }

@@ -11,11 +11,19 @@ bool CleanEntryPath(const std::string& raw, std::string& clean);
 // True when a symbolic link stored at entryPath (already clean) with this target resolves inside the folder.
 bool LinkStaysInside(const std::string& entryPath, const std::string& target);
 
-// True when the symbolic link at linkPath (clean, relative to the current folder, whose real path is folderReal)
-// pointing at target stays inside the folder once it is followed step by step through the links on disk, as the
-// system would follow it. A step that does not exist (yet) is taken as a plain folder, so a link is judged whether
-// or not its target exists; a link to an absolute path counts as inside only when that path is in the folder.
-bool LinkResolvesInside(const std::string& folderReal, const std::string& linkPath, const std::string& target);
+// Where a link leads once it is followed step by step through the links on disk, as the system would follow it.
+// TooManyLinks: the chain holds more links than the system follows in one path (a loop never ends), so it leads
+// nowhere.
+enum class LinkEnd { Inside, Outside, TooManyLinks };
+inline constexpr int kMaxLinksFollowed = 40;
+
+// Where the symbolic link at linkPath (clean, relative to the current folder, whose real path is folderReal)
+// pointing at target leads. A step that does not exist (yet) is taken as a plain folder, so a link is judged
+// whether or not its target exists; a link to an absolute path stays inside only when that path is in the folder.
+LinkEnd FollowLink(const std::string& folderReal, const std::string& linkPath, const std::string& target);
 
 // The last step of a clean path: "a/b/c" gives "c".
 std::string EntryBaseName(const std::string& clean);
+
+// The folder of a clean path: "a/b/c" gives "a/b", "c" gives "".
+std::string EntryFolder(const std::string& clean);

@@ -12,6 +12,7 @@
 
 #include "ArchiveExtract.h"
 #include "EntryPath.h"
+#include "PartFiles.h"
 #include "ProcessWait.h"
 #include "UnzipOptions.h"
 
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
                      std::strerror(errno));
         return kExitArchive;
     }
+    // What a run that was stopped midway left where the entries go would stay for good, and take space the
+    // check below counts.
+    std::vector<std::string> folders{""};
+    for (const ListedEntry& e : paths)
+        if (MatchesPatterns(e.path, options.patterns)) folders.push_back(EntryFolder(e.path));
+    RemoveLeftoverPartFiles(folders, options.quiet);
     const std::string tooBig = CheckDeclaredSize(paths, options);
     if (!tooBig.empty()) {
         std::fprintf(stderr, "unzipinstall: refused '%s': %s\n", options.archive.c_str(), tooBig.c_str());

@@ -1,8 +1,8 @@
 // Another program of the user's, speaking to a running Trovix through the window layer as any program may:
 //   app_sender [--send] TITLE MESSAGE WPARAM LPARAM
 // finds the top-level window with that title and posts it the message, or with --send sends it and waits for the
-// answer. Exit status 0 when the message was queued for the window (or answered), 2 when no such window was
-// found, 3 when the post (or the send) failed.
+// answer. Exit status 0 when the message was queued for the window (or answered), 2 when no such window was found
+// for a minute, 3 when the post (or the send) failed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "platform/win/Ipc.h"
 #include "platform/win/Winuser.h"
+#include "tests/support/Waits.h"
 
 int main(int argc, char** argv) {
   const bool send = argc > 1 && std::strcmp(argv[1], "--send") == 0;
@@ -18,8 +19,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: app_sender [--send] TITLE MESSAGE WPARAM LPARAM\n");
     return 64;
   }
-  const HWND window = FindWindowA(nullptr, argv[1]);
-  if (!window) return 2;
+  // A program answers the question for its windows from its window thread, which may be busy for longer than
+  // one question waits (starting, rescanning, checking, all slower on a loaded machine): like a careful script,
+  // the sender asks again, for half as long as the test waits for the sender.
+  HWND window = nullptr;
+  if (!Eventually([&] { return (window = FindWindowA(nullptr, argv[1])) != nullptr; }, kProgramBound / 2)) return 2;
   const auto message = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
   const auto wParam = static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 10));
   const auto lParam = static_cast<LPARAM>(std::strtol(argv[4], nullptr, 10));

@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Process.h"
+#include "tests/support/Waits.h"
 #include "tests/support/gui/Loop.h"
+#include "tests/support/gui/Pipes.h"
 
 namespace {
 
@@ -65,36 +68,32 @@ class OtherCopy {
   }
   bool started() const { return started_; }
   DWORD pid() const { return info_.dwProcessId; }
-  // Waits for the end (at most 20 s); answers the exit code or -1.
+  // Waits for the end, as long as a program may take to start and end; answers the exit code or -1.
   int Wait() {
-    if (WaitForSingleObject(info_.hProcess, 20000) != WAIT_OBJECT_0) return -1;
+    if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(kProgramBound.count())) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
     GetExitCodeProcess(info_.hProcess, &code);
     return int(code);
   }
-  std::string Output() {
-    std::string text;
-    char chunk[512];
-    DWORD got = 0;
-    while (ReadFile(out_, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
-    return text;
-  }
-  // The next report the copy prints (waits for it); the test framework's own lines are passed over.
+  // What the copy printed that no report took; all of it once the copy has ended.
+  std::string Output() { return ReadPipeNow(out_, pending_); }
+  // The next report the copy prints, waiting for it as long as a program may take to start; the test framework's
+  // own lines are passed over. "(none)" when the output ended or the wait reached its bound first.
   std::string Report() {
-    while (true) {
-      std::string line;
-      char c;
-      DWORD got = 0;
-      bool any = false;
-      while (ReadFile(out_, &c, 1, &got, nullptr) && got == 1 && c != '\n') line += c, any = true;
-      if (line.rfind(ReportMark, 0) == 0) return line.substr(std::strlen(ReportMark));
-      if (!any && got == 0) return "(end)";
+    const auto until = std::chrono::steady_clock::now() + kProgramBound;
+    const auto left = [until] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    };
+    while (const std::optional<std::string> line = ReadPipeLine(out_, pending_, left())) {
+      if (line->rfind(ReportMark, 0) == 0) return line->substr(std::strlen(ReportMark));
     }
+    return "(none)";
   }
 
  private:
   bool started_ = false;
   HANDLE out_ = nullptr;
+  std::string pending_;  // read from the pipe, not yet taken
   PROCESS_INFORMATION info_{};
 };
 
@@ -162,7 +161,7 @@ TEST(Guard, ArgumentsAreHandedOverAndTheLaterCopyEnds) {
     ASSERT_TRUE(first.guard->Init());
     OtherCopy later("second", name, c.args);
     ASSERT_TRUE(later.started());
-    ASSERT_TRUE(WaitUntil([&] { return first.calls > 0; }, 20000));
+    ASSERT_TRUE(WaitUntil([&] { return first.calls > 0; }, kProgramBound.count())) << "no arguments were handed over";
     EXPECT_EQ(later.Wait(), 0);
     EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
     EXPECT_EQ(first.calls, 1);
@@ -178,7 +177,7 @@ TEST(Guard, TheLaterCopyEndsWhileASlowHandlerStillRuns) {
   int codeDuringHandler = -1;
   // The handler waits for the later copy itself: it can only end while the handler has not returned.
   first.during = [&] { codeDuringHandler = later.Wait(); };
-  ASSERT_TRUE(WaitUntil([&] { return first.calls > 0; }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return first.calls > 0; }, kProgramBound.count())) << "no arguments were handed over";
   EXPECT_EQ(codeDuringHandler, 0);
 }
 

@@ -70,10 +70,12 @@ TEST_F(NoticeTest, PlacedInTheCornerAndStackedUpwards) {
     TfrmNoticePopUp* second = Last();
     SlideIn(second);
     EXPECT_EQ(first->Top() - second->Top(), h + 2) << "the next one sits above, 2 pixels apart";
-    // Stack until the work area is full: the check uses the size the notices are placed with.
+    // Stack until the work area is full: the check uses the size the notices are placed with. A stack that never
+    // fills stops one notice past what fits.
+    const int fits = (work.bottom - work.top - 2 + 2) / (h + 2);
     int shown = 2;
-    while (notice->ShowPopUp()) ++shown;
-    EXPECT_EQ(shown, (work.bottom - work.top - 2 + 2) / (h + 2)) << dpi;
+    while (shown <= fits && notice->ShowPopUp()) ++shown;
+    EXPECT_EQ(shown, fits) << dpi;
     for (TfrmNoticePopUp* n : notice->Notices()) EXPECT_GE(n->Top(), work.top) << "inside the work area";
     notice->ClosePopUps();
     Pump();

@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "tests/support/gui/Pixels.h"
 #include "platform/qt/GdiBackend.h"
@@ -63,6 +65,72 @@ TEST(Clipping, RegionsCombineAndAnswerHitTests) {
   EXPECT_TRUE(PtInRegion(t, 2, 2));
   EXPECT_FALSE(PtInRegion(t, 18, 18));
   for (HRGN h : {a, b, r, t}) DeleteObject(h);
+}
+
+// A clipping call narrows the clip the context has, it never starts over from the whole surface: after two calls
+// only what both let through is drawn, and the clip box says so. Each call is in the coordinates of its time.
+TEST(Clipping, ASecondCallNarrowsWhatTheFirstLeft) {
+  const auto rectRegion = [](HDC dc, int l, int t, int r, int b, int mode) {
+    HRGN rgn = CreateRectRgn(l, t, r, b);
+    ExtSelectClipRgn(dc, rgn, mode);
+    DeleteObject(rgn);
+  };
+  const struct {
+    const char* what;
+    std::function<void(HDC)> first, second;
+    RECT box;  // in the logical coordinates the context has at the end
+    int kind;
+  } cases[] = {
+      {"intersect, then intersect",
+       [](HDC dc) { IntersectClipRect(dc, 2, 3, 20, 15); },
+       [](HDC dc) { IntersectClipRect(dc, 8, 1, 30, 12); },
+       {8, 3, 20, 12},
+       SIMPLEREGION},
+      {"intersect, then intersect apart",
+       [](HDC dc) { IntersectClipRect(dc, 2, 3, 20, 15); },
+       [](HDC dc) { IntersectClipRect(dc, 22, 18, 30, 25); },
+       {0, 0, 0, 0},
+       NULLREGION},
+      {"exclude, then intersect",
+       [](HDC dc) { ExcludeClipRect(dc, 0, 0, 30, 10); },
+       [](HDC dc) { IntersectClipRect(dc, 5, 4, 25, 22); },
+       {5, 10, 25, 22},
+       SIMPLEREGION},
+      {"a region, then intersect",
+       [&](HDC dc) { rectRegion(dc, 0, 0, 15, 30, RGN_COPY); },
+       [](HDC dc) { IntersectClipRect(dc, 5, 12, 30, 20); },
+       {5, 12, 15, 20},
+       SIMPLEREGION},
+      {"intersect, then a region anded",
+       [](HDC dc) { IntersectClipRect(dc, 2, 3, 20, 15); },
+       [&](HDC dc) { rectRegion(dc, 11, 0, 30, 30, RGN_AND); },
+       {11, 3, 20, 15},
+       SIMPLEREGION},
+      {"intersect, then intersect with the origin moved",
+       [](HDC dc) { IntersectClipRect(dc, 0, 0, 20, 20); },
+       [](HDC dc) {
+         SetWindowOrgEx(dc, -10, -6, nullptr);
+         IntersectClipRect(dc, 0, 0, 20, 20);
+       },
+       {0, 0, 10, 14},
+       SIMPLEREGION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Surface s(30, 30);
+    c.first(s.dc());
+    c.second(s.dc());
+    RECT box{-1, -1, -1, -1};
+    EXPECT_EQ(GetClipBox(s.dc(), &box), c.kind);
+    EXPECT_EQ((std::vector<LONG>{box.left, box.top, box.right, box.bottom}),
+              (std::vector<LONG>{c.box.left, c.box.top, c.box.right, c.box.bottom}));
+    // Drawing obeys the same clip: exactly the box's pixels turn black.
+    SetWindowOrgEx(s.dc(), 0, 0, nullptr);
+    const RECT all{0, 0, 30, 30};
+    FillRect(s.dc(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const int area = (c.box.right - c.box.left) * (c.box.bottom - c.box.top);
+    EXPECT_EQ(s.CountNot(0xFFFFFF, 0, 0, 30, 30), area);
+  }
 }
 
 TEST(Origins, WindowOriginShiftsDrawingAndBrushOriginShiftsPatterns) {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/TextLayout.h"
+#include "platform/win/Winuser.h"
 #include "tests/support/gui/Pixels.h"
 
 namespace {
@@ -336,6 +339,94 @@ TEST_F(Text, AHugeLabelIsShortenedWithFewShortMeasurements) {
     EXPECT_LE(texts.Metrics().horizontalAdvance(shown), 120) << c.what;
     EXPECT_LE(after.texts - before.texts, 60) << c.what;
     EXPECT_LE(after.characters - before.characters, 4000) << c.what;
+  }
+}
+
+// Labels made to freeze a window: a letter under half a million accents, a megabyte of one wide character, a flood
+// of zero-width joiners (which never get wider), and a paragraph of them. Shortened, drawn whole or wrapped, each
+// costs a few measurements of at most a line's worth of characters, and the ellipsis still fits the cell.
+TEST_F(Text, HostileLabelsCostAFewMeasurementsOfALineAtMost) {
+  using platform_detail::gdi::kLongestLine;
+  using platform_detail::gdi::kMostMarks;
+  const QString piled = QStringLiteral("a") + QString(500000, QChar(0x0301));
+  const QString wide = QString(349525, QChar(0x4E00));
+  const QString joiners = QStringLiteral("a") + QString(333333, QChar(0x200D));
+  struct Case {
+    const char* what;
+    QString text;
+    UINT format;
+    QString shown;     // the first line as drawn, when it is not shortened to the cell
+    const char* ends;  // how it ends when it is
+  } cases[] = {
+      {"accents, end ellipsis", piled, DT_SINGLELINE | DT_END_ELLIPSIS, piled.left(1 + kMostMarks), nullptr},
+      {"accents, drawn whole", piled, DT_SINGLELINE, piled.left(1 + kMostMarks), nullptr},
+      {"wide, end ellipsis", wide, DT_SINGLELINE | DT_END_ELLIPSIS, {}, "..."},
+      {"wide, path ellipsis", QStringLiteral("/opt/") + wide, DT_SINGLELINE | DT_PATH_ELLIPSIS, {}, "..."},
+      {"wide, drawn whole", wide, DT_SINGLELINE, wide.left(kLongestLine), nullptr},
+      {"joiners, end ellipsis", joiners, DT_SINGLELINE | DT_END_ELLIPSIS, {}, "..."},
+      {"joiners, path ellipsis", joiners + QStringLiteral("/name.txt"), DT_SINGLELINE | DT_PATH_ELLIPSIS, {},
+       ".../name.txt"},
+      {"joiners, drawn whole", joiners, DT_SINGLELINE, joiners.left(kLongestLine), nullptr},
+      {"joiners, wrapped", joiners, DT_WORDBREAK, joiners.left(kLongestLine), nullptr},
+  };
+  platform_detail::gdi::ShapedTexts& texts = platform_detail::gdi::FontTexts(font_);
+  for (const Case& c : cases) {
+    const auto before = texts.Done();
+    const auto lines = Laid(font_, c.text, c.format, 120, true);
+    const auto after = texts.Done();
+    ASSERT_FALSE(lines.empty()) << c.what;
+    const QString& shown = lines.front().text;
+    if (c.ends) {
+      EXPECT_TRUE(shown.endsWith(QLatin1String(c.ends))) << c.what;
+      EXPECT_LE(texts.Metrics().horizontalAdvance(shown), 120) << c.what;
+    } else {
+      EXPECT_EQ(shown, c.shown) << c.what;
+    }
+    EXPECT_LE(after.texts - before.texts, 60) << c.what;
+    EXPECT_LE(after.characters - before.characters, 4 * kLongestLine) << c.what;
+  }
+  // Drawn, and measured as drawn.
+  const QByteArray text = piled.toUtf8();
+  RECT r{0, 0, 120, 20};
+  DrawText(s_.dc(), text.constData(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_GE(InkBox().right, 0) << "the letter is drawn";
+  SIZE size{};
+  GetTextExtentPoint32(s_.dc(), text.constData(), static_cast<int>(text.size()), &size);
+  EXPECT_EQ(size.cx, Width("a\xCC\x81"));
+}
+
+// Characters as a reader counts them: a letter with its accents, an emoji family joined by joiners, a flag of two
+// regional letters, a Hangul syllable in parts, CR LF. A byte that is no UTF-8 is a character of its own, and a
+// letter under thousands of accents is one character however long.
+TEST(Characters, CharNextStepsOverWholeCharacters) {
+  std::string piled = "a";
+  for (int i = 0; i < 5000; ++i) piled += "\u0301";
+  const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> characters;
+  } cases[] = {
+      {"letters", "ab", {"a", "b"}},
+      {"accents", "e\u0301\u0302x", {"e\u0301\u0302", "x"}},
+      {"a family", family + "!", {family, "!"}},
+      {"flags", "\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7", {"\U0001F1E9\U0001F1EA", "\U0001F1EB\U0001F1F7"}},
+      {"a syllable in parts", "\u1100\u1161\u11A8\u1100", {"\u1100\u1161\u11A8", "\u1100"}},
+      {"CR LF", "a\r\nb", {"a", "\r\n", "b"}},
+      {"no UTF-8", "\xFF\xC3x\xE2\x82", {"\xFF", "\xC3", "x", "\xE2", "\x82"}},
+      {"a letter under thousands of accents", piled + "b", {piled, "b"}},
+      {"nothing", "", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> found;
+    const char* at = c.text.c_str();
+    for (int steps = 0; *at && steps < 100; ++steps) {
+      const char* next = CharNextW(at);
+      found.emplace_back(at, next);
+      at = next;
+    }
+    EXPECT_EQ(found, c.characters) << c.what;
+    EXPECT_EQ(CharNextW(at), at) << c.what << ": the end stays the end";
   }
 }
 

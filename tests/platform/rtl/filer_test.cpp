@@ -1,12 +1,12 @@
 // Streaming hooks over a value store: DefineProperties readers and writers, ReadState and the loading bracket,
 // and Halt.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "platform/rtl/Classes.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -87,12 +87,10 @@ TEST(Halt, EndsTheProcessWithItsCodeRunningExitHandlersButNoDestructorsOfTheStac
     Halt(7);
   }
   close(fds[1]);
+  // The child's few bytes wait in the pipe while it ends.
+  EXPECT_EQ(WaitForChildExit(child), 7);
   char buffer[8] = {};
   const ssize_t n = read(fds[0], buffer, sizeof buffer);
   close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 7);
   EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0), "E");
 }

@@ -1,6 +1,5 @@
 // Ini files with the private-profile rules, and the registry kept in one.
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "rtl_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -213,11 +213,8 @@ TEST(IniFile, ConcurrentWritersKeepEachOthersKeys) {
         }
         children.push_back(pid);
     }
-    for (const pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    // Writers that wait for each other for ever are killed at the bound.
+    for (const pid_t pid : children) EXPECT_EQ(WaitForChildExit(pid), 0) << "writer " << pid;
     TIniFile ini(path);
     int missing = 0;
     for (int w = 0; w < kWriters; ++w)

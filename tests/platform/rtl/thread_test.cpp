@@ -3,6 +3,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "rtl_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ TEST(Thread, SynchronizeRunsTheCallOnTheMainThreadWhileTheWorkerWaits) {
     });
     worker.Resume();
     // Nothing runs the call until the main thread looks at its queue.
-    while (!CheckSynchronize(50)) {
-    }
+    ASSERT_TRUE(Eventually([] { return CheckSynchronize(50); })) << "no call came to the main thread's queue";
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_EQ(ranOn, MainThreadID());
     EXPECT_EQ(worker.WaitFor(), 42);
@@ -69,7 +69,7 @@ TEST(Thread, TerminateAsksTheLoopToStop) {
         }
     });
     worker.Resume();
-    while (rounds == 0) std::this_thread::yield();
+    ASSERT_TRUE(Eventually([&] { return rounds > 0; })) << "the loop never started";
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(worker.Terminated());
@@ -122,8 +122,11 @@ TEST(Thread, FreeOnTerminateDeletesTheObjectAfterOnTerminate) {
     auto* t = new SelfFreeing(&destroyed);
     t->OnTerminate = [&](TObject*) { terminated = true; };
     t->Resume();
-    while (!terminated) CheckSynchronize(50);
-    while (destroyed == 0) std::this_thread::yield();
+    ASSERT_TRUE(Eventually([&] {
+        CheckSynchronize(50);
+        return terminated;
+    })) << "OnTerminate never ran";
+    ASSERT_TRUE(Eventually([&] { return destroyed > 0; })) << "the thread object was not freed";
     EXPECT_EQ(destroyed, 1);
 }
 
@@ -132,7 +135,7 @@ TEST(Thread, TheWakeHookIsCalledWhenACallIsQueued) {
     SetWakeMainThread([&] { ++wakes; });
     Worker worker([&](Worker& self) { self.Synchronize([] {}); });
     worker.Resume();
-    while (wakes == 0) std::this_thread::yield();
+    EXPECT_TRUE(Eventually([&] { return wakes > 0; })) << "the hook was not called";
     worker.WaitFor();
     SetWakeMainThread(nullptr);
     EXPECT_GE(wakes, 1);

@@ -2,6 +2,7 @@
 // refused; and the socket protocol as another program speaks it.
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,12 @@ class RawClient {
       done += static_cast<std::size_t>(put);
     }
     return done;
+  }
+  // The bytes that came and were not read yet, in the socket and here.
+  std::size_t Unread() const {
+    int queued = 0;
+    if (ioctl(fd_, FIONREAD, &queued) != 0) queued = 0;
+    return buffer_.size() + static_cast<std::size_t>(queued);
   }
   // The next line, or "(closed)" when the other end hung up, "(timeout)" after 10 s.
   std::string Line() {
@@ -225,6 +233,32 @@ TEST_F(CrossProcess, ANewClientIsServedWhenChattyClientsHoldEverySlot) {
     chatty[i]->Write("garbage\n");
     EXPECT_EQ(chatty[i]->Line(), "ERR\t87") << "client " << i << " kept its slot";
   }
+  CloseChild(ULongToHandle(number_));
+}
+
+// A patient client asks everything first and reads afterwards, its replies staying within the 64 KiB that may wait
+// for it: 20,000 posts answered "OK" are 60,000 bytes. Each 4 KiB of requests the server reads gives one small write
+// of replies, which the system's socket buffer takes only in part: the rest waits in the server's own queue. Every
+// reply comes, in order. The posts are WM_NULL, which the window passes over, but for the last one: when that
+// arrives, every request has been answered. (The client reads at once: ten seconds without a request end it.)
+TEST_F(CrossProcess, APatientClientGetsEveryReplyOfWhatItAskedBeforeReading) {
+  constexpr std::size_t kAsks = 20000;
+  // Parameters of full width: few requests fill the 4 KiB the server reads at a time.
+  const std::string parameters = std::to_string(std::numeric_limits<std::uint64_t>::max()) + "\t" +
+                                 std::to_string(std::numeric_limits<std::int64_t>::min()) + "\n";
+  RawClient patient(child_->pid());
+  ASSERT_TRUE(patient.connected());
+  std::string asks;
+  for (std::size_t i = 0; i + 1 < kAsks; ++i) asks += "POST\t" + std::to_string(number_) + "\t0\t" + parameters;
+  asks += "POST\t" + std::to_string(number_) + "\t1030\t" + parameters;
+  ASSERT_EQ(patient.WriteWhileTaken(asks), asks.size()) << "the server stopped reading";
+  ASSERT_EQ(child_->ReadLine(), "got 1030 18446744073709551615 -9223372036854775808");
+  // What the system holds now is all the client can read yet.
+  EXPECT_LT(patient.Unread(), 3 * kAsks) << "every reply fit into the socket's buffer: the server's queue was idle";
+  for (std::size_t i = 0; i < kAsks; ++i) ASSERT_EQ(patient.Line(), "OK") << "reply " << i;
+  patient.Write("SEND\t" + std::to_string(number_) + "\t1033\t1\t-3\n");
+  EXPECT_EQ(patient.Line(), "RESULT\t-2") << "still connected";
+  EXPECT_EQ(child_->ReadLine(), "got 1033 1 -3");
   CloseChild(ULongToHandle(number_));
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/win/Ipc.h"
 #include "shell_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -175,7 +176,10 @@ TEST_F(NamedObjects, AWaitingThreadIsReleased) {
   HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, UniqueName("wake").c_str());
   ASSERT_NE(sem, nullptr);
   std::thread releaser([sem] { ReleaseSemaphore(sem, 1, nullptr); });
-  EXPECT_EQ(WaitForSingleObject(sem, INFINITE), WAIT_OBJECT_0);
+  {
+    const Watchdog watchdog("the wait without time-out for a released semaphore");
+    EXPECT_EQ(WaitForSingleObject(sem, INFINITE), WAIT_OBJECT_0);
+  }
   releaser.join();
   CloseHandle(sem);
 }
@@ -259,7 +263,10 @@ TEST(Events, AutoResetLetsOneWaiterThroughManualResetStaysSet) {
 
   EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_TIMEOUT);
   std::thread setter([manual] { SetEvent(manual); });
-  EXPECT_EQ(WaitForSingleObject(manual, INFINITE), WAIT_OBJECT_0);
+  {
+    const Watchdog watchdog("the wait without time-out for a set event");
+    EXPECT_EQ(WaitForSingleObject(manual, INFINITE), WAIT_OBJECT_0);
+  }
   setter.join();
   EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
   EXPECT_TRUE(ResetEvent(manual));

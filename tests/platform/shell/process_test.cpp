@@ -1,14 +1,47 @@
-// Child processes with redirected streams: reading without blocking, writing, exit codes, ending, priority.
+// Child processes with redirected streams: reading without blocking, writing, exit codes, ending, priority; what
+// every started program inherits, whoever starts it; children nobody waits for are collected.
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/CommandLine.h"
 #include "platform/win/Process.h"
+#include "platform/win/Shell.h"
 #include "shell_support.h"
+#include "util/Kxutils_win.h"
 
 namespace {
+
+// The file's text once it exists; empty after 10 s.
+std::string ReadOnceThere(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return ReadAll(path);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::string();
+}
+
+// True once pid names no process at all, not even a zombie; false after 10 s.
+bool GoneWithin10s(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 void WriteText(HANDLE pipe, const std::string& text) {
   DWORD written = 0;
@@ -154,6 +187,101 @@ TEST(Processes, AFailedStartIsReportedNeverTakenForSuccess) {
     EXPECT_EQ(GetLastError(), c.error) << c.program;
     EXPECT_EQ(pi.hProcess, nullptr);
   }
+}
+
+// While it lives, this process ignores signals and the calling thread blocks others, as a GUI program does with a
+// broken pipe or a hang-up; none of it may reach what it starts.
+class IgnoringAndBlockingSignals {
+ public:
+  IgnoringAndBlockingSignals() {
+    for (std::size_t i = 0; i < std::size(kIgnored); ++i) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(kIgnored[i], &ignore, &before_[i]);
+    }
+    sigset_t block;
+    sigemptyset(&block);
+    for (int sig : {SIGTERM, SIGUSR1, SIGALRM}) sigaddset(&block, sig);
+    ::pthread_sigmask(SIG_BLOCK, &block, &mask_);
+  }
+  ~IgnoringAndBlockingSignals() {
+    ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    for (std::size_t i = 0; i < std::size(kIgnored); ++i) ::sigaction(kIgnored[i], &before_[i], nullptr);
+  }
+  IgnoringAndBlockingSignals(const IgnoringAndBlockingSignals&) = delete;
+  IgnoringAndBlockingSignals& operator=(const IgnoringAndBlockingSignals&) = delete;
+
+ private:
+  static constexpr int kIgnored[] = {SIGPIPE, SIGHUP, SIGWINCH, SIGUSR2};
+  struct sigaction before_[std::size(kIgnored)];
+  sigset_t mask_;
+};
+
+TEST(Processes, AStartedProgramBeginsWithDefaultSignalsAndNothingBlockedWhoeverStartsIt) {
+  TempDir dir;
+  // The shell keeps what it inherits: ignored signals stay ignored, blocked ones blocked.
+  const std::string reporter = dir.file("report-signals");
+  WriteAll(reporter, "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+  ::chmod(reporter.c_str(), 0700);
+  const struct {
+    const char* caller;
+    std::function<bool(const std::string& report)> start;
+  } callers[] = {
+      {"the engine's start", [&](const std::string& report) { return KX_StartProcess({reporter, report}, ""); }},
+      {"the engine's start and wait",
+       [&](const std::string& report) {
+         int code = -1;
+         return KX_RunProcessAndWait({reporter, report}, "", 10000, &code) && code == 0;
+       }},
+      {"CreateProcess",
+       [&](const std::string& report) {
+         std::string line = JoinCommandLine({reporter, report});
+         STARTUPINFOA si{};
+         PROCESS_INFORMATION pi;
+         if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+           return false;
+         CloseHandle(pi.hThread);
+         CloseHandle(pi.hProcess);
+         return true;
+       }},
+      {"ShellExecute",
+       [&](const std::string& report) {
+         const std::string parameters = JoinCommandLine({report});
+         return reinterpret_cast<UINT_PTR>(
+                    ShellExecuteA(nullptr, "open", reporter.c_str(), parameters.c_str(), nullptr, SW_HIDE)) > 32;
+       }},
+  };
+  // Every signal a program may use: the classic ones and the real-time range. The C library keeps the two below
+  // SIGRTMIN for itself, and its posix_spawn leaves them ignored in every child it starts.
+  std::uint64_t usable = (std::uint64_t{1} << 31) - 1;
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) usable |= std::uint64_t{1} << (sig - 1);
+  const IgnoringAndBlockingSignals unusual;
+  int n = 0;
+  for (const auto& c : callers) {
+    SCOPED_TRACE(c.caller);
+    const std::string report = dir.file("signals-" + std::to_string(++n));
+    ASSERT_TRUE(c.start(report));
+    const std::string lines = ReadOnceThere(report);
+    unsigned long long blocked = ~0ull, ignored = ~0ull;
+    ASSERT_EQ(std::sscanf(lines.c_str(), "SigBlk: %llx SigIgn: %llx", &blocked, &ignored), 2) << lines;
+    EXPECT_EQ(blocked, 0u) << lines;
+    EXPECT_EQ(ignored & usable, 0u) << lines;
+  }
+}
+
+TEST(Processes, AChildWhoseHandlesAreClosedWhileItRunsIsCollectedOnceItEnds) {
+  TempDir dir;
+  const std::string go = dir.file("go");
+  std::string line = JoinCommandLine({"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done", go});
+  STARTUPINFOA si{};
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  const pid_t pid = static_cast<pid_t>(pi.dwProcessId);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  ASSERT_EQ(::kill(pid, 0), 0) << "it waits for the test";
+  WriteAll(go, "");
+  EXPECT_TRUE(GoneWithin10s(pid)) << "a zombie stayed behind";
 }
 
 TEST(CommandLine, SplitsLikeTheProgramsExpect) {

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+
+#include "tests/support/gui/Pipes.h"
 
 void PrivateRuntimeTest::SetUp() {
   runtime_ = std::make_unique<TempDir>();  // mkdtemp makes it 0700
@@ -107,24 +108,5 @@ void Child::CloseInput() {
 }
 
 std::string Child::ReadLineFrom(HANDLE pipe, std::string& buffer) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (true) {
-    const auto end = buffer.find('\n');
-    if (end != std::string::npos) {
-      std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      return line;
-    }
-    DWORD available = 0;
-    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return std::string();
-    if (available > 0) {
-      std::string chunk(available, '\0');
-      DWORD got = 0;
-      if (!ReadFile(pipe, chunk.data(), available, &got, nullptr)) return std::string();
-      buffer.append(chunk, 0, got);
-      continue;
-    }
-    if (std::chrono::steady_clock::now() > until) return std::string();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  return ReadPipeLine(pipe, buffer, std::chrono::seconds(10)).value_or(std::string());
 }

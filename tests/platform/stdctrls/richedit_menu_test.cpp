@@ -129,8 +129,8 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLines
   EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "end");
 }
 
-// A rich edit that is not on screen keeps the lines added at its end out of its document until it is shown or asked
-// for a place inside its text; whatever is asked, it answers as an edit on screen that got the same lines does.
+// Lines appended to a rich edit that is not on screen wait outside its document until it is shown or asked more
+// than its text, length and lines; whatever is asked, it answers as an edit on screen that got the same lines does.
 namespace {
 
 struct LogLine {
@@ -138,19 +138,21 @@ struct LogLine {
   TColor colour;
 };
 
-void AddLogLine(TRichEdit* edit, const LogLine& line) {
-  edit->SetSelStart(edit->GetTextLen());
-  edit->SelAttributes()->SetColor(line.colour);
-  edit->Lines()->Add(line.text);
-}
+void AddLogLine(TRichEdit* edit, const LogLine& line) { edit->AppendLine(line.text, line.colour); }
 
-// What a log's writer reads back without asking for a place inside the text.
-void ExpectSameLines(TRichEdit* shown, TRichEdit* hidden) {
-  EXPECT_EQ(hidden->Text(), shown->Text());
+// What the hidden edit answers while its lines wait: the text, its length and its lines.
+void ExpectSameText(TRichEdit* shown, TRichEdit* hidden) {
+  const std::string text = shown->Text();
+  EXPECT_EQ(hidden->Text(), text);
+  EXPECT_EQ(shown->GetTextLen(), static_cast<int>(text.size()));
+  EXPECT_EQ(hidden->GetTextLen(), static_cast<int>(text.size()));
   ASSERT_EQ(hidden->Lines()->Count(), shown->Lines()->Count());
   for (int i = 0; i < shown->Lines()->Count(); ++i)
     EXPECT_EQ(hidden->Lines()->Strings(i), shown->Lines()->Strings(i)) << "line " << i;
-  EXPECT_EQ(hidden->GetTextLen(), shown->GetTextLen());
+}
+
+// The caret and its colour, which the waiting lines join the document to answer.
+void ExpectSameCaret(TRichEdit* shown, TRichEdit* hidden) {
   EXPECT_EQ(hidden->SelStart(), shown->SelStart());
   EXPECT_EQ(hidden->SelLength(), shown->SelLength());
   EXPECT_EQ(hidden->SelText(), shown->SelText());
@@ -176,7 +178,7 @@ void ExpectSameTextAndColours(TRichEdit* shown, TRichEdit* hidden) {
 
 }  // namespace
 
-TEST_F(RichEditTest, LinesAddedOutOfSightStayOutOfTheDocumentAndReadAsOnScreen) {
+TEST_F(RichEditTest, LinesAppendedOutOfSightStayOutOfTheDocumentAndReadAsOnScreen) {
   auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
   auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
   hidden->SetVisible(false);
@@ -201,28 +203,27 @@ TEST_F(RichEditTest, LinesAddedOutOfSightStayOutOfTheDocumentAndReadAsOnScreen) 
     SCOPED_TRACE(lines[i].text);
     AddLogLine(shown, lines[i]);
     AddLogLine(hidden, lines[i]);
-    ExpectSameLines(shown, hidden);
+    ExpectSameText(shown, hidden);
     EXPECT_EQ(hiddenChanges, static_cast<int>(i + 1)) << "each line added is a change";
     EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "the document keeps nothing but its empty line";
   }
   EXPECT_EQ(shown->Lines()->Strings(0), "fifth");
-  // A colour given to the caret after the last line stays the caret's.
-  for (TRichEdit* edit : {shown, hidden}) edit->SelAttributes()->SetColor(clBlue);
-  ExpectSameLines(shown, hidden);
+  ExpectSameCaret(shown, hidden);
+  EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "asked where its caret stands, the lines joined it";
   ExpectSameTextAndColours(shown, hidden);
-  EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "asked for places in the text, the lines joined it";
 
-  // Added after the caret went elsewhere, lines go at the end again and wait once more.
+  // Appended after the caret went elsewhere, lines go at the end again and wait once more.
   for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {"ninth", clGreen});
-  ExpectSameLines(shown, hidden);
+  ExpectSameText(shown, hidden);
   EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "the new line waits outside the document";
+  ExpectSameCaret(shown, hidden);
   hidden->SetVisible(true);
   hidden->Repaint();
   EXPECT_GT(platform_testing::LaidOutLines(hidden), 0) << "shown, the edit lays its lines out";
   ExpectSameTextAndColours(shown, hidden);
 }
 
-// An edit hidden after it was shown keeps the lines it had in its document and holds new ones apart; dropping,
+// An edit hidden after it was shown keeps the lines it had in its document and keeps new ones waiting; dropping,
 // deleting, clearing, copying and text that reads back otherwise all keep it what an edit on screen would be.
 TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
   auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
@@ -258,7 +259,7 @@ TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
       if (step.act == Act::Clear) edit->Lines()->Clear();
       for (const LogLine& line : step.added) AddLogLine(edit, line);
     }
-    ExpectSameLines(shown, hidden);
+    ExpectSameText(shown, hidden);
   }
   EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "the lines after clearing wait";
   // Everything selected and copied while the lines wait.
@@ -298,7 +299,7 @@ TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
     for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {line, clRed});
-    ExpectSameLines(shown, hidden);
+    ExpectSameText(shown, hidden);
   }
   ExpectSameTextAndColours(shown, hidden);
   // Past a limit of one line, the line left is the second of two added at once; its byte order mark stays.
@@ -308,8 +309,31 @@ TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
     AddLogLine(edit, {"first", clBlack});
     AddLogLine(edit, {"second\n\xEF\xBB\xBFthird", clRed});
   }
-  ExpectSameLines(shown, hidden);
+  ExpectSameText(shown, hidden);
+  EXPECT_EQ(shown->Lines()->Strings(0), "\xEF\xBB\xBFthird");
   ExpectSameTextAndColours(shown, hidden);
+}
+
+// A log's line is a change but no edit: it comes after a line break of its own, sets the modified flag and leaves
+// nothing to undo, whether the edit is on screen or not.
+TEST_F(RichEditTest, AnAppendedLineFollowsALineBreakIsAChangeAndLeavesNothingToUndo) {
+  for (const bool onScreen : {true, false}) {
+    SCOPED_TRACE(onScreen ? "on screen" : "out of sight");
+    auto* edit = Add<TRichEdit>(TRect{0, 0, 400, 140});
+    edit->SetVisible(onScreen);
+    edit->SetText("typed");
+    edit->SetSelStart(5);
+    edit->SetSelText(" more");
+    ASSERT_TRUE(edit->CanUndo());
+    edit->SetModified(false);
+    edit->AppendLine("logged", clRed);
+    EXPECT_TRUE(edit->Modified());
+    EXPECT_EQ(edit->Text(), "typed more\nlogged\n");
+    EXPECT_EQ(edit->Lines()->Count(), 2);
+    EXPECT_FALSE(edit->CanUndo());
+    EXPECT_EQ(edit->SelStart(), edit->GetTextLen()) << "the caret after the line";
+    EXPECT_EQ(edit->SelLength(), 0);
+  }
 }
 
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {

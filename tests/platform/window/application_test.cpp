@@ -1,8 +1,9 @@
 // The application object: exceptions from handlers, the message hook, the application window's hooks,
 // the loop's end, timers and hints.
 
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/support/Waits.h"
+#include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
 
@@ -230,6 +231,7 @@ struct TMainWindow : TForm {
 };
 
 void RunMainWindow() {
+  const Watchdog watchdog("the loop of a main window that closes as it shows");
   TMainWindow* main = nullptr;
   Application->CreateForm(main);
   Application->Run();
@@ -239,6 +241,7 @@ void RunMainWindow() {
 }
 
 void MinimizeAndRestore() {
+  const Watchdog watchdog("minimizing and restoring the main form");
   TForm* main = nullptr;
   Application->CreateForm(main);
   main->Show();

@@ -29,8 +29,14 @@ TEST_F(TimersTest, ABusyTimerLeavesRoomForPaintingAtEveryTick) {
       shown->Invalidate();
       Sleep(static_cast<DWORD>(busyMs));
     });
-    while (ticks < 8) Application->HandleMessage();
+    // A timer that stops ticking is caught by a second one, which wakes the loop at the bound.
+    bool late = false;
+    TTimer limit(nullptr);
+    limit.SetInterval(10000);
+    limit.SetOnTimer([&](TObject*) { late = true; });
+    while (ticks < 8 && !late) Application->HandleMessage();
     timer.SetEnabled(false);
+    ASSERT_EQ(ticks, 8) << "the busy timer stopped ticking";
     // Each tick's invalidation is painted before the next tick.
     EXPECT_GE(shown->Paints - paintsBefore, ticks - 1);
     delete shown;

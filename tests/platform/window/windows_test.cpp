@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "tests/support/Waits.h"
 #include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
@@ -231,6 +232,7 @@ TEST_F(Windows, QuitComesAfterWhatWasAlreadyQueuedAndEndsGetMessage) {
   Pump();
   PostQuitMessage(3);
   PostMessageA(a, WM_USER, 0, 0);
+  const Watchdog watchdog("GetMessage with two messages queued");
   MSG m;
   ASSERT_TRUE(GetMessageA(&m, nullptr, 0, 0));
   EXPECT_EQ(m.message, WM_USER);

@@ -228,7 +228,7 @@ std::vector<XDesktop::Window> XDesktop::Icons() {
   return shown;
 }
 
-XDesktop::Window XDesktop::TopLevel(const std::string& prefix) {
+XDesktop::Window XDesktop::TopLevel(const std::string& wanted, bool whole) {
   if (!connection_) return 0;
   auto tree = Reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
   if (!tree) return 0;
@@ -242,7 +242,7 @@ XDesktop::Window XDesktop::TopLevel(const std::string& prefix) {
       if (!title) continue;
       const std::string text(static_cast<const char*>(xcb_get_property_value(title.get())),
                              static_cast<std::size_t>(xcb_get_property_value_length(title.get())));
-      if (text.rfind(prefix, 0) == 0) return children[i];
+      if (whole ? text == wanted : text.rfind(wanted, 0) == 0) return children[i];
     }
   }
   return 0;

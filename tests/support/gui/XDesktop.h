@@ -53,8 +53,8 @@ class XDesktop {
   // The docked icons that are still there and shown, in the order they came.
   std::vector<Window> Icons();
 
-  // The top-level window whose title starts with `prefix`, 0 when there is none.
-  Window TopLevel(const std::string& prefix);
+  // The top-level window whose title starts with `title` (or is `title`, when `whole`), 0 when there is none.
+  Window TopLevel(const std::string& title, bool whole = false);
   bool Viewable(Window window);
   // The window manager's close: WM_DELETE_WINDOW, as a title bar's close button sends it.
   void Close(Window window);

@@ -1,0 +1,169 @@
+// The network log: the lines a long check writes into the log on the options dialog while the dialog is closed,
+// added as the window adds them (TMainForm::AddNetworkLogLine), next to Qt's own idiom for a log: a hidden
+// QPlainTextEdit with a block limit taking the same lines through appendPlainText (without colours). Both run in
+// this process on the offscreen display, the window started as the program starts it (no packages, no check).
+// Each round fills both with 20,000 lines (the log's limit), reads the whole text back, adds 20,000 more past the
+// limit and then shows the log; the heap each holds is taken after the first 20,000 lines. The two alternate which
+// goes first; every figure is the median of the rounds, every ratio the median of the rounds' ratios.
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "app/OptionsForm.h"
+#include "app/TrovixStart.h"
+#include "bench/support/Measure.h"
+#include "bench/support/Scratch.h"
+#include "bench/support/Table.h"
+#include "bench/support/Updater.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLines = TOptionsForm::NetworkLogLines;
+const int kRounds = BenchRuns(5);
+
+bool Fail(const std::string& why) {
+    std::fprintf(stderr, "bench_network_log: %s\n", why.c_str());
+    return false;
+}
+
+// As a check writes them: completed transfers, and a failure now and then.
+std::string LogLine(int i) {
+    const std::string n = std::to_string(i);
+    if (i % 10 == 9) return "Package " + n + ": Failed download of http://127.0.0.1:40000/v/" + n + ".xml.";
+    return "Package " + n + ": Completed download of http://127.0.0.1:40000/v/" + n + ".xml (1k).";
+}
+int Level(int i) { return i % 10 == 9 ? 1 : 0; }
+
+// Bytes the allocator has handed out and not had back.
+double HeapInUse() {
+    ::malloc_trim(0);
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+struct Figures {
+    double fill = 0;         // s for the first kLines lines
+    double heapPerLine = 0;  // bytes they hold, per line
+    double text = 0;         // s to read the whole text back
+    double past = 0;         // s for kLines more, each dropping the oldest
+    double show = 0;         // s to show the log and paint it
+};
+
+bool MeasureTrovix(Figures& f) {
+    TRichEdit* log = OptionsForm->RichEditHistoryLog;
+    log->Lines()->Clear();
+    const double heap = HeapInUse();
+    Stopwatch fill;
+    for (int i = 0; i < kLines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
+    f.fill = fill.Seconds();
+    f.heapPerLine = (HeapInUse() - heap) / kLines;
+    Stopwatch text;
+    const std::string all = log->Text();
+    f.text = text.Seconds();
+    if (all.rfind(LogLine(0) + "\n", 0) != 0) return Fail("the log does not start with its first line");
+    Stopwatch past;
+    for (int i = kLines; i < 2 * kLines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
+    f.past = past.Seconds();
+    Stopwatch show;
+    OptionsForm->Show();
+    OptionsForm->PageControlOptions->SetActivePage(OptionsForm->PageSheetHistoryLog);
+    log->Repaint();
+    Application->ProcessMessages();
+    f.show = show.Seconds();
+    OptionsForm->Hide();
+    if (log->Lines()->Count() != kLines || log->Lines()->Strings(0) != LogLine(kLines))
+        return Fail("the log does not hold its newest " + std::to_string(kLines) + " lines");
+    return true;
+}
+
+bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
+    edit.clear();
+    const double heap = HeapInUse();
+    Stopwatch fill;
+    for (int i = 0; i < kLines; ++i) edit.appendPlainText(QString::fromStdString(LogLine(i)));
+    f.fill = fill.Seconds();
+    f.heapPerLine = (HeapInUse() - heap) / kLines;
+    Stopwatch text;
+    const std::string all = edit.toPlainText().toStdString();
+    f.text = text.Seconds();
+    if (all.rfind(LogLine(0) + "\n", 0) != 0) return Fail("Qt's log does not start with its first line");
+    Stopwatch past;
+    for (int i = kLines; i < 2 * kLines; ++i) edit.appendPlainText(QString::fromStdString(LogLine(i)));
+    f.past = past.Seconds();
+    Stopwatch show;
+    edit.show();
+    edit.repaint();
+    QApplication::processEvents();
+    f.show = show.Seconds();
+    edit.hide();
+    return true;
+}
+
+bool Run() {
+    ScratchFolder scratch;
+    if (!scratch.ok()) return Fail("cannot create a scratch folder");
+    PrepareBenchEnvironment(scratch);
+    UpdaterFolders updater;
+    if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
+    const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
+    if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm)
+        return Fail("the window did not start");
+
+    QPlainTextEdit qt;
+    qt.resize(608, 276);
+    qt.setReadOnly(true);
+    qt.setMaximumBlockCount(kLines);
+
+    std::vector<Figures> trovix, plain;
+    for (int round = 0; round <= kRounds; ++round) {
+        Figures t, q;
+        const bool ok = round % 2 ? MeasureQt(qt, q) && MeasureTrovix(t) : MeasureTrovix(t) && MeasureQt(qt, q);
+        if (!ok) return false;
+        if (round == 0) continue;  // fills the allocator's and the fonts' caches
+        trovix.push_back(t);
+        plain.push_back(q);
+    }
+    MainForm->CloseImmediately();
+
+    ReportTable table("Network log: " + std::to_string(kLines) + " lines added while it is not shown, " +
+                      std::to_string(kLines) + " more past its limit, then shown; Qt's QPlainTextEdit with a block " +
+                      "limit as the anchor (" + std::to_string(kRounds) + " rounds, medians)");
+    const struct {
+        const char* what;
+        double Figures::*field;
+        bool seconds;
+    } rows[] = {{"add the first lines", &Figures::fill, true},
+                {"heap held per line (bytes)", &Figures::heapPerLine, false},
+                {"read the whole text", &Figures::text, true},
+                {"add as many past the limit", &Figures::past, true},
+                {"show and paint", &Figures::show, true}};
+    for (const auto& row : rows) {
+        std::vector<double> ours, theirs, ratios;
+        for (std::size_t i = 0; i < trovix.size(); ++i) {
+            ours.push_back(trovix[i].*row.field);
+            theirs.push_back(plain[i].*row.field);
+            ratios.push_back(plain[i].*row.field > 0 ? trovix[i].*row.field / plain[i].*row.field : 0);
+        }
+        const auto figure = [&row](double v) { return row.seconds ? FormatSeconds(v) : FormatNumber(v, 0); };
+        table.Row(std::string(row.what) + ": trovix", figure(Median(ours)));
+        table.Row(std::string(row.what) + ": Qt", figure(Median(theirs)));
+        table.Row(std::string(row.what) + ": trovix / Qt, median of the rounds", FormatNumber(Median(ratios), 3));
+    }
+    table.Print();
+    return true;
+}
+
+}  // namespace
+
+int main() { return Run() ? 0 : 1; }

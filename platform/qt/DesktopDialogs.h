@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's own dialogs that wait for an answer in a loop of their own (message boxes, file, colour and folder
+// dialogs, pop-up menus). Private to platform/.
+
+namespace platform_detail::platform_qt {
+
+// Lives while such a dialog runs its loop.
+class DesktopDialogScope {
+ public:
+  DesktopDialogScope();
+  ~DesktopDialogScope();
+  DesktopDialogScope(const DesktopDialogScope&) = delete;
+  DesktopDialogScope& operator=(const DesktopDialogScope&) = delete;
+};
+
+// A quit message was taken from the queue: the dialogs that are open close as if closed without a choice (each
+// keeps its default answer), and none is shown from now on, as a quit message ends every modal loop it reaches.
+// Without this the program could not end while a box waits for a person who is not there (the session ends).
+void EndDesktopDialogsForQuit();
+// Whether that happened: a dialog asked for now is not shown and keeps its default answer.
+bool QuitTaken();
+
+}  // namespace platform_detail::platform_qt
