@@ -32,7 +32,9 @@ void TMainForm::ContinuePasses() {
     if (pass == KxPassKind::Rescan && Manager->GetPassKind() != KxPassKind::Rescan) {
       EndRescan();
     } else if (Manager->GetPassKind() == KxPassKind::Rescan) {
-      UpdateBanner();
+      // Only the counts move while the rescan reads: the banner's texts say how far it is. Counting every entry
+      // again at each step would make a rescan of twice the packages take more than twice as long.
+      UpdateBannerTexts();
       const int read = Manager->GetReadEntryCount(), found = Manager->GetEntryCount();
       if (read < found)
         SetStatusText("Please wait: Reading trovu files (" + std::to_string(read) + " of " + std::to_string(found) +
