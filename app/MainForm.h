@@ -57,7 +57,8 @@ enum TBannerAnimation : int {
   baInstalling = 2,    // updates are being fetched or installed
   baUndetermined = 3,  // idle, some versions are not known
   baIdle = 4,          // idle, every version known
-  baNoPackages = 5     // no package is shown
+  baNoPackages = 5,    // no package is shown
+  baReading = 6        // a rescan is finding and reading the packages
 };
 
 // The address the caption names; scripts find the window by the whole caption.
@@ -154,15 +155,9 @@ class TMainForm : public TForm, public BridgeSink {
   std::string SettingsFilePath;
   bool UpdateFilesEdited = false;
   bool CheckStarted = false;
-  // A check of more packages than fit in one slice re-reads their descriptions and asks for their versions a
-  // slice per step of either engine timer, so that the window answers in between (a slice of 100 takes a few
-  // milliseconds; one of 250 took up to 35 and made the progress tick the longest wait). The next entry to take
-  // (-1: no check under way), whether only shown and enabled packages are asked, and whether some description
-  // no longer loaded (its entry goes when the check has passed every entry).
-  int CheckSliceEntries = 100;
-  int CheckPassNext = -1;
-  bool CheckPassOnlyVisibleEnabled = true;
-  bool CheckPassMarked = false;
+  // A check asked for while a rescan is under way begins when the rescan has ended (the engine keeps it waiting);
+  // the status bar says so again then.
+  bool CheckWaitsForRescan = false;
   bool GridRebuildRequested = false;
   bool CmdStartMinimized = false, CmdNothingExit = false, CmdCheck = false, CmdNoCheck = false, CmdShowNew = false,
        CmdCloseExits = false;
@@ -191,9 +186,12 @@ class TMainForm : public TForm, public BridgeSink {
   int RequestedTab = -1;
   // Entry count after the last grid rebuild; a check that drops entries rebuilds at once.
   int GridEntryCount = 0;
-  // The row of each entry by its index in the manager's list (-1: none), as made after the last rebuild. A sort
+  // The row of each entry by its index in the manager's list (-1: none), kept as a rebuild adds rows. A sort
   // moves rows; a row found holding another entry makes the map again.
   std::vector<int> EntryRows;
+  // A rebuild adds rows in steps of the engine's pass length, so that the window answers while thousands come:
+  // the index of the next entry to look at (-1: every row is there).
+  int RowFillNext = -1;
 
   // ---- Accessors ----
   std::string get_configdir() const { return ConfigFolder; }
@@ -212,7 +210,10 @@ class TMainForm : public TForm, public BridgeSink {
   void FormShow(TObject* Sender);
 
   // ---- Package grid and entry details ----
+  // Empties the grid and begins filling it; the first step's rows come at once, the rest at the next steps of
+  // the download pump (ContinuePasses). ShownRowCount and the banner are right at once.
   void RebuildGrid();
+  void ContinueRowFill();
   // The icon index of each package icon file named so far in one pass over the rows; most packages share the
   // default icon, which is then looked up once per pass instead of once per row.
   using IconIndexes = std::unordered_map<std::string, int>;
@@ -266,7 +267,9 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Commands and timers ----
   void CheckUpdatesNow(bool onlyVisibleEnabled);
-  void ContinueCheckPass();
+  // One step of the engine's pass under way (a rescan, a check) and of the rows being filled in; the download
+  // pump takes one each time, and the rescan and the check take their first at once.
+  void ContinuePasses();
   void InstallAll(bool onlyVisibleEnabled);
   void AbortDownloads(bool onlyVisible);
   void StartTimers();
@@ -330,8 +333,12 @@ class TMainForm : public TForm, public BridgeSink {
   void ReportSaveFailure(const std::string& text);
 
   // ---- Rescan ----
+  // Begins the rescan: the engine walks the folders, reads every description and applies its rules in steps
+  // (ContinuePasses); EndRescan shows what was found.
   void Rescan();
-  void ApplyExclusions();
+  void EndRescan();
+  // The folders whose packages the rescan removes.
+  std::vector<std::string> ExcludedFolders() const;
   void SetRestrictionTitleFromFolder(const std::string& folder);
   void UpdateRestrictionPanel();
   void CheckBoxShowRestrictedClick(TObject* Sender);

@@ -29,9 +29,9 @@ constexpr BannerModeLook ModeLooks[6] = {
     {"EXIT", "ButtonExit1.bmp", ""},
 };
 
-// By kind, baChecking to baNoPackages.
-constexpr const char* AnimationFiles[5] = {"AniChecking1.gif", "AniInstalling1.gif", "Blank.gif", "Blank.gif",
-                                           "Blank.gif"};
+// By kind, baChecking to baReading.
+constexpr const char* AnimationFiles[6] = {"AniChecking1.gif", "AniInstalling1.gif", "Blank.gif",
+                                           "Blank.gif",        "Blank.gif",          "AniChecking1.gif"};
 
 std::string Packages(int n) { return KX_SingularOrPlural(n, 1, "package", "packages"); }
 std::string IsAre(int n) { return KX_SingularOrPlural(n, 1, "is", "are"); }
@@ -73,7 +73,10 @@ void TMainForm::UpdateBanner() {
   MenuItemDownloadAll->SetEnabled(needUpd);
   if (BannerMode == bmNone) BannerMode = candidate;
   if (!any) BannerMode = bmNoPackages;
-  BannerAnimationKind = !any      ? baNoPackages
+  // While a rescan runs, the packages it finds are still being read.
+  const bool reading = Manager && Manager->GetPassKind() == KxPassKind::Rescan;
+  BannerAnimationKind = reading   ? baReading
+                        : !any    ? baNoPackages
                         : updBusy ? baInstalling
                         : verBusy ? baChecking
                         : undet   ? baUndetermined
@@ -101,7 +104,7 @@ void TMainForm::UpdateBannerButton() {
 }
 
 void TMainForm::UpdateBannerAnimation() {
-  if (BannerAnimationKind < baChecking || BannerAnimationKind > baNoPackages) return;
+  if (BannerAnimationKind < baChecking || BannerAnimationKind > baReading) return;
   TPicture* picture = ImageAnimation->Picture();
   // A missing or broken animation leaves the place blank.
   try {
@@ -128,6 +131,15 @@ void TMainForm::UpdateBannerTexts() {
              "..";
       break;
     case baNoPackages: headline = "Nothing to do."; break;
+    case baReading: {
+      headline = "Looking for your packages..";
+      const int found = Manager ? Manager->GetEntryCount() : 0;
+      const int read = Manager ? Manager->GetReadEntryCount() : 0;
+      info = read < found
+                 ? "Reading their update files: " + KX_IntToString(read) + " of " + KX_IntToString(found) + ".."
+                 : "Searching the folders..";
+      break;
+    }
     default:
       if (BannerMode == bmCheck) {
         headline = "Ready to check for updates.";

@@ -1,6 +1,4 @@
 // The main window's commands, its three engine timers and the tray operations.
-#include <algorithm>
-
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/FileDropper.h"
@@ -17,47 +15,37 @@
 void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
   SetStatusText("Checking for updates..");
-  const int before = Manager->GetEntryCount();
-  if (before > CheckSliceEntries) {
-    // Hundreds of packages or more: a slice now, the rest on the next timer steps.
-    CheckPassNext = 0;
-    CheckPassOnlyVisibleEnabled = onlyVisibleEnabled;
-    CheckPassMarked = false;
-    ContinueCheckPass();
-  } else {
-    CheckPassNext = -1;
-    Manager->CheckAll(false);
-    // Entries whose file no longer loads are gone and the later ones moved up: the grid's row-to-entry
-    // indexes are stale, so it is rebuilt now, before any command can use them.
-    if (Manager->GetEntryCount() != before) RebuildGrid();
-    Manager->RequestAllVersions(onlyVisibleEnabled);
-  }
+  Manager->BeginCheckPass(false, true, onlyVisibleEnabled);
+  if (Manager->IsCheckWaiting())
+    CheckWaitsForRescan = true;
+  else
+    ContinuePasses();
   CheckStarted = true;
   ButtonCheckNow->SetCaption("&Check for Updates");
 }
 
-void TMainForm::ContinueCheckPass() {
-  if (CheckPassNext < 0 || !Manager) return;
-  const int count = Manager->GetEntryCount();
-  const int end = std::min(count, CheckPassNext + CheckSliceEntries);
-  // Each entry as the whole check treats it: an idle one re-reads its description, and is asked for its
-  // version unless that failed; one that no longer loads stays in the list (and the grid's indexes stay
-  // right) until the pass has been through every entry.
-  for (int i = CheckPassNext; i < end; ++i) {
-    KxUpdateEntry* entry = Manager->GetEntry(i);
-    if (!entry->IsIdle()) continue;
-    if (!entry->Check()) {
-      entry->SetMarkedForDeletion(true);
-      CheckPassMarked = true;
-    } else if ((!CheckPassOnlyVisibleEnabled || entry->IsVisibleAndEnabled()) && entry->IsIdle()) {
-      entry->RequestVersion();
+void TMainForm::ContinuePasses() {
+  if (!Manager) return;
+  const KxPassKind pass = Manager->GetPassKind();
+  if (pass != KxPassKind::None) {
+    Manager->ContinuePass();
+    if (pass == KxPassKind::Rescan && Manager->GetPassKind() != KxPassKind::Rescan) {
+      EndRescan();
+    } else if (Manager->GetPassKind() == KxPassKind::Rescan) {
+      // Only the counts move while the rescan reads: the banner's texts say how far it is. Counting every entry
+      // again at each step would make a rescan of twice the packages take more than twice as long.
+      UpdateBannerTexts();
+      const int read = Manager->GetReadEntryCount(), found = Manager->GetEntryCount();
+      if (read < found)
+        SetStatusText("Please wait: Reading trovu files (" + std::to_string(read) + " of " + std::to_string(found) +
+                      ")..");
+    } else if (Manager->GetEntryCount() != GridEntryCount) {
+      // The check removed packages whose description no longer loads, and the later ones moved up: the rows'
+      // indexes are stale, so the grid is filled again now, before any command can use them.
+      RebuildGrid();
     }
   }
-  CheckPassNext = end < count ? end : -1;
-  if (CheckPassNext < 0 && CheckPassMarked) {
-    Manager->DeleteMarkedEntries();
-    RebuildGrid();
-  }
+  ContinueRowFill();
 }
 
 void TMainForm::InstallAll(bool onlyVisibleEnabled) {
@@ -189,11 +177,12 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
   if (GridRebuildRequested) RebuildGrid();
   Manager->UpdateDownloadStatus();
   Manager->FinishStartedInstalls();
-  ContinueCheckPass();
   RefreshChangedRows();
-  if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
-  // Entries the check has not reached yet are still to be asked.
-  if (CheckPassNext >= 0 || Manager->GetVersionsPending()) return;
+  // A rescan fills the grid when it ends.
+  const KxPassKind pass = Manager->GetPassKind();
+  if (pass != KxPassKind::Rescan && Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
+  // Entries a check has not reached yet are still to be asked; a rescan comes before its check.
+  if (pass != KxPassKind::None || Manager->GetVersionsPending()) return;
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();
   if (!(pending && changed) && CmdNothingExit && CheckStarted) {
@@ -218,9 +207,9 @@ void TMainForm::TimerUpdateProgressTimer(TObject*) {
 
 void TMainForm::TimerCurlProcessTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
-  // The pump's step takes a slice of a check under way as well: slices stay short, and the check is not held to
-  // the pace of the slower timer.
-  ContinueCheckPass();
+  // The pump's beat is the shortest: a pass under way takes a step at each, and keeps pace however late the
+  // beats come, as each step works for its time rather than on a number of entries.
+  ContinuePasses();
   Manager->ProcessDownloadQueue();
 }
 

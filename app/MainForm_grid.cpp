@@ -178,28 +178,39 @@ void TMainForm::RebuildGrid() {
   GridRebuildRequested = false;
   ShownRowCount = 0;
   EntryRows.clear();
+  RowFillNext = -1;
   if (!Manager) return;
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
   const bool hideDisabled = ItemHideDisabled->Checked();
-  const auto shows = [hideDisabled](const KxUpdateEntry* entry) {
-    return entry->IsVisible() && (!hideDisabled || entry->IsEnabled());
-  };
-  int rows = 0;
-  for (int i = 0; i < Manager->GetEntryCount(); ++i)
-    if (shows(Manager->GetEntry(i))) ++rows;
-  GsGridUpdates->ExpectRowCount(rows);
-  IconIndexes icons;
   for (int i = 0; i < Manager->GetEntryCount(); ++i) {
-    KxUpdateEntry* entry = Manager->GetEntry(i);
-    if (shows(entry)) {
-      AddEntryRow(i, entry, icons);
-      ++ShownRowCount;
-    }
+    const KxUpdateEntry* entry = Manager->GetEntry(i);
+    if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) ++ShownRowCount;
   }
+  GsGridUpdates->ExpectRowCount(ShownRowCount);
   GsGridUpdates->EndUpdate();
   GridEntryCount = Manager->GetEntryCount();
+  EntryRows.assign(static_cast<size_t>(GridEntryCount), -1);
+  RowFillNext = 0;
   UpdateBanner();
+  ContinueRowFill();
+}
+
+void TMainForm::ContinueRowFill() {
+  if (RowFillNext < 0 || !Manager) return;
+  const KxPassStep step;
+  const bool hideDisabled = ItemHideDisabled->Checked();
+  IconIndexes icons;
+  GsGridUpdates->BeginUpdate();
+  while (RowFillNext < Manager->GetEntryCount()) {
+    KxUpdateEntry* entry = Manager->GetEntry(RowFillNext);
+    if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) AddEntryRow(RowFillNext, entry, icons);
+    ++RowFillNext;
+    if (step.Over()) break;
+  }
+  GsGridUpdates->EndUpdate();
+  if (RowFillNext < Manager->GetEntryCount()) return;
+  RowFillNext = -1;
   ResortGrid();
 }
 
@@ -209,6 +220,7 @@ void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry, IconIndexes& icons)
   if (row < 0) return;
   FillGridRow(row, entry, index, icons);
   entry->SetChanged(false);
+  if (index >= 0 && static_cast<size_t>(index) < EntryRows.size()) EntryRows[static_cast<size_t>(index)] = row;
 }
 
 // The package's icon file, or the default icon when it names none or a file that is not there.
@@ -279,8 +291,8 @@ int TMainForm::RowOfEntry(int index) {
   };
   if (EntryRows.size() != static_cast<size_t>(Manager->GetEntryCount())) MapEntryRows();
   int row = EntryRows[static_cast<size_t>(index)];
-  // Rows are added only by a rebuild, which empties the map: an entry mapped to no row has none. A mapped row
-  // that holds another entry was moved by a sort.
+  // Rows are added only by a rebuild, which maps each row it adds: an entry mapped to no row has none. A mapped
+  // row that holds another entry was moved by a sort.
   if (row < 0 || holds(row)) return row;
   MapEntryRows();
   row = EntryRows[static_cast<size_t>(index)];

@@ -25,9 +25,12 @@ std::string WithForwardSlashes(std::string text) {
 
 void TMainForm::Rescan() {
   if (Quitting || !Manager) return;
-  // A check under way stops here: the entries it walks are replaced.
-  CheckPassNext = -1;
   SetStatusText("Please wait: Scanning for trovu files..");
+  // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends.
+  GsGridUpdates->ClearRows();
+  EntryRows.clear();
+  RowFillNext = -1;
+  ShownRowCount = 0;
   GsGridUpdates->SetVisible(false);
   PanelMainUpper->Repaint();
   Manager->ResetSearchFolders();
@@ -51,32 +54,39 @@ void TMainForm::Rescan() {
         Manager->AddSearchFolders(WithForwardSlashes(line));
       }
     }
-    Manager->FindAndAddRedirectFileConents();
   }
-  Manager->Rescan();
-  Manager->CheckAll(true);
-  ApplyExclusions();
-  Manager->MarkDuplicatesForDeletion();
-  Manager->DeleteMarkedEntries();
+  // The redirect files are looked for in the default folders only. A check under way ends here: the entries it
+  // walks are replaced.
+  Manager->BeginRescanPass(ScanDefaultDirs, ExcludedFolders());
+  UpdateBanner();
+  ContinuePasses();
+}
+
+void TMainForm::EndRescan() {
   RebuildGrid();
   GsGridUpdates->SetVisible(true);
   if (ShownRowCount == 0)
     ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs ? "No valid packages found, even in default folders."
                                                          : "No valid packages found (with current search restrictions).");
   SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
+  // The check that waited begins now.
+  if (CheckWaitsForRescan) SetStatusText("Checking for updates..");
+  CheckWaitsForRescan = false;
 }
 
-void TMainForm::ApplyExclusions() {
+std::vector<std::string> TMainForm::ExcludedFolders() const {
+  std::vector<std::string> folders;
   if (OptionsForm) {
     for (const std::string& line : OptionsForm->UpdateFileLines()) {
       if (IsListComment(line) || line[0] != '-') continue;
       const std::string folder = WithForwardSlashes(line.substr(1));
       // A lone "-" would name every folder and remove every unprotected package.
       if (folder.find_first_not_of(" \t") == std::string::npos) continue;
-      Manager->MarkEntriesInFolderForDeletion(folder);
+      folders.push_back(folder);
     }
   }
-  if (!ScanDefaultDirs) Manager->MarkEntriesInFolderForDeletion(ProgramFolder + "Installables");
+  if (!ScanDefaultDirs) folders.push_back(ProgramFolder + "Installables");
+  return folders;
 }
 
 void TMainForm::SetRestrictionTitleFromFolder(const std::string& folder) {

@@ -4,7 +4,8 @@
 // that runs in a process of its own.
 //
 // The runs alternate between the program and curl, size by size; the minimum and the median of each are
-// printed, and the ratios of the medians.
+// printed, the ratios of the medians, and the ratio of 20,000 to 10,000 packages in each round (how long the
+// program takes must grow with the packages, not with how late the window's timers come on a busy machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,11 +102,25 @@ void PrintReport(const std::vector<SizeFigures>& sizes) {
         if (size.packages == 10000) tenThousand = &size;
         if (size.packages == 20000) twentyThousand = &size;
     }
+    bool held = true;
+    if (tenThousand && twentyThousand) {
+        std::string rounds;
+        for (size_t i = 0; i < tenThousand->program.size() && i < twentyThousand->program.size(); ++i) {
+            const double ratio = twentyThousand->program[i] / tenThousand->program[i];
+            rounds += (rounds.empty() ? "" : " ") + FormatNumber(ratio, 2);
+            held = held && ratio <= 2.2;
+        }
+        table.Row("trovix at 20,000 / trovix at 10,000, each round (goal <= 2.2)", rounds);
+        held = held && Median(twentyThousand->program) <= 2.2 * Median(tenThousand->program);
+    }
+    if (tenThousand) held = held && Median(tenThousand->program) <= 1.5 * Median(tenThousand->curl);
+    table.Row("goals held (10,000 against curl, 20,000 / 10,000 in each round and on medians)", held ? "yes" : "no");
     for (const SizeFigures& size : sizes)
-        table.Ratio("trovix / curl at " + std::to_string(size.packages) + (size.packages == 10000 ? " (goal <= 2.0)" : ""),
-                    Median(size.program), Median(size.curl));
+        table.Ratio(
+            "trovix / curl at " + std::to_string(size.packages) + (size.packages == 10000 ? " (goal <= 1.5)" : ""),
+            Median(size.program), Median(size.curl));
     if (tenThousand && twentyThousand)
-        table.Ratio("trovix at 20,000 / trovix at 10,000 (goal <= 2.2)", Median(twentyThousand->program),
+        table.Ratio("trovix at 20,000 / trovix at 10,000, medians (goal <= 2.2)", Median(twentyThousand->program),
                     Median(tenThousand->program));
     table.Print();
 }

@@ -38,15 +38,15 @@ bool Fail(const std::string& why) {
     return false;
 }
 
-// Runs the window's loop until no version is pending any more, then a little longer for the window's tick to
-// see the check end.
+// Runs the window's loop until the rescan and the check have passed every package and no version is pending any
+// more, then a little longer for the window's tick to see the check end.
 bool RunUntilSettled() {
     const auto deadline = std::chrono::steady_clock::now() + kCycleBound;
     do {
         Application->ProcessMessages();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (std::chrono::steady_clock::now() > deadline) return false;
-    } while (MainForm->Manager->GetVersionsPending());
+    } while (MainForm->Manager->GetPassKind() != KxPassKind::None || MainForm->Manager->GetVersionsPending());
     const auto tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     while (std::chrono::steady_clock::now() < tick) {
         Application->ProcessMessages();

@@ -1,8 +1,18 @@
-// The window's answers while it checks: `trovix -check -nothingexit` with 10,000 packages (all up to date, one
-// loopback server in a process of its own, offscreen), and from its start to its quit a `SEND <main window> 0
-// 0 0` (WM_NULL) every 100 ms over its control socket. Each request is written on time whether or not the one
-// before was answered, so a window that hangs for a second shows as ten late answers, not as one. Printed: when
-// the first answer came, the 99th percentile and the longest wait for an answer.
+// The window's answers with 10,000 packages from its start to its end: `trovix -check` (all packages up to date, one
+// loopback server in a process of its own), then a rescan and a check asked for by another program (a POST of
+// WM_USER 98/98, as a second start or a script sends it), then a quit (WM_CLOSE 98/99). All the while a `SEND <main
+// window> 0 0 0` (WM_NULL) goes over the control socket every 100 ms (every 10 ms during the quit), each written on
+// time whether or not the one before was answered, so a window that hangs for a second shows as ten late answers,
+// not as one. A request counts
+// for the phase in which it was written:
+//   start   from the start until the check at start asks its first question (the rescan at start has ended);
+//   check   the two checks, until the server has answered every package and a second more;
+//   rescan  from the POST until the check after it asks its first question;
+//   quit    from WM_CLOSE to the end of the process: once the window's loop has ended a request may be refused (an
+//           ERR line, or the connection closed), never held.
+// Printed per phase: the requests answered, refused and left without an answer, the 99th percentile and the longest
+// wait; and the time from WM_CLOSE to the end of the process. The runs are offscreen, then again under Xvfb when
+// xvfb-run is installed (this program runs itself under it).
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -13,12 +23,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,8 +42,6 @@
 
 extern char** environ;
 
-namespace fs = std::filesystem;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -40,14 +49,28 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPackages = 10000;
 constexpr int kStandardRuns = 3;
 constexpr auto kInterval = std::chrono::milliseconds(100);
+// The quit is short: its requests come closer together, so that some meet its handler and some its end.
+constexpr auto kQuitInterval = std::chrono::milliseconds(10);
+// The program takes the last answers of a check after the server has sent them.
+constexpr auto kSettle = std::chrono::seconds(1);
 constexpr auto kBound = std::chrono::seconds(900);
 constexpr const char* kMainTitle = "Trovix - by ";
+constexpr const char* kUnderXvfb = "--under-xvfb";
+
+enum Phase { kStart, kCheck, kRescan, kQuit, kPhases };
+constexpr std::array<const char*, kPhases> kPhaseNames = {"start", "check", "rescan", "quit"};
+
+struct PhaseFigures {
+    std::vector<double> waits;  // seconds from each request to its answer or refusal
+    int answered = 0;
+    int refused = 0;
+    int unanswered = 0;
+};
 
 struct LatencyRun {
+    std::array<PhaseFigures, kPhases> phases;
     double firstAnswer = -1;  // seconds from the start; -1: none
-    std::vector<double> waits;  // seconds from each request to its answer
-    int unanswered = 0;         // requests still open when the program quit
-    double seconds = 0;         // start to quit
+    double quit = -1;         // seconds from WM_CLOSE to the end of the process
 };
 
 bool Fail(const std::string& why) {
@@ -55,7 +78,7 @@ bool Fail(const std::string& why) {
     return false;
 }
 
-double Since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The program's control connection: requests written, lines read as they come.
 class Control {
@@ -82,7 +105,7 @@ public:
         const std::string text = line + "\n";
         size_t done = 0;
         while (done < text.size()) {
-            const ssize_t n = ::write(m_fd, text.data() + done, text.size() - done);
+            const ssize_t n = ::send(m_fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
             if (n > 0) {
                 done += static_cast<size_t>(n);
             } else if (n < 0 && errno == EAGAIN) {
@@ -123,79 +146,200 @@ std::string MainWindowOf(const std::string& line) {
     return fields[4].rfind(kMainTitle, 0) == 0 ? fields[1] : "";
 }
 
-bool Measure(const UpdaterFolders& updater, const std::string& runtime, LatencyRun& run) {
+// A request written and not yet answered, in the order written (the program answers each connection in order).
+struct Pending {
+    enum Kind { kWindows, kSend, kPost } kind;
+    Clock::time_point sent;
+    Phase phase;
+};
+
+pid_t StartProgram(const std::string& program) {
     std::vector<char*> argv;
-    const std::vector<std::string> args = {updater.program, "-check", "-nothingexit"};
+    const std::vector<std::string> args = {program, "-check"};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return Fail("cannot start trovix");
-    const std::string socketPath = runtime + "/trovix/" + std::to_string(pid) + ".sock";
+    return spawned == 0 ? pid : -1;
+}
 
-    Control control;
-    std::string window;
-    bool askedWindows = false;
-    std::deque<Clock::time_point> sent;
-    auto nextBeat = start + kInterval;
-    int status = 0;
-    bool exited = false;
-    while (!exited && Clock::now() - start < kBound) {
-        // Read until the next beat.
-        const int ms = static_cast<int>(std::max<long long>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(nextBeat - Clock::now()).count()));
-        std::vector<std::string> lines;
-        if (control.connected() && !control.ReadLines(ms, lines)) {
-            // The program hung up: it is quitting. Its end is waited for within the same bound.
-            while (!exited && Clock::now() - start < kBound) {
-                exited = ::waitpid(pid, &status, WNOHANG) == pid;
-                if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+class Measurement {
+public:
+    Measurement(const UpdaterFolders& updater, const ServerProcess& server, std::string runtime, LatencyRun& run)
+        : m_updater(updater), m_server(server), m_runtime(std::move(runtime)), m_run(run) {}
+
+    bool Run() {
+        const int asked = m_server.RequestCount();
+        if (asked < 0) return Fail("the loopback server cannot be asked");
+        m_start = Clock::now();
+        m_pid = StartProgram(m_updater.program);
+        if (m_pid < 0) return Fail("cannot start trovix");
+        const std::string socketPath = m_runtime + "/trovix/" + std::to_string(m_pid) + ".sock";
+        m_checkFrom = asked;
+        auto nextBeat = m_start + kInterval;
+        while (!m_exited && Clock::now() - m_start < kBound) {
+            // During the quit the end of the process is looked for closely.
+            const auto until =
+                m_phase == kQuit ? std::min(nextBeat, Clock::now() + std::chrono::milliseconds(2)) : nextBeat;
+            const int ms = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
+            std::vector<std::string> lines;
+            if (m_control.connected()) {
+                const bool open = m_control.ReadLines(ms, lines);
+                Take(lines);
+                if (!open) return HungUp();
+            } else {
+                std::this_thread::sleep_until(until);
             }
-            break;
-        } else if (!control.connected()) {
-            std::this_thread::sleep_until(nextBeat);
-        }
-        for (const std::string& line : lines) {
-            if (window.empty()) {
-                if (line.rfind("WINDOW\t", 0) == 0 && window.empty()) window = MainWindowOf(line);
-                if (line == "END") askedWindows = false;
+            if (Reaped()) break;
+            if (Clock::now() < nextBeat) continue;
+            if (!NextPhase()) return false;
+            nextBeat += m_phase == kQuit ? kQuitInterval : kInterval;
+            if (!m_control.connected() && !m_control.Connect(socketPath)) continue;
+            if (m_window.empty()) {
+                if (!m_askedWindows && m_control.Write("WINDOWS")) {
+                    m_askedWindows = true;
+                    m_pending.push_back({Pending::kWindows, Clock::now(), m_phase});
+                }
                 continue;
             }
-            if (sent.empty()) continue;
-            run.waits.push_back(std::chrono::duration<double>(Clock::now() - sent.front()).count());
-            sent.pop_front();
-            if (run.firstAnswer < 0 && line.rfind("RESULT", 0) == 0) run.firstAnswer = Since(start);
+            if (m_control.Write("SEND\t" + m_window + "\t0\t0\t0"))
+                m_pending.push_back({Pending::kSend, Clock::now(), m_phase});
         }
-        if (exited || Clock::now() < nextBeat) continue;
-        nextBeat += kInterval;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            exited = true;
-            break;
+        if (!m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, &m_status, 0);
+            return Fail("trovix did not quit in time");
         }
-        if (!control.connected() && !control.Connect(socketPath)) continue;
-        if (window.empty()) {
-            if (!askedWindows) askedWindows = control.Write("WINDOWS");
-            continue;
-        }
-        if (control.Write("SEND\t" + window + "\t0\t0\t0")) sent.push_back(Clock::now());
+        return Ended();
     }
-    if (!exited) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return Fail("trovix did not quit in time");
+
+private:
+    // Each line answers the oldest request still open.
+    void Take(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (m_pending.empty()) continue;
+            Pending& p = m_pending.front();
+            if (p.kind == Pending::kWindows) {
+                if (line.rfind("WINDOW\t", 0) == 0) {
+                    if (m_window.empty()) m_window = MainWindowOf(line);
+                    continue;
+                }
+                // The list ended without the main window: ask again at the next beat.
+                m_askedWindows = false;
+                m_pending.pop_front();
+                continue;
+            }
+            if (p.kind == Pending::kSend) {
+                PhaseFigures& figures = m_run.phases[p.phase];
+                figures.waits.push_back(Seconds(Clock::now() - p.sent));
+                if (line.rfind("RESULT", 0) == 0) {
+                    ++figures.answered;
+                    if (m_run.firstAnswer < 0) m_run.firstAnswer = Seconds(Clock::now() - m_start);
+                } else if (p.phase == kQuit) {
+                    ++figures.refused;
+                } else {
+                    ++figures.unanswered;  // an error before the quit is no answer
+                }
+            }
+            m_pending.pop_front();
+        }
     }
-    run.seconds = Since(start);
-    run.unanswered = static_cast<int>(sent.size());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return Fail("trovix did not end normally");
-    if (run.waits.empty()) return Fail("no request was answered");
-    return true;
-}
+
+    // The phases follow what the server sees: the first question of a check ends the rescan before it.
+    bool NextPhase() {
+        const int asked = m_server.RequestCount();
+        if (asked < 0) return Fail("the loopback server cannot be asked");
+        const auto now = Clock::now();
+        switch (m_phase) {
+            case kStart:
+            case kRescan:
+                if (asked > m_checkFrom) m_phase = kCheck;
+                break;
+            case kCheck:
+                if (asked < m_checkFrom + kPackages) break;
+                if (m_checkedAt == Clock::time_point()) m_checkedAt = now;
+                if (now - m_checkedAt < kSettle || m_window.empty()) break;
+                m_checkedAt = Clock::time_point();
+                ++m_checksDone;
+                m_checkFrom = asked;
+                if (m_checksDone == 1) {
+                    if (!Post("1024\t98\t98")) return Fail("cannot ask for the rescan");
+                    m_phase = kRescan;
+                } else {
+                    if (!Post("16\t98\t99")) return Fail("cannot ask for the quit");
+                    m_closedAt = Clock::now();
+                    m_phase = kQuit;
+                }
+                break;
+            default: break;
+        }
+        return true;
+    }
+
+    bool Post(const std::string& message) {
+        if (!m_control.Write("POST\t" + m_window + "\t" + message)) return false;
+        m_pending.push_back({Pending::kPost, Clock::now(), m_phase});
+        return true;
+    }
+
+    bool Reaped() {
+        if (::waitpid(m_pid, &m_status, WNOHANG) != m_pid) return false;
+        m_exited = true;
+        m_exitedAt = Clock::now();
+        return true;
+    }
+
+    // The program closed the connection: only a quitting program may, and then its end follows (within the bound).
+    bool HungUp() {
+        while (!m_exited && Clock::now() - m_start < kBound) {
+            if (!Reaped()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (m_exited) return Ended();
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &m_status, 0);
+        return Fail("trovix hung up and did not end");
+    }
+
+    bool Ended() {
+        // What was still open when the process ended: refused by the closed connection once the quit had begun.
+        for (const Pending& p : m_pending) {
+            if (p.kind != Pending::kSend) continue;
+            if (p.phase == kQuit) {
+                ++m_run.phases[kQuit].refused;
+                m_run.phases[kQuit].waits.push_back(Seconds(m_exitedAt - p.sent));
+            } else {
+                ++m_run.phases[p.phase].unanswered;
+            }
+        }
+        m_pending.clear();
+        if (m_phase != kQuit) return Fail("trovix ended before it was asked to quit");
+        m_run.quit = Seconds(m_exitedAt - m_closedAt);
+        if (!WIFEXITED(m_status) || WEXITSTATUS(m_status) != 0) return Fail("trovix did not end normally");
+        return true;
+    }
+
+    const UpdaterFolders& m_updater;
+    const ServerProcess& m_server;
+    std::string m_runtime;
+    LatencyRun& m_run;
+    Control m_control;
+    std::deque<Pending> m_pending;
+    std::string m_window;
+    bool m_askedWindows = false;
+    Phase m_phase = kStart;
+    int m_checkFrom = 0;  // the server's count when the check under way (or the one to come) began
+    int m_checksDone = 0;
+    Clock::time_point m_start, m_checkedAt, m_closedAt, m_exitedAt;
+    pid_t m_pid = -1;
+    int m_status = 0;
+    bool m_exited = false;
+};
 
 double Percentile(std::vector<double> samples, double fraction) {
     if (samples.empty()) return 0;
@@ -204,39 +348,94 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[at];
 }
 
-bool Run() {
+bool Run(bool underXvfb) {
     UpdaterCheckSetup setup("1.0");
     if (!setup.ok()) return Fail(setup.failure);
+    // The display Xvfb gives this program; offscreen otherwise (as the setup chose).
+    if (underXvfb) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     const ServerProcess& server = *setup.server;
     if (WritePackages(setup.updater.packages, kPackages,
                       [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); }) < 0)
         return Fail("cannot write the packages");
     LetPackagesSettle();
 
-    ReportTable table("Window answers during a check of " + std::to_string(kPackages) +
-                      " packages: SEND WM_NULL every 100 ms over the control socket, offscreen");
+    const std::string display = underXvfb ? "under Xvfb" : "offscreen";
+    ReportTable table("Window answers with " + std::to_string(kPackages) +
+                      " packages (start and check, rescan and check, quit): SEND WM_NULL every 100 ms over the "
+                      "control socket, " +
+                      display);
     bool allHold = true;
     const int runs = BenchRuns(kStandardRuns);
     for (int i = 0; i < runs; ++i) {
         LatencyRun run;
-        if (!Measure(setup.updater, setup.scratch / "runtime", run)) return false;
-        const double p99 = Percentile(run.waits, 0.99);
-        const double longest = *std::max_element(run.waits.begin(), run.waits.end());
-        // Requests still open when the program hung up were written while it quit, after the check.
-        allHold = allHold && run.firstAnswer >= 0 && run.firstAnswer <= 10 && p99 <= 0.1 && longest <= 0.25;
-        table.Row("run " + std::to_string(i + 1) + ": start to quit", FormatSeconds(run.seconds));
-        table.Row("run " + std::to_string(i + 1) + ": first answer after the start (goal <= 10 s)",
+        if (!Measurement(setup.updater, server, setup.scratch / "runtime", run).Run()) return false;
+        const std::string r = "run " + std::to_string(i + 1) + ": ";
+        for (int phase = 0; phase < kPhases; ++phase) {
+            const PhaseFigures& f = run.phases[static_cast<size_t>(phase)];
+            const double p99 = Percentile(f.waits, 0.99);
+            const double longest = f.waits.empty() ? 0 : *std::max_element(f.waits.begin(), f.waits.end());
+            allHold = allHold && f.unanswered == 0 && p99 <= 0.1 && longest <= 0.25;
+            table.Row(r + kPhaseNames[static_cast<size_t>(phase)] + ": answered, refused, unanswered / p99 / longest",
+                      std::to_string(f.answered) + ", " + std::to_string(f.refused) + ", " +
+                          std::to_string(f.unanswered) + " / " + FormatSeconds(p99) + " / " + FormatSeconds(longest));
+        }
+        allHold = allHold && run.firstAnswer >= 0 && run.firstAnswer <= 10 && run.quit <= 0.5;
+        table.Row(r + "first answer after the start (goal <= 10 s)",
                   run.firstAnswer < 0 ? std::string("none") : FormatSeconds(run.firstAnswer));
-        table.Row("run " + std::to_string(i + 1) + ": answers, median / p99 (goal <= 0.1 s) / longest (goal <= 0.25 s)",
-                  FormatSeconds(Median(run.waits)) + " / " + FormatSeconds(p99) + " / " + FormatSeconds(longest));
-        table.Row("run " + std::to_string(i + 1) + ": requests answered, unanswered at the quit",
-                  std::to_string(run.waits.size()) + ", " + std::to_string(run.unanswered));
+        table.Row(r + "WM_CLOSE to the end of the process (goal <= 0.5 s)", FormatSeconds(run.quit));
     }
-    table.Row("every goal (first answer, p99, longest) held in every run", allHold ? "yes" : "no");
+    table.Row(
+        "every goal held in every run (all answered or, after the loop, refused; p99 <= 0.1 s; longest <= "
+        "0.25 s; first answer; quit)",
+        allHold ? "yes" : "no");
     table.Print();
     return true;
 }
 
+// xvfb-run on the PATH, or "".
+std::string XvfbRun() {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string folder = rest.substr(0, colon);
+        rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+        const std::string candidate = folder + "/xvfb-run";
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return "";
+}
+
+// This program again under xvfb-run, which gives it a display of its own; answers its exit status.
+int RunUnderXvfb(const std::string& xvfbRun) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return Fail("cannot find this program's file"), 1;
+    self[n] = '\0';
+    std::vector<std::string> args = {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self, kUnderXvfb};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    // The first runs' scratch folder, where the temporary folder pointed, is gone.
+    ::unsetenv("TMPDIR");
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return Fail("cannot start xvfb-run"), 1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
-int main() { return Run() ? 0 : 1; }
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], kUnderXvfb) == 0) return Run(true) ? 0 : 1;
+    if (!Run(false)) return 1;
+    const std::string xvfbRun = XvfbRun();
+    if (xvfbRun.empty()) {
+        std::printf("(xvfb-run is not installed: no runs under Xvfb)\n");
+        return 0;
+    }
+    return RunUnderXvfb(xvfbRun);
+}

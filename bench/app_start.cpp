@@ -1,11 +1,13 @@
-// Start-up: how long the updater takes from its start to the first painted main window with 1,000 packages
-// and no check, next to a bare Qt program that shows one window with a label (so that it loads fonts too, as
-// any window with text must). Both run as child processes on the
-// offscreen display and print one line when the painting round that drew their window has ended, then quit;
-// the updater does so because the benchmark sets TROVIX_BENCH_FIRST_PAINT=1 (read only for this).
+// Start-up: how long the updater takes from its start to the first painted main window with 1,000 and with
+// 10,000 packages and no check, next to a bare Qt program that shows one window with a label (so that it loads
+// fonts too, as any window with text must). All run as child processes on the offscreen display and print one
+// line when the painting round that drew their window has ended, then quit; the updater does so because the
+// benchmark sets TROVIX_BENCH_FIRST_PAINT=1 (read only for this). The packages may come after the first paint:
+// the window shows at once, and its rows come once the rescan's steps have found and read the packages.
 //
-// With --bare-window this program is the bare Qt program. The two starts alternate, after one start of each
-// that is not counted (it fills the file caches); the minimum and the median of each are printed.
+// With --bare-window this program is the bare Qt program. The three starts follow each other round by round,
+// after one round that is not counted (it fills the file caches); each round gives two ratios (10,000 against
+// 1,000 packages, 1,000 packages against the bare window), and their medians are the figures.
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
@@ -14,9 +16,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,13 @@
 #include "bench/support/Table.h"
 #include "bench/support/Updater.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
-constexpr int kPackages = 1000;
-constexpr int kRuns = 7;
+constexpr int kFewPackages = 1000;
+constexpr int kManyPackages = 10000;
+constexpr int kStandardRuns = 7;
 constexpr auto kChildBound = std::chrono::seconds(60);
 constexpr const char* kPainted = "first paint";
 
@@ -78,44 +83,91 @@ double Start(const std::vector<std::string>& args, std::string& why) {
     return run.firstLineSeconds;
 }
 
+// The packages of one size, kept aside and moved into the program's folder for its starts.
+struct PackageSet {
+    int count = 0;
+    std::string aside;
+    std::vector<double> times;
+};
+
+double StartWith(PackageSet& set, const UpdaterFolders& updater, std::string& why) {
+    std::error_code ec;
+    fs::rename(set.aside, updater.packages, ec);
+    if (ec) {
+        why = "cannot put the packages in place: " + ec.message();
+        return -1;
+    }
+    const double t = Start({updater.program, "-nocheck"}, why);
+    fs::rename(updater.packages, set.aside, ec);
+    if (ec && t >= 0) {
+        why = "cannot put the packages aside: " + ec.message();
+        return -1;
+    }
+    return t;
+}
+
+std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return ratios;
+}
+
+std::string FormatRatios(const std::vector<double>& ratios) {
+    std::string text;
+    for (const double r : ratios) text += (text.empty() ? "" : " ") + FormatNumber(r, 2);
+    return text;
+}
+
 bool Run(const char* self) {
     ScratchFolder scratch;
     if (!scratch.ok()) return Fail("cannot create a scratch folder");
     PrepareBenchEnvironment(scratch);
     UpdaterFolders updater;
     if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
-    // Addresses no one serves: without a check nothing is fetched.
-    const long bytes = WritePackages(updater.packages, kPackages,
-                                     [](int i) { return "http://127.0.0.1:9/v/" + std::to_string(i) + ".xml"; });
-    if (bytes < 0) return Fail("cannot write the packages");
+    PackageSet few{kFewPackages, scratch / "packages-few", {}}, many{kManyPackages, scratch / "packages-many", {}};
+    std::error_code ec;
+    fs::remove_all(updater.packages, ec);
+    for (PackageSet* set : {&few, &many}) {
+        // Addresses no one serves: without a check nothing is fetched.
+        if (WritePackages(set->aside, set->count,
+                          [](int i) { return "http://127.0.0.1:9/v/" + std::to_string(i) + ".xml"; }) < 0)
+            return Fail("cannot write the packages");
+    }
     LetPackagesSettle();
     ::setenv("TROVIX_BENCH_FIRST_PAINT", "1", 1);
 
-    const std::vector<std::string> trovix = {updater.program, "-nocheck"};
     const std::vector<std::string> bare = {self, "--bare-window"};
-    std::vector<double> trovixTimes, bareTimes;
-    for (int run = 0; run <= kRuns; ++run) {
+    std::vector<double> bareTimes;
+    const int runs = BenchRuns(kStandardRuns);
+    for (int run = 0; run <= runs; ++run) {
         std::string why;
-        const double t = Start(trovix, why);
-        if (t < 0) return Fail("trovix: " + why);
+        const double m = StartWith(many, updater, why);
+        if (m < 0) return Fail("trovix, " + std::to_string(many.count) + " packages: " + why);
+        const double f = StartWith(few, updater, why);
+        if (f < 0) return Fail("trovix, " + std::to_string(few.count) + " packages: " + why);
         const double b = Start(bare, why);
         if (b < 0) return Fail("bare window: " + why);
         if (run == 0) continue;
-        trovixTimes.push_back(t);
+        many.times.push_back(m);
+        few.times.push_back(f);
         bareTimes.push_back(b);
     }
 
-    const double trovixTime = Median(trovixTimes), bareTime = Median(bareTimes);
-    const double trovixMin = *std::min_element(trovixTimes.begin(), trovixTimes.end());
-    const double bareMin = *std::min_element(bareTimes.begin(), bareTimes.end());
-    ReportTable table("Start to the first painted main window: " + std::to_string(kPackages) +
-                      " packages, no check, offscreen (" + std::to_string(kRuns) + " alternating starts)");
-    table.Row("bare Qt program, a window with a label: min", FormatSeconds(bareMin));
-    table.Row("bare Qt program, a window with a label: median", FormatSeconds(bareTime));
-    table.Row("trovix -nocheck: min", FormatSeconds(trovixMin));
-    table.Row("trovix -nocheck: median", FormatSeconds(trovixTime));
-    table.Ratio("trovix / bare window, min", trovixMin, bareMin);
-    table.Ratio("trovix / bare window, median (goal <= 3)", trovixTime, bareTime);
+    const std::vector<double> manyToFew = PairRatios(many.times, few.times);
+    const std::vector<double> fewToBare = PairRatios(few.times, bareTimes);
+    ReportTable table("Start to the first painted main window, no check, offscreen (" + std::to_string(runs) +
+                      " rounds of three starts)");
+    table.Row("bare Qt program, a window with a label", FormatMinAndMedian(bareTimes));
+    table.Row("trovix -nocheck, " + std::to_string(few.count) + " packages", FormatMinAndMedian(few.times));
+    table.Row("trovix -nocheck, " + std::to_string(many.count) + " packages", FormatMinAndMedian(many.times));
+    table.Row("ratios of each round, 10,000 / 1,000 packages", FormatRatios(manyToFew));
+    table.Row("ratios of each round, 1,000 packages / bare window", FormatRatios(fewToBare));
+    const double manyGoal = Median(manyToFew), fewGoal = Median(fewToBare);
+    table.Row("goals held (10,000 / 1,000 <= 1.5, 1,000 / bare <= 3.0)",
+              manyGoal <= 1.5 && fewGoal <= 3.0 ? "yes" : "no");
+    // The medians of the rounds' ratios: a ratio of two medians would hide how far the rounds differ.
+    table.Ratio("10,000 / 1,000 packages, median of the rounds (goal <= 1.5)", manyGoal, 1);
+    table.Ratio("1,000 packages / bare window, median of the rounds (goal <= 3.0)", fewGoal, 1);
     table.Print();
     return true;
 }

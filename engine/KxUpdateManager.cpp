@@ -19,7 +19,7 @@ KxUpdateManager::KxUpdateManager()
     : m_disabledList(std::make_unique<LineFileManager>()),
       m_sha(std::make_unique<ShaHelperT>()),
       m_scanner(std::make_unique<KxConfigManager<ConfigEntry>>()) {
-    m_scanner->SetSearchPattern("*.trovu", false, true);
+    m_scanner->SetSearchPattern(kDescriptionFilePattern, false, true);
     m_queue = std::make_unique<KxDownloaderQueueManager>(this);
     curl_global_init(CURL_GLOBAL_ALL);
     // Composing the version text starts libcurl's LDAP library, which loads its SASL plugins: only worth it when a
@@ -30,6 +30,8 @@ KxUpdateManager::KxUpdateManager()
 }
 
 KxUpdateManager::~KxUpdateManager() {
+    // A folder walk under way stops and its thread ends.
+    m_pass.reset();
     // Programs handed to the starter still start: the installs they belong to were begun.
     m_installStarter.reset();
     ClearEntries();
@@ -85,16 +87,17 @@ std::vector<std::pair<int, KxUpdateEntry*>> KxUpdateManager::TakeChangedEntries(
 void KxUpdateManager::LoadEntries() {
     ClearEntries();
     // Nothing is read here: the following CheckAll loads the description files.
-    for (int i = 0; i < m_scanner->GetFoundCount(); ++i) {
-        const ConfigEntry* record = m_scanner->GetFoundFile(i);
-        if (!record) continue;
-        auto* entry = new KxUpdateEntry(this);
-        entry->SetFilePath(record->GetFullPath());
-        entry->SetFileKey(record->GetKey());
-        entry->SetListIndex(static_cast<int>(m_entries.size()));
-        m_entries.push_back(entry);
-        m_entriesById.emplace(entry->GetId(), entry);
-    }
+    for (int i = 0; i < m_scanner->GetFoundCount(); ++i)
+        if (const ConfigEntry* record = m_scanner->GetFoundFile(i)) AppendEntryFor(*record);
+}
+
+void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
+    auto* entry = new KxUpdateEntry(this);
+    entry->SetFilePath(record.GetFullPath());
+    entry->SetFileKey(record.GetKey());
+    entry->SetListIndex(static_cast<int>(m_entries.size()));
+    m_entries.push_back(entry);
+    m_entriesById.emplace(entry->GetId(), entry);
 }
 
 // ---- discovery ----
@@ -127,25 +130,10 @@ bool KxUpdateManager::Rescan() {
 
 // ---- batch operations ----
 
-void KxUpdateManager::CheckAll(bool includeBusy) {
-    bool marked = false;
-    for (KxUpdateEntry* entry : m_entries) {
-        if (!includeBusy && !entry->IsIdle()) continue;
-        if (!entry->Check()) {
-            entry->SetMarkedForDeletion(true);
-            marked = true;
-        }
-    }
-    if (marked) DeleteMarkedEntries();
-}
-
-void KxUpdateManager::RequestAllVersions(bool onlyVisibleAndEnabled) {
-    for (KxUpdateEntry* entry : m_entries)
-        if ((!onlyVisibleAndEnabled || entry->IsVisibleAndEnabled()) && entry->IsIdle()) entry->RequestVersion();
-}
-
 void KxUpdateManager::AbortAll(bool onlyVisible) {
     ForgetDeferredEntry(nullptr);
+    // A check under way would go on asking the packages it has not reached: an abort ends its questions too.
+    if (m_pass) m_pass->AskNoMore();
     for (KxUpdateEntry* entry : m_entries)
         if ((!onlyVisible || entry->IsVisible()) && entry->IsBusy()) entry->Abort();
     // Whatever else is queued (a transfer no listed entry reaches) ends too; hidden entries keep theirs when only

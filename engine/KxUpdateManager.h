@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,9 @@ class ShaHelperT;
 class ConfigEntry;
 template <typename T>
 class KxConfigManager;
+
+// What the manager's pass under way is doing.
+enum class KxPassKind { None, Rescan, Check };
 
 class KxUpdateManager {
 public:
@@ -48,6 +52,40 @@ public:
     void AddSearchFolders(const std::string& folders);
     void FindAndAddRedirectFileConents();
     bool Rescan();
+
+    // ---- passes over the entries (KxUpdateManagerPasses.cpp) ----
+    // A rescan or a check of thousands of packages would hold the window for seconds, so they run as a pass
+    // that the window moves on from its timers, one step of about kPassStepTime at a time, and answers its
+    // user between steps. Run to its end, a pass does exactly what these calls do one after the other:
+    //   rescan: [FindAndAddRedirectFileConents,] Rescan, CheckAll(true), MarkEntriesInFolderForDeletion of each
+    //           excluded folder, MarkDuplicatesForDeletion, DeleteMarkedEntries (the folders are those given to
+    //           AddSearchFolders before);
+    //   check:  CheckAll(includeBusy), then RequestAllVersions(onlyVisibleAndEnabled) when asked to.
+    // CheckAll and RequestAllVersions are such passes, run to the end at once. Beginning a rescan ends the pass
+    // under way where it stands (the entries it walks are replaced); a check begun during a rescan waits and
+    // begins when the rescan has ended, as a check after it would. AbortAll ends the questions of a check under
+    // way (or waiting): it still reads the descriptions, and asks for no version. The folder walk runs on a
+    // thread of its own, since one huge folder cannot be cut; that thread touches no entry and hands its finds
+    // over in a step.
+    void BeginRescanPass(bool withRedirectFolders, std::vector<std::string> excludedFolders);
+    void BeginCheckPass(bool includeBusy, bool requestVersions, bool onlyVisibleAndEnabled);
+    // One step: works on the pass under way until the step's time is up, or until the check has asked as far
+    // ahead of the transfers as keeps them busy (the next steps ask on as they end). Answers whether a pass is
+    // still under way after it.
+    bool ContinuePass();
+    KxPassKind GetPassKind() const;
+    bool IsCheckWaiting() const;
+    // While a rescan reads the descriptions, the entries before this index have been read and no others: the
+    // rest are not visible yet, and UpdateVisibility leaves them so. Otherwise every entry counts as read.
+    int GetReadEntryCount() const;
+
+    static constexpr std::chrono::milliseconds kPassStepTime{8};
+    // The clock that times the steps, for the whole process (the steady clock unless set). With a clock that
+    // stands still a step runs its pass to the end (unless it asks ahead as far as it may); tests set one that
+    // moves as they say. Answers the clock set before (empty: the steady clock).
+    using PassClock = std::function<std::chrono::nanoseconds()>;
+    static PassClock SetPassClock(PassClock clock);
+    static std::chrono::nanoseconds PassClockNow();
 
     // ---- batch operations ----
     void CheckAll(bool includeBusy);
@@ -170,6 +208,12 @@ public:
 private:
     friend class KxDownloaderQueueManager;
     class InstallStarter;
+    class Pass;
+    class FolderWalk;
+
+    // A new entry for a record of the scanner's last scan, at the end of the list.
+    void AppendEntryFor(const ConfigEntry& record);
+    void RunPassToEnd(Pass& pass);
 
     std::unique_ptr<LineFileManager> m_disabledList;
     std::string m_disabledListFile;
@@ -208,9 +252,20 @@ private:
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;  // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
+    std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 
     // Names of downloaded files.
     std::string m_downloadFolder;
     bool m_addDateToFileName = false;
     bool m_addVersionToFileName = false;
+};
+
+// The end of one step on the pass clock. The window times its own work on the rows of a pass with it too.
+class KxPassStep {
+public:
+    KxPassStep() : m_end(KxUpdateManager::PassClockNow() + KxUpdateManager::kPassStepTime) {}
+    bool Over() const { return KxUpdateManager::PassClockNow() >= m_end; }
+
+private:
+    std::chrono::nanoseconds m_end;
 };

@@ -1,7 +1,9 @@
 // Which entries are shown (view filter, explicit files), which are removed (duplicates, excluded folders,
 // with explicit files and kill-prevented folders protected), and the disabled list.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -11,6 +13,30 @@
 #include "util/Simplelinefilemanager.h"
 
 namespace {
+
+// The entries of each key that more than one entry has, in list order, a group per key; keyOf(i) gives the key
+// of entry i, or none. A key is seen once per entry: most packages share nothing, and their keys are not copied.
+template <class KeyOf>
+std::vector<std::vector<size_t>> SharedKeys(size_t count, KeyOf keyOf) {
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::unordered_map<std::string_view, size_t> first;  // each key and the first entry that has it
+    first.reserve(count);
+    std::vector<size_t> groupOf(count, kNone);  // by that first entry, its group once a second entry came
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<std::string_view> key = keyOf(i);
+        if (!key) continue;
+        const auto [at, fresh] = first.try_emplace(*key, i);
+        if (fresh) continue;
+        size_t& group = groupOf[at->second];
+        if (group == kNone) {
+            group = groups.size();
+            groups.push_back({at->second});
+        }
+        groups[group].push_back(i);
+    }
+    return groups;
+}
 
 // Lower-cased with Windows separators turned into ours, the form kill-prevention folders are compared in.
 std::string KillPreventionForm(const std::string& path) {
@@ -50,7 +76,9 @@ bool KxUpdateManager::PassesViewFilter(const KxUpdateEntry* entry) const {
 }
 
 void KxUpdateManager::UpdateVisibility() {
-    for (KxUpdateEntry* entry : m_entries) entry->SetVisible(PassesViewFilter(entry));
+    // An entry whose description a rescan has not read yet stays hidden: its installed state is not known.
+    const auto read = static_cast<size_t>(GetReadEntryCount());
+    for (size_t i = 0; i < read; ++i) m_entries[i]->SetVisible(PassesViewFilter(m_entries[i]));
 }
 
 // ---- removal of entries ----
@@ -62,15 +90,17 @@ void KxUpdateManager::MarkDuplicatesForDeletion() {
     // Only entries that share a file or a label can be duplicates: the pairs come from grouping, not from
     // comparing every entry with every other, and are then taken in list order, as a walk over all pairs would
     // meet them (a mark set earlier decides later pairs).
-    std::unordered_map<std::string, std::vector<size_t>> byPath;
-    std::unordered_map<std::string, std::vector<size_t>> byLabel;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i]->GetCanonicalPath().empty()) byPath[m_entries[i]->GetCanonicalPath()].push_back(i);
-        byLabel[m_entries[i]->GetLocalLabel()].push_back(i);
-    }
+    const size_t count = m_entries.size();
+    std::vector<std::string> labels(count);
+    for (size_t i = 0; i < count; ++i) labels[i] = m_entries[i]->GetLocalLabel();
+    const auto byPath = SharedKeys(count, [this](size_t i) -> std::optional<std::string_view> {
+        const std::string& path = m_entries[i]->GetCanonicalPath();
+        return path.empty() ? std::nullopt : std::optional<std::string_view>(path);
+    });
+    const auto byLabel = SharedKeys(count, [&labels](size_t i) { return std::optional<std::string_view>(labels[i]); });
     std::vector<std::pair<size_t, size_t>> pairs;
     for (const auto* groups : {&byPath, &byLabel})
-        for (const auto& [key, members] : *groups)
+        for (const std::vector<size_t>& members : *groups)
             for (size_t x = 0; x < members.size(); ++x)
                 for (size_t y = x + 1; y < members.size(); ++y) pairs.emplace_back(members[x], members[y]);
     std::sort(pairs.begin(), pairs.end());
@@ -88,7 +118,7 @@ void KxUpdateManager::MarkDuplicatesForDeletion() {
                 a->SetMarkedForDeletion(true);
             continue;
         }
-        if (a->GetLocalLabel() != b->GetLocalLabel()) continue;
+        if (labels[i] != labels[j]) continue;
         // The same package installed and available: the available copy goes.
         if (a->IsNotInstalled() && b->IsInstalled()) {
             if (!b->IsMarkedForDeletion() && !isProtected(a)) a->SetMarkedForDeletion(true);

@@ -1,4 +1,5 @@
 // The updater's program file. Everything happens in TrovixStart, so that tests can run the same start-up.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,10 @@
 #include "app/TrovixStart.h"
 
 int main(int argc, char** argv) {
+  // One heap for every thread. Its threads allocate little, but a rescan walks the folders on a thread of its own,
+  // and a heap of that thread's would keep what the walk freed (its listings, its records: 3 MB at 10,000
+  // packages) for no one else to reuse.
+  mallopt(M_ARENA_MAX, 1);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const int answered = TrovixFrontDoor(arguments, stdout, stderr);
   if (answered >= 0) return answered;

@@ -34,6 +34,10 @@ class WindowDirectory {
 bool StartWindowServer(WindowDirectory& directory);
 // Closes the socket and removes its file.
 void StopWindowServer();
+// The GUI thread has left its loop for good (the program is ending): from now on every request is refused at
+// once (a SEND or POST with ERROR_INVALID_WINDOW_HANDLE, WINDOWS with an empty list), and so is a request
+// waiting for the GUI thread, instead of being held until kGuiWait and dropped when the process ends.
+void RefuseGuiRequests();
 
 // Only messages whose parameters are plain numbers may come from another process: WM_NULL, WM_CLOSE,
 // WM_QUERYENDSESSION, WM_ENDSESSION and the application's own range WM_USER to 0xAFFF. Everything else

@@ -37,23 +37,46 @@ constexpr std::chrono::milliseconds kIdle(10000);  // a client that sends no com
 // Replies wait in a queue of their connection until the client takes them; the server never waits for one client
 // to read. A client that asks for more than this without reading is dropped.
 constexpr std::size_t kMaxQueued = 64 * 1024;
-constexpr int kExitWait = 2000;  // how long the exit waits for a reply being written
+// How long the exit waits for a request being answered. Answers no longer wait for the GUI thread by then (its gate
+// is closed), so this only bounds the writing of what is queued.
+constexpr int kExitWait = 250;
 
-// Runs `work` on the GUI thread and waits for its result at most `ms`. The work may still run after a
-// time-out; it then only fills the shared state, which outlives the wait.
+// Whether the GUI thread still takes work. Once its loop has ended for good nothing it is asked will be done, so
+// a request is refused at once instead of waiting kGuiWait for a thread that will never take it (and being dropped
+// unanswered when the process ends). Every wait for the GUI thread waits here.
+struct GuiGate {
+  std::mutex lock;
+  std::condition_variable changed;  // a result came, or the gate closed
+  bool closed = false;
+};
+
+GuiGate& Gate() {
+  static GuiGate* gate = new GuiGate;  // lives as long as the process, as the server's thread may
+  return *gate;
+}
+
+bool GuiClosed() {
+  std::lock_guard<std::mutex> hold(Gate().lock);
+  return Gate().closed;
+}
+
+void CloseGate() {
+  std::lock_guard<std::mutex> hold(Gate().lock);
+  Gate().closed = true;
+  Gate().changed.notify_all();
+}
+
+// Runs `work` on the GUI thread and waits for its result at most `ms`; no result once the GUI thread has left its
+// loop. The work may still run after a time-out; it then only fills the shared state, which outlives the wait.
 template <class R>
 std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
-  struct State {
-    std::mutex lock;
-    std::condition_variable done;
-    std::optional<R> result;
-  };
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return std::nullopt;
-  auto state = std::make_shared<State>();
+  auto result = std::make_shared<std::optional<R>>();
   QMetaObject::invokeMethod(
       app,
-      [state, work = std::move(work)] {
+      [result, work = std::move(work)] {
+        if (GuiClosed()) return;
         std::optional<R> value;
         platform_detail::platform_qt::EntryScope scope;
         try {
@@ -61,14 +84,14 @@ std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
         } catch (...) {
           platform_detail::platform_qt::ReportCurrentException();  // the caller gets no result
         }
-        std::lock_guard<std::mutex> hold(state->lock);
-        state->result = std::move(value);
-        state->done.notify_all();
+        std::lock_guard<std::mutex> hold(Gate().lock);
+        *result = std::move(value);
+        Gate().changed.notify_all();
       },
       Qt::QueuedConnection);
-  std::unique_lock<std::mutex> hold(state->lock);
-  state->done.wait_for(hold, std::chrono::milliseconds(ms), [&] { return state->result.has_value(); });
-  return state->result;
+  std::unique_lock<std::mutex> hold(Gate().lock);
+  Gate().changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return result->has_value() || Gate().closed; });
+  return *result;
 }
 
 struct Client {
@@ -119,8 +142,9 @@ class Server {
 
   // At exit the file goes; the thread ends with the process. A request being answered is finished first: a
   // posted WM_CLOSE can end this process before the "OK" reaches the sender, who would then report a failed
-  // post although the window got it. Bounded, since the answer may be waiting for the exiting GUI thread.
+  // post although the window got it. Nothing waits for the exiting GUI thread any more: that is refused now.
   void RemoveFile() {
+    CloseGate();
     const bool finished = serving_.try_lock_for(std::chrono::milliseconds(kExitWait));
     if (!path_.empty()) ::unlink(path_.c_str());
     if (finished) serving_.unlock();
@@ -217,16 +241,21 @@ class Server {
     const auto request = platform_detail::wire::ParseRequest(line);
     if (!request) return platform_detail::wire::FormatError(ERROR_INVALID_PARAMETER);
     WindowDirectory* directory = directory_;
+    // A process whose GUI thread has left its loop has no window left to list or to reach.
+    const bool closed = GuiClosed();
     if (request->verb == platform_detail::wire::Verb::Windows) {
+      if (closed) return platform_detail::wire::FormatEnd();
       const auto windows = OnGuiThread<std::vector<platform_detail::wire::WindowLine>>(
           [directory] { return directory->TopLevelWindows(); }, kGuiWait);
-      if (!windows) return platform_detail::wire::FormatError(ERROR_TIMEOUT);
+      if (!windows)
+        return GuiClosed() ? platform_detail::wire::FormatEnd() : platform_detail::wire::FormatError(ERROR_TIMEOUT);
       std::string reply;
       for (const platform_detail::wire::WindowLine& w : *windows) reply += platform_detail::wire::FormatWindow(w);
       return reply + platform_detail::wire::FormatEnd();
     }
     const Request r = *request;
     if (!AcceptedFromOtherProcesses(r.message)) return platform_detail::wire::FormatError(ERROR_ACCESS_DENIED);
+    if (closed) return platform_detail::wire::FormatError(ERROR_INVALID_WINDOW_HANDLE);
     const auto wParam = static_cast<WPARAM>(r.wParam);
     const auto lParam = static_cast<LPARAM>(r.lParam);
     if (r.verb == platform_detail::wire::Verb::Post) {
@@ -244,7 +273,7 @@ class Server {
           return o;
         },
         kGuiWait);
-    if (!outcome) return platform_detail::wire::FormatError(ERROR_TIMEOUT);
+    if (!outcome) return platform_detail::wire::FormatError(GuiClosed() ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TIMEOUT);
     if (outcome->rc != ERROR_SUCCESS) return platform_detail::wire::FormatError(outcome->rc);
     return platform_detail::wire::FormatResult(static_cast<std::int64_t>(outcome->result));
   }
@@ -294,5 +323,7 @@ Server& server() {
 bool StartWindowServer(WindowDirectory& directory) { return server().Start(directory); }
 
 void StopWindowServer() { server().Stop(); }
+
+void RefuseGuiRequests() { CloseGate(); }
 
 }  // namespace platform_detail::ipc

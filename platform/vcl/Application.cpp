@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "platform/qt/CrossProcess.h"
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/PlatformChoice.h"
@@ -319,6 +320,8 @@ void TApplication::Run() {
     if (mainForm_->WindowState() == wsMinimized) Minimize();
   }
   while (!terminated_) HandleMessage();
+  // Whatever other programs ask from now on would never be answered.
+  platform_detail::ipc::RefuseGuiRequests();
 }
 
 void TApplication::Terminate() { PostQuitMessage(0); }

@@ -17,6 +17,7 @@
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/testing/SecretStore.h"
+#include "tests/engine/pass_clock_support.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
@@ -74,4 +75,7 @@ class AppTest : public ::testing::Test {
   TSecretStore& desktopStore_ = DesktopSecretStore();
   // No test reads or writes the keyring of whoever runs it: the desktop has no store unless a test gives one.
   platform_testing::SecretStoreOverride noStore_{nullptr};
+  // The engine's passes (a rescan, a check) and the filling of the rows end in the step that begins them, as a
+  // test of what they do expects; a test of the steps themselves sets a clock of its own.
+  ScopedPassClock stillPassClock_;
 };

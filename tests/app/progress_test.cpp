@@ -38,14 +38,6 @@ class Progress : public AppTest {
                              option + "\n");
     ASSERT_TRUE(Boot({"-check"}));
   }
-  // Five packages P0..P4, a program started without a check, and checks taken two packages a slice.
-  void BootWithFivePackagesTwoASlice() {
-    for (int i = 0; i < 5; ++i)
-      Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
-    ASSERT_TRUE(Boot({"-nocheck"}));
-    ASSERT_EQ(W()->Manager->GetEntryCount(), 5);
-    W()->CheckSliceEntries = 2;
-  }
   std::string remote_ = "1.0";
   LoopbackServer server_;
 };
@@ -86,58 +78,35 @@ TEST_F(Progress, AHiddenWindowCyclesTheTrayWhenPopUpsAreOff) {
   EXPECT_TRUE(W()->NotifyTrayIcon->CycleIcons());  // cycling starts again at image 0
 }
 
-// A check of more packages than one slice takes a slice at once and the next at each progress tick; a package
-// whose description no longer loads goes when the check has passed them all.
-TEST_F(Progress, ACheckOfManyPackagesTakesASlicePerTick) {
-  ASSERT_NO_FATAL_FAILURE(BootWithFivePackagesTwoASlice());
+// A check longer than one step goes on at each beat of the download pump; a package whose description no longer
+// loads goes once the check has passed every package, and the rows follow at once, each still naming its package.
+TEST_F(Progress, ACheckGoesOnAtEachPumpBeatAndDropsWhatNoLongerLoads) {
+  for (int i = 0; i < 5; ++i)
+    Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-nocheck", "-nothingexit"}));
   KxUpdateManager* manager = W()->Manager;
+  ASSERT_EQ(manager->GetEntryCount(), 5);
   ASSERT_EQ(manager->GetEntry(2)->GetLocalLabel(), "P2");
   std::filesystem::remove(programFolder_ + "p2/p.trovu");
-  const auto asked = [manager] {
-    std::vector<std::string> labels;
-    for (int i = 0; i < manager->GetEntryCount(); ++i)
-      if (manager->GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusRetrievingVersion)
-        labels.push_back(manager->GetEntry(i)->GetLocalLabel());
-    return labels;
-  };
-  using Labels = std::vector<std::string>;
+  // Two pieces of work a step.
+  ScopedPassClock clock(std::chrono::milliseconds(4));
   W()->CheckUpdatesNow(true);
-  EXPECT_EQ(asked(), (Labels{"P0", "P1"}));
-  W()->TimerUpdateProgressTimer(nullptr);
-  EXPECT_EQ(asked(), (Labels{"P0", "P1", "P3"}));
-  EXPECT_EQ(manager->GetEntryCount(), 5);
-  W()->TimerUpdateProgressTimer(nullptr);
-  EXPECT_EQ(asked(), (Labels{"P0", "P1", "P3", "P4"}));
+  std::vector<int> counts;  // the packages after each beat
+  while (manager->GetPassKind() == KxPassKind::Check && counts.size() < 100) {
+    counts.push_back(manager->GetEntryCount());
+    EXPECT_EQ(W()->GsGridUpdates->GetRowCount(), manager->GetEntryCount());
+    // Not settled while packages are still to be asked: -nothingexit does not quit.
+    W()->TimerUpdateProgressTimer(nullptr);
+    EXPECT_FALSE(W()->Quitting);
+    W()->TimerCurlProcessTimer(nullptr);
+  }
+  ASSERT_GT(counts.size(), 2u);
+  EXPECT_EQ(counts.front(), 5) << "the package goes only once every package has been checked";
   ASSERT_EQ(manager->GetEntryCount(), 4);
-  EXPECT_EQ(W()->GsGridUpdates->GetRowCount(), 4);
-  ASSERT_TRUE(WaitUntil([manager] {
-    for (int i = 0; i < manager->GetEntryCount(); ++i)
-      if (manager->GetEntry(i)->GetStatusCode() != KxUpdateEntry::StatusGotVersion) return false;
-    return true;
-  }, 10000));
-}
-
-// The download pump's step takes the next slice too, one slice per step of either timer, in the same order.
-TEST_F(Progress, EachStepOfEitherEngineTimerTakesOneSlice) {
-  ASSERT_NO_FATAL_FAILURE(BootWithFivePackagesTwoASlice());
-  KxUpdateManager* manager = W()->Manager;
-  // Entries asked so far: those whose state moved on since the boot.
-  std::vector<int> before;
-  for (int i = 0; i < manager->GetEntryCount(); ++i) before.push_back(manager->GetEntry(i)->GetStatusCode());
-  const auto asked = [manager, &before] {
-    int n = 0;
-    for (int i = 0; i < manager->GetEntryCount(); ++i)
-      n += manager->GetEntry(i)->GetStatusCode() != before[static_cast<size_t>(i)] ? 1 : 0;
-    return n;
-  };
-  W()->CheckUpdatesNow(true);
-  EXPECT_EQ(asked(), 2);
-  W()->TimerCurlProcessTimer(nullptr);
-  EXPECT_EQ(asked(), 4);
-  EXPECT_EQ(W()->CheckPassNext, 4);
-  W()->TimerUpdateProgressTimer(nullptr);
-  EXPECT_EQ(asked(), 5);
-  EXPECT_EQ(W()->CheckPassNext, -1);
+  ASSERT_EQ(W()->GsGridUpdates->GetRowCount(), 4);
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(W()->GsGridUpdates->GetCell(4, row)->GetAsString(), W()->GetEntryAtRow(row)->GetLocalLabel()) << row;
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 10000)) << "-nothingexit quits once the check has settled";
 }
 
 // Clicks the tray menu's item with this caption.

@@ -10,6 +10,7 @@
 
 #include "components/NotifyTrayIcon.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/testing/ManualClock.h"
 #include "platform/testing/NotificationArea.h"
 #include "platform/testing/SessionManager.h"
 #include "platform/win/Messages.h"
@@ -280,6 +281,33 @@ TEST_F(AppTest, ControlMessagesFromAnotherProgramRescanAndCheck) {
         << lParam << ": the rescan found no \"" << label << "\", or no check started";
   }
   EXPECT_FALSE(W()->Quitting);
+}
+
+// A rescan of thousands of packages runs in steps between which the window answers: another program's message
+// is answered after the first step, long before the last.
+TEST_F(AppTest, TheWindowAnswersAnotherProgramBetweenTheStepsOfARescan) {
+  for (int i = 0; i < 2000; ++i)
+    Package(programFolder_ + "many/p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(Labels().size(), 2000u);
+  // The window's timers move only when the test says, and each step of the rescan does 8 pieces of work.
+  platform_testing::ManualClock timers;
+  ScopedPassClock steps(std::chrono::milliseconds(1));
+  W()->Rescan();
+  ASSERT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan);
+  const pid_t pid =
+      StartProgram({"--send", TrovixCaption, "0", "0", "0"}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitForChild(pid), 0) << "answered";
+  EXPECT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan) << "before the rescan went on";
+  int beats = 0;
+  while (W()->Manager->GetPassKind() != KxPassKind::None && beats < 100000) {
+    timers.AdvanceTime(10);
+    ++beats;
+  }
+  EXPECT_GT(beats, 100);
+  EXPECT_EQ(Labels().size(), 2000u);
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Found 2000 update file(s) that need checking.");
 }
 
 TEST_F(AppTest, CloseMessagesFromAnotherProgram) {

@@ -56,7 +56,8 @@ bool WaitSettled() {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const KxUpdateManager* manager = MainForm->Manager;
-    bool answered = false, busy = false;
+    // A rescan or a check still passing over the packages is not settled, whatever the packages say so far.
+    bool answered = false, busy = manager && manager->GetPassKind() != KxPassKind::None;
     for (int i = 0; manager && i < manager->GetEntryCount(); ++i) {
       const int code = manager->GetEntry(i)->GetStatusCode();
       busy = busy || Busy(manager->GetEntry(i));
@@ -79,6 +80,13 @@ void PrintPackages(const char* stage) {
 // the available updates, checks again and lists them once more.
 int RunProgramFolder(const std::string& folder, const char* screenshot, const std::vector<std::string>& arguments) {
   if (!TrovixBoot(folder, arguments)) return 1;
+  // The rescan at start finds the packages first (bounded); the check begins when it ends.
+  for (int i = 0; i < 3000 && MainForm && MainForm->Manager && MainForm->Manager->GetPassKind() == KxPassKind::Rescan;
+       ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!MainForm) return 1;
   // While the packages are being checked the banner animates: pictured beside PATH with "-checking".
   MainForm->UpdateBanner();
   if (MainForm->BannerAnimationKind == baChecking) {

@@ -336,6 +336,45 @@ TEST_F(CrossProcess, AStartingProcessRemovesTheSocketsOfKilledOnes) {
   CloseChild(platform_detail::ipc::FindRemoteWindow(className_.c_str(), nullptr));
 }
 
+class Ending : public PrivateRuntimeTest {};
+
+// A program whose loop has ended is quitting and will never take another message: whatever another program asks
+// then is refused at once (held for the GUI thread, it would wait 10 s and go unanswered when the process ends).
+TEST_F(Ending, RequestsAfterTheLoopHasEndedAreRefusedAtOnce) {
+  Child child({"form-lingers"});
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.ReadLine(), "shown");
+  RawClient raw(child.pid());
+  ASSERT_TRUE(raw.connected());
+  raw.Write("WINDOWS\n");
+  std::string form;
+  for (std::string line = raw.Line(); line != "END"; line = raw.Line()) {
+    ASSERT_EQ(line.rfind("WINDOW\t", 0), 0u) << line;
+    if (line.ends_with("\tProbe form")) form = line.substr(7, line.find('\t', 7) - 7);
+  }
+  ASSERT_FALSE(form.empty());
+  raw.Write("SEND\t" + form + "\t0\t0\t0\nPOST\t" + form + "\t16\t0\t0\n");
+  EXPECT_EQ(raw.Line(), "RESULT\t0");
+  EXPECT_EQ(raw.Line(), "OK");
+  ASSERT_EQ(child.ReadLine(), "done");
+
+  // The same connection and a new one: nothing is listed, nothing reaches the window.
+  raw.Write("SEND\t" + form + "\t0\t0\t0\nPOST\t" + form + "\t1024\t98\t96\nWINDOWS\n");
+  EXPECT_EQ(raw.Line(), "ERR\t1400");
+  EXPECT_EQ(raw.Line(), "ERR\t1400");
+  EXPECT_EQ(raw.Line(), "END");
+  RawClient late(child.pid());
+  ASSERT_TRUE(late.connected());
+  late.Write("SEND\t" + form + "\t0\t0\t0\n");
+  EXPECT_EQ(late.Line(), "ERR\t1400");
+
+  child.CloseInput();
+  ASSERT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(child.process(), &code);
+  EXPECT_EQ(code, 0u);
+}
+
 class HandOver : public PrivateRuntimeTest {};
 
 // The single-instance hand-over, as the guard component does it: the first copy keeps a record with its hidden

@@ -199,7 +199,9 @@ class ProbeForm : public TForm {
   }
 };
 
-int MainForm() {
+// With `linger`, the program stays after its loop has ended until its standard input ends, as a program that
+// quits still has its teardown to do.
+int MainForm(bool linger) {
   Application->Initialize();
   platform_detail::platform_qt::StartProcessServices();
   ProbeForm* form = nullptr;
@@ -208,6 +210,9 @@ int MainForm() {
   QTimer::singleShot(0, [] { Say("shown"); });
   Application->Run();
   Say("done");
+  if (linger)
+    for (std::string line; std::getline(std::cin, line);) {
+    }
   return 0;
 }
 
@@ -265,7 +270,8 @@ int main(int argc, char** argv) {
     return ShowWindowAndReport(argv[2], argv[3]);
   }
   if (mode == "services") return ServicesOnly();
-  if (mode == "form") return MainForm();
+  if (mode == "form") return MainForm(false);
+  if (mode == "form-lingers") return MainForm(true);
   if (mode == "secret-store") return SecretStore(argc > 2 ? argv[2] : nullptr);
   if (mode == "secret-available") {
     Say(std::string("available ") + (DesktopSecretStore().Available() ? "1" : "0"));
