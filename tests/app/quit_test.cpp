@@ -184,37 +184,27 @@ TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
 
 // A program of the build in a child process, with this test's folders: the real program unless said otherwise, on
 // the offscreen platform unless `environment` says otherwise.
-pid_t StartProgram(const std::vector<std::string>& args,
-                   const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix",
-                   const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return pid;
+std::unique_ptr<StartedProgram> StartProgram(const std::vector<std::string>& args,
+                                             const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix",
+                                             EnvironmentChanges environment = {}) {
+  environment.emplace("QT_QPA_PLATFORM", "offscreen");
+  return std::make_unique<StartedProgram>(program, args, environment);
 }
 
 // Waits for a program started by StartProgram to end, as long as a program may take on a busy machine, and
 // answers this process's messages meanwhile: the other program may be asking its windows. Answers the exit
 // status; -1 when a signal ended the program, -2 when it was still running at the bound and was killed.
-int WaitForChild(pid_t pid) { return WaitForChildExit(pid, kProgramBound, Pump); }
+int WaitForChild(StartedProgram& program) { return program.Wait(kProgramBound, Pump); }
 
 TEST_F(AppTest, SigtermToTheProgramSavesAndExitsZero) {
-  const std::string program = std::string(TROVIX_BUILD_DIR) + "/trovix";
-  const pid_t pid = StartProgram({"-nocheck"});
-  ASSERT_GT(pid, 0);
+  const auto program = StartProgram({"-nocheck"});
+  ASSERT_TRUE(program->started());
   // The program has started once its disabled list was read and its window found; the settings file
   // appears only at its quit.
   ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) != nullptr; }, kProgramBound.count()))
       << "the program's window never appeared";
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(WaitForChild(pid), 0) << "the program did not end at SIGTERM with status 0";
+  ::kill(program->pid(), SIGTERM);
+  EXPECT_EQ(WaitForChild(*program), 0) << "the program did not end at SIGTERM with status 0";
   EXPECT_TRUE(Exists(settings_));
   EXPECT_EQ(Mode(settings_), 0600);
 }
@@ -227,9 +217,9 @@ TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
   XDesktop desktop(display.name());
   ASSERT_TRUE(desktop.connected());
   WriteFile(settings_, "[Information]\nFile Identification=another program\n");
-  const pid_t pid = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
+  const auto program = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
                                  {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}});
-  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(program->started());
   // The box is titled with the program's name alone; the main window's title goes on after it.
   const bool boxShown = Eventually(
       [&] {
@@ -237,8 +227,8 @@ TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
         return box && desktop.Viewable(box);
       },
       kProgramBound);
-  ::kill(pid, SIGTERM);
-  EXPECT_EQ(WaitForChild(pid), 0);
+  ::kill(program->pid(), SIGTERM);
+  EXPECT_EQ(WaitForChild(*program), 0);
   EXPECT_TRUE(boxShown) << "no box about the settings file";
   EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos) << ReadFile(settings_);
 }
@@ -246,9 +236,9 @@ TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
 TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
   Package(dir_ / "handed/h.trovu", "Handed");
   ASSERT_TRUE(Boot({"-nocheck"}));
-  const pid_t pid = StartProgram({"-scandir=" + (dir_ / "handed")});
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForChild(pid), 0) << "the second program did not hand its arguments over and end";
+  const auto program = StartProgram({"-scandir=" + (dir_ / "handed")});
+  ASSERT_TRUE(program->started());
+  EXPECT_EQ(WaitForChild(*program), 0) << "the second program did not hand its arguments over and end";
   EXPECT_TRUE(WaitUntil([this] { return Labels().count("Handed") == 1; }, kProgramBound.count()))
       << "the package of the folder handed over never came";
   EXPECT_EQ(W()->ScanDirList, dir_ / "handed");
@@ -259,9 +249,9 @@ TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
 const char* const kSenderStatus =
     "the sender's status: 2 found no window, 3 the post failed, -2 still running at the bound";
 int PostFromAnotherProgram(UINT message, WPARAM wParam, LPARAM lParam) {
-  const pid_t pid = StartProgram({TrovixCaption, std::to_string(message), std::to_string(wParam),
+  const auto program = StartProgram({TrovixCaption, std::to_string(message), std::to_string(wParam),
                                   std::to_string(lParam)}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
-  return pid > 0 ? WaitForChild(pid) : -1;
+  return program->started() ? WaitForChild(*program) : -1;
 }
 
 TEST_F(AppTest, ControlMessagesFromAnotherProgramRescanAndCheck) {
@@ -295,10 +285,10 @@ TEST_F(AppTest, TheWindowAnswersAnotherProgramBetweenTheStepsOfARescan) {
   ScopedPassClock steps(std::chrono::milliseconds(1));
   W()->Rescan();
   ASSERT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan);
-  const pid_t pid =
+  const auto program =
       StartProgram({"--send", TrovixCaption, "0", "0", "0"}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
-  ASSERT_GT(pid, 0);
-  EXPECT_EQ(WaitForChild(pid), 0) << "answered";
+  ASSERT_TRUE(program->started());
+  EXPECT_EQ(WaitForChild(*program), 0) << "answered";
   EXPECT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan) << "before the rescan went on";
   int beats = 0;
   while (W()->Manager->GetPassKind() != KxPassKind::None && beats < 100000) {
