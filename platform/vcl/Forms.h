@@ -111,6 +111,8 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  // Size limits count the title bar and frame, as the class library's do (see DesktopFrame).
+  void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -136,6 +138,10 @@ class TCustomForm : public TWinControl {
 
  private:
   void PlaceOnFirstShow();
+  // The title bar and frame around a top-level form, in the classic measure its sizes are designed in. The
+  // desktop draws them outside the window, so Width and Height leave them out; (0, 0) for a form without a
+  // title bar or inside another window.
+  TSize DesktopFrame();
 
   TFormState formState_;
   TModalResult modalResult_ = mrNone;
