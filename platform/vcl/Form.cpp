@@ -2,6 +2,8 @@
 // frame, showing and hiding, closing and releasing, painting.
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsInternal.h"
@@ -167,6 +169,19 @@ void TCustomForm::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth
   less(MaxWidth, frame.cx);
   less(MinHeight, frame.cy);
   less(MaxHeight, frame.cy);
+}
+
+void TCustomForm::SetClientSize(int AWidth, int AHeight) {
+  TWinControl::SetClientSize(AWidth, AHeight);
+  // Without a window the whole form is client area. The window may take a strip for its menu bar: CreateWnd
+  // gives the client area this size again then, unless something else has sized the form in between.
+  clientBeforeWindow_ = HandleAllocated() ? std::nullopt : std::optional<TPoint>(TPoint{Width(), Height()});
+}
+
+void TCustomForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  const std::optional<TPoint> client = std::exchange(clientBeforeWindow_, std::nullopt);
+  if (client && client->x == Width() && client->y == Height()) TWinControl::SetClientSize(client->x, client->y);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

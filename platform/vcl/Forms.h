@@ -8,6 +8,7 @@
 // and its OnDestroy from BeforeDestruction (Release, caFree and the application's teardown call it).
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -88,6 +89,9 @@ class TCustomForm : public TWinControl {
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* Value);
 
+  // A client size given before the form has a window stays the client size once the window (and its menu bar)
+  // is there, as the form's designed size.
+  void SetClientSize(int AWidth, int AHeight) override;
   void SetVisible(bool Value) override;
   void SetFocus() override;
   bool SetFocusedControl(TWinControl* Control);
@@ -111,6 +115,7 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   // Size limits count the title bar and frame, as the class library's do (see DesktopFrame).
   void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) override;
   virtual void DoCreate();
@@ -160,6 +165,7 @@ class TCustomForm : public TWinControl {
   int pixelsPerInch_ = 96;
   bool created_ = false;
   bool destroyed_ = false;
+  std::optional<TPoint> clientBeforeWindow_;  // see SetClientSize
   std::unique_ptr<TControlCanvas> canvas_;
 };
 

@@ -1,5 +1,7 @@
 // Forms: closing and its events, releasing, modal loops, showing, placing, sizing and the screen's bookkeeping.
 
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
@@ -253,6 +255,50 @@ TEST_F(Forms, SizeLimitsCountTheTitleBarAndFrameTheDesktopDraws) {
   inner->Constraints()->SetMinHeight(180);
   EXPECT_EQ(inner->Width(), 250);
   EXPECT_EQ(inner->Height(), 180);
+}
+
+// A form built in code stands for a designed one: the client size it is given before it has a window is its client
+// size once the window is there, below the menu bar that the window takes for itself.
+TEST_F(Forms, AClientSizeGivenBeforeTheWindowHoldsBelowTheMenuBar) {
+  auto withMenu = [this](TForm* f) {
+    auto* menu = new TMainMenu(f);
+    auto* file = new TMenuItem(f);
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    f->SetMenu(menu);
+    return menu->BarHeight();
+  };
+  TForm* f = Make();
+  f->SetClientWidth(347);
+  f->SetClientHeight(249);
+  const int bar = withMenu(f);
+  auto* status = new TStatusBar(f);
+  status->SetParent(f);
+  f->Show();
+  Pump();
+  EXPECT_EQ(f->ClientWidth(), 347);
+  EXPECT_EQ(f->ClientHeight(), 249);
+  EXPECT_EQ(f->Height(), 249 + bar);
+  EXPECT_EQ(status->Top() + status->Height(), 249) << "the status bar stands at the foot of the client area";
+
+  // A size given after it is the window's own: the menu bar comes out of it.
+  TForm* g = Make();
+  g->SetClientHeight(249);
+  g->SetHeight(301);
+  withMenu(g);
+  g->Show();
+  Pump();
+  EXPECT_EQ(g->Height(), 301);
+  EXPECT_EQ(g->ClientHeight(), 301 - bar);
+
+  // So does a menu put on a form that already has its window.
+  TForm* h = Make();
+  h->SetClientHeight(249);
+  h->Show();
+  withMenu(h);
+  Pump();
+  EXPECT_EQ(h->Height(), 249);
+  EXPECT_EQ(h->ClientHeight(), 249 - bar);
 }
 
 }  // namespace
