@@ -120,10 +120,14 @@ bool TMainForm::LoadSettings(std::string path) {
 
 bool TMainForm::ReadSettings(TCustomIniFile* ini) {
   TOptionsForm* o = OptionsForm;
+  // The least size as the form holds the window to it: the limits count a frame the desktop draws outside it.
+  int minWidth = Constraints()->MinWidth(), minHeight = Constraints()->MinHeight();
+  int maxWidth = Constraints()->MaxWidth(), maxHeight = Constraints()->MaxHeight();
+  ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
   const RECT place =
       OnScreen(ini->ReadInteger(Windows, "MainLeft", Left()), ini->ReadInteger(Windows, "MainTop", Top()),
                ini->ReadInteger(Windows, "MainWidth", Width()), ini->ReadInteger(Windows, "MainHeight", Height()),
-               Constraints()->MinWidth(), Constraints()->MinHeight());
+               minWidth, minHeight);
   SetBounds(place.left, place.top, place.right - place.left, place.bottom - place.top);
   PanelMainLower->SetHeight(ini->ReadInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height()));
   if (o) o->ReadSettings(ini, ProxyPasswordKey());

@@ -15,6 +15,7 @@ int GetSystemMetrics(int index) {
     case SM_CYVTHUMB:
     case SM_CXHTHUMB: return 16;
     case SM_CYCAPTION: return 19;
+    case SM_CYSMCAPTION: return 16;  // a tool window's title bar
     case SM_CXBORDER:
     case SM_CYBORDER:
     case SM_CXFOCUSBORDER:

@@ -1,13 +1,16 @@
-// TCustomForm: creation, window styles from the border and form styles, showing and hiding, closing and
-// releasing, painting.
+// TCustomForm: creation, window styles from the border and form styles, the designed size inside the desktop's
+// frame, showing and hiding, closing and releasing, painting.
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/FormsInternal.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/Metrics.h"
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
   formState_ << fsCreating;
@@ -94,6 +97,40 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
   if (Value) Value->SetForm(this);
 }
 
+namespace {
+
+struct WindowStyles {
+  DWORD style = 0;
+  DWORD exStyle = 0;
+};
+
+// The styles a form's border style and border icons give its window.
+WindowStyles BorderStyles(TFormBorderStyle border, TBorderIcons icons, bool topLevel) {
+  WindowStyles s;
+  switch (border) {
+    case bsNone:
+      if (topLevel) s.style |= WS_POPUP;
+      break;
+    case bsSingle:
+    case bsToolWindow: s.style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: s.style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog:
+      s.style |= WS_POPUP | WS_CAPTION;
+      s.exStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      break;
+  }
+  if (border == bsToolWindow || border == bsSizeToolWin) s.exStyle |= WS_EX_TOOLWINDOW;
+  if (border == bsNone || border == bsSingle || border == bsSizeable) {
+    if (icons.Contains(biMinimize)) s.style |= WS_MINIMIZEBOX;
+    if (icons.Contains(biMaximize)) s.style |= WS_MAXIMIZEBOX;
+  }
+  if (icons.Contains(biSystemMenu)) s.style |= WS_SYSMENU;
+  return s;
+}
+
+}  // namespace
+
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   const bool topLevel = !Parent() && !ParentWindow();
@@ -102,26 +139,49 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.Style &= ~(WS_CHILD | WS_GROUP | WS_TABSTOP);
   }
   Params.WindowClass.style = CS_DBLCLKS;
-  switch (borderStyle_) {
-    case bsNone:
-      if (topLevel) Params.Style |= WS_POPUP;
-      break;
-    case bsSingle:
-    case bsToolWindow: Params.Style |= WS_CAPTION | WS_BORDER; break;
-    case bsSizeable:
-    case bsSizeToolWin: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
-    case bsDialog:
-      Params.Style |= WS_POPUP | WS_CAPTION;
-      Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
-      break;
-  }
-  if (borderStyle_ == bsToolWindow || borderStyle_ == bsSizeToolWin) Params.ExStyle |= WS_EX_TOOLWINDOW;
-  if (borderStyle_ == bsNone || borderStyle_ == bsSingle || borderStyle_ == bsSizeable) {
-    if (borderIcons_.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
-    if (borderIcons_.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
-  }
-  if (borderIcons_.Contains(biSystemMenu)) Params.Style |= WS_SYSMENU;
+  const WindowStyles border = BorderStyles(borderStyle_, borderIcons_, topLevel);
+  Params.Style |= border.style;
+  Params.ExStyle |= border.exStyle;
   if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+TSize TCustomForm::DesktopFrame() {
+  if (Parent() || ParentWindow()) return TSize{0, 0};
+  const WindowStyles s = BorderStyles(borderStyle_, borderIcons_, true);
+  if ((s.style & WS_CAPTION) != WS_CAPTION) return TSize{0, 0};
+  const bool sizeable = (s.style & WS_THICKFRAME) != 0;
+  const int cx = GetSystemMetrics(sizeable ? SM_CXFRAME : SM_CXDLGFRAME);
+  const int cy = GetSystemMetrics(sizeable ? SM_CYFRAME : SM_CYDLGFRAME);
+  const int caption = GetSystemMetrics((s.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+  return TSize{2 * cx, 2 * cy + caption};
+}
+
+void TCustomForm::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
+  TWinControl::ConstrainedResize(MinWidth, MinHeight, MaxWidth, MaxHeight);
+  // A form's limits are designed for its whole window, title bar and frame included; the desktop draws those
+  // outside the window here, so the window itself is held to the limits less them. A dialog of 632 x 355 whose
+  // least size is its designed 640 x 379 opens at 632 x 355, not 24 pixels taller.
+  const TSize frame = DesktopFrame();
+  auto less = [](int& limit, int by) {
+    if (limit > 0) limit = std::max(1, limit - by);
+  };
+  less(MinWidth, frame.cx);
+  less(MaxWidth, frame.cx);
+  less(MinHeight, frame.cy);
+  less(MaxHeight, frame.cy);
+}
+
+void TCustomForm::SetClientSize(int AWidth, int AHeight) {
+  TWinControl::SetClientSize(AWidth, AHeight);
+  // Without a window the whole form is client area. The window may take a strip for its menu bar: CreateWnd
+  // gives the client area this size again then, unless something else has sized the form in between.
+  clientBeforeWindow_ = HandleAllocated() ? std::nullopt : std::optional<TPoint>(TPoint{Width(), Height()});
+}
+
+void TCustomForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  const std::optional<TPoint> client = std::exchange(clientBeforeWindow_, std::nullopt);
+  if (client && client->x == Width() && client->y == Height()) TWinControl::SetClientSize(client->x, client->y);
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {

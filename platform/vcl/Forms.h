@@ -8,6 +8,7 @@
 // and its OnDestroy from BeforeDestruction (Release, caFree and the application's teardown call it).
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/Controls.h"
@@ -88,6 +89,9 @@ class TCustomForm : public TWinControl {
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* Value);
 
+  // A client size given before the form has a window stays the client size once the window (and its menu bar)
+  // is there, as the form's designed size.
+  void SetClientSize(int AWidth, int AHeight) override;
   void SetVisible(bool Value) override;
   void SetFocus() override;
   bool SetFocusedControl(TWinControl* Control);
@@ -111,6 +115,9 @@ class TCustomForm : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  // Size limits count the title bar and frame, as the class library's do (see DesktopFrame).
+  void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -136,6 +143,10 @@ class TCustomForm : public TWinControl {
 
  private:
   void PlaceOnFirstShow();
+  // The title bar and frame around a top-level form, in the classic measure its sizes are designed in. The
+  // desktop draws them outside the window, so Width and Height leave them out; (0, 0) for a form without a
+  // title bar or inside another window.
+  TSize DesktopFrame();
 
   TFormState formState_;
   TModalResult modalResult_ = mrNone;
@@ -154,6 +165,7 @@ class TCustomForm : public TWinControl {
   int pixelsPerInch_ = 96;
   bool created_ = false;
   bool destroyed_ = false;
+  std::optional<TPoint> clientBeforeWindow_;  // see SetClientSize
   std::unique_ptr<TControlCanvas> canvas_;
 };
 

@@ -1,5 +1,7 @@
-// Forms: closing and its events, releasing, modal loops, showing, placing and the screen's bookkeeping.
+// Forms: closing and its events, releasing, modal loops, showing, placing, sizing and the screen's bookkeeping.
 
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Menus.h"
 #include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
@@ -204,6 +206,99 @@ TEST_F(Forms, TheWindowStateFollowsMinimizingAndRestoring) {
   EXPECT_EQ(f->Width(), 200);
   SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_EQ(f->WindowState(), wsMinimized);
+}
+
+// A form's size limits are designed for its whole window, title bar and frame included (classic metrics: a frame
+// of 4, or 3 when fixed; a title bar of 19, or 16 on a tool window). The desktop draws those outside the window,
+// so the window is held to the limits less them, and a form whose least size is its designed size opens at the
+// client size it asks for.
+TEST_F(Forms, SizeLimitsCountTheTitleBarAndFrameTheDesktopDraws) {
+  struct Case {
+    const char* what;
+    TFormBorderStyle border;
+    TSize client, least, most, want;
+  };
+  const Case cases[] = {
+      {"sizeable tool window at its least size", bsSizeToolWin, {632, 355}, {640, 379}, {0, 0}, {632, 355}},
+      {"sizeable, the least size holds", bsSizeable, {300, 100}, {340, 200}, {0, 0}, {332, 173}},
+      {"sizeable, the largest size holds", bsSizeable, {500, 400}, {0, 0}, {300, 200}, {292, 173}},
+      {"fixed frame", bsSingle, {200, 100}, {250, 150}, {0, 0}, {244, 125}},
+      {"fixed tool window", bsToolWindow, {200, 100}, {250, 150}, {0, 0}, {244, 128}},
+      {"no title bar: nothing around the window", bsNone, {200, 100}, {250, 150}, {0, 0}, {250, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm* f = Make();
+    f->SetBorderStyle(c.border);
+    f->SetClientWidth(c.client.cx);
+    f->SetClientHeight(c.client.cy);
+    f->Constraints()->SetMinWidth(c.least.cx);
+    f->Constraints()->SetMinHeight(c.least.cy);
+    f->Constraints()->SetMaxWidth(c.most.cx);
+    f->Constraints()->SetMaxHeight(c.most.cy);
+    f->Show();
+    Pump();
+    EXPECT_EQ(f->Width(), c.want.cx);
+    EXPECT_EQ(f->Height(), c.want.cy);
+    RECT client;
+    GetClientRect(f->Handle(), &client);
+    EXPECT_EQ(client.right, c.want.cx);
+    EXPECT_EQ(client.bottom, c.want.cy);
+  }
+  // Inside another window a form's frame is part of it: the limits hold in full.
+  TForm* host = Make();
+  host->SetBounds(0, 0, 600, 400);
+  auto* inner = new TForm(nullptr);  // the host frees it with its other children
+  inner->SetBounds(10, 10, 200, 150);
+  inner->SetParent(host);
+  inner->Constraints()->SetMinWidth(250);
+  inner->Constraints()->SetMinHeight(180);
+  EXPECT_EQ(inner->Width(), 250);
+  EXPECT_EQ(inner->Height(), 180);
+}
+
+// A form built in code stands for a designed one: the client size it is given before it has a window is its client
+// size once the window is there, below the menu bar that the window takes for itself.
+TEST_F(Forms, AClientSizeGivenBeforeTheWindowHoldsBelowTheMenuBar) {
+  auto withMenu = [this](TForm* f) {
+    auto* menu = new TMainMenu(f);
+    auto* file = new TMenuItem(f);
+    file->SetCaption("&File");
+    menu->Items()->Add(file);
+    f->SetMenu(menu);
+    return menu->BarHeight();
+  };
+  TForm* f = Make();
+  f->SetClientWidth(347);
+  f->SetClientHeight(249);
+  const int bar = withMenu(f);
+  auto* status = new TStatusBar(f);
+  status->SetParent(f);
+  f->Show();
+  Pump();
+  EXPECT_EQ(f->ClientWidth(), 347);
+  EXPECT_EQ(f->ClientHeight(), 249);
+  EXPECT_EQ(f->Height(), 249 + bar);
+  EXPECT_EQ(status->Top() + status->Height(), 249) << "the status bar stands at the foot of the client area";
+
+  // A size given after it is the window's own: the menu bar comes out of it.
+  TForm* g = Make();
+  g->SetClientHeight(249);
+  g->SetHeight(301);
+  withMenu(g);
+  g->Show();
+  Pump();
+  EXPECT_EQ(g->Height(), 301);
+  EXPECT_EQ(g->ClientHeight(), 301 - bar);
+
+  // So does a menu put on a form that already has its window.
+  TForm* h = Make();
+  h->SetClientHeight(249);
+  h->Show();
+  withMenu(h);
+  Pump();
+  EXPECT_EQ(h->Height(), 249);
+  EXPECT_EQ(h->ClientHeight(), 249 - bar);
 }
 
 }  // namespace
