@@ -111,6 +111,12 @@ void PrintReport(const std::vector<SizeFigures>& sizes) {
             held = held && ratio <= 2.2;
         }
         table.Row("trovix at 20,000 / trovix at 10,000, each round (goal <= 2.2)", rounds);
+        // The same ratio for curl, round by round: how far this machine alone moves a round's ratio.
+        std::string curlRounds;
+        for (size_t i = 0; i < tenThousand->curl.size() && i < twentyThousand->curl.size(); ++i)
+            curlRounds += (curlRounds.empty() ? "" : " ") +
+                          FormatNumber(twentyThousand->curl[i] / tenThousand->curl[i], 2);
+        table.Row("curl at 20,000 / curl at 10,000, each round (no goal)", curlRounds);
         held = held && Median(twentyThousand->program) <= 2.2 * Median(tenThousand->program);
     }
     if (tenThousand) held = held && Median(tenThousand->program) <= 1.5 * Median(tenThousand->curl);
