@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win/Winuser.h"
+#include "util/Kxutils_utf8.h"
 
 namespace {
 
@@ -12,33 +13,6 @@ namespace {
 // repaint, froze the window. kLongestCharacter: real characters (a letter and its accents, an emoji and its joiners)
 // have a few code points, and a letter under half a million accents takes seconds to draw.
 const char kEllipsis[] = "\u2026";
-
-// The length of the well-formed UTF-8 sequence at `i` and its code point; 0 when the bytes there are none.
-std::size_t Decode(const std::string& s, std::size_t i, char32_t& code) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length;
-  char32_t min;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 bool DirectionControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 
@@ -66,7 +40,8 @@ std::string Clean(const std::string& s, bool keepLineBreaks) {
       continue;
     }
     char32_t code = 0;
-    const std::size_t length = Decode(s, i, code);
+    const std::size_t length =
+        KxDecodeUtf8(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i, code);
     if (length == 0) {
       // Shown as the drawing would show it; kept as it is, it could join with bytes around a removed control.
       out += "\xEF\xBF\xBD";

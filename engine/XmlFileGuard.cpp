@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "util/Kxutils_fd.h"
+#include "util/Kxutils_utf8.h"
 
 namespace {
 
@@ -334,31 +335,12 @@ bool NamesLatin1(const std::string& value) {
 
 // Whether the text up to its first NUL (where the parser stops) is well-formed UTF-8.
 bool IsUtf8(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
     while (i < text.size() && text[i] != '\0') {
-        const auto byte = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
-        const unsigned char lead = byte(i);
-        size_t length = 1;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (byte(i + 1) < low || byte(i + 1) > high) return false;
-        for (size_t k = 2; k < length; ++k)
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
+        char32_t code = 0;
+        const size_t length = KxDecodeUtf8(bytes + i, text.size() - i, code);
+        if (length == 0) return false;
         i += length;
     }
     return true;

@@ -1,9 +1,12 @@
-// Tokenizers, trimming, lower-casing, number text and replacement.
+// Tokenizers, trimming, lower-casing, number text, replacement and reading UTF-8.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <string>
 
 #include "util/Kxutils_mini.h"
+#include "util/Kxutils_utf8.h"
 
 namespace {
 
@@ -137,5 +140,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllTable,
                                            ReplaceCase{"abc", "", "x", false, "abc", 0},
                                            ReplaceCase{"", "a", "b", false, "", 0},
                                            ReplaceCase{"a.b.c", ".", "", false, "abc", 2}));
+
+// Each length at its edges, and every way a sequence is not one: what is decoded is the code point, and a
+// sequence cut by the end of what may be read, or by a zero byte, is none.
+TEST(DecodeUtf8, ReadsOnlyWellFormedSequencesWithinWhatMayBeRead) {
+    struct Case {
+        const char* bytes;
+        std::size_t available;
+        std::size_t length;
+        char32_t code;
+    };
+    const Case cases[] = {
+        {"A", 1, 1, U'A'},
+        {"\x7F", 1, 1, 0x7F},
+        {"\xC2\x80", 2, 2, 0x80},
+        {"\xDF\xBF", 2, 2, 0x7FF},
+        {"\xE0\xA0\x80", 3, 3, 0x800},
+        {"\xEF\xBF\xBD", 3, 3, 0xFFFD},
+        {"\xF0\x90\x80\x80", 4, 4, 0x10000},
+        {"\xF4\x8F\xBF\xBF", 4, 4, 0x10FFFF},
+        {"\xE2\x84\xA2 and more", 12, 3, 0x2122},
+        {"\x80", 1, 0, 0},                  // a continuation byte alone
+        {"\xC0\x80", 2, 0, 0},              // overlong, two bytes
+        {"\xC1\xBF", 2, 0, 0},              // overlong, two bytes
+        {"\xE0\x9F\xBF", 3, 0, 0},          // overlong, three bytes
+        {"\xF0\x8F\xBF\xBF", 4, 0, 0},      // overlong, four bytes
+        {"\xED\xA0\x80", 3, 0, 0},          // an encoded surrogate
+        {"\xF4\x90\x80\x80", 4, 0, 0},      // above U+10FFFF
+        {"\xF5\x80\x80\x80", 4, 0, 0},      // a lead byte no sequence has
+        {"\xE2\x84\xA2", 2, 0, 0},          // cut by the end of what may be read
+        {"\xE2\x84", SIZE_MAX, 0, 0},       // cut by the zero byte after it
+        {"\xC3(", 2, 0, 0},                 // a lead byte before plain ASCII
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.bytes)));
+        char32_t code = 0x2603;
+        const std::size_t length = KxDecodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes), c.available, code);
+        EXPECT_EQ(length, c.length);
+        if (c.length > 0) {
+            EXPECT_EQ(static_cast<std::uint32_t>(code), static_cast<std::uint32_t>(c.code));
+        }
+    }
+}
 
 }  // namespace
