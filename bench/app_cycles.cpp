@@ -57,10 +57,8 @@ bool RunUntilSettled() {
 
 bool Run() {
     ScratchFolder scratch;
-    if (!scratch.ok()) return Fail("cannot create a scratch folder");
-    PrepareBenchEnvironment(scratch);
     UpdaterFolders updater;
-    if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
+    if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     VersionServer server("1.0");
     if (!server.ok()) return Fail("the loopback server did not start");

@@ -82,10 +82,8 @@ bool WritePackage(const std::string& packages, std::size_t index, const std::str
 
 bool Run() {
     ScratchFolder scratch;
-    if (!scratch.ok()) return Fail("cannot create a scratch folder");
-    PrepareBenchEnvironment(scratch);
     UpdaterFolders updater;
-    if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
+    if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
     const std::vector<Label> labels = Labels();
     // The window starts with the plain package and shows; the others come with a rescan, so each is painted for the
     // first time in its own measured paint.

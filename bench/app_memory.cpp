@@ -78,10 +78,8 @@ std::string MinAndMedian(std::vector<double> samples, int decimals, const std::s
 
 bool Run(const char* self) {
     ScratchFolder scratch;
-    if (!scratch.ok()) return Fail("cannot create a scratch folder");
-    PrepareBenchEnvironment(scratch);
     UpdaterFolders updater;
-    if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
+    if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
     VersionServer server("1.0");
     if (!server.ok()) return Fail("the loopback server did not start");
     const long bytes = WritePackages(updater.packages, kPackages,

@@ -120,10 +120,8 @@ std::string FormatRatios(const std::vector<double>& ratios) {
 
 bool Run(const char* self) {
     ScratchFolder scratch;
-    if (!scratch.ok()) return Fail("cannot create a scratch folder");
-    PrepareBenchEnvironment(scratch);
     UpdaterFolders updater;
-    if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
+    if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
     PackageSet few{kFewPackages, scratch / "packages-few", {}}, many{kManyPackages, scratch / "packages-many", {}};
     std::error_code ec;
     fs::remove_all(updater.packages, ec);

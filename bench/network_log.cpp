@@ -112,10 +112,8 @@ bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
 
 bool Run() {
     ScratchFolder scratch;
-    if (!scratch.ok()) return Fail("cannot create a scratch folder");
-    PrepareBenchEnvironment(scratch);
     UpdaterFolders updater;
-    if (!PrepareUpdater(scratch, updater)) return Fail("the updater is not built (build/trovix)");
+    if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
     const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
     if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm)
         return Fail("the window did not start");

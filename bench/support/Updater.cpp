@@ -54,6 +54,13 @@ bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {
     return !ec;
 }
 
+std::string PrepareScratchUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {
+    if (!scratch.ok()) return "cannot create a scratch folder";
+    PrepareBenchEnvironment(scratch);
+    if (!PrepareUpdater(scratch, folders)) return "the updater is not built (build/trovix)";
+    return "";
+}
+
 UpdaterCheckSetup::UpdaterCheckSetup(const std::string& version) {
     if (!scratch.ok()) {
         failure = "cannot create a scratch folder";

@@ -19,6 +19,10 @@ struct UpdaterFolders {
 // every child started afterwards. False when the program is not built or cannot be copied.
 bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders);
 
+// How most benchmarks begin: the scratch folder made, the bench environment set in it (PrepareBenchEnvironment)
+// and the program prepared there (PrepareUpdater). Answers what did not work, or "".
+std::string PrepareScratchUpdater(const ScratchFolder& scratch, UpdaterFolders& folders);
+
 // How the benchmarks that check with the program start: a scratch folder, the version server (answering
 // `version`) in a process of its own, made before anything starts a thread, the prepared program, and room for
 // the open files of a check. `failure` tells what did not work.
