@@ -41,7 +41,9 @@ TEST_F(AppTest, QuitWritesTheFilesAndDeletesTheEngineOnce) {
 // something is still in it (an installer the program started and that may still run), which a later start
 // removes once this process is gone.
 TEST_F(AppTest, AnOrderlyQuitLeavesNoEmptyDownloadFolder) {
-  const std::string folder = std::string(std::getenv("XDG_CACHE_HOME")) + "/trovix-tvx/" + std::to_string(::getpid());
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  ASSERT_NE(cache, nullptr) << "the tests run with a cache folder of their own (ctest sets XDG_CACHE_HOME)";
+  const std::string folder = std::string(cache) + "/trovix-tvx/" + std::to_string(::getpid());
   for (const bool installerLeft : {false, true}) {
     SCOPED_TRACE(installerLeft ? "an installer left in the folder" : "an empty folder");
     ASSERT_TRUE(Boot({"-nocheck"}));
