@@ -148,8 +148,23 @@ bool TMainForm::SaveSettings(std::string path) {
   // A second save in the same quit writes nothing, not even the side file.
   if (Quitting && SettingsSavedAtQuit) return true;
   settingsInUse_ = path;
+  // Every key is set in memory first, the proxy password's trip to the secret store included (which may wait for
+  // the user to unlock it): the folder's save lock covers only the writing, and no box is shown while it is held.
   bool result = false;
+  std::string text;
+  try {
+    TMemIniFile ini("");  // no file behind it: it only gathers the keys
+    result = WriteSettings(&ini);
+    TStringList lines;
+    ini.GetStrings(&lines);
+    text = lines.Text();
+  } catch (const std::exception&) {
+    ReportSaveFailure("Error saving configuration file '" + path + "'.");
+    return false;
+  }
+  bool opened = false;
   bool saved = false;
+  std::string failure;
   {
     // The new file starts empty and owner-only (the proxy password is in it). The file it replaces is kept as
     // ".bak", without a proxy password that has moved to the secret store meanwhile.
@@ -158,26 +173,16 @@ bool TMainForm::SaveSettings(std::string path) {
       return OptionsForm && OptionsForm->ProxyPasswordInStore() ? WithoutProxyPassword(old) : old;
     };
     KxSafeSave save(path, options);
-    if (!save.ok()) {
-      ReportSaveFailure("Error: could not open configuration file '" + path + options.temporarySuffix +
-                        "' for saving.");
-      return false;
+    opened = save.ok();
+    if (!opened) {
+      failure = "Error: could not open configuration file '" + path + options.temporarySuffix + "' for saving.";
+    } else {
+      saved = result && save.Write(text) && save.Commit();
+      if (result && !saved) failure = "Error saving configuration file '" + path + "'.";
     }
-    std::string text;
-    try {
-      // Every key is set in memory; the file is written once, whole, and then replaces the old one in one step.
-      TMemIniFile ini(save.TemporaryPath());
-      result = WriteSettings(&ini);
-      TStringList lines;
-      ini.GetStrings(&lines);
-      text = lines.Text();
-    } catch (const std::exception&) {
-      ReportSaveFailure("Error saving configuration file '" + path + "'.");
-      return false;
-    }
-    saved = result && save.Write(text) && save.Commit();
-    if (result && !saved) ReportSaveFailure("Error saving configuration file '" + path + "'.");
   }
+  if (!failure.empty()) ReportSaveFailure(failure);
+  if (!opened) return false;
   if (!SaveUpdateFilesList(path + "updatefiles"))
     ReportSaveFailure("Error saving the list of extra update files '" + path + "updatefiles'.");
   if (saved) SettingsFilePath = path;
