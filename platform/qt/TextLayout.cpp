@@ -120,10 +120,11 @@ ShapedTexts::Work ShapedTexts::Done() {
 }
 
 QString WithoutPiledMarks(const QString& text) {
-  // Marks start at U+0300: most texts have none.
+  // Marks start at U+0300: most texts have none, and nearly all the rest no pile, so the text is copied only from
+  // the first mark too many.
   if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; })) return text;
   QString out;
-  out.reserve(text.size());
+  bool cutting = false;
   int marks = 0;  // in a row, on the character before them
   for (qsizetype i = 0; i < text.size();) {
     char32_t code = text[i].unicode();
@@ -133,10 +134,16 @@ QString WithoutPiledMarks(const QString& text) {
       length = 2;
     }
     marks = QChar::isMark(code) ? marks + 1 : 0;
-    if (marks <= kMostMarks) out.append(text.constData() + i, length);
+    if (marks > kMostMarks && !cutting) {
+      cutting = true;
+      out = text.left(i);
+      out.reserve(text.size());
+    } else if (cutting && marks <= kMostMarks) {
+      out.append(text.constData() + i, length);
+    }
     i += length;
   }
-  return out;
+  return cutting ? out : text;
 }
 
 QString LongestLinePart(const QString& line) {
