@@ -421,6 +421,8 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   // Where the keyboard is: the current row, or while there is none the first row the arrow keys would take;
   // -1 without such a row.
   int KeyboardRow();
+  // Repaints the row (or slide) that carries the keyboard's focus mark while no row is current.
+  void RefreshKeyboardRow(int row);
   int SelectedColumn() override { return selectedColumn_; }
   virtual void SelectCell(int ACol, int ARow, TShiftState Shift, bool ClearOthers, bool Edit);
   void SetSelectedColumn(int ACol);

@@ -104,11 +104,7 @@ void TGsCustomGrid::WMContextMenu(TMessage& Message) {
 // With no current row the focus mark stands on the row the arrow keys would take; it comes and goes with the
 // focus.
 void TGsCustomGrid::RefreshFocusMarkWithoutCurrentRow() {
-  if (selectedRow_ >= 0 || KeyboardRow() < 0) return;
-  if (gridStyle_ == gsSlides)
-    RefreshSlide(KeyboardRow(), false);
-  else
-    RefreshRow(KeyboardRow(), false);
+  if (selectedRow_ < 0) RefreshKeyboardRow(KeyboardRow());
 }
 
 // A press or a header drag in progress ends when the program loses the user: its release may never come.

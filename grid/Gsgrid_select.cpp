@@ -47,12 +47,7 @@ void TGsCustomGridControl::SelectCell(int ACol, int ARow, TShiftState Shift, boo
   selectedColumn_ = ACol;
   selectedRow_ = ARow;
   // Before the first row was current the focus mark stood on the row the keys would take; it goes.
-  if (oldRow < 0 && oldKeyboardRow >= 0 && oldKeyboardRow != ARow) {
-    if (gridStyle_ == gsSlides)
-      RefreshSlide(oldKeyboardRow, false);
-    else
-      RefreshRow(oldKeyboardRow, false);
-  }
+  if (oldRow < 0 && oldKeyboardRow != ARow) RefreshKeyboardRow(oldKeyboardRow);
   const bool cellChanged = oldCol != ACol || oldRow != ARow;
   if (cellChanged) {
     if (CellBounds(oldCol, oldRow)) DoDeselectCell(oldCol, oldRow);
@@ -172,6 +167,14 @@ void TGsCustomGridControl::SelectAll() {
 }
 
 // ---- Row moves ----
+
+void TGsCustomGridControl::RefreshKeyboardRow(int row) {
+  if (row < 0) return;
+  if (gridStyle_ == gsSlides)
+    RefreshSlide(row, false);
+  else
+    RefreshRow(row, false);
+}
 
 int TGsCustomGridControl::KeyboardRow() {
   if (selectedRow_ >= 0) return selectedRow_;
