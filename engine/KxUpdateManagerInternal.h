@@ -114,8 +114,6 @@ public:
     // A check begun during this rescan, begun when it ends.
     std::unique_ptr<Pass> waitingCheck;
 
-    // A check begun again over one under way: what that one found unloadable still goes.
-    void KeepMarksOf(const Pass& before);
     // The questions not yet asked are not asked (an abort is for them too); the waiting check asks none either.
     void AskNoMore();
 
@@ -135,7 +133,6 @@ private:
     bool m_includeBusy = true;
     bool m_onlyVisibleAndEnabled = false;
     bool m_cleared = false;  // the old entries are gone (rescan)
-    bool m_marked = false;   // some description no longer loaded
     std::vector<std::string> m_excludedFolders;
     std::unique_ptr<FolderWalk> m_walk;
 };

@@ -1,5 +1,6 @@
 // The passes over the entries: a rescan or a check worked on in steps the window's timers take, the thread of the
 // folder walk, and the clock that times the steps.
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <utility>
@@ -165,14 +166,15 @@ KxUpdateManager::Pass::Progress KxUpdateManager::Pass::Work(KxUpdateManager& man
             if (m_next >= entries.size()) {
                 NextPhase();
             } else if (KxUpdateEntry* entry = entries[m_next++]; m_includeBusy || entry->IsIdle()) {
-                if (!entry->Check()) {
-                    entry->SetMarkedForDeletion(true);
-                    m_marked = true;
-                }
+                if (!entry->Check()) entry->SetMarkedForDeletion(true);
             }
             break;
         case Phase::DropUnloadable:
-            if (m_marked) manager.DeleteMarkedEntries();
+            // Only checks have marked entries by now: this pass's, or one that a check begun again replaced (a
+            // rescan's own marks come in the phases after this one).
+            if (std::any_of(entries.begin(), entries.end(),
+                            [](const KxUpdateEntry* entry) { return entry->IsMarkedForDeletion(); }))
+                manager.DeleteMarkedEntries();
             NextPhase();
             break;
         case Phase::Exclude:
@@ -202,8 +204,6 @@ KxUpdateManager::Pass::Progress KxUpdateManager::Pass::Work(KxUpdateManager& man
     }
     return CurrentPhase() == Phase::Over ? Progress::Over : Progress::More;
 }
-
-void KxUpdateManager::Pass::KeepMarksOf(const Pass& before) { m_marked = m_marked || before.m_marked; }
 
 void KxUpdateManager::Pass::AskNoMore() {
     // The questions come last: dropping them leaves the phases before in place.
@@ -235,8 +235,7 @@ void KxUpdateManager::BeginCheckPass(bool includeBusy, bool requestVersions, boo
         m_pass->waitingCheck = std::move(check);
         return;
     }
-    // A check begun again starts from the first entry; what the one before found unloadable still goes.
-    if (m_pass) check->KeepMarksOf(*m_pass);
+    // A check begun again starts from the first entry; what the one before marked unloadable still goes.
     m_pass = std::move(check);
 }
 
