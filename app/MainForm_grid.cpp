@@ -174,6 +174,15 @@ void TMainForm::BuildEntryMenu() {
 }
 
 // ---- Rows --------------------------------------------------------------------------------------------------------
+namespace {
+
+// The one rule for which entries get a row: the count the banner shows and the rows filled in must agree.
+bool HasRow(const KxUpdateEntry* entry, bool hideDisabled) {
+  return entry->IsVisible() && (!hideDisabled || entry->IsEnabled());
+}
+
+}  // namespace
+
 void TMainForm::RebuildGrid() {
   GridRebuildRequested = false;
   ShownRowCount = 0;
@@ -185,7 +194,7 @@ void TMainForm::RebuildGrid() {
   const bool hideDisabled = ItemHideDisabled->Checked();
   for (int i = 0; i < Manager->GetEntryCount(); ++i) {
     const KxUpdateEntry* entry = Manager->GetEntry(i);
-    if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) ++ShownRowCount;
+    if (HasRow(entry, hideDisabled)) ++ShownRowCount;
   }
   GsGridUpdates->ExpectRowCount(ShownRowCount);
   GsGridUpdates->EndUpdate();
@@ -204,7 +213,7 @@ void TMainForm::ContinueRowFill() {
   GsGridUpdates->BeginUpdate();
   while (RowFillNext < Manager->GetEntryCount()) {
     KxUpdateEntry* entry = Manager->GetEntry(RowFillNext);
-    if (entry->IsVisible() && (!hideDisabled || entry->IsEnabled())) AddEntryRow(RowFillNext, entry, icons);
+    if (HasRow(entry, hideDisabled)) AddEntryRow(RowFillNext, entry, icons);
     ++RowFillNext;
     if (step.Over()) break;
   }
