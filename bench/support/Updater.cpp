@@ -62,18 +62,13 @@ std::string PrepareScratchUpdater(const ScratchFolder& scratch, UpdaterFolders& 
 }
 
 UpdaterCheckSetup::UpdaterCheckSetup(const std::string& version) {
-    if (!scratch.ok()) {
-        failure = "cannot create a scratch folder";
-        return;
-    }
-    PrepareBenchEnvironment(scratch);
+    // Preparing the program only copies files and sets the environment, so the server still comes before any
+    // thread.
+    failure = PrepareScratchUpdater(scratch, updater);
+    if (!failure.empty()) return;
     server = std::make_unique<ServerProcess>(version);
     if (!server->ok()) {
         failure = "the loopback server did not start";
-        return;
-    }
-    if (!PrepareUpdater(scratch, updater)) {
-        failure = "the updater is not built (build/trovix)";
         return;
     }
     // The program keeps at most 100 transfers open, curl as many; the rest is room.
