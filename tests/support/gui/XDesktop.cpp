@@ -136,15 +136,7 @@ bool XDesktop::OwnTray() {
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, tray_, Atom("_NET_SYSTEM_TRAY_ORIENTATION"),
                       XCB_ATOM_CARDINAL, 32, 1, &horizontal);
   // Clients that started before the tray learn of it from this.
-  xcb_client_message_event_t manager{};
-  manager.response_type = XCB_CLIENT_MESSAGE;
-  manager.format = 32;
-  manager.window = root_;
-  manager.type = Atom("MANAGER");
-  manager.data.data32[0] = XCB_CURRENT_TIME;
-  manager.data.data32[1] = selection;
-  manager.data.data32[2] = tray_;
-  xcb_send_event(connection_, 0, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+  SendClientMessage(root_, "MANAGER", {XCB_CURRENT_TIME, selection, tray_, 0, 0}, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
   xcb_flush(connection_);
   return true;
 }
@@ -186,12 +178,10 @@ std::uint32_t XDesktop::ServerTime() {
   serverTime_ = XCB_CURRENT_TIME;
   xcb_change_property(connection_, XCB_PROP_MODE_APPEND, tray_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
   xcb_flush(connection_);
-  const auto start = std::chrono::steady_clock::now();
-  while (serverTime_ == XCB_CURRENT_TIME && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-    pollfd p{xcb_get_file_descriptor(connection_), POLLIN, 0};
-    ::poll(&p, 1, 100);
+  Eventually([this] {
     Serve();
-  }
+    return serverTime_ != XCB_CURRENT_TIME;
+  });
   return serverTime_;
 }
 
@@ -204,15 +194,7 @@ void XDesktop::Dock(Window icon) {
   const std::uint32_t size[] = {kIconSize, kIconSize};
   xcb_configure_window(connection_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
   xcb_map_window(connection_, icon);
-  xcb_client_message_event_t embedded{};
-  embedded.response_type = XCB_CLIENT_MESSAGE;
-  embedded.format = 32;
-  embedded.window = icon;
-  embedded.type = Atom("_XEMBED");
-  embedded.data.data32[0] = XCB_CURRENT_TIME;
-  embedded.data.data32[1] = kEmbeddedNotify;
-  embedded.data.data32[3] = tray_;
-  xcb_send_event(connection_, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&embedded));
+  SendClientMessage(icon, "_XEMBED", {XCB_CURRENT_TIME, kEmbeddedNotify, 0, tray_, 0}, XCB_EVENT_MASK_NO_EVENT);
   icons_.push_back(icon);
 }
 
@@ -275,15 +257,20 @@ std::vector<std::uint32_t> XDesktop::Cardinals(Window window, const char* proper
   return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+void XDesktop::SendClientMessage(Window window, const char* type, std::array<std::uint32_t, 5> data,
+                                 std::uint32_t mask) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom(type);
+  std::copy(data.begin(), data.end(), message.data.data32);
+  xcb_send_event(connection_, 0, window, mask, reinterpret_cast<const char*>(&message));
+}
+
 void XDesktop::Close(Window window) {
-  xcb_client_message_event_t close{};
-  close.response_type = XCB_CLIENT_MESSAGE;
-  close.format = 32;
-  close.window = window;
-  close.type = Atom("WM_PROTOCOLS");
-  close.data.data32[0] = Atom("WM_DELETE_WINDOW");
-  close.data.data32[1] = XCB_CURRENT_TIME;
-  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
+  SendClientMessage(window, "WM_PROTOCOLS", {Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0, 0},
+                    XCB_EVENT_MASK_NO_EVENT);
   xcb_flush(connection_);
 }
 

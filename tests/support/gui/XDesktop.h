@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -69,6 +70,8 @@ class XDesktop {
 
  private:
   std::uint32_t Atom(const char* name);
+  // Sends `window` a client message of `type` with these five words, to the clients that listen with `mask`.
+  void SendClientMessage(Window window, const char* type, std::array<std::uint32_t, 5> data, std::uint32_t mask);
   // One event of the server (an xcb_generic_event_t).
   void Handle(const void* event);
   void Dock(Window icon);
