@@ -333,19 +333,6 @@ bool NamesLatin1(const std::string& value) {
     return false;
 }
 
-// Whether the text up to its first NUL (where the parser stops) is well-formed UTF-8.
-bool IsUtf8(const std::string& text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t i = 0;
-    while (i < text.size() && text[i] != '\0') {
-        char32_t code = 0;
-        const size_t length = KxDecodeUtf8(bytes + i, text.size() - i, code);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 // Told nothing, the parser reads a document that does not declare UTF-8 byte by byte: its characters above U+007F
 // stay the bytes they are, and a character reference above U+00FF becomes its low byte ("&#x2122;" a '"'). So a
 // document declared ISO-8859-1 is made UTF-8 here, and one that declares nothing and is UTF-8 already is read as
@@ -354,7 +341,9 @@ bool IsUtf8(const std::string& text) {
 bool MakeUtf8(std::string& text) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;  // the parser reads UTF-8 after this mark itself
     std::string declared;
-    if (!NestingWalk(text, 0, false).OpeningDeclaration(declared)) return IsUtf8(text);
+    // Declaring nothing, it is read as UTF-8 when it is UTF-8 up to its first NUL, where the parser stops.
+    if (!NestingWalk(text, 0, false).OpeningDeclaration(declared))
+        return KxIsUtf8(text.data(), std::min(text.size(), text.find('\0')));
     if (!NamesLatin1(declared)) return false;
     std::string utf8;
     utf8.reserve(text.size() + text.size() / 8);

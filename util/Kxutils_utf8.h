@@ -9,26 +9,38 @@
 // U+10FFFF, or a sequence cut by the end of the `available` bytes. Reads only as far as the sequence's own bytes
 // hold up, so it never passes a zero byte.
 inline std::size_t KxDecodeUtf8(const unsigned char* p, std::size_t available, char32_t& code) {
-  if (available == 0) return 0;
-  const unsigned char lead = p[0];
-  std::size_t length;
-  char32_t least;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return 0;
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= available || (p[k] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (p[k] & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
+    if (available == 0) return 0;
+    const unsigned char lead = p[0];
+    std::size_t length;
+    char32_t least;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (k >= available || (p[k] & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+// Whether the `size` bytes at `p` are well-formed UTF-8 throughout.
+inline bool KxIsUtf8(const char* p, std::size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+    char32_t code;
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t length = KxDecodeUtf8(bytes + i, size - i, code);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }

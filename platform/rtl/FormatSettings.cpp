@@ -6,20 +6,9 @@
 
 #include "platform/rtl/LocalePatterns.h"
 #include "platform/rtl/SysUtils.h"
+#include "util/Kxutils_utf8.h"
 
 namespace {
-
-bool IsUtf8(const String& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) return false;
-        for (int k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0xC0) != 0x80) return false;
-        i += static_cast<std::size_t>(len);
-    }
-    return true;
-}
 
 // A single-byte separator, or the fallback for none or a multi-byte one (e.g. a narrow no-break space).
 char Separator(const char* text, char fallback) {
@@ -102,7 +91,7 @@ TFormatSettings TFormatSettings::Create(const String& localeName) {
     auto info = [&](nl_item item) { return String(nl_langinfo_l(item, loc)); };
     auto text = [&](nl_item item, const String& fallback) {
         const String s = info(item);
-        return !s.empty() && IsUtf8(s) ? s : fallback;
+        return !s.empty() && KxIsUtf8(s.data(), s.size()) ? s : fallback;
     };
 
     fs.DecimalSeparator = Separator(nl_langinfo_l(RADIXCHAR, loc), '.');
