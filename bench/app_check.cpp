@@ -3,9 +3,10 @@
 // `curl --http1.0 --parallel --parallel-max 100` fetching the same version files. Both ask one loopback server
 // that runs in a process of its own.
 //
-// The runs alternate between the program and curl, size by size; the minimum and the median of each are
-// printed, the ratios of the medians, and the ratio of 20,000 to 10,000 packages in each round (how long the
-// program takes must grow with the packages, not with how late the window's timers come on a busy machine).
+// Each round runs every size, the program and curl back to back; the minimum and the median of each are printed,
+// the median of the rounds' ratios of the program to curl, and the ratio of 20,000 to 10,000 packages in each
+// round (how long the program takes must grow with the packages, not with how late the window's timers come on a
+// busy machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -102,32 +103,27 @@ void PrintReport(const std::vector<SizeFigures>& sizes) {
         if (size.packages == 10000) tenThousand = &size;
         if (size.packages == 20000) twentyThousand = &size;
     }
+    // Each program run is paired with the curl run of its round, back to back; the figures are the medians of the
+    // rounds' ratios.
     bool held = true;
     if (tenThousand && twentyThousand) {
-        std::string rounds;
-        for (size_t i = 0; i < tenThousand->program.size() && i < twentyThousand->program.size(); ++i) {
-            const double ratio = twentyThousand->program[i] / tenThousand->program[i];
-            rounds += (rounds.empty() ? "" : " ") + FormatNumber(ratio, 2);
-            held = held && ratio <= 2.2;
-        }
-        table.Row("trovix at 20,000 / trovix at 10,000, each round (goal <= 2.2)", rounds);
+        const std::vector<double> rounds = PairRatios(twentyThousand->program, tenThousand->program);
+        for (const double ratio : rounds) held = held && ratio <= 2.2;
+        table.Row("trovix at 20,000 / trovix at 10,000, each round (goal <= 2.2)", FormatRatios(rounds));
         // The same ratio for curl, round by round: how far this machine alone moves a round's ratio.
-        std::string curlRounds;
-        for (size_t i = 0; i < tenThousand->curl.size() && i < twentyThousand->curl.size(); ++i)
-            curlRounds += (curlRounds.empty() ? "" : " ") +
-                          FormatNumber(twentyThousand->curl[i] / tenThousand->curl[i], 2);
-        table.Row("curl at 20,000 / curl at 10,000, each round (no goal)", curlRounds);
-        held = held && Median(twentyThousand->program) <= 2.2 * Median(tenThousand->program);
+        table.Row("curl at 20,000 / curl at 10,000, each round (no goal)",
+                  FormatRatios(PairRatios(twentyThousand->curl, tenThousand->curl)));
+        held = held && Median(rounds) <= 2.2;
     }
-    if (tenThousand) held = held && Median(tenThousand->program) <= 1.5 * Median(tenThousand->curl);
-    table.Row("goals held (10,000 against curl, 20,000 / 10,000 in each round and on medians)", held ? "yes" : "no");
+    if (tenThousand) held = held && Median(PairRatios(tenThousand->program, tenThousand->curl)) <= 1.5;
+    table.Row("goals held (10,000 against curl, 20,000 / 10,000 in each round and on the median)", held ? "yes" : "no");
     for (const SizeFigures& size : sizes)
-        table.Ratio(
-            "trovix / curl at " + std::to_string(size.packages) + (size.packages == 10000 ? " (goal <= 1.5)" : ""),
-            Median(size.program), Median(size.curl));
+        table.Ratio("trovix / curl at " + std::to_string(size.packages) + ", median of the rounds" +
+                        (size.packages == 10000 ? " (goal <= 1.5)" : ""),
+                    Median(PairRatios(size.program, size.curl)), 1);
     if (tenThousand && twentyThousand)
-        table.Ratio("trovix at 20,000 / trovix at 10,000, medians (goal <= 2.2)", Median(twentyThousand->program),
-                    Median(tenThousand->program));
+        table.Ratio("trovix at 20,000 / trovix at 10,000, median of the rounds (goal <= 2.2)",
+                    Median(PairRatios(twentyThousand->program, tenThousand->program)), 1);
     table.Print();
 }
 

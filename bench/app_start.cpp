@@ -106,18 +106,6 @@ double StartWith(PackageSet& set, const UpdaterFolders& updater, std::string& wh
     return t;
 }
 
-std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> ratios;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
-    return ratios;
-}
-
-std::string FormatRatios(const std::vector<double>& ratios) {
-    std::string text;
-    for (const double r : ratios) text += (text.empty() ? "" : " ") + FormatNumber(r, 2);
-    return text;
-}
-
 bool Run(const char* self) {
     ScratchFolder scratch;
     UpdaterFolders updater;

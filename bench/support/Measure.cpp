@@ -24,6 +24,12 @@ double Median(std::vector<double> samples) {
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
+std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return ratios;
+}
+
 namespace {
 
 // A "Name:   1234 kB" line of a /proc status file, in KiB; 0 when it is not there.

@@ -15,6 +15,9 @@ private:
 
 // The median of the samples (the mean of the middle two for an even count); 0 for none.
 double Median(std::vector<double> samples);
+// The ratio of each pair of samples taken in the same round, a[i] / b[i], as far as both go. Their median is the
+// figure of a comparison: a ratio of two medians would hide how far the rounds differ.
+std::vector<double> PairRatios(const std::vector<double>& a, const std::vector<double>& b);
 // The smallest sample; 0 for none.
 double Minimum(const std::vector<double>& samples);
 // How many times a benchmark repeats its interleaved runs: `standard`, or TROVIX_BENCH_RUNS when that names a

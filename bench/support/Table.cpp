@@ -47,3 +47,9 @@ std::string FormatMinAndMedian(const std::vector<double>& seconds) {
 }
 
 std::string FormatMiB(long kib) { return FormatNumber(kib / 1024.0, 1) + " MiB"; }
+
+std::string FormatRatios(const std::vector<double>& ratios) {
+    std::string text;
+    for (const double r : ratios) text += (text.empty() ? "" : " ") + FormatNumber(r, 2);
+    return text;
+}

@@ -25,3 +25,5 @@ std::string FormatSeconds(double seconds);
 std::string FormatMinAndMedian(const std::vector<double>& seconds);
 std::string FormatMiB(long kib);
 std::string FormatNumber(double value, int decimals);
+// Ratios side by side, two decimals each.
+std::string FormatRatios(const std::vector<double>& ratios);
