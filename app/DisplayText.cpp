@@ -40,8 +40,7 @@ std::string Clean(const std::string& s, bool keepLineBreaks) {
       continue;
     }
     char32_t code = 0;
-    const std::size_t length =
-        KxDecodeUtf8(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i, code);
+    const std::size_t length = KxDecodeUtf8(reinterpret_cast<const unsigned char*>(s.data()) + i, s.size() - i, code);
     if (length == 0) {
       // Shown as the drawing would show it; kept as it is, it could join with bytes around a removed control.
       out += "\xEF\xBF\xBD";

@@ -43,12 +43,12 @@ class TProcAppRunner;
 // What the banner's big button offers (its caption, glyph and click).
 enum TBannerMode : int {
   bmNone = 0,
-  bmCheck = 1,         // "CHECK NOW": versions not known yet
-  bmUpdate = 2,        // "UPDATE NOW": updates are waiting
-  bmInstallNew = 3,    // "INSTALL NOW": packages not installed yet, offered
-  bmCancel = 4,        // "CANCEL": something is running
-  bmNoPackages = 5,    // "EXIT": no package is shown
-  bmNothingToDo = 6    // "EXIT": everything is done
+  bmCheck = 1,       // "CHECK NOW": versions not known yet
+  bmUpdate = 2,      // "UPDATE NOW": updates are waiting
+  bmInstallNew = 3,  // "INSTALL NOW": packages not installed yet, offered
+  bmCancel = 4,      // "CANCEL": something is running
+  bmNoPackages = 5,  // "EXIT": no package is shown
+  bmNothingToDo = 6  // "EXIT": everything is done
 };
 // Which animation the banner plays, and so its headline.
 enum TBannerAnimation : int {

@@ -65,10 +65,10 @@ void TMainForm::UpdateBanner() {
   ButtonInterrupt->SetEnabled(busy);
   MenuItemAbortDownloading->SetEnabled(busy);
   if (busy) BannerMode = bmCancel;
-  const TBannerMode candidate = needUpd                       ? bmUpdate
-                                : undet                       ? bmCheck
+  const TBannerMode candidate = needUpd                      ? bmUpdate
+                                : undet                      ? bmCheck
                                 : notInst && OfferInstallNew ? bmInstallNew
-                                                              : bmNothingToDo;
+                                                             : bmNothingToDo;
   ButtonInstallAll->SetEnabled(needUpd);
   MenuItemDownloadAll->SetEnabled(needUpd);
   if (BannerMode == bmNone) BannerMode = candidate;

@@ -66,7 +66,8 @@ void TMainForm::ApplyArgument(const std::string& argument, bool secondStart, boo
     // Only an argument that names an existing file or folder is a path; anything else is ignored, so an
     // unknown switch cannot turn on the explicit-file mode.
     std::string path = argument;
-    if (!path.empty() && path[0] != '/' && !StartFolder.empty()) path = IncludeTrailingPathDelimiter(StartFolder) + path;
+    if (!path.empty() && path[0] != '/' && !StartFolder.empty())
+      path = IncludeTrailingPathDelimiter(StartFolder) + path;
     if (KX_FileExists(path) || KX_FolderExists(path)) {
       SetExplicitFile(path);
       CmdCheck = true;

@@ -296,7 +296,8 @@ void TMainForm::RefreshChangedRows() {
 int TMainForm::RowOfEntry(int index) {
   if (index < 0 || index >= Manager->GetEntryCount()) return -1;
   const auto holds = [this, index](int row) {
-    return row >= 0 && row < GsGridUpdates->GetRowCount() && GsGridUpdates->GetCell(colIndex, row)->GetAsInteger() == index;
+    return row >= 0 && row < GsGridUpdates->GetRowCount() &&
+           GsGridUpdates->GetCell(colIndex, row)->GetAsInteger() == index;
   };
   if (EntryRows.size() != static_cast<size_t>(Manager->GetEntryCount())) MapEntryRows();
   int row = EntryRows[static_cast<size_t>(index)];

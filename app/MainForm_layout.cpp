@@ -175,7 +175,8 @@ void TMainForm::BuildComponents() {
 
   TimerUpdateProgress =
       MakeTimer(this, "TimerUpdateProgress", 50, true, TNotifyEvent(this, &TMainForm::TimerUpdateProgressTimer));
-  TimerCurlProcess = MakeTimer(this, "TimerCurlProcess", 10, true, TNotifyEvent(this, &TMainForm::TimerCurlProcessTimer));
+  TimerCurlProcess =
+      MakeTimer(this, "TimerCurlProcess", 10, true, TNotifyEvent(this, &TMainForm::TimerCurlProcessTimer));
   TimerStress = MakeTimer(this, "TimerStress", 1000, true, TNotifyEvent(this, &TMainForm::TimerStressTimer));
   TimerQuitter = MakeTimer(this, "TimerQuitter", 10, false, TNotifyEvent(this, &TMainForm::TimerQuitterTimer));
 

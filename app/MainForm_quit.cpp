@@ -125,17 +125,13 @@ void TMainForm::Dispatch(TMessage& Message) {
       std::fflush(stdout);
       Quit(true);
       return;
-    case WM_CLOSE:
-      Quit(Message.WParam == 98 && Message.LParam == 99);
-      return;
+    case WM_CLOSE: Quit(Message.WParam == 98 && Message.LParam == 99); return;
     case WM_QUERYENDSESSION:
       WindowsEnding = true;
       Quit(true);
       Message.Result = 1;
       return;
-    case WM_ENDSESSION:
-      WindowsEnding = true;
-      return;
+    case WM_ENDSESSION: WindowsEnding = true; return;
     case WM_USER:
       if (Message.WParam == 98 && Message.LParam == 99) {
         Quit(true);
@@ -144,7 +140,6 @@ void TMainForm::Dispatch(TMessage& Message) {
         CheckUpdatesNow(true);
       }
       return;
-    default:
-      TForm::Dispatch(Message);
+    default: TForm::Dispatch(Message);
   }
 }

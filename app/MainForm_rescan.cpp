@@ -66,8 +66,9 @@ void TMainForm::EndRescan() {
   RebuildGrid();
   GsGridUpdates->SetVisible(true);
   if (ShownRowCount == 0)
-    ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs ? "No valid packages found, even in default folders."
-                                                         : "No valid packages found (with current search restrictions).");
+    ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs
+                                             ? "No valid packages found, even in default folders."
+                                             : "No valid packages found (with current search restrictions).");
   SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
   // The check that waited begins now.
   if (CheckWaitsForRescan) SetStatusText("Checking for updates..");

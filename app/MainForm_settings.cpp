@@ -103,8 +103,10 @@ bool TMainForm::LoadSettings(std::string path) {
     // device, a folder, far too large) raises here, and the controls keep their defaults.
     TMemIniFile ini(path);
     if (ini.ReadString("Information", "File Identification", "") != SettingsSignature) {
-      Application->MessageBox("Error: " + path + " is not a trovix configuration file. Please delete it if this "
-                              "problem persists.", "Trovix", MB_OK | MB_ICONERROR);
+      Application->MessageBox("Error: " + path +
+                                  " is not a trovix configuration file. Please delete it if this "
+                                  "problem persists.",
+                              "Trovix", MB_OK | MB_ICONERROR);
     } else {
       result = ReadSettings(&ini);
     }

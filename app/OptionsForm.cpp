@@ -107,8 +107,7 @@ void TOptionsForm::BuildPages() {
   general->SetCaption(" General Options ");
   CheckBoxCheckOnStartup = check(general, "CheckBoxCheckOnStartup", "Start Checking Immediately", true, 20);
   CheckBoxStartMinimized = check(general, "CheckBoxStartMinimized", "Start minimized to tray", false, 42);
-  CheckBoxPopupOnChanges =
-      check(general, "CheckBoxPopupOnChanges", "Pop up from tray on available updates", true, 64);
+  CheckBoxPopupOnChanges = check(general, "CheckBoxPopupOnChanges", "Pop up from tray on available updates", true, 64);
   CheckBoxPopUpAlert = check(general, "CheckBoxPopUpAlert", "Pop up alert box not main window", true, 86);
   CheckBoxCloseToTray = check(general, "CheckBoxCloseToTray", "Close to tray", false, 108);
   CheckBoxDebugStress = check(general, "CheckBoxDebugStress", "Debug Stress Test", false, 128);
@@ -136,11 +135,11 @@ void TOptionsForm::BuildPages() {
   RadioGroupHowToHandleUpgrades =
       Place<TRadioGroup>(this, TabSheetDownloadOptions, "RadioGroupHowToHandleUpgrades", 8, 6, 604, 130);
   RadioGroupHowToHandleUpgrades->SetCaption(" How to Handle Update Installations? ");
-  for (const char* item : {"Download updates to temp directory and run them automatically (recommended)",
-                           "Download updates to directory specified below and run them automatically",
-                           "Download updates to directory specified below but do not run them",
-                           "Open install file URL in browser/downloader", "Open program web page URL in browser",
-                           "Do NOTHING"})
+  for (const char* item :
+       {"Download updates to temp directory and run them automatically (recommended)",
+        "Download updates to directory specified below and run them automatically",
+        "Download updates to directory specified below but do not run them",
+        "Open install file URL in browser/downloader", "Open program web page URL in browser", "Do NOTHING"})
     RadioGroupHowToHandleUpgrades->Items()->Add(item);
   RadioGroupHowToHandleUpgrades->SetItemIndex(0);
   TGroupBox* folder = Place<TGroupBox>(this, TabSheetDownloadOptions, "", 8, 142, 604, 130);
@@ -151,9 +150,9 @@ void TOptionsForm::BuildPages() {
   CheckBoxAddDownloadFileDate = check(folder, "CheckBoxAddDownloadFileDate",
                                       "Add date to filename of update downloads for archival purposes", true, 52);
   CheckBoxAddDownloadFileDate->SetWidth(560);
-  CheckBoxAddDownloadFileVersion = check(
-      folder, "CheckBoxAddDownloadFileVersion", "Add versions to filename of update downloads for archival purposes",
-      true, 74);
+  CheckBoxAddDownloadFileVersion =
+      check(folder, "CheckBoxAddDownloadFileVersion",
+            "Add versions to filename of update downloads for archival purposes", true, 74);
   CheckBoxAddDownloadFileVersion->SetWidth(560);
   CheckBoxDownloadAllUpdateFilesToAuxDir =
       check(folder, "CheckBoxDownloadAllUpdateFilesToAuxDir",
@@ -174,8 +173,9 @@ void TOptionsForm::BuildPages() {
   RichEditUpdaterFiles->SetPlainText(true);
   RichEditUpdaterFiles->SetWordWrap(false);
   TLabel* note = Place<TLabel>(this, PageSheetKnownUpdateFiles, "", 8, 262, 600, 13);
-  note->SetCaption("NOTE: Start a line with the dash character (-) to explicitly *exclude* that directory from "
-                   "scanning.");
+  note->SetCaption(
+      "NOTE: Start a line with the dash character (-) to explicitly *exclude* that directory from "
+      "scanning.");
 
   PageSheetHistoryLog = page("PageSheetHistoryLog", "Network Log");
   RichEditHistoryLog = Place<TRichEdit>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);

@@ -64,7 +64,8 @@ void TOptionsForm::WriteSettings(TCustomIniFile* ini, const std::string& passwor
 }
 
 void TOptionsForm::ReadDownloadSettings(TCustomIniFile* ini) {
-  EditAuxDownloadLocation->SetText(ini->ReadString(Settings, "EditAuxDownloadLocation", EditAuxDownloadLocation->Text()));
+  EditAuxDownloadLocation->SetText(
+      ini->ReadString(Settings, "EditAuxDownloadLocation", EditAuxDownloadLocation->Text()));
   for (TCheckBox* check :
        {CheckBoxAddDownloadFileDate, CheckBoxAddDownloadFileVersion, CheckBoxDownloadAllUpdateFilesToAuxDir})
     check->SetChecked(ini->ReadBool(Settings, check->Name(), check->Checked()));

@@ -1,7 +1,7 @@
 // What the program answers before it opens a window: its usage text, its version, and a refusal to start where
 // no display could show the window (ssh, cron) instead of running unseen until killed.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/TrovixStart.h"
 
@@ -55,8 +55,9 @@ int TrovixFrontDoor(const std::vector<std::string>& arguments, std::FILE* out, s
   }
   // A platform the caller chose (the offscreen one of the tests and benchmarks) is theirs to answer for.
   if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return -1;
-  std::fputs("trovix: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-             "start it in a desktop session\n",
-             err);
+  std::fputs(
+      "trovix: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+      "start it in a desktop session\n",
+      err);
   return 2;
 }

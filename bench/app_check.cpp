@@ -75,11 +75,11 @@ bool CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures
     std::error_code ec;
     fs::create_directory(folder, ec);
     // -q first: a user's .curlrc must not change what is measured.
-    const ChildResult run = RunChild(
-        {"curl", "-q", "--silent", "--no-progress-meter", "--show-error", "--fail", "--http1.0", "--parallel",
-         "--parallel-max", "100", "--max-time", "60", "--output", folder + "/#1.xml",
-         server.Url("/v/[0-" + std::to_string(size.packages - 1) + "].xml")},
-        kChildBound);
+    const ChildResult run =
+        RunChild({"curl", "-q", "--silent", "--no-progress-meter", "--show-error", "--fail", "--http1.0", "--parallel",
+                  "--parallel-max", "100", "--max-time", "60", "--output", folder + "/#1.xml",
+                  server.Url("/v/[0-" + std::to_string(size.packages - 1) + "].xml")},
+                 kChildBound);
     long files = 0;
     for (const auto& e : fs::directory_iterator(folder, ec)) files += e.is_regular_file(ec) && e.file_size(ec) > 0;
     fs::remove_all(folder, ec);
@@ -90,9 +90,10 @@ bool CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures
 }
 
 void PrintReport(const std::vector<SizeFigures>& sizes) {
-    ReportTable table("Check as a whole process: trovix -check -nothingexit against curl --http1.0 --parallel "
-                      "--parallel-max 100, one loopback server in its own process, offscreen (" +
-                      std::to_string(sizes.front().program.size()) + " interleaved runs each)");
+    ReportTable table(
+        "Check as a whole process: trovix -check -nothingexit against curl --http1.0 --parallel "
+        "--parallel-max 100, one loopback server in its own process, offscreen (" +
+        std::to_string(sizes.front().program.size()) + " interleaved runs each)");
     const SizeFigures* tenThousand = nullptr;
     const SizeFigures* twentyThousand = nullptr;
     for (const SizeFigures& size : sizes) {

@@ -88,9 +88,9 @@ bool Run() {
     table.Row("resident size after cycle 1", FormatMiB(rss.front()));
     table.Row("resident size after cycle " + std::to_string(kSettledCycle), FormatMiB(settled));
     table.Row("resident size after cycle " + std::to_string(kCycles), FormatMiB(last));
-    table.Row("growth from cycle " + std::to_string(kSettledCycle) + " to " + std::to_string(kCycles) +
-                  " (goal <= 3 MiB)",
-              FormatMiB(last - settled));
+    table.Row(
+        "growth from cycle " + std::to_string(kSettledCycle) + " to " + std::to_string(kCycles) + " (goal <= 3 MiB)",
+        FormatMiB(last - settled));
     table.Row("growth per cycle from cycle " + std::to_string(kSettledCycle),
               FormatNumber(static_cast<double>(last - settled) / (kCycles - kSettledCycle), 0) + " KiB");
     table.Row("network log lines at the end", std::to_string(lines));

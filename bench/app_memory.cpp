@@ -72,8 +72,7 @@ bool Fail(const std::string& why) {
 long Peak(const ChildResult& run) { return run.peakRssKb > 0 ? run.peakRssKb : run.maxRssKb; }
 
 std::string MinAndMedian(std::vector<double> samples, int decimals, const std::string& unit) {
-    return FormatNumber(Minimum(samples), decimals) + " / " +
-           FormatNumber(Median(samples), decimals) + unit;
+    return FormatNumber(Minimum(samples), decimals) + " / " + FormatNumber(Median(samples), decimals) + unit;
 }
 
 bool Run(const char* self) {

@@ -122,9 +122,8 @@ bool Run() {
 
     const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     const double findTime = Median(findTimes), fullTime = Median(fullTimes);
-    ReportTable table("Discovery: " + std::to_string(tree.folders) + " folders, " +
-                      std::to_string(tree.descriptions) + " description files (" + std::to_string(kRuns) +
-                      " alternating runs; medians unless marked)");
+    ReportTable table("Discovery: " + std::to_string(tree.folders) + " folders, " + std::to_string(tree.descriptions) +
+                      " description files (" + std::to_string(kRuns) + " alternating runs; medians unless marked)");
     table.Row("find DIR -iname '*.trovu' (child process): min", FormatSeconds(least(findTimes)));
     table.Row("find DIR -iname '*.trovu' (child process)", FormatSeconds(findTime));
     table.Row("full rescan: min", FormatSeconds(least(fullTimes)));

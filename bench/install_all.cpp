@@ -86,8 +86,9 @@ bool Run() {
     ServerProcess server("2.0");
     if (!server.ok()) return Fail("the loopback server did not start");
     RaiseOpenFileLimit(4096);
-    ReportTable table("Update all: every package needs an update named setup.sh, downloaded from a loopback server "
-                      "and run; the engine pumped every 10 ms / 50 ms");
+    ReportTable table(
+        "Update all: every package needs an update named setup.sh, downloaded from a loopback server "
+        "and run; the engine pumped every 10 ms / 50 ms");
     InstallRun runs[2];
     for (size_t i = 0; i < 2; ++i) {
         if (!Install(scratch, server, kSizes[i], runs[i])) return false;

@@ -115,8 +115,7 @@ bool Run() {
     UpdaterFolders updater;
     if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
     const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
-    if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm)
-        return Fail("the window did not start");
+    if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm) return Fail("the window did not start");
 
     QPlainTextEdit qt;
     qt.resize(608, 276);

@@ -95,8 +95,9 @@ bool CurlFetch(const std::string& folder, const ServerProcess& server, const std
     fs::create_directory(folder, ec);
     // -q first: a user's .curlrc must not change what is measured. --silent alone still shows the parallel
     // progress meter.
-    std::vector<std::string> args = {"curl",       "-q",    "--silent", "--no-progress-meter", "--show-error",
-                                     "--fail",     "--parallel", "--parallel-max", "100", "--max-time", "30"};
+    std::vector<std::string> args = {"curl",         "-q",         "--silent",   "--no-progress-meter",
+                                     "--show-error", "--fail",     "--parallel", "--parallel-max",
+                                     "100",          "--max-time", "30"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.insert(args.end(),
                 {"--output", folder + "/#1.xml", server.Url("/v/[0-" + std::to_string(kPackages - 1) + "].xml")});

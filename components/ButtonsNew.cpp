@@ -162,9 +162,12 @@ int TButtonGlyph::CreateButtonGlyph(TButtonState State) {
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
           const TColor c = work.Canvas()->Pixels(x, y);
-          if (c == TColor(0xFFFFFF)) white.push_back(TPoint{x, y});
-          else if (c == TColor(0x808080)) grey.push_back(TPoint{x, y});
-          else if (c == TColor(ColorToRGB(transparentColor_))) clear.push_back(TPoint{x, y});
+          if (c == TColor(0xFFFFFF))
+            white.push_back(TPoint{x, y});
+          else if (c == TColor(0x808080))
+            grey.push_back(TPoint{x, y});
+          else if (c == TColor(ColorToRGB(transparentColor_)))
+            clear.push_back(TPoint{x, y});
         }
       PaintWhere(work.Canvas(), white, TPoint{0, 0}, clBtnHighlight);
       PaintWhere(work.Canvas(), grey, TPoint{0, 0}, clBtnShadow);
@@ -185,8 +188,8 @@ void TButtonGlyph::DrawButtonGlyph(TCanvas* Canvas, TPoint At, TButtonState Stat
     ImageList_DrawEx(glyphList_->Handle(), index, Canvas->Handle(), At.x, At.y, 0, 0, CLR_NONE, CLR_NONE,
                      ILD_TRANSPARENT);
   else
-    ImageList_DrawEx(glyphList_->Handle(), index, Canvas->Handle(), At.x, At.y, 0, 0,
-                     COLORREF(ColorToRGB(clBtnFace)), CLR_NONE, ILD_NORMAL);
+    ImageList_DrawEx(glyphList_->Handle(), index, Canvas->Handle(), At.x, At.y, 0, 0, COLORREF(ColorToRGB(clBtnFace)),
+                     CLR_NONE, ILD_NORMAL);
 }
 
 void TButtonGlyph::DrawButtonText(TCanvas* Canvas, const String& Caption, TRect Bounds, TButtonState State,

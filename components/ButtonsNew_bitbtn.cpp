@@ -209,8 +209,7 @@ void TBitBtnNew::Dispatch(TMessage& Message) {
       TButton::Dispatch(Message);
       Message.Msg = WM_LBUTTONDBLCLK;
       return;
-    default:
-      break;
+    default: break;
   }
   TButton::Dispatch(Message);
   if (Message.Msg == CM_FONTCHANGED || Message.Msg == CM_ENABLEDCHANGED) Invalidate();

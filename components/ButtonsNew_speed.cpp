@@ -6,9 +6,7 @@
 
 namespace {
 
-bool Inside(TControl* c, int x, int y) {
-  return x >= 0 && x < c->ClientWidth() && y >= 0 && y < c->ClientHeight();
-}
+bool Inside(TControl* c, int x, int y) { return x >= 0 && x < c->ClientWidth() && y >= 0 && y < c->ClientHeight(); }
 
 }  // namespace
 
@@ -224,8 +222,7 @@ void TSpeedButtonNew::Dispatch(TMessage& Message) {
       TGraphicControl::Dispatch(Message);
       if (down_ && OnDblClick) OnDblClick(this);
       return;
-    default:
-      break;
+    default: break;
   }
   TGraphicControl::Dispatch(Message);
   if (Message.Msg == CM_ENABLEDCHANGED) {

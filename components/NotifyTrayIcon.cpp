@@ -69,11 +69,8 @@ void TTrayIconHandler::WndProc(TMessage& Message) {
     case WM_QUERYENDSESSION:
     case WM_QUIT:
     case WM_ENDSESSION:
-    case WM_NCDESTROY:
-      Message.Result = 1;
-      return;
-    default:
-      Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+    case WM_NCDESTROY: Message.Result = 1; return;
+    default: Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
   }
 }
 
@@ -320,8 +317,7 @@ void TNotifyTrayIcon::HandleIconMessage(TMessage& Message) {
     case NIN_BALLOONUSERCLICK:
       if (OnBalloonHintClick) OnBalloonHintClick(this);
       return;
-    default:
-      break;
+    default: break;
   }
   if (!Enabled) return;
   const TShiftState shift = ShiftState();
@@ -381,14 +377,9 @@ void TNotifyTrayIcon::HandleIconMessage(TMessage& Message) {
     case NIN_KEYSELECT:
       if (behavior_ == bhWin2000) MouseUp(mbRight, shift + TShiftState{ssRight}, p.x, p.y);
       break;
-    case WM_MBUTTONDOWN:
-      MouseDown(mbMiddle, shift + TShiftState{ssMiddle}, p.x, p.y);
-      break;
-    case WM_MBUTTONUP:
-      MouseUp(mbMiddle, shift + TShiftState{ssMiddle}, p.x, p.y);
-      break;
-    default:
-      break;
+    case WM_MBUTTONDOWN: MouseDown(mbMiddle, shift + TShiftState{ssMiddle}, p.x, p.y); break;
+    case WM_MBUTTONUP: MouseUp(mbMiddle, shift + TShiftState{ssMiddle}, p.x, p.y); break;
+    default: break;
   }
 }
 
@@ -525,8 +516,8 @@ bool TNotifyTrayIcon::HookAppProc(TMessage& Message) {
 }
 
 void TNotifyTrayIcon::HookFormProc(TMessage& Message) {
-  const bool parentClosing = Message.Msg == WM_SHOWWINDOW && Message.WParam == 0 && Message.LParam == 1 &&
-                             !Application->Terminated();
+  const bool parentClosing =
+      Message.Msg == WM_SHOWWINDOW && Message.WParam == 0 && Message.LParam == 1 && !Application->Terminated();
   const bool minimising = Message.Msg == WM_SYSCOMMAND && (Message.WParam & 0xFFF0) == SC_MINIMIZE;
   if (Message.Msg == WM_SHOWWINDOW && Message.WParam == 1 && Message.LParam == 0) {
     SetForegroundWindow(Application->Handle());

@@ -74,8 +74,8 @@ class ProcAppRunner {
   // The child's first visible top-level window in z-order, or forgets window and process.
   void FindMainWindow();
 
-  std::atomic<bool> InputBlocked{false}, PipesOpen{false}, Running{false}, HandlesOpen{false},
-      BeginReported{false}, KillRequested{false}, DetachRequested{false};
+  std::atomic<bool> InputBlocked{false}, PipesOpen{false}, Running{false}, HandlesOpen{false}, BeginReported{false},
+      KillRequested{false}, DetachRequested{false};
   String ErrorText, ErrorCopy, PendingInput;
   bool LastWasLineEnd = false;
   String TempDir, AppName, ComlineArgs, EnvironmentStrings, CurrentDir;

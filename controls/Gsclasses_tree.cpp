@@ -196,8 +196,7 @@ int TGsTreeNodes::GetChildCount(TGsTreeNode* Node) const {
 }
 
 TGsTreeNode* TGsTreeNodes::GetChildNode(TGsTreeNode* Node, int I) const {
-  if (I < 0 || I >= Node->count_)
-    throw Exception(Format("Index out of bounds (%d) for %s.", I, ClassName()));
+  if (I < 0 || I >= Node->count_) throw Exception(Format("Index out of bounds (%d) for %s.", I, ClassName()));
   int seen = 0;
   for (size_t i = static_cast<size_t>(IndexOf(Node)) + 1; i < nodes_.size(); ++i)
     if (nodes_[i]->parent_ == Node && seen++ == I) return nodes_[i];

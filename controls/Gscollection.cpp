@@ -80,8 +80,10 @@ void TGsButton::SetTransparent(bool Value) {
 void TGsButton::SetEnableDblClick(bool Value) {
   enableDblClick_ = Value;
   TControlStyle style = ControlStyle();
-  if (Value) style << csDoubleClicks;
-  else style >> csDoubleClicks;
+  if (Value)
+    style << csDoubleClicks;
+  else
+    style >> csDoubleClicks;
   SetControlStyle(style);
 }
 

@@ -103,8 +103,7 @@ void DrawAlignedText(TCanvas* Canvas, const TRect& Rect, const String& Text, TAl
                      TVerticalAlignment VerticalAlignment, TWrapKind WrapKind, bool RightToLeft, bool Disabled);
 // A named bitmap of the program drawn at (X, Y): as is (32-bit ones blended), or leaving out TransparentColor.
 void DrawResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName);
-void DrawTransparentResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName,
-                                   TColor TransparentColor);
+void DrawTransparentResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName, TColor TransparentColor);
 // The dotted focus rectangle in black and white whatever the canvas's colours.
 void DrawBlackWhiteFocusRect(TCanvas* Canvas, const TRect& Rect);
 // The three looks of a small push-button face; ptNormal fills with the current brush, a state outside the
@@ -316,7 +315,15 @@ class TGsAlertList : public TComponent {
 enum class TFlipBackgroundStyle { bsSolid, bsVertGradient, bsTransparent };
 enum TFlipKind { fkNone, fkButton, fkHeaderAndButton };
 enum THeaderStyle {
-  hsAuto, hsFadeAway, hsGradient, hsInverseGradient, hsOffice2007, hsSolid, hsTopGradient, hsTransparent, hsVista,
+  hsAuto,
+  hsFadeAway,
+  hsGradient,
+  hsInverseGradient,
+  hsOffice2007,
+  hsSolid,
+  hsTopGradient,
+  hsTransparent,
+  hsVista,
   hsWindowsLive
 };
 using Gsclasses::TDirection;

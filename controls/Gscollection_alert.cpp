@@ -433,12 +433,8 @@ void TGsAlertWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TGsAlertWindow::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_TEXTCHANGED:
-      Invalidate();
-      break;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      break;
+    case CM_TEXTCHANGED: Invalidate(); break;
+    case WM_ERASEBKGND: Message.Result = 1; break;
     case WM_SIZE:
       TCustomControl::Dispatch(Message);
       AdjustSize();
@@ -448,8 +444,7 @@ void TGsAlertWindow::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       RestoreCursor();
       break;
-    default:
-      TCustomControl::Dispatch(Message);
+    default: TCustomControl::Dispatch(Message);
   }
 }
 

@@ -68,12 +68,8 @@ void TGsAlertWindow::DrawHeader(const TRect& Rect) {
   const int bottom = Rect.bottom - 2;
   const TRect face{Rect.left, Rect.top, Rect.right, bottom};
   switch (backgroundStyle_) {
-    case btAuto:
-      Gsshareddraw::DrawVertGradient(canvas, face, FillColor(), clWhite);
-      break;
-    case btSolid:
-      canvas->FillRect(face);
-      break;
+    case btAuto: Gsshareddraw::DrawVertGradient(canvas, face, FillColor(), clWhite); break;
+    case btSolid: canvas->FillRect(face); break;
     case btCustom:
       if (ComponentState().Contains(csDesigning)) {
         canvas->Brush()->SetColor(clBtnFace);
@@ -117,9 +113,7 @@ void TGsAlertWindow::DrawMessage(const TRect& Rect) {
       }
       break;
     }
-    case btSolid:
-      canvas->FillRect(Rect);
-      break;
+    case btSolid: canvas->FillRect(Rect); break;
     case btCustom:
       if (ComponentState().Contains(csDesigning)) {
         canvas->Brush()->SetColor(clBtnFace);

@@ -20,8 +20,8 @@ TGsFlipPanel::TGsFlipPanel(TComponent* AOwner)
       glyph_(std::make_unique<TBitmap>()),
       headerFont_(std::make_unique<TFont>()),
       innerMargins_(std::make_unique<TGsMargins>()) {
-  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
-                                csReplicatable});
+  SetControlStyle(
+      TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable});
   SetParentColor(false);
   SetColor(clWindow);
   SetTabStop(false);
@@ -305,18 +305,14 @@ void TGsFlipPanel::Dispatch(TMessage& Message) {
         headerFontGuard_ = false;
       }
       break;
-    case CM_TEXTCHANGED:
-      Invalidate();
-      break;
+    case CM_TEXTCHANGED: Invalidate(); break;
     case WM_SIZE:
       TCustomControl::Dispatch(Message);
       if (!ComponentState().Contains(csReading) && backgroundStyle_ == TFlipBackgroundStyle::bsVertGradient) {
         RefreshBody();
       }
       break;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      break;
+    case WM_ERASEBKGND: Message.Result = 1; break;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::Dispatch(Message);
       if ((headerStyle_ == hsTransparent || headerStyle_ == hsVista) && !flipping_) Invalidate();
@@ -325,8 +321,7 @@ void TGsFlipPanel::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       RedrawBorder();
       break;
-    default:
-      TCustomControl::Dispatch(Message);
+    default: TCustomControl::Dispatch(Message);
   }
 }
 
@@ -403,8 +398,10 @@ void TGsFlipPanel::PaintHeader() {
   const TRect h{0, 0, width, headerHeight_};
   switch (headerStyle_) {
     case hsAuto:
-      if (IsThemed()) ThemeRect(Handle(), canvas->Handle(), h, "explorerbar", 0, 1);
-      else canvas->FillRect(h);
+      if (IsThemed())
+        ThemeRect(Handle(), canvas->Handle(), h, "explorerbar", 0, 1);
+      else
+        canvas->FillRect(h);
       break;
     case hsFadeAway: TGraphicsProvider::DrawVertGradient(canvas, h, header, Color()); break;
     case hsGradient: TGraphicsProvider::DrawGradient(canvas, h, Color(), header); break;

@@ -111,9 +111,12 @@ void TGsGlyphButton::Paint() {
       Gsshareddraw::DrawTransparent(this, canvas);
     }
     TBitmap* picture = image_.get();
-    if (!Enabled()) picture = disabledImage_.get();
-    else if (down_ || pressed_ || checked_) picture = downImage_.get();
-    else if (hover_) picture = hoverImage_.get();
+    if (!Enabled())
+      picture = disabledImage_.get();
+    else if (down_ || pressed_ || checked_)
+      picture = downImage_.get();
+    else if (hover_)
+      picture = hoverImage_.get();
     // The picture is composed over what lies under it and cut to the size of Image.
     const TRect r{0, 0, image_->Width(), image_->Height()};
     compose_->SetPixelFormat(pf24bit);
@@ -140,14 +143,9 @@ void TGsGlyphButton::Dispatch(TMessage& Message) {
         Invalidate();
       }
       break;
-    case CM_TEXTCHANGED:
-      Invalidate();
-      break;
-    case WM_ERASEBKGND:
-      Message.Result = ComponentState().Contains(csDesigning) || transparent_ ? 0 : 1;
-      break;
-    default:
-      TCustomControl::Dispatch(Message);
+    case CM_TEXTCHANGED: Invalidate(); break;
+    case WM_ERASEBKGND: Message.Result = ComponentState().Contains(csDesigning) || transparent_ ? 0 : 1; break;
+    default: TCustomControl::Dispatch(Message);
   }
 }
 
@@ -193,8 +191,10 @@ void TGsGlyph::Paint() {
     return;
   }
   if (glyph_->PixelFormat() == pf32bit) {
-    if (transparent_) Gsshareddraw::ApplyBitmap(canvas, 0, 0, glyph_.get());
-    else Gsshareddraw::DrawBitmap(canvas, 0, 0, glyph_.get(), Color());
+    if (transparent_)
+      Gsshareddraw::ApplyBitmap(canvas, 0, 0, glyph_.get());
+    else
+      Gsshareddraw::DrawBitmap(canvas, 0, 0, glyph_.get(), Color());
   } else {
     canvas->Draw(0, 0, glyph_.get());
   }

@@ -16,8 +16,8 @@ TGsHeaderPanel::TGsHeaderPanel(TComponent* AOwner)
       headerFont_(std::make_unique<TFont>()),
       innerMargins_(std::make_unique<TGsMargins>()),
       picture_(std::make_unique<TPicture>()) {
-  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
-                                csReplicatable});
+  SetControlStyle(
+      TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable});
   SetBorderWidth(1);
   SetParentColor(false);
   SetColor(clWindow);
@@ -213,8 +213,10 @@ void TGsHeaderPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 
 void TGsHeaderPanel::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
-  if (PointIn(GetButtonRect(), X, Y)) SetBtnState(btnState_ + TButtonState{Gsclasses::btHover});
-  else SetBtnState(btnState_ - TButtonState{Gsclasses::btHover});
+  if (PointIn(GetButtonRect(), X, Y))
+    SetBtnState(btnState_ + TButtonState{Gsclasses::btHover});
+  else
+    SetBtnState(btnState_ - TButtonState{Gsclasses::btHover});
 }
 
 void TGsHeaderPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -265,15 +267,10 @@ void TGsHeaderPanel::Dispatch(TMessage& Message) {
         SetExpanded(false);
       }
       break;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      break;
-    case WM_NCPAINT:
-      RedrawBorder();
-      break;
+    case WM_ERASEBKGND: Message.Result = 1; break;
+    case WM_NCPAINT: RedrawBorder(); break;
     case GSM_COLORSCHEMECHANGED: GSMColorSchemeChanged(Message); break;
-    default:
-      TCustomControl::Dispatch(Message);
+    default: TCustomControl::Dispatch(Message);
   }
 }
 
@@ -314,8 +311,10 @@ void TGsHeaderPanel::Paint() {
   if (displayStyle_ != dsHeaderOnly) {
     canvas->Brush()->SetColor(Color());
     const TRect body{0, headerSize_, width, height};
-    if (picture_->Graphic() && !picture_->Graphic()->Empty()) canvas->StretchDraw(body, picture_->Graphic());
-    else DrawBackground(body);
+    if (picture_->Graphic() && !picture_->Graphic()->Empty())
+      canvas->StretchDraw(body, picture_->Graphic());
+    else
+      DrawBackground(body);
     if (ComponentState().Contains(csDesigning)) {
       TRect inner = innerMargins_->AsRect(width, height);
       inner.top += headerSize_;

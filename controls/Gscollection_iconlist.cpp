@@ -77,9 +77,7 @@ void TGsIconList::SetItemIndex(int Value) {
 int TGsIconList::ImageWidth() const { return images_ ? images_->Width() : 0; }
 int TGsIconList::ImageHeight() const { return images_ ? images_->Height() : 0; }
 
-int TGsIconList::ItemLeft(int Index) const {
-  return spacing_ + Index * (ImageWidth() + 2 * spacing_) - contentOffset_;
-}
+int TGsIconList::ItemLeft(int Index) const { return spacing_ + Index * (ImageWidth() + 2 * spacing_) - contentOffset_; }
 
 int TGsIconList::ItemHeight() {
   Canvas()->Font()->Assign(Font());
@@ -91,9 +89,7 @@ int TGsIconList::ItemTop() {
   return (inner.bottom - inner.top) / 2 - ItemHeight() / 2;
 }
 
-TRect TGsIconList::GetInnerRect() {
-  return Rect(1, 1, ClientWidth() - 1, ClientHeight() - scrollBarHeight_);
-}
+TRect TGsIconList::GetInnerRect() { return Rect(1, 1, ClientWidth() - 1, ClientHeight() - scrollBarHeight_); }
 
 TRect TGsIconList::GetItemRect(int Index, bool Inflate) {
   const int x = ItemLeft(Index), y = ItemTop();
@@ -113,9 +109,7 @@ int TGsIconList::GetItemAtPos(int X, int Y) {
 
 int TGsIconList::GetScrollMax() { return items_->Count() * (ImageWidth() + 2 * spacing_); }
 
-TRect TGsIconList::GetScrollArea() {
-  return Rect(5, GetInnerRect().bottom + 5, ClientWidth() - 5, ClientHeight() - 5);
-}
+TRect TGsIconList::GetScrollArea() { return Rect(5, GetInnerRect().bottom + 5, ClientWidth() - 5, ClientHeight() - 5); }
 
 int TGsIconList::TrackWidth() {
   const TRect track = GetScrollArea();
@@ -218,9 +212,12 @@ void TGsIconList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 
 void TGsIconList::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
-  if (Key == VK_LEFT && thumbPosition_ > 0) --thumbPosition_;
-  else if (Key == VK_RIGHT && thumbPosition_ + GetPageSize() < TrackWidth()) ++thumbPosition_;
-  else return;
+  if (Key == VK_LEFT && thumbPosition_ > 0)
+    --thumbPosition_;
+  else if (Key == VK_RIGHT && thumbPosition_ + GetPageSize() < TrackWidth())
+    ++thumbPosition_;
+  else
+    return;
   contentOffset_ = thumbPosition_;
   Invalidate();
 }

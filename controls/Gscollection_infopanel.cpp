@@ -238,8 +238,7 @@ void TGsInfoPanel::Paint() {
                                 Gsclasses::wkWordWrap);
   } else {
     canvas->Font()->SetStyle(TFontStyles{});
-    DrawAlignedText(canvas, body, text_, alignment_, verticalAlignment_, wrapKind_, BiDiMode() != bdLeftToRight,
-                    false);
+    DrawAlignedText(canvas, body, text_, alignment_, verticalAlignment_, wrapKind_, BiDiMode() != bdLeftToRight, false);
   }
 }
 
@@ -277,7 +276,7 @@ void TGsOptionButton::ApplyTransparency() {
       continue;
     }
     bitmap->SetTransparentColor(transparentColor_ != clNone ? transparentColor_
-                                                             : bitmap->Canvas()->Pixels(0, bitmap->Height() - 1));
+                                                            : bitmap->Canvas()->Pixels(0, bitmap->Height() - 1));
     bitmap->SetTransparent(true);
   }
 }
@@ -400,8 +399,10 @@ void TGsOptionButton::Paint() {
   canvas->Font()->SetStyle(TFontStyles{fsBold});
   caption.bottom = caption.top + Gsclasses::GetTextHeight(canvas, caption_);
   canvas->Brush()->SetStyle(bsClear);
-  if (Enabled()) Gsshareddraw::DrawTextRect(canvas, caption, caption_, bdLeftToRight);
-  else Gsshareddraw::DrawDisabledText(canvas, caption, caption_, taLeftJustify, false);
+  if (Enabled())
+    Gsshareddraw::DrawTextRect(canvas, caption, caption_, bdLeftToRight);
+  else
+    Gsshareddraw::DrawDisabledText(canvas, caption, caption_, taLeftJustify, false);
   const TRect description{caption.left, caption.bottom + textSpacing_, ClientWidth() - innerMargins_->Right(),
                           ClientHeight() - innerMargins_->Bottom()};
   canvas->Font()->SetStyle(TFontStyles{});

@@ -35,8 +35,10 @@ bool TGsLinkLabel::HasImage() const {
 }
 
 void TGsLinkLabel::Changed() {
-  if (AutoSize()) AdjustSize();
-  else Invalidate();
+  if (AutoSize())
+    AdjustSize();
+  else
+    Invalidate();
 }
 
 void TGsLinkLabel::SetDisplayMode(TLinkLabelDisplayMode Value) {
@@ -192,15 +194,12 @@ void TGsLinkLabel::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       Invalidate();
       break;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      break;
+    case WM_ERASEBKGND: Message.Result = 1; break;
     case WM_WINDOWPOSCHANGED:
       TCustomControl::Dispatch(Message);
       if (transparent_) Invalidate();
       break;
-    default:
-      TCustomControl::Dispatch(Message);
+    default: TCustomControl::Dispatch(Message);
   }
 }
 
@@ -276,8 +275,7 @@ void TGsHtmlLabel::Dispatch(TMessage& Message) {
       TGraphicControl::Dispatch(Message);
       savedCursor_ = Cursor();
       break;
-    default:
-      TGraphicControl::Dispatch(Message);
+    default: TGraphicControl::Dispatch(Message);
   }
 }
 

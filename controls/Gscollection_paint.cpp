@@ -23,10 +23,14 @@ void TGsButton::DrawButton(TCanvas* Canvas) {
     Canvas->Brush()->SetStyle(bsSolid);
     Canvas->FillRect(r);
     int state = kNormal;
-    if (keyPressed_) state = kPressed;
-    else if (hover_) state = mousePressed_ || down_ ? kPressed : kHot;
-    else if (down_) state = kPressed;
-    else if (Focused()) state = kDefaulted;
+    if (keyPressed_)
+      state = kPressed;
+    else if (hover_)
+      state = mousePressed_ || down_ ? kPressed : kHot;
+    else if (down_)
+      state = kPressed;
+    else if (Focused())
+      state = kDefaulted;
     if (!Enabled()) state = kDisabled;
     if (!theme_) OpenTheme();
     if (theme_ && Gsthemessupport::DrawThemeBackground)
@@ -58,8 +62,10 @@ void TGsButton::PaintGlyphAndCaption(TCanvas* Canvas, TBitmap* Glyph) {
   const String caption = Caption();
   const int cw = ClientWidth(), ch = ClientHeight();
   auto drawCaption = [&](const TRect& r, TAlignment alignment) {
-    if (Enabled()) Gsshareddraw::DrawText(Canvas, r, alignment, caption, false);
-    else Gsshareddraw::DrawDisabledText(Canvas, r, caption, alignment, false);
+    if (Enabled())
+      Gsshareddraw::DrawText(Canvas, r, alignment, caption, false);
+    else
+      Gsshareddraw::DrawDisabledText(Canvas, r, caption, alignment, false);
   };
   if (!Glyph || Glyph->Empty()) {
     drawCaption(TRect{0, 0, cw, ch - 1}, taCenter);
@@ -92,8 +98,10 @@ void TGsButton::PaintGlyphAndCaption(TCanvas* Canvas, TBitmap* Glyph) {
       x -= spacing + tw;
       break;
   }
-  if (layout_ == blGlyphLeft || layout_ == blGlyphRight) drawCaption(TRect{x, 0, cw, ch - 1}, taLeftJustify);
-  else drawCaption(TRect{0, y, cw - 1, y + th}, taCenter);
+  if (layout_ == blGlyphLeft || layout_ == blGlyphRight)
+    drawCaption(TRect{x, 0, cw, ch - 1}, taLeftJustify);
+  else
+    drawCaption(TRect{0, y, cw - 1, y + th}, taCenter);
 }
 
 void TGsButton::Paint() {

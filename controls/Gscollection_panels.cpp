@@ -179,8 +179,8 @@ TGsPanel::TGsPanel(TComponent* AOwner)
   borderPen_->SetColor(clBlack);
   borderPen_->OnChange = TNotifyEvent(this, &TGsPanel::DoPenChange);
   innerMargins_->OnChange = TNotifyEvent(this, &TGsPanel::DoMarginsChange);
-  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks,
-                                csReplicatable});
+  SetControlStyle(
+      TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks, csReplicatable});
   Gsthemessupport::SchemeNotification(this);
 }
 
@@ -271,15 +271,17 @@ void TGsPanel::Paint() {
     if (panelBorders_.Contains(boRight)) r.right -= w;
     if (panelBorders_.Contains(boBottom)) r.bottom -= w;
   }
-  const TColor colour = adaptiveColors_ ? Gsthemessupport::SchemeColor(Gsthemessupport::seBtnFace, colorScheme_)
-                                        : Color();
+  const TColor colour =
+      adaptiveColors_ ? Gsthemessupport::SchemeColor(Gsthemessupport::seBtnFace, colorScheme_) : Color();
   canvas->Font()->Assign(Font());
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(colour);
   switch (backgroundStyle_) {
     case pbControl:
-      if (IsThemed()) Gsthemessupport::ThemeRect(Handle(), canvas->Handle(), r, "edit", 1, 0);
-      else canvas->FillRect(r);
+      if (IsThemed())
+        Gsthemessupport::ThemeRect(Handle(), canvas->Handle(), r, "edit", 1, 0);
+      else
+        canvas->FillRect(r);
       break;
     case pbHorzGradient: Gsshareddraw::DrawHorzGradient(canvas, r, clWindow, colour); break;
     case pbSolid: canvas->FillRect(r); break;

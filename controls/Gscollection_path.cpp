@@ -122,9 +122,7 @@ void TGsPathControl::DoNodeDeleted(TObject*, Gsclasses::TGsTreeNode* Node) {
 
 // ---- Geometry ----
 
-int TGsPathControl::GetPopupButtonWidth() {
-  return static_cast<int>(std::nearbyint(ClientHeight() / 1.6));
-}
+int TGsPathControl::GetPopupButtonWidth() { return static_cast<int>(std::nearbyint(ClientHeight() / 1.6)); }
 
 int TGsPathControl::GetItemWidth(TGsPathNode* Node) {
   if (!Node) return 40;
@@ -367,8 +365,10 @@ void TGsPathControl::DrawArrow(const TRect& B, bool Down) {
   canvas->Brush()->SetColor(clBlack);
   const int bw = B.right - B.left, bh = B.bottom - B.top;
   const int cx = B.left + bw / 2, cy = B.top + bh / 2, s = bw / 2 - 4, t = s / 2;
-  if (Down) canvas->Polygon({TPoint{cx - s, cy}, TPoint{cx + s, cy}, TPoint{cx, cy + s}});
-  else canvas->Polygon({TPoint{cx - t, cy - s}, TPoint{cx + t, cy}, TPoint{cx - t, cy + s}});
+  if (Down)
+    canvas->Polygon({TPoint{cx - s, cy}, TPoint{cx + s, cy}, TPoint{cx, cy + s}});
+  else
+    canvas->Polygon({TPoint{cx - t, cy - s}, TPoint{cx + t, cy}, TPoint{cx - t, cy + s}});
 }
 
 void TGsPathControl::DrawRootItem(TPathItemDrawStyle Style) {

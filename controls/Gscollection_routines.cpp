@@ -17,10 +17,14 @@ namespace {
 UINT AlignedTextFormat(TAlignment Alignment, TVerticalAlignment VerticalAlignment, TWrapKind WrapKind,
                        bool RightToLeft) {
   UINT format = DT_NOPREFIX;
-  if (Alignment == taRightJustify) format |= DT_RIGHT;
-  else if (Alignment == taCenter) format |= DT_CENTER;
-  if (VerticalAlignment == taAlignBottom) format |= DT_BOTTOM;
-  else if (VerticalAlignment == taVerticalCenter) format |= DT_VCENTER;
+  if (Alignment == taRightJustify)
+    format |= DT_RIGHT;
+  else if (Alignment == taCenter)
+    format |= DT_CENTER;
+  if (VerticalAlignment == taAlignBottom)
+    format |= DT_BOTTOM;
+  else if (VerticalAlignment == taVerticalCenter)
+    format |= DT_VCENTER;
   switch (WrapKind) {
     case Gsclasses::wkNone: format |= DT_SINGLELINE; break;
     case Gsclasses::wkEllipsis: format |= DT_END_ELLIPSIS | DT_SINGLELINE; break;
@@ -61,8 +65,7 @@ void DrawResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceNam
   Gsshareddraw::ApplyBitmap(Canvas, X, Y, &bitmap);
 }
 
-void DrawTransparentResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName,
-                                   TColor TransparentColor) {
+void DrawTransparentResourceBitmap(TCanvas* Canvas, int X, int Y, const String& ResourceName, TColor TransparentColor) {
   TBitmap bitmap;
   bitmap.LoadFromResourceName(HInstance, ResourceName);
   bitmap.SetTransparentColor(TransparentColor);
@@ -96,9 +99,7 @@ void DrawSchemeButtonEdge(TCanvas* Canvas, const TRect& Rect, TButtonEdge, TPath
 
 void DrawClassicButtonEdge(TCanvas* Canvas, const TRect& Rect, TButtonEdge, TPathButtonState State) {
   switch (State) {
-    case ptNormal:
-      Canvas->FillRect(Rect);
-      break;
+    case ptNormal: Canvas->FillRect(Rect); break;
     case ptDown:
       Canvas->Brush()->SetColor(clBtnFace);
       Canvas->FillRect(Rect);

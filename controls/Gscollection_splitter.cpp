@@ -45,8 +45,10 @@ void DrawGrips(TCanvas* Canvas, const TRect& Rect, int Count, TOrientation Orien
     Canvas->Brush()->SetColor(colors.Highlight);
     Canvas->FrameRect(TRect{x + 1, y + 1, x + 3, y + 3});
     Canvas->SetPixels(x + 1, y + 1, colors.Centre);
-    if (Orientation == Gsclasses::orHorizontal) x += 4;
-    else y += 4;
+    if (Orientation == Gsclasses::orHorizontal)
+      x += 4;
+    else
+      y += 4;
   }
 }
 

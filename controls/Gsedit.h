@@ -35,7 +35,7 @@ class TGsDatePopup;
 class TGsTimePopup;
 class TGsColorPopup;
 class TGsCalcPopup;
-}
+}  // namespace Gspopupcontrol
 
 namespace Gsedit {
 

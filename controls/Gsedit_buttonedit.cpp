@@ -181,8 +181,7 @@ void TGsButtonEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 // ---- TGsImagePathEdit, TGsFolderEdit, TGsMemoInplaceEdit ----
 
-TGsImagePathEdit::TGsImagePathEdit(TComponent* AOwner)
-    : TGsButtonEdit(AOwner), dialog_(new TOpenPictureDialog(this)) {}
+TGsImagePathEdit::TGsImagePathEdit(TComponent* AOwner) : TGsButtonEdit(AOwner), dialog_(new TOpenPictureDialog(this)) {}
 
 void TGsImagePathEdit::DoButtonClick(TObject* Sender) {
   TGsButtonEdit::DoButtonClick(Sender);
@@ -236,7 +235,8 @@ TGsPopupControlClass TGsPopupEdit::GetPopupControlClass() { return popupClass_; 
 void TGsPopupEdit::CreatePopupControl() {
   popupControl_ = GetPopupControlClass()(this);
   popupControl_->SetVisible(false);
-  popupControl_->OnDeactivate = TNotifyEvent(static_cast<TGsCustomButtonEdit*>(this), &TGsCustomButtonEdit::DoDropDownDeactivate);
+  popupControl_->OnDeactivate =
+      TNotifyEvent(static_cast<TGsCustomButtonEdit*>(this), &TGsCustomButtonEdit::DoDropDownDeactivate);
   popupControl_->OnInput = Gspopupcontrol::TGsInputEvent(this, &TGsPopupEdit::DoDropDownInput);
 }
 
@@ -313,8 +313,10 @@ TColor TGsPopupEdit::GetFillColor() {
 
 void TGsPopupEdit::KeyDown(Word& Key, TShiftState Shift) {
   TGsCustomButtonEdit::KeyDown(Key, Shift);
-  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) SetDroppedDown(!droppedDown_);
-  else if (Key == VK_RETURN) SetDroppedDown(false);
+  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt))
+    SetDroppedDown(!droppedDown_);
+  else if (Key == VK_RETURN)
+    SetDroppedDown(false);
 }
 
 void TGsPopupEdit::KeyPress(char& Key) {
@@ -372,7 +374,7 @@ void TGsPopupEdit::Paint() {
   if (drawingOptions_ != doBackgroundOnly && drawingOptions_ != doCustomOnly) {
     canvas->Brush()->SetStyle(bsClear);
     Gssharedcommon::TGraphicsProvider::DrawWrapedTextRect(canvas, text, Alignment(), taAlignTop, false, Text(),
-                                                      BiDiMode());
+                                                          BiDiMode());
   }
   DoPaint();
 }

@@ -23,17 +23,26 @@ void TGsCalcPopup::CreateWnd() {
 }
 
 String TGsCalcPopup::GetButtonCaption(TCalcButtonKind Kind) {
-  static const char* const kCaptions[] = {"Back", "CE", "C",  "MC",  "7", "8",   "9", "/", "sqrt",
-                                          "MR",   "4",  "5",  "6",   "*", "%",   "MS", "1", "2",
+  static const char* const kCaptions[] = {"Back", "CE", "C",   "MC", "7", "8",   "9",  "/", "sqrt",
+                                          "MR",   "4",  "5",   "6",  "*", "%",   "MS", "1", "2",
                                           "3",    "-",  "1/x", "M+", "0", "+/-", ".",  "+", "="};
   return kCaptions[Kind];
 }
 
 TColor TGsCalcPopup::GetButtonFontColor(TCalcButtonKind Kind) {
   switch (Kind) {
-    case ckBackspace: case ckCe: case ckC: case ckMC: case ckDiv: case ckMR: case ckMultiply: case ckMS:
-    case ckMinus: case ckM: case ckPlus: case ckEqual:
-      return clRed;
+    case ckBackspace:
+    case ckCe:
+    case ckC:
+    case ckMC:
+    case ckDiv:
+    case ckMR:
+    case ckMultiply:
+    case ckMS:
+    case ckMinus:
+    case ckM:
+    case ckPlus:
+    case ckEqual: return clRed;
     default: return clBlue;
   }
 }
@@ -47,8 +56,10 @@ void TGsCalcPopup::CreateButtons() {
     button->SetCaption(GetButtonCaption(kind));
     button->Font()->SetColor(GetButtonFontColor(kind));
     button->OnClick = TNotifyEvent(this, &TGsCalcPopup::DoButtonClick);
-    if (k <= ckC) button->SetBounds(36 + 53 * k, 4, 51, 24);
-    else button->SetBounds(4 + 32 * ((k - ckMC) % 6), 32 + 26 * ((k - ckMC) / 6), 30, 24);
+    if (k <= ckC)
+      button->SetBounds(36 + 53 * k, 4, 51, 24);
+    else
+      button->SetBounds(4 + 32 * ((k - ckMC) % 6), 32 + 26 * ((k - ckMC) / 6), 30, 24);
     buttons_[k] = button;
   }
 }
@@ -249,8 +260,10 @@ void TGsCalcEdit::Equal() {
     case cpPlus: result = v + operand_; break;
     case cpNone: break;
   }
-  if (!formatMask_.empty()) SetText(FormatFloat(formatMask_, result));
-  else SetValue(result);
+  if (!formatMask_.empty())
+    SetText(FormatFloat(formatMask_, result));
+  else
+    SetValue(result);
   MoveCursor();
   newNumber_ = true;
   if (DroppedDown() && autoClose_) SetDroppedDown(false);

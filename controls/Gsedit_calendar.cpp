@@ -10,9 +10,9 @@
 
 namespace Gsedit {
 
+using detail::TMonthGrid;
 using Gspopupcontrol::TGsMiniButton;
 using Gssharedcommon::TGraphicsProvider;
-using detail::TMonthGrid;
 
 namespace {
 
@@ -23,9 +23,7 @@ bool In(const TRect& R, int X, int Y) { return X >= R.left && X < R.right && Y >
 }  // namespace
 
 TGsMonthCalendar::TGsMonthCalendar(TComponent* AOwner)
-    : TCustomControl(AOwner),
-      dayNames_(std::make_unique<TStringList>()),
-      monthNames_(std::make_unique<TStringList>()) {
+    : TCustomControl(AOwner), dayNames_(std::make_unique<TStringList>()), monthNames_(std::make_unique<TStringList>()) {
   SetDate(Date());
   todayButton_ = new TGsMiniButton(this);
   todayButton_->SetParent(this);
@@ -122,8 +120,10 @@ void TGsMonthCalendar::RefreshMonth() {
 void TGsMonthCalendar::DoButtonMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {
   auto* button = dynamic_cast<TComponent*>(Sender);
   if (!button) return;
-  if (button->Tag() == 0) SetDate(Date());
-  else if (button->Tag() == 1) SetDate(0);
+  if (button->Tag() == 0)
+    SetDate(Date());
+  else if (button->Tag() == 1)
+    SetDate(0);
   RefreshMonth();
 }
 
@@ -205,8 +205,8 @@ void TGsMonthCalendar::Paint() {
   canvas->Brush()->SetColor(Color());
   canvas->Pen()->SetColor(clGrayText);
   canvas->Rectangle(0, 0, ClientWidth(), ClientHeight());
-  selectionRect_ = Grid().Paint(canvas, ClientWidth(), selectedDate_,
-                                [this](int Day, const TRect& Box) { PaintDay(Day, Box); });
+  selectionRect_ =
+      Grid().Paint(canvas, ClientWidth(), selectedDate_, [this](int Day, const TRect& Box) { PaintDay(Day, Box); });
 }
 
 void TGsMonthCalendar::Dispatch(TMessage& Message) {

@@ -97,8 +97,8 @@ void TGsCheckControl::SetChecked(bool Value) {
 void TGsCheckControl::SetAsString(const String& Value) { SetChecked(LowerCase(Value) == "true"); }
 
 TRect TGsCheckControl::GlyphRect(int Size) {
-  const TPoint p = Gssharedcommon::TCalcProvider::PosInRect(Size, Size, 2, ClientRect(), Alignment(),
-                                                            VerticalAlignment());
+  const TPoint p =
+      Gssharedcommon::TCalcProvider::PosInRect(Size, Size, 2, ClientRect(), Alignment(), VerticalAlignment());
   return TRect{p.x, p.y, p.x + Size, p.y + Size};
 }
 

@@ -144,8 +144,10 @@ void TGsColorPopup::DoColorsButtonClick(TObject* Sender) {
   }
   const TColor color = colorDialog_->Color();
   String text;
-  if (webColorFormat_) text = Gssharedcommon::HTMLColorToString(color);
-  else text = useColorNames_ ? ColorToString(color) : LibraryColorToString(color, false);
+  if (webColorFormat_)
+    text = Gssharedcommon::HTMLColorToString(color);
+  else
+    text = useColorNames_ ? ColorToString(color) : LibraryColorToString(color, false);
   DoInput(text);
   DoDialogClose(true);
 }
@@ -188,7 +190,8 @@ String TGsColorPicker::GetColorAsString(TColor Color) {
   if (Color == clNone) return String();
   if (options_.Contains(coAllowColorNames))
     return webColorFormat_ ? Gspopupcontrol::WebColorToString(Color, true) : ColorToString(Color);
-  return webColorFormat_ ? Gssharedcommon::HTMLColorToString(Color) : Gspopupcontrol::LibraryColorToString(Color, false);
+  return webColorFormat_ ? Gssharedcommon::HTMLColorToString(Color)
+                         : Gspopupcontrol::LibraryColorToString(Color, false);
 }
 
 TColor TGsColorPicker::GetColorFromText(const String& Text) {
@@ -230,9 +233,12 @@ String TGsColorPicker::CorrectLenght(const String& Text) {
 }
 
 void TGsColorPicker::SetTextToColor(const String& Text) {
-  if (Text.empty()) selectedColor_ = clNone;
-  else if (options_.Contains(coAllowColorNames) && IsValidColorName(Text)) selectedColor_ = GetColorFromText(Text);
-  else selectedColor_ = GetColorFromText(CorrectLenght(GetValidText(Text, true)));
+  if (Text.empty())
+    selectedColor_ = clNone;
+  else if (options_.Contains(coAllowColorNames) && IsValidColorName(Text))
+    selectedColor_ = GetColorFromText(Text);
+  else
+    selectedColor_ = GetColorFromText(CorrectLenght(GetValidText(Text, true)));
   RefreshPreview();
 }
 

@@ -102,7 +102,9 @@ String TGsComboBox::GetValueFromIndex(int Index) {
 }
 
 int TGsComboBox::LocateKey(char Key) {
-  auto startsWith = [Key](const String& Item) { return !Item.empty() && AnsiSameText(Item.substr(0, 1), String(1, Key)); };
+  auto startsWith = [Key](const String& Item) {
+    return !Item.empty() && AnsiSameText(Item.substr(0, 1), String(1, Key));
+  };
   const int start = IndexInRange(itemIndex_) && startsWith(items_->Strings(itemIndex_)) ? itemIndex_ + 1 : 0;
   for (int i = start; i < items_->Count(); ++i)
     if (startsWith(items_->Strings(i))) return i;
@@ -153,8 +155,10 @@ bool TGsComboBox::SelectItem(const String& Text) {
   }
   if (changed) {
     Click();
-    if (OnSelect) OnSelect(this);
-    else Change();
+    if (OnSelect)
+      OnSelect(this);
+    else
+      Change();
   }
   return true;
 }
@@ -231,11 +235,15 @@ void TGsComboBox::KeyDown(Word& Key, TShiftState Shift) {
   const int last = items_->Count() - 1;
   if (DroppedDown()) {
     const int row = PopupList()->HoverIndex();
-    if (Key == VK_UP && row >= 1) SetItemIndex(row - 1);
-    else if (Key == VK_DOWN && row < last) SetItemIndex(row + 1);
+    if (Key == VK_UP && row >= 1)
+      SetItemIndex(row - 1);
+    else if (Key == VK_DOWN && row < last)
+      SetItemIndex(row + 1);
   } else if (!InplaceEditor()) {
-    if (Key == VK_UP && itemIndex_ >= 1) SetItemIndex(itemIndex_ - 1);
-    else if (Key == VK_DOWN && itemIndex_ < last) SetItemIndex(itemIndex_ + 1);
+    if (Key == VK_UP && itemIndex_ >= 1)
+      SetItemIndex(itemIndex_ - 1);
+    else if (Key == VK_DOWN && itemIndex_ < last)
+      SetItemIndex(itemIndex_ + 1);
   }
 }
 

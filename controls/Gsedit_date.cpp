@@ -129,8 +129,10 @@ void TGsDatePopup::AcquireValue(int X, int Y) {
 void TGsDatePopup::DoButtonMouseUp(TObject* Sender, TMouseButton, TShiftState, int, int) {
   auto* button = dynamic_cast<TComponent*>(Sender);
   if (!button) return;
-  if (button->Tag() == 0) DoInput(DateTimeToStr(::Date()));
-  else if (button->Tag() == 1) DoInput(String());
+  if (button->Tag() == 0)
+    DoInput(DateTimeToStr(::Date()));
+  else if (button->Tag() == 1)
+    DoInput(String());
 }
 
 }  // namespace Gspopupcontrol

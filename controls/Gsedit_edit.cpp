@@ -100,8 +100,7 @@ void TGsEditInfo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 
 // ---- TGsCustomEdit ----
 
-TGsCustomEdit::TGsCustomEdit(TComponent* AOwner)
-    : TCustomEdit(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
+TGsCustomEdit::TGsCustomEdit(TComponent* AOwner) : TCustomEdit(AOwner), canvas_(std::make_unique<TControlCanvas>()) {
   canvas_->SetControl(this);
   SetAlignment(taLeftJustify);
   editInfo_ = new TGsEditInfo(this);
@@ -275,8 +274,10 @@ void TGsCustomEdit::Dispatch(TMessage& Message) {
     // Keys
     case WM_GETDLGCODE:
       Message.Result |= DLGC_WANTARROWS;
-      if (wantTabs_) Message.Result |= DLGC_WANTTAB;
-      else Message.Result &= ~static_cast<LRESULT>(DLGC_WANTTAB);
+      if (wantTabs_)
+        Message.Result |= DLGC_WANTTAB;
+      else
+        Message.Result &= ~static_cast<LRESULT>(DLGC_WANTTAB);
       break;
     // Painting and size
     case WM_ERASEBKGND: Message.Result = GetDefaultDrawing() ? 0 : 1; break;
@@ -325,8 +326,10 @@ void TGsEdit::PaintBorderWidthRing() {
   RECT r;
   GetWindowRect(Handle(), &r);
   OffsetRect(&r, -r.left, -r.top);
-  if (BorderStyle() == bsSingle) InflateRect(&r, -1, -1);
-  else InflateRect(&r, 1, 1);
+  if (BorderStyle() == bsSingle)
+    InflateRect(&r, -1, -1);
+  else
+    InflateRect(&r, 1, 1);
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Color())));
   for (int i = 0; i < BorderWidth(); ++i) {
     InflateRect(&r, -1, -1);

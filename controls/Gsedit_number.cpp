@@ -52,9 +52,12 @@ void TGsCustomNumberEdit::SetValueToText(double Value) {
 String TGsCustomNumberEdit::GetFormatedValue(double Value) {
   if (Value == 0 && !nullText_.empty()) return nullText_;
   String number;
-  if (!options_.Contains(eoAllowFloat)) number = FloatToStrF(Value, ffFixed, 18, 0);
-  else if (precision_ > 0) number = FloatToStrF(Value, ffFixed, 18, precision_);
-  else number = FloatToStr(Value);
+  if (!options_.Contains(eoAllowFloat))
+    number = FloatToStrF(Value, ffFixed, 18, 0);
+  else if (precision_ > 0)
+    number = FloatToStrF(Value, ffFixed, 18, precision_);
+  else
+    number = FloatToStr(Value);
   return textBefore_ + number + textAfter_;
 }
 
@@ -98,8 +101,10 @@ String detail::StripToNumber(const String& Text, bool AllowFloat, bool AllowSign
       seenSeparator = true;
     }
     if (!drop && IsSign(c)) drop = !AllowSigns || i > 0;
-    if (drop) s.erase(i, 1);
-    else ++i;
+    if (drop)
+      s.erase(i, 1);
+    else
+      ++i;
   }
   if (s == "-" || s == "+") s = "0";
   return s;
@@ -202,8 +207,7 @@ void TGsCustomNumberEdit::Paste() {
   const int start = SelStart();
   String rest = Text();
   rest.erase(start, SelLength());
-  const bool allowFloat =
-      options_.Contains(eoAllowFloat) && rest.find(FormatSettings.DecimalSeparator) == String::npos;
+  const bool allowFloat = options_.Contains(eoAllowFloat) && rest.find(FormatSettings.DecimalSeparator) == String::npos;
   const bool allowSigns = options_.Contains(eoAllowSigns) && start == 0;
   String valid;
   try {
@@ -366,8 +370,10 @@ void TGsSpinEdit::Dispatch(TMessage& Message) {
       const WPARAM key = Message.WParam;
       TGsCustomNumberEdit::Dispatch(Message);
       if (InplaceEditor() || !spinButtons_) return;
-      if (key == VK_UP) spin_->SetPressedButtons(TSpinButtonSet{sbUp});
-      else if (key == VK_DOWN) spin_->SetPressedButtons(TSpinButtonSet{sbDown});
+      if (key == VK_UP)
+        spin_->SetPressedButtons(TSpinButtonSet{sbUp});
+      else if (key == VK_DOWN)
+        spin_->SetPressedButtons(TSpinButtonSet{sbDown});
       return;
     }
     case WM_KEYUP:

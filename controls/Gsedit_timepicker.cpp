@@ -69,8 +69,10 @@ void TGsTimePopup::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 void TGsTimePopup::MouseMove(TShiftState Shift, int X, int Y) {
   TGsPopupControl::MouseMove(Shift, X, Y);
   if (!selecting_) return;
-  if (In(GetHourArea(), X, Y)) SelectHour(X, Y);
-  else if (In(GetMinuteArea(), X, Y)) SelectMinute(X, Y);
+  if (In(GetHourArea(), X, Y))
+    SelectHour(X, Y);
+  else if (In(GetMinuteArea(), X, Y))
+    SelectMinute(X, Y);
 }
 
 void TGsTimePopup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -117,8 +119,8 @@ void TGsTimePopup::Paint() {
   PaintTitle();
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Pen()->SetColor(clGrayText);
-  const int lines[4][4] = {{5, 21, w - 5, 21}, {2 * s + 5, 21, 2 * s + 5, 202}, {s + 5, 21, s + 5, 202},
-                           {5, 202, w - 5, 202}};
+  const int lines[4][4] = {
+      {5, 21, w - 5, 21}, {2 * s + 5, 21, 2 * s + 5, 202}, {s + 5, 21, s + 5, 202}, {5, 202, w - 5, 202}};
   for (const auto& l : lines) {
     canvas->MoveTo(l[0], l[1]);
     canvas->LineTo(l[2], l[3]);

@@ -21,14 +21,9 @@ void TGsFlyoutControl::CreateParams(TCreateParams& Params) {
 
 void TGsFlyoutControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case WM_ERASEBKGND:
-      WMEraseBkGnd(MessageAs<TWMEraseBkgnd>(Message));
-      break;
-    case CM_SHOWINGCHANGED:
-      CMShowingChanged(Message);
-      break;
-    default:
-      TCustomControl::Dispatch(Message);
+    case WM_ERASEBKGND: WMEraseBkGnd(MessageAs<TWMEraseBkgnd>(Message)); break;
+    case CM_SHOWINGCHANGED: CMShowingChanged(Message); break;
+    default: TCustomControl::Dispatch(Message);
   }
 }
 

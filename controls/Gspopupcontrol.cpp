@@ -86,8 +86,10 @@ void TGsPopupControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     return;
   }
   const TRect client = ClientRect();
-  if (PtInRect(&client, POINT{X, Y})) AcquireValue(X, Y);
-  else if (dropMode_ == dmOpen) ClosePopup();
+  if (PtInRect(&client, POINT{X, Y}))
+    AcquireValue(X, Y);
+  else if (dropMode_ == dmOpen)
+    ClosePopup();
 }
 
 void TGsPopupControl::WndProc(TMessage& Message) {

@@ -68,16 +68,16 @@ class TGsPopupControl : public Gsscrollcontrol::TGsControl {
 inline TGsPopupControl* NewPopupControl(TComponent* AOwner) { return new TGsPopupControl(AOwner); }
 
 // The list's display modes and row states live with the combo box that hands them on.
-using Gsedit::TItemsDisplayMode;
 using Gsedit::dmDefault;
+using Gsedit::dmIndentList;
 using Gsedit::dmNameList;
 using Gsedit::dmValueList;
-using Gsedit::dmIndentList;
-using Gsedit::TGsItemStateItem;
-using Gsedit::isSelected;
 using Gsedit::isFocused;
-using Gsedit::TGsItemState;
+using Gsedit::isSelected;
 using Gsedit::TGsDrawItemEvent;
+using Gsedit::TGsItemState;
+using Gsedit::TGsItemStateItem;
+using Gsedit::TItemsDisplayMode;
 
 // The item list of the combo boxes: rows of ItemHeight over the owner's string list, the hovered row
 // highlighted, an owner-drawn scroll bar once there are more items than DropDownCount.
@@ -198,9 +198,33 @@ class TGsMiniButton : public TGraphicControl {
 
 // The calculator's keys, in keypad order.
 enum TCalcButtonKind {
-  ckBackspace, ckCe, ckC, ckMC, ck7, ck8, ck9, ckDiv, ckSqrt,
-  ckMR, ck4, ck5, ck6, ckMultiply, ckPercent, ckMS, ck1, ck2, ck3,
-  ckMinus, ckRatio, ckM, ck0, ckSign, ckDot, ckPlus, ckEqual
+  ckBackspace,
+  ckCe,
+  ckC,
+  ckMC,
+  ck7,
+  ck8,
+  ck9,
+  ckDiv,
+  ckSqrt,
+  ckMR,
+  ck4,
+  ck5,
+  ck6,
+  ckMultiply,
+  ckPercent,
+  ckMS,
+  ck1,
+  ck2,
+  ck3,
+  ckMinus,
+  ckRatio,
+  ckM,
+  ck0,
+  ckSign,
+  ckDot,
+  ckPlus,
+  ckEqual
 };
 
 class TGsCalcButton : public TGsMiniButton {

@@ -77,8 +77,10 @@ void TGsPopupList::SetItemIndex(int Value) {
   itemIndex_ = Value;
   const int visible = GetVisibleCount();
   const int position = VertScrollBar()->Position();
-  if (Value >= visible + position) VertScrollBar()->MoveBy(Value - visible - position + 1);
-  else if (Value < position) VertScrollBar()->MoveBy(Value - position);
+  if (Value >= visible + position)
+    VertScrollBar()->MoveBy(Value - visible - position + 1);
+  else if (Value < position)
+    VertScrollBar()->MoveBy(Value - position);
   SetHoverIndex(Value);
 }
 

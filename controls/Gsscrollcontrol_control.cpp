@@ -73,23 +73,12 @@ TGsScrollControl::~TGsScrollControl() {
 
 void TGsScrollControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_ENABLEDCHANGED:
-      CMEnabledChanged(Message);
-      break;
-    case WM_ERASEBKGND:
-      WMEraseBkGnd(MessageAs<TWMEraseBkgnd>(Message));
-      break;
-    case WM_GETDLGCODE:
-      WMGetDlgCode(Message);
-      break;
-    case WM_HSCROLL:
-      WMHScroll(MessageAs<TWMHScroll>(Message));
-      break;
-    case WM_VSCROLL:
-      WMVScroll(MessageAs<TWMVScroll>(Message));
-      break;
-    default:
-      TGsCustomScrollControl::Dispatch(Message);
+    case CM_ENABLEDCHANGED: CMEnabledChanged(Message); break;
+    case WM_ERASEBKGND: WMEraseBkGnd(MessageAs<TWMEraseBkgnd>(Message)); break;
+    case WM_GETDLGCODE: WMGetDlgCode(Message); break;
+    case WM_HSCROLL: WMHScroll(MessageAs<TWMHScroll>(Message)); break;
+    case WM_VSCROLL: WMVScroll(MessageAs<TWMVScroll>(Message)); break;
+    default: TGsCustomScrollControl::Dispatch(Message);
   }
 }
 
@@ -150,50 +139,26 @@ void TGsScrollControl::WMVScroll(TWMVScroll& Message) {
 void TGsScrollControl::HandleScroll(TGsCustomScrollBar* Bar, int Code) {
   switch (Code) {
     case SB_LINEUP:
-    case SB_LINEDOWN:
-      Bar->SetLastScrollKind(rkLine);
-      break;
+    case SB_LINEDOWN: Bar->SetLastScrollKind(rkLine); break;
     case SB_PAGEUP:
-    case SB_PAGEDOWN:
-      Bar->SetLastScrollKind(rkPage);
-      break;
+    case SB_PAGEDOWN: Bar->SetLastScrollKind(rkPage); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      Bar->SetLastScrollKind(rkThumb);
-      break;
+    case SB_THUMBTRACK: Bar->SetLastScrollKind(rkThumb); break;
     case SB_TOP:
-    case SB_BOTTOM:
-      Bar->SetLastScrollKind(rkTopBottom);
-      break;
-    default:
-      break;
+    case SB_BOTTOM: Bar->SetLastScrollKind(rkTopBottom); break;
+    default: break;
   }
   std::optional<int> p;
   switch (Code) {
-    case SB_LINEUP:
-      p = Bar->Position() - Bar->LineChange();
-      break;
-    case SB_LINEDOWN:
-      p = Bar->Position() + Bar->LineChange();
-      break;
-    case SB_PAGEUP:
-      p = Bar->Position() - Bar->PageChange();
-      break;
-    case SB_PAGEDOWN:
-      p = Bar->Position() + Bar->PageChange();
-      break;
+    case SB_LINEUP: p = Bar->Position() - Bar->LineChange(); break;
+    case SB_LINEDOWN: p = Bar->Position() + Bar->LineChange(); break;
+    case SB_PAGEUP: p = Bar->Position() - Bar->PageChange(); break;
+    case SB_PAGEDOWN: p = Bar->Position() + Bar->PageChange(); break;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      p = GetRealScrollPosition(Bar);
-      break;
-    case SB_TOP:
-      p = 0;
-      break;
-    case SB_BOTTOM:
-      p = Bar->Max();
-      break;
-    default:
-      break;
+    case SB_THUMBTRACK: p = GetRealScrollPosition(Bar); break;
+    case SB_TOP: p = 0; break;
+    case SB_BOTTOM: p = Bar->Max(); break;
+    default: break;
   }
   if (!p) return;
   if (*p < 1) *p = 0;

@@ -36,9 +36,7 @@ TGsVertScrollBar::TGsVertScrollBar(TGsCustomScrollControl* AOwnerControl, TCanva
 
 int TGsVertScrollBar::GetButtonSize() { return GetSystemMetrics(SM_CXVSCROLL); }
 
-TRect TGsVertScrollBar::GetBoundsRect() {
-  return Rect(barLeft_, barTop_, barLeft_ + barWidth_, barTop_ + barHeight_);
-}
+TRect TGsVertScrollBar::GetBoundsRect() { return Rect(barLeft_, barTop_, barLeft_ + barWidth_, barTop_ + barHeight_); }
 
 TRect TGsVertScrollBar::GetClientRect() { return Rect(0, 0, barWidth_, barHeight_); }
 
@@ -86,15 +84,9 @@ void TGsVertScrollBar::GetPosition(int, int Y) {
 void TGsVertScrollBar::Refresh(TScrollBarArea Area) {
   TRect r;
   switch (Area) {
-    case saBackBtn:
-      r = GetButtonRect(bkBack);
-      break;
-    case saThumb:
-      r = GetThumbRect();
-      break;
-    case saForwardBtn:
-      r = GetButtonRect(bkForward);
-      break;
+    case saBackBtn: r = GetButtonRect(bkBack); break;
+    case saThumb: r = GetThumbRect(); break;
+    case saForwardBtn: r = GetButtonRect(bkForward); break;
   }
   InvalidateRect(OwnerControl()->Handle(), &r, FALSE);
 }
@@ -174,7 +166,7 @@ void TGsVertScrollBar::PaintButton(const TRect& Rect, TScrollButtonKind Kind) {
   const TButtonState state = Kind == bkBack ? backButtonState_ : forwardButtonState_;
   if (Gsthemessupport::IsThemed()) {
     Gsthemessupport::ThemeRect(OwnerControl()->Handle(), canvas->Handle(), Rect, "scrollbar", 1,
-                            StateOf(state, Kind == bkBack ? 1 : 5));
+                               StateOf(state, Kind == bkBack ? 1 : 5));
     return;
   }
   UINT flags = DFCS_ADJUSTRECT | (Kind == bkBack ? DFCS_SCROLLUP : DFCS_SCROLLDOWN);
@@ -224,11 +216,8 @@ TGsControl::~TGsControl() {
 
 void TGsControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
-    case CM_MOUSELEAVE:
-      CMMouseLeave(Message);
-      break;
-    default:
-      TGsCustomScrollControl::Dispatch(Message);
+    case CM_MOUSELEAVE: CMMouseLeave(Message); break;
+    default: TGsCustomScrollControl::Dispatch(Message);
   }
 }
 
@@ -328,20 +317,11 @@ void TGsControl::DoIncrementTimer(TObject*) { Step(repeatDirection_); }
 void TGsControl::Step(TScrollDirection Direction) {
   TGsVertScrollBar* bar = vertScrollBar_.get();
   switch (Direction) {
-    case sdLineUp:
-      bar->SetPosition(bar->Position() - 1);
-      break;
-    case sdLineDown:
-      bar->SetPosition(bar->Position() + 1);
-      break;
-    case sdPageUp:
-      bar->PageUp();
-      break;
-    case sdPageDown:
-      bar->PageDown();
-      break;
-    case sdIdle:
-      break;
+    case sdLineUp: bar->SetPosition(bar->Position() - 1); break;
+    case sdLineDown: bar->SetPosition(bar->Position() + 1); break;
+    case sdPageUp: bar->PageUp(); break;
+    case sdPageDown: bar->PageDown(); break;
+    case sdIdle: break;
   }
 }
 

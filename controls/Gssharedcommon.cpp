@@ -50,10 +50,14 @@ TColor GetColorFromHTML(const String& Text) {
   std::uint32_t value = 0;
   for (char c : digits) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return clNone;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return clNone;
     value = value << 4 | static_cast<std::uint32_t>(d);
   }
   // #RRGGBB reads as $00RRGGBB; the colour wants $00BBGGRR.

@@ -13,8 +13,8 @@ THtmlTag TagOf(const String& name) {
   static const struct {
     const char* name;
     THtmlTag tag;
-  } kTags[] = {{"a", htA}, {"b", htB}, {"br", htBr}, {"font", htFont}, {"i", htI}, {"u", htU},
-               {"background", htBackground}};
+  } kTags[] = {
+      {"a", htA}, {"b", htB}, {"br", htBr}, {"font", htFont}, {"i", htI}, {"u", htU}, {"background", htBackground}};
   for (const auto& t : kTags)
     if (SameText(name, t.name)) return t.tag;
   return htNone;
@@ -34,9 +34,17 @@ class HtmlRenderer {
  public:
   HtmlRenderer(TCanvas* canvas, const TRect& rect, const TPoint& point, const TIndent& indent, TRenderingType type,
                Gsclasses::TWrapKind wrap)
-      : canvas_(canvas), rect_(rect), point_(point), type_(type), wrap_(wrap),
-        lineStart_(rect.left + indent.Horizontal), x_(lineStart_), y_(rect.top + indent.Vertical),
-        brushAtStart_(canvas->Brush()->Color()), runX_(x_), runY_(y_) {}
+      : canvas_(canvas),
+        rect_(rect),
+        point_(point),
+        type_(type),
+        wrap_(wrap),
+        lineStart_(rect.left + indent.Horizontal),
+        x_(lineStart_),
+        y_(rect.top + indent.Vertical),
+        brushAtStart_(canvas->Brush()->Color()),
+        runX_(x_),
+        runY_(y_) {}
 
   THtmlInfo Run(const String& html);
 

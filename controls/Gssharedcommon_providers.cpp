@@ -57,8 +57,7 @@ void TGraphicsProvider::DrawFocused(TCanvas* Canvas, const TRect& Rect, bool Sol
   Canvas->FrameRect(Rect);
 }
 
-void TGraphicsProvider::DrawBitmapFromRes(TCanvas* Canvas, int X, int Y, const String& ResourceName,
-                                          bool Transparent) {
+void TGraphicsProvider::DrawBitmapFromRes(TCanvas* Canvas, int X, int Y, const String& ResourceName, bool Transparent) {
   TBitmap bitmap;
   bitmap.LoadFromResourceName(HInstance, ResourceName);
   if (Transparent) {
@@ -136,8 +135,10 @@ void TGraphicsProvider::DrawWrapedTextRect(TCanvas* Canvas, TRect Rect, TAlignme
       Rect.top += RoundEven((Rect.bottom - measured.bottom) / 2.0);
   } else {
     format |= DT_SINGLELINE;
-    if (VerticalAlignment == taAlignBottom) format |= DT_BOTTOM;
-    else if (VerticalAlignment == taVerticalCenter) format |= DT_VCENTER;
+    if (VerticalAlignment == taAlignBottom)
+      format |= DT_BOTTOM;
+    else if (VerticalAlignment == taVerticalCenter)
+      format |= DT_VCENTER;
   }
   if (BiDiMode == bdRightToLeft) format |= DT_RTLREADING;
   Canvas->Brush()->SetStyle(bsClear);
@@ -209,9 +210,8 @@ void TDrawProvider::DrawBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, T
 
 void TDrawProvider::GrayscaleBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap, TColor Color) {
   if (Bitmap->PixelFormat() == pf32bit) {
-    ComposeOverColour(Canvas, X, Y, Bitmap, Color, [](const Byte* s, int* colour) {
-      colour[0] = colour[1] = colour[2] = (s[0] + s[1] + s[2]) / 3;
-    });
+    ComposeOverColour(Canvas, X, Y, Bitmap, Color,
+                      [](const Byte* s, int* colour) { colour[0] = colour[1] = colour[2] = (s[0] + s[1] + s[2]) / 3; });
     return;
   }
   // Other formats: a grey 24-bit copy is drawn; the caller's bitmap keeps its format and colours.

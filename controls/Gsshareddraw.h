@@ -11,9 +11,19 @@
 namespace Gsshareddraw {
 
 enum TColorElement {
-  ceMenuHighlight, ceTaskPaneHeadFromColor, ceTaskPaneHeadToColor, ceToolBtnBorder, ceToolBtnFromColor,
-  ceToolBtnToColor, ceToolBtnHFromColor, ceToolBtnHToColor, ceToolBtnDFromColor, ceToolBtnDToColor,
-  ceToolbarFromColor, ceToolbarToColor, ceWhidbeyTabBorder
+  ceMenuHighlight,
+  ceTaskPaneHeadFromColor,
+  ceTaskPaneHeadToColor,
+  ceToolBtnBorder,
+  ceToolBtnFromColor,
+  ceToolBtnToColor,
+  ceToolBtnHFromColor,
+  ceToolBtnHToColor,
+  ceToolBtnDFromColor,
+  ceToolBtnDToColor,
+  ceToolbarFromColor,
+  ceToolbarToColor,
+  ceWhidbeyTabBorder
 };
 
 // ---- Colour arithmetic ------------------------------------------------------------------------------------

@@ -74,27 +74,25 @@ void DrawHorzReflectGrad(TCanvas* Canvas, const TRect& Rect, TColor Color1, TCol
   const int width = Rect.right - Rect.left;
   const int middle = Rect.left + width / 2;
   const double half = std::max(1, width / 2);
-  LinePerStep(Canvas, Rect, false, [&](int x) {
-    return BlendColor(Color1, Color2, std::min(1.0, std::abs(x - middle) / half));
-  });
+  LinePerStep(Canvas, Rect, false,
+              [&](int x) { return BlendColor(Color1, Color2, std::min(1.0, std::abs(x - middle) / half)); });
 }
 
 void DrawVistaToolbar(TCanvas* Canvas, const TRect& Rect, TColor Color1, TColor Color2) {
   FillRows(
-      Canvas, Rect,
-      [&](int y, int height) { return Highlight(BaseRow(Color1, Color2, y, height), y, height / 2, 75); }, AsIs);
+      Canvas, Rect, [&](int y, int height) { return Highlight(BaseRow(Color1, Color2, y, height), y, height / 2, 75); },
+      AsIs);
 }
 
 void DrawVertGlass(TCanvas* Canvas, const TRect& Rect, TColor Color1, TColor Color2, int GlassHeight) {
   FillRows(
-      Canvas, Rect,
-      [&](int y, int height) { return Highlight(BaseRow(Color1, Color2, y, height), y, GlassHeight, 0); }, AsIs);
+      Canvas, Rect, [&](int y, int height) { return Highlight(BaseRow(Color1, Color2, y, height), y, GlassHeight, 0); },
+      AsIs);
 }
 
 void DrawVertShine(TCanvas* Canvas, const TRect& Rect, TColor Color1, TColor Color2, int ShineHeight) {
   FillRows(
-      Canvas, Rect,
-      [&](int y, int height) { return Highlight(BaseRow(Color1, Color2, y, height), y, ShineHeight, 0); },
+      Canvas, Rect, [&](int y, int height) { return Highlight(BaseRow(Color1, Color2, y, height), y, ShineHeight, 0); },
       [](TColor row, int x, int width) {
         return BlendColor(row, clWhite, Clamp255(std::abs(width / 2 - x) * 2 + 100));
       });

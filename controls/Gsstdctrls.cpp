@@ -136,8 +136,7 @@ TGsTabButtons* TGsTabControl::GetPaletteByName(const String& Caption) const {
   return nullptr;
 }
 
-TGsPalleteButton* TGsTabControl::AddButton(const String& PaletteName, TComponentClass ComponentClass,
-                                           int ImageIndex) {
+TGsPalleteButton* TGsTabControl::AddButton(const String& PaletteName, TComponentClass ComponentClass, int ImageIndex) {
   TGsTabButtons* palette = GetPaletteByName(PaletteName);
   if (!palette) palette = Add(PaletteName);
   TGsPalleteButton* button = palette->AddButton(ComponentClass, ImageIndex);
@@ -298,8 +297,10 @@ void TGsTabControl::Paint() {
   canvas->SetFont(Font());
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clBtnFace);
-  if (backgroundStyle_ == tbsSolid) canvas->FillRect(TabsRect());
-  else Gsshareddraw::DrawVertGradient(canvas, TabsRect(), cl3DLight, clBtnFace);
+  if (backgroundStyle_ == tbsSolid)
+    canvas->FillRect(TabsRect());
+  else
+    Gsshareddraw::DrawVertGradient(canvas, TabsRect(), cl3DLight, clBtnFace);
   TRect active{};
   for (int i = 0; i < GetCount(); ++i) {
     if (i == activeIndex_) {

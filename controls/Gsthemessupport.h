@@ -18,10 +18,9 @@ namespace Gsthemessupport {
 // bindings are absent. They are bound when the unit starts.
 using TOpenThemeData = HTHEME (*)(HWND Window, const char* ClassList);
 using TCloseThemeData = HRESULT (*)(HTHEME Theme);
-using TDrawThemeBackground = HRESULT (*)(HTHEME Theme, HDC DC, int Part, int State, const RECT* Rect,
-                                         const RECT* Clip);
-using TDrawThemeEdge = HRESULT (*)(HTHEME Theme, HDC DC, int Part, int State, const RECT* Rect, UINT Edge,
-                                   UINT Flags, RECT* Content);
+using TDrawThemeBackground = HRESULT (*)(HTHEME Theme, HDC DC, int Part, int State, const RECT* Rect, const RECT* Clip);
+using TDrawThemeEdge = HRESULT (*)(HTHEME Theme, HDC DC, int Part, int State, const RECT* Rect, UINT Edge, UINT Flags,
+                                   RECT* Content);
 using TGetThemeSysSize = int (*)(HTHEME Theme, int Id);
 using TIsThemeActive = BOOL (*)();
 using TIsAppThemed = BOOL (*)();
@@ -52,11 +51,30 @@ enum TColorScheme : Byte { csDefault, csBlack, csBlue, csSilver, csBlue2010, csS
 using TColorSchemes = TColorScheme;
 
 enum TColorSchemeElement : Byte {
-  seBackgroundGradientStart, seBackgroundGradientEnd, seBorder, seBtnFace, seBtnFaceDark, seDown,
-  seGridHeaderGradientStart, seGridHeaderGradientEnd, seGroupHeader, seHeaderFont, seHeaderDivider,
-  seHeaderGradientEnd, seHeaderGradientStart, seHeaderShadow, seHighlight, seHover, seHighlightHoverFore,
-  seHighlightDownFore, seInactiveDockCaption, seMenuHighlight, seMenuSelectionBorder, seMenuSelectionBorderDown,
-  seSplitterGradientStart, seSplitterGradientEnd
+  seBackgroundGradientStart,
+  seBackgroundGradientEnd,
+  seBorder,
+  seBtnFace,
+  seBtnFaceDark,
+  seDown,
+  seGridHeaderGradientStart,
+  seGridHeaderGradientEnd,
+  seGroupHeader,
+  seHeaderFont,
+  seHeaderDivider,
+  seHeaderGradientEnd,
+  seHeaderGradientStart,
+  seHeaderShadow,
+  seHighlight,
+  seHover,
+  seHighlightHoverFore,
+  seHighlightDownFore,
+  seInactiveDockCaption,
+  seMenuHighlight,
+  seMenuSelectionBorder,
+  seMenuSelectionBorderDown,
+  seSplitterGradientStart,
+  seSplitterGradientEnd
 };
 constexpr int ColorSchemeCount = csBlack2010 + 1;
 constexpr int ColorSchemeElementCount = seSplitterGradientEnd + 1;

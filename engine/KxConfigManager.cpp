@@ -87,15 +87,14 @@ void KxConfigManager<Entry>::Scan(bool clearFirst) {
 template <class Entry>
 void KxConfigManager<Entry>::ScanAddedFolders() {
     const std::string& done = walkedFolders.value_or(std::string());
-    const bool extends = walkedFolders.has_value() && searchFolderList.starts_with(done) &&
-                         (done.empty() || searchFolderList.size() == done.size() ||
-                          searchFolderList[done.size()] == kListDelimiter);
+    const bool extends =
+        walkedFolders.has_value() && searchFolderList.starts_with(done) &&
+        (done.empty() || searchFolderList.size() == done.size() || searchFolderList[done.size()] == kListDelimiter);
     if (!extends) {
         Scan(true);
         return;
     }
-    if (searchFolderList.size() > done.size())
-        WalkFolders(searchFolderList.substr(done.empty() ? 0 : done.size() + 1));
+    if (searchFolderList.size() > done.size()) WalkFolders(searchFolderList.substr(done.empty() ? 0 : done.size() + 1));
     walkedFolders = searchFolderList;
 }
 
@@ -117,8 +116,8 @@ void KxConfigManager<Entry>::WalkFolders(std::string folders) {
 
 template <class Entry>
 int KxConfigManager<Entry>::SearchFolder(std::string folderSpec, const std::string& patterns,
-                                         const KxFileSearchFilter* searchFilter, bool walkRecursive,
-                                         bool matchFolders, const std::vector<std::string>& exclusions) {
+                                         const KxFileSearchFilter* searchFilter, bool walkRecursive, bool matchFolders,
+                                         const std::vector<std::string>& exclusions) {
     if (!ShouldContinue()) return 0;
 
     int count = 0;

@@ -61,7 +61,7 @@ protected:
     // False once the scan was cancelled or ran past its time limit.
     virtual bool ShouldContinue();
 
-    std::vector<std::unique_ptr<Entry>> foundFiles;   // in the order found
+    std::vector<std::unique_ptr<Entry>> foundFiles;  // in the order found
     // How many found records carry each key. The keys are the records' own texts: a scan of many files keeps
     // no second copy of each, and the records go only together with this count (ClearFoundFiles).
     std::unordered_map<std::string_view, int> foundKeys;
@@ -69,8 +69,8 @@ protected:
     std::string sidePattern;
     std::vector<std::string> sideMatches;
     std::string searchFolderList;
-    std::string exclusionList;        // a folder whose path contains one of these is not searched
-    std::string restrictTo;           // when set, only paths whose lower-cased form contains it are recorded
+    std::string exclusionList;  // a folder whose path contains one of these is not searched
+    std::string restrictTo;     // when set, only paths whose lower-cased form contains it are recorded
     bool folderMode = false;
     bool recursive = false;
     bool markDuplicates = true;
@@ -80,7 +80,7 @@ protected:
     KxFileSearchFilter filter;
     bool cancelled = false;
     std::clock_t startTime = 0;
-    std::clock_t timeLimit = 0;       // clock ticks; 0 = no limit
+    std::clock_t timeLimit = 0;  // clock ticks; 0 = no limit
 
 private:
     // Walks the folders of the list in order, after the records already found.

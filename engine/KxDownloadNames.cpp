@@ -26,10 +26,16 @@ size_t AuthorityEnd(const std::string& url, size_t start) {
 bool IsReservedFileNameChar(unsigned char c) {
     if (c < 0x20 || c == 0x7f) return true;
     switch (c) {
-        case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-            return true;
-        default:
-            return false;
+        case '/':
+        case '\\':
+        case ':':
+        case '*':
+        case '?':
+        case '"':
+        case '<':
+        case '>':
+        case '|': return true;
+        default: return false;
     }
 }
 

@@ -223,8 +223,8 @@ int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dln
 }
 
 KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloaderQueueManager* queue,
-                                             const std::string& url, const std::string& localFile,
-                                             KxUpdateEntry* entry, const std::string& action, int64_t maxSize)
+                                             const std::string& url, const std::string& localFile, KxUpdateEntry* entry,
+                                             const std::string& action, int64_t maxSize)
     : m_methodCode(methodCode),
       m_queue(queue),
       m_kind(kind),
@@ -294,8 +294,8 @@ std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
 
 void KxDownloaderQueueItem::KeepResponseCode() {
     m_responseCode = 0;
-    m_responseInfo = m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_responseCode)
-                              : CURLE_BAD_FUNCTION_ARGUMENT;
+    m_responseInfo =
+        m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_responseCode) : CURLE_BAD_FUNCTION_ARGUMENT;
     m_effectiveUrl = EffectiveUrl();
 }
 

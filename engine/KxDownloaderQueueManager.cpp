@@ -244,9 +244,7 @@ void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
             }
             break;
         }
-        case Place::Running:
-            ReleaseSlot(item);
-            break;
+        case Place::Running: ReleaseSlot(item); break;
         case Place::Resolving:
             m_resolving.erase(std::remove(m_resolving.begin(), m_resolving.end(), item), m_resolving.end());
             ReleaseSlot(item);
@@ -260,8 +258,7 @@ void KxDownloaderQueueManager::Unlist(KxDownloaderQueueItem* item) {
                                             [item](const FinishedTransfer& done) { return done.item == item; }),
                              m_finished.end());
             break;
-        case Place::None:
-            break;
+        case Place::None: break;
     }
     item->m_place = Place::None;
     const auto range = m_itemsByEntry.equal_range(item->GetEntryId());

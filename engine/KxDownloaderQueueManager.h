@@ -31,10 +31,10 @@ struct CurlFileSaver {
     std::string memory;  // the bytes received, when inMemory
     FILE* stream = nullptr;
     bool closed = false;
-    int64_t limit = 0;             // bytes this transfer may write; more ends it
-    int64_t written = 0;           // bytes this transfer wrote
+    int64_t limit = 0;    // bytes this transfer may write; more ends it
+    int64_t written = 0;  // bytes this transfer wrote
     bool limitExceeded = false;
-    bool reserved = false;         // the file was created empty for this transfer (it is ours to remove)
+    bool reserved = false;  // the file was created empty for this transfer (it is ours to remove)
 
     void Close();
     // True when this transfer created or wrote the file, so that a failure may remove it.
@@ -225,7 +225,7 @@ private:
     // Resolving: out of libcurl while a redirect's name is looked up, still holding its running slot.
     enum class QueuePlace { None, Waiting, Running, Resolving, Unstarted, Finished };
     QueuePlace m_place = QueuePlace::None;
-    uint64_t m_waitingSince = 0;                            // its number in the order of arrival while waiting
+    uint64_t m_waitingSince = 0;                              // its number in the order of arrival while waiting
     std::list<KxDownloaderQueueItem*>::iterator m_waitingAt;  // its place in its server's waiting list
 };
 
@@ -332,7 +332,7 @@ private:
         KxDownloaderQueueItem* item;
         CURLcode result;
     };
-    std::deque<FinishedTransfer> m_finished;  // done in libcurl, not yet handed over
+    std::deque<FinishedTransfer> m_finished;          // done in libcurl, not yet handed over
     std::vector<KxDownloaderQueueItem*> m_resolving;  // waiting for a look-up; at most one per running slot
     KxAddressLookup m_lookUp;
     std::unordered_set<const KxDownloaderQueueItem*> m_running;

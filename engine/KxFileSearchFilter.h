@@ -23,16 +23,16 @@ int KxCompareFileTime(const KxFileTime& a, const KxFileTime& b);
 
 // One entry of a folder listing.
 struct KxFindData {
-    std::string cFileName;       // the name as the listing spells it, no folder
+    std::string cFileName;  // the name as the listing spells it, no folder
     bool isFolder = false;
-    bool isLink = false;         // a symbolic link; isFolder and the time describe what it leads to
+    bool isLink = false;  // a symbolic link; isFolder and the time describe what it leads to
     KxFileTime ftLastWriteTime;
 };
 
 class KxFileSearchFilter {
 public:
-    std::vector<std::string> includeList;   // substrings of which one must occur in the lower-cased name
-    std::vector<std::string> excludeList;   // substrings none of which may occur in the lower-cased name
+    std::vector<std::string> includeList;  // substrings of which one must occur in the lower-cased name
+    std::vector<std::string> excludeList;  // substrings none of which may occur in the lower-cased name
     KxFileTime notBefore;
     KxFileTime notAfter;
     bool useTimeWindow = false;

@@ -1,13 +1,13 @@
 // Listing one folder in a stable order, wildcard matching of names, and folder identities for the loop check.
 #include "engine/KxFolderListing.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <sys/stat.h>
 
 namespace {
 

@@ -89,7 +89,8 @@ std::string KxUpdateEntry::GetWebPageOrVisit() const {
 std::string KxUpdateEntry::GetFileDirectory() const { return KX_GetFolderPart(m_filePath.c_str()); }
 
 std::string KxUpdateEntry::GetPackageDirectory() const {
-    return m_unpackedPackage && !m_localInstallFile.empty() ? KX_GetFolderPart(m_localInstallFile.str()) : GetFileDirectory();
+    return m_unpackedPackage && !m_localInstallFile.empty() ? KX_GetFolderPart(m_localInstallFile.str())
+                                                            : GetFileDirectory();
 }
 
 void KxUpdateEntry::SetFilePath(const std::string& path) {
@@ -119,8 +120,7 @@ bool KxUpdateEntry::IsIdle() const {
 
 bool KxUpdateEntry::IsFailed() const {
     return m_resultCode == ResultVersionError || m_statusCode == StatusGetVersionFailed || m_statusCode == 3 ||
-           m_statusCode == StatusGetUpdateFailed || m_statusCode == StatusUpdateFailed ||
-           m_statusCode == StatusAborted;
+           m_statusCode == StatusGetUpdateFailed || m_statusCode == StatusUpdateFailed || m_statusCode == StatusAborted;
 }
 
 bool KxUpdateEntry::MayNeedUpdate() const {

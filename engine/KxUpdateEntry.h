@@ -190,7 +190,9 @@ public:
     bool NeedsUpdate() const;
     bool IsInstalled() const { return !m_notInstalled; }
     bool IsNotInstalled() const { return m_notInstalled; }
-    bool IsVersionUndetermined() const { return m_resultCode == ResultNoRemoteVersion || m_resultCode == ResultVersionError; }
+    bool IsVersionUndetermined() const {
+        return m_resultCode == ResultNoRemoteVersion || m_resultCode == ResultVersionError;
+    }
     bool IsVersionKnown() const { return m_resultCode >= ResultNewerInstalled && m_resultCode <= ResultUpToDate; }
     bool IsVisible() const { return m_visible; }
     bool IsEnabled() const { return m_enabled; }
@@ -316,18 +318,18 @@ private:
     bool m_markedForDeletion = false;
     bool m_enabled = true;
     int m_lastDownloadType = 2;
-    int m_redirectCount = 0;  // redirects followed since the last Check; never read from a remote file
+    int m_redirectCount = 0;                 // redirects followed since the last Check; never read from a remote file
     bool m_transferSecure = false;           // of the transfer being handed over
     bool m_transferFromThisMachine = false;  // of the transfer being handed over
     bool m_versionFileSecure = false;        // every version file since the first of the chain was
     // Every version file of the chain came straight from this machine; true while none has come at all, as
     // then only the description file on disk named the update.
     bool m_versionFileFromThisMachine = true;
-    bool m_followingRedirect = false;         // RequestVersion is asked by FollowRedirect
-    bool m_redirectedRequest = false;         // the version file on its way continues a chain
-    bool m_readingDescription = false;        // SetValue is storing what the description file says
-    bool m_localKeysEdited = false;           // a "Local." key was set by anything else since that read
-    DescriptionStamp m_descriptionStamp;      // of the file the "Local." keys were last read from
+    bool m_followingRedirect = false;     // RequestVersion is asked by FollowRedirect
+    bool m_redirectedRequest = false;     // the version file on its way continues a chain
+    bool m_readingDescription = false;    // SetValue is storing what the description file says
+    bool m_localKeysEdited = false;       // a "Local." key was set by anything else since that read
+    DescriptionStamp m_descriptionStamp;  // of the file the "Local." keys were last read from
 };
 
 // Text of the element's first text child (CDATA counts), "" when there is none.

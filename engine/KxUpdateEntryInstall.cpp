@@ -31,8 +31,10 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
         method = kMethodOpenWebPage;
     } else if (!IsRunnableUpdateFile(address) && !IsZipUpdateFile(address)) {
         // Not something we can run or unpack: open it instead of running it, or only store it.
-        if (method == kMethodTempAndRun) method = kMethodOpenAddress;
-        else if (method == kMethodFolderAndRun) method = kMethodFolderOnly;
+        if (method == kMethodTempAndRun)
+            method = kMethodOpenAddress;
+        else if (method == kMethodFolderAndRun)
+            method = kMethodFolderOnly;
     }
 
     if (method == kMethodOpenWebPage) {
@@ -162,9 +164,8 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         // A start handed to the background ends the install when the manager hands its outcome back.
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else if (action == "unzip") {
-        const KxInstallStart start = VerifyUpdateFile(url, localFile)
-                                         ? UnzipUpdateFile(localFile, typeName, disposable)
-                                         : KxInstallStart::Failed;
+        const KxInstallStart start = VerifyUpdateFile(url, localFile) ? UnzipUpdateFile(localFile, typeName, disposable)
+                                                                      : KxInstallStart::Failed;
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else {
         SetUpdateDownloadState(false, true);
@@ -206,7 +207,8 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
     }
     LogErrorMessage(GetLocalLabel() + ": " + localFile +
                     " is not installed: it came over plain http, and no SHA-256 for it came over https. "
-                    "The file is kept at " + localFile + ".");
+                    "The file is kept at " +
+                    localFile + ".");
     return false;
 }
 

@@ -194,8 +194,7 @@ bool KxUpdateManager::CalcVersionsPending(bool onlyVisibleAndEnabled) {
     m_versionsPending = std::any_of(m_entries.begin(), m_entries.end(), [&](const KxUpdateEntry* entry) {
         return (!onlyVisibleAndEnabled || entry->IsVisibleAndEnabled()) &&
                entry->GetResultCode() == KxUpdateEntry::ResultNoRemoteVersion &&
-               entry->GetStatusCode() != KxUpdateEntry::StatusGotVersion &&
-               !entry->GetLocalVersionFileRemote().empty();
+               entry->GetStatusCode() != KxUpdateEntry::StatusGotVersion && !entry->GetLocalVersionFileRemote().empty();
     });
     return m_versionsPending;
 }

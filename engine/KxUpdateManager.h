@@ -250,7 +250,7 @@ private:
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
-    uint64_t m_deferredEntryId = 0;  // 0: none
+    uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 

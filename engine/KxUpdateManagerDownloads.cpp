@@ -48,24 +48,18 @@ DownloadTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, co
 }  // namespace
 
 bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile,
-                                   int folderKind, KxUpdateEntry* entry, int64_t maxSize,
-                                   const std::string& action) {
+                                   int folderKind, KxUpdateEntry* entry, int64_t maxSize, const std::string& action) {
     if (!m_queue) return false;
     DownloadTarget target;
     switch (folderKind) {
-        case kFolderFreshTempFile:
-            target = {KX_CreateTempFile(), true};
-            break;
-        case kFolderUniqueTempFromUrl:
-            target = TempTargetFromUrl(url);
-            break;
+        case kFolderFreshTempFile: target = {KX_CreateTempFile(), true}; break;
+        case kFolderUniqueTempFromUrl: target = TempTargetFromUrl(url); break;
         case kFolderMemory: break;
         case kFolderGivenFile:
             // The user chose this path (and agreed to replace it); it is removed on failure only once written.
             target = {localFile, false};
             break;
-        default:
-            break;
+        default: break;
     }
     if (folderKind == kFolderDownloadOrTemp || (target.path.empty() && folderKind != kFolderMemory))
         target = FallbackTarget(*this, methodCode, url, entry);

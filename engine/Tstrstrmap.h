@@ -113,8 +113,9 @@ public:
 private:
     // Where the key is, or where it would go, and whether it is there.
     std::pair<std::size_t, bool> Locate(const std::string& key) const {
-        const auto at = std::lower_bound(m_items.begin(), m_items.end(), key,
-                                         [](const value_type& item, const std::string& k) { return item.first.str() < k; });
+        const auto at =
+            std::lower_bound(m_items.begin(), m_items.end(), key,
+                             [](const value_type& item, const std::string& k) { return item.first.str() < k; });
         return {static_cast<std::size_t>(at - m_items.begin()), at != m_items.end() && at->first.str() == key};
     }
 

@@ -4,11 +4,11 @@
 
 #include <tinyxml.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include "util/Kxutils_fd.h"
@@ -123,10 +123,14 @@ size_t NestingWalk::Entity(size_t i, std::string* out) const {
         for (size_t q = semicolon - 1; At(q) != (hex ? 'x' : '#'); --q) {
             const unsigned char c = At(q);
             unsigned digit = 0;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return kNpos;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return kNpos;
             code += scale * digit;
             scale *= hex ? 16 : 10;
         }

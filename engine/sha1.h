@@ -29,7 +29,7 @@ private:
 
 class ShaHelperT {
 public:
-    static constexpr int kModeSha1 = 1;   // the only supported mode
+    static constexpr int kModeSha1 = 1;  // the only supported mode
 
     // False (and nothing to hash with) for any mode other than 1.
     bool Init(int newMode);

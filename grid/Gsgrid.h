@@ -165,8 +165,8 @@ using TGsSelectionMoveEvent = TEvent<void(TObject* Sender, int& ACol, int ARow, 
 using TGsSlideColoringEvent =
     TEvent<void(TObject* Sender, int Index, TColor& SlideColor, TColor& GridColor, TSlideState SlideState)>;
 using TGsSortColumnEvent = TEvent<void(TObject* Sender, int ACol, bool Ascending)>;
-using TCellFormatingEvent = TEvent<void(TObject* Sender, int ACol, int ARow, TColor& TextColor,
-                                        TFontStyles& FontStyle, TCellState CellState)>;
+using TCellFormatingEvent =
+    TEvent<void(TObject* Sender, int ACol, int ARow, TColor& TextColor, TFontStyles& FontStyle, TCellState CellState)>;
 using TGsRowExpandEvent = TEvent<void(TObject* Sender, int ARow)>;
 
 // ---- TGsCustomGridControl ----------------------------------------------------------------------------------

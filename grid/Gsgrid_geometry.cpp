@@ -121,9 +121,7 @@ int TGsCustomGridControl::RowsExtent(int FromRow, int ToRow) {
   return pixels + rows * gridSpace_[lpTopBottom];
 }
 
-bool TGsCustomGridControl::GetRowSpan(int /*FromRow*/, int /*ToRow*/, int& /*Pixels*/, int& /*Rows*/) {
-  return false;
-}
+bool TGsCustomGridControl::GetRowSpan(int /*FromRow*/, int /*ToRow*/, int& /*Pixels*/, int& /*Rows*/) { return false; }
 
 // True when ARow starts below the client area. With the grid's sums that is one lookup; a walk stops at the
 // client's bottom, so asking about a row far down costs no more than the rows in view: adding rows one by one

@@ -113,8 +113,7 @@ std::string KX_LongToString(long value) { return Format("%ld", value); }
 
 std::string KX_IntToPaddedString(int value, int width) { return Format("%0*d", width, value); }
 
-int KX_ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement,
-                  bool skipEscaped) {
+int KX_ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement, bool skipEscaped) {
     if (pattern.empty()) return 0;  // nothing to find, and find("") would never advance
     int count = 0;
     size_t pos = 0;

@@ -87,11 +87,11 @@ void KX_SetProcessStarter(KX_ProcessStarter starter);
 // ---- The starter and the reaper (the primitives above and the window layer's child processes) ----
 
 struct KX_SpawnRequest {
-    std::string program;            // a path, or a name looked up in PATH when it holds no '/'
-    std::vector<std::string> args;  // what the program sees as its arguments, its own name first
+    std::string program;                                  // a path, or a name looked up in PATH when it holds no '/'
+    std::vector<std::string> args;                        // what the program sees as its arguments, its own name first
     std::optional<std::vector<std::string>> environment;  // "NAME=value" entries; none: this process's
-    std::string directory;          // the folder it starts in; empty: the current one
-    bool redirect = false;          // false: it shares our standard streams
+    std::string directory;                                // the folder it starts in; empty: the current one
+    bool redirect = false;                                // false: it shares our standard streams
     int streams[3] = {-1, -1, -1};  // with redirect, its standard input, output and error; -1: /dev/null
     bool newSession = false;        // detached from our terminal and process group
 };

@@ -185,8 +185,7 @@ public:
                 ::posix_spawn_file_actions_adddup2(&m_actions, copy, target);
             }
         }
-        if (!request.directory.empty())
-            ::posix_spawn_file_actions_addchdir_np(&m_actions, request.directory.c_str());
+        if (!request.directory.empty()) ::posix_spawn_file_actions_addchdir_np(&m_actions, request.directory.c_str());
         // Nothing this program blocks or ignores (a broken pipe, a hang-up, a child's end) carries over: what it
         // starts begins as if a shell had started it.
         sigset_t none, all;
@@ -262,8 +261,8 @@ bool WaitWithTimeout(pid_t pid, int timeout_ms, int* status) {
         for (;;) {
             int wait_ms = timeout_ms;
             if (timeout_ms >= 0) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 wait_ms = left.count() > 0 ? static_cast<int>(left.count()) : 0;
             }
             const int rc = ::poll(&entry, 1, wait_ms);

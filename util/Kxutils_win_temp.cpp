@@ -236,6 +236,4 @@ std::string KX_CreateUniqueTempFolderC(const std::string& nameOrPath) {
     return std::string();
 }
 
-std::string KX_CreateUniqueTempFolder(const std::string& nameOrPath) {
-    return KX_CreateUniqueTempFolderC(nameOrPath);
-}
+std::string KX_CreateUniqueTempFolder(const std::string& nameOrPath) { return KX_CreateUniqueTempFolderC(nameOrPath); }

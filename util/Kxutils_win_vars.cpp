@@ -35,12 +35,18 @@ struct SpecialToken {
 
 // Replaced in this order; tokens match byte-exactly, hence both spellings of documents and pictures.
 const SpecialToken kSpecialTokens[] = {
-    {"%SystemDirectory%", kSystem, -1},     {"%MyDocuments%", kPersonal, -1},
-    {"%MyPictures%", kMyPictures, -1},      {"%ProgramFiles%", kProgramFiles, -1},
-    {"%ProgramFilesX86%", kProgramFilesX86, -1}, {"%StartMenu%", kStartMenu, -1},
-    {"%Favorites%", kFavorites, -1},        {"%MYDOCUMENTS%", kPersonal, -1},
-    {"%MYPICTURES%", kMyPictures, -1},      {"%APPDATA%", kAppData, kPersonal},
-    {"%PROFILE%", kProfile, kPersonal},     {"%COMMONAPPDATA%", kCommonAppData, kPersonal},
+    {"%SystemDirectory%", kSystem, -1},
+    {"%MyDocuments%", kPersonal, -1},
+    {"%MyPictures%", kMyPictures, -1},
+    {"%ProgramFiles%", kProgramFiles, -1},
+    {"%ProgramFilesX86%", kProgramFilesX86, -1},
+    {"%StartMenu%", kStartMenu, -1},
+    {"%Favorites%", kFavorites, -1},
+    {"%MYDOCUMENTS%", kPersonal, -1},
+    {"%MYPICTURES%", kMyPictures, -1},
+    {"%APPDATA%", kAppData, kPersonal},
+    {"%PROFILE%", kProfile, kPersonal},
+    {"%COMMONAPPDATA%", kCommonAppData, kPersonal},
     {"%Drives%", kDrives, -1},
 };
 

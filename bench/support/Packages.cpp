@@ -6,8 +6,8 @@ bool WritePackageDescription(const std::string& path, const PackageDescription& 
     return WritePackageDescription(path, package, "", "");
 }
 
-bool WritePackageDescription(const std::string& path, const PackageDescription& package,
-                             const std::string& updateFile, const std::string& updateMethod) {
+bool WritePackageDescription(const std::string& path, const PackageDescription& package, const std::string& updateFile,
+                             const std::string& updateMethod) {
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n"
         << "<Label>" << package.label << "</Label>\n"

@@ -12,8 +12,8 @@ struct PackageDescription {
 // Writes the description file; false when it cannot be written.
 bool WritePackageDescription(const std::string& path, const PackageDescription& package);
 // The same with an update: its address and what to do with it once downloaded ("run").
-bool WritePackageDescription(const std::string& path, const PackageDescription& package,
-                             const std::string& updateFile, const std::string& updateMethod);
+bool WritePackageDescription(const std::string& path, const PackageDescription& package, const std::string& updateFile,
+                             const std::string& updateMethod);
 
 // A remote version-information file naming the version.
 std::string VersionFileXml(const std::string& version);

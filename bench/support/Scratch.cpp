@@ -21,7 +21,7 @@ void PrepareBenchEnvironment(const ScratchFolder& scratch) {
     ::setenv("TMPDIR", scratch.path().c_str(), 1);
     // The runtime folder would take precedence over TMPDIR and is shared with a running updater.
     ::unsetenv("XDG_RUNTIME_DIR");
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                             "no_proxy", "NO_PROXY"})
+    for (const char* name :
+         {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
         ::unsetenv(name);
 }

@@ -3,8 +3,8 @@
 // make it before this process starts any thread.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 class ServerProcess {
 public:

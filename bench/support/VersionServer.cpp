@@ -35,9 +35,8 @@ VersionServer::VersionServer(const std::string& version) : m_state(std::make_uni
     // eight threads, a client holding 100 connections open would wait seconds for idle ones to time out.
     s.server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     s.server.set_logger([&s](const httplib::Request&, const httplib::Response&) { ++s.requests; });
-    s.server.Get(R"(/v/(\d{1,7})\.xml)", [&s](const httplib::Request&, httplib::Response& res) {
-        res.set_content(s.body, "text/xml");
-    });
+    s.server.Get(R"(/v/(\d{1,7})\.xml)",
+                 [&s](const httplib::Request&, httplib::Response& res) { res.set_content(s.body, "text/xml"); });
     s.server.Get(R"(/u/(\d{1,7})/setup\.sh)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("#!/bin/sh\nexit 0\n", "application/x-sh");
     });

@@ -26,8 +26,7 @@ void Note(double& longest, Clock::time_point began) {
 
 }  // namespace
 
-TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished,
-                         std::chrono::seconds bound) {
+TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound) {
     TimerRun run;
     const auto start = Clock::now();
     auto nextPump = start + kPumpInterval;

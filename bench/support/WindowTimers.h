@@ -18,5 +18,4 @@ struct TimerRun {
 };
 
 // Runs the timers until finished(), asked after each tick, holds, or the bound passes.
-TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished,
-                         std::chrono::seconds bound);
+TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound);

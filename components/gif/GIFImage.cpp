@@ -6,8 +6,8 @@
 #include <new>
 
 #include "components/gif/GIFImageInternal.h"
-#include "platform/win/Ipc.h"
 #include "platform/vcl/Clipbrd.h"
+#include "platform/win/Ipc.h"
 #include "platform/win/Winuser.h"
 
 TGIFDrawOptions GIFImageDefaultDrawOptions =
@@ -92,8 +92,8 @@ HPALETTE WebPalette() {
   for (int r = 0; r < 6; ++r)
     for (int g = 0; g < 6; ++g)
       for (int b = 0; b < 6; ++b)
-        buffer.Entry(r * 36 + g * 6 + b) = PALETTEENTRY{static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51),
-                                                        static_cast<BYTE>(b * 51), 0};
+        buffer.Entry(r * 36 + g * 6 + b) =
+            PALETTEENTRY{static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0};
   return buffer.Create();
 }
 
@@ -147,8 +147,8 @@ bool InternalGetDIB(HBITMAP Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bi
     old = SelectPalette(dc, Palette, FALSE);
     RealizePalette(dc);
   }
-  const int rows = GetDIBits(dc, Bitmap, 0, static_cast<UINT>(std::abs(info->bmiHeader.biHeight)), Bits, info,
-                             DIB_RGB_COLORS);
+  const int rows =
+      GetDIBits(dc, Bitmap, 0, static_cast<UINT>(std::abs(info->bmiHeader.biHeight)), Bits, info, DIB_RGB_COLORS);
   if (old) SelectPalette(dc, old, FALSE);
   DeleteDC(dc);
   return rows != 0;

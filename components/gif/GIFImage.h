@@ -4,9 +4,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <functional>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -132,13 +132,30 @@ enum TGIFSeverity { gsInfo, gsWarning, gsError };
 enum TGIFCompression { gcLZW, gcRLE };
 enum TDisposalMethod { dmNone, dmNoDisposal, dmBackground, dmPrevious };
 enum TGIFDrawOption {
-  goAsync, goTransparent, goAnimate, goLoop, goLoopContinously, goValidateCanvas, goDirectDraw, goClearOnLoop,
-  goTile, goDither, goAutoDither
+  goAsync,
+  goTransparent,
+  goAnimate,
+  goLoop,
+  goLoopContinously,
+  goValidateCanvas,
+  goDirectDraw,
+  goClearOnLoop,
+  goTile,
+  goDither,
+  goAutoDither
 };
 using TGIFDrawOptions = Set<TGIFDrawOption>;
 enum TColorReduction {
-  rmNone, rmWindows20, rmWindows256, rmWindowsGray, rmMonochrome, rmGrayScale, rmNetscape, rmQuantize,
-  rmQuantizeWindows, rmPalette
+  rmNone,
+  rmWindows20,
+  rmWindows256,
+  rmWindowsGray,
+  rmMonochrome,
+  rmGrayScale,
+  rmNetscape,
+  rmQuantize,
+  rmQuantizeWindows,
+  rmPalette
 };
 enum TDitherMode { dmNearest, dmFloydSteinberg, dmStucki, dmSierra, dmJaJuNI, dmSteveArche, dmBurkes };
 enum TGIFOptimizeOption { ooCrop, ooMerge, ooCleanup, ooColorMap, ooReduceColors };
@@ -786,7 +803,6 @@ class TGIFSubImage : public TGIFItem {
   TGIFGraphicControlExtension* gce_ = nullptr;
 };
 
-
 // ---- Colour reduction -------------------------------------------------------------------------------------
 class TColorLookup : public TObject {
  public:
@@ -976,7 +992,6 @@ class TColorMapOptimizer : public TObject {
   bool useTransparency_ = false;
   int newTransparentIndex_ = 0;
 };
-
 
 // ---- The animation painter --------------------------------------------------------------------------------
 inline constexpr int GIFDelayExp = 12;

@@ -420,7 +420,7 @@ void TGIFSubImage::Decompress(TStream* Stream) {
   int previous = 0, first = 0;
   int sp = 0;
   CodeReader reader(Stream, this);
-  bool ended = false;   // the end code or the end of the data was met
+  bool ended = false;    // the end code or the end of the data was met
   bool endCode = false;  // ... and it was the end code
 
   // Only the entries defined since the last clear are emptied: the ones above were never written, so the

@@ -126,9 +126,7 @@ void TGIFSubImage::SetInterlaced(bool Value) {
   descriptor_.PackedFields = static_cast<Byte>(Value ? packed | 0x40 : packed & ~0x40);
 }
 
-TGIFVersion TGIFSubImage::GetVersion() {
-  return colorMap_->Optimized() || extensions_->Count() > 0 ? gv89a : gv87a;
-}
+TGIFVersion TGIFSubImage::GetVersion() { return colorMap_->Optimized() || extensions_->Count() > 0 ? gv89a : gv87a; }
 
 Byte TGIFSubImage::GetPixel(int X, int Y) const {
   if (X < 0 || Y < 0 || X >= Width() || Y >= Height() || data_.empty()) GIFError(gifmsg::InvalidPixel);
@@ -539,8 +537,7 @@ void TGIFSubImage::AssignFromBitmap(TBitmap* Source) {
     mask.Mask(Source->TransparentColor());
     MaskToTransparency(&mask);
   }
-  if (image_)
-    image_->ReportProgress(this, psEnding, 100, image_->PaletteModified(), gifmsg::Converting);
+  if (image_) image_->ReportProgress(this, psEnding, 100, image_->PaletteModified(), gifmsg::Converting);
 }
 
 void TGIFSubImage::AssignFromGraphic(TGraphic* Graphic) {
@@ -674,8 +671,8 @@ void TGIFSubImage::Merge(TGIFSubImage* Previous) {
   for (int y = overlap.top; y < overlap.bottom; ++y)
     for (int x = overlap.left; x < overlap.right; ++x) {
       Byte& p = data_[static_cast<std::size_t>((y - Top()) * Width() + (x - Left()))];
-      const Byte q = Previous->data_[static_cast<std::size_t>((y - Previous->Top()) * Previous->Width() +
-                                                               (x - Previous->Left()))];
+      const Byte q =
+          Previous->data_[static_cast<std::size_t>((y - Previous->Top()) * Previous->Width() + (x - Previous->Left()))];
       if (p == t || q == prevT) continue;
       bool same = map == prevMap && p == q;
       if (!same && p < map->Count() && q < prevMap->Count()) {

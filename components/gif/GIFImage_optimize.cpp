@@ -61,9 +61,8 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
             gce->SetTransparent(false);
         }
         // A disposal is needless when the next, opaque frame covers this frame's whole rectangle.
-        if (i + 1 < images_->Count() && gce &&
-            (gce->Disposal() == dmBackground || gce->Disposal() == dmPrevious) && !frame(i + 1)->Transparent() &&
-            Overlap(f->BoundsRect(), frame(i + 1)->BoundsRect()) &&
+        if (i + 1 < images_->Count() && gce && (gce->Disposal() == dmBackground || gce->Disposal() == dmPrevious) &&
+            !frame(i + 1)->Transparent() && Overlap(f->BoundsRect(), frame(i + 1)->BoundsRect()) &&
             Contains(frame(i + 1)->BoundsRect(), f->BoundsRect()))
           gce->SetDisposal(dmNone);
         step();

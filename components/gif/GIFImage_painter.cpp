@@ -54,7 +54,11 @@ TGIFPainterTiming& GIFPainterTiming() {
 
 // ---- Painter --------------------------------------------------------------------------------------------------
 TGIFPainter::TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, TGIFDrawOptions Options)
-    : TThread(true), image_(Image), canvas_(Canvas), rect_(Rect), drawOptions_(Options),
+    : TThread(true),
+      image_(Image),
+      canvas_(Canvas),
+      rect_(Rect),
+      drawOptions_(Options),
       animationSpeed_(Image->AnimationSpeed()) {
   Setup();
 }
@@ -324,7 +328,8 @@ void TGIFPainter::Execute() {
 void TGIFPainter::DoPaint() {
   TGIFImage* image = image_.load();
   if (!image) return;
-  image->Images()->GetImage(activeImage_.load())
+  image->Images()
+      ->GetImage(activeImage_.load())
       ->Draw(canvas_, rect_, drawOptions_.Contains(goTransparent), drawOptions_.Contains(goTile));
   started_.store(true);
 }

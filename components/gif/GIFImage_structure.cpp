@@ -340,9 +340,7 @@ void TGIFHeader::Clear() {
   descriptor_ = TLogicalScreenDescriptor{};
 }
 
-TGIFVersion TGIFHeader::GetVersion() {
-  return colorMap_->Optimized() || descriptor_.AspectRatio != 0 ? gv89a : gv87a;
-}
+TGIFVersion TGIFHeader::GetVersion() { return colorMap_->Optimized() || descriptor_.AspectRatio != 0 ? gv89a : gv87a; }
 
 void TGIFHeader::Prepare() {
   Byte packed = 0;
@@ -352,8 +350,8 @@ void TGIFHeader::Prepare() {
   }
   const int resolution = image_ ? image_->ColorResolution() : GetColorResolution();
   packed |= static_cast<Byte>((resolution & 7) << 4);
-  const int bits = colorMap_->Count() > 0 ? colorMap_->GetBitsPerPixel() - 1
-                                          : (image_ ? image_->BitsPerPixel() - 1 : 0);
+  const int bits =
+      colorMap_->Count() > 0 ? colorMap_->GetBitsPerPixel() - 1 : (image_ ? image_->BitsPerPixel() - 1 : 0);
   packed |= static_cast<Byte>(bits & 7);
   descriptor_.PackedFields = packed;
 }
@@ -722,8 +720,12 @@ void TGIFAppExtNSLoop::SaveData(TStream* Stream) {
   const Byte loop[4] = {3, 1, static_cast<Byte>(loops_), static_cast<Byte>(loops_ >> 8)};
   Stream->WriteBuffer(loop, 4);
   if (bufferSize_ != 0) {
-    const Byte buffer[6] = {5, 2, static_cast<Byte>(bufferSize_), static_cast<Byte>(bufferSize_ >> 8),
-                            static_cast<Byte>(bufferSize_ >> 16), static_cast<Byte>(bufferSize_ >> 24)};
+    const Byte buffer[6] = {5,
+                            2,
+                            static_cast<Byte>(bufferSize_),
+                            static_cast<Byte>(bufferSize_ >> 8),
+                            static_cast<Byte>(bufferSize_ >> 16),
+                            static_cast<Byte>(bufferSize_ >> 24)};
     Stream->WriteBuffer(buffer, 6);
   }
   StreamWriteByte(Stream, 0);
@@ -780,8 +782,8 @@ TGIFSubImage* TGIFImageList::GetImage(int Index) const { return static_cast<TGIF
 void TGIFImageList::SaveToStream(TStream* Stream) {
   for (int i = 0; i < Count(); ++i) {
     GetImage(i)->SaveToStream(Stream);
-    if (image_) image_->ReportProgress(image_, psRunning, static_cast<Byte>((i + 1) * 100 / Count()), false,
-                                       gifmsg::Saving);
+    if (image_)
+      image_->ReportProgress(image_, psRunning, static_cast<Byte>((i + 1) * 100 / Count()), false, gifmsg::Saving);
   }
 }
 

@@ -168,8 +168,8 @@ class TProgressColumnDisplay : public TColumnDisplay {
   // Boxes as high as R, two pixels apart; none that would reach R's right edge.
   void DrawBoxes(const TRect& R, TColor Color);
   void DrawProgressBar(TColor ProgressColor, TColor HighValueColor, TColor LowValueColor, TColor BorderColor,
-                       TProgressStyle Style, double Value, int Max, int Margin, int ProgressHeight,
-                       int HighValueBound, int LowValueBound, bool ShowText, bool Transparent, bool RoundCorners,
+                       TProgressStyle Style, double Value, int Max, int Margin, int ProgressHeight, int HighValueBound,
+                       int LowValueBound, bool ShowText, bool Transparent, bool RoundCorners,
                        TProgressTextPosition TextPosition, int Precision);
 };
 

@@ -341,8 +341,7 @@ void TGsRateColumn::SetHideWhenEmpty(bool Value) {
   Refresh(gaBody);
 }
 
-TGsGraphicColumn::TGsGraphicColumn(TComponent* AOwner)
-    : TGsCustomColumn(AOwner, KindClasses<TGraphicColumnDisplay>()) {
+TGsGraphicColumn::TGsGraphicColumn(TComponent* AOwner) : TGsCustomColumn(AOwner, KindClasses<TGraphicColumnDisplay>()) {
   SetKind(this, String(), stAlphabetic, ctGraphic);
 }
 

@@ -206,15 +206,15 @@ void TStyleDisplay::DrawArrow(int X, int Y, bool Ascending) {
     return;
   }
   const std::vector<TPoint> shadow =
-      Ascending ? std::vector<TPoint>{{X + 7, Y + 6}, {X, Y + 6}, {X, Y + 5}, {X + 1, Y + 5}, {X + 1, Y + 3},
+      Ascending ? std::vector<TPoint>{{X + 7, Y + 6}, {X, Y + 6},     {X, Y + 5},     {X + 1, Y + 5}, {X + 1, Y + 3},
                                       {X + 2, Y + 3}, {X + 2, Y + 1}, {X + 3, Y + 1}, {X + 3, Y - 1}}
-                : std::vector<TPoint>{{X + 7, Y}, {X, Y}, {X, Y + 1}, {X + 1, Y + 1}, {X + 1, Y + 3},
+                : std::vector<TPoint>{{X + 7, Y},     {X, Y},         {X, Y + 1},     {X + 1, Y + 1}, {X + 1, Y + 3},
                                       {X + 2, Y + 3}, {X + 2, Y + 5}, {X + 3, Y + 5}, {X + 3, Y + 7}};
   const std::vector<TPoint> light =
-      Ascending ? std::vector<TPoint>{{X + 7, Y + 5}, {X + 6, Y + 5}, {X + 6, Y + 3}, {X + 5, Y + 3}, {X + 5, Y + 1},
-                                      {X + 4, Y + 1}, {X + 4, Y - 1}}
-                : std::vector<TPoint>{{X + 7, Y + 1}, {X + 6, Y + 1}, {X + 6, Y + 3}, {X + 5, Y + 3}, {X + 5, Y + 5},
-                                      {X + 4, Y + 5}, {X + 4, Y + 7}};
+      Ascending ? std::vector<TPoint>{{X + 7, Y + 5}, {X + 6, Y + 5}, {X + 6, Y + 3}, {X + 5, Y + 3},
+                                      {X + 5, Y + 1}, {X + 4, Y + 1}, {X + 4, Y - 1}}
+                : std::vector<TPoint>{{X + 7, Y + 1}, {X + 6, Y + 1}, {X + 6, Y + 3}, {X + 5, Y + 3},
+                                      {X + 5, Y + 5}, {X + 4, Y + 5}, {X + 4, Y + 7}};
   Canvas->Pen()->SetColor(clBtnShadow);
   Canvas->Polyline(shadow);
   Canvas->Pen()->SetColor(clBtnHighlight);

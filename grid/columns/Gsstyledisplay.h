@@ -28,8 +28,7 @@ class TStyleDisplay : public TPersistent {
   virtual void DrawHeaderBackground(TGsCustomColumn* /*Column*/, const TRect& /*Rect*/) {}
   virtual void DrawIndicator(const TRect& Rect, int Row);
   virtual void DrawIndicatorState(const TRect& Rect, bool Marker, bool Invert);
-  virtual void DrawInput(TGsCustomColumn* Column, const TRect& Rect, bool GridLines, bool InputSelected,
-                         bool Focused);
+  virtual void DrawInput(TGsCustomColumn* Column, const TRect& Rect, bool GridLines, bool InputSelected, bool Focused);
   virtual void DrawInactiveHeader(const TRect& Rect) { FillOwner(Rect); }
 
   // The room the header's caption and glyph need, by the header's display mode.

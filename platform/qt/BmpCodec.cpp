@@ -62,7 +62,8 @@ HBITMAP DecodeBmpToBitmap(const unsigned char* data, std::size_t size, std::stri
     // The masks follow a 40-byte header; larger headers carry them inside.
     const std::size_t masksAt = headerSize >= 52 ? base + 40 : at;
     if (masksAt + 12 > size) return Fail(error);
-    l.masks = DibMasks{Read<DWORD>(data + masksAt), Read<DWORD>(data + masksAt + 4), Read<DWORD>(data + masksAt + 8), 0};
+    l.masks =
+        DibMasks{Read<DWORD>(data + masksAt), Read<DWORD>(data + masksAt + 4), Read<DWORD>(data + masksAt + 8), 0};
     l.useAlpha = false;
     if (headerSize == 40) at += 12;
   } else if (compression != BI_RGB) {
@@ -96,9 +97,9 @@ HBITMAP DecodeBmpToBitmap(const unsigned char* data, std::size_t size, std::stri
 
 std::vector<unsigned char> EncodeBmp(BitmapObj* b) {
   const int bpp = b->bpp;
-  const bool fields = (bpp == 16 || bpp == 32) && !(b->masks.red == DefaultMasks(bpp).red &&
-                                                    b->masks.green == DefaultMasks(bpp).green &&
-                                                    b->masks.blue == DefaultMasks(bpp).blue);
+  const bool fields = (bpp == 16 || bpp == 32) &&
+                      !(b->masks.red == DefaultMasks(bpp).red && b->masks.green == DefaultMasks(bpp).green &&
+                        b->masks.blue == DefaultMasks(bpp).blue);
   const std::size_t tableBytes = bpp <= 8 ? b->table.size() * 4 : (fields ? 12 : 0);
   const std::size_t stride = DibStride(b->width, bpp);
   const std::size_t pixels = stride * static_cast<std::size_t>(b->height);

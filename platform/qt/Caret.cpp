@@ -12,7 +12,7 @@ namespace {
 struct Caret {
   HWND owner = nullptr;
   QSize size;
-  QPoint pos;     // client coordinates
+  QPoint pos;      // client coordinates
   int hidden = 1;  // hide count: shows at 0
 };
 
@@ -84,8 +84,8 @@ BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height) {
     width = info.bmWidth;
     height = info.bmHeight;
   }
-  c.size = QSize(width > 0 ? width : GetSystemMetrics(SM_CXBORDER),
-                 height > 0 ? height : GetSystemMetrics(SM_CYBORDER));
+  c.size =
+      QSize(width > 0 ? width : GetSystemMetrics(SM_CXBORDER), height > 0 ? height : GetSystemMetrics(SM_CYBORDER));
   return TRUE;
 }
 

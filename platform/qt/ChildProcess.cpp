@@ -32,7 +32,9 @@ int OpenPidfd(pid_t pid) {
 // Waits until the child may have ended or `ms` passed.
 void SleepUntilEnded(int pidfd, DWORD ms) {
   if (pidfd >= 0) {
-    struct pollfd p {pidfd, POLLIN, 0};
+    struct pollfd p {
+      pidfd, POLLIN, 0
+    };
     ::poll(&p, 1, ms == INFINITE || ms > INT_MAX ? -1 : static_cast<int>(ms));
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, 10)));
@@ -62,10 +64,14 @@ bool ChildProcess::ReapLocked() {
   }
   if (got == 0) return false;
   ended_ = true;
-  if (got < 0) exitCode_ = 0xFFFFFFFFu;  // collected by someone else: the code is lost
-  else if (WIFEXITED(status)) exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
-  else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && terminateCode_) exitCode_ = *terminateCode_;
-  else if (WIFSIGNALED(status)) exitCode_ = 128u + static_cast<DWORD>(WTERMSIG(status));
+  if (got < 0)
+    exitCode_ = 0xFFFFFFFFu;  // collected by someone else: the code is lost
+  else if (WIFEXITED(status))
+    exitCode_ = static_cast<DWORD>(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && terminateCode_)
+    exitCode_ = *terminateCode_;
+  else if (WIFSIGNALED(status))
+    exitCode_ = 128u + static_cast<DWORD>(WTERMSIG(status));
   return true;
 }
 

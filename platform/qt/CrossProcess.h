@@ -55,8 +55,7 @@ std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs);
 // by asking the processes in turn and then remembered. ERROR_SUCCESS, ERROR_INVALID_WINDOW_HANDLE when no process
 // has the window, ERROR_ACCESS_DENIED for a refused message, ERROR_TIMEOUT.
 DWORD PostRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs);
-DWORD SendRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
-                 LRESULT& result);
+DWORD SendRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT& result);
 // The process that has a window (also one not listed, such as a message-only window), or 0.
 DWORD RemoteWindowOwner(std::uint32_t window, DWORD timeoutMs);
 

@@ -38,8 +38,7 @@ QPoint LastCursorPos() {
 }
 
 void SetLastCursorPos(QPoint p) {
-  g_lastPos = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) |
-              static_cast<std::uint32_t>(p.y());
+  g_lastPos = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x())) << 32) | static_cast<std::uint32_t>(p.y());
 }
 
 }  // namespace platform_detail::wnd
@@ -48,7 +47,8 @@ namespace platform_detail::platform_qt {
 
 QCursor ToQCursor(HCURSOR cursor) {
   if (!cursor || !platform_detail::gdi::IsLiveIcon(cursor)) return QCursor(Qt::ArrowCursor);
-  if (!cursor->image.isNull()) return QCursor(QPixmap::fromImage(cursor->image), cursor->hotspot.x(), cursor->hotspot.y());
+  if (!cursor->image.isNull())
+    return QCursor(QPixmap::fromImage(cursor->image), cursor->hotspot.x(), cursor->hotspot.y());
   switch (cursor->stockId) {
     case 32513: return QCursor(Qt::IBeamCursor);
     case 32514: return QCursor(Qt::WaitCursor);

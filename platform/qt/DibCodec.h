@@ -40,13 +40,13 @@ struct DibLayout {
 // Decodes `rows` rows starting at image row `firstRow` (counted from the top) into `dst`, which must be
 // ARGB32 of the layout's size. `pixels` holds the rows in the layout's order. Indexes beyond the table
 // give black.
-void DecodeDib(const DibLayout& layout, const unsigned char* pixels, const std::vector<RGBQUAD>& table,
-               QImage& dst, int firstRow = 0, int rows = -1);
+void DecodeDib(const DibLayout& layout, const unsigned char* pixels, const std::vector<RGBQUAD>& table, QImage& dst,
+               int firstRow = 0, int rows = -1);
 
 // Encodes `src` (ARGB32) into `pixels` (DibStride × height bytes) in the layout's order; colours of
 // indexed formats are matched to the nearest table entry.
-void EncodeDib(const DibLayout& layout, const QImage& src, const std::vector<RGBQUAD>& table,
-               unsigned char* pixels, int firstRow = 0, int rows = -1);
+void EncodeDib(const DibLayout& layout, const QImage& src, const std::vector<RGBQUAD>& table, unsigned char* pixels,
+               int firstRow = 0, int rows = -1);
 
 // The default colour tables: black and white; the 16 VGA colours; the 256-colour halftone palette.
 std::vector<RGBQUAD> DefaultTable(int bpp);

@@ -23,7 +23,7 @@
 
 struct HDROP__ {
   std::vector<std::string> names;
-  POINT point;        // client coordinates of the window dropped on
+  POINT point;  // client coordinates of the window dropped on
   bool inClient = true;
 };
 
@@ -80,8 +80,7 @@ class DropFilter : public QObject {
         platform_detail::platform_qt::Guarded([&] { Deliver(std::move(names), at); });
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -89,8 +88,9 @@ class DropFilter : public QObject {
   void Deliver(std::vector<std::string> names, QPoint windowPoint) {
     HWND__* w = platform_detail::wnd::Live(window_);
     if (!w) return;
-    auto* drop = new HDROP__{std::move(names), POINT{windowPoint.x() - w->client.left(), windowPoint.y() - w->client.top()},
-                             w->client.contains(windowPoint)};
+    auto* drop =
+        new HDROP__{std::move(names), POINT{windowPoint.x() - w->client.left(), windowPoint.y() - w->client.top()},
+                    w->client.contains(windowPoint)};
     {
       std::lock_guard<std::mutex> hold(DropLock());
       LiveDrops().insert(drop);

@@ -27,8 +27,10 @@ class Event : public platform_detail::kernel::Object {
   void Set() {
     std::lock_guard<std::mutex> hold(lock_);
     signalled_ = true;
-    if (manualReset_) changed_.notify_all();
-    else changed_.notify_one();
+    if (manualReset_)
+      changed_.notify_all();
+    else
+      changed_.notify_one();
   }
 
   void Reset() {

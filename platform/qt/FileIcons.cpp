@@ -94,8 +94,10 @@ QIcon TypeIcon(const std::string& path, bool folder, bool mustExist, std::string
 
 int AddToLists(const QImage& large, const QImage& small) {
   SystemLists& l = lists();
-  HICON big = platform_detail::gdi::NewIcon(large.scaled(kLarge, kLarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
-  HICON little = platform_detail::gdi::NewIcon(small.scaled(kSmall, kSmall, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
+  HICON big = platform_detail::gdi::NewIcon(
+      large.scaled(kLarge, kLarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
+  HICON little = platform_detail::gdi::NewIcon(
+      small.scaled(kSmall, kSmall, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true, {});
   const int index = ImageList_ReplaceIcon(l.large, -1, big);
   ImageList_ReplaceIcon(l.small, -1, little);
   DestroyIcon(big);
@@ -147,17 +149,20 @@ DWORD_PTR SHGetFileInfoA(LPCSTR path, DWORD attributes, SHFILEINFOA* info, UINT 
     const QIcon icon = TypeIcon(file, folder, exists && !byName && S_ISREG(st.st_mode), key);
     auto known = l.indexes.find(key);
     index = known != l.indexes.end() ? known->second
-                                      : (l.indexes[key] = AddToLists(Render(icon, kLarge), Render(icon, kSmall)));
+                                     : (l.indexes[key] = AddToLists(Render(icon, kLarge), Render(icon, kSmall)));
   }
 
   if (flags & SHGFI_SYSICONINDEX) info->iIcon = index;
   if (flags & SHGFI_ICON) info->hIcon = ImageList_GetIcon(list, index, ILD_NORMAL);
   if (flags & SHGFI_DISPLAYNAME)
-    CopyText(info->szDisplayName, sizeof info->szDisplayName, QFileInfo(QString::fromStdString(file)).fileName().toStdString());
+    CopyText(info->szDisplayName, sizeof info->szDisplayName,
+             QFileInfo(QString::fromStdString(file)).fileName().toStdString());
   if (flags & SHGFI_TYPENAME) {
     const std::string type = folder ? "Folder"
-                                    : QMimeDatabase().mimeTypeForFile(QString::fromStdString(file),
-                                                                      QMimeDatabase::MatchExtension).comment().toStdString();
+                                    : QMimeDatabase()
+                                          .mimeTypeForFile(QString::fromStdString(file), QMimeDatabase::MatchExtension)
+                                          .comment()
+                                          .toStdString();
     CopyText(info->szTypeName, sizeof info->szTypeName, type);
   }
   return (flags & SHGFI_SYSICONINDEX) ? reinterpret_cast<DWORD_PTR>(list) : 1;

@@ -66,7 +66,8 @@ class Session {
     // Message-only: no other process can find it or send it the messages that carry addresses.
     standIn_ = CreateWindowExA(0, kStandInClass, "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     if (standIn_) SetWindowLongPtrA(standIn_, GWL_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (info.pidlRoot && IsLiveItem(info.pidlRoot) && !info.pidlRoot->desktop) root_ = QString::fromStdString(info.pidlRoot->path);
+    if (info.pidlRoot && IsLiveItem(info.pidlRoot) && !info.pidlRoot->desktop)
+      root_ = QString::fromStdString(info.pidlRoot->path);
   }
   ~Session() {
     if (standIn_) DestroyWindow(standIn_);
@@ -102,7 +103,8 @@ class Session {
         break;
       case BFFM_SETSELECTIONA: {
         QString path;
-        if (wParam && lParam) path = QString::fromUtf8(reinterpret_cast<const char*>(lParam));
+        if (wParam && lParam)
+          path = QString::fromUtf8(reinterpret_cast<const char*>(lParam));
         else if (!wParam && IsLiveItem(reinterpret_cast<LPCITEMIDLIST>(lParam)))
           path = QString::fromStdString(reinterpret_cast<LPCITEMIDLIST>(lParam)->path);
         if (path.isEmpty()) break;
@@ -130,7 +132,8 @@ class Session {
     RECT after{};
     if (dialog_ && platform_detail::wnd::IsLive(standIn_) && GetWindowRect(standIn_, &after) && !(after == before)) {
       dialog_->move(after.left, after.top);
-      if (after.right - after.left != before.right - before.left || after.bottom - after.top != before.bottom - before.top)
+      if (after.right - after.left != before.right - before.left ||
+          after.bottom - after.top != before.bottom - before.top)
         dialog_->resize(after.right - after.left - (before.right - before.left) + dialog_->width(),
                         after.bottom - after.top - (before.bottom - before.top) + dialog_->height());
     }

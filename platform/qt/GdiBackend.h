@@ -45,7 +45,7 @@ struct BrushObj final : Obj<HBRUSH__> {
   UINT style = BS_SOLID;
   COLORREF color = 0;
   int hatch = 0;
-  QImage pattern;          // copy of the pattern bitmap's pixels
+  QImage pattern;            // copy of the pattern bitmap's pixels
   bool monoPattern = false;  // a 1-bit pattern takes the context's text and background colours
 };
 
@@ -53,7 +53,7 @@ class ShapedTexts;
 
 struct FontObj final : Obj<HFONT__> {
   LOGFONTA lf;
-  QFont font;  // resolved once: family substitution, pixel size, style
+  QFont font;                          // resolved once: family substitution, pixel size, style
   std::shared_ptr<ShapedTexts> texts;  // shaped in `font`, shared by the handles of one description
 };
 
@@ -71,19 +71,19 @@ struct RegionObj final : Obj<HRGN__> {
 struct BitmapObj final : Obj<HBITMAP__> {
   int width = 0;
   int height = 0;
-  int bpp = 32;             // 1, 4, 8, 16, 24 or 32
-  bool dibSection = false;  // made by CreateDIBSection: `native` exists from the start
-  bool topDown = false;     // native rows top-down (negative biHeight)
+  int bpp = 32;                // 1, 4, 8, 16, 24 or 32
+  bool dibSection = false;     // made by CreateDIBSection: `native` exists from the start
+  bool topDown = false;        // native rows top-down (negative biHeight)
   std::vector<RGBQUAD> table;  // colour table for 1, 4 and 8 bits
   DibMasks masks;              // channel masks for 16 and 32 bits
   HDC selectedInto = nullptr;
 
-  QImage& pixels();               // the surface, decoded from native bits when those are newer
-  unsigned char* bits();          // the native bits, encoded from the surface when that is newer
-  int stride() const;             // bytes per native row (DWORD aligned)
-  void touched(const QRect& r);   // the surface changed inside r: keep it to colours the depth can hold
+  QImage& pixels();              // the surface, decoded from native bits when those are newer
+  unsigned char* bits();         // the native bits, encoded from the surface when that is newer
+  int stride() const;            // bytes per native row (DWORD aligned)
+  void touched(const QRect& r);  // the surface changed inside r: keep it to colours the depth can hold
   void reformat(int newBpp, const std::vector<RGBQUAD>& newTable);  // convert the pixels in place
-  void flush();                   // make native current (GdiFlush)
+  void flush();                                                     // make native current (GdiFlush)
 
   QImage surface_;
   std::vector<unsigned char> native_;
@@ -117,11 +117,11 @@ struct DcState {
 }  // namespace platform_detail::gdi
 
 struct HDC__ {
-  bool memory = false;           // a memory context: draws into the selected bitmap
+  bool memory = false;                                // a memory context: draws into the selected bitmap
   platform_detail::gdi::BitmapObj* bitmap = nullptr;  // memory contexts only
-  QImage* image = nullptr;       // other contexts: the image drawn into (a window's backing image)
-  QPoint origin;                 // device (0,0) in the image
-  QRegion visible;               // where this context may draw, in image coordinates (empty = whole image)
+  QImage* image = nullptr;                            // other contexts: the image drawn into (a window's backing image)
+  QPoint origin;                                      // device (0,0) in the image
+  QRegion visible;                            // where this context may draw, in image coordinates (empty = whole image)
   std::function<void(const QRect&)> onDrawn;  // told about every changed area, in image coordinates
   platform_detail::gdi::DcState st;
   std::vector<platform_detail::gdi::DcState> saved;

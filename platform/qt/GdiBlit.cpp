@@ -98,8 +98,8 @@ BOOL Transfer(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int 
         int code = fore;
         if (mask) {
           const int qx = mx + ix, qy = my + iy;
-          const bool set = qx >= 0 && qy >= 0 && qx < mask->width && qy < mask->height &&
-                           (maskPixels.pixel(qx, qy) & 0xFFFFFF) != 0;
+          const bool set =
+              qx >= 0 && qy >= 0 && qx < mask->width && qy < mask->height && (maskPixels.pixel(qx, qy) & 0xFFFFFF) != 0;
           code = set ? fore : back;
         }
         const QRgb s = needSource ? reinterpret_cast<const QRgb*>(source.constScanLine(iy))[ix] : 0;
@@ -170,8 +170,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh, code, code, nullptr, 0, 0);
 }
 
-BOOL MaskBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, HBITMAP mask, int mx, int my,
-             DWORD rop4) {
+BOOL MaskBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, HBITMAP mask, int mx, int my, DWORD rop4) {
   const int fore = static_cast<int>((rop4 >> 16) & 0xFF);
   const int back = static_cast<int>((rop4 >> 24) & 0xFF);
   BitmapObj* m = mask ? AsBitmap(mask) : nullptr;
@@ -185,8 +184,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy
   return Transfer(dst, x, y, w, h, src, sx, sy, sw, sh, 0xCC, 0xCC, nullptr, 0, 0, key);
 }
 
-BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG nVertices, const void* meshes, ULONG nMeshes,
-                  ULONG mode) {
+BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG nVertices, const void* meshes, ULONG nMeshes, ULONG mode) {
   if (!IsLiveDc(dc) || !vertices || !meshes || nVertices > 100000 || nMeshes > 100000) return FALSE;
   if (mode != GRADIENT_FILL_RECT_H && mode != GRADIENT_FILL_RECT_V) return FALSE;
   Raster raster(dc);

@@ -103,9 +103,7 @@ QRegion EffectiveClip(HDC dc) {
   return r;
 }
 
-QPoint ToImage(HDC dc, int x, int y) {
-  return QPoint(x, y) - dc->st.windowOrg + dc->st.viewportOrg + dc->origin;
-}
+QPoint ToImage(HDC dc, int x, int y) { return QPoint(x, y) - dc->st.windowOrg + dc->st.viewportOrg + dc->origin; }
 
 void Drawn(HDC dc, const QRect& r) {
   if (r.isEmpty()) return;
@@ -251,13 +249,13 @@ BOOL RestoreDC(HDC dc, int saved) {
   return TRUE;
 }
 
-#define DC_ACCESSOR(Type, SetName, GetName, field, bad)        \
-  Type SetName(HDC dc, Type value) {                           \
-    if (!IsLiveDc(dc)) return bad;                             \
-    Type old = dc->st.field;                                   \
-    dc->st.field = value;                                      \
-    return old;                                                \
-  }                                                            \
+#define DC_ACCESSOR(Type, SetName, GetName, field, bad) \
+  Type SetName(HDC dc, Type value) {                    \
+    if (!IsLiveDc(dc)) return bad;                      \
+    Type old = dc->st.field;                            \
+    dc->st.field = value;                               \
+    return old;                                         \
+  }                                                     \
   Type GetName(HDC dc) { return IsLiveDc(dc) ? dc->st.field : bad; }
 
 DC_ACCESSOR(COLORREF, SetTextColor, GetTextColor, text, 0xFFFFFFFF)

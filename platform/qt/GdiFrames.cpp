@@ -54,10 +54,26 @@ void Arrow(HDC dc, const RECT& r, int dir, COLORREF c) {
   const int cx = r.left + w / 2, cy = r.top + h / 2;
   POINT p[3];
   switch (dir) {
-    case 0: p[0] = {cx - size, cy + size / 2}; p[1] = {cx + size, cy + size / 2}; p[2] = {cx, cy - size / 2 - size % 2}; break;
-    case 1: p[0] = {cx - size, cy - size / 2}; p[1] = {cx + size, cy - size / 2}; p[2] = {cx, cy + size / 2 + size % 2}; break;
-    case 2: p[0] = {cx + size / 2, cy - size}; p[1] = {cx + size / 2, cy + size}; p[2] = {cx - size / 2 - size % 2, cy}; break;
-    default: p[0] = {cx - size / 2, cy - size}; p[1] = {cx - size / 2, cy + size}; p[2] = {cx + size / 2 + size % 2, cy}; break;
+    case 0:
+      p[0] = {cx - size, cy + size / 2};
+      p[1] = {cx + size, cy + size / 2};
+      p[2] = {cx, cy - size / 2 - size % 2};
+      break;
+    case 1:
+      p[0] = {cx - size, cy - size / 2};
+      p[1] = {cx + size, cy - size / 2};
+      p[2] = {cx, cy + size / 2 + size % 2};
+      break;
+    case 2:
+      p[0] = {cx + size / 2, cy - size};
+      p[1] = {cx + size / 2, cy + size};
+      p[2] = {cx - size / 2 - size % 2, cy};
+      break;
+    default:
+      p[0] = {cx - size / 2, cy - size};
+      p[1] = {cx - size / 2, cy + size};
+      p[2] = {cx + size / 2 + size % 2, cy};
+      break;
   }
   Triangle(dc, p, c);
 }
@@ -104,7 +120,8 @@ void CheckBox(HDC dc, RECT r, UINT state) {
   const bool grey = (state & (DFCS_INACTIVE | DFCS_PUSHED)) != 0;
   FillRect(dc, &inner, GetSysColorBrush(grey ? COLOR_BTNFACE : COLOR_WINDOW));
   if (!(state & DFCS_CHECKED)) return;
-  const COLORREF c = GetSysColor((state & DFCS_INACTIVE) || (state & DFCS_BUTTON3STATE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+  const COLORREF c =
+      GetSysColor((state & DFCS_INACTIVE) || (state & DFCS_BUTTON3STATE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
   // A check mark three pixels thick: down-right then up-right.
   const int x = inner.left + 2, y = inner.top + (inner.bottom - inner.top) / 2 - 1;
   for (int i = 0; i < 3; ++i) {
@@ -125,7 +142,8 @@ void Radio(HDC dc, RECT r, UINT state) {
     SelectObject(dc, oldBrush);
     DeleteObject(pen);
   };
-  HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush((state & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
+  HGDIOBJ oldBrush =
+      SelectObject(dc, GetSysColorBrush((state & (DFCS_INACTIVE | DFCS_PUSHED)) ? COLOR_BTNFACE : COLOR_WINDOW));
   HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
   Ellipse(dc, l, t, l + size + 1, t + size + 1);
   SelectObject(dc, oldPen);
@@ -156,10 +174,14 @@ BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags) {
     if (outer || inner) Ring(dc, r, flags, COLOR_BTNSHADOW, COLOR_BTNSHADOW);
     if (outer && inner) Ring(dc, r, flags, COLOR_BTNFACE, COLOR_BTNFACE);
   } else {
-    if (outer == BDR_RAISEDOUTER) Ring(dc, r, flags, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW);
-    else if (outer == BDR_SUNKENOUTER) Ring(dc, r, flags, soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
-    if (inner == BDR_RAISEDINNER) Ring(dc, r, flags, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-    else if (inner == BDR_SUNKENINNER) Ring(dc, r, flags, soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+    if (outer == BDR_RAISEDOUTER)
+      Ring(dc, r, flags, soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    else if (outer == BDR_SUNKENOUTER)
+      Ring(dc, r, flags, soft ? COLOR_3DDKSHADOW : COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    if (inner == BDR_RAISEDINNER)
+      Ring(dc, r, flags, soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    else if (inner == BDR_SUNKENINNER)
+      Ring(dc, r, flags, soft ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW, COLOR_3DLIGHT);
   }
   if ((flags & BF_MIDDLE) && r.right > r.left && r.bottom > r.top) {
     FillRect(dc, &r, GetSysColorBrush((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -195,8 +217,10 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT kind, UINT state) {
       }
       RECT inside = ButtonFace(dc, r, state);
       if (state & DFCS_ADJUSTRECT) *rect = inside;
-      const int dir = part == DFCS_SCROLLUP ? 0 : (part == DFCS_SCROLLDOWN || part == DFCS_SCROLLCOMBOBOX) ? 1
-                      : part == DFCS_SCROLLLEFT ? 2 : 3;
+      const int dir = part == DFCS_SCROLLUP                                      ? 0
+                      : (part == DFCS_SCROLLDOWN || part == DFCS_SCROLLCOMBOBOX) ? 1
+                      : part == DFCS_SCROLLLEFT                                  ? 2
+                                                                                 : 3;
       Glyph(inside, state, [dc, dir](const RECT& g, COLORREF c) { Arrow(dc, g, dir, c); });
       return TRUE;
     }
@@ -241,7 +265,8 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT kind, UINT state) {
     case DFC_MENU:
     case DFC_POPUPMENU: {
       const COLORREF c = GetSysColor(COLOR_MENUTEXT);
-      if (part == DFCS_MENUARROW) Arrow(dc, r, 3, c);
+      if (part == DFCS_MENUARROW)
+        Arrow(dc, r, 3, c);
       else if (part == DFCS_MENUBULLET) {
         HBRUSH b = CreateSolidBrush(c);
         HGDIOBJ ob = SelectObject(dc, b);

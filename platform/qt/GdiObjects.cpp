@@ -76,8 +76,8 @@ BrushObj* MakeSolid(COLORREF c) {
 // Faces the forms ask for that are not installed here are replaced by metric-compatible free faces.
 QString SubstituteFace(const QString& face) {
   const QString f = face.trimmed().toLower();
-  if (f == "microsoft sans serif" || f == "ms sans serif" || f == "tahoma" || f == "arial" ||
-      f == "ms shell dlg" || f == "ms shell dlg 2" || f.isEmpty() || f == "system") {
+  if (f == "microsoft sans serif" || f == "ms sans serif" || f == "tahoma" || f == "arial" || f == "ms shell dlg" ||
+      f == "ms shell dlg 2" || f.isEmpty() || f == "system") {
     return QStringLiteral("Liberation Sans");
   }
   return face.trimmed();
@@ -159,11 +159,10 @@ LOGFONTA StockLogFont(const char* face, LONG height, LONG weight, BYTE pitchFami
 
 std::vector<PALETTEENTRY> SystemPaletteEntries() {
   // The 20 static colours every palette device reserves.
-  static const BYTE c[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},
-                                {0, 0, 128},     {128, 0, 128},   {0, 128, 128},   {192, 192, 192},
-                                {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164},
-                                {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
-                                {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  static const BYTE c[20][3] = {{0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+                                {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+                                {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+                                {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
   std::vector<PALETTEENTRY> e(20);
   for (int i = 0; i < 20; ++i) e[i] = PALETTEENTRY{c[i][0], c[i][1], c[i][2], 0};
   return e;
@@ -320,9 +319,9 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
 
 HFONT CreateFontIndirectA(const LOGFONTA* lf) { return lf ? Register(MakeFont(*lf), OBJ_FONT) : nullptr; }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, const char* face) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, const char* face) {
   LOGFONTA lf;
   lf.lfHeight = height;
   lf.lfWidth = width;
@@ -479,9 +478,7 @@ const COLORREF kSysColors[kSysColorCount] = {
     RGB(212, 208, 200)};
 }  // namespace
 
-DWORD GetSysColor(int index) {
-  return index >= 0 && index < kSysColorCount ? kSysColors[index] : 0;
-}
+DWORD GetSysColor(int index) { return index >= 0 && index < kSysColorCount ? kSysColors[index] : 0; }
 
 HBRUSH GetSysColorBrush(int index) {
   static std::mutex m;

@@ -45,9 +45,7 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   return RegisterRegion(QRegion(Normal(left, top, right, bottom)));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* r) {
-  return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr;
-}
+HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
   return RegisterRegion(QRegion(Normal(left, top, right, bottom), QRegion::Ellipse));

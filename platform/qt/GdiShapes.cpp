@@ -331,7 +331,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* r) {
   if (!raster.ok()) return FALSE;
   const QRgb on = ToRgb(Resolve(dc, dc->st.bk));
   const QRgb off = ToRgb(Resolve(dc, dc->st.text));
-  for (const QRect& part : frame & raster.clip()) {
+  for (const QRect& part : frame& raster.clip()) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
       for (int x = part.left(); x <= part.right(); ++x) {
         raster.mix(x, y, ((x - box.left() + y - box.top()) & 1) ? off : on, R2_XORPEN);

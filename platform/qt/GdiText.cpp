@@ -1,7 +1,7 @@
 // Text: metrics, extents, TextOut/ExtTextOut with alignment and escapement, DrawText with its flags.
 
-#include <QPainter>
 #include <QFontInfo>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -30,8 +30,8 @@ int Escapement(HDC dc) { return dc->st.font ? dc->st.font->lf.lfEscapement : 0; 
 
 // Draws one run of text with its reference point at `ref` (image coordinates) after alignment has been
 // resolved to the top-left of the text cell. Returns the changed area.
-QRect PaintRun(HDC dc, QImage& img, const QRegion& clip, const QString& s, QPointF topLeft, int escapement,
-               bool opaque, int underline, bool rtl = false) {
+QRect PaintRun(HDC dc, QImage& img, const QRegion& clip, const QString& s, QPointF topLeft, int escapement, bool opaque,
+               int underline, bool rtl = false) {
   const QFont& font = DcFont(dc);
   ShapedTexts& texts = DcTexts(dc);
   const QFontMetrics& fm = texts.Metrics();
@@ -84,8 +84,8 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* out) {
   tm.tmStruckOut = font.strikeOut() ? 1 : 0;
   // The "fixed pitch" bit is set for variable-pitch fonts, a well-known quirk that callers rely on.
   const bool fixed = QFontInfo(font).fixedPitch();
-  tm.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
-                                          (fixed ? FF_MODERN : FF_SWISS));
+  tm.tmPitchAndFamily =
+      static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? FF_MODERN : FF_SWISS));
   tm.tmCharSet = dc->st.font ? dc->st.font->lf.lfCharSet : DEFAULT_CHARSET;
   *out = tm;
   return TRUE;
@@ -137,10 +137,14 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* r, const char* 
     QPoint ref = (align & TA_UPDATECP) ? dc->st.pos : QPoint(x, y);
     const int width = texts.Of(s);
     double dx = 0, dy = 0;  // from the reference point to the cell's top-left, before rotation
-    if ((align & TA_CENTER) == TA_CENTER) dx = -width / 2.0;
-    else if (align & TA_RIGHT) dx = -width;
-    if ((align & TA_BASELINE) == TA_BASELINE) dy = -fm.ascent();
-    else if (align & TA_BOTTOM) dy = -(fm.ascent() + fm.descent());
+    if ((align & TA_CENTER) == TA_CENTER)
+      dx = -width / 2.0;
+    else if (align & TA_RIGHT)
+      dx = -width;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+      dy = -fm.ascent();
+    else if (align & TA_BOTTOM)
+      dy = -(fm.ascent() + fm.descent());
     const int esc = Escapement(dc);
     QTransform t;
     t.rotate(-esc / 10.0);
@@ -191,8 +195,10 @@ int DrawTextExA(HDC dc, const char* text, int length, RECT* r, UINT format, DRAW
 
   int y = r->top;
   const bool single = (format & DT_SINGLELINE) != 0;
-  if (single && (format & DT_VCENTER)) y = r->top + (r->bottom - r->top - lineHeight) / 2;
-  else if (single && (format & DT_BOTTOM)) y = r->bottom - lineHeight;
+  if (single && (format & DT_VCENTER))
+    y = r->top + (r->bottom - r->top - lineHeight) / 2;
+  else if (single && (format & DT_BOTTOM))
+    y = r->bottom - lineHeight;
 
   QImage* img = Target(dc);
   if (!img) return 0;
@@ -204,11 +210,13 @@ int DrawTextExA(HDC dc, const char* text, int length, RECT* r, UINT format, DRAW
     for (const TextLine& line : lines) {
       if ((format & DT_EDITCONTROL) && !single && lineTop + lineHeight > r->bottom && lineTop > r->top) break;
       int x = left;
-      if (format & DT_CENTER) x = left + (right - left - line.width) / 2;
-      else if (format & DT_RIGHT) x = right - line.width;
+      if (format & DT_CENTER)
+        x = left + (right - left - line.width) / 2;
+      else if (format & DT_RIGHT)
+        x = right - line.width;
       if (!clip.isEmpty() && !line.text.isEmpty()) {
-        changed |= PaintRun(dc, *img, clip, line.text, QPointF(ToImage(dc, x, lineTop)), 0,
-                            dc->st.bkMode == OPAQUE, line.underline, (format & DT_RTLREADING) != 0);
+        changed |= PaintRun(dc, *img, clip, line.text, QPointF(ToImage(dc, x, lineTop)), 0, dc->st.bkMode == OPAQUE,
+                            line.underline, (format & DT_RTLREADING) != 0);
       }
       lineTop += lineHeight;
     }

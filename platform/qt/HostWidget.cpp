@@ -11,8 +11,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -54,11 +54,8 @@ class ClientAreaWidget : public QWidget {
         Guarded([&] { TranslateWheel(host_, static_cast<QWheelEvent*>(e)); });
         e->accept();
         return true;
-      case QEvent::ContextMenu:
-        e->accept();
-        return true;
-      default:
-        return QWidget::event(e);
+      case QEvent::ContextMenu: e->accept(); return true;
+      default: return QWidget::event(e);
     }
   }
 
@@ -114,8 +111,10 @@ bool WantShown(const HWND__* w) { return (w->style & WS_VISIBLE) && !w->rect.isE
 
 void ApplyState(HostWidget* host, const HWND__* w) {
   Qt::WindowStates state = Qt::WindowNoState;
-  if (w->minimized) state = Qt::WindowMinimized;
-  else if (w->maximized) state = Qt::WindowMaximized;
+  if (w->minimized)
+    state = Qt::WindowMinimized;
+  else if (w->maximized)
+    state = Qt::WindowMaximized;
   if (host->windowState() != state) host->setWindowState(state);
 }
 
@@ -184,17 +183,11 @@ bool HostWidget::event(QEvent* e) {
       Guarded([&] { TranslateInputMethod(static_cast<QInputMethodEvent*>(e)); });
       e->accept();
       return true;
-    case QEvent::Leave:
-      Guarded([&] { TranslateLeave(this); });
-      return true;
+    case QEvent::Leave: Guarded([&] { TranslateLeave(this); }); return true;
     case QEvent::Enter:
     case QEvent::FocusOut:
-    case QEvent::ContextMenu:
-      e->accept();
-      return true;
-    case QEvent::FocusIn:
-      Guarded([&] { HostFocusIn(this, static_cast<QFocusEvent*>(e)); });
-      return true;
+    case QEvent::ContextMenu: e->accept(); return true;
+    case QEvent::FocusIn: Guarded([&] { HostFocusIn(this, static_cast<QFocusEvent*>(e)); }); return true;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
       if (isWindow()) Guarded([&] { HostActivation(this, e->type() == QEvent::WindowActivate); });
@@ -216,8 +209,7 @@ bool HostWidget::event(QEvent* e) {
     case QEvent::WindowStateChange:
       if (!syncing) Guarded([&] { WindowStateChanged(); });
       return QWidget::event(e);
-    default:
-      return QWidget::event(e);
+    default: return QWidget::event(e);
   }
 }
 
@@ -338,8 +330,10 @@ void SyncZOrder(HWND h) {
   if (host->isWindow()) {
     const auto& tops = platform_detail::wnd::TopLevels();
     if (platform_detail::platform_qt::NoScreen()) return;
-    if (!tops.empty() && tops.front() == h) host->raise();
-    else if (!tops.empty() && tops.back() == h) host->lower();
+    if (!tops.empty() && tops.front() == h)
+      host->raise();
+    else if (!tops.empty() && tops.back() == h)
+      host->lower();
     return;
   }
   const auto& siblings = w->parent->children;
@@ -384,8 +378,10 @@ void SyncShape(HWND h) {
   HostWidget* host = HostOf(h);
   if (!host) return;
   if (platform_detail::platform_qt::NoScreen() && host->isWindow()) return;
-  if (h->shape) host->setMask(*h->shape);
-  else host->clearMask();
+  if (h->shape)
+    host->setMask(*h->shape);
+  else
+    host->clearMask();
 }
 
 void SyncTitle(HWND h) {

@@ -12,10 +12,10 @@
 #include "platform/win/Gdi.h"
 
 struct HICON__ {
-  QImage image;       // ARGB32, transparent where the icon's mask is set
-  bool icon = true;   // false for a cursor
+  QImage image;      // ARGB32, transparent where the icon's mask is set
+  bool icon = true;  // false for a cursor
   QPoint hotspot;
-  int stockId = 0;    // a system icon or cursor asked for by number; its image may be empty
+  int stockId = 0;      // a system icon or cursor asked for by number; its image may be empty
   bool shared = false;  // system handles are never destroyed
 };
 

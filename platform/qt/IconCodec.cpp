@@ -79,7 +79,8 @@ bool DecodeIconDib(const unsigned char* data, std::size_t size, QImage& out, int
   std::size_t offset = h.biSize;
   std::vector<RGBQUAD> table;
   if (bpp <= 8) {
-    const std::size_t n = h.biClrUsed ? std::min<std::size_t>(h.biClrUsed, std::size_t{1} << bpp) : (std::size_t{1} << bpp);
+    const std::size_t n =
+        h.biClrUsed ? std::min<std::size_t>(h.biClrUsed, std::size_t{1} << bpp) : (std::size_t{1} << bpp);
     if (offset + n * 4 > size) {
       error = kInvalidIcon;
       return false;

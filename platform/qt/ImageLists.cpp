@@ -196,7 +196,8 @@ BOOL ImageList_DrawEx(HIMAGELIST list, int index, HDC dc, int x, int y, int dx, 
           continue;
         }
         const QRgb under = (!transparent && Masked(list)) ? back : d;
-        d = qRgb((qRed(c) * a + qRed(under) * (255 - a) + 127) / 255, (qGreen(c) * a + qGreen(under) * (255 - a) + 127) / 255,
+        d = qRgb((qRed(c) * a + qRed(under) * (255 - a) + 127) / 255,
+                 (qGreen(c) * a + qGreen(under) * (255 - a) + 127) / 255,
                  (qBlue(c) * a + qBlue(under) * (255 - a) + 127) / 255);
       }
     }

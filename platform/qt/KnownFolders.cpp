@@ -82,7 +82,8 @@ HRESULT SHGetSpecialFolderLocation(HWND, int folder, LPITEMIDLIST* item) {
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST item, LPSTR path) {
   if (!path) return FALSE;
   path[0] = '\0';
-  if (!platform_detail::shell::IsLiveItem(item) || item->path.empty() || item->path.size() >= static_cast<std::size_t>(MAX_PATH))
+  if (!platform_detail::shell::IsLiveItem(item) || item->path.empty() ||
+      item->path.size() >= static_cast<std::size_t>(MAX_PATH))
     return FALSE;
   std::memcpy(path, item->path.c_str(), item->path.size() + 1);
   return TRUE;

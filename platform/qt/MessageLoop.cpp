@@ -352,7 +352,9 @@ LRESULT DispatchMessageA(const MSG* in) {
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window && !platform_detail::wnd::IsLive(window)) {
-    return platform_detail::ipc::IsRemoteWindow(window) ? platform_detail::ipc::PostToRemoteWindow(window, message, wParam, lParam) : FALSE;
+    return platform_detail::ipc::IsRemoteWindow(window)
+               ? platform_detail::ipc::PostToRemoteWindow(window, message, wParam, lParam)
+               : FALSE;
   }
   EnsureLoop();
   MSG m;

@@ -93,7 +93,8 @@ bool ActivateForPress(HWND target, LRESULT hit, UINT message) {
   if (!root || root == GetActiveWindow() || (root->exStyle & WS_EX_NOACTIVATE)) return true;
   const LRESULT answer = SendMessageA(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
                                       MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
-  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && platform_detail::wnd::IsLive(root)) SetActiveWindow(root);
+  if ((answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) && platform_detail::wnd::IsLive(root))
+    SetActiveWindow(root);
   return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }
 
@@ -106,7 +107,8 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
   const QEvent::Type type = e->type();
   if (platform_detail::wnd::ScrollTrackingActive()) {
     if (type == QEvent::MouseMove) platform_detail::wnd::ScrollTrackingMove(screen);
-    if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) platform_detail::wnd::ScrollTrackingRelease(screen);
+    if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)
+      platform_detail::wnd::ScrollTrackingRelease(screen);
     return;
   }
   if (platform_detail::wnd::ChildMoveActive()) {
@@ -127,7 +129,8 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
     g_lastMovePos = screen;
     SetCursorWindow(target);
     if (!captured) {
-      SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
+      SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                   MAKELPARAM(static_cast<int>(hit), WM_MOUSEMOVE));
       if (!platform_detail::wnd::IsLive(target)) return;
     }
     PostMouse(target, WM_MOUSEMOVE, hit, screen, keys);
@@ -146,7 +149,8 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e) {
   if (!captured) {
     if (!ActivateForPress(target, hit, message) || !platform_detail::wnd::IsLive(target)) return;
     SetCursorWindow(target);
-    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
+    SendMessageA(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
+                 MAKELPARAM(static_cast<int>(hit), static_cast<int>(message)));
     if (!platform_detail::wnd::IsLive(target)) return;
   }
   PostMouse(target, message, hit, screen, keys);

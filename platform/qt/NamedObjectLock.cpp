@@ -1,12 +1,12 @@
 // The lock files of named objects: their names, the guard lock and the shared locks that tell who holds one.
 #include "platform/qt/NamedObjectLock.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"

@@ -111,9 +111,7 @@ int ToIndex(const QString& s, int byteOffset) {
   return i;
 }
 
-int ToBytes(const QString& s, int index) {
-  return static_cast<int>(s.left(std::max(index, 0)).toUtf8().size());
-}
+int ToBytes(const QString& s, int index) { return static_cast<int>(s.left(std::max(index, 0)).toUtf8().size()); }
 
 int Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
@@ -294,8 +292,12 @@ NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
       QObject::connect(static_cast<QPlainTextEdit*>(d_->textAsIs->widget()), &QPlainTextEdit::textChanged,
                        [this] { TextChanged(); });
     for (QScrollBar* bar : {d_->textAsIs->verticalScrollBar(), d_->textAsIs->horizontalScrollBar()}) {
-      QObject::connect(bar, &QScrollBar::rangeChanged, [this] { if (OnScroll) OnScroll(); });
-      QObject::connect(bar, &QScrollBar::valueChanged, [this] { if (OnScroll) OnScroll(); });
+      QObject::connect(bar, &QScrollBar::rangeChanged, [this] {
+        if (OnScroll) OnScroll();
+      });
+      QObject::connect(bar, &QScrollBar::valueChanged, [this] {
+        if (OnScroll) OnScroll();
+      });
     }
   }
 }
@@ -446,11 +448,10 @@ void NativeEdit::ReplaceSel(const std::string& text) {
   // Text that reads back as it was inserted keeps a known length known (a selection being replaced, line and
   // paragraph separators, carriage returns and no-break spaces read back otherwise).
   QTextCursor cursor = Area()->textCursor();
-  const bool plainInsert = !cursor.hasSelection() &&
-                           std::none_of(t.begin(), t.end(), [](QChar c) {
-                             return c == u'\r' || c == QChar::Nbsp || c == QChar::LineSeparator ||
-                                    c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
-                           });
+  const bool plainInsert = !cursor.hasSelection() && std::none_of(t.begin(), t.end(), [](QChar c) {
+    return c == u'\r' || c == QChar::Nbsp || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+           c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
+  });
   int known = plainInsert && byteLength_ >= 0 ? byteLength_ + static_cast<int>(t.toUtf8().size()) : -1;
   // A rich edit that is not on screen keeps its view as it was: nothing is laid out for lines nobody sees, and
   // the view catches up (scroll range, caret in view) before it is painted or asked where it stands.
@@ -659,13 +660,13 @@ void NativeEdit::SelectAll() {
 }
 
 // Appending set the flag already: lines that wait need not join for it (a hidden log's window asks it as it goes).
-bool NativeEdit::Modified() const {
-  return d_->line ? d_->line->isModified() : d_->textAsIs->document()->isModified();
-}
+bool NativeEdit::Modified() const { return d_->line ? d_->line->isModified() : d_->textAsIs->document()->isModified(); }
 
 void NativeEdit::SetModified(bool value) {
-  if (d_->line) d_->line->setModified(value);
-  else d_->textAsIs->document()->setModified(value);
+  if (d_->line)
+    d_->line->setModified(value);
+  else
+    d_->textAsIs->document()->setModified(value);
 }
 
 bool NativeEdit::CanUndo() const {
@@ -715,8 +716,10 @@ void NativeEdit::SetPasswordChar(char c) {
 }
 
 void NativeEdit::SetReadOnly(bool value) {
-  if (d_->line) d_->line->setReadOnly(value);
-  else Area()->setReadOnly(value);
+  if (d_->line)
+    d_->line->setReadOnly(value);
+  else
+    Area()->setReadOnly(value);
   Invalidate();
 }
 
@@ -751,7 +754,7 @@ void NativeEdit::SetFormatRect(const RECT& r) {
   d_->formatRectSet = true;
   const QSize size = Area()->size();
   Area()->setViewportMargins(std::max<int>(r.left, 0), std::max<int>(r.top, 0),
-                               std::max<int>(size.width() - r.right, 0), std::max<int>(size.height() - r.bottom, 0));
+                             std::max<int>(size.width() - r.right, 0), std::max<int>(size.height() - r.bottom, 0));
   Invalidate();
 }
 
@@ -851,8 +854,7 @@ void NativeEdit::Char(unsigned char byte) {
   pendingUtf8_.clear();
   if (charCase_ == 1) text = text.toUpper();
   if (charCase_ == 2) text = text.toLower();
-  if (!d_->line && maxLength_ > 0 &&
-      PlainText().size() - Area()->textCursor().selectedText().size() >= maxLength_) {
+  if (!d_->line && maxLength_ > 0 && PlainText().size() - Area()->textCursor().selectedText().size() >= maxLength_) {
     return;
   }
   QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
@@ -871,8 +873,7 @@ int NativeEdit::LineCount() const {
 int NativeEdit::LineIndex(int line) const {
   if (d_->line) return line <= 0 ? 0 : -1;
   QTextDocument* doc = Area()->document();
-  const QTextBlock block =
-      line < 0 ? Area()->textCursor().block() : doc->findBlockByNumber(line);
+  const QTextBlock block = line < 0 ? Area()->textCursor().block() : doc->findBlockByNumber(line);
   if (!block.isValid()) return -1;
   return ToBytes(PlainText(), block.position());
 }

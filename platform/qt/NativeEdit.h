@@ -78,7 +78,7 @@ class NativeEdit : public NativeWidget {
 
   // ---- Lines (multi-line edits; a single-line edit is one line) ----
   int LineCount() const;
-  int LineIndex(int line) const;  // -1: the caret's line; answers -1 past the last line
+  int LineIndex(int line) const;       // -1: the caret's line; answers -1 past the last line
   int LineFromChar(int offset) const;  // -1: the caret's line
   int LineLength(int offset) const;    // of the line holding `offset`
   std::string Line(int line) const;

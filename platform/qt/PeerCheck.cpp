@@ -8,8 +8,7 @@ namespace platform_detail::ipc {
 std::optional<uid_t> PeerUid(int socket) {
   struct ucred cred {};
   socklen_t length = sizeof cred;
-  if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
-    return std::nullopt;
+  if (::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred) return std::nullopt;
   return cred.uid;
 }
 

@@ -108,7 +108,9 @@ class Pipe : public platform_detail::kernel::Object {
 
  private:
   bool WriterGone() const {
-    struct pollfd p {fd_, POLLIN, 0};
+    struct pollfd p {
+      fd_, POLLIN, 0
+    };
     return ::poll(&p, 1, 0) == 1 && (p.revents & POLLHUP) && !(p.revents & POLLIN);
   }
 

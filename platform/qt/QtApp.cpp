@@ -49,14 +49,14 @@ QPalette ClassicPalette() {
   };
   QPalette p;
   const std::pair<QPalette::ColorRole, int> roles[] = {
-      {QPalette::Window, COLOR_BTNFACE},       {QPalette::WindowText, COLOR_WINDOWTEXT},
-      {QPalette::Base, COLOR_WINDOW},          {QPalette::AlternateBase, COLOR_BTNFACE},
-      {QPalette::Text, COLOR_WINDOWTEXT},      {QPalette::Button, COLOR_BTNFACE},
-      {QPalette::ButtonText, COLOR_BTNTEXT},   {QPalette::Light, COLOR_BTNHIGHLIGHT},
-      {QPalette::Midlight, COLOR_3DLIGHT},     {QPalette::Mid, COLOR_BTNSHADOW},
-      {QPalette::Dark, COLOR_BTNSHADOW},       {QPalette::Shadow, COLOR_3DDKSHADOW},
-      {QPalette::Highlight, COLOR_HIGHLIGHT},  {QPalette::HighlightedText, COLOR_HIGHLIGHTTEXT},
-      {QPalette::ToolTipBase, COLOR_INFOBK},   {QPalette::ToolTipText, COLOR_INFOTEXT},
+      {QPalette::Window, COLOR_BTNFACE},      {QPalette::WindowText, COLOR_WINDOWTEXT},
+      {QPalette::Base, COLOR_WINDOW},         {QPalette::AlternateBase, COLOR_BTNFACE},
+      {QPalette::Text, COLOR_WINDOWTEXT},     {QPalette::Button, COLOR_BTNFACE},
+      {QPalette::ButtonText, COLOR_BTNTEXT},  {QPalette::Light, COLOR_BTNHIGHLIGHT},
+      {QPalette::Midlight, COLOR_3DLIGHT},    {QPalette::Mid, COLOR_BTNSHADOW},
+      {QPalette::Dark, COLOR_BTNSHADOW},      {QPalette::Shadow, COLOR_3DDKSHADOW},
+      {QPalette::Highlight, COLOR_HIGHLIGHT}, {QPalette::HighlightedText, COLOR_HIGHLIGHTTEXT},
+      {QPalette::ToolTipBase, COLOR_INFOBK},  {QPalette::ToolTipText, COLOR_INFOTEXT},
   };
   for (const auto& [role, index] : roles) p.setColor(role, c(index));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {

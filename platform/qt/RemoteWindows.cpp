@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <strings.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <strings.h>
-#include <unistd.h>
 #include <unordered_map>
 
 #include "platform/qt/CrossProcess.h"
@@ -85,7 +85,8 @@ class Directory : public WindowDirectory {
     for (HWND h : platform_detail::wnd::TopLevels()) {
       HWND__* w = platform_detail::wnd::Live(h);
       if (!w || w->messageOnly) continue;  // as for FindWindow, message-only windows are not listed
-      lines.push_back(platform_detail::wire::WindowLine{LocalWindowNumber(h), IsWindowVisible(h) != FALSE, w->className, w->text});
+      lines.push_back(
+          platform_detail::wire::WindowLine{LocalWindowNumber(h), IsWindowVisible(h) != FALSE, w->className, w->text});
     }
     return lines;
   }
@@ -206,9 +207,13 @@ LRESULT SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                             ULONG_PTR* result) {
   LRESULT answer = 0;
   DWORD rc = ERROR_SUCCESS;
-  if (platform_detail::wnd::IsLive(window)) answer = SendMessageA(window, message, wParam, lParam);
-  else if (platform_detail::ipc::IsRemoteWindow(window)) rc = platform_detail::ipc::SendRemote(platform_detail::ipc::AsNumber(window), message, wParam, lParam, timeoutMs, answer);
-  else rc = ERROR_INVALID_WINDOW_HANDLE;
+  if (platform_detail::wnd::IsLive(window))
+    answer = SendMessageA(window, message, wParam, lParam);
+  else if (platform_detail::ipc::IsRemoteWindow(window))
+    rc = platform_detail::ipc::SendRemote(platform_detail::ipc::AsNumber(window), message, wParam, lParam, timeoutMs,
+                                          answer);
+  else
+    rc = ERROR_INVALID_WINDOW_HANDLE;
   SetLastError(rc);
   if (rc != ERROR_SUCCESS) return 0;
   if (result) *result = static_cast<ULONG_PTR>(answer);

@@ -111,7 +111,8 @@ HICON LoadIconFile(const char* folder, const char* ext, const char* name, bool i
   std::string error;
   if (!platform_detail::gdi::DecodeIconFile(bytes.data(), bytes.size(), images, error)) return nullptr;
   const int best = platform_detail::gdi::BestIconImage(images, 32);
-  return platform_detail::gdi::NewIcon(images[static_cast<std::size_t>(best)].image, icon, images[static_cast<std::size_t>(best)].hotspot);
+  return platform_detail::gdi::NewIcon(images[static_cast<std::size_t>(best)].image, icon,
+                                       images[static_cast<std::size_t>(best)].hotspot);
 }
 }  // namespace
 

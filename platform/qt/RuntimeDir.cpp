@@ -1,12 +1,12 @@
 // Finding or making the user's private folder, and checking that nobody else may enter it.
 #include "platform/qt/RuntimeDir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform_detail::ipc {
 

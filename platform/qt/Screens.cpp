@@ -92,8 +92,7 @@ BOOL SystemParametersInfoA(UINT action, UINT, void* out, UINT) {
       if (!out) return FALSE;
       *static_cast<UINT*>(out) = 3;
       return TRUE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -106,7 +105,8 @@ HMONITOR MonitorFromRect(const RECT* r, DWORD flags) {
 
 HMONITOR MonitorFromWindow(HWND window, DWORD flags) {
   RECT r;
-  if (!GetWindowRect(window, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : Pick(QRect(), MONITOR_DEFAULTTOPRIMARY);
+  if (!GetWindowRect(window, &r))
+    return flags == MONITOR_DEFAULTTONULL ? nullptr : Pick(QRect(), MONITOR_DEFAULTTOPRIMARY);
   return MonitorFromRect(&r, flags);
 }
 

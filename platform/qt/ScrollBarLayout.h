@@ -18,7 +18,7 @@ struct ScrollBarLayout {
   QRect thumb;         // empty when there is no thumb
   int arrow = 0;       // arrow length
   int thumbLength = 0;
-  int span = 0;        // positions the thumb can take, minus one
+  int span = 0;  // positions the thumb can take, minus one
 };
 
 ScrollBarLayout LayoutScrollBar(const HWND__* w, int bar);

@@ -1,8 +1,8 @@
 // Semaphores: POSIX named semaphores for named ones (with the maximum count kept in the name's lock file),
 // process-local ones otherwise.
 
-#include <semaphore.h>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <time.h>
 
 #include <cerrno>
@@ -107,9 +107,11 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
     platform_detail::ipc::GuardScope guard(*lock);
     if (lock->OthersHold()) {
       platform_detail::ipc::ObjectRecord record;
-      if (!lock->ReadRecord(record) || record.maximumCount <= 0) return platform_detail::kernel::FailHandle(ERROR_INVALID_HANDLE);
+      if (!lock->ReadRecord(record) || record.maximumCount <= 0)
+        return platform_detail::kernel::FailHandle(ERROR_INVALID_HANDLE);
       sem = ::sem_open(lock->SystemName().c_str(), 0);
-      if (sem == SEM_FAILED && errno != ENOENT) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
+      if (sem == SEM_FAILED && errno != ENOENT)
+        return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
       existed = sem != SEM_FAILED;
       if (existed) maximum = record.maximumCount;
     }
@@ -137,7 +139,8 @@ HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
       ::sem_unlink(lock->SystemName().c_str());  // left behind by a process that is gone
       return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
     }
-    if (!lock->ReadRecord(record) || record.maximumCount <= 0) return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
+    if (!lock->ReadRecord(record) || record.maximumCount <= 0)
+      return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
     sem = ::sem_open(lock->SystemName().c_str(), 0);
     if (sem == SEM_FAILED) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     lock->StartHolding();

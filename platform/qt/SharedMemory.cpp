@@ -1,8 +1,8 @@
 // File mappings over POSIX shared memory (named) or a memory file (unnamed), and their views.
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,7 +104,8 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
   if (page != PAGE_READONLY && page != PAGE_READWRITE && page != PAGE_WRITECOPY)
     return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   const std::uint64_t size = (static_cast<std::uint64_t>(maximumSizeHigh) << 32) | maximumSizeLow;
-  if (size == 0 || size > static_cast<std::uint64_t>(INT64_MAX)) return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
+  if (size == 0 || size > static_cast<std::uint64_t>(INT64_MAX))
+    return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   const bool writable = page == PAGE_READWRITE;
   if (!name) return NewUnnamed(size, writable);
 
@@ -116,9 +117,11 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
     platform_detail::ipc::GuardScope guard(*lock);
     if (lock->OthersHold()) {
       existed = OpenExisting(lock->SystemName(), writable, fd);
-      if (!existed && errno != ENOENT) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
+      if (!existed && errno != ENOENT)
+        return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     }
-    if (!existed && !CreateFresh(lock->SystemName(), size, fd)) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
+    if (!existed && !CreateFresh(lock->SystemName(), size, fd))
+      return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     lock->StartHolding();
   }
   HANDLE h = platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
@@ -138,7 +141,8 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name) {
       ::shm_unlink(lock->SystemName().c_str());  // left behind by a process that is gone
       return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
     }
-    if (!OpenExisting(lock->SystemName(), writable, fd)) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
+    if (!OpenExisting(lock->SystemName(), writable, fd))
+      return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
     lock->StartHolding();
   }
   return platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
@@ -150,7 +154,8 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD desiredAccess, DWORD offsetHigh, DWORD
   const std::uint64_t offset = (static_cast<std::uint64_t>(offsetHigh) << 32) | offsetLow;
   if (offset % kViewAlignment != 0) return platform_detail::kernel::FailHandle(ERROR_MAPPED_ALIGNMENT);
   struct stat st {};
-  if (::fstat(mapping->fd(), &st) != 0) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
+  if (::fstat(mapping->fd(), &st) != 0)
+    return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
   const auto size = static_cast<std::uint64_t>(st.st_size);
   if (offset >= size) return platform_detail::kernel::FailHandle(ERROR_ACCESS_DENIED);
   if (bytes == 0) bytes = static_cast<SIZE_T>(size - offset);

@@ -85,7 +85,8 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
       request.args = {path};
       if (parameters && *parameters) {
         if (std::strlen(parameters) > platform_detail::kernel::kMaxCommandLine) return Result(SE_ERR_FNF);
-        for (std::string& a : platform_detail::kernel::SplitCommandLine(parameters)) request.args.push_back(std::move(a));
+        for (std::string& a : platform_detail::kernel::SplitCommandLine(parameters))
+          request.args.push_back(std::move(a));
       }
       if (directory && *directory) request.directory = directory;
     } else {

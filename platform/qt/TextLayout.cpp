@@ -374,7 +374,8 @@ std::vector<TextLine> LayoutText(ShapedTexts& texts, const TextLayoutInput& in, 
     TextLine line;
     line.text = s.mid(sp.start, sp.length);
     if (f & DT_SINGLELINE) line.text.remove(QLatin1Char('\r')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (underline >= sp.start && underline < sp.start + sp.length) line.underline = static_cast<int>(underline - sp.start);
+    if (underline >= sp.start && underline < sp.start + sp.length)
+      line.underline = static_cast<int>(underline - sp.start);
     QString shortened = line.text;
     if (applyEllipsis && (f & DT_PATH_ELLIPSIS)) {
       shortened = PathEllipsis(texts, line.text, in.width);

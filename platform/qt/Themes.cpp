@@ -48,8 +48,8 @@ QStyle* Style() {
 }
 
 const QStringList& KnownClasses() {
-  static const QStringList names{"button", "combobox", "edit", "explorerbar", "header", "listview",
-                                 "scrollbar", "spin", "tab", "toolbar", "treeview"};
+  static const QStringList names{"button",    "combobox", "edit", "explorerbar", "header",  "listview",
+                                 "scrollbar", "spin",     "tab",  "toolbar",     "treeview"};
   return names;
 }
 

@@ -28,9 +28,7 @@ namespace {
 constexpr int kAvailabilityCheckMs = 3000;
 constexpr UINT kMaxBalloonMs = 60000;
 
-std::string Bounded(const char* text, std::size_t capacity) {
-  return std::string(text, ::strnlen(text, capacity - 1));
-}
+std::string Bounded(const char* text, std::size_t capacity) { return std::string(text, ::strnlen(text, capacity - 1)); }
 
 QIcon ToQIcon(HICON icon) {
   if (!platform_detail::gdi::IsLiveIcon(icon) || icon->image.isNull()) return QIcon();
@@ -94,8 +92,7 @@ class TrayIcon {
         Notify(WM_MBUTTONDOWN);
         Notify(WM_MBUTTONUP);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -222,9 +219,7 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA data) {
       if (it == t.icons.end()) return FALSE;
       it->second->SetVersion(data->uVersion);
       return TRUE;
-    case NIM_SETFOCUS:
-      return it != t.icons.end() && it->second->Visible() ? TRUE : FALSE;
-    default:
-      return FALSE;
+    case NIM_SETFOCUS: return it != t.icons.end() && it->second->Visible() ? TRUE : FALSE;
+    default: return FALSE;
   }
 }

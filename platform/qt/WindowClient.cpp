@@ -47,8 +47,7 @@ class Connection {
     fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) return false;
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      if ((errno == ECONNREFUSED || errno == ENOENT) && ::kill(static_cast<pid_t>(processId), 0) != 0 &&
-          errno == ESRCH)
+      if ((errno == ECONNREFUSED || errno == ENOENT) && ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH)
         ::unlink(path.c_str());
       return false;
     }
@@ -86,7 +85,9 @@ class Connection {
  private:
   bool WaitFor(short events, const platform_detail::kernel::Deadline& deadline) {
     while (true) {
-      struct pollfd p {fd_, events, 0};
+      struct pollfd p {
+        fd_, events, 0
+      };
       const DWORD left = deadline.Remaining();
       const int rc = ::poll(&p, 1, left == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(left, 0x7FFFFFFF)));
       if (rc > 0) return true;
@@ -115,7 +116,8 @@ platform_detail::kernel::Deadline PeerDeadline(const platform_detail::kernel::De
 }
 
 // One POST or SEND to one process. ERROR_INVALID_WINDOW_HANDLE also when the process cannot be reached.
-DWORD Deliver(DWORD processId, const std::string& request, const platform_detail::kernel::Deadline& deadline, LRESULT* result) {
+DWORD Deliver(DWORD processId, const std::string& request, const platform_detail::kernel::Deadline& deadline,
+              LRESULT* result) {
   Connection c;
   if (!c.Open(processId)) return ERROR_INVALID_WINDOW_HANDLE;
   if (!c.Write(request, deadline)) return ERROR_TIMEOUT;
@@ -131,8 +133,8 @@ DWORD Deliver(DWORD processId, const std::string& request, const platform_detail
   }
 }
 
-DWORD Route(platform_detail::wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
-            LRESULT* result) {
+DWORD Route(platform_detail::wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam,
+            DWORD timeoutMs, LRESULT* result) {
   if (!AcceptedFromOtherProcesses(message)) return ERROR_ACCESS_DENIED;
   const platform_detail::kernel::Deadline deadline(timeoutMs);
   const std::string request = platform_detail::wire::FormatMessageRequest(verb, window, message, wParam, lParam);
@@ -233,8 +235,7 @@ DWORD PostRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lPara
   return Route(platform_detail::wire::Verb::Post, window, message, wParam, lParam, timeoutMs, nullptr);
 }
 
-DWORD SendRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs,
-                 LRESULT& result) {
+DWORD SendRemote(std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT& result) {
   return Route(platform_detail::wire::Verb::Send, window, message, wParam, lParam, timeoutMs, &result);
 }
 

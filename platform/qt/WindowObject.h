@@ -70,19 +70,19 @@ struct HWND__ {
   QSize sizeSent{-1, -1};  // client size last reported by WM_SIZE
   bool minimized = false;
   bool maximized = false;
-  QRect normalRect;        // the rectangle to restore from minimized or maximized
+  QRect normalRect;              // the rectangle to restore from minimized or maximized
   std::optional<QRegion> shape;  // SetWindowRgn, window coordinates
 
   // Painting
-  QImage image;            // backing image of the whole window
-  QRegion update;          // invalid part of the client area, client coordinates
-  bool erase = false;      // the update region asks for WM_ERASEBKGND
+  QImage image;               // backing image of the whole window
+  QRegion update;             // invalid part of the client area, client coordinates
+  bool erase = false;         // the update region asks for WM_ERASEBKGND
   bool frameInvalid = false;  // WM_NCPAINT is due
-  int redrawOff = 0;       // WM_SETREDRAW FALSE
+  int redrawOff = 0;          // WM_SETREDRAW FALSE
 
   // Non-client layout
   platform_detail::wnd::ScrollBar bars[2];
-  QRect barRect[2];        // window coordinates; empty while a bar is hidden
+  QRect barRect[2];  // window coordinates; empty while a bar is hidden
 
   platform_detail::platform_qt::HostWidget* host = nullptr;
 

@@ -29,9 +29,9 @@ struct WindowTimer {
   QTimer* timer = nullptr;
   TIMERPROC proc = nullptr;
   UINT elapse = kMinimumElapse;
-  unsigned long long due = 0;  // manual time of the next tick
-  unsigned long long order = 0;  // when it was set: ties of `due` fire in this order
-  bool pending = false;          // due: its WM_TIMER is made when the loop next has nothing else
+  unsigned long long due = 0;           // manual time of the next tick
+  unsigned long long order = 0;         // when it was set: ties of `due` fire in this order
+  bool pending = false;                 // due: its WM_TIMER is made when the loop next has nothing else
   unsigned long long pendingOrder = 0;  // when it fell due: the earliest comes out first
 };
 
@@ -197,8 +197,8 @@ void ManualClock::AdvanceTime(DWORD ms) {
     auto next = Timers().end();
     for (auto it = Timers().begin(); it != Timers().end(); ++it) {
       if (it->second.due > target) continue;
-      if (next == Timers().end() || std::pair(it->second.due, it->second.order) <
-                                        std::pair(next->second.due, next->second.order)) {
+      if (next == Timers().end() ||
+          std::pair(it->second.due, it->second.order) < std::pair(next->second.due, next->second.order)) {
         next = it;
       }
     }

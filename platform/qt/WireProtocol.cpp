@@ -101,8 +101,8 @@ std::optional<Request> ParseRequest(const std::string& line) {
 }
 
 std::string FormatWindow(const WindowLine& w) {
-  return "WINDOW\t" + std::to_string(w.window) + "\t" + (w.visible ? "1" : "0") + "\t" + Escape(w.className) +
-         "\t" + Escape(w.title) + "\n";
+  return "WINDOW\t" + std::to_string(w.window) + "\t" + (w.visible ? "1" : "0") + "\t" + Escape(w.className) + "\t" +
+         Escape(w.title) + "\n";
 }
 
 std::string FormatEnd() { return "END\n"; }

@@ -119,7 +119,8 @@ void TComponent::Destroying() {
 }
 
 void TComponent::LinkFree(TComponent* other) {
-    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end()) freeNotifies_.push_back(other);
+    if (std::find(freeNotifies_.begin(), freeNotifies_.end(), other) == freeNotifies_.end())
+        freeNotifies_.push_back(other);
     state_ << csFreeNotification;
 }
 

@@ -99,7 +99,8 @@ TDateTime Now() {
     tm local{};
     const time_t secs = tv.tv_sec;
     localtime_r(&secs, &local);
-    return EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1), static_cast<Word>(local.tm_mday)) +
+    return EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
+                      static_cast<Word>(local.tm_mday)) +
            EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min),
                       static_cast<Word>(std::min(local.tm_sec, 59)), static_cast<Word>(tv.tv_usec / 1000));
 }

@@ -62,9 +62,7 @@ public:
                     i = end == String::npos ? f.size() : end + 1;
                     continue;
                 }
-                case 'y':
-                    out_ += n <= 2 ? Pad(year_ % 100, 2) : Pad(year_, 4);
-                    break;
+                case 'y': out_ += n <= 2 ? Pad(year_ % 100, 2) : Pad(year_, 4); break;
                 case 'm':
                     if (lastWasHour && n <= 2) {
                         out_ += Pad(minute_, static_cast<int>(n));
@@ -178,7 +176,8 @@ public:
     }
     bool Text(const String& word) {
         SkipBlanks();
-        if (word.empty() || s_.size() - pos_ < word.size() || !AnsiSameText(s_.substr(pos_, word.size()), word)) return false;
+        if (word.empty() || s_.size() - pos_ < word.size() || !AnsiSameText(s_.substr(pos_, word.size()), word))
+            return false;
         pos_ += word.size();
         return true;
     }
@@ -190,9 +189,18 @@ public:
         enum { MDY, DMY, YMD } order = MDY;
         for (char c : fs_.ShortDateFormat) {
             const char lc = Lower(c);
-            if (lc == 'd') { order = DMY; break; }
-            if (lc == 'm') { order = MDY; break; }
-            if (lc == 'y') { order = YMD; break; }
+            if (lc == 'd') {
+                order = DMY;
+                break;
+            }
+            if (lc == 'm') {
+                order = MDY;
+                break;
+            }
+            if (lc == 'y') {
+                order = YMD;
+                break;
+            }
         }
         int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
         if (!Number(n1, l1) || !Char(fs_.DateSeparator) || !Number(n2, l2)) return false;
@@ -247,13 +255,15 @@ public:
             h = h % 12 + half * 12;
         }
         if (h > 23 || m > 59 || sec > 59 || ms > 999) return false;
-        return TryEncodeTime(static_cast<::Word>(h), static_cast<::Word>(m), static_cast<::Word>(sec), static_cast<::Word>(ms), value);
+        return TryEncodeTime(static_cast<::Word>(h), static_cast<::Word>(m), static_cast<::Word>(sec),
+                             static_cast<::Word>(ms), value);
     }
 
 private:
     bool AmPmFollows() {
         const std::size_t keep = pos_;
-        const bool found = Text(fs_.TimeAMString) || Text(fs_.TimePMString) || Text("AM") || Text("PM") || Text("A") || Text("P");
+        const bool found =
+            Text(fs_.TimeAMString) || Text(fs_.TimePMString) || Text("AM") || Text("PM") || Text("A") || Text("P");
         pos_ = keep;
         return found;
     }

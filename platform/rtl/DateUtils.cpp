@@ -82,7 +82,8 @@ TDateTime EncodeDateTime(Word year, Word month, Word day, Word hour, Word minute
     return date < 0 ? date - time : date + time;
 }
 
-void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& minute, Word& second, Word& msec) {
+void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& minute, Word& second,
+                    Word& msec) {
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, msec);
 }

@@ -20,4 +20,5 @@ TDateTime StartOfTheMonth(TDateTime date);
 TDateTime EndOfTheMonth(TDateTime date);
 bool IsSameDay(TDateTime a, TDateTime b);
 TDateTime EncodeDateTime(Word year, Word month, Word day, Word hour, Word minute, Word second, Word msec);
-void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& minute, Word& second, Word& msec);
+void DecodeDateTime(TDateTime value, Word& year, Word& month, Word& day, Word& hour, Word& minute, Word& second,
+                    Word& msec);

@@ -94,7 +94,9 @@ bool ForceDirectories(const String& path) {
 
 bool DeleteFile(const String& path) { return ::unlink(path.c_str()) == 0; }
 
-bool RenameFile(const String& oldName, const String& newName) { return std::rename(oldName.c_str(), newName.c_str()) == 0; }
+bool RenameFile(const String& oldName, const String& newName) {
+    return std::rename(oldName.c_str(), newName.c_str()) == 0;
+}
 
 Int64 FileAge(const String& path) {
     struct stat st {};

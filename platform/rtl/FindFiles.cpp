@@ -13,8 +13,10 @@ namespace {
 TDateTime ToDateTime(time_t t) {
     struct tm local {};
     localtime_r(&t, &local);
-    return EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1), static_cast<Word>(local.tm_mday)) +
-           EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min), static_cast<Word>(std::min(local.tm_sec, 59)), 0);
+    return EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
+                      static_cast<Word>(local.tm_mday)) +
+           EncodeTime(static_cast<Word>(local.tm_hour), static_cast<Word>(local.tm_min),
+                      static_cast<Word>(std::min(local.tm_sec, 59)), 0);
 }
 
 }  // namespace
@@ -30,7 +32,8 @@ int FindNext(TSearchRec& rec) {
         if (dir && !(rec.wanted_ & faDirectory)) continue;
         rec.Name = name;
         rec.Size = dir ? 0 : static_cast<Int64>(st.st_size);
-        rec.Attr = (dir ? faDirectory : faArchive) | (name[0] == '.' ? faHidden : 0) | ((st.st_mode & S_IWUSR) ? 0 : faReadOnly);
+        rec.Attr = (dir ? faDirectory : faArchive) | (name[0] == '.' ? faHidden : 0) |
+                   ((st.st_mode & S_IWUSR) ? 0 : faReadOnly);
         rec.Time = ToDateTime(st.st_mtime);
         return 0;
     }

@@ -16,7 +16,8 @@ String SpecialText(const FloatDecimal& rec) { return rec.Negative ? "-" + rec.Di
 
 String ExponentText(int exponent, int minDigits, bool alwaysSign) {
     String digits = std::to_string(exponent < 0 ? -exponent : exponent);
-    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < minDigits)
+        digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
     if (exponent < 0) return "-" + digits;
     return alwaysSign ? "+" + digits : digits;
 }
@@ -24,7 +25,8 @@ String ExponentText(int exponent, int minDigits, bool alwaysSign) {
 // "d.ddd" from the digits, padded with zeros to minDigits digits.
 String Mantissa(const FloatDecimal& rec, int minDigits, char decimal) {
     String digits = rec.Digits.empty() ? "0" : rec.Digits;
-    if (static_cast<int>(digits.size()) < minDigits) digits.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    if (static_cast<int>(digits.size()) < minDigits)
+        digits.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
     String text(1, digits[0]);
     if (digits.size() > 1) text += decimal + digits.substr(1);
     return text;
@@ -34,7 +36,8 @@ String Mantissa(const FloatDecimal& rec, int minDigits, char decimal) {
 String FixedText(const FloatDecimal& rec, int decimals, char decimal, char thousands) {
     const String& d = rec.Digits;
     String integer;
-    for (int i = 0; i < rec.Exponent; ++i) integer += i < static_cast<int>(d.size()) ? d[static_cast<std::size_t>(i)] : '0';
+    for (int i = 0; i < rec.Exponent; ++i)
+        integer += i < static_cast<int>(d.size()) ? d[static_cast<std::size_t>(i)] : '0';
     if (integer.empty()) integer = "0";
     if (thousands) {
         for (int pos = static_cast<int>(integer.size()) - 3; pos > 0; pos -= 3)
@@ -58,7 +61,8 @@ String General(double value, int precision, int expDigits, const TFormatSettings
     String text;
     // Fixed while the integer part fits the precision and the value is at least 0.00001.
     if (rec.Exponent > precision || rec.Exponent < -4) {
-        text = Mantissa(rec, 0, fs.DecimalSeparator) + "E" + ExponentText(rec.Exponent - 1, std::clamp(expDigits, 0, 4), false);
+        text = Mantissa(rec, 0, fs.DecimalSeparator) + "E" +
+               ExponentText(rec.Exponent - 1, std::clamp(expDigits, 0, 4), false);
     } else {
         const int decimals = std::max(0, static_cast<int>(rec.Digits.size()) - rec.Exponent);
         text = FixedText(rec, decimals, fs.DecimalSeparator, 0);
@@ -117,6 +121,8 @@ String FloatToStrF(double value, TFloatFormat format, int precision, int digits)
     return FloatToStrF(value, format, precision, digits, FormatSettings);
 }
 
-String FloatToStr(double value, const TFormatSettings& settings) { return FloatToStrF(value, ffGeneral, 15, 0, settings); }
+String FloatToStr(double value, const TFormatSettings& settings) {
+    return FloatToStrF(value, ffGeneral, 15, 0, settings);
+}
 
 String FloatToStr(double value) { return FloatToStr(value, FormatSettings); }

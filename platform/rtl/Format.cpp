@@ -32,7 +32,8 @@ private:
     [[noreturn]] void Invalid() const { throw EConvertError(Format(rtlmsg::InvalidFormat, fmt_)); }
 
     const TVarRec& Next(std::size_t specStart, std::size_t specEnd) {
-        if (next_ >= count_) throw EConvertError(Format(rtlmsg::ArgumentMissing, fmt_.substr(specStart, specEnd - specStart)));
+        if (next_ >= count_)
+            throw EConvertError(Format(rtlmsg::ArgumentMissing, fmt_.substr(specStart, specEnd - specStart)));
         return args_[next_++];
     }
 
@@ -98,7 +99,8 @@ private:
     }
 
     static String MinDigits(String digits, int precision) {
-        if (precision > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
+        if (precision > static_cast<int>(digits.size()))
+            digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
         return digits;
     }
 
@@ -108,7 +110,8 @@ private:
                 if (!IsInteger(arg)) Invalid();
                 if (arg.kind() == TVarRec::vtUnsigned) return MinDigits(std::to_string(arg.asUnsigned()), precision);
                 const Int64 v = arg.asInt();
-                const String digits = MinDigits(std::to_string(v < 0 ? -static_cast<UInt64>(v) : static_cast<UInt64>(v)), precision);
+                const String digits =
+                    MinDigits(std::to_string(v < 0 ? -static_cast<UInt64>(v) : static_cast<UInt64>(v)), precision);
                 return v < 0 ? "-" + digits : digits;
             }
             case 'u':
@@ -130,7 +133,9 @@ private:
             case 's': {
                 if (arg.kind() != TVarRec::vtString && arg.kind() != TVarRec::vtChar) Invalid();
                 const String& s = arg.asString();
-                return precision >= 0 && precision < static_cast<int>(s.size()) ? s.substr(0, static_cast<std::size_t>(precision)) : s;
+                return precision >= 0 && precision < static_cast<int>(s.size())
+                           ? s.substr(0, static_cast<std::size_t>(precision))
+                           : s;
             }
             case 'e': return FloatToStrF(Float(arg), ffExponent, precision < 0 ? 15 : precision, 3, fs_);
             case 'f': return FloatToStrF(Float(arg), ffFixed, 18, precision < 0 ? 2 : precision, fs_);

@@ -30,10 +30,10 @@ std::vector<String> Sections(const String& format) {
 }
 
 struct Picture {
-    int intPlaces = 0;     // "0" and "#" before the point
-    int intZeros = 0;      // places from the first "0" before the point: the minimum integer digits
-    int fracZeros = 0;     // "0" after the point: digits always shown
-    int fracPlaces = 0;    // "0" and "#" after the point
+    int intPlaces = 0;   // "0" and "#" before the point
+    int intZeros = 0;    // places from the first "0" before the point: the minimum integer digits
+    int fracZeros = 0;   // "0" after the point: digits always shown
+    int fracPlaces = 0;  // "0" and "#" after the point
     bool thousands = false;
     bool scientific = false;
     bool expSign = false;  // "E+" shows "+" too
@@ -52,7 +52,8 @@ Picture Analyse(const String& f) {
         }
         if (c == '"' || c == '\'') {
             quote = c;
-        } else if ((c == 'E' || c == 'e') && i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-') && !p.scientific) {
+        } else if ((c == 'E' || c == 'e') && i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-') &&
+                   !p.scientific) {
             p.scientific = true;
             p.expSign = f[i + 1] == '+';
             i += 2;
@@ -91,8 +92,10 @@ String Render(const String& f, const Picture& p, double value, bool withSign, co
     if (rec.Special) return (rec.Negative ? "-" : "") + rec.Digits;
     // Integer digits, padded to the minimum, and fraction digits, trimmed down to the minimum.
     String intDigits;
-    for (int i = 0; i < rec.Exponent; ++i) intDigits += i < static_cast<int>(rec.Digits.size()) ? rec.Digits[static_cast<std::size_t>(i)] : '0';
-    if (static_cast<int>(intDigits.size()) < p.intZeros) intDigits.insert(0, static_cast<std::size_t>(p.intZeros) - intDigits.size(), '0');
+    for (int i = 0; i < rec.Exponent; ++i)
+        intDigits += i < static_cast<int>(rec.Digits.size()) ? rec.Digits[static_cast<std::size_t>(i)] : '0';
+    if (static_cast<int>(intDigits.size()) < p.intZeros)
+        intDigits.insert(0, static_cast<std::size_t>(p.intZeros) - intDigits.size(), '0');
     String fracDigits;
     for (int i = 0; i < p.fracPlaces; ++i) {
         const int k = rec.Exponent + i;
@@ -123,7 +126,8 @@ String Render(const String& f, const Picture& p, double value, bool withSign, co
         }
         if (c == '"' || c == '\'') {
             quote = c;
-        } else if ((c == 'E' || c == 'e') && p.scientific && !expDone && i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-')) {
+        } else if ((c == 'E' || c == 'e') && p.scientific && !expDone && i + 1 < f.size() &&
+                   (f[i + 1] == '+' || f[i + 1] == '-')) {
             expDone = true;
             out += c;
             if (exponent < 0) {
@@ -132,7 +136,8 @@ String Render(const String& f, const Picture& p, double value, bool withSign, co
                 out += '+';
             }
             String e = std::to_string(exponent < 0 ? -exponent : exponent);
-            if (static_cast<int>(e.size()) < p.expDigits) e.insert(0, static_cast<std::size_t>(p.expDigits) - e.size(), '0');
+            if (static_cast<int>(e.size()) < p.expDigits)
+                e.insert(0, static_cast<std::size_t>(p.expDigits) - e.size(), '0');
             out += e;
             i += 1 + static_cast<std::size_t>(p.expDigits);
         } else if (c == '.') {
@@ -142,7 +147,8 @@ String Render(const String& f, const Picture& p, double value, bool withSign, co
             // Placement of separators is worked out from the digits, not from here.
         } else if (c == '0' || c == '#') {
             if (afterPoint) {
-                if (fracSlot < static_cast<int>(fracDigits.size())) out += fracDigits[static_cast<std::size_t>(fracSlot)];
+                if (fracSlot < static_cast<int>(fracDigits.size()))
+                    out += fracDigits[static_cast<std::size_t>(fracSlot)];
                 ++fracSlot;
             } else {
                 // The first place takes every digit that has no place of its own.

@@ -44,21 +44,45 @@ Converted FromStrftime(const String& f) {
             case 'd': out.pattern += "dd"; break;
             case 'e': out.pattern += "d"; break;
             case 'm': out.pattern += "mm"; break;
-            case 'b': case 'h': out.pattern += "mmm"; break;
+            case 'b':
+            case 'h': out.pattern += "mmm"; break;
             case 'B': out.pattern += "mmmm"; break;
             case 'a': out.pattern += "ddd"; break;
             case 'A': out.pattern += "dddd"; break;
-            case 'Y': case 'y': out.pattern += "yyyy"; break;  // two-digit years make dates ambiguous
-            case 'H': case 'k': out.pattern += "hh"; break;
-            case 'I': case 'l': out.pattern += "h"; break;
+            case 'Y':
+            case 'y': out.pattern += "yyyy"; break;  // two-digit years make dates ambiguous
+            case 'H':
+            case 'k': out.pattern += "hh"; break;
+            case 'I':
+            case 'l': out.pattern += "h"; break;
             case 'M': out.pattern += "nn"; break;
             case 'S': out.pattern += "ss"; break;
-            case 'p': case 'P': out.pattern += "AMPM"; out.usesAmPm = true; break;
-            case 'D': out.pattern += "mm/dd/yyyy"; if (!out.separator) out.separator = '/'; break;
-            case 'F': out.pattern += "yyyy-mm-dd"; if (!out.separator) out.separator = '-'; break;
-            case 'T': out.pattern += "hh:nn:ss"; if (!out.separator) out.separator = ':'; break;
-            case 'R': out.pattern += "hh:nn"; if (!out.separator) out.separator = ':'; break;
-            case 'r': out.pattern += "h:nn:ss AMPM"; out.usesAmPm = true; if (!out.separator) out.separator = ':'; break;
+            case 'p':
+            case 'P':
+                out.pattern += "AMPM";
+                out.usesAmPm = true;
+                break;
+            case 'D':
+                out.pattern += "mm/dd/yyyy";
+                if (!out.separator) out.separator = '/';
+                break;
+            case 'F':
+                out.pattern += "yyyy-mm-dd";
+                if (!out.separator) out.separator = '-';
+                break;
+            case 'T':
+                out.pattern += "hh:nn:ss";
+                if (!out.separator) out.separator = ':';
+                break;
+            case 'R':
+                out.pattern += "hh:nn";
+                if (!out.separator) out.separator = ':';
+                break;
+            case 'r':
+                out.pattern += "h:nn:ss AMPM";
+                out.usesAmPm = true;
+                if (!out.separator) out.separator = ':';
+                break;
             case '%': out.pattern += '%'; break;
             default: break;
         }
@@ -115,12 +139,16 @@ TFormatSettings TFormatSettings::Create(const String& localeName) {
     if (fs.TimeAMString.empty() && !time.usesAmPm) fs.TimeAMString = "AM";
     if (fs.TimePMString.empty() && !time.usesAmPm) fs.TimePMString = "PM";
     for (int i = 0; i < 7; ++i) {
-        fs.ShortDayNames[static_cast<std::size_t>(i)] = text(static_cast<nl_item>(ABDAY_1 + i), fs.ShortDayNames[static_cast<std::size_t>(i)]);
-        fs.LongDayNames[static_cast<std::size_t>(i)] = text(static_cast<nl_item>(DAY_1 + i), fs.LongDayNames[static_cast<std::size_t>(i)]);
+        fs.ShortDayNames[static_cast<std::size_t>(i)] =
+            text(static_cast<nl_item>(ABDAY_1 + i), fs.ShortDayNames[static_cast<std::size_t>(i)]);
+        fs.LongDayNames[static_cast<std::size_t>(i)] =
+            text(static_cast<nl_item>(DAY_1 + i), fs.LongDayNames[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < 12; ++i) {
-        fs.ShortMonthNames[static_cast<std::size_t>(i)] = text(static_cast<nl_item>(ABMON_1 + i), fs.ShortMonthNames[static_cast<std::size_t>(i)]);
-        fs.LongMonthNames[static_cast<std::size_t>(i)] = text(static_cast<nl_item>(MON_1 + i), fs.LongMonthNames[static_cast<std::size_t>(i)]);
+        fs.ShortMonthNames[static_cast<std::size_t>(i)] =
+            text(static_cast<nl_item>(ABMON_1 + i), fs.ShortMonthNames[static_cast<std::size_t>(i)]);
+        fs.LongMonthNames[static_cast<std::size_t>(i)] =
+            text(static_cast<nl_item>(MON_1 + i), fs.LongMonthNames[static_cast<std::size_t>(i)]);
     }
     fs.CurrencyString = text(CRNCYSTR, "");
     if (!fs.CurrencyString.empty()) {

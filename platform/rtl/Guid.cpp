@@ -16,7 +16,8 @@ TGUID CreateGUID() {
         got += static_cast<std::size_t>(n);
     }
     TGUID g;
-    g.D1 = static_cast<Cardinal>(bytes[0]) << 24 | static_cast<Cardinal>(bytes[1]) << 16 | static_cast<Cardinal>(bytes[2]) << 8 | bytes[3];
+    g.D1 = static_cast<Cardinal>(bytes[0]) << 24 | static_cast<Cardinal>(bytes[1]) << 16 |
+           static_cast<Cardinal>(bytes[2]) << 8 | bytes[3];
     g.D2 = static_cast<Word>(bytes[4] << 8 | bytes[5]);
     g.D3 = static_cast<Word>(((bytes[6] << 8 | bytes[7]) & 0x0FFF) | 0x4000);  // version 4
     for (std::size_t i = 0; i < 8; ++i) g.D4[i] = bytes[8 + i];
@@ -26,8 +27,8 @@ TGUID CreateGUID() {
 
 String GUIDToString(const TGUID& g) {
     char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.D1, g.D2, g.D3, g.D4[0], g.D4[1],
-                  g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.D1, g.D2, g.D3, g.D4[0],
+                  g.D4[1], g.D4[2], g.D4[3], g.D4[4], g.D4[5], g.D4[6], g.D4[7]);
     return text;
 }
 
@@ -42,7 +43,10 @@ bool TryStringToGUID(const String& text, TGUID& guid) {
         if (g > 0 && text[start - 1] != '-') return false;
         for (std::size_t i = start; i < start + lengths[g]; ++i) {
             const char c = text[i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0) return false;
             groups[g] = groups[g] << 4 | static_cast<UInt64>(d);
         }
@@ -52,7 +56,8 @@ bool TryStringToGUID(const String& text, TGUID& guid) {
     guid.D3 = static_cast<Word>(groups[2]);
     guid.D4[0] = static_cast<Byte>(groups[3] >> 8);
     guid.D4[1] = static_cast<Byte>(groups[3]);
-    for (int i = 0; i < 6; ++i) guid.D4[static_cast<std::size_t>(2 + i)] = static_cast<Byte>(groups[4] >> (8 * (5 - i)));
+    for (int i = 0; i < 6; ++i)
+        guid.D4[static_cast<std::size_t>(2 + i)] = static_cast<Byte>(groups[4] >> (8 * (5 - i)));
     return true;
 }
 

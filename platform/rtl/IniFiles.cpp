@@ -101,7 +101,8 @@ void TCustomIniFile::WriteDateTime(const String& Section, const String& Ident, T
 
 // ---- TMemIniFile
 
-TMemIniFile::TMemIniFile(const String& FileName) : TCustomIniFile(FileName), data_(std::make_unique<IniData>()), target_(FileName) {
+TMemIniFile::TMemIniFile(const String& FileName)
+    : TCustomIniFile(FileName), data_(std::make_unique<IniData>()), target_(FileName) {
     Load();
 }
 
@@ -122,7 +123,9 @@ void TMemIniFile::ReadSection(const String& Section, TStrings* Strings) { Fill(S
 
 void TMemIniFile::ReadSections(TStrings* Strings) { Fill(Strings, data_->Sections()); }
 
-void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) { Fill(Strings, ValueLines(*data_, Section)); }
+void TMemIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
+    Fill(Strings, ValueLines(*data_, Section));
+}
 
 void TMemIniFile::EraseSection(const String& Section) { data_->EraseSection(Section); }
 
@@ -165,7 +168,9 @@ void TIniFile::ReadSection(const String& Section, TStrings* Strings) { Fill(Stri
 
 void TIniFile::ReadSections(TStrings* Strings) { Fill(Strings, Load().Sections()); }
 
-void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) { Fill(Strings, ValueLines(Load(), Section)); }
+void TIniFile::ReadSectionValues(const String& Section, TStrings* Strings) {
+    Fill(Strings, ValueLines(Load(), Section));
+}
 
 void TIniFile::EraseSection(const String& Section) {
     ChangeFile(FileName(), [&](IniData& data) {

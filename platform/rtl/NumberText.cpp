@@ -2,9 +2,9 @@
 #include <locale.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -66,7 +66,8 @@ String IntToHex(Int64 value, int digits) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(value));
     String text = buffer;
-    if (digits > static_cast<int>(text.size()) && digits <= 64) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    if (digits > static_cast<int>(text.size()) && digits <= 64)
+        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
     return text;
 }
 
@@ -145,7 +146,9 @@ bool TextToFloat(const String& s, double& value, const TFormatSettings& settings
     return true;
 }
 
-bool TryStrToFloat(const String& s, double& value, const TFormatSettings& settings) { return TextToFloat(s, value, settings); }
+bool TryStrToFloat(const String& s, double& value, const TFormatSettings& settings) {
+    return TextToFloat(s, value, settings);
+}
 
 bool TryStrToFloat(const String& s, double& value) { return TextToFloat(s, value, FormatSettings); }
 

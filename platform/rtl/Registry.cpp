@@ -74,7 +74,9 @@ String TRegistry::Resolve(const String& Key) const {
     return NormalisePath(currentPath_ + "\\" + Key);
 }
 
-String TRegistry::Section(const String& path) const { return path.empty() ? RootName(rootKey_) : RootName(rootKey_) + "\\" + path; }
+String TRegistry::Section(const String& path) const {
+    return path.empty() ? RootName(rootKey_) : RootName(rootKey_) + "\\" + path;
+}
 
 bool TRegistry::PathExists(const String& path) const {
     if (path.empty()) return true;
@@ -175,7 +177,8 @@ String TRegistry::ReadString(const String& Name) {
 void TRegistry::WriteString(const String& Name, const String& Value) {
     if (!open_) throw ERegistryException(Format("Failed to set data for '%s'", Name));
     // One line per value: a line break would end the entry early.
-    if (Value.find_first_of("\r\n") != String::npos) throw ERegistryException(Format("Failed to set data for '%s'", Name));
+    if (Value.find_first_of("\r\n") != String::npos)
+        throw ERegistryException(Format("Failed to set data for '%s'", Name));
     IniData data = Load();
     data.Write(Section(currentPath_), Name, Value);
     Store(data);

@@ -103,9 +103,7 @@ void TMemoryStream::LoadFromFile(const String& FileName) {
     LoadFromStream(&file);
 }
 
-TStringStream::TStringStream(const String& AString) {
-    data_.assign(AString.begin(), AString.end());
-}
+TStringStream::TStringStream(const String& AString) { data_.assign(AString.begin(), AString.end()); }
 
 // ---- handle and file streams
 
@@ -114,7 +112,8 @@ Int64 THandleStream::Read(void* Buffer, Int64 Count) {
     Int64 total = 0;
     auto* p = static_cast<Byte*>(Buffer);
     while (total < Count) {
-        const ssize_t n = ::read(handle_, p + total, static_cast<std::size_t>(std::min<Int64>(Count - total, SSIZE_MAX)));
+        const ssize_t n =
+            ::read(handle_, p + total, static_cast<std::size_t>(std::min<Int64>(Count - total, SSIZE_MAX)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         total += n;
@@ -127,7 +126,8 @@ Int64 THandleStream::Write(const void* Buffer, Int64 Count) {
     Int64 total = 0;
     const auto* p = static_cast<const Byte*>(Buffer);
     while (total < Count) {
-        const ssize_t n = ::write(handle_, p + total, static_cast<std::size_t>(std::min<Int64>(Count - total, SSIZE_MAX)));
+        const ssize_t n =
+            ::write(handle_, p + total, static_cast<std::size_t>(std::min<Int64>(Count - total, SSIZE_MAX)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         total += n;

@@ -123,7 +123,8 @@ int TStringList::IndexOf(const String& S) const {
 
 void TStringList::Sort() {
     CustomSort([](TStringList* list, int a, int b) {
-        return list->CompareStrings(list->items_[static_cast<std::size_t>(a)].text, list->items_[static_cast<std::size_t>(b)].text);
+        return list->CompareStrings(list->items_[static_cast<std::size_t>(a)].text,
+                                    list->items_[static_cast<std::size_t>(b)].text);
     });
 }
 

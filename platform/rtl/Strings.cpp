@@ -157,7 +157,8 @@ String TStrings::DelimitedText() const {
         const String s = Strings(i);
         bool quote = s.empty() && Count() == 1;
         for (char c : s)
-            if (c == delimiter_ || c == quoteChar_ || (!strictDelimiter_ && static_cast<unsigned char>(c) <= ' ')) quote = true;
+            if (c == delimiter_ || c == quoteChar_ || (!strictDelimiter_ && static_cast<unsigned char>(c) <= ' '))
+                quote = true;
         if (quote) {
             String quoted(1, quoteChar_);
             for (char c : s) {

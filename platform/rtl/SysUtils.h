@@ -26,11 +26,11 @@ private:
     String message_;
 };
 
-#define TROVIX_EXCEPTION(Name, Base)                              \
-    class Name : public Base {                                    \
-    public:                                                       \
-        using Base::Base;                                         \
-        String ClassName() const override { return #Name; }       \
+#define TROVIX_EXCEPTION(Name, Base)                        \
+    class Name : public Base {                              \
+    public:                                                 \
+        using Base::Base;                                   \
+        String ClassName() const override { return #Name; } \
     }
 
 TROVIX_EXCEPTION(EAbort, Exception);
@@ -290,9 +290,9 @@ int Pos(const String& sub, const String& s);  // 1-based; 0 when not found
 
 inline constexpr char PathDelim = '/';
 String ExtractFileName(const String& path);
-String ExtractFilePath(const String& path);   // with the trailing '/'
-String ExtractFileDir(const String& path);    // without it
-String ExtractFileExt(const String& path);    // with the dot
+String ExtractFilePath(const String& path);  // with the trailing '/'
+String ExtractFileDir(const String& path);   // without it
+String ExtractFileExt(const String& path);   // with the dot
 String ChangeFileExt(const String& path, const String& extension);
 String IncludeTrailingPathDelimiter(const String& path);
 String ExcludeTrailingPathDelimiter(const String& path);

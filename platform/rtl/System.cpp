@@ -20,7 +20,8 @@
 String TObject::ClassName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     String name = status == 0 && demangled ? String(demangled.get()) : String(mangled);
     // Drop namespaces and template arguments' outer qualification: "ns::TFoo" -> "TFoo".
     const auto lt = name.find('<');

@@ -82,14 +82,24 @@ public:
     }
     constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
     constexpr bool Empty() const { return bits_ == 0; }
-    constexpr Set& operator<<(E e) { bits_ |= Bit(e); return *this; }
-    constexpr Set& operator>>(E e) { bits_ &= ~Bit(e); return *this; }
+    constexpr Set& operator<<(E e) {
+        bits_ |= Bit(e);
+        return *this;
+    }
+    constexpr Set& operator>>(E e) {
+        bits_ &= ~Bit(e);
+        return *this;
+    }
     constexpr Set operator+(Set o) const { return FromBits(bits_ | o.bits_); }
     constexpr Set operator*(Set o) const { return FromBits(bits_ & o.bits_); }
     constexpr Set operator-(Set o) const { return FromBits(bits_ & ~o.bits_); }
     constexpr bool operator==(const Set& o) const = default;
     constexpr std::uint64_t Bits() const { return bits_; }
-    static constexpr Set FromBits(std::uint64_t b) { Set s; s.bits_ = b; return s; }
+    static constexpr Set FromBits(std::uint64_t b) {
+        Set s;
+        s.bits_ = b;
+        return s;
+    }
 
 private:
     static constexpr std::uint64_t Bit(E e) { return std::uint64_t{1} << static_cast<unsigned>(e); }
@@ -110,7 +120,8 @@ public:
     TEvent(std::nullptr_t) {}
 
     template <class C>
-    TEvent(C* object, R (C::*method)(A...)) : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }) {
+    TEvent(C* object, R (C::*method)(A...))
+        : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }) {
         SetIdentity(object, method);
     }
     template <class C>
@@ -118,8 +129,8 @@ public:
         : fn_([object, method](A... a) -> R { return (object->*method)(std::forward<A>(a)...); }) {
         SetIdentity(object, method);
     }
-    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TEvent> &&
-                                                 std::is_invocable_r_v<R, F&, A...>>>
+    template <class F,
+              class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TEvent> && std::is_invocable_r_v<R, F&, A...>>>
     TEvent(F f) : fn_(std::move(f)), tag_(NextTag()) {}
 
     explicit operator bool() const { return static_cast<bool>(fn_); }

@@ -1,8 +1,8 @@
 // Trimming, case mapping and comparison of UTF-8 text.
-#include <clocale>
-#include <cwctype>
 #include <locale.h>
 #include <wchar.h>
+#include <clocale>
+#include <cwctype>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -77,7 +77,9 @@ locale_t CollateLocale() {
 
 std::wstring MapCase(std::wstring w, bool upper) {
     const locale_t loc = CaseLocale();
-    for (auto& c : w) c = static_cast<wchar_t>(upper ? towupper_l(static_cast<wint_t>(c), loc) : towlower_l(static_cast<wint_t>(c), loc));
+    for (auto& c : w)
+        c = static_cast<wchar_t>(upper ? towupper_l(static_cast<wint_t>(c), loc)
+                                       : towlower_l(static_cast<wint_t>(c), loc));
     return w;
 }
 
@@ -161,7 +163,8 @@ String QuotedStr(const String& s) {
     return out + "'";
 }
 
-String StringReplace(const String& s, const String& oldPattern, const String& newPattern, bool replaceAll, bool ignoreCase) {
+String StringReplace(const String& s, const String& oldPattern, const String& newPattern, bool replaceAll,
+                     bool ignoreCase) {
     if (oldPattern.empty()) return s;
     const String hay = ignoreCase ? AnsiUpperCase(s) : s;
     const String needle = ignoreCase ? AnsiUpperCase(oldPattern) : oldPattern;

@@ -76,15 +76,19 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
           int l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
           auto follow = [](bool nearSide, bool farSide, int rule, int original, int now, int& pos, int& size) {
             if (farSide) {
-              if (nearSide) size = now - (original - rule);
-              else pos = now - (original - rule);
+              if (nearSide)
+                size = now - (original - rule);
+              else
+                pos = now - (original - rule);
             } else if (!nearSide) {
               pos = MulDiv(rule, now, original) - size / 2;
             }
           };
           const TAnchors a = c->Anchors();
-          follow(a.Contains(akLeft), a.Contains(akRight), c->anchorRules_.x, c->originalParentSize_.x, client.right, l, w);
-          follow(a.Contains(akTop), a.Contains(akBottom), c->anchorRules_.y, c->originalParentSize_.y, client.bottom, t, h);
+          follow(a.Contains(akLeft), a.Contains(akRight), c->anchorRules_.x, c->originalParentSize_.x, client.right, l,
+                 w);
+          follow(a.Contains(akTop), a.Contains(akBottom), c->anchorRules_.y, c->originalParentSize_.y, client.bottom, t,
+                 h);
           c->anchorMove_ = true;
           c->SetBounds(l, t, w, h);
           c->anchorMove_ = false;

@@ -116,8 +116,10 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   platform_detail::platform_qt::ChooseQtPlatform();
   hintWindowClass_ = THintWindowClass::Of<THintWindow>();
   platform_detail::platform_qt::SetExceptionHandler([] {
-    if (TApplication* app = g_application) app->HandleException(nullptr);
-    else throw;
+    if (TApplication* app = g_application)
+      app->HandleException(nullptr);
+    else
+      throw;
   });
   platform_detail::platform_qt::SetMessageProcessor([](MSG& msg) {
     TApplication* app = g_application;
@@ -181,8 +183,8 @@ HWND TApplication::Handle() {
   }
   // Hidden and of no size: the owner of the forms and the window the hooks listen to.
   handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                            nullptr, nullptr, HInstance, nullptr);
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
+                            nullptr, HInstance, nullptr);
   if (handle_) {
     SetWindowLongPtrA(handle_, GWL_WNDPROC,
                       reinterpret_cast<LONG_PTR>(MakeObjectInstance(TWndMethod(this, &TApplication::WndProc))));
@@ -224,16 +226,17 @@ void TApplication::WndProc(TMessage& Message) {
       }
       break;
     case WM_SYSCOMMAND:
-      if ((Message.WParam & 0xFFF0) == SC_MINIMIZE) Minimize();
-      else if ((Message.WParam & 0xFFF0) == SC_RESTORE) Restore();
-      else Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
+      if ((Message.WParam & 0xFFF0) == SC_MINIMIZE)
+        Minimize();
+      else if ((Message.WParam & 0xFFF0) == SC_RESTORE)
+        Restore();
+      else
+        Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
       break;
     case WM_TIMER:
       if (Message.WParam == 1) HintTimerExpired();
       break;
-    default:
-      Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
-      break;
+    default: Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam); break;
   }
 }
 

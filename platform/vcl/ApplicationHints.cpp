@@ -49,8 +49,8 @@ void TApplication::SetShowHint(bool Value) {
 bool TApplication::IsHintMsg(const MSG& Msg) {
   const UINT m = Msg.message;
   const bool cancels = (m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN ||
-                       m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN ||
-                       m == WM_NCMBUTTONDOWN || m == WM_ACTIVATE || m == WM_ACTIVATEAPP;
+                       m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN || m == WM_NCMBUTTONDOWN ||
+                       m == WM_ACTIVATE || m == WM_ACTIVATEAPP;
   if (hintActive_ && cancels) CancelHint();
   return false;
 }

@@ -202,7 +202,8 @@ HPALETTE TBitmap::Palette() {
     auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
     lp->palVersion = 0x300;
     lp->palNumEntries = static_cast<WORD>(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) lp->palPalEntry[i] = PALETTEENTRY{t[i].rgbRed, t[i].rgbGreen, t[i].rgbBlue, 0};
+    for (std::size_t i = 0; i < t.size(); ++i)
+      lp->palPalEntry[i] = PALETTEENTRY{t[i].rgbRed, t[i].rgbGreen, t[i].rgbBlue, 0};
     palette_ = CreatePalette(lp);
   }
   return palette_;
@@ -245,8 +246,10 @@ void TBitmap::SetTransparentColor(TColor Value) {
 
 void TBitmap::SetTransparentMode(TTransparentMode Value) {
   if (Value == transparentMode_) return;
-  if (Value == tmAuto) SetTransparentColor(clDefault);
-  else SetTransparentColor(TransparentColor());
+  if (Value == tmAuto)
+    SetTransparentColor(clDefault);
+  else
+    SetTransparentColor(TransparentColor());
 }
 
 namespace {

@@ -303,8 +303,7 @@ void TBitBtn::Dispatch(TMessage& Message) {
       }
       Message.Result = TRUE;
       return;
-    default:
-      break;
+    default: break;
   }
   TButton::Dispatch(Message);
   if (Message.Msg == CM_FONTCHANGED || Message.Msg == CM_ENABLEDCHANGED) Invalidate();
@@ -551,8 +550,7 @@ void TSpeedButton::Dispatch(TMessage& Message) {
       TGraphicControl::Dispatch(Message);
       if (down_ && OnDblClick) OnDblClick(this);
       return;
-    default:
-      break;
+    default: break;
   }
   TGraphicControl::Dispatch(Message);
   if (Message.Msg == CM_ENABLEDCHANGED) {

@@ -5,12 +5,13 @@
 #include "platform/vcl/Graphics.h"
 
 namespace {
-const int kPenModes[] = {R2_BLACK,       R2_WHITE,       R2_NOP,       R2_NOT,        R2_COPYPEN,    R2_NOTCOPYPEN,
-                         R2_MERGEPENNOT, R2_MASKPENNOT,  R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
-                         R2_MASKPEN,     R2_NOTMASKPEN,  R2_XORPEN,    R2_NOTXORPEN};
+const int kPenModes[] = {R2_BLACK,       R2_WHITE,      R2_NOP,         R2_NOT,        R2_COPYPEN,  R2_NOTCOPYPEN,
+                         R2_MERGEPENNOT, R2_MASKPENNOT, R2_MERGENOTPEN, R2_MASKNOTPEN, R2_MERGEPEN, R2_NOTMERGEPEN,
+                         R2_MASKPEN,     R2_NOTMASKPEN, R2_XORPEN,      R2_NOTXORPEN};
 }
 
-TCanvas::TCanvas() : font_(std::make_unique<TFont>()), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()) {
+TCanvas::TCanvas()
+    : font_(std::make_unique<TFont>()), pen_(std::make_unique<TPen>()), brush_(std::make_unique<TBrush>()) {
   font_->OnChange = TNotifyEvent(this, &TCanvas::FontChanged);
   pen_->OnChange = TNotifyEvent(this, &TCanvas::PenChanged);
   brush_->OnChange = TNotifyEvent(this, &TCanvas::BrushChanged);
@@ -135,8 +136,8 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
   Changing();
   RequiredState({csHandleValid, csFontValid, csBrushValid});
   HDC src = Canvas->Handle();
-  StretchBlt(handle_, Dest.left, Dest.top, Dest.right - Dest.left, Dest.bottom - Dest.top, src, Source.left,
-             Source.top, Source.right - Source.left, Source.bottom - Source.top, static_cast<DWORD>(copyMode_));
+  StretchBlt(handle_, Dest.left, Dest.top, Dest.right - Dest.left, Dest.bottom - Dest.top, src, Source.left, Source.top,
+             Source.right - Source.left, Source.bottom - Source.top, static_cast<DWORD>(copyMode_));
   Changed();
 }
 
@@ -188,7 +189,9 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, TFillStyle FillStyle) {
   std::vector<RECT> spans;
   const long limit = static_cast<long>(clip.right - clip.left) * (clip.bottom - clip.top);
   std::vector<bool> seen(static_cast<std::size_t>(std::max(0L, limit)), false);
-  auto index = [&](int x, int y) { return static_cast<std::size_t>((y - clip.top) * (clip.right - clip.left) + (x - clip.left)); };
+  auto index = [&](int x, int y) {
+    return static_cast<std::size_t>((y - clip.top) * (clip.right - clip.left) + (x - clip.left));
+  };
   while (!todo.empty()) {
     const POINT p = todo.back();
     todo.pop_back();

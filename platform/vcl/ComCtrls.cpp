@@ -101,9 +101,7 @@ void TCustomRichEdit::DefaultHandler(TMessage& Message) {
       if (Native()) Native()->SetUrlDetect(Message.WParam != 0);
       Message.Result = 0;
       return;
-    case EM_GETEVENTMASK:
-      Message.Result = static_cast<LRESULT>(eventMask_);
-      return;
+    case EM_GETEVENTMASK: Message.Result = static_cast<LRESULT>(eventMask_); return;
     case EM_SETEVENTMASK:
       Message.Result = static_cast<LRESULT>(eventMask_);
       eventMask_ = static_cast<DWORD>(Message.LParam);
@@ -132,8 +130,7 @@ void TCustomRichEdit::DefaultHandler(TMessage& Message) {
       // A handler that answers the link notification keeps the mouse message from the edit.
       if (NotifyLink(Message)) return;
       break;
-    default:
-      break;
+    default: break;
   }
   TCustomMemo::DefaultHandler(Message);
 }

@@ -16,10 +16,10 @@ struct INITCOMMONCONTROLSEX {
   DWORD dwSize = sizeof(INITCOMMONCONTROLSEX);
   DWORD dwICC = 0;
 };
-constexpr DWORD ICC_LISTVIEW_CLASSES = 0x1, ICC_TREEVIEW_CLASSES = 0x2, ICC_BAR_CLASSES = 0x4,
-                ICC_TAB_CLASSES = 0x8, ICC_UPDOWN_CLASS = 0x10, ICC_PROGRESS_CLASS = 0x20, ICC_HOTKEY_CLASS = 0x40,
-                ICC_ANIMATE_CLASS = 0x80, ICC_WIN95_CLASSES = 0xFF, ICC_DATE_CLASSES = 0x100,
-                ICC_USEREX_CLASSES = 0x200, ICC_COOL_CLASSES = 0x400, ICC_STANDARD_CLASSES = 0x4000;
+constexpr DWORD ICC_LISTVIEW_CLASSES = 0x1, ICC_TREEVIEW_CLASSES = 0x2, ICC_BAR_CLASSES = 0x4, ICC_TAB_CLASSES = 0x8,
+                ICC_UPDOWN_CLASS = 0x10, ICC_PROGRESS_CLASS = 0x20, ICC_HOTKEY_CLASS = 0x40, ICC_ANIMATE_CLASS = 0x80,
+                ICC_WIN95_CLASSES = 0xFF, ICC_DATE_CLASSES = 0x100, ICC_USEREX_CLASSES = 0x200,
+                ICC_COOL_CLASSES = 0x400, ICC_STANDARD_CLASSES = 0x4000;
 // Every control class is always there; the call only checks its argument (FALSE for a null one or a size
 // other than the structure's).
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
@@ -52,7 +52,7 @@ class TCustomRichEdit;
 namespace platform_testing {
 int LaidOutLines(TCustomRichEdit* edit);
 int DocumentLines(TCustomRichEdit* edit);
-}
+}  // namespace platform_testing
 
 // Where a tree node goes when it is moved relative to a destination node.
 enum TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };

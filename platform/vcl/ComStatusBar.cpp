@@ -131,8 +131,10 @@ void TStatusBar::PaintBar(HDC DC) {
         DrawEdge(canvas_->Handle(), &r, panel->Bevel() == pbLowered ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
       }
       InflateRect(&r, -1, -1);
-      if (panel->Style() == psOwnerDraw) DrawPanel(panel, r);
-      else text(panel->Text(), r, panel->Alignment());
+      if (panel->Style() == psOwnerDraw)
+        DrawPanel(panel, r);
+      else
+        text(panel->Text(), r, panel->Alignment());
     }
   }
   canvas_->SetHandle(nullptr);
@@ -155,14 +157,9 @@ void TStatusBar::DefaultHandler(TMessage& Message) {
       }
       Message.Result = 0;
       return;
-    case WM_ERASEBKGND:
-      Message.Result = 1;
-      return;
-    case WM_SIZE:
-      Invalidate();
-      break;
-    default:
-      break;
+    case WM_ERASEBKGND: Message.Result = 1; return;
+    case WM_SIZE: Invalidate(); break;
+    default: break;
   }
   TWinControl::DefaultHandler(Message);
 }

@@ -78,13 +78,13 @@ void TCustomTabControl::DefaultHandler(TMessage& m) {
   }
   switch (m.Msg) {
     case WM_PAINT:
-      if (m.WParam) native_->Paint(reinterpret_cast<HDC>(m.WParam));
-      else native_->PaintWindow();
+      if (m.WParam)
+        native_->Paint(reinterpret_cast<HDC>(m.WParam));
+      else
+        native_->PaintWindow();
       m.Result = 0;
       return;
-    case WM_ERASEBKGND:
-      m.Result = 1;
-      return;
+    case WM_ERASEBKGND: m.Result = 1; return;
     case WM_SIZE:
       native_->Resize(LOWORD(static_cast<UINT_PTR>(m.LParam)), HIWORD(static_cast<UINT_PTR>(m.LParam)));
       break;
@@ -92,9 +92,7 @@ void TCustomTabControl::DefaultHandler(TMessage& m) {
       native_->SetFont(reinterpret_cast<HFONT>(m.WParam));
       Realign();
       break;
-    case WM_GETDLGCODE:
-      m.Result = DLGC_WANTARROWS;
-      return;
+    case WM_GETDLGCODE: m.Result = DLGC_WANTARROWS; return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: native_->Focus(m.Msg == WM_SETFOCUS); break;
     case WM_LBUTTONDOWN: {
@@ -117,8 +115,7 @@ void TCustomTabControl::DefaultHandler(TMessage& m) {
       if (next != current) TabClicked(next);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   TWinControl::DefaultHandler(m);
 }
@@ -134,9 +131,12 @@ TTabControl::~TTabControl() { tabs_->OnChange = nullptr; }
 void TTabControl::TabsChanged(TObject*) {
   // The first tab added is selected; an index past the last tab moves to the last.
   const int count = tabs_->Count();
-  if (count == 0) tabIndex_ = -1;
-  else if (tabIndex_ < 0) tabIndex_ = 0;
-  else if (tabIndex_ >= count) tabIndex_ = count - 1;
+  if (count == 0)
+    tabIndex_ = -1;
+  else if (tabIndex_ < 0)
+    tabIndex_ = 0;
+  else if (tabIndex_ >= count)
+    tabIndex_ = count - 1;
   UpdateTabs();
 }
 
@@ -232,8 +232,10 @@ std::vector<TTabSheet*> TPageControl::VisibleTabs() const {
 void TPageControl::InsertPage(TTabSheet* Page) {
   pages_.push_back(Page);
   Page->pageControl_ = this;
-  if (!activePage_) SetActivePage(Page);
-  else PageChanged();
+  if (!activePage_)
+    SetActivePage(Page);
+  else
+    PageChanged();
 }
 
 void TPageControl::RemovePage(TTabSheet* Page) {

@@ -34,9 +34,7 @@ TAutoPopupProc AutoPopup() { return g_autoPopup; }
 // ---- TControl ----
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner),
-      constraints_(std::make_unique<TSizeConstraints>(this)),
-      font_(std::make_unique<TFont>()) {
+    : TComponent(AOwner), constraints_(std::make_unique<TSizeConstraints>(this)), font_(std::make_unique<TFont>()) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   font_->OnChange = TNotifyEvent(this, &TControl::FontChanged);
   font_->SetPixelsPerInch(Screen->PixelsPerInch());
@@ -343,8 +341,10 @@ void TControl::SetParentBiDiMode(bool Value) {
 UINT TControl::DrawTextBiDiModeFlags(UINT Flags) const {
   UINT result = Flags;
   if (UseRightToLeftAlignment()) {
-    if ((Flags & (DT_LEFT | DT_CENTER | DT_RIGHT)) == DT_LEFT) result |= DT_RIGHT;
-    else if (Flags & DT_RIGHT) result &= ~DT_RIGHT;
+    if ((Flags & (DT_LEFT | DT_CENTER | DT_RIGHT)) == DT_LEFT)
+      result |= DT_RIGHT;
+    else if (Flags & DT_RIGHT)
+      result &= ~DT_RIGHT;
   }
   return result | DrawTextBiDiModeFlagsReadingOnly();
 }
@@ -386,8 +386,10 @@ void TControl::SetZOrder(bool TopMost) {
   auto it = std::find(list.begin(), list.end(), this);
   if (it == list.end()) return;
   list.erase(it);
-  if (TopMost) list.push_back(this);
-  else list.insert(list.begin(), this);
+  if (TopMost)
+    list.push_back(this);
+  else
+    list.insert(list.begin(), this);
   InvalidateControl(visible_, true);
 }
 

@@ -17,9 +17,7 @@ void TControl::SetAction(TBasicAction* Value) {
   ActionChange(Value, ComponentState().Contains(csLoading));
 }
 
-std::unique_ptr<TControlActionLink> TControl::CreateActionLink() {
-  return std::make_unique<TControlActionLink>(this);
-}
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
 
 void TControl::DoActionChange(TObject* Sender) {
   if (Sender == Action()) ActionChange(Sender, false);

@@ -175,7 +175,8 @@ void TControl::WMMouseButton(TWMMouse& Message, TMouseButton Button, bool Down, 
 
 void TControl::WMMouseMove(TWMMouse& Message) {
   DefaultHandler(Message);
-  if (!controlStyle_.Contains(csNoStdEvents)) MouseMove(KeysToShiftState(Message.Keys()), Message.XPos(), Message.YPos());
+  if (!controlStyle_.Contains(csNoStdEvents))
+    MouseMove(KeysToShiftState(Message.Keys()), Message.XPos(), Message.YPos());
 }
 
 void TControl::WMMouseWheel(TWMMouseWheel& Message) {

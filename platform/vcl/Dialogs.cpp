@@ -122,8 +122,8 @@ int ShowMessageBox(const String& Text, const String& Caption, UINT Type, HWND Ow
 }
 
 int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int) {
-  static const TModalResult kResults[] = {mrYes, mrNo, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrAll, mrNoToAll,
-                                 mrYesToAll, mrNone};
+  static const TModalResult kResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                          mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone};
   TModalDialogRequest r;
   r.Kind = TModalDialogKind::MessageBox;
   r.Text = Msg;

@@ -23,8 +23,8 @@ enum class TModalDialogKind { MessageBox, OpenFile, SaveFile, Color, Folder, Pop
 struct TModalDialogRequest {
   TModalDialogKind Kind = TModalDialogKind::MessageBox;
   HWND Owner = nullptr;  // the window the dialog belongs to (none: the active one)
-  String Caption;  // the window title
-  String Text;     // a message box's text; the folder dialog's instruction
+  String Caption;        // the window title
+  String Text;           // a message box's text; the folder dialog's instruction
 
   // Message boxes: the buttons offered (IDOK, IDCANCEL, IDYES, ... in order), the default one and the MB_ icon.
   std::vector<int> Buttons;
@@ -49,7 +49,7 @@ struct TModalDialogRequest {
   POINT Position;
 
   // ---- The answer ----
-  int Result = IDCANCEL;  // the button pressed; IDOK or IDCANCEL for the other kinds
+  int Result = IDCANCEL;      // the button pressed; IDOK or IDCANCEL for the other kinds
   std::vector<String> Files;  // file dialogs: the chosen files; folder dialogs: the chosen folder
   TMenuItem* Chosen = nullptr;
 };
@@ -75,18 +75,40 @@ class TCommonDialog : public TComponent {
   TNotifyEvent OnClose;
 
  protected:
-  virtual void DoShow() { if (OnShow) OnShow(this); }
-  virtual void DoClose() { if (OnClose) OnClose(this); }
+  virtual void DoShow() {
+    if (OnShow) OnShow(this);
+  }
+  virtual void DoClose() {
+    if (OnClose) OnClose(this);
+  }
 
  private:
   int helpContext_ = 0;
 };
 
 enum TOpenOption {
-  ofReadOnly, ofOverwritePrompt, ofHideReadOnly, ofNoChangeDir, ofShowHelp, ofNoValidate, ofAllowMultiSelect,
-  ofExtensionDifferent, ofPathMustExist, ofFileMustExist, ofCreatePrompt, ofShareAware, ofNoReadOnlyReturn,
-  ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
-  ofEnableIncludeNotify, ofEnableSizing, ofDontAddToRecent, ofForceShowHidden
+  ofReadOnly,
+  ofOverwritePrompt,
+  ofHideReadOnly,
+  ofNoChangeDir,
+  ofShowHelp,
+  ofNoValidate,
+  ofAllowMultiSelect,
+  ofExtensionDifferent,
+  ofPathMustExist,
+  ofFileMustExist,
+  ofCreatePrompt,
+  ofShareAware,
+  ofNoReadOnlyReturn,
+  ofNoTestFileCreate,
+  ofNoNetworkButton,
+  ofNoLongNames,
+  ofOldStyleDialog,
+  ofNoDereferenceLinks,
+  ofEnableIncludeNotify,
+  ofEnableSizing,
+  ofDontAddToRecent,
+  ofForceShowHidden
 };
 using TOpenOptions = Set<TOpenOption>;
 

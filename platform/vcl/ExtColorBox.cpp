@@ -7,14 +7,15 @@
 
 namespace {
 
-constexpr TColor kStandard[] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
-                                clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
+constexpr TColor kStandard[] = {clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
+                                clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
 constexpr TColor kExtended[] = {clMoneyGreen, clSkyBlue, clCream, clMedGray};
-constexpr TColor kSystem[] = {clScrollBar, clBackground, clActiveCaption, clInactiveCaption, clMenu, clWindow,
-                              clWindowFrame, clMenuText, clWindowText, clCaptionText, clActiveBorder,
-                              clInactiveBorder, clAppWorkSpace, clHighlight, clHighlightText, clBtnFace,
-                              clBtnShadow, clGrayText, clBtnText, clInactiveCaptionText, clBtnHighlight,
-                              cl3DDkShadow, cl3DLight, clInfoText, clInfoBk};
+constexpr TColor kSystem[] = {
+    clScrollBar,    clBackground,     clActiveCaption, clInactiveCaption, clMenu,
+    clWindow,       clWindowFrame,    clMenuText,      clWindowText,      clCaptionText,
+    clActiveBorder, clInactiveBorder, clAppWorkSpace,  clHighlight,       clHighlightText,
+    clBtnFace,      clBtnShadow,      clGrayText,      clBtnText,         clInactiveCaptionText,
+    clBtnHighlight, cl3DDkShadow,     cl3DLight,       clInfoText,        clInfoBk};
 constexpr const char* kCustomName = "Custom...";
 
 }  // namespace
@@ -168,15 +169,10 @@ void TColorBox::KeyDown(Word& Key, TShiftState Shift) {
 void TColorBox::Dispatch(TMessage& Message) {
   TCustomControl::Dispatch(Message);
   switch (Message.Msg) {
-    case WM_GETDLGCODE:
-      Message.Result |= DLGC_WANTARROWS;
-      break;
+    case WM_GETDLGCODE: Message.Result |= DLGC_WANTARROWS; break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case CM_ENABLEDCHANGED:
-      Invalidate();
-      break;
-    default:
-      break;
+    case CM_ENABLEDCHANGED: Invalidate(); break;
+    default: break;
   }
 }

@@ -251,7 +251,13 @@ class TRadioGroup : public TCustomRadioGroup {
 
 // ---- Colour box --------------------------------------------------------------------------------------------------
 enum TColorBoxStyles {
-  cbStandardColors, cbExtendedColors, cbSystemColors, cbIncludeNone, cbIncludeDefault, cbCustomColor, cbPrettyNames
+  cbStandardColors,
+  cbExtendedColors,
+  cbSystemColors,
+  cbIncludeNone,
+  cbIncludeDefault,
+  cbCustomColor,
+  cbPrettyNames
 };
 using TColorBoxStyle = Set<TColorBoxStyles>;
 

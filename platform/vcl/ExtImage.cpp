@@ -29,12 +29,13 @@ TCanvas* TImage::Canvas() {
 }
 
 void TImage::PictureChanged(TObject*) {
-  if (AutoSize() && picture_->Width() > 0 && picture_->Height() > 0) SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
+  if (AutoSize() && picture_->Width() > 0 && picture_->Height() > 0)
+    SetBounds(Left(), Top(), picture_->Width(), picture_->Height());
   if (TGraphic* g = picture_->Graphic()) {
     if (g->Transparent() != transparent_) g->SetTransparent(transparent_);
     // An image that covers itself completely needs nothing painted behind it.
-    const bool opaque = !transparent_ && !stretch_ && !center_ && !proportional_ && g->Width() >= Width() &&
-                        g->Height() >= Height();
+    const bool opaque =
+        !transparent_ && !stretch_ && !center_ && !proportional_ && g->Width() >= Width() && g->Height() >= Height();
     SetControlStyle(opaque ? ControlStyle() << csOpaque : ControlStyle() >> csOpaque);
   }
   if (!drawing_) Invalidate();

@@ -100,13 +100,10 @@ void TCustomRadioGroup::Dispatch(TMessage& Message) {
   TCustomGroupBox::Dispatch(Message);
   switch (Message.Msg) {
     case WM_SIZE:
-    case CM_FONTCHANGED:
-      ArrangeButtons();
-      break;
+    case CM_FONTCHANGED: ArrangeButtons(); break;
     case CM_ENABLEDCHANGED:
       for (TRadioButton* b : buttons_) b->SetEnabled(Enabled());
       break;
-    default:
-      break;
+    default: break;
   }
 }

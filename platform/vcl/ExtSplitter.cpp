@@ -38,8 +38,10 @@ void TSplitter::Paint() {
   canvas->Brush()->SetStyle(bsSolid);
   canvas->FillRect(r);
   if (beveled_) {
-    if (Upright(Align())) InflateRect(&r, -1, 2);
-    else InflateRect(&r, 2, -1);
+    if (Upright(Align()))
+      InflateRect(&r, -1, 2);
+    else
+      InflateRect(&r, 2, -1);
     OffsetRect(&r, 1, 1);
     Frame3D(canvas, r, clBtnHighlight, clBtnHighlight, 1);
     OffsetRect(&r, -2, -2);
@@ -65,12 +67,16 @@ TControl* TSplitter::FindControl() {
     TRect r = c->BoundsRect();
     // A control shrunk to nothing still counts as touching on its own side.
     if (r.right - r.left == 0) {
-      if (Align() == alTop || Align() == alLeft) --r.left;
-      else ++r.right;
+      if (Align() == alTop || Align() == alLeft)
+        --r.left;
+      else
+        ++r.right;
     }
     if (r.bottom - r.top == 0) {
-      if (Align() == alTop || Align() == alLeft) --r.top;
-      else ++r.bottom;
+      if (Align() == alTop || Align() == alLeft)
+        --r.top;
+      else
+        ++r.bottom;
     }
     if (PtInRect(&r, p)) return c;
   }
@@ -168,12 +174,14 @@ void TSplitter::UpdateControlSize() {
     case alRight:
       // The far edge stays put while the size changes.
       parent->DisableAlign();
-      control_->SetBounds(control_->Left() + control_->Width() - newSize_, control_->Top(), newSize_, control_->Height());
+      control_->SetBounds(control_->Left() + control_->Width() - newSize_, control_->Top(), newSize_,
+                          control_->Height());
       parent->EnableAlign();
       break;
     case alBottom:
       parent->DisableAlign();
-      control_->SetBounds(control_->Left(), control_->Top() + control_->Height() - newSize_, control_->Width(), newSize_);
+      control_->SetBounds(control_->Left(), control_->Top() + control_->Height() - newSize_, control_->Width(),
+                          newSize_);
       parent->EnableAlign();
       break;
     default: break;
@@ -196,8 +204,10 @@ void TSplitter::StopSizing() {
 }
 
 void TSplitter::FocusKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
-  if (Key == VK_ESCAPE) StopSizing();
-  else if (oldKeyDown_) oldKeyDown_(Sender, Key, Shift);
+  if (Key == VK_ESCAPE)
+    StopSizing();
+  else if (oldKeyDown_)
+    oldKeyDown_(Sender, Key, Shift);
 }
 
 void TSplitter::AllocateLineDC() {
@@ -230,8 +240,10 @@ void TSplitter::DrawLine() {
   if (!lineDC_) return;
   lineVisible_ = !lineVisible_;
   TPoint p{Left(), Top()};
-  if (Upright(Align())) p.x = Left() + split_;
-  else p.y = Top() + split_;
+  if (Upright(Align()))
+    p.x = Left() + split_;
+  else
+    p.y = Top() + split_;
   PatBlt(lineDC_, p.x, p.y, Width(), Height(), PATINVERT);
 }
 

@@ -282,9 +282,12 @@ void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
   DefaultHandler(Message);
   if (!HandleAllocated()) return;
   // The user changed the state on the desktop: the form's WindowState follows.
-  if (IsIconic(Handle())) windowState_ = wsMinimized;
-  else if (IsZoomed(Handle())) windowState_ = wsMaximized;
-  else if (Message.CmdType() == SC_RESTORE) windowState_ = wsNormal;
+  if (IsIconic(Handle()))
+    windowState_ = wsMinimized;
+  else if (IsZoomed(Handle()))
+    windowState_ = wsMaximized;
+  else if (Message.CmdType() == SC_RESTORE)
+    windowState_ = wsNormal;
 }
 
 void TCustomForm::PlaceOnFirstShow() {

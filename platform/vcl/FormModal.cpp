@@ -11,7 +11,8 @@ namespace {
 // The visible, enabled top-level windows other than `keep` (the list starts with `keep`).
 std::vector<HWND> OtherEnabledWindows(HWND keep) {
   std::vector<HWND> disabled{keep};
-  EnumThreadWindows(GetCurrentThreadId(), 
+  EnumThreadWindows(
+      GetCurrentThreadId(),
       [](HWND w, LPARAM param) -> BOOL {
         auto* list = reinterpret_cast<std::vector<HWND>*>(param);
         if (w != list->front() && IsWindowVisible(w) && IsWindowEnabled(w)) list->push_back(w);

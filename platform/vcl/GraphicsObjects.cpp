@@ -29,8 +29,8 @@ void TFont::Assign(TPersistent* Source) {
     if (f == this) return;
     // The handle describes everything but the colour. Painting code assigns a font per item, mostly the same
     // one: an unchanged description keeps its handle rather than making a new one each time.
-    const bool sameHandle = name_ == f->name_ && height_ == f->height_ && style_ == f->style_ &&
-                            pitch_ == f->pitch_ && charset_ == f->charset_ && orientation_ == f->orientation_;
+    const bool sameHandle = name_ == f->name_ && height_ == f->height_ && style_ == f->style_ && pitch_ == f->pitch_ &&
+                            charset_ == f->charset_ && orientation_ == f->orientation_;
     name_ = f->name_;
     height_ = f->height_;
     color_ = f->color_;
@@ -229,7 +229,8 @@ HBRUSH TBrush::Handle() {
     } else if (style_ == bsSolid) {
       handle_ = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color_)));
     } else {
-      static const int hatches[] = {0, 0, HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
+      static const int hatches[] = {0,        0,           HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL,
+                                    HS_CROSS, HS_DIAGCROSS};
       handle_ = CreateHatchBrush(hatches[style_], static_cast<COLORREF>(ColorToRGB(color_)));
     }
   }

@@ -61,8 +61,10 @@ void TIcon::LoadFromStream(TStream* Stream) {
   if (n > 0) Stream->ReadBuffer(data.data(), n);
   std::vector<platform_detail::gdi::IconImage> images;
   std::string error;
-  if (!platform_detail::gdi::DecodeIconFile(data.data(), data.size(), images, error)) throw EInvalidGraphic(graphicsmsg::InvalidIcon);
-  const platform_detail::gdi::IconImage& best = images[static_cast<std::size_t>(platform_detail::gdi::BestIconImage(images, 32))];
+  if (!platform_detail::gdi::DecodeIconFile(data.data(), data.size(), images, error))
+    throw EInvalidGraphic(graphicsmsg::InvalidIcon);
+  const platform_detail::gdi::IconImage& best =
+      images[static_cast<std::size_t>(platform_detail::gdi::BestIconImage(images, 32))];
   SetHandle(platform_detail::gdi::NewIcon(best.image, true, best.hotspot));
   data_ = std::move(data);
 }

@@ -2,7 +2,9 @@
 #include "platform/vcl/ImgList.h"
 
 namespace {
-COLORREF ListColor(TColor c) { return c == clNone ? CLR_NONE : c == clDefault ? CLR_DEFAULT : static_cast<COLORREF>(ColorToRGB(c)); }
+COLORREF ListColor(TColor c) {
+  return c == clNone ? CLR_NONE : c == clDefault ? CLR_DEFAULT : static_cast<COLORREF>(ColorToRGB(c));
+}
 }  // namespace
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}

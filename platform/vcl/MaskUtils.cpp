@@ -9,7 +9,15 @@ enum class TCase { AsTyped, Upper, Lower };
 
 bool IsPlace(char C) {
   switch (C) {
-    case 'L': case 'l': case 'A': case 'a': case 'C': case 'c': case '0': case '9': case '#': return true;
+    case 'L':
+    case 'l':
+    case 'A':
+    case 'a':
+    case 'C':
+    case 'c':
+    case '0':
+    case '9':
+    case '#': return true;
     default: return false;
   }
 }

@@ -199,16 +199,15 @@ void TMainMenu::FormWndProc(TMessage& m) {
       break;
     case CM_CHILDKEY: {
       const Word key = static_cast<Word>(m.WParam);
-      const TShortCut shortCut = ShortCut(key, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0,
-                                          GetKeyState(VK_MENU) < 0);
+      const TShortCut shortCut =
+          ShortCut(key, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, GetKeyState(VK_MENU) < 0);
       if (IsShortCut(shortCut)) {
         m.Result = 1;
         return;
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   old(m);
 }

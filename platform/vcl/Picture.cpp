@@ -38,8 +38,10 @@ void TGraphic::SetTransparent(bool Value) {
 }
 
 void TGraphic::SetModified(bool Value) {
-  if (Value) Changed(this);
-  else modified_ = false;
+  if (Value)
+    Changed(this);
+  else
+    modified_ = false;
 }
 
 void TGraphic::Changed(TObject*) {
@@ -105,8 +107,9 @@ void TPicture::RegisterFileFormat(const String& Extension, const String& Descrip
   if (!ext.empty() && ext[0] == '.') ext.erase(0, 1);
   std::lock_guard<std::mutex> lock(FormatsLock());
   auto& formats = Formats();
-  formats.erase(std::remove_if(formats.begin(), formats.end(), [&](const FormatEntry& f) { return f.extension == ext; }),
-                formats.end());
+  formats.erase(
+      std::remove_if(formats.begin(), formats.end(), [&](const FormatEntry& f) { return f.extension == ext; }),
+      formats.end());
   formats.push_back({ext, Description, GraphicClass});
 }
 
@@ -125,9 +128,9 @@ std::vector<ClipboardEntry>& ClipboardFormats() {
 void TPicture::RegisterClipboardFormat(Word AFormat, TGraphicClass GraphicClass) {
   std::lock_guard<std::mutex> lock(FormatsLock());
   auto& formats = ClipboardFormats();
-  formats.erase(std::remove_if(formats.begin(), formats.end(),
-                               [&](const ClipboardEntry& f) { return f.format == AFormat; }),
-                formats.end());
+  formats.erase(
+      std::remove_if(formats.begin(), formats.end(), [&](const ClipboardEntry& f) { return f.format == AFormat; }),
+      formats.end());
   formats.push_back({AFormat, GraphicClass});
 }
 
@@ -218,10 +221,10 @@ void TPicture::Adopt(TGraphic* graphic) {
   graphic_.reset(graphic);
   if (graphic_) {
     graphic_->OnChange = TNotifyEvent([this](TObject* s) { Changed(s); });
-    graphic_->OnProgress = TProgressEvent([this](TObject* s, TProgressStage st, Byte pct, bool redraw, const TRect& r,
-                                                 const String& msg) {
-      if (OnProgress) OnProgress(s, st, pct, redraw, r, msg);
-    });
+    graphic_->OnProgress =
+        TProgressEvent([this](TObject* s, TProgressStage st, Byte pct, bool redraw, const TRect& r, const String& msg) {
+          if (OnProgress) OnProgress(s, st, pct, redraw, r, msg);
+        });
   }
   Changed(this);
 }
@@ -263,7 +266,8 @@ TIcon* TPicture::Icon() {
 void TPicture::LoadFromFile(const String& FileName) {
   const std::size_t dot = FileName.find_last_of('.');
   const std::size_t slash = FileName.find_last_of('/');
-  const String ext = dot == String::npos || (slash != String::npos && dot < slash) ? "" : Lower(FileName.substr(dot + 1));
+  const String ext =
+      dot == String::npos || (slash != String::npos && dot < slash) ? "" : Lower(FileName.substr(dot + 1));
   TGraphicClass cls = FileFormat(ext);
   if (!cls) throw EInvalidGraphic(Format(graphicsmsg::UnknownExtension, ext));
   std::unique_ptr<TGraphic> g(cls.Create());

@@ -63,8 +63,8 @@ void TPngImage::SaveToStream(TStream* Stream) {
 void TPngImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (!ACanvas || Empty()) return;
   HICON icon = platform_detail::gdi::NewIcon(image_->pixels, true, {});
-  DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, icon, Rect.right - Rect.left, Rect.bottom - Rect.top, 0,
-             nullptr, DI_NORMAL);
+  DrawIconEx(ACanvas->Handle(), Rect.left, Rect.top, icon, Rect.right - Rect.left, Rect.bottom - Rect.top, 0, nullptr,
+             DI_NORMAL);
   DestroyIcon(icon);
 }
 

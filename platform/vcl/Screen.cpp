@@ -106,8 +106,8 @@ void TScreen::SetCursors(int Index, HCURSOR Handle) {
   if (it != cursors_.end()) {
     const HCURSOR old = it->second;
     cursors_.erase(it);
-    const bool stillUsed = old == Handle || std::any_of(cursors_.begin(), cursors_.end(),
-                                                        [&](const auto& e) { return e.second == old; });
+    const bool stillUsed =
+        old == Handle || std::any_of(cursors_.begin(), cursors_.end(), [&](const auto& e) { return e.second == old; });
     if (!stillUsed) DestroyCursor(old);
   }
   if (Handle) cursors_.emplace_back(Index, Handle);

@@ -17,8 +17,10 @@ void TControlScrollBar::SetPosition(int Value) {
   if (Value == position_) return;
   const int delta = Value - position_;
   position_ = Value;
-  if (kind_ == sbHorizontal) control_->ScrollChildren(-delta, 0);
-  else control_->ScrollChildren(0, -delta);
+  if (kind_ == sbHorizontal)
+    control_->ScrollChildren(-delta, 0);
+  else
+    control_->ScrollChildren(0, -delta);
   Update();
 }
 
@@ -185,10 +187,14 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
   const TPoint topLeft = ScreenToClient(AControl->ClientToScreen(TPoint{0, 0}));
   OffsetRect(&r, topLeft.x, topLeft.y);
   const TRect client = ClientRect();
-  if (r.left < 0) horz_->SetPosition(horz_->position_ + r.left);
-  else if (r.right > client.right) horz_->SetPosition(horz_->position_ + std::min(r.right - client.right, r.left));
-  if (r.top < 0) vert_->SetPosition(vert_->position_ + r.top);
-  else if (r.bottom > client.bottom) vert_->SetPosition(vert_->position_ + std::min(r.bottom - client.bottom, r.top));
+  if (r.left < 0)
+    horz_->SetPosition(horz_->position_ + r.left);
+  else if (r.right > client.right)
+    horz_->SetPosition(horz_->position_ + std::min(r.right - client.right, r.left));
+  if (r.top < 0)
+    vert_->SetPosition(vert_->position_ + r.top);
+  else if (r.bottom > client.bottom)
+    vert_->SetPosition(vert_->position_ + std::min(r.bottom - client.bottom, r.top));
 }
 
 void TScrollingWinControl::Dispatch(TMessage& Message) {
@@ -208,8 +214,7 @@ void TScrollingWinControl::Dispatch(TMessage& Message) {
       Message.Result = 0;
       return;
     }
-    default:
-      break;
+    default: break;
   }
   TWinControl::Dispatch(Message);
   if (Message.Msg == WM_SIZE) UpdateScrollBars();

@@ -48,4 +48,3 @@ void TSizeConstraints::Change() {
   if (control_) control_->AdjustSize();
   if (OnChange) OnChange(this);
 }
-

@@ -48,8 +48,10 @@ void TButtonControl::ApplyLook() {
 void TButtonControl::ButtonPressed(bool Pressed) {
   if (pressed_ == Pressed) return;
   pressed_ = Pressed;
-  if (native_) native_->SetPressed(Pressed);
-  else Invalidate();
+  if (native_)
+    native_->SetPressed(Pressed);
+  else
+    Invalidate();
 }
 
 void TButtonControl::PaintFace(HDC DC) {
@@ -65,8 +67,7 @@ void TButtonControl::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
       if (HandleAllocated()) ApplyLook();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -90,9 +91,7 @@ void TButtonControl::DefaultHandler(TMessage& m) {
     case WM_SIZE:
       if (native_) native_->Resize(LOWORD(static_cast<UINT_PTR>(m.LParam)), HIWORD(static_cast<UINT_PTR>(m.LParam)));
       break;
-    case WM_GETDLGCODE:
-      m.Result = DialogCode();
-      return;
+    case WM_GETDLGCODE: m.Result = DialogCode(); return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if (m.Msg == WM_KILLFOCUS && spaceDown_) {
@@ -145,14 +144,9 @@ void TButtonControl::DefaultHandler(TMessage& m) {
         return;
       }
       break;
-    case BM_CLICK:
-      ButtonClicked();
-      return;
-    case BM_GETSTATE:
-      m.Result = pressed_ ? BST_PUSHED : 0;
-      return;
-    default:
-      break;
+    case BM_CLICK: ButtonClicked(); return;
+    case BM_GETSTATE: m.Result = pressed_ ? BST_PUSHED : 0; return;
+    default: break;
   }
   TWinControl::DefaultHandler(m);
 }
@@ -186,8 +180,10 @@ void TButton::SetDefault(bool Value) {
 
 void TButton::SetButtonStyle(bool ADefault) {
   active_ = ADefault;
-  if (Native()) Native()->SetDefault(ADefault);
-  else Invalidate();
+  if (Native())
+    Native()->SetDefault(ADefault);
+  else
+    Invalidate();
 }
 
 void TButton::Click() {
@@ -249,8 +245,7 @@ void TButton::Dispatch(TMessage& Message) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   TButtonControl::Dispatch(Message);
 }

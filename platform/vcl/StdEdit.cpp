@@ -19,9 +19,9 @@ struct StandardItem {
   const char* caption;
   UINT message;
 };
-constexpr StandardItem kStandardMenu[] = {{"&Undo", WM_UNDO},   {"-", 0},         {"Cu&t", WM_CUT},
-                                          {"&Copy", WM_COPY},   {"&Paste", WM_PASTE}, {"&Delete", WM_CLEAR},
-                                          {"-", 0},             {"Select &All", EM_SETSEL}};
+constexpr StandardItem kStandardMenu[] = {
+    {"&Undo", WM_UNDO},    {"-", 0}, {"Cu&t", WM_CUT},          {"&Copy", WM_COPY}, {"&Paste", WM_PASTE},
+    {"&Delete", WM_CLEAR}, {"-", 0}, {"Select &All", EM_SETSEL}};
 
 String FirstLine(const String& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
@@ -45,8 +45,10 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   if (readOnly_) Params.Style |= ES_READONLY;
   if (passwordChar_) Params.Style |= ES_PASSWORD;
   if (borderStyle_ == bsSingle) {
-    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
-    else Params.Style |= WS_BORDER;
+    if (Ctl3D())
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else
+      Params.Style |= WS_BORDER;
   }
 }
 
@@ -190,7 +192,8 @@ void TCustomEdit::SetCharCase(TEditCharCase Value) {
   if (!HandleAllocated()) return;
   RecreateWnd();
   // The text already there follows the new case too.
-  if (Value != ecNormal) native_->SetText(Value == ecUpperCase ? UpperCase(native_->Text()) : LowerCase(native_->Text()));
+  if (Value != ecNormal)
+    native_->SetText(Value == ecUpperCase ? UpperCase(native_->Text()) : LowerCase(native_->Text()));
 }
 
 void TCustomEdit::SetHideSelection(bool Value) {
@@ -209,8 +212,10 @@ bool TCustomEdit::Modified() {
 }
 
 void TCustomEdit::SetModified(bool Value) {
-  if (native_) native_->SetModified(Value);
-  else savedModified_ = Value;
+  if (native_)
+    native_->SetModified(Value);
+  else
+    savedModified_ = Value;
 }
 
 void TCustomEdit::SetPasswordChar(char Value) {
@@ -231,15 +236,12 @@ void TCustomEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:
-    case CM_ENABLEDCHANGED:
-      ApplyLook();
-      break;
+    case CM_ENABLEDCHANGED: ApplyLook(); break;
     case CM_TEXTCHANGED:
       // Text set in code while there is no window replaces what a destroyed window left behind.
       if (!native_) savedTextValid_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -270,8 +272,13 @@ void TCustomEdit::ShowStandardMenu(TPoint ScreenPos) {
   native_->GetSel(start, end);
   const bool selection = end > start;
   const bool canPaste = Clipboard()->HasFormat(CF_TEXT);
-  const bool enabled[] = {native_->CanUndo() && !readOnly_, true, selection && !readOnly_,
-                          selection && !passwordChar_, canPaste && !readOnly_, selection && !readOnly_, true,
+  const bool enabled[] = {native_->CanUndo() && !readOnly_,
+                          true,
+                          selection && !readOnly_,
+                          selection && !passwordChar_,
+                          canPaste && !readOnly_,
+                          selection && !readOnly_,
+                          true,
                           native_->TextLength() > 0};
   for (std::size_t i = 0; i < std::size(kStandardMenu); ++i) {
     auto* item = new TMenuItem(nullptr);
@@ -282,8 +289,10 @@ void TCustomEdit::ShowStandardMenu(TPoint ScreenPos) {
   }
   if (TMenuItem* chosen = TrackMenu(&root, ScreenPos.x, ScreenPos.y)) {
     const auto message = static_cast<UINT>(chosen->Tag());
-    if (message == EM_SETSEL) Perform(EM_SETSEL, 0, static_cast<LPARAM>(-1));
-    else Perform(message, 0, 0);
+    if (message == EM_SETSEL)
+      Perform(EM_SETSEL, 0, static_cast<LPARAM>(-1));
+    else
+      Perform(message, 0, 0);
   }
 }
 
@@ -292,8 +301,10 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
   switch (m.Msg) {
     // ---- Painting ----
     case WM_PAINT:
-      if (m.WParam) e->Paint(reinterpret_cast<HDC>(m.WParam));
-      else e->PaintWindow();
+      if (m.WParam)
+        e->Paint(reinterpret_cast<HDC>(m.WParam));
+      else
+        e->PaintWindow();
       m.Result = 0;
       return true;
     case WM_ERASEBKGND:
@@ -312,9 +323,7 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
 
     // ---- Focus and dialog keys ----
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      e->Focus(m.Msg == WM_SETFOCUS);
-      return false;
+    case WM_KILLFOCUS: e->Focus(m.Msg == WM_SETFOCUS); return false;
     case WM_GETDLGCODE:
       m.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
       if (e->kind() != NativeEdit::Kind::SingleLine) m.Result |= DLGC_WANTALLKEYS;
@@ -324,20 +333,24 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
     case WM_KEYDOWN: {
       const bool shift = GetKeyState(VK_SHIFT) < 0;
       const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-      if (m.WParam == VK_INSERT && shift) Perform(WM_PASTE, 0, 0);
-      else if (m.WParam == VK_INSERT && ctrl) Perform(WM_COPY, 0, 0);
-      else if (m.WParam == VK_DELETE && shift) Perform(WM_CUT, 0, 0);
-      else if (!readOnly_ || m.WParam != VK_DELETE) e->Key(static_cast<int>(m.WParam));
+      if (m.WParam == VK_INSERT && shift)
+        Perform(WM_PASTE, 0, 0);
+      else if (m.WParam == VK_INSERT && ctrl)
+        Perform(WM_COPY, 0, 0);
+      else if (m.WParam == VK_DELETE && shift)
+        Perform(WM_CUT, 0, 0);
+      else if (!readOnly_ || m.WParam != VK_DELETE)
+        e->Key(static_cast<int>(m.WParam));
       m.Result = 0;
       return true;
     }
     case WM_CHAR:
       switch (m.WParam) {
-        case 1: e->SelectAll(); break;           // Ctrl+A
-        case 3: Perform(WM_COPY, 0, 0); break;   // Ctrl+C
+        case 1: e->SelectAll(); break;            // Ctrl+A
+        case 3: Perform(WM_COPY, 0, 0); break;    // Ctrl+C
         case 22: Perform(WM_PASTE, 0, 0); break;  // Ctrl+V
-        case 24: Perform(WM_CUT, 0, 0); break;   // Ctrl+X
-        case 26: Perform(WM_UNDO, 0, 0); break;  // Ctrl+Z
+        case 24: Perform(WM_CUT, 0, 0); break;    // Ctrl+X
+        case 26: Perform(WM_UNDO, 0, 0); break;   // Ctrl+Z
         default:
           if (!readOnly_) e->Char(static_cast<unsigned char>(m.WParam));
           break;
@@ -356,9 +369,7 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
       e->Mouse(m.Msg, m.WParam, m.LParam);
       if (GetCapture() == Handle()) ReleaseCapture();
       return true;
-    case WM_MOUSEMOVE:
-      e->Mouse(m.Msg, m.WParam, m.LParam);
-      return true;
+    case WM_MOUSEMOVE: e->Mouse(m.Msg, m.WParam, m.LParam); return true;
     case WM_MBUTTONUP:
       // The desktop's middle-button paste: the caret goes where the button points, then the text comes in
       // the same way as every other paste.
@@ -409,9 +420,7 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
       e->SetText(m.LParam ? reinterpret_cast<const char*>(m.LParam) : "");
       m.Result = TRUE;
       return true;
-    case WM_GETTEXTLENGTH:
-      m.Result = e->TextLength();
-      return true;
+    case WM_GETTEXTLENGTH: m.Result = e->TextLength(); return true;
     case WM_GETTEXT: {
       const String text = e->Text();
       auto* out = reinterpret_cast<char*>(m.LParam);
@@ -440,9 +449,7 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
       // (0, -1) selects everything; a start of -1 removes the selection.
       e->SetSel(static_cast<int>(static_cast<LONG>(m.WParam)), static_cast<int>(m.LParam));
       return true;
-    case EM_REPLACESEL:
-      e->ReplaceSel(m.LParam ? reinterpret_cast<const char*>(m.LParam) : "");
-      return true;
+    case EM_REPLACESEL: e->ReplaceSel(m.LParam ? reinterpret_cast<const char*>(m.LParam) : ""); return true;
     case EM_SETMARGINS: {
       const int left = m.WParam & EC_LEFTMARGIN ? LOWORD(static_cast<UINT_PTR>(m.LParam)) : e->LeftMargin();
       const int right = m.WParam & EC_RIGHTMARGIN ? HIWORD(static_cast<UINT_PTR>(m.LParam)) : e->RightMargin();
@@ -463,45 +470,25 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
       maxLength_ = static_cast<int>(m.WParam);
       e->SetMaxLength(maxLength_);
       return true;
-    case EM_GETLIMITTEXT:
-      m.Result = maxLength_ > 0 ? maxLength_ : 0x7FFFFFFE;
-      return true;
+    case EM_GETLIMITTEXT: m.Result = maxLength_ > 0 ? maxLength_ : 0x7FFFFFFE; return true;
     case EM_SETPASSWORDCHAR:
       passwordChar_ = static_cast<char>(m.WParam);
       e->SetPasswordChar(passwordChar_);
       return true;
-    case EM_GETPASSWORDCHAR:
-      m.Result = static_cast<unsigned char>(passwordChar_);
-      return true;
+    case EM_GETPASSWORDCHAR: m.Result = static_cast<unsigned char>(passwordChar_); return true;
     case EM_SETREADONLY:
       readOnly_ = m.WParam != 0;
       e->SetReadOnly(readOnly_);
       m.Result = TRUE;
       return true;
-    case EM_GETMODIFY:
-      m.Result = e->Modified() ? TRUE : FALSE;
-      return true;
-    case EM_SETMODIFY:
-      e->SetModified(m.WParam != 0);
-      return true;
-    case EM_CANUNDO:
-      m.Result = e->CanUndo() ? TRUE : FALSE;
-      return true;
-    case EM_EMPTYUNDOBUFFER:
-      e->ClearUndo();
-      return true;
-    case EM_GETLINECOUNT:
-      m.Result = e->LineCount();
-      return true;
-    case EM_LINEINDEX:
-      m.Result = e->LineIndex(static_cast<int>(static_cast<LONG>(m.WParam)));
-      return true;
-    case EM_LINEFROMCHAR:
-      m.Result = e->LineFromChar(static_cast<int>(static_cast<LONG>(m.WParam)));
-      return true;
-    case EM_LINELENGTH:
-      m.Result = e->LineLength(static_cast<int>(static_cast<LONG>(m.WParam)));
-      return true;
+    case EM_GETMODIFY: m.Result = e->Modified() ? TRUE : FALSE; return true;
+    case EM_SETMODIFY: e->SetModified(m.WParam != 0); return true;
+    case EM_CANUNDO: m.Result = e->CanUndo() ? TRUE : FALSE; return true;
+    case EM_EMPTYUNDOBUFFER: e->ClearUndo(); return true;
+    case EM_GETLINECOUNT: m.Result = e->LineCount(); return true;
+    case EM_LINEINDEX: m.Result = e->LineIndex(static_cast<int>(static_cast<LONG>(m.WParam))); return true;
+    case EM_LINEFROMCHAR: m.Result = e->LineFromChar(static_cast<int>(static_cast<LONG>(m.WParam))); return true;
+    case EM_LINELENGTH: m.Result = e->LineLength(static_cast<int>(static_cast<LONG>(m.WParam))); return true;
     case EM_GETLINE: {
       // The buffer's first word holds its size; the line is not terminated.
       auto* out = reinterpret_cast<char*>(m.LParam);
@@ -514,13 +501,8 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
       m.Result = static_cast<LRESULT>(n);
       return true;
     }
-    case EM_GETFIRSTVISIBLELINE:
-      m.Result = e->FirstVisibleLine();
-      return true;
-    case EM_SCROLLCARET:
-      e->ScrollCaret();
-      return true;
-    default:
-      return false;
+    case EM_GETFIRSTVISIBLELINE: m.Result = e->FirstVisibleLine(); return true;
+    case EM_SCROLLCARET: e->ScrollCaret(); return true;
+    default: return false;
   }
 }

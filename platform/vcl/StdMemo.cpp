@@ -122,8 +122,10 @@ void TCustomMemo::KeyPress(char& Key) {
 void TCustomMemo::Dispatch(TMessage& Message) {
   TCustomEdit::Dispatch(Message);
   if (Message.Msg == WM_GETDLGCODE) {
-    if (wantTabs_) Message.Result |= DLGC_WANTTAB;
-    else Message.Result &= ~DLGC_WANTTAB;
+    if (wantTabs_)
+      Message.Result |= DLGC_WANTTAB;
+    else
+      Message.Result &= ~DLGC_WANTTAB;
     if (!wantReturns_) Message.Result &= ~DLGC_WANTALLKEYS;
   }
 }

@@ -72,8 +72,7 @@ void TCustomGroupBox::Dispatch(TMessage& Message) {
       native_->SetEnabled(Enabled());
       Realign();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -221,8 +220,7 @@ void TCustomLabel::Dispatch(TMessage& Message) {
       TGraphicControl::Dispatch(Message);
       if (OnMouseLeave) OnMouseLeave(this);
       return;
-    default:
-      break;
+    default: break;
   }
   TGraphicControl::Dispatch(Message);
   if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) {

@@ -7,9 +7,7 @@ namespace {
 constexpr UINT_PTR kTimerId = 1;
 }
 
-TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
-  window_ = AllocateHWnd(TWndMethod(this, &TTimer::WndProc));
-}
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) { window_ = AllocateHWnd(TWndMethod(this, &TTimer::WndProc)); }
 
 TTimer::~TTimer() {
   enabled_ = false;

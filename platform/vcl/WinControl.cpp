@@ -181,8 +181,10 @@ void TWinControl::SetZOrder(bool TopMost) {
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) {
       list.erase(it);
-      if (TopMost) list.push_back(this);
-      else list.insert(list.begin(), this);
+      if (TopMost)
+        list.push_back(this);
+      else
+        list.insert(list.begin(), this);
     }
   }
   if (handle_) {

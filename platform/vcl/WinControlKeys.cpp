@@ -186,4 +186,3 @@ void TWinControl::CNChar(TWMKey& Message) {
 
 void TWinControl::CMDialogKey(TWMKey& Message) { Broadcast(Message); }
 void TWinControl::CMDialogChar(TWMKey& Message) { Broadcast(Message); }
-

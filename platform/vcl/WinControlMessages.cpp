@@ -98,9 +98,7 @@ void TWinControl::Dispatch(TMessage& Message) {
       handle_ = nullptr;
       showing_ = false;
       break;
-    case WM_CAPTURECHANGED:
-      DefaultHandler(Message);
-      break;
+    case WM_CAPTURECHANGED: DefaultHandler(Message); break;
     case CN_KEYDOWN:
     case CN_SYSKEYDOWN: CNKeyDown(MessageAs<TWMKey>(Message)); break;
     case CN_CHAR:

@@ -232,4 +232,3 @@ void TWinControl::SetBorderWidth(TBorderWidth Value) {
   borderWidth_ = std::max(0, Value);
   FrameChanged();
 }
-

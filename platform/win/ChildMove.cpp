@@ -11,8 +11,8 @@ namespace {
 
 struct ChildMove {
   HWND window = nullptr;
-  QPoint start;   // the pointer where the move began (screen)
-  POINT origin;   // the window's top-left in its parent's client area then
+  QPoint start;  // the pointer where the move began (screen)
+  POINT origin;  // the window's top-left in its parent's client area then
 };
 ChildMove g_move;
 

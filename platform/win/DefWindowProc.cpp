@@ -44,8 +44,10 @@ LRESULT SysCommand(HWND__* w, WPARAM command) {
     case SC_RESTORE: ShowWindow(w, SW_RESTORE); break;
     case SC_MOVE:
       // A child moves inside its parent with the pointer; a top-level window is moved by the window system.
-      if (w->style & WS_CHILD) platform_detail::wnd::StartChildMove(w);
-      else platform_detail::platform_qt::StartSystemMove(w);
+      if (w->style & WS_CHILD)
+        platform_detail::wnd::StartChildMove(w);
+      else
+        platform_detail::platform_qt::StartSystemMove(w);
       break;
     default: break;
   }
@@ -71,7 +73,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_NCCALCSIZE: return platform_detail::wnd::DefaultNcCalcSize(w, wParam, lParam);
     case WM_NCPAINT: platform_detail::wnd::DefaultNcPaint(w); return 0;
-    case WM_NCHITTEST: return platform_detail::wnd::DefaultNcHitTest(w, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_NCHITTEST:
+      return platform_detail::wnd::DefaultNcHitTest(w, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     case WM_ERASEBKGND: return EraseBackground(w, reinterpret_cast<HDC>(wParam));
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -114,14 +117,12 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(p.x, p.y));
       return 0;
     }
-    case WM_NCRBUTTONUP:
-      SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), lParam);
-      return 0;
+    case WM_NCRBUTTONUP: SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), lParam); return 0;
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL)) {
         platform_detail::wnd::StartScrollTracking(w, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
-                                 QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+                                                  QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       }
       return 0;
     case WM_SYSCHAR:
@@ -139,16 +140,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       // The menu key asks for the context menu once it is let go.
       if (wParam == VK_APPS) KeyboardContextMenu(window);
       return 0;
-    case WM_SETREDRAW:
-      w->redrawOff = wParam ? 0 : 1;
-      return 0;
+    case WM_SETREDRAW: w->redrawOff = wParam ? 0 : 1; return 0;
     case WM_CANCELMODE:
       platform_detail::wnd::CancelScrollTracking(w);
       if (GetCapture() == window) ReleaseCapture();
       return 0;
     case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN:
-      return TRUE;
+    case WM_QUERYOPEN: return TRUE;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
       if (mm) {

@@ -92,8 +92,7 @@ HWND SetActiveWindow(HWND window) {
   if (old) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
     if (platform_detail::wnd::IsLive(old)) {
-      SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, old->minimized ? 1 : 0),
-                   reinterpret_cast<LPARAM>(target));
+      SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, old->minimized ? 1 : 0), reinterpret_cast<LPARAM>(target));
     }
   }
   if (!old && target) BroadcastActivateApp(true);

@@ -4,7 +4,9 @@
 
 #include "platform/qt/KernelHandles.h"
 
-BOOL CloseHandle(HANDLE object) { return platform_detail::kernel::Remove(object) ? TRUE : platform_detail::kernel::Fail(ERROR_INVALID_HANDLE); }
+BOOL CloseHandle(HANDLE object) {
+  return platform_detail::kernel::Remove(object) ? TRUE : platform_detail::kernel::Fail(ERROR_INVALID_HANDLE);
+}
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   auto found = platform_detail::kernel::Find(object);

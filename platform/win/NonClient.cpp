@@ -79,9 +79,7 @@ void DefaultNcPaint(HWND__* w) {
   const Frame frame = OuterFrame(w);
   RECT edge = toRect(r);
   switch (frame) {
-    case Frame::Border:
-      FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME));
-      break;
+    case Frame::Border: FrameRect(dc, &edge, GetSysColorBrush(COLOR_WINDOWFRAME)); break;
     case Frame::DialogFrame:
     case Frame::ThickFrame: {
       DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT | BF_ADJUST);
@@ -92,8 +90,7 @@ void DefaultNcPaint(HWND__* w) {
       }
       break;
     }
-    case Frame::None:
-      break;
+    case Frame::None: break;
   }
   r = Shrunk(r, FrameWidth(frame));
   RECT inner = toRect(r);
@@ -141,11 +138,12 @@ void PaintScrollBar(HWND__* w, int bar, HDC dc) {
   const bool forwardOff = !usable || (b.disabledArrows & ESB_DISABLE_RTDN);
   RECT back = toRect(l.arrowBack);
   RECT forward = toRect(l.arrowForward);
-  DrawFrameControl(dc, &back, DFC_SCROLL,
-                   backKind | (backOff ? DFCS_INACTIVE : 0u) | (b.pressed == sbArrowBack ? DFCS_PUSHED | DFCS_FLAT : 0u));
-  DrawFrameControl(dc, &forward, DFC_SCROLL,
-                   forwardKind | (forwardOff ? DFCS_INACTIVE : 0u) |
-                       (b.pressed == sbArrowForward ? DFCS_PUSHED | DFCS_FLAT : 0u));
+  DrawFrameControl(
+      dc, &back, DFC_SCROLL,
+      backKind | (backOff ? DFCS_INACTIVE : 0u) | (b.pressed == sbArrowBack ? DFCS_PUSHED | DFCS_FLAT : 0u));
+  DrawFrameControl(
+      dc, &forward, DFC_SCROLL,
+      forwardKind | (forwardOff ? DFCS_INACTIVE : 0u) | (b.pressed == sbArrowForward ? DFCS_PUSHED | DFCS_FLAT : 0u));
   RECT track = toRect(l.track);
   FillRect(dc, &track, GetSysColorBrush(COLOR_SCROLLBAR));
   if (l.thumb.isEmpty()) return;
@@ -153,9 +151,15 @@ void PaintScrollBar(HWND__* w, int bar, HDC dc) {
   if (b.pressed == sbPageBack || b.pressed == sbPageForward) {
     QRect page = l.track;
     if (b.pressed == sbPageBack) {
-      if (l.vertical) page.setBottom(l.thumb.top() - 1); else page.setRight(l.thumb.left() - 1);
+      if (l.vertical)
+        page.setBottom(l.thumb.top() - 1);
+      else
+        page.setRight(l.thumb.left() - 1);
     } else {
-      if (l.vertical) page.setTop(l.thumb.bottom() + 1); else page.setLeft(l.thumb.right() + 1);
+      if (l.vertical)
+        page.setTop(l.thumb.bottom() + 1);
+      else
+        page.setLeft(l.thumb.right() + 1);
     }
     RECT p = toRect(page);
     FillRect(dc, &p, GetSysColorBrush(COLOR_3DDKSHADOW));

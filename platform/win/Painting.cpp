@@ -6,7 +6,6 @@
 #include <memory>
 #include <unordered_map>
 
-
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/HostSync.h"
 #include "platform/qt/MessageLoop.h"
@@ -43,8 +42,8 @@ void MovePixels(QImage& Image, const QRect& Dest, int Dx, int Dy) {
   uchar* bits = Image.bits();
   const std::size_t rowBytes = static_cast<std::size_t>(Dest.width()) * static_cast<std::size_t>(pixelBytes);
   const auto moveRow = [&](int y) {
-    std::memmove(bits + y * stride + Dest.left() * pixelBytes, bits + (y - Dy) * stride + (Dest.left() - Dx) * pixelBytes,
-                 rowBytes);
+    std::memmove(bits + y * stride + Dest.left() * pixelBytes,
+                 bits + (y - Dy) * stride + (Dest.left() - Dx) * pixelBytes, rowBytes);
   };
   if (Dy > 0) {
     for (int y = Dest.bottom(); y >= Dest.top(); --y) moveRow(y);
@@ -100,7 +99,8 @@ HWND g_locked = nullptr;
 bool NeedsPaint(HWND__* w) {
   if (g_locked && !platform_detail::wnd::IsLive(g_locked)) g_locked = nullptr;  // held by a window now gone
   if (g_locked && platform_detail::wnd::IsWithin(w, g_locked)) return false;
-  return !w->messageOnly && w->redrawOff == 0 && (!w->update.isEmpty() || w->frameInvalid) && platform_detail::wnd::IsShowing(w);
+  return !w->messageOnly && w->redrawOff == 0 && (!w->update.isEmpty() || w->frameInvalid) &&
+         platform_detail::wnd::IsShowing(w);
 }
 
 void RedrawTree(HWND__* w, const QRegion& region, UINT flags) {
@@ -124,7 +124,8 @@ void RedrawTree(HWND__* w, const QRegion& region, UINT flags) {
     if (flags & RDW_ALLCHILDREN) {
       const std::vector<HWND> children = w->children;
       for (HWND c : children) {
-        if (platform_detail::wnd::IsLive(c)) RedrawTree(c, QRegion(), flags & (RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN));
+        if (platform_detail::wnd::IsLive(c))
+          RedrawTree(c, QRegion(), flags & (RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN));
       }
     }
   }
@@ -217,7 +218,8 @@ BOOL InvalidateRect(HWND window, const RECT* r, BOOL erase) {
   }
   HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
-  platform_detail::wnd::InvalidateClient(w, r ? QRegion(ToQ(*r)) : QRegion(platform_detail::wnd::ClientRectLocal(w)), erase != FALSE);
+  platform_detail::wnd::InvalidateClient(w, r ? QRegion(ToQ(*r)) : QRegion(platform_detail::wnd::ClientRectLocal(w)),
+                                         erase != FALSE);
   return TRUE;
 }
 
@@ -225,7 +227,8 @@ BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase) {
   HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   platform_detail::gdi::RegionObj* r = region ? platform_detail::gdi::AsRegion(region) : nullptr;
-  platform_detail::wnd::InvalidateClient(w, r ? r->region : QRegion(platform_detail::wnd::ClientRectLocal(w)), erase != FALSE);
+  platform_detail::wnd::InvalidateClient(w, r ? r->region : QRegion(platform_detail::wnd::ClientRectLocal(w)),
+                                         erase != FALSE);
   return TRUE;
 }
 
@@ -414,7 +417,8 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
     }
   }
   if (flags & SW_INVALIDATE) platform_detail::wnd::InvalidateClient(w, uncovered, (flags & SW_ERASE) != 0);
-  if (platform_detail::gdi::RegionObj* r = update ? platform_detail::gdi::AsRegion(update) : nullptr) r->region = uncovered;
+  if (platform_detail::gdi::RegionObj* r = update ? platform_detail::gdi::AsRegion(update) : nullptr)
+    r->region = uncovered;
   if (updateRect) *updateRect = ToRect(uncovered.boundingRect());
   return RegionKind(uncovered);
 }

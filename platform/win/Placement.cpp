@@ -52,7 +52,9 @@ HWND NextToActivate(HWND__* leaving) {
     return leaving->owner;
   }
   for (HWND t : platform_detail::wnd::TopLevels()) {
-    if (t == leaving || !platform_detail::wnd::IsShowing(t) || (t->exStyle & WS_EX_NOACTIVATE) || (t->style & WS_DISABLED)) continue;
+    if (t == leaving || !platform_detail::wnd::IsShowing(t) || (t->exStyle & WS_EX_NOACTIVATE) ||
+        (t->style & WS_DISABLED))
+      continue;
     if ((t->style & WS_POPUP) && (t->exStyle & WS_EX_TOOLWINDOW) && !platform_detail::wnd::IsDecorated(t)) continue;
     return t;
   }
@@ -70,8 +72,7 @@ namespace platform_detail::wnd {
 
 void RecalcFrame(HWND__* w) {
   NCCALCSIZE_PARAMS p;
-  p.rgrc[0] = RECT{w->rect.left(), w->rect.top(), w->rect.left() + w->rect.width(),
-                   w->rect.top() + w->rect.height()};
+  p.rgrc[0] = RECT{w->rect.left(), w->rect.top(), w->rect.left() + w->rect.width(), w->rect.top() + w->rect.height()};
   p.rgrc[1] = p.rgrc[0];
   p.rgrc[2] = p.rgrc[0];
   WINDOWPOS pos{w, nullptr, w->rect.x(), w->rect.y(), w->rect.width(), w->rect.height(), 0};
@@ -123,7 +124,12 @@ void ApplyExternalRect(HWND__* w, const QRect& rect) {
   if (sized) RecalcFrame(w);
   if (!IsLive(w)) return;
   platform_detail::platform_qt::SyncGeometry(w);
-  WINDOWPOS pos{w, nullptr, rect.x(), rect.y(), rect.width(), rect.height(),
+  WINDOWPOS pos{w,
+                nullptr,
+                rect.x(),
+                rect.y(),
+                rect.width(),
+                rect.height(),
                 SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0u : SWP_NOMOVE) | (sized ? 0u : SWP_NOSIZE)};
   SendMessageA(w, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
 }
@@ -206,8 +212,8 @@ void SetState(HWND__* w, bool minimized, bool maximized) {
   if (!w->minimized && !w->maximized) w->normalRect = w->rect;
   w->minimized = minimized;
   w->maximized = maximized;
-  w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | (minimized ? WS_MINIMIZE : 0u) |
-             (maximized ? WS_MAXIMIZE : 0u);
+  w->style =
+      (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | (minimized ? WS_MINIMIZE : 0u) | (maximized ? WS_MAXIMIZE : 0u);
   if (platform_detail::wnd::IsTopLevel(w)) {
     QRect target = w->normalRect;
     if (maximized) {
@@ -240,8 +246,8 @@ BOOL ShowWindow(HWND window, int command) {
     }
     return wasVisible;
   }
-  const bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
-                        command == SW_SHOWMINNOACTIVE || command == SW_FORCEMINIMIZE;
+  const bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE ||
+                        command == SW_FORCEMINIMIZE;
   const bool maximize = command == SW_MAXIMIZE;
   const bool restore = command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWDEFAULT;
   const bool activate = !minimize && command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
@@ -266,11 +272,11 @@ BOOL ShowWindow(HWND window, int command) {
   return wasVisible;
 }
 
-BOOL BringWindowToTop(HWND window) {
-  return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND window) { return SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
-BOOL IsWindowVisible(HWND window) { return platform_detail::wnd::IsLive(window) && platform_detail::wnd::IsShowing(window) ? TRUE : FALSE; }
+BOOL IsWindowVisible(HWND window) {
+  return platform_detail::wnd::IsLive(window) && platform_detail::wnd::IsShowing(window) ? TRUE : FALSE;
+}
 BOOL IsIconic(HWND window) { return platform_detail::wnd::IsLive(window) && window->minimized ? TRUE : FALSE; }
 BOOL IsZoomed(HWND window) { return platform_detail::wnd::IsLive(window) && window->maximized ? TRUE : FALSE; }
 
@@ -338,7 +344,9 @@ BOOL ScreenToClient(HWND window, POINT* p) {
 
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
   auto origin = [](HWND h) {
-    return (h && h != GetDesktopWindow() && platform_detail::wnd::IsLive(h)) ? platform_detail::wnd::ClientScreenOrigin(h) : QPoint();
+    return (h && h != GetDesktopWindow() && platform_detail::wnd::IsLive(h))
+               ? platform_detail::wnd::ClientScreenOrigin(h)
+               : QPoint();
   };
   const QPoint d = origin(from) - origin(to);
   for (UINT i = 0; points && i < count; ++i) {

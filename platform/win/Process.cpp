@@ -14,8 +14,8 @@ constexpr WORD kShowNormal = 1;  // SW_SHOWNORMAL
 
 // The priority class among the creation flags, if one is there.
 std::optional<int> NiceFromCreationFlags(DWORD flags) {
-  for (DWORD c : {IDLE_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS,
-                  ABOVE_NORMAL_PRIORITY_CLASS, HIGH_PRIORITY_CLASS, REALTIME_PRIORITY_CLASS})
+  for (DWORD c : {IDLE_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS,
+                  HIGH_PRIORITY_CLASS, REALTIME_PRIORITY_CLASS})
     if (flags & c) return platform_detail::kernel::NiceForPriorityClass(c);
   return std::nullopt;
 }
@@ -31,7 +31,8 @@ void GetStartupInfoA(LPSTARTUPINFOA info) {
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
                     DWORD creationFlags, LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
                     LPPROCESS_INFORMATION processInformation) {
-  if (!processInformation || (!applicationName && !commandLine)) return platform_detail::kernel::Fail(ERROR_INVALID_PARAMETER);
+  if (!processInformation || (!applicationName && !commandLine))
+    return platform_detail::kernel::Fail(ERROR_INVALID_PARAMETER);
   platform_detail::kernel::SpawnRequest request;
   if (commandLine) {
     if (::strnlen(commandLine, platform_detail::kernel::kMaxCommandLine + 1) > platform_detail::kernel::kMaxCommandLine)

@@ -49,8 +49,7 @@ void SetShown(HWND__* w, int bar, bool show) {
 
 bool ScrollBarUsable(const HWND__* w, int bar) {
   const ScrollBar& b = w->bars[bar];
-  return (b.disabledArrows != ESB_DISABLE_BOTH) && !b.autoDisabled && Scrollable(b) &&
-         !(w->style & WS_DISABLED);
+  return (b.disabledArrows != ESB_DISABLE_BOTH) && !b.autoDisabled && Scrollable(b) && !(w->style & WS_DISABLED);
 }
 
 ScrollBarLayout LayoutScrollBar(const HWND__* w, int bar) {
@@ -72,17 +71,18 @@ ScrollBarLayout LayoutScrollBar(const HWND__* w, int bar) {
   if (!ScrollBarUsable(w, bar) || track <= 0) return l;
   const long long range = static_cast<long long>(b.max) - b.min + 1;
   constexpr int kMinThumb = 8;
-  l.thumbLength = b.page ? static_cast<int>(std::max<long long>(kMinThumb, track * static_cast<long long>(b.page) / range))
-                         : GetSystemMetrics(l.vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
+  l.thumbLength = b.page
+                      ? static_cast<int>(std::max<long long>(kMinThumb, track * static_cast<long long>(b.page) / range))
+                      : GetSystemMetrics(l.vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
   if (l.thumbLength >= track) {
     l.thumbLength = 0;
     return l;
   }
   l.span = std::max(0, MaxScrollPos(b) - b.min);
   const int pos = std::clamp(b.tracking ? b.trackPos : b.pos, b.min, b.min + l.span);
-  const int start = l.arrow + (l.span > 0 ? static_cast<int>(static_cast<long long>(track - l.thumbLength) *
-                                                               (pos - b.min) / l.span)
-                                          : 0);
+  const int start =
+      l.arrow +
+      (l.span > 0 ? static_cast<int>(static_cast<long long>(track - l.thumbLength) * (pos - b.min) / l.span) : 0);
   l.thumb = along(start, l.thumbLength);
   return l;
 }
@@ -207,7 +207,8 @@ BOOL ShowScrollBar(HWND window, int bar, BOOL show) {
   HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return FALSE;
   if (bar == SB_HORZ || bar == SB_BOTH) platform_detail::wnd::SetShown(w, SB_HORZ, show != FALSE);
-  if (platform_detail::wnd::IsLive(w) && (bar == SB_VERT || bar == SB_BOTH)) platform_detail::wnd::SetShown(w, SB_VERT, show != FALSE);
+  if (platform_detail::wnd::IsLive(w) && (bar == SB_VERT || bar == SB_BOTH))
+    platform_detail::wnd::SetShown(w, SB_VERT, show != FALSE);
   return TRUE;
 }
 

@@ -19,8 +19,8 @@ struct Tracking {
   HWND window = nullptr;
   int bar = SB_VERT;
   ScrollBarPart part = sbNone;
-  int grab = 0;          // pointer offset into the thumb along the bar
-  QPoint pointer;        // last pointer position, window coordinates
+  int grab = 0;    // pointer offset into the thumb along the bar
+  QPoint pointer;  // last pointer position, window coordinates
   QTimer* repeat = nullptr;
 };
 
@@ -28,9 +28,7 @@ Tracking g;
 
 UINT MessageOf(int bar) { return bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL; }
 
-void Send(int code, int pos) {
-  SendMessageA(g.window, MessageOf(g.bar), MAKEWPARAM(code, pos), 0);
-}
+void Send(int code, int pos) { SendMessageA(g.window, MessageOf(g.bar), MAKEWPARAM(code, pos), 0); }
 
 void Repaint() {
   HWND__* w = Live(g.window);

@@ -59,7 +59,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND__* w = platform_detail::wnd::Live(window);
-  if (!w) return platform_detail::ipc::IsRemoteWindow(window) ? platform_detail::ipc::SendToRemoteWindow(window, message, wParam, lParam) : 0;
+  if (!w)
+    return platform_detail::ipc::IsRemoteWindow(window)
+               ? platform_detail::ipc::SendToRemoteWindow(window, message, wParam, lParam)
+               : 0;
   return CallWindowProcA(w->proc, window, message, wParam, lParam);
 }
 
@@ -78,8 +81,8 @@ void EnsureUtilClass() {
 
 HWND AllocateHWnd(TWndMethod Method) {
   EnsureUtilClass();
-  HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, kUtilClass, "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                           HInstance, nullptr);
+  HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, kUtilClass, "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, HInstance,
+                           nullptr);
   if (h && Method) SetWindowLongPtrA(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(MakeObjectInstance(Method)));
   return h;
 }

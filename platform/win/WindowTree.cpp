@@ -3,11 +3,11 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "platform/qt/CrossProcess.h"
 #include "platform/qt/HostSync.h"
@@ -92,9 +92,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
   return static_cast<ATOM>(0xC000 + c.size());
 }
 
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
-  return Classes().erase(ClassKey(className)) ? TRUE : FALSE;
-}
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) { return Classes().erase(ClassKey(className)) ? TRUE : FALSE; }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
   auto it = Classes().find(ClassKey(className));
@@ -208,8 +206,7 @@ BOOL DestroyWindow(HWND window) {
   for (HWND o : owned) DestroyWindow(o);
   if (!platform_detail::wnd::IsLive(w)) return TRUE;
   if (platform_detail::wnd::IsShowing(w) && !(w->style & WS_CHILD)) {
-    SetWindowPos(w, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!platform_detail::wnd::IsLive(w)) return TRUE;
   platform_detail::wnd::ForgetInputState(w);
@@ -244,7 +241,10 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
       break;
     case GWL_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); break;
     case GWL_HWNDPARENT:
-      if (!(w->style & WS_CHILD)) w->owner = platform_detail::wnd::Live(reinterpret_cast<HWND>(value)) ? platform_detail::wnd::Root(reinterpret_cast<HWND>(value)) : nullptr;
+      if (!(w->style & WS_CHILD))
+        w->owner = platform_detail::wnd::Live(reinterpret_cast<HWND>(value))
+                       ? platform_detail::wnd::Root(reinterpret_cast<HWND>(value))
+                       : nullptr;
       break;
     case GWL_STYLE: {
       // Visibility goes through ShowWindow; the frame is laid out again by SetWindowPos(SWP_FRAMECHANGED).
@@ -269,9 +269,7 @@ int GetWindowTextA(HWND window, LPSTR text, int size) {
   return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 
-int GetWindowTextLengthA(HWND window) {
-  return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
-}
+int GetWindowTextLengthA(HWND window) { return static_cast<int>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0)); }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {
   if (!platform_detail::wnd::IsLive(window)) return FALSE;
@@ -304,7 +302,8 @@ HWND SetParent(HWND window, HWND newParent) {
   HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return nullptr;
   if (newParent == GetDesktopWindow()) newParent = nullptr;
-  if (newParent && (!platform_detail::wnd::IsLive(newParent) || platform_detail::wnd::IsWithin(newParent, w))) return nullptr;
+  if (newParent && (!platform_detail::wnd::IsLive(newParent) || platform_detail::wnd::IsWithin(newParent, w)))
+    return nullptr;
   HWND old = (w->style & WS_CHILD) ? w->parent : nullptr;
   const QPoint screen = platform_detail::wnd::ScreenOrigin(w);
   Unlink(w);
@@ -345,7 +344,9 @@ const std::vector<HWND>* Siblings(HWND w) {
 
 HWND GetWindow(HWND window, UINT relation) {
   if (window == GetDesktopWindow()) {
-    return relation == GW_CHILD && !platform_detail::wnd::TopLevels().empty() ? platform_detail::wnd::TopLevels().front() : nullptr;
+    return relation == GW_CHILD && !platform_detail::wnd::TopLevels().empty()
+               ? platform_detail::wnd::TopLevels().front()
+               : nullptr;
   }
   HWND__* w = platform_detail::wnd::Live(window);
   if (!w) return nullptr;
@@ -447,7 +448,10 @@ DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId) {
-  if (!platform_detail::wnd::IsLive(window)) return platform_detail::ipc::IsRemoteWindow(window) ? platform_detail::ipc::RemoteWindowThreadProcessId(window, processId) : 0;
+  if (!platform_detail::wnd::IsLive(window))
+    return platform_detail::ipc::IsRemoteWindow(window)
+               ? platform_detail::ipc::RemoteWindowThreadProcessId(window, processId)
+               : 0;
   if (processId) *processId = GetCurrentProcessId();
   return platform_detail::wnd::GuiThreadId();
 }

@@ -51,12 +51,11 @@ constexpr int MAX_PATH = 260;
 constexpr DWORD ERROR_SUCCESS = 0, ERROR_INVALID_FUNCTION = 1, ERROR_FILE_NOT_FOUND = 2, ERROR_PATH_NOT_FOUND = 3,
                 ERROR_TOO_MANY_OPEN_FILES = 4, ERROR_ACCESS_DENIED = 5, ERROR_INVALID_HANDLE = 6,
                 ERROR_NOT_ENOUGH_MEMORY = 8, ERROR_BAD_FORMAT = 11, ERROR_OUTOFMEMORY = 14, ERROR_GEN_FAILURE = 31,
-                ERROR_NOT_SUPPORTED = 50, ERROR_FILE_EXISTS = 80, ERROR_INVALID_PARAMETER = 87,
-                ERROR_BROKEN_PIPE = 109, ERROR_DISK_FULL = 112, ERROR_INSUFFICIENT_BUFFER = 122,
-                ERROR_INVALID_NAME = 123, ERROR_ALREADY_EXISTS = 183, ERROR_FILENAME_EXCED_RANGE = 206,
-                ERROR_BAD_PIPE = 230, ERROR_NO_DATA = 232, ERROR_DIRECTORY = 267, ERROR_TOO_MANY_POSTS = 298,
-                ERROR_MR_MID_NOT_FOUND = 317, ERROR_INVALID_ADDRESS = 487, ERROR_INVALID_FLAGS = 1004,
-                ERROR_MAPPED_ALIGNMENT = 1132,
+                ERROR_NOT_SUPPORTED = 50, ERROR_FILE_EXISTS = 80, ERROR_INVALID_PARAMETER = 87, ERROR_BROKEN_PIPE = 109,
+                ERROR_DISK_FULL = 112, ERROR_INSUFFICIENT_BUFFER = 122, ERROR_INVALID_NAME = 123,
+                ERROR_ALREADY_EXISTS = 183, ERROR_FILENAME_EXCED_RANGE = 206, ERROR_BAD_PIPE = 230, ERROR_NO_DATA = 232,
+                ERROR_DIRECTORY = 267, ERROR_TOO_MANY_POSTS = 298, ERROR_MR_MID_NOT_FOUND = 317,
+                ERROR_INVALID_ADDRESS = 487, ERROR_INVALID_FLAGS = 1004, ERROR_MAPPED_ALIGNMENT = 1132,
                 ERROR_INVALID_WINDOW_HANDLE = 1400, ERROR_TIMEOUT = 1460;
 
 // Opaque handles. GDI objects share one base so that any of them converts to HGDIOBJ, as in C.
@@ -133,7 +132,9 @@ constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF)
 constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 constexpr WORD LOWORD(UINT_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(UINT_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) {
+  return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
 
 // Resource names are text; a number stands for a resource given by id, as MAKEINTRESOURCE does.
 inline const char* MAKEINTRESOURCE(UINT_PTR id) { return reinterpret_cast<const char*>(id & 0xFFFF); }

@@ -60,7 +60,8 @@ TEST(DisplayText, LongTextsAreCutWhereACharacterEnds) {
        "Tool a" + Repeat(accent, kLongestCharacter - 1) + ellipsis},
       {"a flood of zero-width joiners", "a" + Repeat(joiner, 333333),
        "a" + Repeat(joiner, kLongestCharacter - 1) + ellipsis},
-      {"the longest character kept", "a" + Repeat(accent, kLongestCharacter - 1), "a" + Repeat(accent, kLongestCharacter - 1)},
+      {"the longest character kept", "a" + Repeat(accent, kLongestCharacter - 1),
+       "a" + Repeat(accent, kLongestCharacter - 1)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayText(c.text), c.shown) << c.what;

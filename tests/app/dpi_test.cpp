@@ -1,7 +1,7 @@
 // The screen scaling helpers: the scaling table, status bars, resampled pictures and the start-up call.
-#include "tests/support/gui/FormTest.h"
-#include "platform/vcl/ComCtrls.h"
 #include "app/Kxutils_dpi.h"
+#include "platform/vcl/ComCtrls.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -21,9 +21,8 @@ TEST(ScaleByDpi, FollowsTheTableAt96And120And144) {
   struct Case {
     int dpi, value, expected;
   };
-  const Case cases[] = {{96, 20, 20},   {96, -7, -7},  {96, 113, 113}, {120, 20, 25}, {120, 5, 6},
-                        {120, -5, -6},  {120, 0, 0},   {120, 113, 141}, {144, 20, 30}, {144, 5, 7},
-                        {144, -5, -7},  {144, 81, 121}};
+  const Case cases[] = {{96, 20, 20}, {96, -7, -7},    {96, 113, 113}, {120, 20, 25}, {120, 5, 6},   {120, -5, -6},
+                        {120, 0, 0},  {120, 113, 141}, {144, 20, 30},  {144, 5, 7},   {144, -5, -7}, {144, 81, 121}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dpi << " dpi, " << c.value);
     ScreenDpi dpi(c.dpi);

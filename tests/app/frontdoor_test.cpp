@@ -23,12 +23,9 @@ const std::string kProgram = std::string(TROVIX_BUILD_DIR) + "/trovix";
 std::map<std::string, std::optional<std::string>> Environment(const std::string& folder, const char* platform,
                                                               const char* display = nullptr) {
   auto some = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
-  return {{"QT_QPA_PLATFORM", some(platform)},
-          {"DISPLAY", some(display)},
-          {"WAYLAND_DISPLAY", std::nullopt},
-          {"XDG_CONFIG_HOME", folder + "/cfg"},
-          {"XDG_DATA_HOME", folder + "/data"},
-          {"XDG_CACHE_HOME", folder + "/cache"}};
+  return {{"QT_QPA_PLATFORM", some(platform)}, {"DISPLAY", some(display)},
+          {"WAYLAND_DISPLAY", std::nullopt},   {"XDG_CONFIG_HOME", folder + "/cfg"},
+          {"XDG_DATA_HOME", folder + "/data"}, {"XDG_CACHE_HOME", folder + "/cache"}};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -39,13 +36,14 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(FrontDoor, HelpListsEverySwitchOnItsOwnLineWithoutAWindowOrADisplay) {
-  const std::vector<std::string> switches{
-      "-show",     "-shownew",       "-check",           "-nocheck",    "-closexits",  "-closetotray",
-      "-nothingexit", "-dontoffertrovixpage", "-silenterror", "-scandir=", "-nodefaultdirs", "-scandefaultdirs",
-      "-noselfdir", "-gotonewtab",   "-exit",            "-rtitle=",    "--help",      "--version"};
+  const std::vector<std::string> switches{"-show",        "-shownew",     "-check",         "-nocheck",
+                                          "-closexits",   "-closetotray", "-nothingexit",   "-dontoffertrovixpage",
+                                          "-silenterror", "-scandir=",    "-nodefaultdirs", "-scandefaultdirs",
+                                          "-noselfdir",   "-gotonewtab",  "-exit",          "-rtitle=",
+                                          "--help",       "--version"};
   // The help comes wherever it stands, also after switches that would open the window or close it at once.
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--help"}, {"-h"}, {"-nocheck", "--help"}, {"-exit", "-h"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"-nocheck", "--help"}, {"-exit", "-h"}}) {
     TempDir dir;
     const ChildResult run = RunChildProgram(kProgram, arguments, Environment(dir.path(), nullptr));
     SCOPED_TRACE(arguments.front());
@@ -56,8 +54,7 @@ TEST(FrontDoor, HelpListsEverySwitchOnItsOwnLineWithoutAWindowOrADisplay) {
     for (const std::string& name : switches) {
       int described = 0;
       for (const std::string& line : lines)
-        if (std::regex_search(line, std::regex("^  (-h, )?" + name + "( |[A-Z])")))
-          ++described;
+        if (std::regex_search(line, std::regex("^  (-h, )?" + name + "( |[A-Z])"))) ++described;
       EXPECT_EQ(described, 1) << name;
     }
     int socketLines = 0;

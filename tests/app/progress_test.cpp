@@ -17,9 +17,9 @@ class Progress : public AppTest {
   Progress()
       : server_([this](httplib::Server& s, LoopbackServer&) {
           s.Get("/version.xml", [this](const httplib::Request&, httplib::Response& r) {
-            r.set_content("<?xml version=\"1.0\"?>\n<root>\n<Program_Version>" + remote_ +
-                              "</Program_Version>\n</root>\n",
-                          "text/xml");
+            r.set_content(
+                "<?xml version=\"1.0\"?>\n<root>\n<Program_Version>" + remote_ + "</Program_Version>\n</root>\n",
+                "text/xml");
           });
         }) {
     ClearProxyEnvironment();
@@ -34,8 +34,8 @@ class Progress : public AppTest {
   void BootHiddenWithAnUpdate(const std::string& option) {
     remote_ = "2.0";
     Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
-    WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n" +
-                             option + "\n");
+    WriteFile(settings_,
+              "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxStartMinimized=1\n" + option + "\n");
     ASSERT_TRUE(Boot({"-check"}));
   }
   std::string remote_ = "1.0";

@@ -17,8 +17,8 @@
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
 #include "tests/support/Waits.h"
-#include "util/Kxutils_win_mini.h"
 #include "tests/support/gui/XDesktop.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
   ASSERT_TRUE(desktop.connected());
   WriteFile(settings_, "[Information]\nFile Identification=another program\n");
   const auto program = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
-                                 {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}});
+                                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}});
   ASSERT_TRUE(program->started());
   // The box is titled with the program's name alone; the main window's title goes on after it.
   const bool boxShown = Eventually(
@@ -251,8 +251,9 @@ TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
 const char* const kSenderStatus =
     "the sender's status: 2 found no window, 3 the post failed, -2 still running at the bound";
 int PostFromAnotherProgram(UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto program = StartProgram({TrovixCaption, std::to_string(message), std::to_string(wParam),
-                                  std::to_string(lParam)}, std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
+  const auto program =
+      StartProgram({TrovixCaption, std::to_string(message), std::to_string(wParam), std::to_string(lParam)},
+                   std::string(TROVIX_BUILD_DIR) + "/tests/app_sender");
   return program->started() ? WaitForChild(*program) : -1;
 }
 

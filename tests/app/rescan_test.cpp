@@ -55,11 +55,11 @@ TEST_F(Rescan, ListLinesCommentsAndExclusions) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   TStrings* lines = O()->RichEditUpdaterFiles->Lines();
   lines->Add("");
-  lines->Add(dir_ / "extra");                   // an absolute folder is a folder, not a comment
-  lines->Add("\\" + (dir_ / "slashed"));        // a comment
-  lines->Add("//" + (dir_ / "slashed"));        // a comment
-  lines->Add("-");                              // would remove every unprotected package: ignored
-  lines->Add("-" + (dir_ / "extra/gone"));      // an exclusion
+  lines->Add(dir_ / "extra");               // an absolute folder is a folder, not a comment
+  lines->Add("\\" + (dir_ / "slashed"));    // a comment
+  lines->Add("//" + (dir_ / "slashed"));    // a comment
+  lines->Add("-");                          // would remove every unprotected package: ignored
+  lines->Add("-" + (dir_ / "extra/gone"));  // an exclusion
   W()->Rescan();
   EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common", "Extra"}));
 }

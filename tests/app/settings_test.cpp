@@ -70,8 +70,7 @@ TEST_F(AppTest, TheSettingsFileIsReadOnceAndReplacedOnce) {
   std::map<std::string, int> created;
   int replaced = 0;
   for (const auto& [event, count] : events.Take()) {
-    if (event.second.find(name) == std::string::npos || event.second.find("updatefiles") != std::string::npos)
-      continue;
+    if (event.second.find(name) == std::string::npos || event.second.find("updatefiles") != std::string::npos) continue;
     if (event.first == IN_CREATE) created[event.second] += count;
     if (event.first == IN_MOVED_TO && event.second == name) replaced += count;
   }
@@ -109,15 +108,34 @@ TEST_F(AppTest, EveryKeyRoundTripsInTableOrder) {
   QuitAndWait();
 
   const std::string text = ReadFile(settings_);
-  const std::vector<std::string> order = {
-      "File Identification=loVantir", "MainLeft=", "MainTop=", "MainWidth=", "MainHeight=",
-      "PanelMainLowerHeight=140", "RadioGroupHowToHandleUpgrades=3", "EditCustomApp_Downloader=dl --url",
-      "EditCustomApp_Browser=browser $$1", "CheckBoxUseProxy=1", "EditProxyUrlAndPort=proxy.lan:3128",
-      "EditProxyUsername=me", "EditProxyPassword=s3cret", "CheckBoxCheckOnStartup=0", "CheckBoxStartMinimized=0",
-      "CheckBoxPopupOnChanges=0", "CheckBoxPopUpAlert=0", "CheckBoxCloseToTray=1", "ItemShowAdvancedControls=1",
-      "ItemHideDisabled=1", "ItemHideUpToDate=1", "LastAvailabileUpdatesHashString=abc123",
-      "SortColumnName=GsTextColumn_Label", "SortColumnDirection=1", "EditAuxDownloadLocation=/data/downloads",
-      "CheckBoxAddDownloadFileDate=0", "CheckBoxAddDownloadFileVersion=0", "CheckBoxDownloadAllUpdateFilesToAuxDir=1"};
+  const std::vector<std::string> order = {"File Identification=loVantir",
+                                          "MainLeft=",
+                                          "MainTop=",
+                                          "MainWidth=",
+                                          "MainHeight=",
+                                          "PanelMainLowerHeight=140",
+                                          "RadioGroupHowToHandleUpgrades=3",
+                                          "EditCustomApp_Downloader=dl --url",
+                                          "EditCustomApp_Browser=browser $$1",
+                                          "CheckBoxUseProxy=1",
+                                          "EditProxyUrlAndPort=proxy.lan:3128",
+                                          "EditProxyUsername=me",
+                                          "EditProxyPassword=s3cret",
+                                          "CheckBoxCheckOnStartup=0",
+                                          "CheckBoxStartMinimized=0",
+                                          "CheckBoxPopupOnChanges=0",
+                                          "CheckBoxPopUpAlert=0",
+                                          "CheckBoxCloseToTray=1",
+                                          "ItemShowAdvancedControls=1",
+                                          "ItemHideDisabled=1",
+                                          "ItemHideUpToDate=1",
+                                          "LastAvailabileUpdatesHashString=abc123",
+                                          "SortColumnName=GsTextColumn_Label",
+                                          "SortColumnDirection=1",
+                                          "EditAuxDownloadLocation=/data/downloads",
+                                          "CheckBoxAddDownloadFileDate=0",
+                                          "CheckBoxAddDownloadFileVersion=0",
+                                          "CheckBoxDownloadAllUpdateFilesToAuxDir=1"};
   std::size_t at = 0;
   for (const std::string& key : order) {
     const std::size_t found = text.find(key, at);
@@ -193,8 +211,9 @@ TEST_F(AppTest, ASignatureDifferingInCaseIsRefusedButTheSideFileIsStillRead) {
   EXPECT_FALSE(O()->CheckBoxCloseToTray->Checked());
   bool told = false;
   for (const auto& r : dialogs_.seen())
-    told = told || r.Text == "Error: " + settings_ + " is not a trovix configuration file. Please delete it if this "
-                             "problem persists.";
+    told = told || r.Text == "Error: " + settings_ +
+                                 " is not a trovix configuration file. Please delete it if this "
+                                 "problem persists.";
   EXPECT_TRUE(told);
   EXPECT_EQ(O()->RichEditUpdaterFiles->Lines()->Count(), 2);
   EXPECT_EQ(O()->RichEditUpdaterFiles->Lines()->Strings(1), "-/opt/extra/old");

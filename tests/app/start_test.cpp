@@ -73,7 +73,8 @@ class StartCheck : public AppTest, public ::testing::WithParamInterface<StartChe
 
 TEST_P(StartCheck, FollowsTheSwitchesAndTheOption) {
   const StartCheckCase& c = GetParam();
-  WriteFile(settings_, std::string(Signed) + "[Settings]\nCheckBoxCheckOnStartup=" + (c.optionTicked ? "1" : "0") + "\n");
+  WriteFile(settings_,
+            std::string(Signed) + "[Settings]\nCheckBoxCheckOnStartup=" + (c.optionTicked ? "1" : "0") + "\n");
   std::vector<std::string> args;
   if (*c.argument) args.push_back(c.argument);
   ASSERT_TRUE(Boot(args));
@@ -88,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StartCheck,
 
 // ---- The command line ----------------------------------------------------------------------------------------
 struct Members {
-  bool startMinimized = false, showNew = false, check = false, noCheck = false, closeExits = false,
-       nothingExit = false, defaultDirs = true, selfDir = true, explicitFiles = false;
+  bool startMinimized = false, showNew = false, check = false, noCheck = false, closeExits = false, nothingExit = false,
+       defaultDirs = true, selfDir = true, explicitFiles = false;
   std::string scanDirList, title;
 };
 
@@ -141,12 +142,10 @@ TEST_F(AppTest, CommandLineTable) {
       {{"-SCANDIR=" + tools}, with([&](Members& m) {
          m.scanDirList = tools, m.defaultDirs = false, m.closeExits = true, m.title = "My Tools";
        })},
-      {{"-scandefaultdirs", "-scandir=" + tools}, with([&](Members& m) {
-         m.scanDirList = tools, m.closeExits = true, m.title = "My Tools";
-       })},
-      {{"-scandir=" + tools, "-scandefaultdirs"}, with([&](Members& m) {
-         m.scanDirList = tools, m.closeExits = true, m.title = "My Tools";
-       })},
+      {{"-scandefaultdirs", "-scandir=" + tools},
+       with([&](Members& m) { m.scanDirList = tools, m.closeExits = true, m.title = "My Tools"; })},
+      {{"-scandir=" + tools, "-scandefaultdirs"},
+       with([&](Members& m) { m.scanDirList = tools, m.closeExits = true, m.title = "My Tools"; })},
       // Values written on another system keep their text but use our separator.
       {{"-scandir=C:\\Apps\\Tools\\"}, with([&](Members& m) {
          m.scanDirList = "C:/Apps/Tools/", m.defaultDirs = false, m.closeExits = true, m.title = "Tools";
@@ -154,9 +153,8 @@ TEST_F(AppTest, CommandLineTable) {
       {{"-shownew", "-show"}, with([](Members& m) { m.showNew = true; })},
       {{"-shownew"}, with([](Members& m) { m.showNew = m.startMinimized = true; })},
       {{"-nocheck", "-closexits", "-closetotray"}, with([](Members& m) { m.noCheck = true; })},
-      {{"-nothingexit", "-noselfdir", "-nodefaultdirs"}, with([](Members& m) {
-         m.nothingExit = m.closeExits = true, m.selfDir = false, m.defaultDirs = false;
-       })},
+      {{"-nothingexit", "-noselfdir", "-nodefaultdirs"},
+       with([](Members& m) { m.nothingExit = m.closeExits = true, m.selfDir = false, m.defaultDirs = false; })},
       // Text that names nothing on disk is ignored, so an unknown switch changes nothing and "-rtitle=" works.
       {{"-foo", "no-such-file.trovu"}, Members{}},
       {{"-rtitle=Office Tools", "-scandir=" + tools}, with([&](Members& m) {

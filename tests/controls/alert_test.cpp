@@ -40,7 +40,10 @@ class AlertTest : public FormTest {
  protected:
   TGsAlertWindow* Make() {
     auto* n = new TGsAlertWindow(form);
-    n->OnClose = [this, n](TObject*) { events += "close;"; (void)n; };
+    n->OnClose = [this, n](TObject*) {
+      events += "close;";
+      (void)n;
+    };
     n->OnCloseClick = [this](TObject*) { events += "closeclick;"; };
     n->OnAlertClosing = [this](TObject*) { events += "closing;"; };
     n->OnPopup = [this](TObject*) { events += "popup;"; };
@@ -54,8 +57,8 @@ TEST_F(AlertTest, NoticesSitOnThePanelAndStackAboveTheHighestOpenOne) {
     const char* name;
     bool panel;
     UINT edge;
-  } cases[] = {{"bottom", true, ABE_BOTTOM}, {"top", true, ABE_TOP}, {"none", false, ABE_BOTTOM},
-               {"left", true, ABE_LEFT}};
+  } cases[] = {
+      {"bottom", true, ABE_BOTTOM}, {"top", true, ABE_TOP}, {"none", false, ABE_BOTTOM}, {"left", true, ABE_LEFT}};
   const RECT screen = Screen0();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,9 +68,10 @@ TEST_F(AlertTest, NoticesSitOnThePanelAndStackAboveTheHighestOpenOne) {
     const bool top = c.panel && c.edge == ABE_TOP;
     // The line the notices rise from (bottom panels: its top; no panel: the screen's bottom; side panels: the
     // bottom of the work area) or hang from (a top panel's bottom).
-    const int line = !c.panel ? screen.bottom : top ? PanelAt(ABE_TOP).bottom : c.edge == ABE_BOTTOM
-                                                                                    ? PanelAt(ABE_BOTTOM).top
-                                                                                    : Screen->WorkAreaRect().bottom;
+    const int line = !c.panel               ? screen.bottom
+                     : top                  ? PanelAt(ABE_TOP).bottom
+                     : c.edge == ABE_BOTTOM ? PanelAt(ABE_BOTTOM).top
+                                            : Screen->WorkAreaRect().bottom;
     TGsAlertWindow* first = Make();
     first->Popup();
     clock.AdvanceTime(300);
@@ -81,15 +85,19 @@ TEST_F(AlertTest, NoticesSitOnThePanelAndStackAboveTheHighestOpenOne) {
     second->Popup();
     clock.AdvanceTime(300);
     const TRect r2 = Placed(second);
-    if (top) EXPECT_EQ(r2.top, r.bottom);
-    else EXPECT_EQ(r2.bottom, r.top);
+    if (top)
+      EXPECT_EQ(r2.top, r.bottom);
+    else
+      EXPECT_EQ(r2.bottom, r.top);
     first->DoClose();
     TGsAlertWindow* third = Make();
     third->Popup();
     clock.AdvanceTime(300);
     const TRect r3 = Placed(third);
-    if (top) EXPECT_EQ(r3.top, r2.bottom) << "above the highest still open, not in the freed place";
-    else EXPECT_EQ(r3.bottom, r2.top) << "above the highest still open, not in the freed place";
+    if (top)
+      EXPECT_EQ(r3.top, r2.bottom) << "above the highest still open, not in the freed place";
+    else
+      EXPECT_EQ(r3.bottom, r2.top) << "above the highest still open, not in the freed place";
     second->DoClose();
     third->DoClose();
     EXPECT_FALSE(IsWindowVisible(third->Handle()));
@@ -201,10 +209,10 @@ TEST_F(AlertTest, AutomaticHeight) {
   n->HandleNeeded();
   probe->Canvas()->SetFont(n->Canvas()->Font());
   const int line = probe->Canvas()->TextHeight("Xg");
-  const int html = Gssharedcommon::ProcessHTML(probe->Canvas(), TRect{2, 24, 209, 114}, "a<br>b<br>c", TPoint{0, 0},
-                                               Gsclasses::TIndent{0, 0}, Gssharedcommon::rtMeasure,
-                                               Gsclasses::wkWordWrap)
-                       .ExtentBottom;
+  const int html =
+      Gssharedcommon::ProcessHTML(probe->Canvas(), TRect{2, 24, 209, 114}, "a<br>b<br>c", TPoint{0, 0},
+                                  Gsclasses::TIndent{0, 0}, Gssharedcommon::rtMeasure, Gsclasses::wkWordWrap)
+          .ExtentBottom;
   ASSERT_GT(html, line) << "three lines";
   struct Case {
     const char* name;
@@ -428,9 +436,12 @@ TEST_F(AlertTest, AnOwnerMayFreeTheNoticeInsideOnAlertClosing) {
     };
     n->Popup();
     clock.AdvanceTime(300);
-    if (how == 0) input::Click(n->Handle(), POINT{n->Width() - 12, 12});  // the close button
-    else if (how == 1) clock.AdvanceTime(2000);                           // the last slide-out tick
-    else delete n;                                                         // the destructor of a shown notice
+    if (how == 0)
+      input::Click(n->Handle(), POINT{n->Width() - 12, 12});  // the close button
+    else if (how == 1)
+      clock.AdvanceTime(2000);  // the last slide-out tick
+    else
+      delete n;  // the destructor of a shown notice
     Pump();
     EXPECT_TRUE(freed);
   }

@@ -29,7 +29,8 @@ int CountWhere(HWND window, Test test, int l, int t, int r, int b) {
 }
 
 int CountOf(HWND window, COLORREF c, int l, int t, int r, int b) {
-  return CountWhere(window, [c](COLORREF p) { return p == c; }, l, t, r, b);
+  return CountWhere(
+      window, [c](COLORREF p) { return p == c; }, l, t, r, b);
 }
 
 class ButtonTest : public FormTest {

@@ -47,7 +47,9 @@ class CalcTest : public PopupEditFixture<TGsCalcEdit> {
   void Type(const char* Text) {
     for (const char* c = Text; *c; ++c) {
       const char s[2] = {*c, 0};
-      const int vk = *c == '.' ? VK_OEM_PERIOD : *c == '-' ? VK_OEM_MINUS : std::toupper(static_cast<unsigned char>(*c));
+      const int vk = *c == '.'   ? VK_OEM_PERIOD
+                     : *c == '-' ? VK_OEM_MINUS
+                                 : std::toupper(static_cast<unsigned char>(*c));
       input::Key(vk, s);
     }
     Pump();
@@ -81,9 +83,20 @@ TEST_F(CalcTest, TheKeypadComputesAndASecondEqualsAppliesTheOperationAgain) {
     double shown;
   };
   const Row rows[] = {
-      {"2 + 3 =", 5},       {"2 + 3 = =", 7},   {"1 0 - 3 =", 7}, {"1 0 - 3 = =", 3},   {"9 sqrt", 3},
-      {"4 1/x", 0.25},      {"6 * 7 =", 42},    {"8 / 2 =", 4},   {"1 . 5 + 1 =", 2.5}, {"2 + 3 + 4 =", 9},
-      {"1 2 Back", 1},      {"7 Back", 0},      {"4 2 CE", 0},    {"3 %", 3},
+      {"2 + 3 =", 5},
+      {"2 + 3 = =", 7},
+      {"1 0 - 3 =", 7},
+      {"1 0 - 3 = =", 3},
+      {"9 sqrt", 3},
+      {"4 1/x", 0.25},
+      {"6 * 7 =", 42},
+      {"8 / 2 =", 4},
+      {"1 . 5 + 1 =", 2.5},
+      {"2 + 3 + 4 =", 9},
+      {"1 2 Back", 1},
+      {"7 Back", 0},
+      {"4 2 CE", 0},
+      {"3 %", 3},
       // "+/-" changes the display alone: the pending operand stays 5.
       {"5 + 3 +/- =", 2},
   };
@@ -176,8 +189,10 @@ TEST_F(CalcTest, APasteIsFilteredAndOneWithoutADigitInsertsNothing) {
     SCOPED_TRACE(r.clip ? r.clip : "(none)");
     picker->SetText("12");
     picker->SetSelStart(2);
-    if (r.clip) Clipboard()->SetAsText(r.clip);
-    else Clipboard()->Clear();
+    if (r.clip)
+      Clipboard()->SetAsText(r.clip);
+    else
+      Clipboard()->Clear();
     EXPECT_NO_THROW(picker->PasteFromClipboard());
     Pump();
     EXPECT_EQ(picker->Text(), r.want);

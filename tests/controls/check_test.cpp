@@ -104,8 +104,8 @@ TEST_F(CheckTest, ValuesAsTextAndBoolean) {
   const struct {
     const char* text;
     bool checked;
-  } cases[] = {{"true", true}, {"TRUE", true}, {"tRuE", true}, {"false", false}, {"1", false},
-               {"", false},    {"True", true}, {"yes", false}};
+  } cases[] = {{"true", true}, {"TRUE", true}, {"tRuE", true}, {"false", false},
+               {"1", false},   {"", false},    {"True", true}, {"yes", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     box->SetAsString(c.text);
@@ -162,10 +162,10 @@ TEST_F(CheckTest, ThemedGlyphStatesFollowCheckHoverPressAndADisabledBoxHasItsOwn
     Pump();
     const int w = box->ClientWidth(), h = box->ClientHeight();
     auto reference = MakeBitmap(w, h, clWindow);
-    const TPoint p = Gssharedcommon::TCalcProvider::PosInRect(13, 13, 2, box->ClientRect(), taLeftJustify,
-                                                              taVerticalCenter);
-    Gsthemessupport::ThemeRect(nullptr, reference->Canvas()->Handle(), TRect{p.x, p.y, p.x + 13, p.y + 13},
-                               "button", 3, state);
+    const TPoint p =
+        Gssharedcommon::TCalcProvider::PosInRect(13, 13, 2, box->ClientRect(), taLeftJustify, taVerticalCenter);
+    Gsthemessupport::ThemeRect(nullptr, reference->Canvas()->Handle(), TRect{p.x, p.y, p.x + 13, p.y + 13}, "button", 3,
+                               state);
     int differing = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
@@ -177,11 +177,9 @@ TEST_F(CheckTest, ThemedGlyphStatesFollowCheckHoverPressAndADisabledBoxHasItsOwn
   EXPECT_TRUE(shows(5));
   input::MouseMove(box->Handle(), POINT{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2});
   EXPECT_TRUE(shows(6));
-  input::MouseDown(box->Handle(), POINT{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2},
-                   VK_LBUTTON);
+  input::MouseDown(box->Handle(), POINT{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2}, VK_LBUTTON);
   EXPECT_TRUE(shows(7));
-  input::MouseUp(box->Handle(), POINT{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2},
-                 VK_LBUTTON);
+  input::MouseUp(box->Handle(), POINT{(glyph.left + glyph.right) / 2, (glyph.top + glyph.bottom) / 2}, VK_LBUTTON);
   Pump();
   EXPECT_FALSE(box->Checked());
   EXPECT_TRUE(shows(2));

@@ -26,9 +26,9 @@ TEST(Numbers, DataKindWithTheLocalesSeparator) {
     const char* text;
     TDataKind kind;
   };
-  for (const Case& c : {Case{"12", dkInteger}, Case{"-1,5", dkFloat}, Case{"1,2,3", dkString},
-                        Case{"1-2", dkString}, Case{"", dkInteger}, Case{"+7", dkInteger}, Case{"1.5", dkString},
-                        Case{"12a", dkString}, Case{",5", dkFloat}})
+  for (const Case& c :
+       {Case{"12", dkInteger}, Case{"-1,5", dkFloat}, Case{"1,2,3", dkString}, Case{"1-2", dkString},
+        Case{"", dkInteger}, Case{"+7", dkInteger}, Case{"1.5", dkString}, Case{"12a", dkString}, Case{",5", dkFloat}})
     EXPECT_EQ(GetDataKind(c.text), c.kind) << c.text;
 }
 
@@ -39,12 +39,11 @@ TEST(Numbers, ValidNumberCleansThenClamps) {
     bool allowFloat, allowSigns;
     double min, max, expected;
   };
-  for (const Case& c : {Case{"12a3", true, true, 0, 0, 123}, Case{"1,2,3", true, true, 0, 0, 1.23},
-                        Case{"-", true, true, 0, 0, 0}, Case{"5-", true, true, 0, 0, 5},
-                        Case{"-7", true, false, 0, 0, 7}, Case{"-7", true, true, 0, 0, -7},
-                        Case{"1,5", false, true, 0, 0, 15}, Case{"x-4", true, true, 0, 0, -4},
-                        Case{"3", true, true, 10, 5, 10}, Case{"30", true, true, 10, 5, 10},
-                        Case{"30", true, true, 0, 20, 20}, Case{"", true, true, 0, 0, 0}})
+  for (const Case& c :
+       {Case{"12a3", true, true, 0, 0, 123}, Case{"1,2,3", true, true, 0, 0, 1.23}, Case{"-", true, true, 0, 0, 0},
+        Case{"5-", true, true, 0, 0, 5}, Case{"-7", true, false, 0, 0, 7}, Case{"-7", true, true, 0, 0, -7},
+        Case{"1,5", false, true, 0, 0, 15}, Case{"x-4", true, true, 0, 0, -4}, Case{"3", true, true, 10, 5, 10},
+        Case{"30", true, true, 10, 5, 10}, Case{"30", true, true, 0, 20, 20}, Case{"", true, true, 0, 0, 0}})
     EXPECT_DOUBLE_EQ(GetValidNumber(c.text, c.allowFloat, c.allowSigns, c.min, c.max), c.expected) << c.text;
 }
 
@@ -281,8 +280,7 @@ TEST(TreeNodes, SortKeepsEverySubtreeBehindItsNode) {
   Add(nodes, mid, "m");
   Add(nodes, nullptr, "alpha");
   nodes.Sort();
-  EXPECT_EQ(Order(nodes),
-            "alpha Mid m zeta alpha deep deep deep deep deep deep deep deep ten deep X y Beta");
+  EXPECT_EQ(Order(nodes), "alpha Mid m zeta alpha deep deep deep deep deep deep deep deep ten deep X y Beta");
   ExpectConsistent(nodes);
   // Freeing a node after the sort frees its own subtree only.
   delete zeta;

@@ -37,9 +37,8 @@ TEST_F(ColorTest, TextAndColourBothWaysInBothNotations) {
     const char* text;
   };
   const Row rows[] = {
-      {false, false, clRed, "$000000FF"}, {true, false, clRed, "#FF0000"},
-      {false, true, clRed, "clRed"},      {true, true, clRed, "red"},
-      {true, true, clWhite, "transparent"}, {false, false, clNone, ""},
+      {false, false, clRed, "$000000FF"}, {true, false, clRed, "#FF0000"},      {false, true, clRed, "clRed"},
+      {true, true, clRed, "red"},         {true, true, clWhite, "transparent"}, {false, false, clNone, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -114,8 +113,8 @@ TEST_F(ColorTest, TheGridsCellsAndAReleaseAboveThem) {
     int c, r;
     TColor want;
   };
-  const Row rows[] = {{0, 0, clBlack}, {1, 6, TColor(RGB(255, 0, 0))}, {20, 11, clWhite}, {3, 0, clBlack},
-                      {1, 3, TColor(RGB(153, 153, 153))}, {9, 7, TColor(RGB(204, 0, 51))}};
+  const Row rows[] = {{0, 0, clBlack}, {1, 6, TColor(RGB(255, 0, 0))},     {20, 11, clWhite},
+                      {3, 0, clBlack}, {1, 3, TColor(RGB(153, 153, 153))}, {9, 7, TColor(RGB(204, 0, 51))}};
   for (const Row& r : rows) EXPECT_EQ(popup()->Cell(r.c, r.r), r.want) << r.c << "," << r.r;
   std::vector<TColor> over;
   picker->OnColorOver = [&](TObject* Sender, TColor c) {

@@ -6,8 +6,8 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "popup_support.h"
 #include "platform/testing/ManualClock.h"
+#include "popup_support.h"
 
 using namespace controls_test;
 using Gsedit::TGsComboBox;
@@ -110,8 +110,8 @@ TEST(PopupList, DisplayModesShowNamesValuesAndIndents) {
     int indent;
   };
   const Row rows[] = {
-      {Gsedit::dmDefault, 0, "2=Two", 0},   {Gsedit::dmNameList, 0, "2", 0},    {Gsedit::dmNameList, 1, "", 0},
-      {Gsedit::dmValueList, 0, "Two", 0},   {Gsedit::dmValueList, 1, "lain", 0}, {Gsedit::dmIndentList, 0, "Two", 20},
+      {Gsedit::dmDefault, 0, "2=Two", 0}, {Gsedit::dmNameList, 0, "2", 0},     {Gsedit::dmNameList, 1, "", 0},
+      {Gsedit::dmValueList, 0, "Two", 0}, {Gsedit::dmValueList, 1, "lain", 0}, {Gsedit::dmIndentList, 0, "Two", 20},
       {Gsedit::dmIndentList, 2, "Ex", 0},
   };
   for (const Row& r : rows) {
@@ -134,9 +134,12 @@ TEST(ColorText, BothNotationsWithAndWithoutNames) {
     const char* web;
   };
   const Row rows[] = {
-      {clWhite, false, "$00FFFFFF", "#FFFFFF"}, {clWhite, true, "clWhite", "transparent"},
-      {clRed, true, "clRed", "red"},           {TColor(0x00FFFF00), true, "clAqua", "aqua"},
-      {TColor(0x00123456), true, "$00123456", "#563412"}, {TColor(0x00123456), false, "$00123456", "#563412"},
+      {clWhite, false, "$00FFFFFF", "#FFFFFF"},
+      {clWhite, true, "clWhite", "transparent"},
+      {clRed, true, "clRed", "red"},
+      {TColor(0x00FFFF00), true, "clAqua", "aqua"},
+      {TColor(0x00123456), true, "$00123456", "#563412"},
+      {TColor(0x00123456), false, "$00123456", "#563412"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.library);

@@ -5,8 +5,8 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "popup_support.h"
 #include "platform/rtl/DateUtils.h"
+#include "popup_support.h"
 
 using namespace controls_test;
 using Gsedit::TGsDatePicker;
@@ -57,7 +57,7 @@ TEST_F(DateTest, APressHighlightsTheCellAReleaseThereChooses) {
   picker->SetStartDay(Gsedit::dwSunday);
   picker->SetAsDateTime(EncodeDate(2025, 11, 12));
   Open();
-  ClickPopup(5, 60);  // completes the opening (outside the grid)
+  ClickPopup(5, 60);                                   // completes the opening (outside the grid)
   const int x = 15 + 17 * 3 + 5, y = 38 + 15 * 2 + 5;  // Wednesday of the third row
   input::MouseDown(popup()->Handle(), POINT{x, y}, VK_LBUTTON);
   Pump();

@@ -85,8 +85,8 @@ TEST_F(EmbeddedTest, ThemedFacesFollowDownHoverAndTheEdit) {
   ThemesOn themed(true);
   for (bool dropDown : {false, true}) {
     SCOPED_TRACE(dropDown ? "drop-down" : "execute");
-    Gsedit::TGsSmallButton* b = dropDown ? static_cast<Gsedit::TGsSmallButton*>(AddButton<TDropDownButton>())
-                                         : AddButton<TGsExecuteButton>();
+    Gsedit::TGsSmallButton* b =
+        dropDown ? static_cast<Gsedit::TGsSmallButton*>(AddButton<TDropDownButton>()) : AddButton<TGsExecuteButton>();
     const int w = b->Width(), h = b->Height();
     auto face = [&](int state) {
       HTHEME theme = ::OpenThemeData(nullptr, dropDown ? "combobox" : "button");

@@ -93,9 +93,12 @@ TEST_F(FlipTest, TheMouseFlipsByFlipKind) {
     POINT at;
     bool flips;
   } cases[] = {
-      {fkHeaderAndButton, true, {150, 9}, true},  {fkHeaderAndButton, true, {150, 30}, false},
-      {fkButton, true, {8, 9}, true},             {fkButton, true, {150, 9}, false},
-      {fkButton, false, {8, 9}, false},           {fkNone, true, {8, 9}, false},
+      {fkHeaderAndButton, true, {150, 9}, true},
+      {fkHeaderAndButton, true, {150, 30}, false},
+      {fkButton, true, {8, 9}, true},
+      {fkButton, true, {150, 9}, false},
+      {fkButton, false, {8, 9}, false},
+      {fkNone, true, {8, 9}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.buttons << " " << c.at.x << "," << c.at.y);

@@ -27,9 +27,9 @@ TEST_F(Flyouts, TheRollMarkSitsOnItsPointAndIsCutToArrowsAndDot) {
     POINT at;
     bool inside;
   };
-  const Probe probes[] = {{{7, 11}, true},   // the middle of the dot: the point given
-                          {{7, 3}, true},    // upper arrow
-                          {{6, 18}, true},   // lower arrow
+  const Probe probes[] = {{{7, 11}, true},  // the middle of the dot: the point given
+                          {{7, 3}, true},   // upper arrow
+                          {{6, 18}, true},  // lower arrow
                           {{20, 20}, false}, {{30, 5}, false}, {{12, 11}, false}};
   for (const Probe& p : probes) {
     EXPECT_EQ(PtInRegion(shape, p.at.x, p.at.y) != FALSE, p.inside) << p.at.x << "," << p.at.y;

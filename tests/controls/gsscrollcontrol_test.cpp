@@ -21,8 +21,8 @@ class TProbe : public TGsScrollControl {
     OnVerticalScroll = [this](TObject*, int Position) { Events.push_back("v" + std::to_string(Position)); };
     OnHorizontalScroll = [this](TObject*, int Position) { Events.push_back("h" + std::to_string(Position)); };
   }
-  std::vector<std::string> Events;    // scroll events with the position they carried
-  std::vector<std::string> Scrolls;   // ScrollContent calls as "dx,dy"
+  std::vector<std::string> Events;   // scroll events with the position they carried
+  std::vector<std::string> Scrolls;  // ScrollContent calls as "dx,dy"
 
  protected:
   int GetHorzOffset(int OldPos, int NewPos) override { return (OldPos - NewPos) * 10; }
@@ -56,18 +56,14 @@ TEST_F(ScrollControl, ScrollCodesMoveTheModelWithinTheLastFullPage) {
   };
   // Max 100, page 10, line step 1, page step 10.
   const Case cases[] = {
-      {WM_VSCROLL, SB_LINEDOWN, 40, 41, rkLine, "0,-10"},
-      {WM_VSCROLL, SB_LINEUP, 40, 39, rkLine, "0,10"},
-      {WM_VSCROLL, SB_LINEUP, 0, 0, rkLine, "0,0"},
-      {WM_VSCROLL, SB_PAGEDOWN, 40, 50, rkPage, "0,-100"},
-      {WM_VSCROLL, SB_PAGEUP, 5, 0, rkPage, "0,50"},
-      {WM_VSCROLL, SB_TOP, 40, 0, rkTopBottom, "0,400"},
+      {WM_VSCROLL, SB_LINEDOWN, 40, 41, rkLine, "0,-10"},     {WM_VSCROLL, SB_LINEUP, 40, 39, rkLine, "0,10"},
+      {WM_VSCROLL, SB_LINEUP, 0, 0, rkLine, "0,0"},           {WM_VSCROLL, SB_PAGEDOWN, 40, 50, rkPage, "0,-100"},
+      {WM_VSCROLL, SB_PAGEUP, 5, 0, rkPage, "0,50"},          {WM_VSCROLL, SB_TOP, 40, 0, rkTopBottom, "0,400"},
       {WM_VSCROLL, SB_BOTTOM, 0, 91, rkTopBottom, "0,-910"},   // Max - PageSize + 1, not Max
       {WM_VSCROLL, SB_LINEDOWN, 91, 91, rkLine, "0,0"},        // 92 is pulled back: nothing moves
       {WM_VSCROLL, SB_THUMBPOSITION, 30, 30, rkThumb, "0,0"},  // the window bar's own position
       {WM_VSCROLL, SB_ENDSCROLL, 40, 40, rkIdle, ""},          // only the event again
-      {WM_HSCROLL, SB_LINEDOWN, 40, 41, rkLine, "-10,0"},
-      {WM_HSCROLL, SB_PAGEDOWN, 95, 91, rkPage, "40,0"},
+      {WM_HSCROLL, SB_LINEDOWN, 40, 41, rkLine, "-10,0"},     {WM_HSCROLL, SB_PAGEDOWN, 95, 91, rkPage, "40,0"},
   };
   for (const Case& c : cases) {
     TProbe* p = MakeProbe();
@@ -286,8 +282,10 @@ TEST_F(ScrollControl, RollModeShowsItsMarkCapturesAndFollowsThePointer) {
     TCursor cursor;
     TRollDirection direction;
   };
-  const Step steps[] = {{50, crRollUp, TRollDirection{rdUp}},   {55, crRoll, TRollDirection{}},
-                        {66, crRollDown, TRollDirection{rdDown}}, {65, crRoll, TRollDirection{}},
+  const Step steps[] = {{50, crRollUp, TRollDirection{rdUp}},
+                        {55, crRoll, TRollDirection{}},
+                        {66, crRollDown, TRollDirection{rdDown}},
+                        {65, crRoll, TRollDirection{}},
                         {300, crRollDown, TRollDirection{rdDown}}};
   for (const Step& s : steps) {
     Move(h, POINT{100, s.y});

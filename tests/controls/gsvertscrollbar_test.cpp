@@ -110,8 +110,7 @@ TEST_F(VertScrollBar, PressesStepAtOnceAndStartTheRepeatUntilRelease) {
     EXPECT_EQ(c->RepeatDirection(), k.direction);
     EXPECT_TRUE(c->RepeatDelayTimer()->Enabled());
     EXPECT_FALSE(c->RepeatStepTimer()->Enabled());
-    const TButtonState pushed =
-        k.direction == sdLineDown ? bar->ForwardButtonState() : bar->BackButtonState();
+    const TButtonState pushed = k.direction == sdLineDown ? bar->ForwardButtonState() : bar->BackButtonState();
     EXPECT_TRUE(pushed.Contains(tsPushed));
     Release(h, Middle(k.area));
     EXPECT_EQ(c->RepeatDirection(), sdIdle);

@@ -19,9 +19,9 @@ class HintWindowTest : public FormTest {
   TSize Measured(const String& Text, int Width, int Height) {
     TBitmap bitmap;
     bitmap.Canvas()->SetFont(Screen->HintFont());
-    const auto info = Gssharedcommon::ProcessHTML(bitmap.Canvas(), TRect{0, 0, Width, Height}, Text, TPoint{0, 0},
-                                                  Gsclasses::TIndent{}, Gssharedcommon::rtMeasure,
-                                                  Gsclasses::wkWordWrap);
+    const auto info =
+        Gssharedcommon::ProcessHTML(bitmap.Canvas(), TRect{0, 0, Width, Height}, Text, TPoint{0, 0},
+                                    Gsclasses::TIndent{}, Gssharedcommon::rtMeasure, Gsclasses::wkWordWrap);
     return TSize{info.ExtentRight, info.ExtentBottom};
   }
   TGsHintWindow* window = new TGsHintWindow(nullptr);

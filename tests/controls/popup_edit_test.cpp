@@ -6,10 +6,10 @@
 
 #include "controls/Gsedit.h"
 #include "controls/Gspopupcontrol.h"
-#include "popup_support.h"
 #include "platform/testing/DesktopPanel.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/Shell.h"
+#include "popup_support.h"
 #include "tests/support/gui/DialogAnswerer.h"
 
 using namespace controls_test;
@@ -98,17 +98,39 @@ TEST_F(PopupEditTest, EveryWayToOpenAndCloseEndsWithOneCloseUp) {
   const std::vector<Way> closes = {
       {"alt+up", [](PopupEditTest&) { AltKey(VK_UP); }},
       {"alt+down", [](PopupEditTest&) { AltKey(VK_DOWN); }},
-      {"enter", [](PopupEditTest&) { input::Key(VK_RETURN, "\r"); Pump(); }},
-      {"escape", [](PopupEditTest&) { input::Key(VK_ESCAPE, "\x1b"); Pump(); }},
-      {"focus loss", [](PopupEditTest& t) { t.other->SetFocus(); Pump(); }},
-      {"hiding", [](PopupEditTest& t) { t.edit->SetVisible(false); Pump(); }},
-      {"deactivation", [](PopupEditTest& t) { SendMessage(t.popup()->Handle(), WM_ACTIVATEAPP, 0, 0); Pump(); }},
-      {"click outside", [](PopupEditTest& t) {
+      {"enter",
+       [](PopupEditTest&) {
+         input::Key(VK_RETURN, "\r");
+         Pump();
+       }},
+      {"escape",
+       [](PopupEditTest&) {
+         input::Key(VK_ESCAPE, "\x1b");
+         Pump();
+       }},
+      {"focus loss",
+       [](PopupEditTest& t) {
+         t.other->SetFocus();
+         Pump();
+       }},
+      {"hiding",
+       [](PopupEditTest& t) {
+         t.edit->SetVisible(false);
+         Pump();
+       }},
+      {"deactivation",
+       [](PopupEditTest& t) {
+         SendMessage(t.popup()->Handle(), WM_ACTIVATEAPP, 0, 0);
+         Pump();
+       }},
+      {"click outside",
+       [](PopupEditTest& t) {
          // After a keyboard opening the first release only completes the opening.
          if (!t.popup()->FullyOpened()) t.ClickOutside();
          t.ClickOutside();
        }},
-      {"input", [](PopupEditTest& t) {
+      {"input",
+       [](PopupEditTest& t) {
          if (!t.popup()->FullyOpened()) t.ClickInside();
          t.ClickInside();
        }},

@@ -52,8 +52,10 @@ class Html : public ::testing::Test {
         int main = 0, other = 0;
         for (int shift = 0; shift < 24; shift += 8) {
           const int v = (c >> shift) & 0xFF;
-          if ((tint >> shift) & 0xFF) main = v;
-          else other = std::max(other, v);
+          if ((tint >> shift) & 0xFF)
+            main = v;
+          else
+            other = std::max(other, v);
         }
         n += main >= 0xC0 && main - other >= 0x40;
       }
@@ -157,10 +159,10 @@ TEST(ColourTexts, NamesNumbersAndBack) {
     const char* text;
     TColor expected;
   };
-  for (const Case& c : {Case{"Transparent", clWhite}, Case{"#FF0000", clRed}, Case{"red", clRed},
-                        Case{"#00FF00", clLime}, Case{"LightGrey", static_cast<TColor>(0xD3D3D3)},
-                        Case{"FF0000", static_cast<TColor>(0x00000F)}, Case{"nonsense", clNone},
-                        Case{"#123456789", clNone}})
+  for (const Case& c :
+       {Case{"Transparent", clWhite}, Case{"#FF0000", clRed}, Case{"red", clRed}, Case{"#00FF00", clLime},
+        Case{"LightGrey", static_cast<TColor>(0xD3D3D3)}, Case{"FF0000", static_cast<TColor>(0x00000F)},
+        Case{"nonsense", clNone}, Case{"#123456789", clNone}})
     EXPECT_EQ(GetColorFromHTML(c.text), c.expected) << c.text;
   EXPECT_EQ(GetHTMLColorName("AliceBlue"), "#F0F8FF");
   EXPECT_EQ(GetHTMLColorName("unknown"), "unknown");
@@ -252,8 +254,8 @@ TEST(Providers, ThemedCheckBoxIsTheThemesCheckBoxPart) {
                         Case{false, true, true, 3}, Case{true, false, true, 6}, Case{true, true, true, 7}}) {
     auto mine = MakeBitmap(40, 20);
     auto reference = MakeBitmap(40, 20);
-    TGraphicsProvider::DrawCheckBox(nullptr, mine->Canvas(), Rect(0, 0, 40, 20), taLeftJustify, taAlignTop,
-                                    c.checked, c.pressed, c.hover);
+    TGraphicsProvider::DrawCheckBox(nullptr, mine->Canvas(), Rect(0, 0, 40, 20), taLeftJustify, taAlignTop, c.checked,
+                                    c.pressed, c.hover);
     Gsthemessupport::ThemeRect(nullptr, reference->Canvas()->Handle(), Bounds(2, 2, 13, 13), "Button", 3, c.state);
     int differing = 0;
     for (int y = 0; y < 20; ++y)

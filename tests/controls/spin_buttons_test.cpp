@@ -26,7 +26,9 @@ class SpinTest : public FormTest {
     spin->SetEdit(edit);
     spin->SetBoundsRect(TRect{120, 10, 137, 30});
     spin->SetParent(form);
-    spin->OnButtonSpin = [this](TObject*, TSpinButtonSet b) { steps.push_back(b.Contains(Gsedit::sbUp) ? "up" : "down"); };
+    spin->OnButtonSpin = [this](TObject*, TSpinButtonSet b) {
+      steps.push_back(b.Contains(Gsedit::sbUp) ? "up" : "down");
+    };
     Pump();
     return spin;
   }
@@ -114,7 +116,8 @@ TEST_F(SpinTest, DisablingTheOwningEditPaintsBothHalvesDisabled) {
     auto differing = [this](TBitmap& expected) {
       int n = 0;
       for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 17; ++x) n += PixelAt(spin->Handle(), x, y) != static_cast<COLORREF>(PixelOf(expected, x, y));
+        for (int x = 0; x < 17; ++x)
+          n += PixelAt(spin->Handle(), x, y) != static_cast<COLORREF>(PixelOf(expected, x, y));
       return n;
     };
     EXPECT_EQ(differing(*reference(true)), 0);

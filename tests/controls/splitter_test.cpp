@@ -26,8 +26,10 @@ class SplitterTest : public FormTest {
     auto* s = new TGsSplitter(form);
     s->SetParent(host);
     s->SetAlign(align);
-    if (align == alLeft || align == alRight) s->SetWidth(extent);
-    else s->SetHeight(extent);
+    if (align == alLeft || align == alRight)
+      s->SetWidth(extent);
+    else
+      s->SetHeight(extent);
     Pump();
     return s;
   }

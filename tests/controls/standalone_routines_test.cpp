@@ -48,14 +48,14 @@ TEST(AlignedTextTest, DrawsAsTheSystemDrawTextWithTheFlagsOfEachCombination) {
       for (int w = 0; w < 4; ++w)
         for (int rtl = 0; rtl < 2; ++rtl)
           for (const String& text : texts) {
-            SCOPED_TRACE(testing::Message() << "align " << a << " vertical " << v << " wrap " << w << " rtl " << rtl
-                                            << " " << text);
+            SCOPED_TRACE(testing::Message()
+                         << "align " << a << " vertical " << v << " wrap " << w << " rtl " << rtl << " " << text);
             auto mine = MakeBitmap(120, 60);
             auto reference = MakeBitmap(120, 60);
             PrepareFont(*mine);
             PrepareFont(*reference);
-            DrawAlignedText(mine->Canvas(), box, text, static_cast<TAlignment>(a),
-                            static_cast<TVerticalAlignment>(v), static_cast<TWrapKind>(w), rtl != 0, false);
+            DrawAlignedText(mine->Canvas(), box, text, static_cast<TAlignment>(a), static_cast<TVerticalAlignment>(v),
+                            static_cast<TWrapKind>(w), rtl != 0, false);
             EXPECT_EQ(mine->Canvas()->Brush()->Style(), bsSolid);
             RECT r = box;
             reference->Canvas()->Brush()->SetStyle(bsClear);
@@ -155,7 +155,8 @@ TEST(StandaloneRoutinesTest, ClassicLooksPerStateAndTheInnerShadowLineOfTheActiv
     auto b = MakeBitmap(30, 20);
     b->Canvas()->Brush()->SetColor(clYellow);
     // The rectangle (2,2)-(28,18): the frame takes one pixel; the inner line runs along x = 26 and y = 16.
-    DrawClassicButtonEdge(b->Canvas(), TRect{2, 2, 28, 18}, Gsclasses::beClient, static_cast<TPathButtonState>(c.state));
+    DrawClassicButtonEdge(b->Canvas(), TRect{2, 2, 28, 18}, Gsclasses::beClient,
+                          static_cast<TPathButtonState>(c.state));
     EXPECT_EQ(PixelOf(*b, 2, 2), c.topLeft);
     EXPECT_EQ(PixelOf(*b, 27, 17), c.bottomRight);
     EXPECT_EQ(PixelOf(*b, 10, 8), c.inner);

@@ -6,7 +6,11 @@
 
 using namespace controls_test;
 namespace gt = Gsthemessupport;
-using gt::IsThemed; using gt::InitThemes; using gt::ReleaseThemes; using gt::ThemeRect; using gt::SchemeColor;
+using gt::InitThemes;
+using gt::IsThemed;
+using gt::ReleaseThemes;
+using gt::SchemeColor;
+using gt::ThemeRect;
 using namespace Gsthemessupport;
 
 namespace {
@@ -80,11 +84,11 @@ TEST(Schemes, SchemeColorTable) {
     TColorScheme scheme;
     TColor expected;
   };
-  for (const Case& c : {Case{seBorder, csDefault, 0xCF9365}, Case{seBorder, csBlack2010, 0x3B3B3B},
-                        Case{seHover, csSilver, 0x000000}, Case{seHover, csDefault, 0x000000},
-                        Case{seDown, csBlack, 0x3C8CFB}, Case{seSplitterGradientEnd, csSilver2010, 0x977778},
-                        Case{seBackgroundGradientStart, csBlue2010, 0x000000},
-                        Case{seGridHeaderGradientEnd, csBlue2010, 0xFAECE1}})
+  for (const Case& c :
+       {Case{seBorder, csDefault, 0xCF9365}, Case{seBorder, csBlack2010, 0x3B3B3B}, Case{seHover, csSilver, 0x000000},
+        Case{seHover, csDefault, 0x000000}, Case{seDown, csBlack, 0x3C8CFB},
+        Case{seSplitterGradientEnd, csSilver2010, 0x977778}, Case{seBackgroundGradientStart, csBlue2010, 0x000000},
+        Case{seGridHeaderGradientEnd, csBlue2010, 0xFAECE1}})
     EXPECT_EQ(SchemeColor(c.element, c.scheme), c.expected) << int(c.element) << "/" << int(c.scheme);
   ColorScheme = csBlack2010;
   EXPECT_EQ(SchemeColor(seBorder), 0x3B3B3B) << "csDefault follows the current scheme";

@@ -15,9 +15,8 @@ TEST(TimeEdit, CleanTimeFormatKeepsTwoOfEachTimeLetterAndSeparator) {
     const char* format;
     const char* cleaned;
   } cases[] = {
-      {"hh:mm:ss AMPM", "hh:mm:ss"}, {"H:mm", ":mm"},        {"hhh:mmm", "hh:mm"},
-      {"h:nn:ss AMPM", "h:nn:ss"},   {"hh:nn:mm", "hh:nn:"}, {"hh.mm", "hhmm"},
-      {"h:nn:ss AM/PM", "h:nn:ss"},  {"", ""},
+      {"hh:mm:ss AMPM", "hh:mm:ss"}, {"H:mm", ":mm"},   {"hhh:mmm", "hh:mm"},         {"h:nn:ss AMPM", "h:nn:ss"},
+      {"hh:nn:mm", "hh:nn:"},        {"hh.mm", "hhmm"}, {"h:nn:ss AM/PM", "h:nn:ss"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TGsTimeEdit::CleanTimeFormat(c.format), c.cleaned) << c.format;
 }

@@ -18,9 +18,7 @@ class ToolbarTest : public FormTest {
     Pump();
     return bar;
   }
-  TGsToolItem* AddSeparator(TGsToolbar* bar) {
-    return bar->Items()->Add(TGsToolItemClass::Of<TGsToolSeparator>());
-  }
+  TGsToolItem* AddSeparator(TGsToolbar* bar) { return bar->Items()->Add(TGsToolItemClass::Of<TGsToolSeparator>()); }
   TGsToolButton* AddButton(TGsToolbar* bar, const String& caption) {
     auto* b = static_cast<TGsToolButton*>(bar->Items()->Add(TGsToolItemClass::Of<TGsToolButton>()));
     b->SetCaption(caption);

@@ -64,7 +64,9 @@ void EndToEndFixture::TearDown() {
     server.reset();
 }
 
-std::string EndToEndFixture::Served(const std::string& text) const { return ReplaceAll(text, "@SERVER@", server->Url("")); }
+std::string EndToEndFixture::Served(const std::string& text) const {
+    return ReplaceAll(text, "@SERVER@", server->Url(""));
+}
 
 void EndToEndFixture::CopyPackages(const std::string& folder) {
     const fs::path from = kFixtures + "/" + folder;

@@ -72,10 +72,10 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     const RunCase& c = GetParam();
     manager->SetDownloadFolderOptions(downloads, false, false, false);
     manager->SetUpdateMethod(c.method);
-    KxUpdateEntry* entry = CheckedPackage(
-        "Editor", {{"VersionFileRemote", std::string("@SERVER@/files/") + c.versionFile},
-                   {"UpdateFile", "@SERVER@/files/update.sh"},
-                   {"UpdateMethod", "run"}});
+    KxUpdateEntry* entry =
+        CheckedPackage("Editor", {{"VersionFileRemote", std::string("@SERVER@/files/") + c.versionFile},
+                                  {"UpdateFile", "@SERVER@/files/update.sh"},
+                                  {"UpdateMethod", "run"}});
     ASSERT_NE(entry, nullptr);
 
     ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
@@ -104,20 +104,19 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Methods, EndToEndRun,
-    ::testing::Values(
-        RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml", KxUpdateEntry::StatusExecutedUpdate, true, false,
-                "was not verified"},
-        RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml", KxUpdateEntry::StatusExecutedUpdate, true,
-                true, "was not verified"},
-        RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml", KxUpdateEntry::StatusGotUpdateFile, false, true,
-                ""},
-        RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml", KxUpdateEntry::StatusExecutedUpdate, true,
-                false, "verified."},
-        RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml", KxUpdateEntry::StatusUpdateFailed, false,
-                false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Methods, EndToEndRun,
+                         ::testing::Values(RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml",
+                                                   KxUpdateEntry::StatusExecutedUpdate, true, false,
+                                                   "was not verified"},
+                                           RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml",
+                                                   KxUpdateEntry::StatusExecutedUpdate, true, true, "was not verified"},
+                                           RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml",
+                                                   KxUpdateEntry::StatusGotUpdateFile, false, true, ""},
+                                           RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml",
+                                                   KxUpdateEntry::StatusExecutedUpdate, true, false, "verified."},
+                                           RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml",
+                                                   KxUpdateEntry::StatusUpdateFailed, false, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndInstall, AChecksumMismatchNamesBothDigests) {
     KxUpdateEntry* entry = CheckedPackage("Editor", {{"VersionFileRemote", "@SERVER@/files/update-wrongsum.xml"},
@@ -155,9 +154,9 @@ TEST_F(EndToEndInstall, AZipIsUnpackedByUnzipinstallIntoThePackagesFolder) {
 }
 
 TEST_F(EndToEndInstall, AZipWhoseEntriesTryToEscapeWritesOnlyInsideItsFolder) {
-    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/escape.zip"},
-                                                     {"UpdateMethod", "unzip"},
-                                                     {"InstallDirectory", "app/deep"}});
+    KxUpdateEntry* entry = CheckedPackage(
+        "Editor",
+        {{"UpdateFile", "@SERVER@/files/escape.zip"}, {"UpdateMethod", "unzip"}, {"InstallDirectory", "app/deep"}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
     ASSERT_TRUE(PumpUntilIdle());
@@ -174,7 +173,8 @@ TEST_F(EndToEndInstall, AZipWhoseEntriesTryToEscapeWritesOnlyInsideItsFolder) {
 }
 
 TEST_F(EndToEndInstall, AbortInTheMiddleRemovesThePartialFileAndTellsTheEntryNothing) {
-    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/stall/update.sh"}, {"UpdateMethod", "run"}});
+    KxUpdateEntry* entry =
+        CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/stall/update.sh"}, {"UpdateMethod", "run"}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
     const std::string partial = TempFolder() + "update.sh";
@@ -199,10 +199,12 @@ TEST_F(EndToEndInstall, AbortInTheMiddleRemovesThePartialFileAndTellsTheEntryNot
 TEST_F(EndToEndInstall, TheUpdatersOwnPackageWaitsUntilTheQueueIsEmpty) {
     manager->SetDownloadFolderOptions(downloads, false, false, false);
     manager->SetUpdateMethod(kMethodFolderOnly);
-    WritePackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"},
+    WritePackage("editor.trovu", {{"Label", "Editor"},
+                                  {"Version", "1.0"},
                                   {"VersionFileRemote", "@SERVER@/files/editor.xml"},
                                   {"UpdateFile", "@SERVER@/stall/update.sh"}});
-    WritePackage("trovix.trovu", {{"Label", "Trovix Program"}, {"Version", "1.0"},
+    WritePackage("trovix.trovu", {{"Label", "Trovix Program"},
+                                  {"Version", "1.0"},
                                   {"VersionFileRemote", "@SERVER@/files/editor.xml"},
                                   {"UpdateFile", "@SERVER@/files/package.zip"}});
     Rescan();

@@ -38,7 +38,8 @@ protected:
                 if (name == "update.sh") return res.set_content(script, "text/plain");
                 if (name == "signed.xml")
                     return res.set_content(
-                        VersionXml("2.0", "<Program_Sha256>" + Sha256OfText(script) + "</Program_Sha256>\n"), "text/xml");
+                        VersionXml("2.0", "<Program_Sha256>" + Sha256OfText(script) + "</Program_Sha256>\n"),
+                        "text/xml");
                 if (name == "plain.xml") return res.set_content(VersionXml("2.0"), "text/xml");
                 if (name == "away.sh") return res.set_redirect(kRemote + "/update.sh");
                 // A remote version file that points the update at this machine (a port given in the query).
@@ -64,9 +65,11 @@ protected:
     // Everything through the loopback server as a proxy; loopback addresses reach it directly as well.
     void UseProxy() { manager->SetProxySettings(true, "127.0.0.1:" + std::to_string(server->port()), "", ""); }
     void Write(const std::string& label, const std::string& versionFile, const std::string& updateFile) {
-        WriteAll(scratch / ("packages/" + label + ".trovu"),
-                 DescriptionXml({{"Label", label}, {"Version", "1.0"}, {"VersionFileRemote", versionFile},
-                                 {"UpdateFile", updateFile}, {"UpdateMethod", "run"}}));
+        WriteAll(scratch / ("packages/" + label + ".trovu"), DescriptionXml({{"Label", label},
+                                                                             {"Version", "1.0"},
+                                                                             {"VersionFileRemote", versionFile},
+                                                                             {"UpdateFile", updateFile},
+                                                                             {"UpdateMethod", "run"}}));
     }
     // Rescans, checks every package and answers whether all of them need an update.
     bool CheckAllNeedUpdates() {

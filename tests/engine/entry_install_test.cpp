@@ -43,8 +43,8 @@ protected:
 };
 
 TEST_F(EntryInstall, ManualMethodOpensNothing) {
-    KxUpdateEntry* entry = Tool({{"UpdateFile", "http://x/setup.sh"}, {"UpdateVisit", "http://x/visit"},
-                                 {"WebPage", "http://x/web"}});
+    KxUpdateEntry* entry =
+        Tool({{"UpdateFile", "http://x/setup.sh"}, {"UpdateVisit", "http://x/visit"}, {"WebPage", "http://x/web"}});
     ASSERT_NE(entry, nullptr);
     manager->SetUpdateMethod(kMethodManual);
     EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
@@ -78,7 +78,8 @@ TEST_F(EntryInstall, FileWeCannotRunIsOpenedByItsAddressInstead) {
 }
 
 TEST_F(EntryInstall, RunnableFileIsDownloaded) {
-    for (const char* name : {"setup.sh", "setup.RUN", "setup.bin", "Tool.AppImage", "installer", "pkg.zip", "pkg.trovuzip"}) {
+    for (const char* name :
+         {"setup.sh", "setup.RUN", "setup.bin", "Tool.AppImage", "installer", "pkg.zip", "pkg.trovuzip"}) {
         SCOPED_TRACE(name);
         KxUpdateEntry* entry = Tool({{"UpdateFile", std::string("http://127.0.0.1:9/") + name}});
         ASSERT_NE(entry, nullptr);

@@ -32,7 +32,8 @@ TEST_F(EntryStatus, RequestWithoutAddressSettlesAtOnce) {
 }
 
 TEST_F(EntryStatus, NotApplicableAddressUsesAKeptRemoteVersionOnly) {
-    KxUpdateEntry* entry = LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", "n/a"}});
+    KxUpdateEntry* entry =
+        LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", "n/a"}});
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultNeedsUpdate);  // right after loading
     EXPECT_FALSE(entry->RequestVersion());
@@ -46,9 +47,10 @@ TEST_F(EntryStatus, NotApplicableAddressUsesAKeptRemoteVersionOnly) {
 }
 
 TEST_F(EntryStatus, VersionFileArrives) {
-    KxUpdateEntry* entry = LoadPackage(
-        "p/tool.trovu",
-        {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v.xml")}, {"UpdateFile", "http://old/a.sh"}});
+    KxUpdateEntry* entry = LoadPackage("p/tool.trovu", {{"Label", "Tool"},
+                                                        {"Version", "1.0"},
+                                                        {"VersionFileRemote", Unanswered("v.xml")},
+                                                        {"UpdateFile", "http://old/a.sh"}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->RequestVersion());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingVersion);
@@ -91,7 +93,8 @@ TEST_F(EntryStatus, FailedOrUnreadableVersionFile) {
 
 TEST_F(EntryStatus, OwnAddressAsRedirectIsNoRedirect) {
     const std::string address = Unanswered("self.xml");
-    KxUpdateEntry* entry = LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", address}});
+    KxUpdateEntry* entry =
+        LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", address}});
     ASSERT_NE(entry, nullptr);
     FeedVersionFile(entry, VersionFile({{"Program_Version", "1.0"}, {"Overide_VersionFileRemote", address}}));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
@@ -102,8 +105,8 @@ TEST_F(EntryStatus, OwnAddressAsRedirectIsNoRedirect) {
 // Eleven redirects are followed per check; the twelfth is refused, even when the remote file tries to reset
 // the counter; the next check starts counting afresh.
 TEST_F(EntryStatus, RedirectsAreBoundedPerCheck) {
-    KxUpdateEntry* entry =
-        LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v0.xml")}});
+    KxUpdateEntry* entry = LoadPackage(
+        "p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v0.xml")}});
     ASSERT_NE(entry, nullptr);
     const auto redirectTo = [&](int n, const std::string& version = "1.0") {
         return VersionFile({{"Program_Version", version},
@@ -116,7 +119,8 @@ TEST_F(EntryStatus, RedirectsAreBoundedPerCheck) {
         ASSERT_EQ(entry->GetLocalVersionFileRemote(), Unanswered("v" + std::to_string(n) + ".xml"));
         ASSERT_EQ(entry->GetOverrideVersionFileRemote(), "");  // cleared for the next file
     }
-    EXPECT_TRUE(bridge->Logged("Tool: Download versioninfo redirects versioninfo file to '" + Unanswered("v11.xml") + "'.", 0));
+    EXPECT_TRUE(
+        bridge->Logged("Tool: Download versioninfo redirects versioninfo file to '" + Unanswered("v11.xml") + "'.", 0));
     const int queued = manager->GetActiveDownloadCount();
 
     // A chain that never ends is a failed check: the last file's version is no update, nor shown as the web's.
@@ -151,7 +155,8 @@ TEST_F(EntryStatus, RedirectAddressesAreLoggedWithoutCredentials) {
 TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
     KxUpdateEntry* entry = LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}});
     ASSERT_NE(entry, nullptr);
-    const std::string stored = Write("downloads/a-rather-long-folder-name/for-display/setup.deb", std::string(2500, 'x'));
+    const std::string stored =
+        Write("downloads/a-rather-long-folder-name/for-display/setup.deb", std::string(2500, 'x'));
 
     // Kind 2, and kind 1 under the download-only method, both only store.
     for (const auto& [kind, method] : {std::pair{kDownloadStoreOnly, 0}, std::pair{kDownloadUpdateFile, 2}}) {
@@ -178,8 +183,8 @@ TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
 }
 
 TEST_F(EntryStatus, AbortRemovesEveryQueuedDownloadOfTheEntry) {
-    KxUpdateEntry* entry =
-        LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v.xml")}});
+    KxUpdateEntry* entry = LoadPackage(
+        "p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v.xml")}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->RequestVersion());
     ASSERT_TRUE(entry->DownloadAndStore(Unanswered("x.deb"), Path("x.deb"), false));
@@ -199,8 +204,8 @@ TEST_F(EntryStatus, AbortRemovesEveryQueuedDownloadOfTheEntry) {
 }
 
 TEST_F(EntryStatus, RecheckOnlyWhenIdle) {
-    KxUpdateEntry* entry =
-        LoadPackage("p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v.xml")}});
+    KxUpdateEntry* entry = LoadPackage(
+        "p/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"VersionFileRemote", Unanswered("v.xml")}});
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->RecheckVersion());
     EXPECT_TRUE(entry->IsBusy());

@@ -88,9 +88,9 @@ protected:
     // A shell script that records each call's arguments, one per line, in a file of its own
     // (<script>.args.<pid>), then runs the rest of its body.
     std::string WriteRecorder(const std::string& relative, const std::string& then = "") {
-        const std::string path = Write(relative,
-                                       "#!/bin/sh\nf=\"$0.args.$$\"\nprintf '%s\\n' \"$@\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f\"\n" +
-                                           then + "\n");
+        const std::string path = Write(
+            relative,
+            "#!/bin/sh\nf=\"$0.args.$$\"\nprintf '%s\\n' \"$@\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f\"\n" + then + "\n");
         ::chmod(path.c_str(), 0755);
         return path;
     }

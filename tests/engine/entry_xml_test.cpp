@@ -12,8 +12,8 @@
 #include <string>
 
 #include "engine/XmlFileGuard.h"
-#include "tests/engine/xml_tree_support.h"
 #include "tests/engine/entry_support.h"
+#include "tests/engine/xml_tree_support.h"
 #include "tests/support/Waits.h"
 
 namespace entrytest {
@@ -63,7 +63,8 @@ TEST_F(EntryXml, VersionFileUnderAnotherTopElementHidesTheVersion) {
 }
 
 TEST_F(EntryXml, NulDamagedHeaderIsRepairedForVersionFilesOnly) {
-    const std::string body = std::string(1, '\0') + "?xml version=\"1.0\"?><root><Program_Version>2.0</Program_Version></root>";
+    const std::string body =
+        std::string(1, '\0') + "?xml version=\"1.0\"?><root><Program_Version>2.0</Program_Version></root>";
     const std::string description = Write("damaged.trovu", body);
     const std::string version = Write("damaged.xml", body);
 
@@ -98,11 +99,14 @@ TEST_F(EntryXml, ReferencesAndLatin1TextAreReadAsUtf8) {
         const char* what;
         std::string text, label;
     } cases[] = {
-        {"declared ISO-8859-1", document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9 Tool&#x2122; &#233;&#x1F600;"),
+        {"declared ISO-8859-1",
+         document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Caf\xE9 Tool&#x2122; &#233;&#x1F600;"),
          "Caf\u00E9 Tool\u2122 \u00E9\U0001F600"},
-        {"latin1, quoted otherwise", document("\n <?xml version='1.0' encoding='latin1'?>", "\xFC&#8364;"), "\u00FC\u20AC"},
+        {"latin1, quoted otherwise", document("\n <?xml version='1.0' encoding='latin1'?>", "\xFC&#8364;"),
+         "\u00FC\u20AC"},
         {"US-ASCII", document("<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "Tool&#x2122;"), "Tool\u2122"},
-        {"declared UTF-8", document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Caf\xC3\xA9&#x2122;"), "Caf\u00E9\u2122"},
+        {"declared UTF-8", document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Caf\xC3\xA9&#x2122;"),
+         "Caf\u00E9\u2122"},
         {"nothing declared, in UTF-8", document("", "Caf\xC3\xA9&#x2122;&#233;"), "Caf\u00E9\u2122\u00E9"},
         {"declared without an encoding", document("<?xml version=\"1.0\"?>", "&#x2122;"), "\u2122"},
         {"nothing declared, not UTF-8", document("", "Caf\xE9"), "Caf\xE9"},
@@ -137,8 +141,11 @@ TEST_F(EntryXml, IconPathsResolveAgainstTheDescriptionFolder) {
     KxUpdateEntry entry(manager.get());
     entry.SetFilePath("/opt/pkg/x.trovu");
     const std::pair<const char*, const char*> cases[] = {
-        {"icons/a.ico", "/opt/pkg/icons/a.ico"}, {"/usr/a.ico", "/usr/a.ico"}, {"\\a.ico", "\\a.ico"},
-        {"D:\\a.ico", "D:\\a.ico"},              {"", ""},
+        {"icons/a.ico", "/opt/pkg/icons/a.ico"},
+        {"/usr/a.ico", "/usr/a.ico"},
+        {"\\a.ico", "\\a.ico"},
+        {"D:\\a.ico", "D:\\a.ico"},
+        {"", ""},
     };
     for (const auto& [given, resolved] : cases) {
         entry.SetValue("Local.IconFile", given);
@@ -147,14 +154,15 @@ TEST_F(EntryXml, IconPathsResolveAgainstTheDescriptionFolder) {
 }
 
 TEST_F(EntryXml, ReloadKeepsKeysTheFileNoLongerFillsAndTheNotInstalledMark) {
-    KxUpdateEntry* entry = LoadPackage("p/pkg.trovu", {{"Label", "Tool"}, {"Version", "not installed"}, {"WebPage", "http://a"}});
+    KxUpdateEntry* entry =
+        LoadPackage("p/pkg.trovu", {{"Label", "Tool"}, {"Version", "not installed"}, {"WebPage", "http://a"}});
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->IsNotInstalled());
     WritePackage("p/pkg.trovu", {{"Label", "Tool"}, {"Version", "1.0"}, {"WebPage", ""}});
     ASSERT_TRUE(entry->Check());
     EXPECT_EQ(entry->GetLocalVersion(), "1.0");
     EXPECT_EQ(entry->GetLocalWebPage(), "http://a");  // an empty element stores nothing
-    EXPECT_TRUE(entry->IsNotInstalled());            // never cleared by a reload
+    EXPECT_TRUE(entry->IsNotInstalled());             // never cleared by a reload
 }
 
 // Input that is not a description file gives the error line and drops the entry; nothing crashes.
@@ -184,8 +192,9 @@ TEST_F(EntryXml, BadDescriptionFilesGiveTheErrorLine) {
         EXPECT_FALSE(entry.LoadLocalFileInfo());
         ASSERT_FALSE(bridge->log.empty());
         EXPECT_EQ(bridge->log.back().level, 1);
-        EXPECT_EQ(bridge->log.back().text.rfind("ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - ", 0),
-                  0u);
+        EXPECT_EQ(
+            bridge->log.back().text.rfind("ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - ", 0),
+            0u);
         EXPECT_EQ(bridge->status.back(), bridge->log.back().text);
     }
     // Through the manager such an entry does not survive its first check.
@@ -213,23 +222,23 @@ TEST(XmlNesting, AgreesWithTheParserOnMarkupThatHidesTags) {
     const std::string legacy = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
     const std::string deep = Repeat("<a>", 100);
     const std::vector<std::string> texts = {
-        "<!x \"> " + deep,                                   // no quotes in unknown tags
-        "<?xml version='>' ?>" + deep,                       // but quotes in the declaration
+        "<!x \"> " + deep,              // no quotes in unknown tags
+        "<?xml version='>' ?>" + deep,  // but quotes in the declaration
         "<r><!x '>" + deep + "'></r>",
-        utf8 + "<r>\xC3<!--" + deep + "-->",                  // the lead byte takes the '<' along
-        legacy + "<r>\xC3<!--" + deep + "-->",               // not in a legacy encoding
-        "\xEF\xBB\xBF<r>\xE2<![CDATA[" + deep + "]]>",         // a byte-order mark means UTF-8
+        utf8 + "<r>\xC3<!--" + deep + "-->",            // the lead byte takes the '<' along
+        legacy + "<r>\xC3<!--" + deep + "-->",          // not in a legacy encoding
+        "\xEF\xBB\xBF<r>\xE2<![CDATA[" + deep + "]]>",  // a byte-order mark means UTF-8
         "<?xml encoding=\"UTF&#45;8\"?><r>\xC3<!--" + deep + "-->",
         "<r a=\"&#x3c;\" b='\"'>" + deep,
         "<r><!--" + deep + "--></r>" + deep,
-        "<r>&#<a><a>;" + deep,                                // a broken entity ends the parse
+        "<r>&#<a><a>;" + deep,  // a broken entity ends the parse
         "<r></rr>" + deep,
         "<r x=1/>" + deep,
-        "<r a=1 b='2' a=\"3\">" + deep,                         // an attribute given twice ends the parse
+        "<r a=1 b='2' a=\"3\">" + deep,  // an attribute given twice ends the parse
         "</r><_a><b>" + deep,
         "<r><a></a ><a/><a x='1' y=\"2\"><b></b></a></r>",
         std::string("<r><a>") + '\0' + deep,                    // the parser stops at NUL
-        utf8 + "<r>x\xE2" + std::string(1, '\0') + "x" + deep,   // unless a UTF-8 step jumps over it
+        utf8 + "<r>x\xE2" + std::string(1, '\0') + "x" + deep,  // unless a UTF-8 step jumps over it
     };
     for (const std::string& text : texts) {
         // As the parser reads the text by itself, and as it reads it when told it is UTF-8.
@@ -258,9 +267,9 @@ TEST(XmlNesting, GuardRefusesExactlyThePastTheLimitDepth) {
         {nested("a", kMaxXmlNesting, ""), false},
         {nested("a", kMaxXmlNesting + 1, ""), true},
         {nested("_u", kMaxXmlNesting + 1, ""), true},
-        {nested("\xC3\xA9", kMaxXmlNesting + 1, ""), true},           // a name's first byte may be any from 127 up
+        {nested("\xC3\xA9", kMaxXmlNesting + 1, ""), true},  // a name's first byte may be any from 127 up
         {"<?xml version=\"1.0\"?>\r\n" + nested("Z", kMaxXmlNesting + 1, "t"), true},
-        {nested("a", kMaxXmlNesting - 1, wide), false},                // many starts, none deeper than the limit
+        {nested("a", kMaxXmlNesting - 1, wide), false},  // many starts, none deeper than the limit
         {nested("a", kMaxXmlNesting - 1, wide + nested("b", 2, "")), true},
         {"<r>" + Repeat("< a>", 2 * kMaxXmlNesting) + "</r>", false},  // not element starts: no deeper than 1
     };
@@ -280,7 +289,8 @@ TEST_F(EntryXml, NestingHiddenBehindAnUnknownTagIsRefused) {
     KxUpdateEntry entry(manager.get());
     EXPECT_FALSE(entry.LoadXmlFile(file, "Local", "Local."));
     EXPECT_TRUE(bridge->Logged(
-        "ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - Elements nested deeper than 64 levels", 1));
+        "ERROR: Config File '" + file + "' could not be loaded by TinyXml lib - Elements nested deeper than 64 levels",
+        1));
 }
 
 // A version file whose text ends in a UTF-8 lead byte: TinyXML steps past the end of its buffer.

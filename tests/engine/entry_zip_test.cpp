@@ -22,8 +22,9 @@ protected:
     std::string MakePackage(const std::string& archiveName, bool withDescription = true) {
         std::vector<std::string> files{Write("src/tool.ico", "icon"), Write("src/notes.txt", "notes")};
         if (withDescription)
-            files.push_back(WritePackage("src/tool.trovu", {{"Label", "Tool"}, {"Version", "1.0"},
-                                                            {"UpdateMethod", "unzip"}, {"InstallDirectory", "app"}}));
+            files.push_back(WritePackage(
+                "src/tool.trovu",
+                {{"Label", "Tool"}, {"Version", "1.0"}, {"UpdateMethod", "unzip"}, {"InstallDirectory", "app"}}));
         const std::string archive = Path("packages/" + archiveName);
         EXPECT_TRUE(Zip(archive, files));
         fs::remove_all(root / "src");
@@ -55,8 +56,8 @@ TEST_F(EntryZip, IsUnpackedOnceAndCountsAsNotInstalled) {
 
     const auto calls = Calls(helper);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (std::vector<std::string>{"-qq", "-o", "-d", unpacked.parent_path().string(), archive, "*.trovu",
-                                                  "*.ico"}));
+    EXPECT_EQ(calls[0], (std::vector<std::string>{"-qq", "-o", "-d", unpacked.parent_path().string(), archive,
+                                                  "*.trovu", "*.ico"}));
 
     EXPECT_TRUE(entry->Check());
     EXPECT_EQ(entry->GetFilePath(), unpacked.string());

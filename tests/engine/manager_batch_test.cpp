@@ -1,7 +1,7 @@
 // The manager's batch operations and what the window polls: pending flags, the deferred self-update, the
 // list and fingerprint of available updates, the view filter and the disabled list.
-#include <gtest/gtest.h>
 #include <curl/curl.h>
+#include <gtest/gtest.h>
 
 #include "tests/engine/entry_support.h"
 #include "util/Simplelinefilemanager.h"
@@ -90,9 +90,13 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         // "n/a" as version-file address: the package needs an update as soon as it is loaded.
-        WritePackage("one/self.trovu", {{"Label", "Trovix Program"}, {"Version", "1.0"}, {"VersionFileRemote", "n/a"},
+        WritePackage("one/self.trovu", {{"Label", "Trovix Program"},
+                                        {"Version", "1.0"},
+                                        {"VersionFileRemote", "n/a"},
                                         {"UpdateFile", Unanswered("trovix.sh")}});
-        WritePackage("two/other.trovu", {{"Label", "Other"}, {"Version", "1.0"}, {"VersionFileRemote", "n/a"},
+        WritePackage("two/other.trovu", {{"Label", "Other"},
+                                         {"Version", "1.0"},
+                                         {"VersionFileRemote", "n/a"},
                                          {"UpdateFile", Unanswered("other.sh")}});
         Rescan(Path("one") + "|" + Path("two"));
         ASSERT_EQ(manager->GetEntryCount(), 2);
@@ -134,8 +138,8 @@ TEST_F(ManagerSelfUpdate, AbortAllOrARescanCancelsIt) {
 
 TEST_F(ManagerSelfUpdate, NotInstalledSelfEntryIsDropped) {
     manager->SetInstalledFilter(false, true);
-    WritePackage("one/self.trovu", {{"Label", "Trovix Program"}, {"Version", "not installed"},
-                                    {"UpdateFile", Unanswered("trovix.sh")}});
+    WritePackage("one/self.trovu",
+                 {{"Label", "Trovix Program"}, {"Version", "not installed"}, {"UpdateFile", Unanswered("trovix.sh")}});
     Rescan(Path("one"));
     ASSERT_EQ(manager->GetEntryCount(), 1);
     EXPECT_TRUE(manager->UpdateAll(true, kSourceNormal));
@@ -156,7 +160,8 @@ protected:
         Rescan(folders);
         ASSERT_EQ(manager->GetEntryCount(), static_cast<int>(labelAndRemote.size()));
         for (size_t i = 0; i < labelAndRemote.size(); ++i)
-            FeedVersionFile(manager->GetEntry(static_cast<int>(i)), VersionFile({{"Program_Version", labelAndRemote[i].second}}));
+            FeedVersionFile(manager->GetEntry(static_cast<int>(i)),
+                            VersionFile({{"Program_Version", labelAndRemote[i].second}}));
     }
 };
 

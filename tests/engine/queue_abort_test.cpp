@@ -20,9 +20,8 @@ void HalfwayRoutes(httplib::Server& s, LoopbackServer& self) {
             return sink.write(std::string(500, 'b').data(), 500);
         });
     });
-    s.Get("/whole.sh", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(1000, 'w'), "x/y");
-    });
+    s.Get("/whole.sh",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(1000, 'w'), "x/y"); });
 }
 
 class QueueRunning : public QueueFixture {
@@ -38,7 +37,8 @@ protected:
         server.reset();
     }
     KxUpdateEntry* Package(const std::string& label) {
-        return AddPackage(label + ".trovu", {{"Label", label}, {"Version", "1"}, {"UpdateFile", server->Url("/half/" + label + ".sh")}});
+        return AddPackage(label + ".trovu",
+                          {{"Label", label}, {"Version", "1"}, {"UpdateFile", server->Url("/half/" + label + ".sh")}});
     }
     bool CompletedLineFor(const std::string& label) const { return bridge.Logged(label + ": Completed download"); }
     std::unique_ptr<LoopbackServer> server;

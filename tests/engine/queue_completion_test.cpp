@@ -17,9 +17,8 @@ const std::string kVersionFile = VersionXml("2.0");
 
 // Routes for every case of the table below.
 void CompletionRoutes(httplib::Server& s, LoopbackServer& self) {
-    s.Get("/ok.xml", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(kVersionFile, "text/xml");
-    });
+    s.Get("/ok.xml",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kVersionFile, "text/xml"); });
     s.Get("/missing.xml", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     s.Get("/forbidden.xml", [](const httplib::Request&, httplib::Response& res) { res.status = 403; });
     s.Get("/broken.xml", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
@@ -33,9 +32,8 @@ void CompletionRoutes(httplib::Server& s, LoopbackServer& self) {
             res.set_redirect("/hop/" + std::to_string(left - 1));
     });
     // Too big for a version file, announced in Content-Length.
-    s.Get("/big-announced.xml", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content(std::string(1601, 'x'), "text/xml");
-    });
+    s.Get("/big-announced.xml",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(std::string(1601, 'x'), "text/xml"); });
     // Too big and of unknown length: the body simply runs until the connection closes.
     s.Get("/big-unannounced.xml", [](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider("text/xml", [](size_t offset, httplib::DataSink& sink) {
@@ -56,14 +54,13 @@ void CompletionRoutes(httplib::Server& s, LoopbackServer& self) {
         });
     });
     // A redirect off the web: must not be followed.
-    s.Get("/to-file.xml", [](const httplib::Request&, httplib::Response& res) {
-        res.set_redirect("file:///etc/hostname");
-    });
+    s.Get("/to-file.xml",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
 }
 
 struct CompletionCase {
     const char* name;
-    std::string path;   // on the server; "REFUSED" for a port nothing listens on
+    std::string path;  // on the server; "REFUSED" for a port nothing listens on
     bool ok;
     // The error line without "ERROR: "; "@URL@" stands for the address. Matched whole unless prefixOnly.
     std::string error;
@@ -82,10 +79,11 @@ TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
     const CompletionCase& c = GetParam();
     LoopbackServer server(CompletionRoutes);
     ASSERT_TRUE(server.ok());
-    const std::string url =
-        c.path == "REFUSED" ? "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/v.xml" : server.Url(c.path);
+    const std::string url = c.path == "REFUSED" ? "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/v.xml"
+                                                : server.Url(c.path);
 
-    KxUpdateEntry* entry = AddPackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"}, {"VersionFileRemote", url}});
+    KxUpdateEntry* entry =
+        AddPackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"}, {"VersionFileRemote", url}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->RequestVersion());
     EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
@@ -121,13 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompletionCase{"Ok200", "/ok.xml", true, ""},
         CompletionCase{"NotFound404", "/missing.xml", false, "File Not Found [HTTP status code error 404]: @URL@."},
-        CompletionCase{"Forbidden403", "/forbidden.xml", false, "Download of @URL@ Failed [HTTP status code error 403]."},
-        CompletionCase{"ServerError500", "/broken.xml", false, "Download of @URL@ Failed [HTTP status code error 500]."},
+        CompletionCase{"Forbidden403", "/forbidden.xml", false,
+                       "Download of @URL@ Failed [HTTP status code error 403]."},
+        CompletionCase{"ServerError500", "/broken.xml", false,
+                       "Download of @URL@ Failed [HTTP status code error 500]."},
         CompletionCase{"Empty200", "/empty.xml", false, "download of @URL@ failed (remote file not found?)."},
         CompletionCase{"TenRedirects", "/hop/10", true, ""},
-        CompletionCase{"ElevenRedirects", "/hop/11", false, "libcurl download error of @URL@: Maximum (10) redirects followed"},
-        CompletionCase{"TooBigAnnounced", "/big-announced.xml", false, "libcurl download error of @URL@: Maximum file size exceeded"},
-        CompletionCase{"TooBigUnannounced", "/big-unannounced.xml", false, "libcurl download error of @URL@: Maximum file size exceeded"},
+        CompletionCase{"ElevenRedirects", "/hop/11", false,
+                       "libcurl download error of @URL@: Maximum (10) redirects followed"},
+        CompletionCase{"TooBigAnnounced", "/big-announced.xml", false,
+                       "libcurl download error of @URL@: Maximum file size exceeded"},
+        CompletionCase{"TooBigUnannounced", "/big-unannounced.xml", false,
+                       "libcurl download error of @URL@: Maximum file size exceeded"},
         CompletionCase{"StallThenClose", "/stall.xml", false, "libcurl download error of @URL@: ", true},
         CompletionCase{"RedirectOffTheWeb", "/to-file.xml", false, "libcurl download error of @URL@: ", true},
         CompletionCase{"ConnectionRefused", "REFUSED", false, "libcurl download error of @URL@: ", true}),
@@ -142,13 +145,12 @@ TEST_F(QueueFixture, ALongRedirectChainSurvivesAServerThatClosesConnectionsOften
                 CompletionRoutes(s, self);
                 s.set_keep_alive_max_count(static_cast<size_t>(keepAlive));
                 if (sayClose)
-                    s.set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-                        res.set_header("Connection", "close");
-                    });
+                    s.set_post_routing_handler(
+                        [](const httplib::Request&, httplib::Response& res) { res.set_header("Connection", "close"); });
             });
             ASSERT_TRUE(server.ok());
-            KxUpdateEntry* entry = AddPackage("e.trovu", {{"Label", "E"}, {"Version", "1"},
-                                                          {"VersionFileRemote", server.Url("/hop/10")}});
+            KxUpdateEntry* entry =
+                AddPackage("e.trovu", {{"Label", "E"}, {"Version", "1"}, {"VersionFileRemote", server.Url("/hop/10")}});
             ASSERT_NE(entry, nullptr);
             for (int run = 0; run < 5; ++run) {
                 ASSERT_TRUE(entry->RequestVersion());
@@ -194,9 +196,9 @@ TEST_F(QueueFixture, RequestsAsTheUpdaterAlwaysHasAndShowsNoCredentials) {
     EXPECT_EQ(version, "HTTP/1.0");
     EXPECT_EQ(agent, "Mozilla/4.0 (compatible;MSIE 5.01; Windows NT 5.0)");
     EXPECT_FALSE(auth.empty()) << "the address's credentials are still used for the request";
-    EXPECT_THAT(ErrorLines(), ElementsAre("ERROR: File Not Found [HTTP status code error 404]: " +
-                                              server.Url("/v.xml") + ".",
-                                          "P: get version failed"));
+    EXPECT_THAT(ErrorLines(),
+                ElementsAre("ERROR: File Not Found [HTTP status code error 404]: " + server.Url("/v.xml") + ".",
+                            "P: get version failed"));
     for (const auto& line : bridge.log) EXPECT_THAT(line.text, ::testing::Not(HasSubstr("s3cret")));
     for (const auto& text : bridge.status) EXPECT_THAT(text, ::testing::Not(HasSubstr("s3cret")));
 }

@@ -22,7 +22,8 @@ using ::testing::StartsWith;
 class QueueLimits : public QueueFixture {
 protected:
     KxUpdateEntry* Checking(const std::string& label, const std::string& url) {
-        KxUpdateEntry* entry = AddPackage(label + ".trovu", {{"Label", label}, {"Version", "1"}, {"VersionFileRemote", url}});
+        KxUpdateEntry* entry =
+            AddPackage(label + ".trovu", {{"Label", label}, {"Version", "1"}, {"VersionFileRemote", url}});
         if (entry) entry->RequestVersion();
         return entry;
     }
@@ -237,14 +238,17 @@ TEST_F(QueueLimits, AStalledServerCannotStarveTheOthers) {
     SilentListener stalled;
     ASSERT_TRUE(stalled.ok());
     LoopbackServer good([](httplib::Server& s, LoopbackServer&) {
-        s.Get("/v.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
+        s.Get("/v.xml",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
     });
     ASSERT_TRUE(good.ok());
     for (int i = 0; i < 100; ++i)
         WriteAll(scratch / ("packages/s" + std::to_string(i) + ".trovu"),
-                 DescriptionXml({{"Label", "S" + std::to_string(i)}, {"Version", "1"},
+                 DescriptionXml({{"Label", "S" + std::to_string(i)},
+                                 {"Version", "1"},
                                  {"VersionFileRemote", stalled.Url("/v" + std::to_string(i) + ".xml")}}));
-    KxUpdateEntry* entry = AddPackage("good.trovu", {{"Label", "Good"}, {"Version", "1"}, {"VersionFileRemote", good.Url("/v.xml")}});
+    KxUpdateEntry* entry =
+        AddPackage("good.trovu", {{"Label", "Good"}, {"Version", "1"}, {"VersionFileRemote", good.Url("/v.xml")}});
     ASSERT_NE(entry, nullptr);
     manager->RequestAllVersions(false);
     EXPECT_EQ(manager->GetActiveDownloadCount(), 101);
@@ -265,7 +269,8 @@ TEST_F(QueueLimits, AtMostAHundredTransfersRunAtOnce) {
         ASSERT_TRUE(servers.back()->ok());
         for (int i = 0; i < 20; ++i)
             WriteAll(scratch / ("packages/p" + std::to_string(s) + "_" + std::to_string(i) + ".trovu"),
-                     DescriptionXml({{"Label", "P" + std::to_string(s) + "_" + std::to_string(i)}, {"Version", "1"},
+                     DescriptionXml({{"Label", "P" + std::to_string(s) + "_" + std::to_string(i)},
+                                     {"Version", "1"},
                                      {"VersionFileRemote", servers.back()->Url("/v.xml")}}));
     }
     Rescan();
@@ -279,12 +284,14 @@ TEST_F(QueueLimits, AtMostAHundredTransfersRunAtOnce) {
 // result a collection; the others stay queued (and counted) until their turn.
 TEST_F(QueueLimits, ACollectionHandsOverWhatFitsInItsBudget) {
     LoopbackServer server([](httplib::Server& s, LoopbackServer&) {
-        s.Get(R"(/v\d\.xml)", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
+        s.Get(R"(/v\d\.xml)",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
     });
     ASSERT_TRUE(server.ok());
     for (int i = 0; i < 3; ++i)
         WriteAll(scratch / ("packages/p" + std::to_string(i) + ".trovu"),
-                 DescriptionXml({{"Label", "P" + std::to_string(i)}, {"Version", "1"},
+                 DescriptionXml({{"Label", "P" + std::to_string(i)},
+                                 {"Version", "1"},
                                  {"VersionFileRemote", server.Url("/v" + std::to_string(i) + ".xml")}}));
     Rescan();
     KxDownloaderQueueManager& queue = *manager->GetDownloadQueue();
@@ -318,7 +325,8 @@ TEST_F(QueueLimits, WaitingTransfersGoInInTheOrderTheyWereAskedFor) {
         for (int i = 0; i < 40; ++i) {
             const std::string name = server + std::to_string(100 + i);
             WriteAll(scratch / ("packages/" + name + ".trovu"),
-                     DescriptionXml({{"Label", name}, {"Version", "1"},
+                     DescriptionXml({{"Label", name},
+                                     {"Version", "1"},
                                      {"VersionFileRemote", servers[server]->Url("/" + name + ".xml")}}));
         }
     }
@@ -329,7 +337,8 @@ TEST_F(QueueLimits, WaitingTransfersGoInInTheOrderTheyWereAskedFor) {
     const auto running = [&] {
         std::set<std::string> labels;
         for (int i = 0; i < manager->GetEntryCount(); ++i)
-            if (queue.GetRunningCountOf(*manager->GetEntry(i)) > 0) labels.insert(manager->GetEntry(i)->GetLocalLabel());
+            if (queue.GetRunningCountOf(*manager->GetEntry(i)) > 0)
+                labels.insert(manager->GetEntry(i)->GetLocalLabel());
         return labels;
     };
     const auto labels = [](char server, int from, int to, std::set<std::string> into = {}) {

@@ -13,7 +13,7 @@ TEST(DownloadNames, AddressesAreShownWithoutCredentials) {
     const std::pair<const char*, const char*> cases[] = {
         {"http://user:pw@host/a/b.zip", "http://host/a/b.zip"},
         {"https://user@host:8080/x", "https://host:8080/x"},
-        {"http://a@b:c@host/x?y=@z", "http://host/x?y=@z"},  // the last '@' before the path ends the credentials
+        {"http://a@b:c@host/x?y=@z", "http://host/x?y=@z"},      // the last '@' before the path ends the credentials
         {"http://host/path@x/file", "http://host/path@x/file"},  // an '@' in the path is no credential
         {"http://host", "http://host"},
         {"user:pw@host/file", "host/file"},

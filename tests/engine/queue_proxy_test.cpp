@@ -53,14 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         // base64 of "bob:p#w!", "bob:", and "do:main:p#w!" (a ':' in the user name stays in the user name).
         // The password holds characters no generated file name contains, so finding it in a log line is a leak.
         ProxyCase{"UserAndPassword", "bob", "p#w!", "Basic Ym9iOnAjdyE="},
-        ProxyCase{"UserAlone", "bob", "", "Basic Ym9iOg=="},
-        ProxyCase{"NoUserSendsNothing", "", "p#w!", ""},
+        ProxyCase{"UserAlone", "bob", "", "Basic Ym9iOg=="}, ProxyCase{"NoUserSendsNothing", "", "p#w!", ""},
         ProxyCase{"ColonInUserName", "do:main", "p#w!", "Basic ZG86bWFpbjpwI3ch"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueueFixture, ProxySettingsApplyToTransfersSetUpAfterThem) {
     LoopbackServer proxy([&](httplib::Server& s, LoopbackServer&) {
-        s.Get(".*", [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
+        s.Get(".*",
+              [](const httplib::Request&, httplib::Response& res) { res.set_content(VersionXml("2.0"), "text/xml"); });
     });
     ASSERT_TRUE(proxy.ok());
     // No such server: only the proxy can answer. (Not an address of this machine: those never go through a

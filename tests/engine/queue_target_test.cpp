@@ -46,7 +46,8 @@ protected:
         server.reset();
     }
     KxUpdateEntry* Editor(const std::string& updatePath) {
-        return AddPackage("editor.trovu", {{"Label", "Editor"}, {"Version", "1.0"}, {"UpdateFile", server->Url(updatePath)}});
+        return AddPackage("editor.trovu",
+                          {{"Label", "Editor"}, {"Version", "1.0"}, {"UpdateFile", server->Url(updatePath)}});
     }
     std::unique_ptr<LoopbackServer> server;
     std::string downloads;
@@ -116,8 +117,7 @@ TEST_P(QueueFailedDownload, LeavesNothingOfItsOwnInTheDownloadFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, QueueFailedDownload,
                          ::testing::Values(FailedTarget{"NotFound", "/dl/missing.sh"},
-                                           FailedTarget{"Empty", "/dl/empty.sh"},
-                                           FailedTarget{"CutOff", "/dl/cut.sh"}),
+                                           FailedTarget{"Empty", "/dl/empty.sh"}, FailedTarget{"CutOff", "/dl/cut.sh"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The save dialog's file: the user agreed to replace it, so it is written in place; but an answer that brings
@@ -161,7 +161,8 @@ TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
     // A download folder that is a file cannot take a new file: nothing is queued, the reason is logged.
     WriteAll(scratch / "notafolder", "x");
     manager->SetDownloadFolderOptions(scratch / "notafolder", false, false, false);
-    KxUpdateEntry* entry = AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
+    KxUpdateEntry* entry =
+        AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
                                        kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));

@@ -1,14 +1,14 @@
 // Package discovery: the folder scanner, its filter, and redirect files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <optional>
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -65,8 +65,8 @@ public:
     using KxConfigEntryManager::restrictTo;
     using KxConfigEntryManager::timeLimit;
 
-    int cancelAfter = -1;          // cancel once this many files were found
-    std::string doNotEnter;        // a folder name that ShouldDescendInto refuses
+    int cancelAfter = -1;    // cancel once this many files were found
+    std::string doNotEnter;  // a folder name that ShouldDescendInto refuses
     std::vector<std::string> entered;
 
 protected:
@@ -83,19 +83,19 @@ using Scanner = TempTree;
 
 TEST_F(Scanner, WalksTheTreeSkippingRetiredFolders) {
     Write("a.trovu");
-    Write("B.TROVU");                     // the pattern ignores case
+    Write("B.TROVU");  // the pattern ignores case
     Write("notes.txt");
     Write("x.trovuredirect");
     Write("x.trovu.bak");
     Write("Tools/editor.trovu");
-    Write("My.Tools/editor.trovu");       // the key ends at the first '.' after the root
+    Write("My.Tools/editor.trovu");  // the key ends at the first '.' after the root
     Write("a/b/c/deep.trovu");
     for (const char* skipped : {"Junk", "JUNK", "junk", "Old", "OLD", "old", "Disabled"})
         Write(std::string(skipped) + "/hidden.trovu");
-    Write("JunK/k.trovu");                // only the exact spellings are skipped
+    Write("JunK/k.trovu");  // only the exact spellings are skipped
     Write("disabled/d.trovu");
     Write("OldStuff/o.trovu");
-    Write("pkg.trovu/inner.trovu");       // a folder named like a description file is entered, not recorded
+    Write("pkg.trovu/inner.trovu");  // a folder named like a description file is entered, not recorded
 
     KxConfigEntryManager scanner;
     scanner.SetSearchPattern("*.trovu", false, true);
@@ -136,8 +136,8 @@ TEST_F(Scanner, KeysDuplicatesAndFilesNamedDirectly) {
     scanner.Scan(true);
 
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"x", "one/x.trovu"}, {"x", "two/x.trovu"}, {"sub/y", "two/sub/y.trovu"}, {"y", "two/sub/y.trovu"},
-        {"", "pkg.trovuzip"},
+        {"x", "one/x.trovu"},     {"x", "two/x.trovu"}, {"sub/y", "two/sub/y.trovu"},
+        {"y", "two/sub/y.trovu"}, {"", "pkg.trovuzip"},
     };
     ASSERT_EQ(Found(scanner, Path()), expected);
     EXPECT_FALSE(scanner.GetFoundFile(0)->IsDuplicate());
@@ -194,9 +194,10 @@ TEST_F(Scanner, ExclusionsRestrictionFilterAndHooks) {
     scanner.exclusionList.clear();
     scanner.filter.excludeList = {"backup"};
     scanner.Scan(true);
-    std::vector<std::pair<std::string, std::string>> expected = {
-        {"backup-folder/b", "backup-folder/b.trovu"}, {"keep/a", "keep/a.trovu"},
-        {"skipme/c", "skipme/c.trovu"}, {"skipme/deeper/d", "skipme/deeper/d.trovu"}};
+    std::vector<std::pair<std::string, std::string>> expected = {{"backup-folder/b", "backup-folder/b.trovu"},
+                                                                 {"keep/a", "keep/a.trovu"},
+                                                                 {"skipme/c", "skipme/c.trovu"},
+                                                                 {"skipme/deeper/d", "skipme/deeper/d.trovu"}};
     EXPECT_EQ(Found(scanner, Path()), expected);
     scanner.filter.excludeList.clear();
 
@@ -231,8 +232,8 @@ TEST_F(Scanner, FolderModeRecordsMatchingFolders) {
     scanner.SetSearchFolders(Path());
     scanner.Scan(true);
     // The folder's own matches come before those of its sub-folders.
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"pkg", "pkg.trovu"}, {"other/nested", "other/nested.trovu"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"pkg", "pkg.trovu"},
+                                                                       {"other/nested", "other/nested.trovu"}};
     EXPECT_EQ(Found(scanner, Path()), expected);
 }
 
@@ -247,8 +248,8 @@ TEST_F(Scanner, LinksAreFollowedButLoopsEnd) {
     scanner.SetSearchPattern("*.trovu", false, true);
     scanner.SetSearchFolders(Path("pkgs"));
     scanner.Scan(true);
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"a", "pkgs/a.trovu"}, {"link/e", "pkgs/link/e.trovu"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"a", "pkgs/a.trovu"},
+                                                                       {"link/e", "pkgs/link/e.trovu"}};
     EXPECT_EQ(Found(scanner, Path()), expected);
 }
 
@@ -256,7 +257,7 @@ TEST_F(Scanner, LinksAreFollowedButLoopsEnd) {
 // link to a folder that contains the one being walked ("/", an ancestor, "..") is not followed at all.
 struct LinkWalkCase {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> links;   // link (under the test folder) -> target
+    std::vector<std::pair<std::string, std::string>> links;  // link (under the test folder) -> target
     std::vector<std::pair<std::string, std::string>> expected;
 };
 
@@ -266,7 +267,7 @@ TEST_P(ScannerLinks, WalkEachFolderOnceAndNeverUpTheTree) {
     Write("pkgs/a.trovu");
     Write("pkgs/x/fx.trovu");
     Write("pkgs/y/fy.trovu");
-    Write("above.trovu");            // beside the search folder: only a walk up the tree finds it
+    Write("above.trovu");  // beside the search folder: only a walk up the tree finds it
     Write("elsewhere/e.trovu");
     for (const auto& [link, target] : GetParam().links) {
         const std::string to = !target.empty() && (target[0] == '/' || target[0] == '.') ? target : Path(target);
@@ -285,24 +286,26 @@ const std::vector<std::pair<std::string, std::string>> kPlainTree = {
 
 INSTANTIATE_TEST_SUITE_P(
     Scanner, ScannerLinks,
-    ::testing::Values(
-        LinkWalkCase{"to_the_disk_root", {{"pkgs/x/disk", "/"}}, kPlainTree},
-        LinkWalkCase{"to_an_ancestor", {{"pkgs/x/up", ""}}, kPlainTree},   // "" stands for the test folder
-        LinkWalkCase{"to_the_parent_by_dots", {{"pkgs/x/dots", ".."}}, kPlainTree},
-        LinkWalkCase{"to_the_search_folder", {{"pkgs/y/back", "pkgs"}}, kPlainTree},
-        // x leads to y and y back to x: y's files are found once, through the first way there.
-        LinkWalkCase{"loop_of_links",
-                     {{"pkgs/x/to-y", "pkgs/y"}, {"pkgs/y/to-x", "pkgs/x"}},
-                     {{"a", "pkgs/a.trovu"}, {"x/fx", "pkgs/x/fx.trovu"}, {"x/to-y/fy", "pkgs/x/to-y/fy.trovu"}}},
-        LinkWalkCase{"two_links_to_one_folder",
-                     {{"pkgs/l1", "elsewhere"}, {"pkgs/l2", "elsewhere"}},
-                     {{"a", "pkgs/a.trovu"}, {"l1/e", "pkgs/l1/e.trovu"}, {"x/fx", "pkgs/x/fx.trovu"},
-                      {"y/fy", "pkgs/y/fy.trovu"}}}),
+    ::testing::Values(LinkWalkCase{"to_the_disk_root", {{"pkgs/x/disk", "/"}}, kPlainTree},
+                      LinkWalkCase{"to_an_ancestor", {{"pkgs/x/up", ""}}, kPlainTree},  // "" stands for the test folder
+                      LinkWalkCase{"to_the_parent_by_dots", {{"pkgs/x/dots", ".."}}, kPlainTree},
+                      LinkWalkCase{"to_the_search_folder", {{"pkgs/y/back", "pkgs"}}, kPlainTree},
+                      // x leads to y and y back to x: y's files are found once, through the first way there.
+                      LinkWalkCase{
+                          "loop_of_links",
+                          {{"pkgs/x/to-y", "pkgs/y"}, {"pkgs/y/to-x", "pkgs/x"}},
+                          {{"a", "pkgs/a.trovu"}, {"x/fx", "pkgs/x/fx.trovu"}, {"x/to-y/fy", "pkgs/x/to-y/fy.trovu"}}},
+                      LinkWalkCase{"two_links_to_one_folder",
+                                   {{"pkgs/l1", "elsewhere"}, {"pkgs/l2", "elsewhere"}},
+                                   {{"a", "pkgs/a.trovu"},
+                                    {"l1/e", "pkgs/l1/e.trovu"},
+                                    {"x/fx", "pkgs/x/fx.trovu"},
+                                    {"y/fy", "pkgs/y/fy.trovu"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FolderListCase {
     const char* name;
-    std::vector<std::string> additions;   // one AddSearchFolders call each
+    std::vector<std::string> additions;  // one AddSearchFolders call each
     std::string expected;
 };
 
@@ -316,13 +319,12 @@ TEST_P(SearchFolderList, AddsEachFolderOnceNormalised) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scanner, SearchFolderList,
-    ::testing::Values(
-        FolderListCase{"empty", {"", " | |"}, ""},
-        FolderListCase{"trailing_separator_and_blanks", {"  /x/a/ ", "/x/a", " /x/b/|/x/a"}, "/x/a|/x/b"},
-        FolderListCase{"windows_separators", {"\\x\\a\\", "/x/a"}, "/x/a"},
-        FolderListCase{"case_is_kept_apart", {"/x/A", "/x/a"}, "/x/A|/x/a"},
-        FolderListCase{"quoted_bar_does_not_split", {"\"/x/a|b\"|/y"}, "\"/x/a|b\"|/y"},
-        FolderListCase{"order_of_first_mention", {"/c|/a", "/b|/c"}, "/c|/a|/b"}),
+    ::testing::Values(FolderListCase{"empty", {"", " | |"}, ""},
+                      FolderListCase{"trailing_separator_and_blanks", {"  /x/a/ ", "/x/a", " /x/b/|/x/a"}, "/x/a|/x/b"},
+                      FolderListCase{"windows_separators", {"\\x\\a\\", "/x/a"}, "/x/a"},
+                      FolderListCase{"case_is_kept_apart", {"/x/A", "/x/a"}, "/x/A|/x/a"},
+                      FolderListCase{"quoted_bar_does_not_split", {"\"/x/a|b\"|/y"}, "\"/x/a|b\"|/y"},
+                      FolderListCase{"order_of_first_mention", {"/c|/a", "/b|/c"}, "/c|/a|/b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScannerFolderList, SetSearchFoldersReplacesAndNormalisesAgain) {
@@ -341,13 +343,19 @@ TEST(FolderListing, WildcardMatchesWholeNameIgnoringCase) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.trovu", "a.trovu", true},          {"*.trovu", "A.TROVU", true},
-        {"*.trovu", ".trovu", true},           {"*.trovu", "a.trovuredirect", false},
-        {"*.trovu", "a.trovu.bak", false},     {"*.trovu", "atrovu", false},
+        {"*.trovu", "a.trovu", true},
+        {"*.trovu", "A.TROVU", true},
+        {"*.trovu", ".trovu", true},
+        {"*.trovu", "a.trovuredirect", false},
+        {"*.trovu", "a.trovu.bak", false},
+        {"*.trovu", "atrovu", false},
         {"*.trovuredirect", "R.TrovuRedirect", true},
-        {"a?c", "abc", true},                  {"a?c", "ac", false},
-        {"*", "", true},                       {"", "x", false},
-        {"*a*b", "xaYb", true},                {"*a*b", "xaYbc", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"*", "", true},
+        {"", "x", false},
+        {"*a*b", "xaYb", true},
+        {"*a*b", "xaYbc", false},
         {"*a*a*a*a*a*b", manyA.c_str(), false},
     };
     for (const auto& c : cases) EXPECT_EQ(KX_WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -383,11 +391,11 @@ TEST(FileSearchFilter, PassesByNameAndTime) {
     filter.notAfter = t200;
     EXPECT_FALSE(filter.PassesFilter(found("x", t300)));
     filter.notBefore = {};
-    EXPECT_TRUE(filter.PassesFilter(found("x", t100)));       // an unset bound does not limit
-    EXPECT_FALSE(filter.PassesFilter(found("x", big)));       // the high half counts
+    EXPECT_TRUE(filter.PassesFilter(found("x", t100)));  // an unset bound does not limit
+    EXPECT_FALSE(filter.PassesFilter(found("x", big)));  // the high half counts
 
     filter.excludeList = {"x"};
-    filter.Clear();                                             // the window goes, the lists stay
+    filter.Clear();  // the window goes, the lists stay
     EXPECT_FALSE(filter.useTimeWindow);
     EXPECT_FALSE(filter.notAfter.IsSet());
     EXPECT_FALSE(filter.PassesFilter(found("x", t300)));
@@ -454,9 +462,8 @@ TEST_F(Redirect, LinesAreTrimmedSeparatedAndExpanded) {
           "\t..\\Shared\\Packages  \r\n"
           "\"/quoted\n/joined\"\n"
           "/last/without/line/end");
-    const std::vector<std::string> expected = {
-        "/first/one", config + "/Tools | D:/More", "../Shared/Packages", "\"/quoted\n/joined\"",
-        "/last/without/line/end"};
+    const std::vector<std::string> expected = {"/first/one", config + "/Tools | D:/More", "../Shared/Packages",
+                                               "\"/quoted\n/joined\"", "/last/without/line/end"};
     EXPECT_EQ(ReadRedirectFolderLines(Path()), expected);
 }
 
@@ -466,7 +473,7 @@ TEST_F(Redirect, AddsFoldersOneLevelDeep) {
     const std::string single = Write("elsewhere/single.trovu");
     Write("first/sub/a.trovuredirect", second + "\n" + Path("first") + "/\n" + single + "\n");
     Write("first/Junk/ignored.trovuredirect", "/never/read\n");
-    Write("second/b.trovuredirect", third + "\n");           // reached only through a redirect: not read
+    Write("second/b.trovuredirect", third + "\n");  // reached only through a redirect: not read
     Write("second/pkg.trovu");
     Write("third/pkg.trovu");
     ASSERT_EQ(::mkfifo(Path("first/stuck.trovuredirect").c_str(), 0600), 0);  // must not stall the scan
@@ -479,8 +486,8 @@ TEST_F(Redirect, AddsFoldersOneLevelDeep) {
 
     // The added folders and files are searched by the next scan; a named file is its own record.
     scanner.Scan(true);
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"pkg", "second/pkg.trovu"}, {"", "elsewhere/single.trovu"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"pkg", "second/pkg.trovu"},
+                                                                       {"", "elsewhere/single.trovu"}};
     EXPECT_EQ(Found(scanner, Path()), expected);
 }
 

@@ -1,12 +1,12 @@
 // SHA-1 (the fingerprint of available updates) and SHA-256 (verification of downloaded update files).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "engine/sha1.h"
@@ -56,7 +56,11 @@ std::vector<DigestCase> DigestCases() {
         {"bytes_120", Pattern(120), "a534577204e839be47c092aad08e78b57421e2ac",
          "b55c6052a3c9b52cfe373d8a12149b45d01df4477a91ad7c7925b0a02d8f2a30"},
         // A NUL and bytes of 128 and above are hashed like any other byte.
-        {"binary_bytes", std::string("a\0\xff\x80" "b", 5), "7fd120fc476e2947f5e56338024c7f73b829237d",
+        {"binary_bytes",
+         std::string("a\0\xff\x80"
+                     "b",
+                     5),
+         "7fd120fc476e2947f5e56338024c7f73b829237d",
          "ef99b1fb1a25e916fe62152b8add753b15e30256fd119e446cd4cadd3f24966c"},
         {"million_a", std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f",
          "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
@@ -125,8 +129,7 @@ protected:
 };
 
 TEST_F(Sha256File, HashesTheWholeFile) {
-    EXPECT_EQ(Sha256OfFile(Write("empty.bin", "")),
-              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Sha256OfFile(Write("empty.bin", "")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(Sha256OfFile(Write("abc.bin", "abc")),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(Sha256OfFile(Write("million.bin", std::string(1000000, 'a'))),

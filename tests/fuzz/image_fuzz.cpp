@@ -9,12 +9,12 @@
 #include "platform/win/Gdi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string error;
-    for (const bool fileHeader : {true, false}) {
-        if (HBITMAP b = platform_detail::gdi::DecodeBmpToBitmap(data, size, error, fileHeader)) DeleteObject(b);
-    }
-    std::vector<platform_detail::gdi::IconImage> images;
-    if (platform_detail::gdi::DecodeIconFile(data, size, images, error))
-        (void)platform_detail::gdi::BestIconImage(images, 32);
-    return 0;
+  std::string error;
+  for (const bool fileHeader : {true, false}) {
+    if (HBITMAP b = platform_detail::gdi::DecodeBmpToBitmap(data, size, error, fileHeader)) DeleteObject(b);
+  }
+  std::vector<platform_detail::gdi::IconImage> images;
+  if (platform_detail::gdi::DecodeIconFile(data, size, images, error))
+    (void)platform_detail::gdi::BestIconImage(images, 32);
+  return 0;
 }

@@ -9,19 +9,19 @@
 #include "util/Simplelinefilemanager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = fuzzsupport::PrivateFolder();
-    const std::string path = folder + "/DisabledPackages.txt";
-    fuzzsupport::WriteFile(path, data, size);
-    std::string value;
-    if (KX_GetValueFromKeyValueFile(path, "ConfigDir", value) && value.find('\n') != std::string::npos) std::abort();
-    LineFileManager first;
-    if (!first.LoadFromFile(path)) return 0;
-    for (const std::string& line : first.lines)
-        if (line.empty() || line.find('\n') != std::string::npos) std::abort();
-    if (!first.SaveToFile(path)) std::abort();
-    LineFileManager second;
-    if (!second.LoadFromFile(path)) std::abort();
-    // A line that ended in CR loses one CR per load; everything else survives unchanged.
-    if (second.lines.size() > first.lines.size()) std::abort();
-    return 0;
+  static const std::string folder = fuzzsupport::PrivateFolder();
+  const std::string path = folder + "/DisabledPackages.txt";
+  fuzzsupport::WriteFile(path, data, size);
+  std::string value;
+  if (KX_GetValueFromKeyValueFile(path, "ConfigDir", value) && value.find('\n') != std::string::npos) std::abort();
+  LineFileManager first;
+  if (!first.LoadFromFile(path)) return 0;
+  for (const std::string& line : first.lines)
+    if (line.empty() || line.find('\n') != std::string::npos) std::abort();
+  if (!first.SaveToFile(path)) std::abort();
+  LineFileManager second;
+  if (!second.LoadFromFile(path)) std::abort();
+  // A line that ended in CR loses one CR per load; everything else survives unchanged.
+  if (second.lines.size() > first.lines.size()) std::abort();
+  return 0;
 }

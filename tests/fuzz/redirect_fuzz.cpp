@@ -12,14 +12,14 @@
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = fuzzsupport::PrivateFolder();
-    fuzzsupport::WriteFile(folder + "/x.trovuredirect", data, size);
-    for (const std::string& line : ReadRedirectFolderLines(folder)) {
-        if (line.empty()) std::abort();  // a quoted line may hold a line break: the tokenizer keeps quotes whole
-        KxConfigEntryManager scanner;
-        scanner.SetSearchFolders(folder);
-        scanner.AddSearchFolders(line);
-        (void)scanner.GetSearchFolders();
-    }
-    return 0;
+  static const std::string folder = fuzzsupport::PrivateFolder();
+  fuzzsupport::WriteFile(folder + "/x.trovuredirect", data, size);
+  for (const std::string& line : ReadRedirectFolderLines(folder)) {
+    if (line.empty()) std::abort();  // a quoted line may hold a line break: the tokenizer keeps quotes whole
+    KxConfigEntryManager scanner;
+    scanner.SetSearchFolders(folder);
+    scanner.AddSearchFolders(line);
+    (void)scanner.GetSearchFolders();
+  }
+  return 0;
 }

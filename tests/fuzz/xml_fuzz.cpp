@@ -14,33 +14,33 @@
 #include "tests/engine/xml_tree_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string text(reinterpret_cast<const char*>(data), size);
 
-    // The walk against the parser itself, on inputs short enough for TinyXML's recursion: as it reads the text by
-    // itself, and as it reads it when told it is UTF-8.
-    if (size <= 8192) {
-        const std::string padded = text + std::string(kXmlParsePadding, '\0');
-        for (const bool utf8 : {false, true}) {
-            TiXmlDocument raw;
-            raw.Parse(padded.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
-            if (MeasureXmlNesting(text, 1 << 20, utf8) != XmlTreeDepth(&raw)) std::abort();
-        }
+  // The walk against the parser itself, on inputs short enough for TinyXML's recursion: as it reads the text by
+  // itself, and as it reads it when told it is UTF-8.
+  if (size <= 8192) {
+    const std::string padded = text + std::string(kXmlParsePadding, '\0');
+    for (const bool utf8 : {false, true}) {
+      TiXmlDocument raw;
+      raw.Parse(padded.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
+      if (MeasureXmlNesting(text, 1 << 20, utf8) != XmlTreeDepth(&raw)) std::abort();
     }
+  }
 
-    TiXmlDocument doc;
-    if (ParseXmlTextGuarded(text, doc).empty()) {
-        if (XmlTreeDepth(&doc) > kMaxXmlNesting) std::abort();
-        static KxUpdateManager manager;
-        KxUpdateEntry entry(&manager);
-        entry.FlattenXmlNode(&doc, "", "Local", "Local.", false);
-        entry.FlattenXmlNode(&doc, "", "", "VersionFile.", false);
-        (void)entry.GetVersionFileProgramVersion();
-    }
-    // A version file as it arrives from a server, read from memory with its header mended.
-    if (size <= static_cast<std::size_t>(kMaxVersionFileBytes)) {
-        static KxUpdateManager manager;
-        KxUpdateEntry entry(&manager);
-        (void)entry.ParseVersionText(text, "http://127.0.0.1/v.xml");
-    }
-    return 0;
+  TiXmlDocument doc;
+  if (ParseXmlTextGuarded(text, doc).empty()) {
+    if (XmlTreeDepth(&doc) > kMaxXmlNesting) std::abort();
+    static KxUpdateManager manager;
+    KxUpdateEntry entry(&manager);
+    entry.FlattenXmlNode(&doc, "", "Local", "Local.", false);
+    entry.FlattenXmlNode(&doc, "", "", "VersionFile.", false);
+    (void)entry.GetVersionFileProgramVersion();
+  }
+  // A version file as it arrives from a server, read from memory with its header mended.
+  if (size <= static_cast<std::size_t>(kMaxVersionFileBytes)) {
+    static KxUpdateManager manager;
+    KxUpdateEntry entry(&manager);
+    (void)entry.ParseVersionText(text, "http://127.0.0.1/v.xml");
+  }
+  return 0;
 }

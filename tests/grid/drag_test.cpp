@@ -198,7 +198,8 @@ TEST_F(DragTest, ArrowsAreRedAndCutToTheirShape) {
        "...###...\n"
        "....#....\n"},
       // Never shown by the grid; nothing to see.
-      {akNone, [] {
+      {akNone,
+       [] {
          std::string blank;
          for (int y = 0; y < 9; ++y) blank += ".........\n";
          return blank;

@@ -813,7 +813,8 @@ TEST_F(GridTree, EveryRowOperationKeepsTheRowTopsOfAFreshSum) {
       {"move a row up", [](TGsGrid* g) { g->MoveRow(9, 1); }},
       {"swap rows", [](TGsGrid* g) { g->SwapRows(2, 10); }},
       {"sort", [](TGsGrid* g) { g->SortColumn((*g->Columns())[0], false); }},
-      {"clear and refill", [](TGsGrid* g) {
+      {"clear and refill",
+       [](TGsGrid* g) {
          g->ClearRows();
          g->AddRow(4);
        }},

@@ -242,9 +242,7 @@ TEST_F(GridSelect, RowMovesStopAtTheEndsUnlessAskedToLeaveOrWrap) {
 TEST_F(GridSelect, PageMovesStopAtTheFirstAndLastRows) {
   MakeGrid({goHeader, goSelectFullRow}, 20);
   grid_->SetSelectedRow(2);
-  const struct {
-    int delta, row;
-  } steps[] = {{5, 7}, {0, 7}, {-3, 4}, {-10, 0}, {100, 19}, {-4, 15}};
+  const struct { int delta, row; } steps[] = {{5, 7}, {0, 7}, {-3, 4}, {-10, 0}, {100, 19}, {-4, 15}};
   for (const auto& s : steps) {
     grid_->MoveSelectionBy(s.delta);
     EXPECT_EQ(grid_->SelectedRow(), s.row) << "delta " << s.delta;

@@ -55,16 +55,16 @@ TEST(KindsTest, ConstructorDefaults) {
   const Case kCases[] = {
       {"text", [] { return new TGsTextColumn(nullptr); }, ctString, stAlphabetic, "", text, true, true, false},
       {"time", [] { return new TGsTimeColumn(nullptr); }, ctDate, stDate, "", text, true, true, false},
-      {"custom number", [] { return new TGsCustomNumberColumn(nullptr); }, ctFloat, stNumeric, "0", text, false,
-       false, false},
+      {"custom number", [] { return new TGsCustomNumberColumn(nullptr); }, ctFloat, stNumeric, "0", text, false, false,
+       false},
       {"number", [] { return new TGsNumberColumn(nullptr); }, ctFloat, stNumeric, "0", text, false, true, false},
       {"calculator", [] { return new TGsCalcColumn(nullptr); }, ctFloat, stNumeric, "0", text, false, true, false},
       {"check box", [] { return new TGsCheckBoxColumn(nullptr); }, ctBoolean, stBoolean, "",
        TColumnStyle{csClickable, csCanEdit, csFitToLargest}, false, false, true},
       {"image", [] { return new TGsImageColumn(nullptr); }, ctInteger, stNumeric, "0", TColumnStyle{csFitToLargest},
        false, false, false},
-      {"progress", [] { return new TGsProgressColumn(nullptr); }, ctFloat, stNumeric, "0", TColumnStyle{}, false,
-       false, false},
+      {"progress", [] { return new TGsProgressColumn(nullptr); }, ctFloat, stNumeric, "0", TColumnStyle{}, false, false,
+       false},
       {"rate", [] { return new TGsRateColumn(nullptr); }, ctInteger, stNumeric, "0", TColumnStyle{csFitToLargest},
        false, false, true},
       {"graphic", [] { return new TGsGraphicColumn(nullptr); }, ctGraphic, stAlphabetic, "", TColumnStyle{}, false,
@@ -75,8 +75,8 @@ TEST(KindsTest, ConstructorDefaults) {
        TColumnStyle{csClickable, csCanEdit, csDisableSorting, csFitToLargest}, false, true, true},
       {"html", [] { return new TGsHtmlColumn(nullptr); }, ctString, stAlphabetic, "", TColumnStyle{}, false, false,
        true},
-      {"hyperlink", [] { return new TGsHyperlinkColumn(nullptr); }, ctString, stAlphabetic, "", TColumnStyle{},
-       false, false, true},
+      {"hyperlink", [] { return new TGsHyperlinkColumn(nullptr); }, ctString, stAlphabetic, "", TColumnStyle{}, false,
+       false, true},
   };
   for (const Case& c : kCases) {
     std::unique_ptr<TGsCustomColumn> column(c.Make());
@@ -163,9 +163,9 @@ TEST(KindsTest, KeysThatStartAnEdit) {
     bool Valid;
   };
   const Case kCases[] = {
-      {&text, 'a', true},      {&text, ' ', false},    {&text, '\r', false}, {&number, '7', true},
+      {&text, 'a', true},       {&text, ' ', false},   {&text, '\r', false},  {&number, '7', true},
       {&number, decimal, true}, {&number, '-', false}, {&number, 'a', false}, {&tree, 'x', true},
-      {&tree, ' ', false},     {&check, 'a', false},
+      {&tree, ' ', false},      {&check, 'a', false},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.Column->IsKeyValid(c.Key), c.Valid) << c.Key;
   EXPECT_TRUE(ValidNumberKey('+', {eoAllowSigns}));

@@ -73,7 +73,7 @@ pid_t StartUnzipInstall(const std::vector<std::string>& args, const std::string&
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     // The child inherits the limit; ours is put back at once (this process writes nothing meanwhile).
-    rlimit saved {};
+    rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     if (fileSizeLimit > 0) {
         rlimit limited = saved;

@@ -32,15 +32,15 @@ TEST_P(UnzipInstallBadLine, IsRefusedWithUsageAndExitTwo) {
     EXPECT_THAT(r.err, HasSubstr("Usage: unzipinstall"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, UnzipInstallBadLine,
-    ::testing::Values(BadLine{"NoArguments", {}, "no target folder given"},
-                      BadLine{"NoFolder", {"-qq", "a.zip"}, "no target folder given"},
-                      BadLine{"NoArchive", {"-d", "out"}, "no archive given"},
-                      BadLine{"FolderWithoutValue", {"a.zip", "-d"}, "no target folder given"},
-                      BadLine{"WaitWithoutValue", {"-d", "out", "-wc"}, "option -wc needs a value"},
-                      BadLine{"UnknownOption", {"-x", "-d", "out", "a.zip"}, "unknown option -x"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, UnzipInstallBadLine,
+                         ::testing::Values(BadLine{"NoArguments", {}, "no target folder given"},
+                                           BadLine{"NoFolder", {"-qq", "a.zip"}, "no target folder given"},
+                                           BadLine{"NoArchive", {"-d", "out"}, "no archive given"},
+                                           BadLine{"FolderWithoutValue", {"a.zip", "-d"}, "no target folder given"},
+                                           BadLine{
+                                               "WaitWithoutValue", {"-d", "out", "-wc"}, "option -wc needs a value"},
+                                           BadLine{"UnknownOption", {"-x", "-d", "out", "a.zip"}, "unknown option -x"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BadArchive {
     const char* name;
@@ -68,8 +68,7 @@ TEST_P(UnzipInstallBadArchive, ExitsThreeWithAClearMessageAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, UnzipInstallBadArchive,
                          ::testing::Values(BadArchive{"Missing", "No such file or directory"},
-                                           BadArchive{"Garbage", "cannot open archive"},
-                                           BadArchive{"Empty", "archive"},
+                                           BadArchive{"Garbage", "cannot open archive"}, BadArchive{"Empty", "archive"},
                                            BadArchive{"Truncated", "archive"}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -193,8 +193,8 @@ TEST_F(UnzipInstallDamage, AChainOfLinksTooLongToFollowIsRemovedAndReportedAsSuc
     std::vector<ZipItem> items{{"doc.txt", "doc"}, {"near", "hop", ZipItem::Link}, {"hop", "doc.txt", ZipItem::Link}};
     // long0 -> long1 -> ... -> long45 -> doc.txt
     for (int i = 45; i >= 0; --i)
-        items.push_back({"long" + std::to_string(i), i == 45 ? "doc.txt" : "long" + std::to_string(i + 1),
-                         ZipItem::Link});
+        items.push_back(
+            {"long" + std::to_string(i), i == 45 ? "doc.txt" : "long" + std::to_string(i + 1), ZipItem::Link});
     items.push_back({"loop-a", "loop-b", ZipItem::Link});
     items.push_back({"loop-b", "loop-a", ZipItem::Link});
     const std::string archive = scratch / "chains.zip";

@@ -1,6 +1,6 @@
 // unzipinstall never writes outside the target folder, whatever the archive's entries try.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,20 +48,19 @@ TEST_P(UnzipInstallEscape, NothingLandsOutsideAndTheRestIsStillUnpacked) {
     EXPECT_EQ(ListTree(scratch.path()).size(), ListTree(target).size() + ListTree(outside).size() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, UnzipInstallEscape,
-    ::testing::Values(
-        EscapeCase{"DotDot", {{"../outside/evil.txt", "x"}}},
-        EscapeCase{"DotDotInTheMiddle", {{"sub/../../outside/evil.txt", "x"}}},
-        EscapeCase{"AbsoluteName", {{"@OUT@/evil.txt", "x"}}},
-        EscapeCase{"BackslashDotDot", {{"..\\outside\\evil.txt", "x"}}},
-        EscapeCase{"RelativeLinkOutThenFileThroughIt",
-                   {{"link", "../outside", ZipItem::Link}, {"link/evil.txt", "x"}}},
-        EscapeCase{"AbsoluteLinkOutThenFileThroughIt",
-                   {{"link", "@OUT@", ZipItem::Link}, {"link/evil.txt", "x"}}},
-        EscapeCase{"LinkToAFileOutsideThenOverwriteIt",
-                   {{"victim", "../outside/victim.txt", ZipItem::Link}, {"victim", "x"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, UnzipInstallEscape,
+                         ::testing::Values(EscapeCase{"DotDot", {{"../outside/evil.txt", "x"}}},
+                                           EscapeCase{"DotDotInTheMiddle", {{"sub/../../outside/evil.txt", "x"}}},
+                                           EscapeCase{"AbsoluteName", {{"@OUT@/evil.txt", "x"}}},
+                                           EscapeCase{"BackslashDotDot", {{"..\\outside\\evil.txt", "x"}}},
+                                           EscapeCase{"RelativeLinkOutThenFileThroughIt",
+                                                      {{"link", "../outside", ZipItem::Link}, {"link/evil.txt", "x"}}},
+                                           EscapeCase{"AbsoluteLinkOutThenFileThroughIt",
+                                                      {{"link", "@OUT@", ZipItem::Link}, {"link/evil.txt", "x"}}},
+                                           EscapeCase{
+                                               "LinkToAFileOutsideThenOverwriteIt",
+                                               {{"victim", "../outside/victim.txt", ZipItem::Link}, {"victim", "x"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnzipInstallEscapeFolder, ALinkAlreadyInTheTargetIsNotWrittenThrough) {
     TempDir scratch;

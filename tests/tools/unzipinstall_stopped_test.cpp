@@ -127,9 +127,12 @@ TEST(UnzipInstallStopped, TheNextRunRemovesWhatAKilledRunLeftAndNothingElse) {
     const RunResult r = RunUnzipInstall({"-o", "-d", target, archive}, scratch.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_THAT(r.err, HasSubstr("removed 'lib/" + leftover + "'"));
-    std::vector<std::string> expected{"docs/" + gone + "5.part",   "lib/.unzipinstall-12-34.part",
-                                      "lib/" + gone + "8.part",    "lib/" + running,
-                                      "lib/big.bin",               "lib/notes.part",
+    std::vector<std::string> expected{"docs/" + gone + "5.part",
+                                      "lib/.unzipinstall-12-34.part",
+                                      "lib/" + gone + "8.part",
+                                      "lib/" + running,
+                                      "lib/big.bin",
+                                      "lib/notes.part",
                                       "readme.txt"};
     std::sort(expected.begin(), expected.end());
     EXPECT_THAT(ListTree(target), ElementsAreArray(expected));

@@ -45,7 +45,8 @@ TEST_P(UnzipInstallWaitFor, WaitsUntilTheNamedProgramHasEnded) {
     // A second thread reaps the sleeper as soon as it ends, as its parent would.
     int sleeperStatus = 0;
     std::thread reaper([&] { ::waitpid(sleeper, &sleeperStatus, 0); });
-    const RunResult r = RunUnzipInstall({"-o", "-d", scratch / "target", c.option, name, scratch / "p.zip"}, scratch.path());
+    const RunResult r =
+        RunUnzipInstall({"-o", "-d", scratch / "target", c.option, name, scratch / "p.zip"}, scratch.path());
     // By the time unzipinstall is done, the sleeper must be gone: reaped, or a zombie about to be.
     const bool sleeperGone = ::kill(sleeper, 0) != 0 || [&] {
         const std::string stat = ReadAll("/proc/" + std::to_string(sleeper) + "/stat");
@@ -70,7 +71,8 @@ TEST(UnzipInstallWait, UpdaterIsWaitedForOnlyWhenTheArchiveCarriesIt) {
     ASSERT_GT(sleeper, 0);
     ASSERT_TRUE(WriteZip(scratch / "other.zip", {{"a.txt", "a"}}));
 
-    const RunResult r = RunUnzipInstall({"-o", "-d", scratch / "target", "-wu", name, scratch / "other.zip"}, scratch.path());
+    const RunResult r =
+        RunUnzipInstall({"-o", "-d", scratch / "target", "-wu", name, scratch / "other.zip"}, scratch.path());
     ::kill(sleeper, SIGKILL);
     ::waitpid(sleeper, nullptr, 0);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -37,14 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyValueCase{"A=1\nA=2\n", "A", true, "1"},
                       KeyValueCase{"  KEY  =  spaced value \t\r\n", "KEY", true, "spaced value"},
                       KeyValueCase{"KEY=\"a=b\"", "KEY", true, "\"a=b\""},  // quotes stay; no newline at the end
-                      KeyValueCase{"KEY=a=b", "KEY", true, "a=b"},
-                      KeyValueCase{"FLAG\n", "FLAG", true, ""},
+                      KeyValueCase{"KEY=a=b", "KEY", true, "a=b"}, KeyValueCase{"FLAG\n", "FLAG", true, ""},
                       KeyValueCase{"//KEY=1\nKEY=2\n", "KEY", true, "2"},
                       KeyValueCase{" //KEY=1\n", "//KEY", true, "1"},  // not a comment: the key is trimmed
                       KeyValueCase{"key=1\n", "KEY", false, ""},
                       KeyValueCase{"AB\nA=\n", "AB", false, ""},  // lines under 3 bytes are skipped
-                      KeyValueCase{"A\x01\x02\x1f\n", "A", false, ""},
-                      KeyValueCase{"", "A", false, ""}));
+                      KeyValueCase{"A\x01\x02\x1f\n", "A", false, ""}, KeyValueCase{"", "A", false, ""}));
 
 TEST(KeyValueFile, LongLinesAreReadInPiecesAndMissingFilesGiveFalse) {
     TempDir dir;

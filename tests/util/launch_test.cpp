@@ -43,15 +43,15 @@ TEST_P(UrlCommandTable, TargetBecomesOneArgument) {
     EXPECT_FALSE(starter.requests[0].wait);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UrlCommandTable,
-    ::testing::Values(UrlCase{"", {"xdg-open", "TARGET"}}, UrlCase{" \t ", {"xdg-open", "TARGET"}},
-                      UrlCase{"browser", {"browser", "TARGET"}},
-                      UrlCase{"browser --new-window", {"browser", "--new-window", "TARGET"}},
-                      UrlCase{"browser $$1", {"browser", "TARGET"}},
-                      UrlCase{"browser --url=$$1 $$1", {"browser", "--url=TARGET", "TARGET"}},
-                      UrlCase{"\"/opt/my browser/run\"  -x \"\" $$1", {"/opt/my browser/run", "-x", "", "TARGET"}},
-                      UrlCase{"\"$$1\"", {"TARGET"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, UrlCommandTable,
+                         ::testing::Values(UrlCase{"", {"xdg-open", "TARGET"}}, UrlCase{" \t ", {"xdg-open", "TARGET"}},
+                                           UrlCase{"browser", {"browser", "TARGET"}},
+                                           UrlCase{"browser --new-window", {"browser", "--new-window", "TARGET"}},
+                                           UrlCase{"browser $$1", {"browser", "TARGET"}},
+                                           UrlCase{"browser --url=$$1 $$1", {"browser", "--url=TARGET", "TARGET"}},
+                                           UrlCase{"\"/opt/my browser/run\"  -x \"\" $$1",
+                                                   {"/opt/my browser/run", "-x", "", "TARGET"}},
+                                           UrlCase{"\"$$1\"", {"TARGET"}}));
 
 TEST(LaunchByAction, HiddenExecuteRunsInTheTargetsFolderWithItsParameters) {
     RecordingStarter starter;
@@ -100,13 +100,13 @@ protected:
     std::string WriteReporter(const std::string& name) {
         const std::string path = dir / name;
         WriteAll(path,
-                  "#!/bin/sh\n"
-                  "out=\"$1\"; shift\n"
-                  "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
-                  "{ pwd; for a in \"$@\"; do echo \"arg:$a\"; done\n"
-                  "  echo \"streams:$streams\"\n"
-                  "  echo \"pid:$$\"; echo \"parent:$PPID\"; echo \"session:$(cut -d' ' -f6 /proc/$$/stat)\"\n"
-                  "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+                 "#!/bin/sh\n"
+                 "out=\"$1\"; shift\n"
+                 "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink /proc/$$/fd/2)\"\n"
+                 "{ pwd; for a in \"$@\"; do echo \"arg:$a\"; done\n"
+                 "  echo \"streams:$streams\"\n"
+                 "  echo \"pid:$$\"; echo \"parent:$PPID\"; echo \"session:$(cut -d' ' -f6 /proc/$$/stat)\"\n"
+                 "} > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
         ::chmod(path.c_str(), 0755);
         return path;
     }

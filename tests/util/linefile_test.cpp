@@ -71,14 +71,13 @@ TEST_P(LineFileLoadTable, ReadsNonEmptyLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineFileLoadTable,
-    ::testing::Values(LoadCase{"BlankLinesSkipped", "a\n\nb", {"a", "b"}, true},
-                      LoadCase{"WindowsLineEnds", "a\r\nb\r\n\r\n", {"a", "b"}, true},
-                      LoadCase{"OnlyOneCrDropped", "a\r\r\n", {"a\r"}, true},
-                      LoadCase{"LastLineWithoutLf", "x\ny", {"x", "y"}, true},
-                      LoadCase{"DuplicatesKept", "d\nd\n", {"d", "d"}, true},
-                      LoadCase{"BytesAsTheyAre", std::string("\xE9 \" \\x\0y\n", 9), {std::string("\xE9 \" \\x\0y", 8)},
-                               true},
-                      LoadCase{"Empty", "", {}, false}, LoadCase{"OnlyBlankLines", "\n\r\n\n", {}, false}),
+    ::testing::Values(
+        LoadCase{"BlankLinesSkipped", "a\n\nb", {"a", "b"}, true},
+        LoadCase{"WindowsLineEnds", "a\r\nb\r\n\r\n", {"a", "b"}, true},
+        LoadCase{"OnlyOneCrDropped", "a\r\r\n", {"a\r"}, true}, LoadCase{"LastLineWithoutLf", "x\ny", {"x", "y"}, true},
+        LoadCase{"DuplicatesKept", "d\nd\n", {"d", "d"}, true},
+        LoadCase{"BytesAsTheyAre", std::string("\xE9 \" \\x\0y\n", 9), {std::string("\xE9 \" \\x\0y", 8)}, true},
+        LoadCase{"Empty", "", {}, false}, LoadCase{"OnlyBlankLines", "\n\r\n\n", {}, false}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST(LineFileManagerFile, FailedLoadsKeepTheList) {

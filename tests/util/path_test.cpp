@@ -26,8 +26,7 @@ TEST_P(NamePartsTable, SplitAtTheLastSeparatorBeforeTheEnd) {
 INSTANTIATE_TEST_SUITE_P(Cases, NamePartsTable,
                          ::testing::Values(NamePartsCase{"/dir/file.tar.gz", "file.tar.gz", "file", "/dir"},
                                            NamePartsCase{"/dir/sub/", "sub/", "sub/", "/dir"},
-                                           NamePartsCase{"name", "name", "name", "name"},
-                                           NamePartsCase{"", "", "", ""},
+                                           NamePartsCase{"name", "name", "name", "name"}, NamePartsCase{"", "", "", ""},
                                            NamePartsCase{"/file", "file", "file", ""},
                                            NamePartsCase{"/", "/", "/", "/"},
                                            // text written on Windows still splits at '\'
@@ -145,17 +144,15 @@ class ResolveRelativePathTable : public ::testing::TestWithParam<ResolveCase> {}
 
 TEST_P(ResolveRelativePathTable, CombinesBaseAndRelativePath) {
     const ResolveCase& c = GetParam();
-    EXPECT_EQ(KX_ResolveRelativePath(c.base, c.relative, c.allowParent), c.result)
-        << c.base << " + " << c.relative;
+    EXPECT_EQ(KX_ResolveRelativePath(c.base, c.relative, c.allowParent), c.result) << c.base << " + " << c.relative;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveRelativePathTable,
     ::testing::Values(ResolveCase{"/a/b", "../c", true, "/a/c/"}, ResolveCase{"/a/b/", "../../c", true, "/c/"},
                       ResolveCase{"/a", "../../../x", true, "/x/"}, ResolveCase{"/a", "", false, "/a/"},
-                      ResolveCase{"/a", "sub/dir", false, "/a/sub/dir/"},
-                      ResolveCase{"/a", "/x", true, ""}, ResolveCase{"/a", "C:\\x", true, ""},
-                      ResolveCase{"/a", "../x", false, ""},
+                      ResolveCase{"/a", "sub/dir", false, "/a/sub/dir/"}, ResolveCase{"/a", "/x", true, ""},
+                      ResolveCase{"/a", "C:\\x", true, ""}, ResolveCase{"/a", "../x", false, ""},
                       // any parent step is refused without permission, not only a leading one
                       ResolveCase{"/a", "sub/../../etc", false, ""}, ResolveCase{"/a", "x/..", false, ""},
                       ResolveCase{"/a", "..", false, ""},
@@ -164,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // names that merely contain dots are no parent steps
                       ResolveCase{"/a", "..x/y..", false, "/a/..x/y../"},
                       // Windows-authored values
-                      ResolveCase{"/a/b", "..\\Tools", true, "/a/Tools/"},
-                      ResolveCase{"/a", "..\\x", false, ""}, ResolveCase{"", "x", true, ""}));
+                      ResolveCase{"/a/b", "..\\Tools", true, "/a/Tools/"}, ResolveCase{"/a", "..\\x", false, ""},
+                      ResolveCase{"", "x", true, ""}));
 
 struct RelativeNameCase {
     const char* path;
@@ -190,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RelativeNameTable,
                                            RelativeNameCase{"/a/b/c/x.trovu", "", 0, "x"},
                                            RelativeNameCase{"/a/b.d/x.trovu", "", 0, "x"},
                                            RelativeNameCase{"/a/b", "/a/b", 0, ""},
-                                           RelativeNameCase{"/a", "/a/b/c", 0, "a"},
-                                           RelativeNameCase{"", "", 1, "/"}));
+                                           RelativeNameCase{"/a", "/a/b/c", 0, "a"}, RelativeNameCase{"", "", 1, "/"}));
 
 struct ListCase {
     const char* list;
@@ -212,9 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PathInListTable,
                                            ListCase{"\\srv\\a\\|/x", "/srv/a", true},
                                            ListCase{"/srv/ab", "/srv/a", false},
                                            // paths are case-sensitive here
-                                           ListCase{"/Srv/A", "/srv/a", false},
-                                           ListCase{"", "/srv/a", false}, ListCase{"", "", false},
-                                           ListCase{"/a||/b", "", true}));
+                                           ListCase{"/Srv/A", "/srv/a", false}, ListCase{"", "/srv/a", false},
+                                           ListCase{"", "", false}, ListCase{"/a||/b", "", true}));
 
 TEST(ShortenPathForDisplay, KeepsHeadAndTailAroundDots) {
     std::string path(100, 'a');

@@ -1,7 +1,7 @@
 // The reader of files someone else may have put in place, and the safe save with its backup: what each does with a
 // regular file, a link, a pipe, a device and a folder in the place of the file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,14 +54,10 @@ TEST(RegularFileReader, ReadsRegularFilesWithinTheLimitAndRefusesAnythingElseAtO
     const KxFd writer(::open((dir / "pipe with a writer").c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_TRUE(writer.ok());
     const ReadCase cases[] = {
-        {"ten", true, 0, "0123456789"},
-        {"link to ten", true, 0, "0123456789"},
-        {"empty", true, 0, ""},
-        {"eleven", false, EFBIG, ""},
-        {"missing", false, ENOENT, ""},
-        {"folder", false, EISDIR, ""},
-        {"pipe", false, EINVAL, ""},
-        {"pipe with a writer", false, EINVAL, ""},
+        {"ten", true, 0, "0123456789"}, {"link to ten", true, 0, "0123456789"},
+        {"empty", true, 0, ""},         {"eleven", false, EFBIG, ""},
+        {"missing", false, ENOENT, ""}, {"folder", false, EISDIR, ""},
+        {"pipe", false, EINVAL, ""},    {"pipe with a writer", false, EINVAL, ""},
         {"zero", false, EINVAL, ""},
     };
     const Watchdog watchdog("reading what stands in place of a file", kNoHang);
@@ -122,13 +118,12 @@ TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
              Link(dir / "elsewhere.ini", target);
          },
          true, "linked"},
-        {"pipe", [](const TempDir&, const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); },
-         true, "older"},
+        {"pipe", [](const TempDir&, const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }, true,
+         "older"},
         {"link to /dev/zero", [](const TempDir&, const std::string& target) { Link("/dev/zero", target); }, true,
          "older"},
         {"link to itself", [](const TempDir&, const std::string& target) { Link(target, target); }, true, "older"},
-        {"folder", [](const TempDir&, const std::string& target) { MakeFolder(target + "/inside"); }, false,
-         "older"},
+        {"folder", [](const TempDir&, const std::string& target) { MakeFolder(target + "/inside"); }, false, "older"},
         {"regular beyond the limit",
          [](const TempDir&, const std::string& target) {
              WriteAll(target, "big");

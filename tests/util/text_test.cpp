@@ -33,10 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopFirstTokenTable,
                          ::testing::Values(PopCase{"  key = value  ", '=', true, "key", "value"},
                                            PopCase{"\"a,b\",c", ',', true, "\"a,b\"", "c"},
                                            PopCase{"\"a,b,c", ',', true, "\"a,b,c", ""},
-                                           PopCase{"a,", ',', true, "a", ""},
-                                           PopCase{",", ',', true, "", ""},
-                                           PopCase{"", ',', false, "", ""},
-                                           PopCase{"\t\r\n", ',', true, "", ""},
+                                           PopCase{"a,", ',', true, "a", ""}, PopCase{",", ',', true, "", ""},
+                                           PopCase{"", ',', false, "", ""}, PopCase{"\t\r\n", ',', true, "", ""},
                                            PopCase{"a\"b\"c", '"', true, "a\"b\"c", ""}));
 
 class PopLastTokenTable : public ::testing::TestWithParam<PopCase> {};
@@ -56,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopLastTokenTable,
                                            PopCase{"/file", '/', true, "file", ""},
                                            PopCase{"dir/", '/', true, "", "dir"},
                                            PopCase{"a/\"b/c\"", '/', true, "\"b/c\"", "a"},
-                                           PopCase{"name", '.', true, "name", ""},
-                                           PopCase{"", '/', false, "", ""}));
+                                           PopCase{"name", '.', true, "name", ""}, PopCase{"", '/', false, "", ""}));
 
 TEST(PopFirstToken, LoopYieldsEveryFieldIncludingEmptyOnes) {
     std::string list = "a,,b";
@@ -91,17 +88,18 @@ struct IntCase {
 
 class StringToIntTable : public ::testing::TestWithParam<IntCase> {};
 
-TEST_P(StringToIntTable, ReadsLikeAtolWithin32Bits) { EXPECT_EQ(KX_StringToIntSafe(GetParam().text), GetParam().value); }
+TEST_P(StringToIntTable, ReadsLikeAtolWithin32Bits) {
+    EXPECT_EQ(KX_StringToIntSafe(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringToIntTable,
                          ::testing::Values(IntCase{"12abc", 12}, IntCase{"abc", 0}, IntCase{"  -7", -7},
-                                           IntCase{"+15", 15}, IntCase{"", 0}, IntCase{"-", 0},
-                                           IntCase{"\n\t 42", 42}, IntCase{"2147483647", INT_MAX},
-                                           IntCase{"-2147483648", INT_MIN}, IntCase{"2147483648", INT_MAX},
-                                           IntCase{"-2147483649", INT_MIN},
+                                           IntCase{"+15", 15}, IntCase{"", 0}, IntCase{"-", 0}, IntCase{"\n\t 42", 42},
+                                           IntCase{"2147483647", INT_MAX}, IntCase{"-2147483648", INT_MIN},
+                                           IntCase{"2147483648", INT_MAX}, IntCase{"-2147483649", INT_MIN},
                                            IntCase{"99999999999999999999999999", INT_MAX},
-                                           IntCase{"-99999999999999999999999999", INT_MIN},
-                                           IntCase{"0007", 7}, IntCase{"1 2", 1}));
+                                           IntCase{"-99999999999999999999999999", INT_MIN}, IntCase{"0007", 7},
+                                           IntCase{"1 2", 1}));
 
 TEST(NumberText, FormatsAsPrintfDoes) {
     EXPECT_EQ(KX_IntToString(-12), "-12");
@@ -160,17 +158,17 @@ TEST(DecodeUtf8, ReadsOnlyWellFormedSequencesWithinWhatMayBeRead) {
         {"\xF0\x90\x80\x80", 4, 4, 0x10000},
         {"\xF4\x8F\xBF\xBF", 4, 4, 0x10FFFF},
         {"\xE2\x84\xA2 and more", 12, 3, 0x2122},
-        {"\x80", 1, 0, 0},                  // a continuation byte alone
-        {"\xC0\x80", 2, 0, 0},              // overlong, two bytes
-        {"\xC1\xBF", 2, 0, 0},              // overlong, two bytes
-        {"\xE0\x9F\xBF", 3, 0, 0},          // overlong, three bytes
-        {"\xF0\x8F\xBF\xBF", 4, 0, 0},      // overlong, four bytes
-        {"\xED\xA0\x80", 3, 0, 0},          // an encoded surrogate
-        {"\xF4\x90\x80\x80", 4, 0, 0},      // above U+10FFFF
-        {"\xF5\x80\x80\x80", 4, 0, 0},      // a lead byte no sequence has
-        {"\xE2\x84\xA2", 2, 0, 0},          // cut by the end of what may be read
-        {"\xE2\x84", SIZE_MAX, 0, 0},       // cut by the zero byte after it
-        {"\xC3(", 2, 0, 0},                 // a lead byte before plain ASCII
+        {"\x80", 1, 0, 0},              // a continuation byte alone
+        {"\xC0\x80", 2, 0, 0},          // overlong, two bytes
+        {"\xC1\xBF", 2, 0, 0},          // overlong, two bytes
+        {"\xE0\x9F\xBF", 3, 0, 0},      // overlong, three bytes
+        {"\xF0\x8F\xBF\xBF", 4, 0, 0},  // overlong, four bytes
+        {"\xED\xA0\x80", 3, 0, 0},      // an encoded surrogate
+        {"\xF4\x90\x80\x80", 4, 0, 0},  // above U+10FFFF
+        {"\xF5\x80\x80\x80", 4, 0, 0},  // a lead byte no sequence has
+        {"\xE2\x84\xA2", 2, 0, 0},      // cut by the end of what may be read
+        {"\xE2\x84", SIZE_MAX, 0, 0},   // cut by the zero byte after it
+        {"\xC3(", 2, 0, 0},             // a lead byte before plain ASCII
         {"", 0, 0, 0},
     };
     for (const Case& c : cases) {

@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         MakeFolder(home / "cfg");
         WriteAll(home / "cfg/user-dirs.dirs",
-                  "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                  "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+                 "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                 "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
     }
     static std::string Expanded(std::string text) {
         KX_LaunchFileReplaceEnvVars(text);
@@ -108,11 +108,11 @@ TEST_F(VarsTest, ProgramFolderTokensStopAtTheFirstUnknownToken) {
         bool result;
         const char* expanded;
     };
-    for (const Row& row : {Row{"%APPDRIVE%x", true, "/x"}, Row{"%APPDIR%/bin", true, "/opt/trovix/bin"},
-                           Row{"%APPDIR%:%APPDRIVE%", true, "/opt/trovix:/"},
-                           Row{"%TEMP%/%APPDIR%", false, "%TEMP%/%APPDIR%"},
-                           Row{"%APPDIR%/%TEMP%/%APPDIR%", true, "/opt/trovix/%TEMP%/%APPDIR%"},
-                           Row{"100%", false, "100%"}, Row{"", false, ""}}) {
+    for (const Row& row :
+         {Row{"%APPDRIVE%x", true, "/x"}, Row{"%APPDIR%/bin", true, "/opt/trovix/bin"},
+          Row{"%APPDIR%:%APPDRIVE%", true, "/opt/trovix:/"}, Row{"%TEMP%/%APPDIR%", false, "%TEMP%/%APPDIR%"},
+          Row{"%APPDIR%/%TEMP%/%APPDIR%", true, "/opt/trovix/%TEMP%/%APPDIR%"}, Row{"100%", false, "100%"},
+          Row{"", false, ""}}) {
         std::string text = row.text;
         EXPECT_EQ(KX_LaunchFileReplace_Specials(text), row.result) << row.text;
         EXPECT_EQ(text, row.expanded) << row.text;

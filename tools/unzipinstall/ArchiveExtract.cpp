@@ -52,10 +52,10 @@ std::string ArchiveError(archive* a) {
 // Only what an install needs; devices, pipes and sockets have no place in a package.
 bool IsSupportedType(archive_entry* entry) {
     switch (archive_entry_filetype(entry)) {
-        case AE_IFREG: case AE_IFDIR: case AE_IFLNK:
-            return true;
-        default:
-            return false;
+        case AE_IFREG:
+        case AE_IFDIR:
+        case AE_IFLNK: return true;
+        default: return false;
     }
 }
 

@@ -10,8 +10,8 @@
 struct ExtractReport {
     bool archiveBroken = false;  // could not be opened or read to its end
     int written = 0;
-    int refused = 0;             // escape attempts, unsupported entries, files that could not be written
-    int kept = 0;                // existing files left alone (no -o)
+    int refused = 0;  // escape attempts, unsupported entries, files that could not be written
+    int kept = 0;     // existing files left alone (no -o)
 };
 
 struct ListedEntry {

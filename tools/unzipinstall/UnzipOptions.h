@@ -11,14 +11,14 @@ inline constexpr int64_t kDefaultMaxBytes = int64_t{8} << 30;
 
 struct UnzipOptions {
     bool help = false;
-    bool quiet = false;       // -qq: no listing, no notices; errors are still printed
-    bool overwrite = false;   // -o: replace existing files; without it they are kept
-    std::string folder;       // -d
+    bool quiet = false;      // -qq: no listing, no notices; errors are still printed
+    bool overwrite = false;  // -o: replace existing files; without it they are kept
+    std::string folder;      // -d
     std::string archive;
-    std::vector<std::string> patterns;  // entries to extract; none means all
-    std::string signalName;   // -ws
-    std::string closeName;    // -wc
-    std::string updaterName;  // -wu
+    std::vector<std::string> patterns;    // entries to extract; none means all
+    std::string signalName;               // -ws
+    std::string closeName;                // -wc
+    std::string updaterName;              // -wu
     int64_t maxBytes = kDefaultMaxBytes;  // -maxbytes
 };
 

@@ -9,7 +9,6 @@
 #include "tests/support/gui/FormTest.h"
 #include "tests/support/gui/Input.h"
 
-
 namespace {
 
 constexpr TColor Magenta = 0xFF00FF, Blue = 0xFF0000, White = 0xFFFFFF, Grey = 0x808080, Black = 0x000000;
@@ -301,7 +300,9 @@ TEST(DrawButtonFace, ContentRectangle) {
     TButtonStyle style;
     bool down;
     TRect expected;
-  } cases[] = {{bsNew, false, {1, 1, 38, 18}}, {bsNew, true, {2, 2, 39, 19}}, {bsWin31, false, {1, 1, 38, 18}},
+  } cases[] = {{bsNew, false, {1, 1, 38, 18}},
+               {bsNew, true, {2, 2, 39, 19}},
+               {bsWin31, false, {1, 1, 38, 18}},
                {bsWin31, true, {2, 2, 39, 19}}};
   for (const auto& c : cases) {
     auto surface = Strip(40, 20, Magenta);

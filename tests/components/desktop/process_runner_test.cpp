@@ -50,8 +50,8 @@ TEST(ProcessRunner, ValueTables) {
   const struct {
     int raw;
     TVAR_WindowState expected;
-  } shows[] = {{1, ShowWindow_Normal}, {7, ShowWindow_Minimized}, {3, ShowWindow_Maximized}, {0, ShowWindow_Hidden},
-               {9872, ShowWindow_Paneled}, {5, ShowWindow_Normal}, {31416, ShowWindow_Normal}};
+  } shows[] = {{1, ShowWindow_Normal},     {7, ShowWindow_Minimized}, {3, ShowWindow_Maximized}, {0, ShowWindow_Hidden},
+               {9872, ShowWindow_Paneled}, {5, ShowWindow_Normal},    {31416, ShowWindow_Normal}};
   for (const auto& c : shows) {
     runner.SetRawWindowShowState(c.raw);
     EXPECT_EQ(runner.WindowShowState(), c.expected) << c.raw;
@@ -59,8 +59,11 @@ TEST(ProcessRunner, ValueTables) {
   const struct {
     int raw;
     TVAR_Priority expected;
-  } priorities[] = {{0x20, ProcessPriority_Normal}, {0x40, ProcessPriority_Idle}, {0x80, ProcessPriority_High},
-                    {0x100, ProcessPriority_Realtime}, {0x8000, ProcessPriority_Normal}};
+  } priorities[] = {{0x20, ProcessPriority_Normal},
+                    {0x40, ProcessPriority_Idle},
+                    {0x80, ProcessPriority_High},
+                    {0x100, ProcessPriority_Realtime},
+                    {0x8000, ProcessPriority_Normal}};
   for (const auto& c : priorities) {
     runner.SetRawPriority(c.raw);
     EXPECT_EQ(runner.Priority(), c.expected) << c.raw;

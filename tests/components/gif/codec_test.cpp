@@ -92,8 +92,7 @@ TEST(GifWriter, ExactBytesOfExtensionsAndFrames) {
   image.Images()->Add(frame);
 
   auto* loop = new TGIFAppExtNSLoop(frame);
-  EXPECT_EQ(Written([&](TStream* s) { loop->SaveToStream(s); }),
-            Hex("21 FF 0B 4E45545343415045322E30 03 01 00 00 00"));
+  EXPECT_EQ(Written([&](TStream* s) { loop->SaveToStream(s); }), Hex("21 FF 0B 4E45545343415045322E30 03 01 00 00 00"));
   loop->SetLoops(0x0102);
   loop->SetBufferSize(0x01020304);
   EXPECT_EQ(Written([&](TStream* s) { loop->SaveToStream(s); }),
@@ -442,8 +441,10 @@ TEST(GifCodec, CircularEntryFailsTheLoad) {
     std::snprintf(b, sizeof(b), " %02X", d);
     hex += b;
   }
-  const Bytes file = Hex("474946383961 0800 0800 81 00 00 000000 FFFFFF 808080 FF0000 "
-                         "2C 0000 0000 0800 0800 00 02 " + hex + " 00 3B");
+  const Bytes file =
+      Hex("474946383961 0800 0800 81 00 00 000000 FFFFFF 808080 FF0000 "
+          "2C 0000 0000 0800 0800 00 02 " +
+          hex + " 00 3B");
   ExpectLoadError(file, "Circular decoder table entry");
 }
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
 #include "platform/qt/QtApp.h"
 #include "tests/support/gui/Loop.h"
-#include <gtest/gtest.h>
 
 namespace {
 class GifEnvironment : public ::testing::Environment {
@@ -79,9 +79,8 @@ Bytes SaveOurs(const Indexed& picture, TGIFCompression compression) {
 Loaded LoadOurs(const Bytes& file) {
   Loaded result;
   result.image = std::make_unique<TGIFImage>();
-  result.image->OnGIFWarning = TGIFWarning([&result](TObject*, TGIFSeverity, const String& message) {
-    result.warnings.push_back(message);
-  });
+  result.image->OnGIFWarning =
+      TGIFWarning([&result](TObject*, TGIFSeverity, const String& message) { result.warnings.push_back(message); });
   TMemoryStream stream;
   SetBytes(stream, file);
   result.image->LoadFromStream(&stream);

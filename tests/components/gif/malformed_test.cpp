@@ -25,7 +25,7 @@ TEST(GifMalformed, SizesAreCapped) {
   ExpectLoadError(Hex("474946383961 FFFF FFFF 00 00 00 3B"), "Invalid image dimensions");
   // A frame of 65535 x 65535 on a small screen.
   ExpectLoadError(Hex("474946383961 0100 0100 80 00 00 000000 FFFFFF 2C 0000 0000 FFFF FFFF 00 02 02 4C 01 00 3B"),
-                 "Invalid image dimensions");
+                  "Invalid image dimensions");
   // Width-0 frames take the screen's size, 2^26 pixels each: the sum over the image stops the flood.
   std::string flood = "474946383961 " + Hex16(8192) + Hex16(8192) + " 80 00 00 000000 FFFFFF";
   for (int i = 0; i < 6; ++i) flood += " 2C 0000 0000 0000 0000 00 02 02 4C 01 00";
@@ -49,8 +49,8 @@ TEST(GifMalformed, FirstCodeAfterClearEndsOrStops) {
   // stops the filling like missing data. Code size 2, codes of 3 bits.
   const char* datas[] = {"01 2C 00", "01 3C 00"};  // 4,5 and 4,7
   for (const char* data : datas) {
-    const Bytes file = Hex(std::string("474946383961 0200 0100 80 00 00 000000 FFFFFF 2C 0000 0000 0200 0100 00 02 ") +
-                           data + " 3B");
+    const Bytes file =
+        Hex(std::string("474946383961 0200 0100 80 00 00 000000 FFFFFF 2C 0000 0000 0200 0100 00 02 ") + data + " 3B");
     Loaded loaded = LoadOurs(file);
     TGIFSubImage* frame = loaded.image->Images()->GetImage(0);
     EXPECT_EQ(frame->GetPixel(0, 0), 0);

@@ -53,9 +53,10 @@ TEST(GifOptimize, MergeAndCrop) {
 }
 
 TEST(GifOptimize, CleanupAndReductionCheck) {
-  Loaded loaded = LoadOurs(Hex("474946383961 0100 0100 80 00 00 000000 FFFFFF"
-                               "21 FF 0B 4E45545343415045322E30 03 01 00 00 00 21 FE 03 616263 00"
-                               "21 F9 04 00 0000 00 00 2C 0000 0000 0100 0100 00 02 02 4C 01 00 3B"));
+  Loaded loaded =
+      LoadOurs(Hex("474946383961 0100 0100 80 00 00 000000 FFFFFF"
+                   "21 FF 0B 4E45545343415045322E30 03 01 00 00 00 21 FE 03 616263 00"
+                   "21 F9 04 00 0000 00 00 2C 0000 0000 0100 0100 00 02 02 4C 01 00 3B"));
   TGIFImage& image = *loaded.image;
   ASSERT_EQ(image.Images()->GetImage(0)->Extensions()->Count(), 3);
   image.Optimize({ooCleanup}, rmNone, dmNearest, 8);

@@ -48,8 +48,8 @@ TEST(GifReduce, EnginesOnAGreyRow) {
     Bytes expected;
   };
   const Case cases[] = {
-      {dmNearest, {0, 0, 0}},  {dmFloydSteinberg, {0, 1, 0}}, {dmStucki, {0, 0, 1}}, {dmSierra, {0, 0, 1}},
-      {dmJaJuNI, {0, 0, 0}},   {dmSteveArche, {0, 0, 0}},     {dmBurkes, {0, 0, 1}},
+      {dmNearest, {0, 0, 0}}, {dmFloydSteinberg, {0, 1, 0}}, {dmStucki, {0, 0, 1}}, {dmSierra, {0, 0, 1}},
+      {dmJaJuNI, {0, 0, 0}},  {dmSteveArche, {0, 0, 0}},     {dmBurkes, {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));

@@ -102,35 +102,27 @@ class TDrawingSamples : public TCustomControl {
       void (*draw)(TCanvas*, const TRect&, TColor, TColor);
     };
     const Fill fills[] = {
-        {"Vertical gradient", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           Gsshareddraw::DrawVertGradient(c, r, a, b);
-         }},
-        {"Horizontal gradient", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           Gsshareddraw::DrawHorzGradient(c, r, a, b);
-         }},
-        {"Reflected gradient", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           Gsshareddraw::DrawHorzReflectGrad(c, r, b, a);
-         }},
-        {"Toolbar", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           Gsshareddraw::DrawVistaToolbar(c, r, a, b);
-         }},
-        {"Glass", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           Gsshareddraw::DrawVertGlass(c, r, a, b, (r.bottom - r.top) / 2);
-         }},
-        {"Shine", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           Gsshareddraw::DrawVertShine(c, r, a, b, (r.bottom - r.top) / 2);
-         }},
-        {"Fade over a colour", [](TCanvas* c, const TRect& r, TColor, TColor b) {
+        {"Vertical gradient",
+         [](TCanvas* c, const TRect& r, TColor a, TColor b) { Gsshareddraw::DrawVertGradient(c, r, a, b); }},
+        {"Horizontal gradient",
+         [](TCanvas* c, const TRect& r, TColor a, TColor b) { Gsshareddraw::DrawHorzGradient(c, r, a, b); }},
+        {"Reflected gradient",
+         [](TCanvas* c, const TRect& r, TColor a, TColor b) { Gsshareddraw::DrawHorzReflectGrad(c, r, b, a); }},
+        {"Toolbar", [](TCanvas* c, const TRect& r, TColor a, TColor b) { Gsshareddraw::DrawVistaToolbar(c, r, a, b); }},
+        {"Glass", [](TCanvas* c, const TRect& r, TColor a,
+                     TColor b) { Gsshareddraw::DrawVertGlass(c, r, a, b, (r.bottom - r.top) / 2); }},
+        {"Shine", [](TCanvas* c, const TRect& r, TColor a,
+                     TColor b) { Gsshareddraw::DrawVertShine(c, r, a, b, (r.bottom - r.top) / 2); }},
+        {"Fade over a colour",
+         [](TCanvas* c, const TRect& r, TColor, TColor b) {
            c->Brush()->SetColor(b);
            c->FillRect(r);
            Gsshareddraw::DrawVertFade(c, r);
          }},
-        {"Provider rows", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           TGraphicsProvider::DrawGradient(c, r, a, b);
-         }},
-        {"Provider columns", [](TCanvas* c, const TRect& r, TColor a, TColor b) {
-           TGraphicsProvider::DrawVertGradient(c, r, a, b);
-         }},
+        {"Provider rows",
+         [](TCanvas* c, const TRect& r, TColor a, TColor b) { TGraphicsProvider::DrawGradient(c, r, a, b); }},
+        {"Provider columns",
+         [](TCanvas* c, const TRect& r, TColor a, TColor b) { TGraphicsProvider::DrawVertGradient(c, r, a, b); }},
     };
     int y = top + 18;
     for (const Fill& f : fills) {
@@ -179,8 +171,8 @@ class TDrawingSamples : public TCustomControl {
                          {true, false, true},   {false, true, true},  {true, true, true}};
     int x = r.left;
     for (const Box& b : boxes) {
-      TGraphicsProvider::DrawCheckBox(Handle(), c, Rect(x, r.top + 16, x + 20, r.top + 36), taCenter,
-                                      taVerticalCenter, b.checked, b.pressed, b.hover);
+      TGraphicsProvider::DrawCheckBox(Handle(), c, Rect(x, r.top + 16, x + 20, r.top + 36), taCenter, taVerticalCenter,
+                                      b.checked, b.pressed, b.hover);
       x += 24;
     }
     const struct {

@@ -8,7 +8,6 @@ using namespace Gsedit;
 
 namespace {
 
-
 std::unique_ptr<TBitmap> Dots() {
   auto b = std::make_unique<TBitmap>();
   b->SetPixelFormat(pf24bit);
@@ -62,8 +61,8 @@ void AddPopupEditItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Page) {
   y += 124;
   Caption(Sheet, x, y, "TGsComboBox: drop-down, pick list by name, disabled; TGsFontComboBox");
   auto* combo = Place<TGsComboBox>(Sheet, x, y + 18, 200, 21);
-  for (const char* s : {"Apple", "Apricot", "Banana", "Cherry", "Damson", "Elderberry", "Fig", "Grape", "Kiwi",
-                        "Lemon", "Mango", "Nectarine"})
+  for (const char* s : {"Apple", "Apricot", "Banana", "Cherry", "Damson", "Elderberry", "Fig", "Grape", "Kiwi", "Lemon",
+                        "Mango", "Nectarine"})
     combo->Items()->Add(s);
   combo->AutoComplete = true;
   combo->SetItemIndex(2);

@@ -46,8 +46,8 @@ void AddGroupHeaders(TTabSheet* Sheet, int X, int Y) {
   glyph->Canvas()->FillRect(TRect{0, 0, 16, 16});
   glyph->Canvas()->Brush()->SetColor(clGreen);
   glyph->Canvas()->Ellipse(1, 1, 15, 15);
-  const Gsclasses::TFillPaintStyle fills[] = {Gsclasses::fsSolid, Gsclasses::fsHorzGradient,
-                                              Gsclasses::fsVertGradient, Gsclasses::fsGlass};
+  const Gsclasses::TFillPaintStyle fills[] = {Gsclasses::fsSolid, Gsclasses::fsHorzGradient, Gsclasses::fsVertGradient,
+                                              Gsclasses::fsGlass};
   const char* names[] = {"Solid", "Horizontal gradient", "Vertical gradient", "Glass, with a glyph"};
   for (int i = 0; i < 4; ++i) {
     auto* header = new TGsGroupHeader(Sheet);

@@ -36,8 +36,8 @@ class TRoutineSamples : public TCustomControl {
       c->Brush()->SetColor(clWindow);
       c->FillRect(box);
       DrawAlignedText(c, TRect{box.left + 4, box.top + 2, box.right - 4, box.bottom - 2},
-                      i == 2 ? path : String("Aligned text that is too long for its box & more words"),
-                      taLeftJustify, taVerticalCenter, static_cast<Gsclasses::TWrapKind>(i), false, false);
+                      i == 2 ? path : String("Aligned text that is too long for its box & more words"), taLeftJustify,
+                      taVerticalCenter, static_cast<Gsclasses::TWrapKind>(i), false, false);
       c->Brush()->SetColor(clBtnFace);
     }
     c->Font()->SetColor(clWindowText);
@@ -59,9 +59,12 @@ class TRoutineSamples : public TCustomControl {
         const TRect r{330 + s * 64, y, 386 + s * 64, y + 26};
         c->Brush()->SetColor(clBtnFace);
         const auto state = static_cast<TPathButtonState>(s);
-        if (look == 0) DrawSchemeButtonEdge(c, r, Gsclasses::beClient, state);
-        else if (look == 1) DrawClassicButtonEdge(c, r, Gsclasses::beClient, state);
-        else DrawThemedButtonEdge(this, c, r, Gsclasses::beClient, state);
+        if (look == 0)
+          DrawSchemeButtonEdge(c, r, Gsclasses::beClient, state);
+        else if (look == 1)
+          DrawClassicButtonEdge(c, r, Gsclasses::beClient, state);
+        else
+          DrawThemedButtonEdge(this, c, r, Gsclasses::beClient, state);
       }
     }
     c->Brush()->SetColor(clBtnFace);
@@ -162,8 +165,9 @@ void AddStandaloneLabelItems(TTabSheet* Sheet, const TRect& Area, TDemoPage& Pag
   auto* html = new TGsHtmlLabel(Sheet);
   html->SetParent(Sheet);
   html->SetBounds(Area.left, Area.top + 84, Area.right - Area.left - 10, 40);
-  html->SetCaption("An <b>HTML</b> label with <i>styles</i>, <font color=\"#C00000\">colour</font> and "
-                   "<a href=\"https://example.org/\">a link</a> that wraps when the label is too narrow.");
+  html->SetCaption(
+      "An <b>HTML</b> label with <i>styles</i>, <font color=\"#C00000\">colour</font> and "
+      "<a href=\"https://example.org/\">a link</a> that wraps when the label is too narrow.");
   TGsLinkLabel* hovered = labels[2];
   TGsLinkLabel* focused = labels[4];
   Page.OpenForScreenshot.push_back([hovered, focused] {

@@ -14,8 +14,8 @@
 #include "grid/Gsgriddrag.h"
 #include "grid/Gsvirtualcolumn.h"
 #include "grid/columns/Gsstyledisplay.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/qt/WindowCapture.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 
 namespace {

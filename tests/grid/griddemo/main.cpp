@@ -43,16 +43,14 @@ struct TStatus {
 };
 // The status texts with the colours the package list gives them.
 const TStatus kStatuses[] = {
-    {"Up to date", static_cast<TColor>(0x000000)},
-    {"Update available", static_cast<TColor>(0x800080)},
-    {"Downloading", static_cast<TColor>(0x008000)},
-    {"Version unknown", static_cast<TColor>(0x008080)},
+    {"Up to date", static_cast<TColor>(0x000000)},   {"Update available", static_cast<TColor>(0x800080)},
+    {"Downloading", static_cast<TColor>(0x008000)},  {"Version unknown", static_cast<TColor>(0x008080)},
     {"Check failed", static_cast<TColor>(0x0000FF)},
 };
 
-const char* const kWords[] = {"Archive", "Backup", "Calendar", "Diagram", "Editor", "Finance", "Gallery", "Hex",
-                              "Image",   "Journal", "Keyboard", "Launcher", "Mail",  "Notes",   "Office",  "Player",
-                              "Query",   "Radio",  "Scanner",  "Terminal", "Unit",  "Viewer",  "Weather", "Zip"};
+const char* const kWords[] = {"Archive", "Backup",  "Calendar", "Diagram",  "Editor", "Finance", "Gallery", "Hex",
+                              "Image",   "Journal", "Keyboard", "Launcher", "Mail",   "Notes",   "Office",  "Player",
+                              "Query",   "Radio",   "Scanner",  "Terminal", "Unit",   "Viewer",  "Weather", "Zip"};
 const char* const kSuffixes[] = {"Studio", "Tools", "Manager", "Lite", "Pro", "Suite", "Helper"};
 
 // A deterministic stream of numbers, so every run shows the same packages.
@@ -73,9 +71,8 @@ String Version(TNumbers& Numbers) {
 
 // Small coloured package icons in place of the desktop's file icons.
 void FillImages(TImageList* Images) {
-  const TColor colors[] = {static_cast<TColor>(0x2D7DD2), static_cast<TColor>(0x3BB273),
-                           static_cast<TColor>(0xE1BC29), static_cast<TColor>(0x7768AE),
-                           static_cast<TColor>(0x4A90E2), static_cast<TColor>(0x2E2EE0)};
+  const TColor colors[] = {static_cast<TColor>(0x2D7DD2), static_cast<TColor>(0x3BB273), static_cast<TColor>(0xE1BC29),
+                           static_cast<TColor>(0x7768AE), static_cast<TColor>(0x4A90E2), static_cast<TColor>(0x2E2EE0)};
   for (TColor color : colors) {
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf24bit);
@@ -137,8 +134,7 @@ class TGridDemoForm : public TForm {
 
   // Small grids in every header style, with the indicator, the input row and the footer.
   void BuildStyles() {
-    const THeaderStyle styles[] = {hsAuto,     hsFlatBorders, hsOffice2007, hsOffice2010,
-                                   hsOldStyle, hsOutlook,     hsVista};
+    const THeaderStyle styles[] = {hsAuto, hsFlatBorders, hsOffice2007, hsOffice2010, hsOldStyle, hsOutlook, hsVista};
     int y = 4;
     for (int i = 0; i < 7; ++i) {
       TGsGrid* grid = new TGsGrid(this);
@@ -182,10 +178,14 @@ class TGridDemoForm : public TForm {
       int Column, Left, Top, Width;
       const char* Caption;
     };
-    const TPlace places[] = {{ciEnabled, 8, 8, 20, ""},          {ciImage, 32, 8, 20, ""},
-                             {ciLabel, 60, 24, 260, "Description"}, {ciInstalledVersion, 330, 24, 110, "Installed"},
-                             {ciRemoteVersion, 450, 24, 110, "On the web"}, {ciDate, 570, 24, 110, "Date"},
-                             {ciProgress, 690, 24, 110, "Progress"}, {ciStatus, 810, 24, 160, "Status"}};
+    const TPlace places[] = {{ciEnabled, 8, 8, 20, ""},
+                             {ciImage, 32, 8, 20, ""},
+                             {ciLabel, 60, 24, 260, "Description"},
+                             {ciInstalledVersion, 330, 24, 110, "Installed"},
+                             {ciRemoteVersion, 450, 24, 110, "On the web"},
+                             {ciDate, 570, 24, 110, "Date"},
+                             {ciProgress, 690, 24, 110, "Progress"},
+                             {ciStatus, 810, 24, 160, "Status"}};
     for (const TPlace& place : places) {
       TGsCustomColumn* column = grid->Columns()->GetItem(place.Column);
       column->SlideBounds()->SetLeft(place.Left);
@@ -226,8 +226,7 @@ class TGridDemoForm : public TForm {
     auto* enabled = static_cast<TGsCheckBoxColumn*>(columns->Add(TGsColumnClass::Of<TGsCheckBoxColumn>(), ""));
     enabled->SetAlignment(taCenter);
     enabled->SetWidth(20);
-    enabled->SetOptions({coCanClick, coCanInput, coCanSort, coEditing, coEditorAutoSelect, coFixedSize,
-                         coPublicUsing});
+    enabled->SetOptions({coCanClick, coCanInput, coCanSort, coEditing, coEditorAutoSelect, coFixedSize, coPublicUsing});
     enabled->SetDefaultValue("0");
     auto* image = static_cast<TGsImageColumn*>(columns->Add(TGsColumnClass::Of<TGsImageColumn>(), ""));
     image->SetImages(images_);
@@ -269,8 +268,8 @@ class TGridDemoForm : public TForm {
   }
 
   void FillRow(TGsGrid* Grid, int Row, TNumbers& Numbers) {
-    const String name = String(kWords[Numbers.Next(24)]) + " " + kSuffixes[Numbers.Next(7)] + " " +
-                        IntToStr(Row % 97 + 1);
+    const String name =
+        String(kWords[Numbers.Next(24)]) + " " + kSuffixes[Numbers.Next(7)] + " " + IntToStr(Row % 97 + 1);
     const int kind = Numbers.Next(10);
     const TStatus& status = kStatuses[kind < 5 ? 0 : kind < 7 ? 1 : kind < 8 ? 2 : kind < 9 ? 3 : 4];
     Grid->Cell(ciIndex, Row)->SetAsInteger(Row);
@@ -284,7 +283,8 @@ class TGridDemoForm : public TForm {
     if (kind == 8) {
       Grid->Cell(ciDate, Row)->SetAsString("");
     } else {
-      Grid->Cell(ciDate, Row)->SetAsDateTime(EncodeDate(2019 + Numbers.Next(8), 1 + Numbers.Next(12), 1 + Numbers.Next(28)));
+      Grid->Cell(ciDate, Row)
+          ->SetAsDateTime(EncodeDate(2019 + Numbers.Next(8), 1 + Numbers.Next(12), 1 + Numbers.Next(28)));
     }
     Grid->Cell(ciProgress, Row)->SetAsInteger(kind == 7 ? 10 + Numbers.Next(85) : kind < 5 ? 100 : 0);
     Grid->Cell(ciStatus, Row)->SetAsString(status.Text);
@@ -314,8 +314,9 @@ void Settle() {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--drag]"
-                       " [--screenshot PATH]\n");
+  std::fprintf(stderr,
+               "usage: grid_demo [--style NAME] [--page packages|styles|slides] [--hint] [--drag]"
+               " [--screenshot PATH]\n");
   return 2;
 }
 
@@ -390,7 +391,7 @@ int main(int argc, char** argv) {
   // The drag box and the arrows are windows of their own, like the hint: the picture is taken of the screen.
   if (drag && grid != nullptr) DragHeader(grid);
   const bool saved = hint || drag ? platform_detail::platform_qt::SaveScreenImage(screenshot)
-                          : platform_detail::platform_qt::SaveWindowImage(form->Handle(), screenshot);
+                                  : platform_detail::platform_qt::SaveWindowImage(form->Handle(), screenshot);
   std::printf("%s %s\n", saved ? "saved" : "could not save", screenshot);
   delete form;
   return saved ? 0 : 1;

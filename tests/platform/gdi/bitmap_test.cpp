@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "tests/support/gui/Pixels.h"
-#include "tests/support/TempDir.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 

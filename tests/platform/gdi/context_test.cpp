@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "tests/support/gui/Pixels.h"
 #include "platform/qt/GdiBackend.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 
@@ -222,7 +222,7 @@ TEST(ImageContexts, DrawAtTheirOriginInsideTheirVisibleArea) {
   backing.fill(Qt::white);
   QRect drawn;
   HDC dc = platform_detail::gdi::CreateImageDC(&backing, QPoint(10, 20), QRegion(10, 20, 20, 10),
-                              [&](const QRect& r) { drawn |= r; });
+                                               [&](const QRect& r) { drawn |= r; });
   RECT all{0, 0, 100, 100};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EXPECT_EQ(backing.pixel(10, 20), qRgb(0, 0, 0));
@@ -282,10 +282,17 @@ TEST(ImageContexts, EachDrawingTakesTheClipAsItIsThen) {
 // the first time and the next, in plain, bold, italic and unsmoothed fonts and in scripts that shape and run
 // right to left inside a line; and their widths are what the font's metrics measure.
 TEST(ImageContexts, TextDrawnAgainIsThePaintersTextPixelForPixel) {
-  const char* const texts[] = {"Archive Archive 229", "Version on the Web", "  spaced  out  ", "office ffi fl",
-                               "na\u00efve caf\u00e9 \u2014 \u00bd", "\u05e9\u05dc\u05d5\u05dd abc 12",
-                               "\u0645\u0631\u062d\u0628\u0627 x", "Wy\u0301 Tj AV",
-                               "done \u2713 \u2192 \u2605 \u0416\u0437", "soft\u00adhyphen\u00ad", "tail_ "};
+  const char* const texts[] = {"Archive Archive 229",
+                               "Version on the Web",
+                               "  spaced  out  ",
+                               "office ffi fl",
+                               "na\u00efve caf\u00e9 \u2014 \u00bd",
+                               "\u05e9\u05dc\u05d5\u05dd abc 12",
+                               "\u0645\u0631\u062d\u0628\u0627 x",
+                               "Wy\u0301 Tj AV",
+                               "done \u2713 \u2192 \u2605 \u0416\u0437",
+                               "soft\u00adhyphen\u00ad",
+                               "tail_ "};
   struct Face {
     const char* name;
     int height, weight;
@@ -327,7 +334,8 @@ TEST(ImageContexts, TextDrawnAgainIsThePaintersTextPixelForPixel) {
           DrawTextA(dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX);
           SIZE size;
           GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
-          EXPECT_EQ(size.cx, QFontMetrics(platform_detail::gdi::QtFont(font)).horizontalAdvance(QString::fromUtf8(text)))
+          EXPECT_EQ(size.cx,
+                    QFontMetrics(platform_detail::gdi::QtFont(font)).horizontalAdvance(QString::fromUtf8(text)))
               << face.name << " " << text;
           SelectObject(dc, old);
           DeleteDC(dc);

@@ -33,9 +33,9 @@ TEST(Dibs, EightBitRoundTripThroughSetDIBitsKeepsTheColourTable) {
   info->bmiHeader.biHeight = 2;
   info->bmiHeader.biBitCount = 8;
   info->bmiHeader.biClrUsed = 2;
-  info->bmiColors[0] = RGBQUAD{0, 0, 255, 0};  // red
+  info->bmiColors[0] = RGBQUAD{0, 0, 255, 0};        // red
   (&info->bmiColors[0])[1] = RGBQUAD{255, 0, 0, 0};  // blue
-  const BYTE pixels[8] = {0, 1, 0, 1, 1, 1, 1, 1};  // bottom row first
+  const BYTE pixels[8] = {0, 1, 0, 1, 1, 1, 1, 1};   // bottom row first
   HBITMAP b = CreateBitmap(4, 2, 1, 32, nullptr);
   ASSERT_EQ(SetDIBits(nullptr, b, 0, 2, pixels, info, DIB_RGB_COLORS), 2);
   HDC dc = CreateCompatibleDC(nullptr);

@@ -1,9 +1,9 @@
 // Classic edges and frame controls, and the theme API with theming switched on and off.
 #include <gtest/gtest.h>
 
-#include "tests/support/gui/Pixels.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Themes.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ TEST(Themes, ThemedPartsPaintInsideTheirRectangleOnly) {
   SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
   EXPECT_TRUE(IsAppThemed() && IsThemeActive());
   EXPECT_EQ(OpenThemeData(nullptr, "nosuchclass"), nullptr);
-  for (const char* cls : {"button", "header", "scrollbar", "combobox", "toolbar", "edit", "tab", "treeview",
-                          "listview", "spin", "explorerbar"}) {
+  for (const char* cls : {"button", "header", "scrollbar", "combobox", "toolbar", "edit", "tab", "treeview", "listview",
+                          "spin", "explorerbar"}) {
     HTHEME theme = OpenThemeData(nullptr, cls);
     ASSERT_NE(theme, nullptr) << cls;
     Surface s(60, 40, RGB(1, 2, 3));

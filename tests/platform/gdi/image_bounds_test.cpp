@@ -114,7 +114,7 @@ void LimitAddressSpace(std::size_t extraBytes) {
 
 TEST(ImageBounds, FailedPixelAllocationIsAnInvalidGraphic) {
   TempDir dir;
-  const std::string bmpFile = Save(dir, "big.bmp", BmpFile(4096, 4096));    // 2 MB of rows, 64 MB of pixels
+  const std::string bmpFile = Save(dir, "big.bmp", BmpFile(4096, 4096));      // 2 MB of rows, 64 MB of pixels
   const std::string icoFile = Save(dir, "big.ico", IconFile(1, 1024, 1024));  // 256 KB, 4 MB of pixels
   auto loadBoth = [&] {
     std::stringstream bmpBytes, icoBytes;

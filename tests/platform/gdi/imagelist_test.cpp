@@ -3,10 +3,10 @@
 
 #include <set>
 
-#include "tests/support/gui/Pixels.h"
 #include "platform/qt/IconBackend.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/win/Resources.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 
@@ -150,8 +150,8 @@ TEST(Resources, KeyColoursSitWhereTheControlsLookForThem) {
 
 TEST(Resources, CursorsLoadWithTheirHotSpots) {
   std::set<const void*> seen;
-  for (const char* name : {"ROLL", "ROLLUP", "ROLLDOWN", "REVERSEDARROW", "HORZSPLIT", "COLUMNNODRAG", "VERTSPLIT",
-                           "INDICATORSELECT"}) {
+  for (const char* name :
+       {"ROLL", "ROLLUP", "ROLLDOWN", "REVERSEDARROW", "HORZSPLIT", "COLUMNNODRAG", "VERTSPLIT", "INDICATORSELECT"}) {
     HCURSOR c = LoadCursor(HInstance, name);
     ASSERT_NE(c, nullptr) << name;
     EXPECT_EQ(c->image.width(), 32) << name;

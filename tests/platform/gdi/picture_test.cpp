@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/gui/Pixels.h"
+#include "platform/vcl/PngImage.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Waits.h"
-#include "platform/vcl/PngImage.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 

@@ -32,21 +32,20 @@ TEST_P(BlitRop, CombinesDestinationSourceAndPattern) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BlitRop,
-    ::testing::Values(
-        BlitCase{"SRCCOPY", 0x123456, 0xABCDEF, 0, SRCCOPY, 0xABCDEF},
-        BlitCase{"SRCAND", 0x0F0F0F, 0x00FF33, 0, SRCAND, 0x000F03},
-        BlitCase{"SRCPAINT", 0x0F0000, 0x0000F0, 0, SRCPAINT, 0x0F00F0},
-        BlitCase{"SRCINVERT", 0xFF00FF, 0x0F0F0F, 0, SRCINVERT, 0xF00FF0},
-        BlitCase{"DSTINVERT", 0x102030, 0x999999, 0, DSTINVERT, 0xEFDFCF},
-        BlitCase{"NOTSRCCOPY", 0, 0x00FF00, 0, NOTSRCCOPY, 0xFF00FF},
-        BlitCase{"PATCOPY", 0x111111, 0x222222, 0x0000FF, PATCOPY, 0x0000FF},
-        BlitCase{"PATINVERT", 0x00FFFF, 0x222222, 0x0F0F0F, PATINVERT, 0x0FF0F0},
-        BlitCase{"MERGECOPY", 0x000000, 0x00FFFF, 0xFF00FF, MERGECOPY, 0x0000FF},
-        BlitCase{"BLACKNESS", 0x123456, 0x654321, 0, BLACKNESS, 0x000000},
-        BlitCase{"WHITENESS", 0x123456, 0x654321, 0, WHITENESS, 0xFFFFFF},
-        // "Destination where the source is clear, brush where it is set."
-        BlitCase{"DSPDxax white source", 0x112233, 0xFFFFFF, 0x00AA00, 0x00E20746, 0x00AA00},
-        BlitCase{"DSPDxax black source", 0x112233, 0x000000, 0x00AA00, 0x00E20746, 0x112233}),
+    ::testing::Values(BlitCase{"SRCCOPY", 0x123456, 0xABCDEF, 0, SRCCOPY, 0xABCDEF},
+                      BlitCase{"SRCAND", 0x0F0F0F, 0x00FF33, 0, SRCAND, 0x000F03},
+                      BlitCase{"SRCPAINT", 0x0F0000, 0x0000F0, 0, SRCPAINT, 0x0F00F0},
+                      BlitCase{"SRCINVERT", 0xFF00FF, 0x0F0F0F, 0, SRCINVERT, 0xF00FF0},
+                      BlitCase{"DSTINVERT", 0x102030, 0x999999, 0, DSTINVERT, 0xEFDFCF},
+                      BlitCase{"NOTSRCCOPY", 0, 0x00FF00, 0, NOTSRCCOPY, 0xFF00FF},
+                      BlitCase{"PATCOPY", 0x111111, 0x222222, 0x0000FF, PATCOPY, 0x0000FF},
+                      BlitCase{"PATINVERT", 0x00FFFF, 0x222222, 0x0F0F0F, PATINVERT, 0x0FF0F0},
+                      BlitCase{"MERGECOPY", 0x000000, 0x00FFFF, 0xFF00FF, MERGECOPY, 0x0000FF},
+                      BlitCase{"BLACKNESS", 0x123456, 0x654321, 0, BLACKNESS, 0x000000},
+                      BlitCase{"WHITENESS", 0x123456, 0x654321, 0, WHITENESS, 0xFFFFFF},
+                      // "Destination where the source is clear, brush where it is set."
+                      BlitCase{"DSPDxax white source", 0x112233, 0xFFFFFF, 0x00AA00, 0x00E20746, 0x00AA00},
+                      BlitCase{"DSPDxax black source", 0x112233, 0x000000, 0x00AA00, 0x00E20746, 0x112233}),
     [](const ::testing::TestParamInfo<BlitCase>& info) {
       std::string n = info.param.name;
       for (char& ch : n) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/gui/Pixels.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Resources.h"
+#include "tests/support/gui/Pixels.h"
 
 TEST(ResourceStream, ReadsANamedResourceAndRefusesWritesAndUnknownNames) {
   TResourceStream stream(HInstance, "bbok", RT_BITMAP);  // names are found without case

@@ -7,7 +7,8 @@ namespace {
 // Records what happens to it in a shared log.
 class Probe : public TComponent {
 public:
-    Probe(TComponent* owner, std::vector<std::string>* log, const char* tag) : TComponent(owner), log_(log), tag_(tag) {}
+    Probe(TComponent* owner, std::vector<std::string>* log, const char* tag)
+        : TComponent(owner), log_(log), tag_(tag) {}
     ~Probe() override {
         log_->push_back(std::string("delete ") + tag_);
         DestroyComponents();

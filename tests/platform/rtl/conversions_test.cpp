@@ -48,7 +48,8 @@ TEST_F(Conversions, StrToIntAcceptsDecimalAndEveryHexPrefixAndRejectsTheRest) {
         if (c.ok) {
             EXPECT_EQ(StrToInt(c.text), c.value);
         } else {
-            ExpectRaises<EConvertError>([&] { StrToInt(c.text); }, "'" + std::string(c.text) + "' is not a valid integer value");
+            ExpectRaises<EConvertError>([&] { StrToInt(c.text); },
+                                        "'" + std::string(c.text) + "' is not a valid integer value");
             EXPECT_EQ(StrToIntDef(c.text, -99), -99);
         }
     }
@@ -75,11 +76,10 @@ struct FloatIn {
 
 TEST_F(Conversions, StrToFloatReadsTheLocaleDecimalSeparatorOnly) {
     const FloatIn dot[] = {
-        {"1.5", true, 1.5},     {" -2.25 ", true, -2.25}, {"1e3", true, 1000}, {"1.5E-2", true, 0.015},
-        {".5", true, 0.5},      {"5.", true, 5},          {"+7", true, 7},     {"1,5", false, 0},
-        {"1,000.5", false, 0},  {"", false, 0},           {"e5", false, 0},    {"1e", false, 0},
-        {"abc", false, 0},      {"1.5x", false, 0},       {"1e999", false, 0}, {"nan", false, 0},
-        {"inf", false, 0},      {".", false, 0},
+        {"1.5", true, 1.5}, {" -2.25 ", true, -2.25}, {"1e3", true, 1000}, {"1.5E-2", true, 0.015}, {".5", true, 0.5},
+        {"5.", true, 5},    {"+7", true, 7},          {"1,5", false, 0},   {"1,000.5", false, 0},   {"", false, 0},
+        {"e5", false, 0},   {"1e", false, 0},         {"abc", false, 0},   {"1.5x", false, 0},      {"1e999", false, 0},
+        {"nan", false, 0},  {"inf", false, 0},        {".", false, 0},
     };
     for (const auto& c : dot) {
         SCOPED_TRACE(c.text);
@@ -256,7 +256,8 @@ TEST_F(Conversions, BooleansReadNumbersAndWordsInAnyCase) {
         if (c.ok) {
             EXPECT_EQ(StrToBool(c.text), c.value);
         } else {
-            ExpectRaises<EConvertError>([&] { StrToBool(c.text); }, "'" + std::string(c.text) + "' is not a valid boolean value");
+            ExpectRaises<EConvertError>([&] { StrToBool(c.text); },
+                                        "'" + std::string(c.text) + "' is not a valid boolean value");
         }
     }
     EXPECT_EQ(BoolToStr(true, true), "True");
@@ -266,8 +267,17 @@ TEST_F(Conversions, BooleansReadNumbersAndWordsInAnyCase) {
 }
 
 TEST(Rounding, RoundGoesHalfToEvenAndTruncTowardsZero) {
-    const std::pair<double, Int64> rounds[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
-                                               {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {1e15 + 0.5, 1000000000000000}};
+    const std::pair<double, Int64> rounds[] = {{0.5, 0},
+                                               {1.5, 2},
+                                               {2.5, 2},
+                                               {3.5, 4},
+                                               {-0.5, 0},
+                                               {-1.5, -2},
+                                               {-2.5, -2},
+                                               {2.4999, 2},
+                                               {2.5001, 3},
+                                               {-2.6, -3},
+                                               {1e15 + 0.5, 1000000000000000}};
     for (auto [value, expected] : rounds) EXPECT_EQ(Round(value), expected) << value;
     EXPECT_EQ(Trunc(-2.7), -2);
     EXPECT_EQ(Trunc(2.7), 2);

@@ -15,8 +15,8 @@ TEST_F(Dates, DayNumbersCountFromThirtiethDecember1899) {
         Word y, m, d;
         double serial;
     } cases[] = {
-        {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2},     {1899, 12, 29, -1},  {2000, 1, 1, 36526},
-        {2024, 2, 29, 45351}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
+        {1899, 12, 30, 0},   {1899, 12, 31, 1},    {1900, 1, 1, 2},    {1899, 12, 29, -1},
+        {2000, 1, 1, 36526}, {2024, 2, 29, 45351}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.serial);
@@ -57,8 +57,10 @@ TEST_F(Dates, LeapYearsAndMonthLengths) {
 }
 
 TEST_F(Dates, EncodingOutOfRangeRaisesTheEncodeErrors) {
-    const Word bad[][3] = {{2023, 2, 29}, {2023, 13, 1}, {2023, 0, 1}, {2023, 1, 0}, {0, 1, 1}, {10000, 1, 1}, {2023, 4, 31}};
-    for (const auto& b : bad) ExpectRaises<EConvertError>([&] { EncodeDate(b[0], b[1], b[2]); }, "Invalid argument to date encode");
+    const Word bad[][3] = {{2023, 2, 29}, {2023, 13, 1}, {2023, 0, 1}, {2023, 1, 0},
+                           {0, 1, 1},     {10000, 1, 1}, {2023, 4, 31}};
+    for (const auto& b : bad)
+        ExpectRaises<EConvertError>([&] { EncodeDate(b[0], b[1], b[2]); }, "Invalid argument to date encode");
     const Word badTime[][4] = {{24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {0, 0, 0, 1000}};
     for (const auto& t : badTime)
         ExpectRaises<EConvertError>([&] { EncodeTime(t[0], t[1], t[2], t[3]); }, "Invalid argument to time encode");
@@ -83,7 +85,7 @@ TEST_F(Dates, TimesAreFractionsOfADay) {
 }
 
 TEST_F(Dates, WeekdaysAndMonthSteps) {
-    EXPECT_EQ(DayOfWeek(0), 7);  // 30 December 1899 was a Saturday
+    EXPECT_EQ(DayOfWeek(0), 7);                       // 30 December 1899 was a Saturday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 5, 5)), 1);  // Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 5, 6) + 0.75), 2);
     EXPECT_EQ(DayOfTheWeek(EncodeDate(2024, 5, 5)), 7);
@@ -103,8 +105,10 @@ TEST_F(Dates, NowAndDateAgreeWithTheClock) {
     tm local{};
     localtime_r(&t, &local);
     // Same calendar day unless the test straddles midnight.
-    const TDateTime today = EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1), static_cast<Word>(local.tm_mday));
-    EXPECT_LE(std::abs(now - today - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0), 2.0 / 86400 + 1);
+    const TDateTime today = EncodeDate(static_cast<Word>(local.tm_year + 1900), static_cast<Word>(local.tm_mon + 1),
+                                       static_cast<Word>(local.tm_mday));
+    EXPECT_LE(std::abs(now - today - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0),
+              2.0 / 86400 + 1);
     EXPECT_EQ(Date(), std::trunc(Date()));
 }
 
@@ -172,8 +176,8 @@ TEST_F(Dates, StrToDateTimeReadsTheLocaleOrderAndSeparators) {
     EXPECT_EQ(StrToDate("5/6/24"), day);  // two-digit years fall into the century window
     EXPECT_EQ(YearOf(StrToDate("1/1/99")), YearOf(Date()) - 50 <= 1999 ? 1999 : 2099);
 
-    const char* bad[] = {"", "abc", "13/1/2024", "2/30/2024", "5/6/2024 25:00", "5/6/2024 1:60", "5/6/2024x", "5.6.2024",
-                         "5/6/2024 13:00 PM"};
+    const char* bad[] = {"",          "abc",      "13/1/2024",        "2/30/2024", "5/6/2024 25:00", "5/6/2024 1:60",
+                         "5/6/2024x", "5.6.2024", "5/6/2024 13:00 PM"};
     for (const char* b : bad) {
         SCOPED_TRACE(b);
         ExpectRaises<EConvertError>([&] { StrToDateTime(b); }, "'" + std::string(b) + "' is not a valid date and time");
@@ -194,7 +198,8 @@ TEST_F(Dates, DateTextRoundTripsThroughBothDirections) {
     for (const char* format : {"M/d/yyyy", "dd.mm.yyyy", "yyyy-mm-dd"}) {
         FormatSettings.ShortDateFormat = format;
         FormatSettings.DateSeparator = format[1] == '/' ? '/' : format[2] == '.' ? '.' : '-';
-        for (TDateTime v : {EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0), EncodeDate(2024, 2, 29) + 0.5, EncodeDate(1900, 3, 1)}) {
+        for (TDateTime v : {EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0), EncodeDate(2024, 2, 29) + 0.5,
+                            EncodeDate(1900, 3, 1)}) {
             SCOPED_TRACE(DateTimeToStr(v));
             EXPECT_NEAR(StrToDateTime(DateTimeToStr(v)), v, 1e-9);
         }

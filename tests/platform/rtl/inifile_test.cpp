@@ -91,7 +91,8 @@ TYPED_TEST(IniRules, ReadsCrLfAndLfAndSkipsWhatIsNoEntry) {
     EXPECT_EQ(ini.ReadString("Numbers", "Later", "first section wins"), "first section wins");
     TStringList values;
     ini.ReadSectionValues("Numbers", &values);
-    EXPECT_EQ(Lines(values), (V{"Hex=0x1F", "Dollar=$10", "Bad=12abc", "Flag=2", "Quoted=\"kept as written\"", "Dup=first", "dup=second"}));
+    EXPECT_EQ(Lines(values), (V{"Hex=0x1F", "Dollar=$10", "Bad=12abc", "Flag=2", "Quoted=\"kept as written\"",
+                                "Dup=first", "dup=second"}));
 }
 
 TYPED_TEST(IniRules, AMissingFileReadsAsEmpty) {

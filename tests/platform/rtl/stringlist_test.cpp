@@ -135,7 +135,9 @@ TEST(StringList, TextSplitsAtEveryLineEndAndJoinsWithTheLineBreak) {
 
 TEST(StringList, FilesLoadWithLfOrCrLfAndSaveWithLf) {
     TempDir dir;
-    WriteAll(dir.file("crlf.txt"), "\xEF\xBB\xBF" "first\r\nsecond\r\n\r\nlast");
+    WriteAll(dir.file("crlf.txt"),
+             "\xEF\xBB\xBF"
+             "first\r\nsecond\r\n\r\nlast");
     TStringList list;
     list.LoadFromFile(dir.file("crlf.txt"));
     EXPECT_EQ(Lines(list), (V{"first", "second", "", "last"}));
@@ -145,8 +147,9 @@ TEST(StringList, FilesLoadWithLfOrCrLfAndSaveWithLf) {
     ExpectRaises<EFOpenError>([&] { list.LoadFromFile(dir.file("missing.txt")); },
                               "Cannot open file \"" + dir.file("missing.txt") + "\". No such file or directory");
     EXPECT_EQ(list.Count(), 4);  // a failed load keeps the lines
-    ExpectRaises<EFCreateError>([&] { list.SaveToFile(dir.file("no/such/folder.txt")); },
-                                "Cannot create file \"" + dir.file("no/such/folder.txt") + "\". No such file or directory");
+    ExpectRaises<EFCreateError>(
+        [&] { list.SaveToFile(dir.file("no/such/folder.txt")); },
+        "Cannot create file \"" + dir.file("no/such/folder.txt") + "\". No such file or directory");
 }
 
 TEST(StringList, IndexErrorsCarryTheIndex) {

@@ -108,7 +108,9 @@ TEST(Thread, ExceptionsOfASynchronizedCallReachTheWorkerAndEndingOnesAreKept) {
 TEST(Thread, FreeOnTerminateDeletesTheObjectAfterOnTerminate) {
     class SelfFreeing : public TThread {
     public:
-        explicit SelfFreeing(std::atomic<int>* destroyed) : TThread(true), destroyed_(destroyed) { SetFreeOnTerminate(true); }
+        explicit SelfFreeing(std::atomic<int>* destroyed) : TThread(true), destroyed_(destroyed) {
+            SetFreeOnTerminate(true);
+        }
         ~SelfFreeing() override { ++*destroyed_; }
 
     protected:

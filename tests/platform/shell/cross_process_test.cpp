@@ -40,7 +40,9 @@ class RawClient {
   }
   ~RawClient() { close(fd_); }
   bool connected() const { return connected_; }
-  void Write(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+  void Write(const std::string& text) {
+    ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size()));
+  }
   // Writes until the other end stops taking; answers how much it took.
   std::size_t WriteWhileTaken(const std::string& text) {
     std::size_t done = 0;
@@ -123,9 +125,11 @@ TEST_F(CrossProcess, TheSecondProcessFindsTheWindowAndItsMessagesArriveInOrder) 
   EXPECT_EQ(platform_detail::ipc::RemoteWindowThreadProcessId(window, &pid), child_->pid());
   EXPECT_EQ(pid, child_->pid());
 
-  for (UINT i = 1; i <= 5; ++i) ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(window, WM_USER + i, i, -static_cast<LPARAM>(i)));
   for (UINT i = 1; i <= 5; ++i)
-    EXPECT_EQ(child_->ReadLine(), "got " + std::to_string(WM_USER + i) + " " + std::to_string(i) + " -" + std::to_string(i));
+    ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(window, WM_USER + i, i, -static_cast<LPARAM>(i)));
+  for (UINT i = 1; i <= 5; ++i)
+    EXPECT_EQ(child_->ReadLine(),
+              "got " + std::to_string(WM_USER + i) + " " + std::to_string(i) + " -" + std::to_string(i));
 
   ULONG_PTR result = 0;
   ASSERT_NE(SendMessageTimeoutA(window, WM_USER + 9, 40, 2, SMTO_NORMAL, 5000, &result), 0);
@@ -438,12 +442,14 @@ TEST(CrossProcessRules, OnlyMessagesWithPlainNumbersMayCross) {
     bool accepted;
   };
   const Case cases[] = {
-      {WM_NULL, true},          {WM_CLOSE, true},         {WM_QUERYENDSESSION, true}, {WM_ENDSESSION, true},
-      {WM_USER, true},          {WM_USER + 300, true},    {WM_USER + 1024, true},     {0xAFFF, true},
-      {WM_SETTEXT, false},      {WM_GETTEXT, false},      {WM_DROPFILES, false},      {0x004A, false},
-      {0xB000 + 14, false},     {0xBC00 + 0x111, false},  {0xC123, false},
+      {WM_NULL, true},        {WM_CLOSE, true},        {WM_QUERYENDSESSION, true},
+      {WM_ENDSESSION, true},  {WM_USER, true},         {WM_USER + 300, true},
+      {WM_USER + 1024, true}, {0xAFFF, true},          {WM_SETTEXT, false},
+      {WM_GETTEXT, false},    {WM_DROPFILES, false},   {0x004A, false},
+      {0xB000 + 14, false},   {0xBC00 + 0x111, false}, {0xC123, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform_detail::ipc::AcceptedFromOtherProcesses(c.message), c.accepted) << c.message;
+  for (const Case& c : cases)
+    EXPECT_EQ(platform_detail::ipc::AcceptedFromOtherProcesses(c.message), c.accepted) << c.message;
 }
 
 }  // namespace

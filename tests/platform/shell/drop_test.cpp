@@ -18,8 +18,8 @@ namespace {
 struct Dropped {
   int drops = 0;
   std::vector<std::string> names;
-  std::string cut;       // the first name through a 6-byte buffer
-  UINT fullLength = 0;   // the first name's length asked with no buffer
+  std::string cut;      // the first name through a 6-byte buffer
+  UINT fullLength = 0;  // the first name's length asked with no buffer
   POINT point;
   BOOL inClient = FALSE;
   UINT afterFinish = 99;
@@ -56,12 +56,12 @@ class Drops : public ::testing::Test {
     wc.lpfnWndProc = DropSiteProc;
     wc.lpszClassName = cls.c_str();
     ASSERT_TRUE(RegisterClassA(&wc));
-    form_ = CreateWindowExA(0, cls.c_str(), "Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                            nullptr, nullptr, nullptr);
+    form_ = CreateWindowExA(0, cls.c_str(), "Form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                            nullptr, nullptr);
     ASSERT_NE(form_, nullptr);
     // The drop site is a child window, as the program's tab control is.
-    site_ = CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, form_, nullptr, nullptr,
-                            nullptr);
+    site_ =
+        CreateWindowExA(0, cls.c_str(), "", WS_CHILD | WS_VISIBLE, 10, 10, 200, 150, form_, nullptr, nullptr, nullptr);
     ASSERT_NE(site_, nullptr);
     files_.push_back(dir_.file("a.trovu"));
     files_.push_back(dir_.file("second file.txt"));

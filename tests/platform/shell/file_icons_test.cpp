@@ -21,7 +21,8 @@ void WriteIconFile(const std::string& path, QColor colour) {
   QImage image(32, 32, QImage::Format_ARGB32);
   image.fill(colour);
   const std::vector<unsigned char> bytes = platform_detail::gdi::EncodeIconFile(image, false, {});
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The colour in the middle of image `index` of a list.

@@ -20,10 +20,10 @@ namespace {
 
 // What the caller's callback saw and was told to do.
 struct Caller {
-  std::string status;     // sent as status text on BFFM_INITIALIZED (empty: none)
-  std::string select;     // sent as the selection on BFFM_INITIALIZED (empty: none)
-  std::string refuse;     // OK is disabled while this folder is selected
-  POINT moveTo{-1, -1};   // where BFFM_INITIALIZED moves the dialog
+  std::string status;    // sent as status text on BFFM_INITIALIZED (empty: none)
+  std::string select;    // sent as the selection on BFFM_INITIALIZED (empty: none)
+  std::string refuse;    // OK is disabled while this folder is selected
+  POINT moveTo{-1, -1};  // where BFFM_INITIALIZED moves the dialog
   std::vector<std::string> events;
   RECT initialRect{};
 };
@@ -33,8 +33,10 @@ int BrowseCallback(HWND dialog, UINT notification, LPARAM param, LPARAM data) {
   if (notification == BFFM_INITIALIZED) {
     caller->events.push_back("initialized");
     GetWindowRect(dialog, &caller->initialRect);
-    if (!caller->status.empty()) SendMessageA(dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(caller->status.c_str()));
-    if (!caller->select.empty()) SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(caller->select.c_str()));
+    if (!caller->status.empty())
+      SendMessageA(dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(caller->status.c_str()));
+    if (!caller->select.empty())
+      SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(caller->select.c_str()));
     if (caller->moveTo.x >= 0) {
       RECT r = caller->initialRect;
       MoveWindow(dialog, caller->moveTo.x, caller->moveTo.y, r.right - r.left, r.bottom - r.top, FALSE);
@@ -114,8 +116,9 @@ TEST_F(FolderDialog, TheCallbackSetsUpTheDialogAndFollowsTheSelection) {
   EXPECT_EQ(selectedFirst.toStdString(), dir_.file("alpha"));
   EXPECT_FALSE(okForBeta) << "the callback disabled OK for this folder";
   EXPECT_TRUE(okForAlpha);
-  EXPECT_EQ(caller_.events, (std::vector<std::string>{"initialized", "selected " + dir_.file("alpha"),
-                                                       "selected " + dir_.file("beta"), "selected " + dir_.file("alpha")}));
+  EXPECT_EQ(caller_.events,
+            (std::vector<std::string>{"initialized", "selected " + dir_.file("alpha"), "selected " + dir_.file("beta"),
+                                      "selected " + dir_.file("alpha")}));
 }
 
 TEST_F(FolderDialog, CancellingAnswersNothing) {

@@ -62,10 +62,10 @@ TEST_F(SpecialFolders, TheUsersSettingsWin) {
   env_.Set("XDG_DATA_HOME", config.file("data"));
   env_.Set("XDG_DATA_DIRS", "/srv/share:/usr/share");
   WriteAll(config.file("user-dirs.dirs"),
-                "# written by xdg-user-dirs-update\n"
-                "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
-                "XDG_PICTURES_DIR=\"/data/photos/\"\n"
-                "XDG_DESKTOP_DIR=\"relative/is/ignored\"\n");
+           "# written by xdg-user-dirs-update\n"
+           "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"
+           "XDG_PICTURES_DIR=\"/data/photos/\"\n"
+           "XDG_DESKTOP_DIR=\"relative/is/ignored\"\n");
   std::filesystem::create_directory(home_.file("Desktop"));
   EXPECT_EQ(PathOf(CSIDL_PERSONAL), home_.file("Papers"));
   EXPECT_EQ(PathOf(CSIDL_MYPICTURES), "/data/photos");
@@ -109,9 +109,9 @@ TEST(Taskbar, ThePanelIsTheWidestStripTheAvailableAreaLeavesOut) {
       {{0, 32, 1920, 1080}, true, ABE_TOP, {0, 0, 1920, 32}},
       {{64, 0, 1920, 1080}, true, ABE_LEFT, {0, 0, 64, 1080}},
       {{0, 0, 1870, 1080}, true, ABE_RIGHT, {1870, 0, 1920, 1080}},
-      {{0, 27, 1920, 1080}, true, ABE_TOP, {0, 0, 1920, 27}},            // a top bar alone
-      {{70, 27, 1920, 1080}, true, ABE_LEFT, {0, 0, 70, 1080}},          // a dock is wider than the top bar
-      {{0, 40, 1920, 1040}, true, ABE_BOTTOM, {0, 1040, 1920, 1080}},    // equal strips: the bottom wins
+      {{0, 27, 1920, 1080}, true, ABE_TOP, {0, 0, 1920, 27}},          // a top bar alone
+      {{70, 27, 1920, 1080}, true, ABE_LEFT, {0, 0, 70, 1080}},        // a dock is wider than the top bar
+      {{0, 40, 1920, 1040}, true, ABE_BOTTOM, {0, 1040, 1920, 1080}},  // equal strips: the bottom wins
       {{0, 0, 1920, 1080}, false, 0, {}},
   };
   for (const Case& c : cases) {
@@ -127,7 +127,8 @@ TEST(Taskbar, TheShellAndFindWindowAgreeOnThePanel) {
   platform_detail::platform_qt::EnsureApplication();
   APPBARDATA data;
   const UINT_PTR answered = SHAppBarMessage(ABM_GETTASKBARPOS, &data);
-  const auto strip = platform_detail::shell::CurrentTaskbar();  // the offscreen screen has none; a desktop usually has one
+  const auto strip =
+      platform_detail::shell::CurrentTaskbar();  // the offscreen screen has none; a desktop usually has one
   EXPECT_EQ(answered != 0, strip.has_value());
   EXPECT_EQ(platform_detail::ipc::FindRemoteWindow("Shell_TrayWnd", nullptr) != nullptr, strip.has_value());
   if (strip) {

@@ -277,16 +277,16 @@ TEST(Events, AutoResetLetsOneWaiterThroughManualResetStaysSet) {
 
 TEST(SystemErrors, FormatMessageGivesATextEndingInCrLf) {
   char buffer[256];
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                      ERROR_ACCESS_DENIED, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
-                                      sizeof buffer, nullptr);
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_ACCESS_DENIED,
+                     MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, sizeof buffer, nullptr);
   ASSERT_GT(length, 2u);
   EXPECT_EQ(std::strlen(buffer), length);
   EXPECT_EQ(std::string(buffer + length - 2), "\r\n");
 
   char* allocated = nullptr;
-  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_ACCESS_DENIED,
-                           0, reinterpret_cast<LPSTR>(&allocated), 0, nullptr),
+  EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_ACCESS_DENIED, 0,
+                           reinterpret_cast<LPSTR>(&allocated), 0, nullptr),
             length);
   EXPECT_STREQ(allocated, buffer);
   LocalFree(allocated);

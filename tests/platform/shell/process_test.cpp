@@ -206,7 +206,10 @@ TEST(Processes, AStartedProgramBeginsWithDefaultSignalsAndNothingBlockedWhoeverS
     const char* caller;
     std::function<bool(const std::string& report)> start;
   } callers[] = {
-      {"the engine's start", [&](const std::string& report) { return KX_StartProcess({reporter, report}, ""); }},
+      {"the engine's start",
+       [&](const std::string& report) {
+         return KX_StartProcess({reporter, report}, "");
+       }},
       {"the engine's start and wait",
        [&](const std::string& report) {
          int code = -1;

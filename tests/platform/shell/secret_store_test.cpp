@@ -85,9 +85,9 @@ TEST_F(SecretStoreTest, ARealSecretServiceKeepsFindsAndForgetsASecret) {
     if (!ready) ::usleep(50000);
   }
   ASSERT_TRUE(ready);
-  ExpectReport({"available 1", "available 1", "lookup 1 -", "store 1", "lookup 1 not really secret", "remove 1",
-                "lookup 1 -"},
-               "a real secret service");
+  ExpectReport(
+      {"available 1", "available 1", "lookup 1 -", "store 1", "lookup 1 not really secret", "remove 1", "lookup 1 -"},
+      "a real secret service");
 }
 
 TEST_F(SecretStoreTest, TheLibraryIsOpenedOnlyWhenThereIsABusToAsk) {

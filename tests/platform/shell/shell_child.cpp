@@ -39,9 +39,9 @@
 
 #include "platform/qt/ProcessServices.h"
 #include "platform/qt/QtApp.h"
+#include "platform/testing/SecretStore.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
-#include "platform/testing/SecretStore.h"
 #include "platform/win/SecretStore.h"
 #include "platform/win/Winuser.h"
 
@@ -100,19 +100,14 @@ LRESULT ReportingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return message == WM_USER + 9 ? static_cast<LRESULT>(wParam) + lParam : 0;
   }
   switch (message) {
-    case WM_QUERYENDSESSION:
-      Say("query " + std::to_string(lParam));
-      return refuseEnd ? FALSE : TRUE;
-    case WM_ENDSESSION:
-      Say("end " + std::to_string(wParam));
-      return 0;
+    case WM_QUERYENDSESSION: Say("query " + std::to_string(lParam)); return refuseEnd ? FALSE : TRUE;
+    case WM_ENDSESSION: Say("end " + std::to_string(wParam)); return 0;
     case WM_CLOSE:
       Say("close");
       DestroyWindow(window);
       PostQuitMessage(0);
       return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }
 
@@ -151,7 +146,8 @@ LRESULT FirstCopyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!view) return 0;
   std::int32_t count = 0;
   std::memcpy(&count, view + 4, sizeof count);
-  for (std::int32_t i = 0; i < count && i < 10; ++i) Say("arg " + std::string(view + 8 + 8192 * i, ::strnlen(view + 8 + 8192 * i, 8191)));
+  for (std::int32_t i = 0; i < count && i < 10; ++i)
+    Say("arg " + std::string(view + 8 + 8192 * i, ::strnlen(view + 8 + 8192 * i, 8191)));
   UnmapViewOfFile(view);
   ReleaseSemaphore(guardSemaphore, 1, nullptr);
   return 0;
@@ -166,7 +162,8 @@ int FirstCopy(const std::string& name) {
   wc.lpfnWndProc = FirstCopyProc;
   wc.lpszClassName = "TrovixFirstCopy";
   RegisterClassA(&wc);
-  HWND hidden = CreateWindowExA(0, "TrovixFirstCopy", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  HWND hidden =
+      CreateWindowExA(0, "TrovixFirstCopy", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   auto* view = static_cast<char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
   if (!hidden || !view) return 3;
   const std::uint32_t number = HandleToULong(hidden);
@@ -193,8 +190,7 @@ class ProbeForm : public TForm {
         Say("form end " + std::to_string(message.WParam));
         if (message.WParam) Close();
         return;
-      default:
-        TForm::Dispatch(message);
+      default: TForm::Dispatch(message);
     }
   }
 };

@@ -87,8 +87,8 @@ TEST_F(ShellExecuteTest, ProgramsStartWithTheirArgumentsAndNoShell) {
   const std::string parameters = "\"two words\" plain ; touch " + marker + " $(touch " + marker + ")";
   EXPECT_GT(Code(ShellExecuteA(nullptr, nullptr, program.c_str(), parameters.c_str(), folder.path().c_str(), SW_HIDE)),
             32u);
-  EXPECT_EQ(Logged(), (std::vector<std::string>{folder.path(), "two words", "plain", ";", "touch", marker,
-                                                "$(touch", marker + ")"}));
+  EXPECT_EQ(Logged(), (std::vector<std::string>{folder.path(), "two words", "plain", ";", "touch", marker, "$(touch",
+                                                marker + ")"}));
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 

@@ -21,15 +21,19 @@ void PrivateRuntimeTest::SetUp() {
 }
 
 void PrivateRuntimeTest::TearDown() {
-  if (hadSaved_) setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-  else unsetenv("XDG_RUNTIME_DIR");
+  if (hadSaved_)
+    setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
   runtime_.reset();
 }
 
 EnvScope::~EnvScope() {
   for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-    if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-    else unsetenv(it->first.c_str());
+    if (it->second)
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      unsetenv(it->first.c_str());
   }
 }
 

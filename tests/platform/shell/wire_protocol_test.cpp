@@ -17,8 +17,8 @@ TEST(WireProtocol, RequestsRoundTrip) {
   EXPECT_EQ(post->wParam, 98u);
   EXPECT_EQ(post->lParam, 99);
 
-  const std::string line = platform_detail::wire::FormatMessageRequest(platform_detail::wire::Verb::Send, 4294967295u, 1324, 18446744073709551615u,
-                                                      -9223372036854775807 - 1);
+  const std::string line = platform_detail::wire::FormatMessageRequest(
+      platform_detail::wire::Verb::Send, 4294967295u, 1324, 18446744073709551615u, -9223372036854775807 - 1);
   ASSERT_EQ(line.back(), '\n');
   const auto send = platform_detail::wire::ParseRequest(line.substr(0, line.size() - 1));
   ASSERT_TRUE(send.has_value());
@@ -32,12 +32,12 @@ TEST(WireProtocol, RequestsRoundTrip) {
 TEST(WireProtocol, MalformedRequestsAreRefused) {
   const char* bad[] = {
       "",
-      "windows",                        // verbs are upper case
+      "windows",  // verbs are upper case
       "WINDOWS\textra",
-      "POST\t1\t2\t3",                  // a field missing
-      "POST\t1\t2\t3\t4\t5",            // one too many
-      "POST\t-1\t2\t3\t4",              // window numbers are unsigned
-      "POST\t4294967296\t2\t3\t4",      // beyond 32 bits
+      "POST\t1\t2\t3",              // a field missing
+      "POST\t1\t2\t3\t4\t5",        // one too many
+      "POST\t-1\t2\t3\t4",          // window numbers are unsigned
+      "POST\t4294967296\t2\t3\t4",  // beyond 32 bits
       "POST\t1\t2\t18446744073709551616\t4",
       "POST\t1\t2\t3\t9223372036854775808",
       "POST\t1\t2\t3\t+4",
@@ -159,7 +159,8 @@ TEST(PeerCheck, OnlyAKnownPeerOfOurOwnUserIsAccepted) {
       {1000u, 1000u, true}, {1001u, 1000u, false}, {0u, 1000u, false}, {1000u, 0u, false}, {std::nullopt, 1000u, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(platform_detail::ipc::AcceptPeer(c.peer, c.ours), c.accepted) << (c.peer ? *c.peer : -1) << " vs " << c.ours;
+    EXPECT_EQ(platform_detail::ipc::AcceptPeer(c.peer, c.ours), c.accepted)
+        << (c.peer ? *c.peer : -1) << " vs " << c.ours;
 }
 
 }  // namespace

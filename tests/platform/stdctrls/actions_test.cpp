@@ -1,7 +1,7 @@
 // Actions: check marks by AutoCheck and by group, and links that pass changes to their control.
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ActnList.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/gui/FormTest.h"
 
 TEST(Actions, AutoCheckTogglesAndAGroupChecksOneAtATime) {
   TActionList list(nullptr);

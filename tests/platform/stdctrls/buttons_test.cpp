@@ -3,16 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
 class ButtonsTest : public FormTest {
  protected:
-  void Count(TControl* c, int& counter) { c->OnClick = [&counter](TObject*) { ++counter; }; }
+  void Count(TControl* c, int& counter) {
+    c->OnClick = [&counter](TObject*) { ++counter; };
+  }
   void ClickOn(TWinControl* c) {
     input::Click(c->Handle(), POINT{c->Width() / 2, c->Height() / 2});
     Pump();

@@ -1,9 +1,9 @@
 // The clipboard: text, formats registered by name, bitmaps, and the sets of formats written together.
 #include <cstring>
 
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Graphics.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ScrollingControls.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -254,8 +254,10 @@ TEST_F(ContainersTest, ImagesPlaceThePictureAsCentreStretchAndProportionalSay) {
     bool center, stretch, proportional;
     TRect expected;
   };
-  const Case cases[] = {{false, false, false, {0, 0, 40, 20}},  {true, false, false, {30, 15, 70, 35}},
-                        {false, true, false, {0, 0, 100, 50}},  {false, true, true, {0, 0, 100, 50}},
+  const Case cases[] = {{false, false, false, {0, 0, 40, 20}},
+                        {true, false, false, {30, 15, 70, 35}},
+                        {false, true, false, {0, 0, 100, 50}},
+                        {false, true, true, {0, 0, 100, 50}},
                         {true, false, true, {30, 15, 70, 35}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.center << c.stretch << c.proportional);

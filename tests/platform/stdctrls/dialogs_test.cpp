@@ -1,8 +1,8 @@
 // Modal dialogs answered through the hook: message boxes, file and colour dialogs, folder selection.
-#include "tests/support/gui/FormTest.h"
-#include "tests/support/gui/DialogAnswerer.h"
-#include "tests/support/TempDir.h"
 #include "platform/vcl/Dialogs.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/gui/FormTest.h"
 
 TEST(DialogHook, AnswersAMessageBoxWithTheButtonsItWasOffered) {
   DialogAnswerer answerer([](TModalDialogRequest& r) { r.Result = IDNO; });

@@ -2,12 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FormTest.h"
-#include "tests/support/gui/DialogAnswerer.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TypedCharacter.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -16,10 +16,10 @@ class TProbeEdit : public TEdit {
  public:
   using TEdit::TEdit;
   std::vector<std::string> log;
-  char refuse = 0;       // KeyPress answers Key = 0 for this character
-  bool takePaste = false;  // WM_PASTE is handled here and not passed on
-  bool multiLine = false;  // CreateParams asks for ES_MULTILINE
-  TColor overPaint = clNone;  // owner painting after the native paint
+  char refuse = 0;                   // KeyPress answers Key = 0 for this character
+  bool takePaste = false;            // WM_PASTE is handled here and not passed on
+  bool multiLine = false;            // CreateParams asks for ES_MULTILINE
+  TColor overPaint = clNone;         // owner painting after the native paint
   std::vector<std::string> pressed;  // the characters KeyPress saw
 
   void Dispatch(TMessage& Message) override {
@@ -124,21 +124,24 @@ TEST_F(EditTest, EveryPastePathReachesOneWmPasteThatADescendantCanTakeOver) {
     std::function<void()> paste;
   };
   const Path paths[] = {
-      {"Ctrl+V", [] {
+      {"Ctrl+V",
+       [] {
          input::KeyDown(VK_CONTROL);
          Pump();
          input::Key('V', "\x16");
          Pump();
          input::KeyUp(VK_CONTROL);
        }},
-      {"Shift+Insert", [] {
+      {"Shift+Insert",
+       [] {
          input::KeyDown(VK_SHIFT);
          Pump();
          input::Key(VK_INSERT);
          Pump();
          input::KeyUp(VK_SHIFT);
        }},
-      {"context menu", [this] {
+      {"context menu",
+       [this] {
          DialogAnswerer answerer([](TModalDialogRequest& r) {
            for (int i = 0; r.Menu && i < r.Menu->Count(); ++i) {
              if (StripHotkey(r.Menu->Items(i)->Caption()) == "Paste") r.Chosen = r.Menu->Items(i);

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/ScrollingControls.h"
+#include "tests/support/gui/FormTest.h"
 
 class EveryControlForm : public FormTest {};
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gui/FormTest.h"
-#include "tests/support/gui/DialogAnswerer.h"
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "tests/support/gui/DialogAnswerer.h"
+#include "tests/support/gui/FormTest.h"
 
 namespace {
 
@@ -114,12 +114,9 @@ TEST(Mnemonics, AmpersandMarksTheMnemonicAndDoubledItStandsForItself) {
     const char* stripped;
     const char* hotkey;
   };
-  const Case cases[] = {{"E&xit", "Exit", "X"},
-                        {"&Check for Updates Now", "Check for Updates Now", "C"},
-                        {"Drag&&Drop", "Drag&Drop", ""},
-                        {"Save && &Quit", "Save & Quit", "Q"},
-                        {"Trailing&", "Trailing", ""},
-                        {"-", "-", ""}};
+  const Case cases[] = {{"E&xit", "Exit", "X"},          {"&Check for Updates Now", "Check for Updates Now", "C"},
+                        {"Drag&&Drop", "Drag&Drop", ""}, {"Save && &Quit", "Save & Quit", "Q"},
+                        {"Trailing&", "Trailing", ""},   {"-", "-", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(StripHotkey(c.caption), c.stripped);

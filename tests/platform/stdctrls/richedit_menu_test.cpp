@@ -110,16 +110,15 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLines
   auto* log = Add<TRichEdit>(TRect{0, 0, 400, 200});
   log->SetLineLimit(2);
   // Every kind of character that reads back otherwise passes through the dropped first line.
-  const std::vector<std::string> lines = {
-      "plain",
-      "Gr\xC3\xBC\xC3\x9F"
-      "e \xE2\x82\xAC \xF0\x9F\x93\xA6",
-      "no\xC2\xA0"
-      "break",
-      "carriage\rreturn",
-      "line\xE2\x80\xA8separator",
-      "two\nlines",
-      "end"};
+  const std::vector<std::string> lines = {"plain",
+                                          "Gr\xC3\xBC\xC3\x9F"
+                                          "e \xE2\x82\xAC \xF0\x9F\x93\xA6",
+                                          "no\xC2\xA0"
+                                          "break",
+                                          "carriage\rreturn",
+                                          "line\xE2\x80\xA8separator",
+                                          "two\nlines",
+                                          "end"};
   for (const std::string& line : lines) {
     log->SetSelStart(log->GetTextLen());
     log->Lines()->Add(line);

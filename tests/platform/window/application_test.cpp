@@ -15,7 +15,9 @@ class Thrower : public TRecorder {
   int Handled = 0;
 
  protected:
-  void MouseDown(TMouseButton, TShiftState, int, int) override { throw EConvertError("'x' is not a valid integer value"); }
+  void MouseDown(TMouseButton, TShiftState, int, int) override {
+    throw EConvertError("'x' is not a valid integer value");
+  }
   void Click() override { ++Handled; }
 };
 
@@ -140,8 +142,8 @@ TEST_F(ApplicationTest, ControlsOnAFormHearTheProgramsActivation) {
   log.Clear();
   SetActiveWindow(nullptr);
   SetActiveWindow(form->Handle());
-  EXPECT_EQ(log.Only({"deep:WM_", "near:WM_"}), (Strings{"deep:WM_ACTIVATEAPP", "near:WM_ACTIVATEAPP",
-                                                         "deep:WM_ACTIVATEAPP", "near:WM_ACTIVATEAPP"}));
+  EXPECT_EQ(log.Only({"deep:WM_", "near:WM_"}),
+            (Strings{"deep:WM_ACTIVATEAPP", "near:WM_ACTIVATEAPP", "deep:WM_ACTIVATEAPP", "near:WM_ACTIVATEAPP"}));
 }
 
 TEST_F(ApplicationTest, ActivationOfTheApplicationIsAnnounced) {
@@ -235,8 +237,7 @@ void RunMainWindow() {
   TMainWindow* main = nullptr;
   Application->CreateForm(main);
   Application->Run();
-  const bool ok = Application->Terminated() && Application->MainForm() == main &&
-                  g_events == Strings{"create", "show"};
+  const bool ok = Application->Terminated() && Application->MainForm() == main && g_events == Strings{"create", "show"};
   std::exit(ok ? 0 : 1);
 }
 

@@ -43,7 +43,7 @@ TEST_F(OverlayTest, AnInvertedBandShowsOverTheChildAndGoesWhenUndoneOrWhenTheChi
   EXPECT_EQ(ShownPixel(form_, onChild), Inverted(red));
   EXPECT_EQ(ShownPixel(form_, onForm), Inverted(face));
   EXPECT_EQ(ShownPixel(form_, offBand), red);
-  EXPECT_EQ(PixelAt(child->Handle(), 50, 45), red);  // the child's own picture is untouched
+  EXPECT_EQ(PixelAt(child->Handle(), 50, 45), red);   // the child's own picture is untouched
   EXPECT_EQ(PixelAt(form_, 20, 95), Inverted(face));  // the form's own picture has the band
 
   // The same band again restores what was there.

@@ -138,11 +138,11 @@ TEST_F(Painting, ScrollingWithinAClipKeepsTheRestAndMovesPendingInvalidation) {
 // Every direction moves every pixel of the scrolled part by the offset, rows and columns overlapping their old
 // places included; what lies outside the part keeps its pixels.
 TEST_F(Painting, ScrollingMovesEveryPixelByTheOffsetInEachDirection) {
-  const struct {
-    int dx, dy;
-  } offsets[] = {{7, 0}, {-7, 0}, {0, 9}, {0, -9}, {5, -3}, {-4, 6}, {1, 1}};
+  const struct { int dx, dy; } offsets[] = {{7, 0}, {-7, 0}, {0, 9}, {0, -9}, {5, -3}, {-4, 6}, {1, 1}};
   const RECT part{10, 8, 90, 70};
-  const auto inside = [](const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
+  const auto inside = [](const RECT& r, int x, int y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+  };
   for (const auto& o : offsets) {
     SCOPED_TRACE(std::to_string(o.dx) + ", " + std::to_string(o.dy));
     TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 90));
@@ -183,9 +183,7 @@ TEST_F(Painting, TheScreenShowsTheScrolledPicture) {
   PaintCells(a->Handle());
   Pump();
   const RECT part{10, 8, 90, 70};
-  const struct {
-    int dx, dy;
-  } offsets[] = {{0, -9}, {0, 9}, {7, 0}, {-7, 0}, {5, -3}, {0, -9}, {0, -9}};
+  const struct { int dx, dy; } offsets[] = {{0, -9}, {0, 9}, {7, 0}, {-7, 0}, {5, -3}, {0, -9}, {0, -9}};
   for (const auto& o : offsets) {
     ScrollWindowEx(a->Handle(), o.dx, o.dy, &part, &part, nullptr, nullptr, SW_INVALIDATE);
     // A second scroll before the picture reached the screen carries the part still waiting with it.

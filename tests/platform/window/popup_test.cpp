@@ -75,7 +75,7 @@ TEST_F(Popups, APopupHoldingTheMouseHearsClicksOutsideIt) {
   input::Click(form->Handle(), Point(20, 20));
   Pump();
   EXPECT_EQ(log.Only({"popup:WM_", "popup:Mouse"}), (Strings{"popup:WM_LBUTTONDOWN", "popup:MouseDown -380,-180",
-                                           "popup:WM_LBUTTONUP", "popup:MouseUp -380,-180"}));
+                                                             "popup:WM_LBUTTONUP", "popup:MouseUp -380,-180"}));
   ReleaseCapture();
   delete p;
 }

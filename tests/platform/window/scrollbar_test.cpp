@@ -1,8 +1,8 @@
 // The standard scroll bars: what clicks, holds and drags report, the hide rule, the layout of the
 // non-client area.
 
-#include "tests/support/gui/FormTest.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
 
@@ -80,8 +80,8 @@ TEST_F(ScrollBars, LineAndPageClicksReportTheirCodesThenEndScroll) {
   Release(s->Handle(), kUpArrow);
   Press(s->Handle(), POINT{90, 60});  // the track below the thumb, which is at the top
   Release(s->Handle(), POINT{90, 60});
-  EXPECT_EQ(log.Only({"s:WM_VSCROLL"}), (Strings{"s:WM_VSCROLL 1", "s:WM_VSCROLL 8", "s:WM_VSCROLL 0",
-                                                 "s:WM_VSCROLL 8", "s:WM_VSCROLL 3", "s:WM_VSCROLL 8"}));
+  EXPECT_EQ(log.Only({"s:WM_VSCROLL"}), (Strings{"s:WM_VSCROLL 1", "s:WM_VSCROLL 8", "s:WM_VSCROLL 0", "s:WM_VSCROLL 8",
+                                                 "s:WM_VSCROLL 3", "s:WM_VSCROLL 8"}));
   // The window sets the position; the bar never moves by itself.
   EXPECT_EQ(GetScrollPos(s->Handle(), SB_VERT), 0);
   // A page click above the thumb once the window moved it down.
@@ -243,14 +243,14 @@ TEST_P(NonClientLayout, BordersAndBarsSurroundTheClientArea) {
   EXPECT_EQ(hit(-1, 50), HTNOWHERE);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, NonClientLayout,
-    ::testing::Values(FrameCase{"plain", 0, 0, RECT{0, 0, 100, 100}},
-                      FrameCase{"border", WS_BORDER, 0, RECT{1, 1, 99, 99}},
-                      FrameCase{"clientEdge", 0, WS_EX_CLIENTEDGE, RECT{2, 2, 98, 98}},
-                      FrameCase{"borderAndEdge", WS_BORDER, WS_EX_CLIENTEDGE, RECT{3, 3, 97, 97}},
-                      FrameCase{"vertical", WS_VSCROLL, 0, RECT{0, 0, 84, 100}},
-                      FrameCase{"both", WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, RECT{2, 2, 82, 82}}),
-    [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, NonClientLayout,
+                         ::testing::Values(FrameCase{"plain", 0, 0, RECT{0, 0, 100, 100}},
+                                           FrameCase{"border", WS_BORDER, 0, RECT{1, 1, 99, 99}},
+                                           FrameCase{"clientEdge", 0, WS_EX_CLIENTEDGE, RECT{2, 2, 98, 98}},
+                                           FrameCase{"borderAndEdge", WS_BORDER, WS_EX_CLIENTEDGE, RECT{3, 3, 97, 97}},
+                                           FrameCase{"vertical", WS_VSCROLL, 0, RECT{0, 0, 84, 100}},
+                                           FrameCase{"both", WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE,
+                                                     RECT{2, 2, 82, 82}}),
+                         [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

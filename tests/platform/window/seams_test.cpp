@@ -5,11 +5,11 @@
 #include "platform/testing/DesktopPanel.h"
 #include "platform/testing/LocaleOverride.h"
 #include "platform/testing/ManualClock.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/win/Ipc.h"
 #include "platform/win/Metrics.h"
 #include "platform/win/Shell.h"
 #include "platform/win/WinNls.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/win/WinTimers.h"
 #include "tests/support/gui/FormTest.h"
 

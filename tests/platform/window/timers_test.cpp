@@ -81,7 +81,7 @@ TEST_F(TimersTest, PeekMessageFindsADueTimerOnlyWhenNothingElseWaitsAndKillTimer
   ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
   EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
   EXPECT_EQ(m.wParam, 7u);
-  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));  // still there after PM_NOREMOVE
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));   // still there after PM_NOREMOVE
   EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));  // never twice
   clock.Elapse(10);
   KillTimer(h, 7);

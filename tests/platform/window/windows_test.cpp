@@ -58,7 +58,8 @@ class Windows : public ::testing::Test {
 TEST_F(Windows, CreatingShowingAndDestroyingSendTheirMessagesInOrder) {
   HWND top = Make("top", WS_POPUP, 50, 60, 200, 100);
   ASSERT_TRUE(top);
-  EXPECT_EQ(g_log.entries, (Strings{"top:WM_NCCREATE", "top:WM_NCCALCSIZE", "top:WM_CREATE", "top:WM_SIZE", "top:WM_MOVE"}));
+  EXPECT_EQ(g_log.entries,
+            (Strings{"top:WM_NCCREATE", "top:WM_NCCALCSIZE", "top:WM_CREATE", "top:WM_SIZE", "top:WM_MOVE"}));
   HWND child = Make("child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 20, top);
   g_log.Clear();
   ShowWindow(top, SW_SHOWNOACTIVATE);
@@ -73,7 +74,8 @@ TEST_F(Windows, CreatingShowingAndDestroyingSendTheirMessagesInOrder) {
 }
 
 TEST_F(Windows, AnUnknownClassOrAChildWithoutParentMakesNoWindow) {
-  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, HInstance, nullptr), nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, HInstance, nullptr),
+            nullptr);
   EXPECT_EQ(Make("orphan", WS_CHILD, 0, 0, 10, 10), nullptr);
 }
 

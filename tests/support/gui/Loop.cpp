@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "platform/qt/QtApp.h"
-#include "platform/vcl/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win/WinTimers.h"
 
 namespace {

@@ -22,25 +22,63 @@ HWND FindLocalWindow(const char* className) {
 }
 
 std::string MessageName(UINT m) {
-  static const std::map<UINT, const char*> names = {
-      {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
-      {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
-      {WM_PAINT, "WM_PAINT"}, {WM_CLOSE, "WM_CLOSE"}, {WM_ERASEBKGND, "WM_ERASEBKGND"},
-      {WM_SHOWWINDOW, "WM_SHOWWINDOW"}, {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"}, {WM_SETCURSOR, "WM_SETCURSOR"},
-      {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"}, {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
-      {WM_NCCREATE, "WM_NCCREATE"}, {WM_NCDESTROY, "WM_NCDESTROY"}, {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
-      {WM_NCHITTEST, "WM_NCHITTEST"}, {WM_NCPAINT, "WM_NCPAINT"}, {WM_GETDLGCODE, "WM_GETDLGCODE"},
-      {WM_KEYDOWN, "WM_KEYDOWN"}, {WM_KEYUP, "WM_KEYUP"}, {WM_CHAR, "WM_CHAR"}, {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
-      {WM_TIMER, "WM_TIMER"}, {WM_HSCROLL, "WM_HSCROLL"}, {WM_VSCROLL, "WM_VSCROLL"},
-      {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"}, {WM_LBUTTONUP, "WM_LBUTTONUP"},
-      {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"}, {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"}, {WM_RBUTTONUP, "WM_RBUTTONUP"},
-      {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"}, {WM_CONTEXTMENU, "WM_CONTEXTMENU"}, {WM_MOUSELEAVE, "WM_MOUSELEAVE"},
-      {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"}, {CM_ENTER, "CM_ENTER"}, {CM_EXIT, "CM_EXIT"},
-      {CM_MOUSEENTER, "CM_MOUSEENTER"}, {CM_MOUSELEAVE, "CM_MOUSELEAVE"}, {CM_FOCUSCHANGED, "CM_FOCUSCHANGED"},
-      {CM_DIALOGKEY, "CM_DIALOGKEY"}, {CM_DIALOGCHAR, "CM_DIALOGCHAR"}, {CM_ENABLEDCHANGED, "CM_ENABLEDCHANGED"},
-      {CM_FONTCHANGED, "CM_FONTCHANGED"}, {CM_COLORCHANGED, "CM_COLORCHANGED"}, {CM_TEXTCHANGED, "CM_TEXTCHANGED"}, {CM_VISIBLECHANGED, "CM_VISIBLECHANGED"},
-      {CM_SHOWINGCHANGED, "CM_SHOWINGCHANGED"}, {CN_KEYDOWN, "CN_KEYDOWN"}, {CN_CHAR, "CN_CHAR"},
-      {WM_USER, "WM_USER"}, {WM_USER + 1, "WM_USER+1"}, {WM_USER + 2, "WM_USER+2"}, {WM_USER + 3, "WM_USER+3"}};
+  static const std::map<UINT, const char*> names = {{WM_CREATE, "WM_CREATE"},
+                                                    {WM_DESTROY, "WM_DESTROY"},
+                                                    {WM_MOVE, "WM_MOVE"},
+                                                    {WM_SIZE, "WM_SIZE"},
+                                                    {WM_ACTIVATE, "WM_ACTIVATE"},
+                                                    {WM_SETFOCUS, "WM_SETFOCUS"},
+                                                    {WM_KILLFOCUS, "WM_KILLFOCUS"},
+                                                    {WM_PAINT, "WM_PAINT"},
+                                                    {WM_CLOSE, "WM_CLOSE"},
+                                                    {WM_ERASEBKGND, "WM_ERASEBKGND"},
+                                                    {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+                                                    {WM_ACTIVATEAPP, "WM_ACTIVATEAPP"},
+                                                    {WM_SETCURSOR, "WM_SETCURSOR"},
+                                                    {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+                                                    {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+                                                    {WM_NCCREATE, "WM_NCCREATE"},
+                                                    {WM_NCDESTROY, "WM_NCDESTROY"},
+                                                    {WM_NCCALCSIZE, "WM_NCCALCSIZE"},
+                                                    {WM_NCHITTEST, "WM_NCHITTEST"},
+                                                    {WM_NCPAINT, "WM_NCPAINT"},
+                                                    {WM_GETDLGCODE, "WM_GETDLGCODE"},
+                                                    {WM_KEYDOWN, "WM_KEYDOWN"},
+                                                    {WM_KEYUP, "WM_KEYUP"},
+                                                    {WM_CHAR, "WM_CHAR"},
+                                                    {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+                                                    {WM_TIMER, "WM_TIMER"},
+                                                    {WM_HSCROLL, "WM_HSCROLL"},
+                                                    {WM_VSCROLL, "WM_VSCROLL"},
+                                                    {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+                                                    {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+                                                    {WM_LBUTTONUP, "WM_LBUTTONUP"},
+                                                    {WM_LBUTTONDBLCLK, "WM_LBUTTONDBLCLK"},
+                                                    {WM_RBUTTONDOWN, "WM_RBUTTONDOWN"},
+                                                    {WM_RBUTTONUP, "WM_RBUTTONUP"},
+                                                    {WM_MOUSEWHEEL, "WM_MOUSEWHEEL"},
+                                                    {WM_CONTEXTMENU, "WM_CONTEXTMENU"},
+                                                    {WM_MOUSELEAVE, "WM_MOUSELEAVE"},
+                                                    {WM_CAPTURECHANGED, "WM_CAPTURECHANGED"},
+                                                    {CM_ENTER, "CM_ENTER"},
+                                                    {CM_EXIT, "CM_EXIT"},
+                                                    {CM_MOUSEENTER, "CM_MOUSEENTER"},
+                                                    {CM_MOUSELEAVE, "CM_MOUSELEAVE"},
+                                                    {CM_FOCUSCHANGED, "CM_FOCUSCHANGED"},
+                                                    {CM_DIALOGKEY, "CM_DIALOGKEY"},
+                                                    {CM_DIALOGCHAR, "CM_DIALOGCHAR"},
+                                                    {CM_ENABLEDCHANGED, "CM_ENABLEDCHANGED"},
+                                                    {CM_FONTCHANGED, "CM_FONTCHANGED"},
+                                                    {CM_COLORCHANGED, "CM_COLORCHANGED"},
+                                                    {CM_TEXTCHANGED, "CM_TEXTCHANGED"},
+                                                    {CM_VISIBLECHANGED, "CM_VISIBLECHANGED"},
+                                                    {CM_SHOWINGCHANGED, "CM_SHOWINGCHANGED"},
+                                                    {CN_KEYDOWN, "CN_KEYDOWN"},
+                                                    {CN_CHAR, "CN_CHAR"},
+                                                    {WM_USER, "WM_USER"},
+                                                    {WM_USER + 1, "WM_USER+1"},
+                                                    {WM_USER + 2, "WM_USER+2"},
+                                                    {WM_USER + 3, "WM_USER+3"}};
   auto it = names.find(m);
   return it != names.end() ? it->second : "msg" + std::to_string(m);
 }
@@ -126,7 +164,8 @@ void TRecorder::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TRecorder::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  log_.Add(name_ + ":MouseDown " + std::to_string(X) + "," + std::to_string(Y) + (Shift.Contains(ssDouble) ? " double" : ""));
+  log_.Add(name_ + ":MouseDown " + std::to_string(X) + "," + std::to_string(Y) +
+           (Shift.Contains(ssDouble) ? " double" : ""));
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 

@@ -55,8 +55,10 @@ void TDemoList::SetSelected(int Row) {
   if (Row == selected_) return;
   InvalidateRow(selected_);
   selected_ = Row;
-  if (Row < topRow_) ScrollTo(Row);
-  else if (Row >= topRow_ + VisibleRows()) ScrollTo(Row - VisibleRows() + 1);
+  if (Row < topRow_)
+    ScrollTo(Row);
+  else if (Row >= topRow_ + VisibleRows())
+    ScrollTo(Row - VisibleRows() + 1);
   InvalidateRow(selected_);
   if (OnSelect) OnSelect(this);
 }
@@ -185,7 +187,8 @@ TDemoButton::TDemoButton(TComponent* AOwner) : TGraphicControl(AOwner) {
 
 void TDemoButton::Paint() {
   RECT r = ClientRect();
-  DrawFrameControl(Canvas()->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down_ ? DFCS_PUSHED : 0u) | (hot_ ? DFCS_HOT : 0u));
+  DrawFrameControl(Canvas()->Handle(), &r, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | (down_ ? DFCS_PUSHED : 0u) | (hot_ ? DFCS_HOT : 0u));
   Canvas()->Brush()->SetStyle(bsClear);
   if (down_) OffsetRect(&r, 1, 1);
   DrawTextA(Canvas()->Handle(), Caption().c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
