@@ -198,9 +198,15 @@ class IgnoringAndBlockingSignals {
 
 TEST(Processes, AStartedProgramBeginsWithDefaultSignalsAndNothingBlockedWhoeverStartsIt) {
   TempDir dir;
-  // The shell keeps what it inherits: ignored signals stay ignored, blocked ones blocked.
+  // The shell keeps what it inherits: ignored signals stay ignored, blocked ones blocked. It reads its own status
+  // with builtins only: while a shell forks a command it blocks every signal for a moment, which a grep of the
+  // shell's status could catch.
   const std::string reporter = dir.file("report-signals");
-  WriteAll(reporter, "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+  WriteAll(reporter,
+           "#!/bin/sh\n"
+           "while IFS= read -r line; do case \"$line\" in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done"
+           " < /proc/$$/status > \"$1.part\"\n"
+           "mv \"$1.part\" \"$1\"\n");
   ::chmod(reporter.c_str(), 0700);
   const struct {
     const char* caller;
