@@ -1,6 +1,8 @@
 // The single-instance guard between two real processes: this test program started again plays the other copy.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,6 +57,7 @@ class OtherCopy {
     STARTUPINFOA si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = childOut;
+    si.hStdError = childOut;  // what a later copy that gives up says
     started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &info_);
     CloseHandle(childOut);
   }
@@ -67,6 +70,7 @@ class OtherCopy {
     CloseHandle(out_);
   }
   bool started() const { return started_; }
+  bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
   DWORD pid() const { return info_.dwProcessId; }
   // Waits for the end, as long as a program may take to start and end; answers the exit code or -1.
   int Wait() {
@@ -192,6 +196,72 @@ TEST(Guard, AKilledFirstCopyLeavesNothingThatHoldsUpTheNext) {
   EXPECT_TRUE(next.guard->Init());
   // The lock wait of a later copy is 10 s; a stale record must not cost it.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A socket in the folder where the user's processes meet, of a process that takes connections and never answers
+// (stopped, or its server waiting on a busy window thread). It is named after process 1, which is always there,
+// so that nobody removes it as left behind and it comes first among the peers.
+class StalledPeer {
+ public:
+  StalledPeer() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') return;
+    path_ = std::string(runtime) + "/trovix/1.sock";
+    sockaddr_un addr{};
+    if (path_.size() >= sizeof addr.sun_path) return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
+    ::unlink(path_.c_str());
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~StalledPeer() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  bool listening() const { return fd_ >= 0; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The later copy asked the user's processes for the first copy's window one after the other, each with all of the
+// post's time: one that took the connection and never answered used it up, the post failed unnoticed, and the
+// later copy ran on as a second full program after its wait. Now the owner is reached all the same.
+TEST(Guard, AProcessThatNeverAnswersDoesNotHoldUpTheHandOver) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);  // the first copy's socket, and the folder, are there from here on
+  StalledPeer stalled;
+  if (!stalled.listening()) GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to put a socket in";
+  ASSERT_TRUE(first.guard->Init());
+  OtherCopy later("second", name, {"-handed"});
+  ASSERT_TRUE(later.started());
+  ASSERT_TRUE(WaitUntil([&] { return first.calls > 0 || later.Ended(); }, kProgramBound.count()));
+  EXPECT_EQ(later.Wait(), 0);
+  EXPECT_EQ(first.calls, 1) << later.Output();
+  EXPECT_EQ(first.received, std::vector<std::string>{"-handed"});
+  EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+}
+
+// A first copy that never reads what it is sent (hung, or still busy starting): the later copy gives up within its
+// bound, says so and ends with status 1, instead of running on beside it.
+TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);
+  ASSERT_TRUE(first.guard->Init());
+  OtherCopy later("second", name, {"-check"});
+  ASSERT_TRUE(later.started());
+  // No message of this process is handled until the later copy has ended.
+  EXPECT_EQ(later.Wait(), 1);
+  const std::string said = later.Output();
+  EXPECT_NE(said.find("did not take this start's arguments within"), std::string::npos) << said;
+  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  EXPECT_EQ(first.calls, 0);
 }
 
 TEST(Guard, OneGuardPerProcess) {
