@@ -16,7 +16,9 @@
 
 #include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Ipc.h"
 #include "platform/win/Process.h"
+#include "platform/win/Winuser.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/Loop.h"
 #include "tests/support/gui/Pipes.h"
@@ -262,6 +264,47 @@ TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
   EXPECT_NE(said.find("did not take this start's arguments within"), std::string::npos) << said;
   EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
   EXPECT_EQ(first.calls, 0);
+}
+
+// A first copy still starting: its record is there, its window and semaphore not yet. The later copy found no
+// semaphore and ran on at once as a second full program; now it looks again until the first copy is ready.
+TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
+  const std::string name = UniqueGuardName();
+  Pump();
+  // The first copy's start, played by hand and held between its steps: the record first...
+  HANDLE mapping =
+      CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size), name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
+  ASSERT_NE(view, nullptr);
+  OtherCopy later("second", name, {"-late"});
+  ASSERT_TRUE(later.started());
+  // ...held while the later copy starts and meets the record alone: a copy that did not wait would end meanwhile.
+  EXPECT_FALSE(WaitUntil([&] { return later.Ended(); }, 2000)) << later.Output();
+  // ...then the window, and the semaphore, counted up once the record names the window.
+  HANDLE semaphore = nullptr;
+  HWND window = nullptr;
+  std::vector<std::string> received;
+  window = AllocateHWnd(TWndMethod([&](TMessage& m) {
+    if (m.Msg != TInstInfo::Message) {
+      m.Result = DefWindowProcA(window, m.Msg, m.WParam, m.LParam);
+      return;
+    }
+    received = TInstInfo::ReadArguments(view);
+    ReleaseSemaphore(semaphore, 1, nullptr);
+  }));
+  semaphore = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
+  ASSERT_NE(semaphore, nullptr);
+  TInstInfo::WriteU32(view, HandleToULong(window));
+  ReleaseSemaphore(semaphore, 1, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return !received.empty() || later.Ended(); }, kProgramBound.count()));
+  EXPECT_EQ(later.Wait(), 0);
+  EXPECT_EQ(received, std::vector<std::string>{"-late"});
+  EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  DeallocateHWnd(window);
+  CloseHandle(semaphore);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 TEST(Guard, OneGuardPerProcess) {
