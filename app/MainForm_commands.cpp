@@ -5,6 +5,7 @@
 #include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
 #include "controls/Gscollection.h"
+#include "engine/Globalbridge.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Shell.h"
@@ -135,7 +136,10 @@ void TMainForm::ItemPreferencesClick(TObject*) {
 void TMainForm::ItemContentsClick(TObject*) { OpenHelp(); }
 
 void TMainForm::VisitForumItemClick(TObject*) {
-  KX_LaunchFileByAction(TrovixForumAddress, "url", Manager ? Manager->GetCustomBrowser() : std::string(), "");
+  std::string failure;
+  if (!KX_LaunchFileByAction(TrovixForumAddress, "url", Manager ? Manager->GetCustomBrowser() : std::string(), "",
+                             &failure))
+    LogErrorMessage(std::string("Could not start the browser for ") + TrovixForumAddress + ": " + failure + ".");
 }
 
 void TMainForm::ItemAboutClick(TObject*) {

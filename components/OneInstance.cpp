@@ -2,6 +2,9 @@
 // first copy; the shared record's layout is in OneInstance_record.cpp.
 #include "components/OneInstance.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
@@ -13,6 +16,17 @@ namespace {
 TOneInstance* theGuard = nullptr;
 
 constexpr DWORD LockWaitMs = 10000;
+// How long a later copy tries to hand its arguments over, all steps together. The first copy may still be
+// starting (its record made, its semaphore not yet), busy before its message loop runs, going away, or hung; the
+// later copy hands over or gives up within this time, and never runs on as a second full program.
+constexpr auto HandOverWait = std::chrono::seconds(20);
+// The pause before a later copy looks again at a first copy that is not ready.
+constexpr DWORD RetryPauseMs = 50;
+
+DWORD MsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? DWORD(left.count()) : 0;
+}
 
 }  // namespace
 
@@ -38,19 +52,33 @@ void TOneInstance::Loaded() {
 
 bool TOneInstance::Init() {
   if (ComponentState().Contains(csDesigning)) return getIsFirstInstance();
-  mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
-                                semaphoreAppName_.c_str());
-  if (!mapping_) return false;
-  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
-  if (!view) return false;
-  if (!existed || !ActAsSecond(view)) {
-    ActAsFirst();
-    TInstInfo::WriteU32(view, HandleToULong(window_));
-    Unlock();
+  const auto deadline = std::chrono::steady_clock::now() + HandOverWait;
+  for (;;) {
+    mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
+                                  semaphoreAppName_.c_str());
+    if (!mapping_) return false;
+    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+    auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
+    if (!view) return false;
+    if (!existed) {
+      ActAsFirst();
+      TInstInfo::WriteU32(view, HandleToULong(window_));
+      Unlock();
+      UnmapViewOfFile(view);
+      return true;
+    }
+    const HandOver outcome = ActAsSecond(view, deadline);
+    UnmapViewOfFile(view);
+    if (outcome == HandOver::NotReady && MsLeft(deadline) > 0) {
+      // Looked at again from the start: a first copy that has gone by then leaves the record to this one.
+      CloseHandle(mapping_);
+      mapping_ = nullptr;
+      Sleep(RetryPauseMs);
+      continue;
+    }
+    EndAsSecond(outcome);
+    return false;
   }
-  UnmapViewOfFile(view);
-  return getIsFirstInstance();
 }
 
 void TOneInstance::ActAsFirst() {
@@ -64,20 +92,47 @@ void TOneInstance::ActAsFirst() {
   if (!semaphore_) throw Exception("Unable to create semaphore");
 }
 
-// Hands the arguments over; false when the first copy did not answer in time and this copy has to run.
-bool TOneInstance::ActAsSecond(std::uint8_t* view) {
-  if (!Lock()) return false;
+// Hands the arguments over within the deadline. The first copy makes its window before its semaphore, and counts
+// the semaphore up only once the record names the window, so a later copy that holds the semaphore can post.
+TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline) {
+  if (!semaphore_) semaphore_ = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (semaphoreAppName_ + "Sem").c_str());
+  if (!semaphore_) return HandOver::NotReady;  // not made yet, or gone with its first copy
+  // Another later copy may hold it for a while; so may a first copy that never reads what it was sent.
+  if (WaitForSingleObject(semaphore_, MsLeft(deadline)) != WAIT_OBJECT_0) return HandOver::Unanswered;
   TInstInfo::WriteArguments(view, HandedArguments());
-  PostMessageA(ULongToHandle(TInstInfo::ReadU32(view)), TInstInfo::Message, 0, 0);
-  if (!Lock()) return false;
+  const HWND first = ULongToHandle(TInstInfo::ReadU32(view));
+  if (!first || !PostMessageA(first, TInstInfo::Message, 0, 0)) {
+    // Not delivered: the first copy is going away, or did not take the message in the post's time. Nobody will
+    // read the record now; the next try (this copy's, or another's) takes the lock again.
+    Unlock();
+    CloseHandle(semaphore_);
+    semaphore_ = nullptr;
+    return HandOver::NotReady;
+  }
+  // The first copy counts the semaphore up once it has copied the record.
+  if (WaitForSingleObject(semaphore_, MsLeft(deadline)) != WAIT_OBJECT_0) return HandOver::Unanswered;
   Unlock();
   CloseHandle(semaphore_);
   semaphore_ = nullptr;
+  return HandOver::Done;
+}
+
+void TOneInstance::EndAsSecond(HandOver outcome) {
+  const long seconds = long(std::chrono::duration_cast<std::chrono::seconds>(HandOverWait).count());
+  const String program = ExtractFileName(ParamStr(0));
+  if (outcome == HandOver::Unanswered) {
+    std::fprintf(stderr, "%s: the copy already running did not take this start's arguments within %ld s; ending.\n",
+                 program.c_str(), seconds);
+  } else if (outcome == HandOver::NotReady) {
+    std::fprintf(stderr,
+                 "%s: the copy already running could not be reached within %ld s; ending without handing it this "
+                 "start's arguments.\n",
+                 program.c_str(), seconds);
+  }
   Application->SetShowMainForm(false);
   // At once, with the exit handlers but without unwinding: this copy is still inside its main form's construction.
-  if (useHaltToExit_) Halt(0);
+  if (useHaltToExit_) Halt(outcome == HandOver::Done ? 0 : 1);
   Application->Terminate();
-  return true;
 }
 
 std::vector<String> TOneInstance::HandedArguments() {

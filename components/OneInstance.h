@@ -2,8 +2,11 @@
 // Keeps one copy of the program running for the logged-on user. The first copy owns a shared record and a
 // hidden message window; a later copy writes its arguments into the record, posts the first copy a message,
 // waits until they have been read and ends itself, before its main window exists. The first copy raises
-// OnInstanceStarted with the arguments.
+// OnInstanceStarted with the arguments. A later copy that cannot hand over within a bound (the first copy hung,
+// or unreachable) says so on its standard error and ends with status 1: it never waits without a bound, and never
+// runs on as a second full program.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -62,8 +65,11 @@ class TOneInstance : public TComponent {
   void Loaded() override;
 
  private:
+  enum class HandOver { Done, NotReady, Unanswered };
   void ActAsFirst();
-  bool ActAsSecond(std::uint8_t* view);
+  HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline);
+  // Ends this later copy (status 0 when it handed over), saying why when it could not.
+  void EndAsSecond(HandOver outcome);
   void OnHWNDEvent(TMessage& Message);
 
   String semaphoreAppName_;

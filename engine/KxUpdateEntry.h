@@ -277,6 +277,12 @@ private:
     KxInstallStart StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
                                      bool removeArchive, bool handOver);
     bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
+    // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
+    // reason in the log and the status bar, when it could not be started.
+    bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role);
+    // Makes argv remove `file` once its program has ended; false, logged after `failure`, when the program could
+    // not be started.
+    bool RemoveFileAfterwards(std::vector<std::string>& argv, const std::string& file, const std::string& failure);
     void StatusLog(const std::string& text, int level);
     void RemoveUnpackFolder();
     // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they

@@ -1,5 +1,6 @@
 // Install actions: what "update this package" means for one entry, download names, and what happens to a
 // downloaded update file (verify, then run it or hand it to unzipinstall).
+#include <cerrno>
 #include <vector>
 
 #include "engine/Globalbridge.h"
@@ -46,7 +47,8 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
         return true;
     }
 
-    if (!visit.empty()) KX_LaunchFileByAction(visit, "url", m_manager->GetCustomBrowser(), "");
+    // Where the page is all there is to do, a browser that cannot be started fails the update.
+    const bool visited = visit.empty() || OpenAddressWith(visit, m_manager->GetCustomBrowser(), "browser");
 
     if (source != kSourceWeb && HasLocalInstallFile() &&
         (source == kSourceLocalPackage || m_resultCode != ResultNeedsUpdate)) {
@@ -55,10 +57,10 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
         return true;
     }
 
-    bool outcome = true;
+    bool outcome = address.empty() ? visited : true;
     if (!address.empty()) {
         if (method == kMethodOpenAddress) {
-            outcome = KX_LaunchFileByAction(address, "url", m_manager->GetDownloaderCommand(), "");
+            outcome = OpenAddressWith(address, m_manager->GetDownloaderCommand(), "downloader");
         } else if (method == kMethodTempAndRun || method == kMethodFolderAndRun || method == kMethodFolderOnly) {
             SetUpdateDownloadState(true, false);
             SetLastDownloadType(0);
@@ -75,7 +77,7 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
 bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader) {
     const std::string url = address.empty() ? GetLocalUpdateFile() : address;
     if (url.empty()) return false;
-    if (useDownloader) return KX_LaunchFileByAction(url, "url", m_manager->GetDownloaderCommand(), "");
+    if (useDownloader) return OpenAddressWith(url, m_manager->GetDownloaderCommand(), "downloader");
     SetUpdateDownloadState(true, false);
     SetLastDownloadType(0);
     const bool queued = m_manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, url, targetPath,
@@ -128,10 +130,29 @@ KxInstallStart KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, 
     if (!GetLocalSignalForUpdate().empty()) argv.insert(argv.end(), {"-ws", GetLocalSignalForUpdate()});
     if (!GetLocalCloseForUpdate().empty()) argv.insert(argv.end(), {"-wc", GetLocalCloseForUpdate()});
     argv.insert(argv.end(), {"-wu", kOwnProgramName, archivePath});
-    if (removeArchive) argv = RemovingFileAfterwards(argv, archivePath);
+    const std::string failure = GetLocalLabel() + ": Could not start the unpacker";
+    if (removeArchive && !RemoveFileAfterwards(argv, archivePath, failure)) return KxInstallStart::Failed;
     // Not waited for: unzipinstall may itself wait for this program to end before replacing it.
-    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program),
-                                          "Could not start " + program + " for " + GetLocalLabel() + ".", handOver);
+    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program), failure, handOver);
+}
+
+bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const std::string& file,
+                                         const std::string& failure) {
+    // The shell that removes the file starts whatever became of the program: a program that is missing or may
+    // not be run would only make the shell end with 127 or 126, unseen, and the update would count as executed.
+    if (const int error = KX_CheckStartable(argv.front()); error != 0) {
+        LogErrorMessage(failure + ": " + KX_StartFailureText(argv.front(), error) + ".");
+        return false;
+    }
+    argv = RemovingFileAfterwards(argv, file);
+    return true;
+}
+
+bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::string& command, const std::string& role) {
+    std::string failure;
+    if (KX_LaunchFileByAction(address, "url", command, "", &failure)) return true;
+    LogErrorMessage(GetLocalLabel() + ": Could not start the " + role + " for " + address + ": " + failure + ".");
+    return false;
 }
 
 // ---- a finished update file ----
@@ -219,13 +240,13 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
         LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a runnable file.");
         return KxInstallStart::Failed;
     }
-    const std::string failure = GetLocalLabel() + ": Could not start " + localFile + ".";
+    const std::string failure = GetLocalLabel() + ": Could not start the installer";
     const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
     if (!runnable) {
-        LogErrorMessage(failure);
+        LogErrorMessage(failure + ": " + KX_StartFailureText(localFile, errno) + ".");
         return KxInstallStart::Failed;
     }
-    if (removeAfterwards) argv = RemovingFileAfterwards(argv, localFile);
+    if (removeAfterwards && !RemoveFileAfterwards(argv, localFile, failure)) return KxInstallStart::Failed;
     return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(localFile), failure, true);
 }
 

@@ -79,7 +79,7 @@ bool KxUpdateEntry::UpdateNow(KxUpdateSource source) {
 bool KxUpdateEntry::VisitWebPage() {
     const std::string page = GetWebPageOrVisit();
     if (page.empty()) return false;
-    return KX_LaunchFileByAction(page, "url", m_manager->GetCustomBrowser(), "");
+    return OpenAddressWith(page, m_manager->GetCustomBrowser(), "browser");
 }
 
 void KxUpdateEntry::Abort() {

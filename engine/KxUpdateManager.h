@@ -177,7 +177,8 @@ public:
     // thousand updates has them started on a thread of its own, so that no tick of its timers waits for them.
     // Off (the default), each program starts at once.
     void SetStartInstallsInBackground(bool background);
-    // Starts an install program for the entry (`failure` is logged when it cannot be started). Handed over
+    // Starts an install program for the entry (`failure` is logged, with the program and the reason, when it
+    // cannot be started). Handed over
     // (`handOver`, and background starts on), it is started on the starter's thread in the order given, and its
     // outcome reaches the entry at FinishStartedInstalls.
     KxInstallStart StartInstallProgram(const KxUpdateEntry& entry, const std::vector<std::string>& argv,

@@ -1,5 +1,6 @@
 // The folder a zipped update is unpacked into: the package's own folder, or the folder of the package its
 // "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; and the starts of install programs.
+#include <cerrno>
 #include <system_error>
 
 #include "engine/Globalbridge.h"
@@ -53,6 +54,15 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 
 // ---- install programs ----
 
+namespace {
+
+// "Tool: Could not start the installer: /dl/setup.bin: Permission denied."
+void LogStartFailure(const std::string& failure, const std::vector<std::string>& argv, int error) {
+    LogErrorMessage(failure + ": " + KX_StartFailureText(argv.empty() ? std::string() : argv.front(), error) + ".");
+}
+
+}  // namespace
+
 KxUpdateManager::InstallStarter::InstallStarter() : m_thread([this] { Run(); }) {}
 
 void KxUpdateManager::InstallStarter::Stop() {
@@ -95,6 +105,7 @@ void KxUpdateManager::InstallStarter::Run() {
         m_waiting.pop_front();
         hold.unlock();
         start.started = KX_StartProcess(start.argv, start.workdir);
+        start.error = start.started ? 0 : errno;
         hold.lock();
         m_over.push_back(std::move(start));
     }
@@ -125,7 +136,7 @@ KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, 
         return KxInstallStart::Pending;
     }
     if (KX_StartProcess(argv, workdir)) return KxInstallStart::Started;
-    LogErrorMessage(failure);
+    LogStartFailure(failure, argv, errno);
     return KxInstallStart::Failed;
 }
 
@@ -133,7 +144,7 @@ int KxUpdateManager::FinishStartedInstalls() {
     if (!m_installStarter) return 0;
     const std::vector<InstallStarter::Start> over = m_installStarter->TakeOver();
     for (const InstallStarter::Start& start : over) {
-        if (!start.started) LogErrorMessage(start.failure);
+        if (!start.started) LogStartFailure(start.failure, start.argv, start.error);
         // An entry deleted since (a rescan) has no install to end.
         if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
     }

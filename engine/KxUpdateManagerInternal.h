@@ -24,8 +24,9 @@ public:
         uint64_t entryId = 0;
         std::vector<std::string> argv;
         std::string workdir;
-        std::string failure;  // logged when the program cannot be started
+        std::string failure;  // logged, with the program and the reason, when the program cannot be started
         bool started = false;
+        int error = 0;  // why it did not start
     };
 
     // The thread starts here; std::system_error when there is none to be had.

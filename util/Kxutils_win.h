@@ -58,15 +58,24 @@ bool KX_DeleteVirtualStoreCopy(const std::string& path);
 
 // Opens or runs target by action word: "", "download", "nothing" and unknown words do nothing (true);
 // "hiddenexecute" and "execute" start target (with parameters split into words for "hiddenexecute");
-// "url" opens it with xdg-open or browserCommand ("$$1" marks the target). False when a start fails.
+// "url" opens it with xdg-open or browserCommand ("$$1" marks the target). False when a start fails, with
+// the program and the reason in `failure` when given ("abc: No such file or directory"). What a started
+// program does later (a browser that cannot show the page) is not seen here.
 bool KX_LaunchFileByAction(const std::string& target, const std::string& action,
                            const std::string& browserCommand = std::string(),
-                           const std::string& parameters = std::string());
+                           const std::string& parameters = std::string(), std::string* failure = nullptr);
+// The program and why it did not start, for the user: "abc: No such file or directory".
+std::string KX_StartFailureText(const std::string& program, int error);
+// Whether program (a path, or a name looked up in PATH when it holds no '/') is a file this user may run: 0, or
+// the errno a start would meet (ENOENT, EACCES). For a program started through a wrapper such as /bin/sh, whose
+// own start would succeed whatever became of the program inside it.
+int KX_CheckStartable(const std::string& program);
 
 // ---- Processes ----
 
 // Starts argv (argv[0] searched in PATH when it holds no '/') detached in its own session, standard streams
-// on /dev/null, in workdir (empty: the current folder). No zombie is left; false when it cannot be started.
+// on /dev/null, in workdir (empty: the current folder). No zombie is left; false when it cannot be started, errno
+// then saying why.
 bool KX_StartProcess(const std::vector<std::string>& argv, const std::string& workdir);
 // Starts argv like KX_StartProcess but waits up to timeout_ms (negative: no limit) and stores its exit code
 // (128 + signal when killed). False when it cannot start or is still running at the time-out (left running).

@@ -1,7 +1,11 @@
 // Opening or running a file or web address by an action word.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <system_error>
 
 #include "util/Kxutils_win.h"
 
@@ -53,28 +57,70 @@ std::vector<std::string> ProgramWords(const std::string& target) {
     return {program};
 }
 
-bool RunFile(const std::string& target, const std::string& parameters, const std::string& workdir) {
+// Starts argv; on failure names its program and the reason in `failure` (when given).
+bool Start(const std::vector<std::string>& argv, const std::string& workdir, std::string* failure) {
+    if (KX_StartProcess(argv, workdir)) return true;
+    const int error = errno;
+    if (failure != nullptr) *failure = KX_StartFailureText(argv.empty() ? std::string() : argv[0], error);
+    return false;
+}
+
+bool RunFile(const std::string& target, const std::string& parameters, const std::string& workdir,
+             std::string* failure) {
     std::vector<std::string> argv = ProgramWords(target);
     for (std::string& word : SplitCommandWords(parameters)) argv.push_back(std::move(word));
-    return KX_StartProcess(argv, workdir);
+    return Start(argv, workdir, failure);
 }
 
 // "$$1" marks where the target goes, inside whichever word holds it; without one the target comes last.
-bool OpenAddress(const std::string& target, const std::string& browserCommand) {
+bool OpenAddress(const std::string& target, const std::string& browserCommand, std::string* failure) {
     std::vector<std::string> argv = SplitCommandWords(browserCommand);
-    if (argv.empty()) return KX_StartProcess({"xdg-open", target}, std::string());
+    if (argv.empty()) return Start({"xdg-open", target}, std::string(), failure);
     int placed = 0;
     for (std::string& word : argv) placed += KX_ReplaceAll(word, "$$1", target, false);
     if (placed == 0) argv.push_back(target);
-    return KX_StartProcess(argv, std::string());
+    return Start(argv, std::string(), failure);
+}
+
+// 0 when path is a regular file this user may run, else the errno a start would meet.
+int RunnableFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return EACCES;
+    return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
 }
 
 }  // namespace
 
 bool KX_LaunchFileByAction(const std::string& target, const std::string& action, const std::string& browserCommand,
-                           const std::string& parameters) {
-    if (action == "hiddenexecute") return RunFile(target, parameters, TargetFolder(target));
-    if (action == "execute") return RunFile(target, std::string(), std::string());
-    if (action == "url") return OpenAddress(target, browserCommand);
+                           const std::string& parameters, std::string* failure) {
+    if (action == "hiddenexecute") return RunFile(target, parameters, TargetFolder(target), failure);
+    if (action == "execute") return RunFile(target, std::string(), std::string(), failure);
+    if (action == "url") return OpenAddress(target, browserCommand, failure);
     return true;  // "", "download", "nothing" and unknown words: nothing to do
+}
+
+std::string KX_StartFailureText(const std::string& program, int error) {
+    const std::string reason = error != 0 ? std::generic_category().message(error) : "it could not be started";
+    return (program.empty() ? std::string("(no program)") : program) + ": " + reason;
+}
+
+int KX_CheckStartable(const std::string& program) {
+    if (program.empty()) return ENOENT;
+    if (program.find('/') != std::string::npos) return RunnableFile(program);
+    // As the start looks a name up: the first runnable file of that name in PATH; EACCES when only files that
+    // may not be run were found.
+    const char* path = std::getenv("PATH");
+    std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+    int error = ENOENT;
+    size_t from = 0;
+    for (;;) {
+        const size_t end = folders.find(':', from);
+        const std::string folder = folders.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        const int found = RunnableFile((folder.empty() ? std::string(".") : folder) + "/" + program);
+        if (found == 0) return 0;
+        if (found == EACCES) error = EACCES;
+        if (end == std::string::npos) return error;
+        from = end + 1;
+    }
 }

@@ -286,7 +286,10 @@ bool WaitWithTimeout(pid_t pid, int timeout_ms, int* status) {
 // collects it when it ends unless the caller waits for it.
 bool RealStart(const KX_ProcessRequest& request, int* exit_code) {
     pid_t pid = 0;
-    if (SpawnDetachedFromUs(request, &pid) != 0) return false;
+    if (const int failure = SpawnDetachedFromUs(request, &pid); failure != 0) {
+        errno = failure;  // the caller tells the user why
+        return false;
+    }
     if (!request.wait) {
         Reaper::Get().Adopt(pid);
         return true;
@@ -301,7 +304,10 @@ bool RealStart(const KX_ProcessRequest& request, int* exit_code) {
 }
 
 bool Dispatch(const KX_ProcessRequest& request, int* exit_code) {
-    if (request.argv.empty() || request.argv[0].empty()) return false;
+    if (request.argv.empty() || request.argv[0].empty()) {
+        errno = ENOENT;
+        return false;
+    }
     if (Starter()) return Starter()(request, exit_code);
     return RealStart(request, exit_code);
 }

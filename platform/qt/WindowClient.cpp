@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/qt/CrossProcess.h"
@@ -44,7 +45,9 @@ class Connection {
     if (path.empty() || path.size() >= sizeof addr.sun_path) return false;
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never blocks: a process that accepts nobody (stopped, or its server busy) has its queue of connections full,
+    // and a blocking connect would wait for it without any bound.
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd_ < 0) return false;
     if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
       if ((errno == ECONNREFUSED || errno == ENOENT) && ::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH)
@@ -68,19 +71,32 @@ class Connection {
   // The next reply, or nothing on time-out, end of connection or a malformed line.
   std::optional<platform_detail::wire::Reply> Next(const platform_detail::kernel::Deadline& deadline) {
     while (lines_.empty()) {
-      if (!WaitFor(POLLIN, deadline)) return std::nullopt;
-      char chunk[4096];
-      const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return std::nullopt;
-      if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
-      std::vector<std::string> lines;
-      if (!platform_detail::wire::TakeLines(buffer_, lines)) return std::nullopt;
-      lines_.insert(lines_.end(), lines.begin(), lines.end());
+      if (!WaitFor(POLLIN, deadline) || !ReadAvailable()) return std::nullopt;
     }
+    return TakeReply();
+  }
+
+  // Reads what has come without waiting; false at the end of the connection, on failure or on a malformed line.
+  bool ReadAvailable() {
+    char chunk[4096];
+    const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
+    if (got > 0) buffer_.append(chunk, static_cast<std::size_t>(got));
+    std::vector<std::string> lines;
+    if (!platform_detail::wire::TakeLines(buffer_, lines)) return false;
+    lines_.insert(lines_.end(), lines.begin(), lines.end());
+    return true;
+  }
+
+  bool HasReply() const { return !lines_.empty(); }
+  std::optional<platform_detail::wire::Reply> TakeReply() {
+    if (lines_.empty()) return std::nullopt;
     std::string line = std::move(lines_.front());
     lines_.erase(lines_.begin());
     return platform_detail::wire::ParseReply(line);
   }
+
+  int fd() const { return fd_; }
 
  private:
   bool WaitFor(short events, const platform_detail::kernel::Deadline& deadline) {
@@ -115,6 +131,9 @@ platform_detail::kernel::Deadline PeerDeadline(const platform_detail::kernel::De
   return platform_detail::kernel::Deadline(std::min(overall.Remaining(), kMaxPerPeer));
 }
 
+// What a reply to a POST or SEND says.
+DWORD Outcome(const platform_detail::wire::Reply& reply, LRESULT* result);
+
 // One POST or SEND to one process. ERROR_INVALID_WINDOW_HANDLE also when the process cannot be reached.
 DWORD Deliver(DWORD processId, const std::string& request, const platform_detail::kernel::Deadline& deadline,
               LRESULT* result) {
@@ -123,14 +142,79 @@ DWORD Deliver(DWORD processId, const std::string& request, const platform_detail
   if (!c.Write(request, deadline)) return ERROR_TIMEOUT;
   const auto reply = c.Next(deadline);
   if (!reply) return deadline.Remaining() == 0 ? ERROR_TIMEOUT : ERROR_BROKEN_PIPE;
-  switch (reply->kind) {
+  return Outcome(*reply, result);
+}
+
+DWORD Outcome(const platform_detail::wire::Reply& reply, LRESULT* result) {
+  switch (reply.kind) {
     case platform_detail::wire::Reply::Ok: return ERROR_SUCCESS;
     case platform_detail::wire::Reply::Result:
-      if (result) *result = static_cast<LRESULT>(reply->value);
+      if (result) *result = static_cast<LRESULT>(reply.value);
       return ERROR_SUCCESS;
-    case platform_detail::wire::Reply::Error: return static_cast<DWORD>(reply->value);
+    case platform_detail::wire::Reply::Error: return static_cast<DWORD>(reply.value);
     default: return ERROR_BAD_PIPE;
   }
+}
+
+// The request goes to every other process at once: only the window's owner acts on it, the others say at once
+// that the window is not theirs. Asked one after the other, a process that takes the connection and then does
+// not answer (stopped, or its server waiting on its busy window thread) would use up the whole time before the
+// owner was even asked. The owner's failure is reported when nobody has the window.
+DWORD AskEveryPeer(DWORD skip, const std::string& request, const platform_detail::kernel::Deadline& deadline,
+                   LRESULT* result, std::uint32_t window) {
+  struct Peer {
+    DWORD pid;
+    std::unique_ptr<Connection> connection;
+  };
+  std::vector<Peer> asked;
+  DWORD failure = ERROR_INVALID_WINDOW_HANDLE;
+  for (DWORD pid : PeerProcesses()) {
+    if (pid == skip) continue;
+    auto c = std::make_unique<Connection>();
+    if (!c->Open(pid)) continue;
+    // A request is a short line: it fits into an empty connection at once, or the process is not taking any.
+    if (!c->Write(request, platform_detail::kernel::Deadline(0))) {
+      failure = ERROR_TIMEOUT;
+      continue;
+    }
+    asked.push_back(Peer{pid, std::move(c)});
+  }
+  while (!asked.empty()) {
+    std::vector<pollfd> fds;
+    for (const Peer& p : asked) fds.push_back(pollfd{p.connection->fd(), POLLIN, 0});
+    const DWORD left = deadline.Remaining();
+    if (left == 0) return ERROR_TIMEOUT;
+    const int rc =
+        ::poll(fds.data(), fds.size(), left == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(left, 0x7FFFFFFF)));
+    if (rc < 0 && errno != EINTR) return ERROR_BROKEN_PIPE;
+    std::vector<Peer> waiting;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      Peer& p = asked[i];
+      if (fds[i].revents == 0) {
+        waiting.push_back(std::move(p));
+        continue;
+      }
+      if (!p.connection->ReadAvailable()) {
+        failure = ERROR_BROKEN_PIPE;
+        continue;
+      }
+      if (!p.connection->HasReply()) {
+        waiting.push_back(std::move(p));
+        continue;
+      }
+      const auto reply = p.connection->TakeReply();
+      const DWORD outcome = reply ? Outcome(*reply, result) : ERROR_BAD_PIPE;
+      if (outcome == ERROR_INVALID_WINDOW_HANDLE) continue;
+      if (outcome == ERROR_SUCCESS) {
+        OwnerCache& cache = owners();
+        std::lock_guard<std::mutex> hold(cache.lock);
+        cache.owners[window] = p.pid;
+      }
+      return outcome;
+    }
+    asked.swap(waiting);
+  }
+  return failure;
 }
 
 DWORD Route(platform_detail::wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -151,25 +235,7 @@ DWORD Route(platform_detail::wire::Verb verb, std::uint32_t window, UINT message
     std::lock_guard<std::mutex> hold(cache.lock);
     cache.owners.erase(window);
   }
-  // Processes that do not have the window say so at once; one that does not answer may be the owner, and
-  // its failure is reported when nobody else has the window.
-  DWORD failure = ERROR_INVALID_WINDOW_HANDLE;
-  for (DWORD pid : PeerProcesses()) {
-    if (pid == known) continue;
-    if (deadline.Remaining() == 0) return ERROR_TIMEOUT;
-    const DWORD rc = Deliver(pid, request, deadline, result);
-    if (rc == ERROR_INVALID_WINDOW_HANDLE) continue;
-    if (rc == ERROR_TIMEOUT || rc == ERROR_BROKEN_PIPE) {
-      failure = rc;
-      continue;
-    }
-    if (rc == ERROR_SUCCESS) {
-      std::lock_guard<std::mutex> hold(cache.lock);
-      cache.owners[window] = pid;
-    }
-    return rc;
-  }
-  return failure;
+  return AskEveryPeer(known, request, deadline, result, window);
 }
 
 }  // namespace

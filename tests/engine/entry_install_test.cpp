@@ -297,6 +297,107 @@ TEST_F(EntryInstall, WhatCannotBeStartedFails) {
     }
 }
 
+// A browser, downloader or unpacker that cannot be started is reported with the program and the reason, in the
+// log and the status bar, and the update it was for fails; a working one reports nothing. The unpacker starts
+// directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
+// the private temporary folder, whose own start would succeed whatever became of the unpacker.
+TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
+    const std::string missing = Path("bin/no-such-program");
+    const std::string noRunBit = Write("bin/no-run-bit", "#!/bin/sh\nexit 0\n");
+    ::chmod(noRunBit.c_str(), 0644);
+    const std::string works = WriteRecorder("bin/works");
+    struct Program {
+        std::string path;
+        const char* reason;  // empty: it starts
+    };
+    const Program programs[] = {{missing, "No such file or directory"}, {noRunBit, "Permission denied"}, {works, ""}};
+    enum class Role { Browser, PageAsUpdate, Downloader, Unpacker, UnpackerRemovingTheArchive };
+    struct RoleCase {
+        Role role;
+        const char* name;
+        int failedStatus;  // -1: the entry's status is not the browser's business
+        int startedStatus;
+    };
+    const RoleCase roles[] = {
+        {Role::Browser, "the browser for the package's page", -1, -1},
+        {Role::PageAsUpdate, "the browser for the page that is the update", KxUpdateEntry::StatusGetUpdateFailed,
+         KxUpdateEntry::StatusGotUpdateFile},
+        {Role::Downloader, "the downloader", KxUpdateEntry::StatusGetUpdateFailed, KxUpdateEntry::StatusGotUpdateFile},
+        {Role::Unpacker, "the unpacker", KxUpdateEntry::StatusUpdateFailed, KxUpdateEntry::StatusExecutedUpdate},
+        {Role::UnpackerRemovingTheArchive, "the unpacker of a temporary archive", KxUpdateEntry::StatusUpdateFailed,
+         KxUpdateEntry::StatusExecutedUpdate},
+    };
+    const std::string temp = KX_GetTempFolderPath();
+    ASSERT_EQ(temp.rfind(root.string(), 0), 0u) << temp;
+    for (const RoleCase& role : roles) {
+        for (const Program& program : programs) {
+            SCOPED_TRACE(std::string(role.name) + " " + program.path);
+            bridge->log.clear();
+            bridge->status.clear();
+            manager->SetCustomBrowser("");
+            manager->SetCustomDownloader("");
+            manager->SetUnzipHelperPath("");
+            KxUpdateEntry* entry = nullptr;
+            bool started = false;
+            switch (role.role) {
+                case Role::Browser:
+                    manager->SetCustomBrowser(program.path);
+                    entry = Tool({{"WebPage", "http://x/web"}});
+                    ASSERT_NE(entry, nullptr);
+                    started = entry->VisitWebPage();
+                    break;
+                case Role::PageAsUpdate:
+                    manager->SetCustomBrowser(program.path);
+                    entry = Tool({{"WebPage", "http://x/web"}});
+                    ASSERT_NE(entry, nullptr);
+                    manager->SetUpdateMethod(kMethodOpenWebPage);
+                    entry->DoUpdate(kSourceNormal);
+                    break;
+                case Role::Downloader:
+                    manager->SetCustomDownloader(program.path);
+                    entry = Tool({{"UpdateFile", "http://x/setup.exe"}});
+                    ASSERT_NE(entry, nullptr);
+                    manager->SetUpdateMethod(kMethodOpenAddress);
+                    entry->DoUpdate(kSourceNormal);
+                    break;
+                case Role::Unpacker:
+                case Role::UnpackerRemovingTheArchive: {
+                    manager->SetUnzipHelperPath(program.path);
+                    entry = Tool();
+                    ASSERT_NE(entry, nullptr);
+                    const std::string archive =
+                        role.role == Role::Unpacker
+                            ? Write("dl/update.zip", "PK")
+                            : Write(fs::path(temp).lexically_relative(root).append("update.zip"), "PK");
+                    Finish(entry, archive, "unzip");
+                    break;
+                }
+            }
+            const bool fails = *program.reason != 0;
+            if (role.role == Role::Browser) EXPECT_EQ(started, !fails);
+            if (role.failedStatus >= 0)
+                EXPECT_EQ(entry->GetStatusCode(), fails ? role.failedStatus : role.startedStatus);
+            // One line names the program and says why, in red, and the status bar shows the same.
+            std::vector<std::string> errors;
+            for (const auto& line : bridge->log)
+                if (line.level == 1 && line.text.find("Could not start") != std::string::npos)
+                    errors.push_back(line.text);
+            if (!fails) {
+                EXPECT_TRUE(errors.empty()) << errors.front();
+                EXPECT_EQ(Calls(works).size(), 1u);
+                for (const auto& item : fs::directory_iterator(root / "bin"))
+                    if (item.path().filename().string().rfind("works.args.", 0) == 0) fs::remove(item.path());
+                continue;
+            }
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find(program.path + ": " + program.reason), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("Tool: "), std::string::npos) << errors[0];
+            ASSERT_FALSE(bridge->status.empty());
+            EXPECT_EQ(bridge->status.back(), errors[0]);
+        }
+    }
+}
+
 TEST_F(EntryInstall, OtherOutcomesOfAnUpdateDownload) {
     KxUpdateEntry* entry = Tool();
     ASSERT_NE(entry, nullptr);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "util_support.h"
 
@@ -185,6 +186,83 @@ TEST_F(RealStartTest, ProgramsThatCannotStartAreReportedAsFailures) {
     int code = -1;
     EXPECT_FALSE(KX_RunProcessAndWait({dir / "missing"}, "", 1000, &code));
     EXPECT_EQ(code, -1);
+}
+
+// What the user is told when a start fails: the program tried and the reason, for each way of starting; a
+// program that starts leaves the text alone.
+TEST_F(RealStartTest, AFailedStartNamesTheProgramAndTheReason) {
+    const std::string missing = dir / "missing";
+    WriteAll(dir / "no-run-bit", "#!/bin/sh\nexit 0\n");
+    ::chmod((dir / "no-run-bit").c_str(), 0644);
+    const std::string works = WriteReporter("works");
+    struct Case {
+        std::string program;
+        const char* reason;  // empty: it starts
+    };
+    const Case cases[] = {{missing, "No such file or directory"},
+                          {dir / "no-run-bit", "Permission denied"},
+                          {works, ""},
+                          {"trovix-no-such-program-anywhere", "No such file or directory"}};
+    int reports = 0;
+    for (const Case& c : cases) {
+        for (const char* action : {"url", "hiddenexecute"}) {
+            SCOPED_TRACE(c.program + " by " + action);
+            const bool url = std::string(action) == "url";
+            const std::string marker = dir / ("report" + std::to_string(reports));
+            // The reporter's first argument is the file it reports into: the address, when it is the browser.
+            std::string failure = "untouched";
+            const bool started = url ? KX_LaunchFileByAction(marker, "url", "\"" + c.program + "\"", "", &failure)
+                                     : KX_LaunchFileByAction(c.program, action, "", "\"" + marker + "\"", &failure);
+            if (*c.reason == 0) {
+                EXPECT_TRUE(started);
+                EXPECT_EQ(failure, "untouched");
+                EXPECT_TRUE(WaitForFile(marker));
+                ++reports;
+                continue;
+            }
+            EXPECT_FALSE(started);
+            EXPECT_EQ(failure, c.program + ": " + c.reason);
+        }
+    }
+}
+
+// Without a browser of the user's, the desktop's opener is started; where there is none, that is what fails.
+TEST(LaunchByAction, AMissingDesktopOpenerIsNamed) {
+    TempDir empty;
+    const std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.path().c_str(), 1);
+    std::string failure;
+    const bool started = KX_LaunchFileByAction("https://example.org/", "url", "", "", &failure);
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(failure, "xdg-open: No such file or directory");
+}
+
+// A program looked at before it is started through a wrapper: the answer a start of it would give.
+TEST_F(RealStartTest, CheckStartableAnswersAsAStartWould) {
+    MakeFolder(dir / "bin");
+    MakeFolder(dir / "only-unrunnable");
+    MakeFolder(dir / "a-folder");
+    WriteReporter("bin/tool");
+    WriteAll(dir / "only-unrunnable/tool", "#!/bin/sh\n");
+    ::chmod((dir / "only-unrunnable/tool").c_str(), 0644);
+    WriteAll(dir / "only-unrunnable/other", "#!/bin/sh\n");
+    ::chmod((dir / "only-unrunnable/other").c_str(), 0644);
+    const std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    // The unrunnable namesake comes first: the search goes on to the runnable one, as the start's does.
+    ::setenv("PATH", (dir / "only-unrunnable" + ":" + dir / "bin").c_str(), 1);
+    const std::pair<std::string, int> cases[] = {
+        {dir / "bin/tool", 0},
+        {dir / "missing", ENOENT},
+        {dir / "only-unrunnable/tool", EACCES},
+        {dir / "a-folder", EACCES},
+        {"", ENOENT},
+        {"tool", 0},
+        {"other", EACCES},
+        {"trovix-no-such-program-anywhere", ENOENT},
+    };
+    for (const auto& [program, error] : cases) EXPECT_EQ(KX_CheckStartable(program), error) << program;
+    ::setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(RealStartTest, BareNameOfAFileHereMeansThatFile) {

@@ -1,6 +1,8 @@
 // The single-instance guard between two real processes: this test program started again plays the other copy.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +16,9 @@
 
 #include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/Ipc.h"
 #include "platform/win/Process.h"
+#include "platform/win/Winuser.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/Loop.h"
 #include "tests/support/gui/Pipes.h"
@@ -55,6 +59,7 @@ class OtherCopy {
     STARTUPINFOA si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdOutput = childOut;
+    si.hStdError = childOut;  // what a later copy that gives up says
     started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, env.data(), nullptr, &si, &info_);
     CloseHandle(childOut);
   }
@@ -67,6 +72,7 @@ class OtherCopy {
     CloseHandle(out_);
   }
   bool started() const { return started_; }
+  bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
   DWORD pid() const { return info_.dwProcessId; }
   // Waits for the end, as long as a program may take to start and end; answers the exit code or -1.
   int Wait() {
@@ -192,6 +198,113 @@ TEST(Guard, AKilledFirstCopyLeavesNothingThatHoldsUpTheNext) {
   EXPECT_TRUE(next.guard->Init());
   // The lock wait of a later copy is 10 s; a stale record must not cost it.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A socket in the folder where the user's processes meet, of a process that takes connections and never answers
+// (stopped, or its server waiting on a busy window thread). It is named after process 1, which is always there,
+// so that nobody removes it as left behind and it comes first among the peers.
+class StalledPeer {
+ public:
+  StalledPeer() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') return;
+    path_ = std::string(runtime) + "/trovix/1.sock";
+    sockaddr_un addr{};
+    if (path_.size() >= sizeof addr.sun_path) return;
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path_.c_str(), path_.size() + 1);
+    ::unlink(path_.c_str());
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 16) != 0) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~StalledPeer() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  bool listening() const { return fd_ >= 0; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The later copy asked the user's processes for the first copy's window one after the other, each with all of the
+// post's time: one that took the connection and never answered used it up, the post failed unnoticed, and the
+// later copy ran on as a second full program after its wait. Now the owner is reached all the same.
+TEST(Guard, AProcessThatNeverAnswersDoesNotHoldUpTheHandOver) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);  // the first copy's socket, and the folder, are there from here on
+  StalledPeer stalled;
+  if (!stalled.listening()) GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to put a socket in";
+  ASSERT_TRUE(first.guard->Init());
+  OtherCopy later("second", name, {"-handed"});
+  ASSERT_TRUE(later.started());
+  ASSERT_TRUE(WaitUntil([&] { return first.calls > 0 || later.Ended(); }, kProgramBound.count()));
+  EXPECT_EQ(later.Wait(), 0);
+  EXPECT_EQ(first.calls, 1) << later.Output();
+  EXPECT_EQ(first.received, std::vector<std::string>{"-handed"});
+  EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+}
+
+// A first copy that never reads what it is sent (hung, or still busy starting): the later copy gives up within its
+// bound, says so and ends with status 1, instead of running on beside it.
+TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);
+  ASSERT_TRUE(first.guard->Init());
+  OtherCopy later("second", name, {"-check"});
+  ASSERT_TRUE(later.started());
+  // No message of this process is handled until the later copy has ended.
+  EXPECT_EQ(later.Wait(), 1);
+  const std::string said = later.Output();
+  EXPECT_NE(said.find("did not take this start's arguments within"), std::string::npos) << said;
+  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  EXPECT_EQ(first.calls, 0);
+}
+
+// A first copy still starting: its record is there, its window and semaphore not yet. The later copy found no
+// semaphore and ran on at once as a second full program; now it looks again until the first copy is ready.
+TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
+  const std::string name = UniqueGuardName();
+  Pump();
+  // The first copy's start, played by hand and held between its steps: the record first...
+  HANDLE mapping =
+      CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size), name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
+  ASSERT_NE(view, nullptr);
+  OtherCopy later("second", name, {"-late"});
+  ASSERT_TRUE(later.started());
+  // ...held while the later copy starts and meets the record alone: a copy that did not wait would end meanwhile.
+  EXPECT_FALSE(WaitUntil([&] { return later.Ended(); }, 2000)) << later.Output();
+  // ...then the window, and the semaphore, counted up once the record names the window.
+  HANDLE semaphore = nullptr;
+  HWND window = nullptr;
+  std::vector<std::string> received;
+  window = AllocateHWnd(TWndMethod([&](TMessage& m) {
+    if (m.Msg != TInstInfo::Message) {
+      m.Result = DefWindowProcA(window, m.Msg, m.WParam, m.LParam);
+      return;
+    }
+    received = TInstInfo::ReadArguments(view);
+    ReleaseSemaphore(semaphore, 1, nullptr);
+  }));
+  semaphore = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
+  ASSERT_NE(semaphore, nullptr);
+  TInstInfo::WriteU32(view, HandleToULong(window));
+  ReleaseSemaphore(semaphore, 1, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return !received.empty() || later.Ended(); }, kProgramBound.count()));
+  EXPECT_EQ(later.Wait(), 0);
+  EXPECT_EQ(received, std::vector<std::string>{"-late"});
+  EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  DeallocateHWnd(window);
+  CloseHandle(semaphore);
+  UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 TEST(Guard, OneGuardPerProcess) {
