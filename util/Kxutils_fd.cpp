@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -185,9 +187,9 @@ public:
     // Locked when the folder (opened as `folder`) is locked for the calling thread; NotCounted when another
     // thread of this process kept it past the deadline.
     Taken Take(int folder, dev_t device, ino_t inode) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKxSaveLockWaitMs);
         const Key key{device, inode};
         std::unique_lock<std::mutex> hold(m_mutex);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKxSaveLockWaitMs);
         for (auto it = m_held.find(key); it != m_held.end(); it = m_held.find(key)) {
             if (it->second.holder == std::this_thread::get_id()) {
                 ++it->second.count;
@@ -201,10 +203,18 @@ public:
         held.folder.Reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         // Other threads of this process wait on the entry meanwhile; only another process can hold the flock, and
         // waiting for it must not stop this process's saves in other folders.
+        // A folder whose lock another process kept past the wait once is only tried until it is free again: a quit's
+        // several saves wait once, not once each.
+        const auto lockDeadline = m_kept.count(key) ? std::chrono::steady_clock::now() : deadline;
         hold.unlock();
-        KxFd lock(held.folder.ok() ? LockFolder(held.folder.get(), deadline) : -1);
+        KxFd lock(held.folder.ok() ? LockFolder(held.folder.get(), lockDeadline) : -1);
         hold.lock();
         held.lock.Reset(lock.Release());
+        if (held.lock.ok()) {
+            m_kept.erase(key);
+        } else if (held.folder.ok()) {
+            m_kept.insert(key);
+        }
         return held.lock.ok() ? Taken::Locked : Taken::Unlocked;
     }
 
@@ -232,6 +242,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_freed;
     std::map<Key, Held> m_held;
+    std::set<Key> m_kept;
 };
 
 HeldFolders& Held() {
@@ -244,9 +255,10 @@ bool SameFolder(const std::string& fileName, dev_t device, ino_t inode) {
     return ::stat(FolderOf(fileName).c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
 }
 
-// Where a link at path finally leads: path itself when it is no link. False, with errno, for a link that leads
-// nowhere (ENOENT), in a loop or through too many links (ELOOP), or to anything but a regular file (EINVAL): a save
-// through it would make a file where the link's owner never meant one, or replace a device.
+// Where a link at path finally leads: path itself when it is no link, or when the link leads to no regular file (a
+// pipe, a device, a folder), which the save replaces with the link as it replaces them. False, with errno, for a
+// link that leads nowhere (ENOENT) or in a loop or through too many links (ELOOP): a save through it would make a
+// file where the link's owner never meant one.
 bool FinalTarget(const std::string& path, std::string& final) {
     final = path;
     for (int links = 0;; ++links) {
@@ -256,10 +268,7 @@ bool FinalTarget(const std::string& path, std::string& final) {
             return false;
         }
         if (!S_ISLNK(st.st_mode)) {
-            if (links > 0 && !S_ISREG(st.st_mode)) {
-                errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-                return false;
-            }
+            if (!S_ISREG(st.st_mode)) final = path;
             return true;
         }
         if (links >= 40) {
@@ -279,6 +288,18 @@ bool FinalTarget(const std::string& path, std::string& final) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> savesUnderway{0};
+
+}  // namespace
+
+KxSavesUnderway::KxSavesUnderway() { ++savesUnderway; }
+
+KxSavesUnderway::~KxSavesUnderway() { --savesUnderway; }
+
+bool KxSavesUnderway::Any() { return savesUnderway.load() > 0; }
 
 KxFolderLock::KxFolderLock(const std::string& fileName)
     : m_folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {

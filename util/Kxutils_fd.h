@@ -84,6 +84,18 @@ private:
     bool m_locked = false;
 };
 
+// Marks saves of the program as under way while it lives (they may nest; every KxSafeSave holds one, the quit one
+// over all its saves): a signal that would end the program waits for the last of them to end, so that a second
+// signal at the end of a session does not cut the settings short. Each save is bounded, so the wait is too.
+class KxSavesUnderway {
+public:
+    KxSavesUnderway();
+    ~KxSavesUnderway();
+    KxSavesUnderway(const KxSavesUnderway&) = delete;
+    KxSavesUnderway& operator=(const KxSavesUnderway&) = delete;
+    static bool Any();
+};
+
 struct KxSaveOptions {
     // The new contents are written to target + this suffix ("" = a hidden name of the save's own beside the
     // target, ".<name>.tvx" and six letters, whose leftovers from killed saves the next save removes). A fixed
@@ -104,10 +116,10 @@ struct KxSaveOptions {
 
 // Saves a file so that no failure or kill leaves it half written: the contents go to a temporary file in the same
 // folder (so the final rename never crosses file systems), are flushed to the disk, and replace the target in one
-// rename; the folder is flushed after it. A pipe or device in the target's place is replaced, never written to.
-// A link (a settings file kept in a dotfiles folder) stays: the regular file it finally leads to is replaced, with
-// the temporary file and the backup beside that file. A link that leads nowhere, in a loop or to anything but a
-// regular file is refused (Error() ENOENT, ELOOP, EINVAL). An uncommitted save removes its temporary file.
+// rename; the folder is flushed after it. A pipe or device in the target's place, or a link to one, is replaced,
+// never written to. A link to a regular file (a settings file kept in a dotfiles folder) stays: the file it finally
+// leads to is replaced, with the temporary file and the backup beside that file. A link that leads nowhere or in a
+// loop is refused (Error() ENOENT, ELOOP). An uncommitted save removes its temporary file.
 class KxSafeSave {
 public:
     // Takes the folder's lock itself.
@@ -142,6 +154,7 @@ private:
     bool KeepBackup();
     bool KeepWhole();
 
+    KxSavesUnderway m_underway;
     std::string m_target;
     KxSaveOptions m_options;
     std::unique_ptr<KxFolderLock> m_ownLock;

@@ -2,7 +2,6 @@
 // regular file, a link, a pipe, a device and a folder in the place of the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -14,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
 #include "util_support.h"
@@ -117,6 +117,8 @@ TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
          true, "old"},
         {"pipe", [](const TempDir&, const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }, true,
          "older"},
+        {"link to /dev/zero", [](const TempDir&, const std::string& target) { Link("/dev/zero", target); }, true,
+         "older"},
         {"folder", [](const TempDir&, const std::string& target) { MakeFolder(target + "/inside"); }, false, "older"},
     };
     for (const SaveCase& c : cases) {
@@ -164,8 +166,8 @@ TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Temporaries, SafeSaveOver, ::testing::Values("", ".tmp"));
 
 // A settings file kept as a link (in a dotfiles folder): the save replaces the file the link finally leads to, with
-// its temporary file and backup beside that file, and the links stay. A link that leads nowhere, in a loop, to a
-// device or into a folder that cannot be written is refused, and nothing is made anywhere.
+// its temporary file and backup beside that file, and the links stay. A link that leads nowhere, in a loop or into a
+// folder that cannot be written is refused, and nothing is made anywhere.
 struct LinkCase {
     const char* name;
     std::function<void(const TempDir& dir, const std::string& target)> prepare;
@@ -204,11 +206,6 @@ TEST_P(SafeSaveThrough, ALinkAtTheTarget) {
          ENOENT,
          {}},
         {"a link to itself", [](const TempDir&, const std::string& target) { Link(target, target); }, false, ELOOP, {}},
-        {"a link to /dev/zero",
-         [](const TempDir&, const std::string& target) { Link("/dev/zero", target); },
-         false,
-         EINVAL,
-         {}},
         {"a link into a folder nobody may write",
          [](const TempDir&, const std::string& target) { Link("/proc/version", target); },
          false,
@@ -436,42 +433,6 @@ TEST(SafeSave, ThreadsSavingInOneFolderTakeTurns) {
     EXPECT_EQ(ReadAll(counter), std::to_string(kThreads * kRounds));
 }
 
-// Another process of the test: runs `setUp` in a child of its own, which reports the byte it answers and then waits
-// to be killed with the object.
-class Holder {
-public:
-    explicit Holder(const std::function<char()>& setUp) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const char report = setUp();
-            (void)!::write(ends[1], &report, 1);
-            for (;;) ::pause();
-        }
-        ::close(ends[1]);
-        m_report.Reset(ends[0]);
-    }
-    ~Holder() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        WaitForChildExit(m_pid);
-    }
-    // What the child reported once set up; '?' when it did not within the bound.
-    char Report() {
-        char report = '?';
-        Eventually([&] {
-            pollfd p{m_report.get(), POLLIN, 0};
-            return ::poll(&p, 1, 0) == 1 && ::read(m_report.get(), &report, 1) == 1;
-        });
-        return report;
-    }
-
-private:
-    pid_t m_pid = -1;
-    KxFd m_report;
-};
-
 // Another user may read the folder and lock it, but never the saves' lock file (owner only): the save neither waits
 // for the folder's holder nor lets it in.
 TEST(SaveLock, AnotherUserCannotHoldTheSaves) {
@@ -490,7 +451,7 @@ TEST(SaveLock, AnotherUserCannotHoldTheSaves) {
         const KxFolderLock held(target);
         ASSERT_TRUE(held.Locked());
         EXPECT_EQ(ModeOf(lockFile), 0600u);
-        Holder other([&] {
+        ForkedHolder other([&] {
             if (::setgid(gid) != 0 || ::setuid(uid) != 0) return 's';
             if (::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC) >= 0) return 'o';  // the lock file opened: a fault
             const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -498,7 +459,7 @@ TEST(SaveLock, AnotherUserCannotHoldTheSaves) {
         });
         EXPECT_EQ(other.Report(), 'L') << "s: no setuid, o: the lock file opened, f: the folder not locked";
     }
-    Holder other([&] {
+    ForkedHolder other([&] {
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (::setgid(gid) != 0 || ::setuid(uid) != 0) return 's';
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'f';
@@ -517,7 +478,7 @@ TEST(SaveLock, ASaveGoesOnWithoutALockHeldTooLong) {
     TempDir dir;
     const std::string target = dir / "Trovix.ini";
     WriteAll(target, "old");
-    Holder stuck([&] {
+    ForkedHolder stuck([&] {
         static KxFolderLock* lock = new KxFolderLock(target);  // held until the child is killed
         return lock->Locked() ? 'L' : 'f';
     });
