@@ -356,6 +356,9 @@ bool KxSafeSave::Resolve() {
 void KxSafeSave::Open() {
     int fd = -1;
     std::string temp;
+    // Under the folder's lock no other save of this target runs: what killed saves left under the save's own names
+    // (also those of saves that went on without the lock) goes.
+    if (m_lock->Locked()) RemoveStaleTemporaries(m_lock->Folder(), NameOf(m_target));
     if (!m_options.temporarySuffix.empty() && m_lock->Locked()) {
         // Whatever an interrupted save left at the fixed name goes first (never followed if it is a link); the new
         // file is made there afresh.
@@ -363,7 +366,6 @@ void KxSafeSave::Open() {
         ::unlink(temp.c_str());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } else {
-        if (m_lock->Locked()) RemoveStaleTemporaries(m_lock->Folder(), NameOf(m_target));
         temp = FolderOf(m_target) + "/" + TempPrefix(NameOf(m_target)) + "XXXXXX";
         fd = ::mkostemp(temp.data(), O_CLOEXEC);
     }

@@ -478,26 +478,36 @@ TEST(SaveLock, ASaveGoesOnWithoutALockHeldTooLong) {
     TempDir dir;
     const std::string target = dir / "Trovix.ini";
     WriteAll(target, "old");
-    ForkedHolder stuck([&] {
-        static KxFolderLock* lock = new KxFolderLock(target);  // held until the child is killed
-        return lock->Locked() ? 'L' : 'f';
-    });
-    ASSERT_EQ(stuck.Report(), 'L');
     KxSaveOptions options;
     options.temporarySuffix = ".tmp";
     options.keepBackup = true;
     {
-        const Watchdog watchdog("saving while another process holds the save lock for ever", kNoHang);
-        KxSafeSave save(target, options);
-        EXPECT_FALSE(save.Locked());
-        ASSERT_TRUE(save.ok());
-        EXPECT_NE(save.TemporaryPath(), target + ".tmp");
-        ASSERT_TRUE(save.Write("new") && save.Commit());
+        ForkedHolder stuck([&] {
+            static KxFolderLock* lock = new KxFolderLock(target);  // held until the child is killed
+            return lock->Locked() ? 'L' : 'f';
+        });
+        ASSERT_EQ(stuck.Report(), 'L');
+        {
+            const Watchdog watchdog("saving while another process holds the save lock for ever", kNoHang);
+            KxSafeSave save(target, options);
+            EXPECT_FALSE(save.Locked());
+            ASSERT_TRUE(save.ok());
+            EXPECT_NE(save.TemporaryPath(), target + ".tmp");
+            ASSERT_TRUE(save.Write("new") && save.Commit());
+        }
+        EXPECT_EQ(ReadAll(target), "new");
+        EXPECT_EQ(ReadAll(target + ".bak"), "old");
+        EXPECT_EQ(ListFolder(dir.path()), (Lines{".tvxlock", "Trovix.ini", "Trovix.ini.bak"}));
+        EXPECT_FALSE(FreeForOthers(dir.path()));
     }
-    EXPECT_EQ(ReadAll(target), "new");
-    EXPECT_EQ(ReadAll(target + ".bak"), "old");
-    EXPECT_EQ(ListFolder(dir.path()), (Lines{".tvxlock", "Trovix.ini", "Trovix.ini.bak"}));
-    EXPECT_FALSE(FreeForOthers(dir.path()));
+    // Once the holder is gone, the next save takes the lock again and removes what a killed save without the lock
+    // left under its own name.
+    WriteAll(dir / ".Trovix.ini.tvxAb12Cd", "half");
+    KxSafeSave save(target, options);
+    EXPECT_TRUE(save.Locked());
+    ASSERT_TRUE(save.Write("newer") && save.Commit());
+    EXPECT_EQ(ReadAll(target), "newer");
+    EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.bak"}));
 }
 
 }  // namespace
