@@ -437,7 +437,14 @@ bool KxSafeSave::KeepWhole() {
             ::unlink(name.c_str());
             return false;
         }
-        if (errno != EEXIST) break;
+        if (errno != EEXIST) {
+            // A file system without second names: the file moves to the backup's name itself, and the target is
+            // missing only until the new file's rename, a moment later.
+            if (errno == EPERM || errno == EOPNOTSUPP) {
+                if (std::rename(m_target.c_str(), backup.c_str()) == 0) return true;
+            }
+            break;
+        }
     }
     m_error = errno;
     return false;
