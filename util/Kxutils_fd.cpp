@@ -156,8 +156,8 @@ int OpenLockFile(int folder) {
 // Whether the lock file's name still leads to the file locked as fd: the last holder removes it, so a process that
 // waited on a removed file locked nobody's lock and must try again.
 bool StillNamed(int folder, int fd) {
-    struct stat named {
-    }, held{};
+    struct stat named {};
+    struct stat held {};
     return ::fstatat(folder, kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
@@ -202,9 +202,9 @@ public:
         held.holder = std::this_thread::get_id();
         held.folder.Reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         // Other threads of this process wait on the entry meanwhile; only another process can hold the flock, and
-        // waiting for it must not stop this process's saves in other folders.
-        // A folder whose lock another process kept past the wait once is only tried until it is free again: a quit's
-        // several saves wait once, not once each.
+        // waiting for it must not stop this process's saves in other folders. A folder whose lock another process
+        // kept past the wait once is only tried until it is free again: a quit's several saves wait once, not once
+        // each.
         const auto lockDeadline = m_kept.count(key) ? std::chrono::steady_clock::now() : deadline;
         hold.unlock();
         KxFd lock(held.folder.ok() ? LockFolder(held.folder.get(), lockDeadline) : -1);
@@ -286,10 +286,6 @@ bool FinalTarget(const std::string& path, std::string& final) {
         final = to.empty() || to[0] == '/' ? to : FolderOf(final) + "/" + to;
     }
 }
-
-}  // namespace
-
-namespace {
 
 std::atomic<int> savesUnderway{0};
 
