@@ -9,6 +9,7 @@
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Messages.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win_mini.h"
 
 void TMainForm::ReleaseManager() {
@@ -32,8 +33,12 @@ void TMainForm::Quit(bool force) {
   }
   StopTimersAndDroppers();
   BeginQuit();
-  SaveSettings("");
-  if (Manager) Manager->SaveDisabledList();
+  {
+    // A second signal of the session's end waits for these (each save's wait for the folder's lock is bounded).
+    const KxSavesUnderway saving;
+    SaveSettings("");
+    if (Manager) Manager->SaveDisabledList();
+  }
   LoopTillCanQuit();
 }
 

@@ -1,10 +1,12 @@
 // The settings file and its side file: the folders, the signature check, loading, and the safe save at quit.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "app/MainForm.h"
@@ -41,6 +43,38 @@ KxSaveOptions SettingsSave() {
   options.keepBackup = true;
   return options;
 }
+
+// Why a file of the settings could not be read, in the user's words; "" when it can be read (then something in
+// it was wrong).
+std::string WhyNotRead(const std::string& path) {
+  std::string ignored;
+  if (KxReadRegularFile(path, kKxMaxSettingsFileBytes, ignored)) return "";
+  switch (errno) {
+    case EFBIG:
+      return "it is larger than 16 MiB, far more than settings take, so it was not read. The next quit saves the "
+             "settings in use in its place and keeps it as the backup (.bak)";
+    case EISDIR: return "it is a folder";
+    case EINVAL: return "it is not a regular file (a pipe, a device or a socket)";
+    default: return std::strerror(errno);
+  }
+}
+
+// The end of a message: ": why." or, with nothing to add, ".".
+std::string Because(const std::string& why) { return why.empty() ? "." : ": " + why + "."; }
+
+// Why a save through a link at path was refused ("" when path is no such link): a link is saved through, and one
+// that cannot be followed to a file is left as it is.
+std::string WhyLinkRefused(const std::string& path, int error) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return "";
+  if (error == ENOENT) return "it is a link that leads nowhere";
+  if (error == ELOOP) return "it is a link that leads round in a loop";
+  if (error == EINVAL || error == EISDIR) return "it is a link to something other than a file";
+  return "";
+}
+
+// The system's word for an error; "" for none.
+std::string ErrorText(int error) { return error != 0 ? std::strerror(error) : ""; }
 
 const char* const Windows = "Windows";
 const char* const Settings = "Settings";
@@ -111,7 +145,8 @@ bool TMainForm::LoadSettings(std::string path) {
       result = ReadSettings(&ini);
     }
   } catch (const std::exception&) {
-    Application->MessageBox("Error loading configuration file '" + path + "'.", "Trovix", MB_OK | MB_ICONERROR);
+    Application->MessageBox("Error loading configuration file '" + path + "'" + Because(WhyNotRead(path)), "Trovix",
+                            MB_OK | MB_ICONERROR);
   }
   // The extra folders and exclusions are the user's own list: they are read even when the settings file is
   // refused or unreadable, or the next quit would overwrite them with an empty list.
@@ -176,11 +211,19 @@ bool TMainForm::SaveSettings(std::string path) {
     };
     KxSafeSave save(path, options);
     opened = save.ok();
-    if (!opened) {
-      failure = "Error: could not open configuration file '" + path + options.temporarySuffix + "' for saving.";
+    const std::string link = opened ? "" : WhyLinkRefused(path, save.Error());
+    if (!link.empty()) {
+      failure = "Error: could not save configuration file '" + path + "': " + link + ".";
+    } else if (!opened) {
+      failure = "Error: could not open configuration file '" + save.Target() + options.temporarySuffix +
+                "' for saving" + Because(ErrorText(save.Error()));
     } else {
+      if (!save.Locked())
+        std::fprintf(stderr, "trovix: another process kept the save lock of '%s' for %d ms; saved without it\n",
+                     path.c_str(), kKxSaveLockWaitMs);
       saved = result && save.Write(text) && save.Commit();
-      if (result && !saved) failure = "Error saving configuration file '" + path + "'.";
+      if (result && !saved)
+        failure = "Error saving configuration file '" + path + "'" + Because(ErrorText(save.Error()));
     }
   }
   if (!failure.empty()) ReportSaveFailure(failure);
@@ -223,7 +266,8 @@ bool TMainForm::LoadUpdateFilesList(const std::string& path) {
     // No list is no fault; one that is there but cannot be read (a pipe, a device, far too large) is said once,
     // and the list keeps its lines.
     if (errno != ENOENT && errno != ENOTDIR)
-      Application->MessageBox("Error loading configuration file '" + path + "'.", "Trovix", MB_OK | MB_ICONERROR);
+      Application->MessageBox("Error loading configuration file '" + path + "'" + Because(WhyNotRead(path)), "Trovix",
+                              MB_OK | MB_ICONERROR);
     return false;
   }
   std::vector<std::string> lines;

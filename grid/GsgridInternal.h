@@ -84,11 +84,13 @@ void ForEachUtf16(std::string_view Bytes, bool BigEndian, F&& Each) {
 void AppendUtf8(String& Out, char32_t C);
 void AppendUtf16(String& Out, char32_t C, bool BigEndian);
 
-// The whole file. Fails before reading anything with EInOutError: the run-time error of the open ("File not
-// found", "I/O error %d"), or a message naming the file when it is no regular file or holds more than Limit bytes.
+// The whole file, read as every file someone else may have put in place is (KxReadRegularFile: a pipe is refused
+// at once). Fails with EInOutError: the run-time error of the open ("File not found", "I/O error %d"), or a message
+// naming the file when it is no regular file or holds more than Limit bytes.
 String ReadWholeFile(const String& FileName, Int64 Limit);
-// Creates or truncates the file and writes the bytes; any failure raises the run-time input/output error. The
-// file is closed in every case.
+// Saves the bytes as the file through the safe save (a failure or kill leaves the old file whole; a link is written
+// through; a file that was there keeps its permissions, a new one is its owner's only). A pipe, device or folder of
+// that name is refused; any failure raises EInOutError, and nothing stays open.
 void WriteWholeFile(const String& FileName, const String& Bytes);
 
 // Raises the grid's clear error for input of Size bytes over Limit: EInOutError for a file (FileName given),

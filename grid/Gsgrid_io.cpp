@@ -1,9 +1,7 @@
 // Save and load: the delimited text of a stream, separated-values text files and the column layout in an ini
 // file or the registry. The text formats are read by other programs, so their bytes (CR LF line ends included)
 // stay as those programs expect them; everything read is bounded and damaged input loads what it can.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 
 #include "grid/Gsgrid.h"
 #include "grid/GsgridInternal.h"
+#include "util/Kxutils_fd.h"
 
 namespace gsgrid_detail {
 
@@ -62,48 +61,29 @@ void RaiseTooManyRows(const String& FileName, int Limit) {
 }
 
 String ReadWholeFile(const String& FileName, Int64 Limit) {
-  // Non-blocking, so that a pipe of that name fails below instead of waiting for a writer.
-  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) RaiseInOutError(errno);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) RaiseInOutError(errno);
-  if (!S_ISREG(st.st_mode)) throw EInOutError("\"" + FileName + "\" is not a file the grid can load");
-  if (st.st_size > Limit) RaiseTooLarge(FileName, st.st_size, Limit);
   String bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) RaiseInOutError(errno);
-    if (n == 0) break;
-    // A file that grows while it is read is held to the same limit.
-    if (static_cast<Int64>(bytes.size()) + n > Limit)
-      RaiseTooLarge(FileName, static_cast<Int64>(bytes.size()) + n, Limit);
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  if (KxReadRegularFile(FileName, Limit, bytes)) return bytes;
+  const int error = errno;
+  if (error == EFBIG) {
+    // Past the limit by its size or while it was read (it grew): at least one byte more than the limit.
+    struct stat st {};
+    const Int64 size = ::stat(FileName.c_str(), &st) == 0 ? static_cast<Int64>(st.st_size) : 0;
+    RaiseTooLarge(FileName, std::max(size, Limit + 1), Limit);
   }
-  return bytes;
+  if (error == EISDIR || error == EINVAL) throw EInOutError("\"" + FileName + "\" is not a file the grid can load");
+  RaiseInOutError(error);
 }
 
 void WriteWholeFile(const String& FileName, const String& Bytes) {
-  const int fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) RaiseInOutError(errno);
-  std::size_t done = 0;
-  while (done < Bytes.size()) {
-    const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : EIO;
-      ::close(fd);
-      RaiseInOutError(error);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) RaiseInOutError(errno);
+  // A pipe, device or folder of that name is another program's, never replaced by a file of rows (a pipe would
+  // also wait for a reader for ever if it were written to).
+  struct stat st {};
+  if (::stat(FileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw EInOutError("\"" + FileName + "\" is not a file the grid can save to");
+  KxSaveOptions options;
+  options.keepPermissions = true;
+  KxSafeSave save(FileName, options);
+  if (!save.Write(Bytes) || !save.Commit()) RaiseInOutError(save.Error() != 0 ? save.Error() : EIO);
 }
 
 }  // namespace gsgrid_detail

@@ -7,13 +7,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -137,41 +141,92 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
     ::closedir(dir);
 }
 
+const char* const kLockName = ".tvxlock";
+
+// Opens the folder's lock file, made owner-only when it is new. One that is not a regular file of ours is no lock
+// of ours (another user may have put it in a folder anyone can write): -1 then.
+int OpenLockFile(int folder) {
+    KxFd fd(::openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat st {};
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return -1;
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0) return -1;
+    return fd.Release();
+}
+
+// Whether the lock file's name still leads to the file locked as fd: the last holder removes it, so a process that
+// waited on a removed file locked nobody's lock and must try again.
+bool StillNamed(int folder, int fd) {
+    struct stat named {};
+    struct stat held {};
+    return ::fstatat(folder, kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// Takes the lock file of the folder for this process by the deadline; the locked descriptor, or -1.
+int LockFolder(int folder, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        KxFd fd(OpenLockFile(folder));
+        if (!fd.ok()) return -1;
+        int rc;
+        while ((rc = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (rc != 0) return -1;
+        if (StillNamed(folder, fd.get())) return fd.Release();
+        if (std::chrono::steady_clock::now() >= deadline) return -1;
+    }
+}
+
 // The folders this process holds locked, one entry per folder (known by device and inode, however its path was
 // spelled) for all the locks of it that are alive. The flock is taken on a descriptor of the entry's own, so it
 // lasts exactly as long as the entry, whichever of the locks ends first.
 class HeldFolders {
 public:
-    // True when the folder (opened as `folder`) is locked for the calling thread.
-    bool Take(int folder, dev_t device, ino_t inode) {
+    enum class Taken { Locked, Unlocked, NotCounted };
+
+    // Locked when the folder (opened as `folder`) is locked for the calling thread; NotCounted when another
+    // thread of this process kept it past the deadline.
+    Taken Take(int folder, dev_t device, ino_t inode) {
         const Key key{device, inode};
         std::unique_lock<std::mutex> hold(m_mutex);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kKxSaveLockWaitMs);
         for (auto it = m_held.find(key); it != m_held.end(); it = m_held.find(key)) {
             if (it->second.holder == std::this_thread::get_id()) {
                 ++it->second.count;
-                return it->second.locked;
+                return it->second.lock.ok() ? Taken::Locked : Taken::Unlocked;
             }
-            m_freed.wait(hold);
+            if (m_freed.wait_until(hold, deadline) == std::cv_status::timeout && m_held.count(key) != 0)
+                return Taken::NotCounted;
         }
         Held& held = m_held[key];
         held.holder = std::this_thread::get_id();
-        held.fd.Reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const int fd = held.fd.get();
+        held.folder.Reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         // Other threads of this process wait on the entry meanwhile; only another process can hold the flock, and
-        // waiting for it must not stop this process's saves in other folders.
+        // waiting for it must not stop this process's saves in other folders. A folder whose lock another process
+        // kept past the wait once is only tried until it is free again: a quit's several saves wait once, not once
+        // each.
+        const auto lockDeadline = m_kept.count(key) ? std::chrono::steady_clock::now() : deadline;
         hold.unlock();
-        int rc = fd < 0 ? -1 : 0;
-        while (fd >= 0 && (rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        KxFd lock(held.folder.ok() ? LockFolder(held.folder.get(), lockDeadline) : -1);
         hold.lock();
-        held.locked = rc == 0;
-        return held.locked;
+        held.lock.Reset(lock.Release());
+        if (held.lock.ok()) {
+            m_kept.erase(key);
+        } else if (held.folder.ok()) {
+            m_kept.insert(key);
+        }
+        return held.lock.ok() ? Taken::Locked : Taken::Unlocked;
     }
 
     void Give(dev_t device, ino_t inode) {
         std::lock_guard<std::mutex> hold(m_mutex);
         const auto it = m_held.find(Key{device, inode});
         if (it == m_held.end() || --it->second.count > 0) return;
+        // Removed while still held, so that no save of another process can take the file in between; one that
+        // waits on it meanwhile sees it gone and makes a new one.
+        Held& held = it->second;
+        if (held.lock.ok() && StillNamed(held.folder.get(), held.lock.get()))
+            ::unlinkat(held.folder.get(), kLockName, 0);
         m_held.erase(it);
         m_freed.notify_all();
     }
@@ -181,12 +236,13 @@ private:
     struct Held {
         std::thread::id holder;
         int count = 1;
-        KxFd fd;
-        bool locked = false;
+        KxFd folder;
+        KxFd lock;
     };
     std::mutex m_mutex;
     std::condition_variable m_freed;
     std::map<Key, Held> m_held;
+    std::set<Key> m_kept;
 };
 
 HeldFolders& Held() {
@@ -194,51 +250,125 @@ HeldFolders& Held() {
     return held;
 }
 
+bool SameFolder(const std::string& fileName, dev_t device, ino_t inode) {
+    struct stat st {};
+    return ::stat(FolderOf(fileName).c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+// Where a link at path finally leads: path itself when it is no link, or when the link leads to no regular file (a
+// pipe, a device, a folder), which the save replaces with the link as it replaces them. False, with errno, for a
+// link that leads nowhere (ENOENT) or in a loop or through too many links (ELOOP): a save through it would make a
+// file where the link's owner never meant one.
+bool FinalTarget(const std::string& path, std::string& final) {
+    final = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(final.c_str(), &st) != 0) {
+            if (errno == ENOENT && links == 0) return true;  // a new file
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!S_ISREG(st.st_mode)) final = path;
+            return true;
+        }
+        if (links >= 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string to(PATH_MAX, '\0');
+        const ssize_t got = ::readlink(final.c_str(), to.data(), to.size());
+        if (got < 0) return false;
+        if (static_cast<size_t>(got) >= to.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        to.resize(static_cast<size_t>(got));
+        final = to.empty() || to[0] == '/' ? to : FolderOf(final) + "/" + to;
+    }
+}
+
+std::atomic<int> savesUnderway{0};
+
 }  // namespace
+
+KxSavesUnderway::KxSavesUnderway() { ++savesUnderway; }
+
+KxSavesUnderway::~KxSavesUnderway() { --savesUnderway; }
+
+bool KxSavesUnderway::Any() { return savesUnderway.load() > 0; }
 
 KxFolderLock::KxFolderLock(const std::string& fileName)
     : m_folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     struct stat st {};
     if (!m_folder.ok() || ::fstat(m_folder.get(), &st) != 0) return;
-    m_counted = true;
     m_device = st.st_dev;
     m_inode = st.st_ino;
-    m_locked = Held().Take(m_folder.get(), m_device, m_inode);
+    const HeldFolders::Taken taken = Held().Take(m_folder.get(), m_device, m_inode);
+    m_counted = taken != HeldFolders::Taken::NotCounted;
+    m_locked = taken == HeldFolders::Taken::Locked;
 }
 
 KxFolderLock::~KxFolderLock() {
     if (m_counted) Held().Give(m_device, m_inode);
 }
 
+bool KxFolderLock::Covers(const std::string& fileName) const {
+    return m_folder.ok() && SameFolder(fileName, m_device, m_inode);
+}
+
 KxSafeSave::KxSafeSave(const std::string& target, KxSaveOptions options)
     : m_target(target), m_options(std::move(options)), m_lock(nullptr) {
-    if (target.empty() || target.back() == '/') return;
-    m_ownLock = std::make_unique<KxFolderLock>(target);
+    if (!Resolve()) return;
+    m_ownLock = std::make_unique<KxFolderLock>(m_target);
     m_lock = m_ownLock.get();
     Open();
 }
 
 KxSafeSave::KxSafeSave(const KxFolderLock& lock, const std::string& target, KxSaveOptions options)
     : m_target(target), m_options(std::move(options)), m_lock(&lock) {
-    if (target.empty() || target.back() == '/') return;
+    if (!Resolve()) return;
+    // A link may lead out of the folder the caller locked: the folder the file really lies in is locked then.
+    if (!lock.Covers(m_target)) {
+        m_ownLock = std::make_unique<KxFolderLock>(m_target);
+        m_lock = m_ownLock.get();
+    }
     Open();
+}
+
+bool KxSafeSave::Resolve() {
+    std::string final;
+    if (m_target.empty() || m_target.back() == '/') {
+        m_error = EINVAL;
+        return false;
+    }
+    if (!FinalTarget(m_target, final)) {
+        m_error = errno;
+        return false;
+    }
+    m_target = final;
+    return true;
 }
 
 void KxSafeSave::Open() {
     int fd = -1;
     std::string temp;
-    if (!m_options.temporarySuffix.empty()) {
+    // Under the folder's lock no other save of this target runs: what killed saves left under the save's own names
+    // (also those of saves that went on without the lock) goes.
+    if (m_lock->Locked()) RemoveStaleTemporaries(m_lock->Folder(), NameOf(m_target));
+    if (!m_options.temporarySuffix.empty() && m_lock->Locked()) {
         // Whatever an interrupted save left at the fixed name goes first (never followed if it is a link); the new
         // file is made there afresh.
         temp = m_target + m_options.temporarySuffix;
         ::unlink(temp.c_str());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     } else {
-        if (m_lock->Locked()) RemoveStaleTemporaries(m_lock->Folder(), NameOf(m_target));
         temp = FolderOf(m_target) + "/" + TempPrefix(NameOf(m_target)) + "XXXXXX";
         fd = ::mkostemp(temp.data(), O_CLOEXEC);
     }
-    if (fd < 0) return;
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
     m_tempPath = temp;
     m_fd.Reset(fd);
     struct stat old {};
@@ -258,6 +388,7 @@ bool KxSafeSave::Write(const char* data, size_t size) {
         const ssize_t put = ::write(m_fd.get(), data, size);
         if (put < 0) {
             if (errno == EINTR) continue;
+            m_error = errno;
             return false;
         }
         data += put;
@@ -269,22 +400,63 @@ bool KxSafeSave::Write(const char* data, size_t size) {
 bool KxSafeSave::KeepBackup() {
     std::string old;
     if (!KxReadRegularFile(m_target, kKxMaxSettingsFileBytes, old)) {
-        // Nothing there to keep (no file, a dangling link or a loop of links), or a pipe or device, which holds no
-        // contents of ours: the older backup stays. Anything else (unreadable, too large) would be lost by the
-        // rename.
-        return errno == ENOENT || errno == ELOOP || errno == EINVAL;
+        // Too large to read, so kept as it is: the file no longer blocks every save, and what it held is not lost.
+        if (errno == EFBIG) return KeepWhole();
+        // Nothing there to keep (no file), or a pipe or device, which holds no contents of ours: the older backup
+        // stays. Anything else (unreadable) would be lost by the rename.
+        m_error = errno;
+        return errno == ENOENT || errno == EINVAL;
     }
     KxSaveOptions backup;
     backup.temporarySuffix = m_options.temporarySuffix;
     KxSafeSave save(*m_lock, m_target + ".bak", backup);
-    return save.Write(m_options.backupText ? m_options.backupText(old) : old) && save.Commit();
+    const bool kept = save.Write(m_options.backupText ? m_options.backupText(old) : old) && save.Commit();
+    if (!kept) m_error = save.Error();
+    return kept;
+}
+
+// The old file goes to the backup's name as it is, never copied: a second name is made for it first and renamed
+// over the backup, so the target stays in place until the new file replaces it.
+bool KxSafeSave::KeepWhole() {
+    const std::string backup = m_target + ".bak";
+    const std::string prefix = FolderOf(m_target) + "/" + TempPrefix(NameOf(backup));
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = prefix + "XXXXXX";
+        // A free name of the temporaries' pattern, which the link then takes (or finds taken, and tries another).
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) break;
+        ::close(fd);
+        ::unlink(name.c_str());
+        if (::link(m_target.c_str(), name.c_str()) == 0) {
+            if (std::rename(name.c_str(), backup.c_str()) == 0) return true;
+            m_error = errno;
+            ::unlink(name.c_str());
+            return false;
+        }
+        if (errno != EEXIST) {
+            // A file system without second names: the file moves to the backup's name itself, and the target is
+            // missing only until the new file's rename, a moment later.
+            if (errno == EPERM || errno == EOPNOTSUPP) {
+                if (std::rename(m_target.c_str(), backup.c_str()) == 0) return true;
+            }
+            break;
+        }
+    }
+    m_error = errno;
+    return false;
 }
 
 bool KxSafeSave::Commit() {
     if (!m_fd.ok() || m_lock == nullptr) return false;
     const bool flushed = ::fsync(m_fd.get()) == 0;
-    m_committed = m_fd.Close() && flushed && (!m_options.keepBackup || KeepBackup()) &&
-                  std::rename(m_tempPath.c_str(), m_target.c_str()) == 0;
+    if (!flushed) m_error = errno;
+    const bool closed = m_fd.Close();
+    if (!closed && m_error == 0) m_error = errno;
+    m_committed = closed && flushed && (!m_options.keepBackup || KeepBackup());
+    if (m_committed && std::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
+        m_error = errno;
+        m_committed = false;
+    }
     // The rename reaches the disk only with the folder.
     if (m_committed && m_lock->Folder() >= 0) ::fsync(m_lock->Folder());
     // The folder is free for the next save at once, even while this object lives on.

@@ -51,12 +51,17 @@ bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size
 // (ENOENT: there is none), when it cannot be read so.
 bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes);
 
-// An advisory lock (flock) on the folder of a file, held for the object's lifetime. Every save takes it, so a
-// read-modify-write of a file never loses another writer's change and a save may take temporary files of its own
-// naming that it finds in the folder for leftovers of killed saves. Other processes and other threads of this one
-// wait for it; a thread that holds the folder already shares its own lock (counted, freed with the last of them),
-// since a second flock of the folder would wait for the first for ever: a save nested in another of the same
-// folder simply goes on.
+// How long a save waits for another process's save of the same folder before it goes on without the lock.
+constexpr int kKxSaveLockWaitMs = 3000;
+
+// An advisory lock (flock) for the saves in the folder of a file, held for the object's lifetime. Every save takes
+// it, so a read-modify-write of a file never loses another writer's change and a save may take temporary files of
+// its own naming that it finds in the folder for leftovers of killed saves. The lock is a file of the save's own in
+// the folder (".tvxlock", owner only, removed with the last lock), not the folder itself, which anyone who may read
+// it could hold for ever. Other processes and other threads of this one wait for it, at most kKxSaveLockWaitMs:
+// then the lock is not taken (Locked() false) and the save goes on without it. A thread that holds the folder
+// already shares its own lock (counted, freed with the last of them), since a second flock of the folder would wait
+// for the first: a save nested in another of the same folder simply goes on.
 class KxFolderLock {
 public:
     explicit KxFolderLock(const std::string& fileName);
@@ -66,25 +71,41 @@ public:
     // The folder's descriptor, or -1 when the folder cannot be opened (then nothing is locked).
     int Folder() const { return m_folder.get(); }
     bool Locked() const { return m_locked; }
+    // Whether fileName lies in the folder this lock is for (whatever the folder is called).
+    bool Covers(const std::string& fileName) const;
 
 private:
     KxFd m_folder;
-    // Which folder this process counts the lock for; unset when the folder could not be opened.
+    // Which folder this process counts the lock for; unset when the folder could not be opened or another thread
+    // of this process kept it past the wait.
     bool m_counted = false;
     dev_t m_device = 0;
     ino_t m_inode = 0;
     bool m_locked = false;
 };
 
+// Marks saves of the program as under way while it lives (they may nest; every KxSafeSave holds one, the quit one
+// over all its saves): a signal that would end the program waits for the last of them to end, so that a second
+// signal at the end of a session does not cut the settings short. Each save is bounded, so the wait is too.
+class KxSavesUnderway {
+public:
+    KxSavesUnderway();
+    ~KxSavesUnderway();
+    KxSavesUnderway(const KxSavesUnderway&) = delete;
+    KxSavesUnderway& operator=(const KxSavesUnderway&) = delete;
+    static bool Any();
+};
+
 struct KxSaveOptions {
     // The new contents are written to target + this suffix ("" = a hidden name of the save's own beside the
     // target, ".<name>.tvx" and six letters, whose leftovers from killed saves the next save removes). A fixed
-    // name is replaced when something is left there; a folder in its place fails the save.
+    // name is replaced when something is left there; a folder in its place fails the save. A save without the
+    // folder's lock uses a name of its own instead, since another save may be writing the fixed one.
     std::string temporarySuffix;
     // The file being replaced is kept as target + ".bak" (saved the same safe way). Only a regular file is kept:
-    // a pipe, a device or a link that leads nowhere in the target's place is replaced without being read, and an
-    // older backup then stays. A regular file that cannot be read whole (or is larger than
-    // kKxMaxSettingsFileBytes) fails the save, so that nothing is lost.
+    // a pipe or a device in the target's place is replaced without being read, and an older backup then stays. A
+    // regular file larger than kKxMaxSettingsFileBytes is kept as it is (moved to the backup's name, not read,
+    // and backupText does not see it); one that cannot be read fails the save, so that nothing is lost.
     bool keepBackup = false;
     // What the backup keeps of the old file's contents; unset: all of them.
     std::function<std::string(const std::string& old)> backupText;
@@ -95,8 +116,10 @@ struct KxSaveOptions {
 
 // Saves a file so that no failure or kill leaves it half written: the contents go to a temporary file in the same
 // folder (so the final rename never crosses file systems), are flushed to the disk, and replace the target in one
-// rename; the folder is flushed after it. A pipe, device or link in the target's place is replaced, never written
-// through. An uncommitted save removes its temporary file.
+// rename; the folder is flushed after it. A pipe or device in the target's place, or a link to one, is replaced,
+// never written to. A link to a regular file (a settings file kept in a dotfiles folder) stays: the file it finally
+// leads to is replaced, with the temporary file and the backup beside that file. A link that leads nowhere or in a
+// loop is refused (Error() ENOENT, ELOOP). An uncommitted save removes its temporary file.
 class KxSafeSave {
 public:
     // Takes the folder's lock itself.
@@ -109,6 +132,12 @@ public:
 
     // The temporary file was made.
     bool ok() const { return m_fd.ok(); }
+    // Why not: the errno of the failure that stopped the save (0 while none did).
+    int Error() const { return m_error; }
+    // The file the save replaces: the target, or the file a link at the target leads to.
+    const std::string& Target() const { return m_target; }
+    // The save runs under the folder's lock; false when another save kept it past the wait.
+    bool Locked() const { return m_lock != nullptr && m_lock->Locked(); }
     int fd() const { return m_fd.get(); }
     // Where the new contents go until the commit ("" when it could not be made).
     const std::string& TemporaryPath() const { return m_tempPath; }
@@ -120,15 +149,19 @@ public:
     bool Commit();
 
 private:
+    bool Resolve();
     void Open();
     bool KeepBackup();
+    bool KeepWhole();
 
+    KxSavesUnderway m_underway;
     std::string m_target;
     KxSaveOptions m_options;
     std::unique_ptr<KxFolderLock> m_ownLock;
     const KxFolderLock* m_lock;
     std::string m_tempPath;
     KxFd m_fd;
+    int m_error = 0;
     bool m_committed = false;
 };
 

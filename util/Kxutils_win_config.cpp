@@ -7,6 +7,10 @@
 
 namespace {
 
+// The program's own folders (settings, the list of extra files, a password that has no secret store) are the user's
+// alone: nobody else may read them or hold anything in them.
+const mode_t kOwnFolderMode = 0700;
+
 const size_t kLineBuffer = 2023;  // longer lines are read as several
 // ConfigDir.ini and the desktop's folder list hold a few lines.
 const int64_t kMaxKeyValueFileBytes = 1024 * 1024;
@@ -103,7 +107,7 @@ bool KX_GetConfigDirectory(const std::string& programFolderIn, std::string& conf
     if (!KX_FolderExists(folder) && create) {
         // A quote cannot be part of a folder name where these files are usually written, so a quoted value
         // names no folder; it must not turn into a folder called '"' here either.
-        if (folder.find('"') == std::string::npos) KX_CreateFolderTree(folder);
+        if (folder.find('"') == std::string::npos) KX_CreateFolderTree(folder, kOwnFolderMode);
         if (!KX_FolderExists(folder)) folder = defaultFolder;
     }
     KX_AddTrailingBackslash(folder);
@@ -125,7 +129,7 @@ bool KX_CopySettingsFileToConfigDirectory(const std::string& sourceFolderIn, con
     KX_AddTrailingBackslash(targetFolder);
     if (targetFolder == sourceFolder) return true;
     if (!KX_FolderExists(targetFolder)) {
-        if (create) KX_CreateFolderTree(targetFolder);
+        if (create) KX_CreateFolderTree(targetFolder, kOwnFolderMode);
         if (!KX_FolderExists(targetFolder)) return false;
     }
     const std::string target = targetFolder + fileName;

@@ -98,7 +98,7 @@ bool KX_CopyFile(const std::string& source, const std::string& target) {
     return KxReadChunks(in.get(), [&](const char* data, size_t size) { return out.Write(data, size); }) && out.Commit();
 }
 
-bool KX_CreateFolderTree(const std::string& path) {
+bool KX_CreateFolderTree(const std::string& path, mode_t mode) {
     std::string built = !path.empty() && path[0] == '/' ? "/" : "";
     std::string rest = path;
     std::string token;
@@ -108,7 +108,7 @@ bool KX_CreateFolderTree(const std::string& path) {
         built += token;
         built += '/';
         // A folder made by someone else meanwhile is as good as one made here.
-        if (!KX_FolderExists(built) && ::mkdir(built.c_str(), 0777) != 0 && !KX_FolderExists(built)) {
+        if (!KX_FolderExists(built) && ::mkdir(built.c_str(), mode) != 0 && !KX_FolderExists(built)) {
             return false;
         }
     }

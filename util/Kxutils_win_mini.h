@@ -3,6 +3,8 @@
 // names tagged "tvx". Every function reports failure by its result and never throws.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,8 +45,9 @@ bool KX_UnlinkFile(const std::string& path);
 bool KX_DeleteFile(const std::string& path);
 // Copies source over target (overwriting) through a temporary file beside target; true when done.
 bool KX_CopyFile(const std::string& source, const std::string& target);
-// Creates every missing folder of path, outermost first; false when one cannot be created.
-bool KX_CreateFolderTree(const std::string& path);
+// Creates every missing folder of path, outermost first, with the given mode (less the umask); false when one cannot
+// be created.
+bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);
 // KX_ResolveRelativePath, then with create the folder tree is made; empty text when that fails.
 std::string KX_ResolveRelativeFolder(const std::string& base, const std::string& relative, bool allowParent,
                                      bool create);

@@ -8,11 +8,13 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/testing/SessionManager.h"
+#include "util/Kxutils_fd.h"
 
 namespace platform_detail::platform_qt {
 
@@ -42,16 +44,23 @@ bool DeliverEnd(bool logoff) {
 // to answer it (the session manager learns it from the program ending or not).
 void OnSessionManagerRequest() { DeliverEnd(true); }
 
+// Nobody to end in order: the signal does what it would have done without us, once no save is under way (a second
+// signal while the quit saves must not cut it short; every save is bounded, so this waits a bounded time).
+void EndTheDefaultWay(int number) {
+  if (KxSavesUnderway::Any()) {
+    QTimer::singleShot(20, QCoreApplication::instance(), [number] { EndTheDefaultWay(number); });
+    return;
+  }
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
+
 void ReadSignals() {
   char numbers[16];
   ssize_t got;
   while ((got = ::read(selfPipe[0], numbers, sizeof numbers)) > 0) {
-    for (ssize_t i = 0; i < got; ++i) {
-      if (DeliverEnd(numbers[i] == SIGHUP)) continue;
-      // Nobody to end in order: the signal does what it would have done without us.
-      ::signal(numbers[i], SIG_DFL);
-      ::raise(numbers[i]);
-    }
+    for (ssize_t i = 0; i < got; ++i)
+      if (!DeliverEnd(numbers[i] == SIGHUP)) EndTheDefaultWay(numbers[i]);
   }
 }
 

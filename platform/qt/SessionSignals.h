@@ -10,7 +10,8 @@ namespace platform_detail::platform_qt {
 // Installs the signal handlers (a self-pipe read from the Qt event loop) and watches the session manager.
 // `onEnd` runs on the GUI thread for every request, told whether the user is logging off (SIGHUP, the
 // session manager) rather than the system shutting down (SIGTERM, SIGINT); answering false means no window
-// took it, and a signal then ends the program the default way. Needs the Qt application object; call on the
+// took it, and a signal then ends the program the default way, as soon as no save is under way
+// (KxSavesUnderway). Needs the Qt application object; call on the
 // GUI thread. A second call replaces the handler.
 void WatchSessionEnd(std::function<bool(bool logoff)> onEnd);
 

@@ -1,6 +1,9 @@
 // The quit: its order and files, close-to-tray, the control messages, the session end and a modal window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,8 +19,10 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/XDesktop.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win_mini.h"
 
 namespace {
@@ -209,6 +214,48 @@ TEST_F(AppTest, SigtermToTheProgramSavesAndExitsZero) {
   EXPECT_EQ(WaitForChild(*program), 0) << "the program did not end at SIGTERM with status 0";
   EXPECT_TRUE(Exists(settings_));
   EXPECT_EQ(Mode(settings_), 0600);
+}
+
+// Nobody else can hold the quit: another user locking the settings folder (readable to others, as older versions
+// made it) is no lock of the saves, and a stuck process of the same user that holds the saves' lock is waited for
+// a bounded time only. SIGTERM starts the quit and a second signal meanwhile does not cut the save short; the
+// program ends within the kit's bound with the settings whole.
+TEST_F(AppTest, OthersHoldingTheSettingsFolderDoNotHoldTheQuit) {
+  // The test's folders readable to others, as a home folder and the settings folder of older versions are.
+  for (const std::string& folder : {dir_.path(), dir_ / "cfg", dir_ / "cfg/Brelmont", configFolder_})
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0) << folder;
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=kept whole\n");
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  const std::string folder = configFolder_;
+  ForkedHolder otherUser([&] {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) return 's';
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'f';
+  });
+  ASSERT_EQ(otherUser.Report(), 'L');
+  const std::string settings = settings_;
+  ForkedHolder stuck([&] {
+    static KxFolderLock* lock = new KxFolderLock(settings);  // held until the holder is killed
+    return lock->Locked() ? 'L' : 'f';
+  });
+  ASSERT_EQ(stuck.Report(), 'L');
+
+  const auto program = StartProgram({"-nocheck"});
+  ASSERT_TRUE(program->started());
+  ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) != nullptr; }, kProgramBound.count()))
+      << "the program's window never appeared";
+  ::kill(program->pid(), SIGTERM);
+  ::kill(program->pid(), SIGHUP);
+  const int status = WaitForChild(*program);
+  EXPECT_TRUE(status == 0 || status == -1) << "the program was still running at the bound: " << status;
+  const std::string text = ReadFile(settings_);
+  EXPECT_NE(text.find("File Identification=loVantir"), std::string::npos) << text;
+  EXPECT_NE(text.find("EditProxyUsername=kept whole"), std::string::npos) << text;
+  EXPECT_NE(text.find("CheckBoxDownloadAllUpdateFilesToAuxDir="), std::string::npos) << "the last key: " << text;
+  EXPECT_FALSE(Exists(settings_ + ".tmp"));
 }
 
 // A box of the start-up (the settings file is another program's) waits for a person who may never come; SIGTERM

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -266,7 +267,8 @@ TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(settings_), old);
   bool told = false;
   for (const auto& r : dialogs_.seen())
-    told = told || r.Text == "Error: could not open configuration file '" + settings_ + ".tmp' for saving.";
+    told = told || r.Text == "Error: could not open configuration file '" + settings_ +
+                                 ".tmp' for saving: " + std::strerror(EEXIST) + ".";
   EXPECT_TRUE(told);
 }
 
@@ -277,6 +279,106 @@ TEST_F(AppTest, AStaleTemporaryFileIsReplaced) {
   const std::string text = ReadFile(settings_);
   EXPECT_EQ(text.find("Junk"), std::string::npos);
   EXPECT_EQ(text.find("stale"), std::string::npos);
+}
+
+// A settings file kept as a link (a dotfiles folder): it is read through the link, and the quit saves the file the
+// link leads to, with the backup beside that file; the links stay. A link that leads nowhere is said, and stays.
+TEST_F(AppTest, ASettingsFileKeptAsALinkStaysALink) {
+  const std::string linked =
+      "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=from the dotfiles\n";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // (at, to), below the test's folder
+    bool saved;
+  } cases[] = {
+      {"a link to a file in another folder",
+       {{"cfg/Brelmont/Trovix/Trovix.ini", "../../../dotfiles/Trovix.ini"}},
+       true},
+      {"a chain of two links",
+       {{"cfg/Brelmont/Trovix/Trovix.ini", "../../../chain/middle.ini"},
+        {"chain/middle.ini", "../dotfiles/Trovix.ini"}},
+       true},
+      {"a dangling link", {{"cfg/Brelmont/Trovix/Trovix.ini", "../../../dotfiles/gone.ini"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "dotfiles");
+    std::filesystem::remove_all(dir_ / "chain");
+    std::filesystem::remove_all(configFolder_);
+    std::filesystem::create_directories(configFolder_);
+    std::filesystem::create_directories(dir_ / "dotfiles");
+    std::filesystem::create_directories(dir_ / "chain");
+    WriteFile(dir_ / "dotfiles/Trovix.ini", linked);
+    for (const auto& [at, to] : c.links) ASSERT_EQ(::symlink(to.c_str(), (dir_ / at).c_str()), 0);
+    const std::size_t boxesBefore = dialogs_.seen().size();
+
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    if (c.saved) {
+      EXPECT_EQ(O()->EditProxyUsername->Text(), "from the dotfiles");
+    }
+    O()->EditProxyUsername->SetText("saved at the quit");
+    QuitAndWait();
+
+    for (const auto& [at, to] : c.links) {
+      EXPECT_EQ(std::filesystem::read_symlink(dir_ / at).string(), to) << at << " stays a link";
+    }
+    std::vector<std::string> boxes;
+    for (std::size_t i = boxesBefore; i < dialogs_.seen().size(); ++i) boxes.push_back(dialogs_.seen()[i].Text);
+    if (c.saved) {
+      EXPECT_NE(ReadFile(dir_ / "dotfiles/Trovix.ini").find("EditProxyUsername=saved at the quit"), std::string::npos);
+      EXPECT_EQ(ReadFile(dir_ / "dotfiles/Trovix.ini.bak"), linked);
+      EXPECT_TRUE(boxes.empty()) << boxes.front();
+    } else {
+      EXPECT_FALSE(Exists(dir_ / "dotfiles/gone.ini"));
+      EXPECT_NE(
+          std::find(boxes.begin(), boxes.end(),
+                    "Error: could not save configuration file '" + settings_ + "': it is a link that leads nowhere."),
+          boxes.end());
+    }
+    std::vector<std::string> dotfiles, config;
+    for (const auto& e : std::filesystem::directory_iterator(dir_ / "dotfiles"))
+      dotfiles.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(configFolder_)) config.push_back(e.path().filename());
+    std::sort(dotfiles.begin(), dotfiles.end());
+    std::sort(config.begin(), config.end());
+    const std::vector<std::string> savedDotfiles = {"Trovix.ini", "Trovix.ini.bak"};
+    const std::vector<std::string> savedConfig = {"DisabledPackages.txt", "Trovix.ini", "Trovix.iniupdatefiles"};
+    // (A settings file that was not saved takes its side file with it, as any failed save does.)
+    const std::vector<std::string> refusedConfig = {"DisabledPackages.txt", "Trovix.ini"};
+    EXPECT_EQ(dotfiles, c.saved ? savedDotfiles : std::vector<std::string>{"Trovix.ini"});
+    // The side files stay beside the name the program was given; no temporary file stays anywhere.
+    EXPECT_EQ(config, c.saved ? savedConfig : refusedConfig);
+  }
+}
+
+// A settings file over the size limit (64 MiB, sparse) is refused at the start with the reason, once; the next quit
+// saves the settings in use in its place and keeps it as the backup, and the quit after that saves as always.
+TEST_F(AppTest, AnOversizedSettingsFileIsExplainedOnceAndReplacedAtTheNextQuit) {
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=never read\n");
+  constexpr off_t kBig = 64 * 1024 * 1024;
+  ASSERT_EQ(::truncate(settings_.c_str(), kBig), 0);
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  std::vector<std::string> boxes;
+  for (const auto& r : dialogs_.seen()) boxes.push_back(r.Text);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error loading configuration file '" + settings_ +
+                                            "': it is larger than 16 MiB, far more than settings take, so it was not "
+                                            "read. The next quit saves the settings in use in its place and keeps it "
+                                            "as the backup (.bak)."});
+  EXPECT_EQ(O()->EditProxyUsername->Text(), "");
+  O()->EditProxyUsername->SetText("first quit");
+  QuitAndWait();
+  EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=first quit"), std::string::npos);
+  struct stat backup {};
+  ASSERT_EQ(::stat((settings_ + ".bak").c_str(), &backup), 0);
+  EXPECT_EQ(backup.st_size, kBig);
+
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(O()->EditProxyUsername->Text(), "first quit");
+  O()->EditProxyUsername->SetText("second quit");
+  QuitAndWait();
+  EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=second quit"), std::string::npos);
+  EXPECT_NE(ReadFile(settings_ + ".bak").find("EditProxyUsername=first quit"), std::string::npos);
+  EXPECT_EQ(dialogs_.seen().size(), 1u) << "only the start with the oversized file said something";
 }
 
 // The program's start, loop and quit in this copy of the test program, on the folders below `folder` that the
@@ -354,7 +456,9 @@ TEST_F(AppTest, APipeOrADeviceInPlaceOfAFileTheProgramReadsStallsNothing) {
       for (std::string line; std::getline(err, line);)
         if (line.rfind("box: ", 0) == 0) boxes.push_back(line.substr(5));
       std::vector<std::string> expected;
-      if (c.reported) expected.push_back("Error loading configuration file '" + hostile + "'.");
+      if (c.reported)
+        expected.push_back("Error loading configuration file '" + hostile +
+                           "': it is not a regular file (a pipe, a device or a socket).");
       EXPECT_EQ(boxes, expected) << what;
 
       const bool settingsRefused = c.file == std::string("cfg/Brelmont/Trovix/Trovix.ini");

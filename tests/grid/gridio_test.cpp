@@ -3,16 +3,20 @@
 // oversized input.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "platform/rtl/Registry.h"
 #include "tests/grid/gridio_support.h"
+#include "tests/support/Waits.h"
 
 using grid_test::OpenFileCount;
 using grid_test::TTable;
@@ -210,6 +214,47 @@ TEST_F(GridIo, AnUnwritableTargetRaisesAndLeavesNothingOpen) {
   EXPECT_THROW(grid_->SaveToTextFile(dir_ / "folder", u';', u'|', ekAnsi), EInOutError);
   EXPECT_THROW(grid_->SaveToTextFile(dir_ / "none/rows.csv", u';', u'|', ekUnicode), EInOutError);
   EXPECT_EQ(OpenFileCount(), open);
+}
+
+// A pipe named as the file is another program's: neither the load nor the save waits on it for a writer or a
+// reader, and the save leaves it a pipe. A save whose writing fails (the file size limit here) leaves the old file
+// whole and no temporary file beside it.
+TEST_F(GridIo, APipeIsRefusedAndAFailedSaveLeavesTheOldFile) {
+  MakeGrid({"A", "B"});
+  Fill({{"first row", "of the new file"}, {"second row", "of it"}});
+  const std::string pipe = dir_ / "pipe.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  {
+    const Watchdog watchdog("a grid saving to or loading from a pipe", std::chrono::seconds(30));
+    EXPECT_THROW(grid_->SaveToTextFile(pipe, u';', u'|', ekAnsi), EInOutError);
+    EXPECT_THROW(grid_->LoadFromTextFile(pipe, u';', u'|'), EInOutError);
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  const std::string target = dir_ / "rows.csv";
+  const std::string old = "old;rows\r\n";
+  WriteAll(target, old);
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {16, limit.rlim_max};
+  void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool raised = false;
+  try {
+    grid_->SaveToTextFile(target, u';', u'|', ekUnicode);
+  } catch (const EInOutError&) {
+    raised = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(ReadAll(target), old);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pipe.csv", "rows.csv"}));
 }
 
 // Damaged and oversized input: each loads what it can or fails with a clear error, leaving the rows it had.

@@ -1,6 +1,7 @@
 #include "tests/support/ChildProgram.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -105,4 +106,35 @@ ChildResult RunChildProgram(const std::string& program, const std::vector<std::s
     result.out = ReadAll(scratch / "out");
     result.err = ReadAll(scratch / "err");
     return result;
+}
+
+ForkedHolder::ForkedHolder(const std::function<char()>& setUp) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        const char report = setUp();
+        (void)!::write(ends[1], &report, 1);
+        for (;;) ::pause();
+    }
+    ::close(ends[1]);
+    m_report = ends[0];
+}
+
+ForkedHolder::~ForkedHolder() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        WaitForChildExit(m_pid);
+    }
+    if (m_report >= 0) ::close(m_report);
+}
+
+char ForkedHolder::Report() {
+    char report = '?';
+    if (m_pid <= 0) return report;
+    Eventually([&] {
+        pollfd p{m_report, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && ::read(m_report, &report, 1) == 1;
+    });
+    return report;
 }

@@ -55,3 +55,19 @@ struct ChildResult {
 // Runs the program to its end with its output caught; one still running after `limitSeconds` is killed.
 ChildResult RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const EnvironmentChanges& environment = {}, int limitSeconds = 60);
+
+// A forked copy of the test program that runs `setUp` (taking a lock, as another user or process would), reports
+// the byte it answers and then waits, holding what it took, until the object ends it (SIGKILL).
+class ForkedHolder {
+public:
+    explicit ForkedHolder(const std::function<char()>& setUp);
+    ~ForkedHolder();
+    ForkedHolder(const ForkedHolder&) = delete;
+    ForkedHolder& operator=(const ForkedHolder&) = delete;
+    // What the child reported once set up; '?' when it did not within kThreadBound.
+    char Report();
+
+private:
+    pid_t m_pid = -1;
+    int m_report = -1;
+};

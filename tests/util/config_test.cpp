@@ -182,6 +182,26 @@ TEST(ConfigDirectory, QuotedValueMakesNoFolderOfItsName) {
     EXPECT_FALSE(fs::exists("\"quoted\""));
 }
 
+// The folders made for the settings are the user's alone (another user could otherwise read them, or hold a lock in
+// them); a folder that was there keeps its mode.
+TEST(ConfigDirectory, MadeFoldersAreOwnerOnly) {
+    TempDir scratch;
+    EnvScope env{{{"HOME", scratch / "home"}, {"XDG_CONFIG_HOME", scratch / "xdg"}}};
+    MakeFolder(scratch / "prog");
+    MakeFolder(scratch / "xdg");
+    ASSERT_EQ(::chmod((scratch / "xdg").c_str(), 0751), 0);
+    std::string folder;
+    bool portable = false;
+    ASSERT_TRUE(KX_GetConfigDirectory(scratch / "prog", folder, true, "Trovix", "Brelmont\\Trovix", portable));
+    EXPECT_EQ(folder, scratch / "xdg/Brelmont/Trovix/");
+    EXPECT_EQ(ModeOf(scratch / "xdg/Brelmont/Trovix"), 0700u);
+    EXPECT_EQ(ModeOf(scratch / "xdg/Brelmont"), 0700u);
+    EXPECT_EQ(ModeOf(scratch / "xdg"), 0751u);
+    WriteAll(scratch / "prog/Trovix.ini", "[Information]\n");
+    ASSERT_TRUE(KX_CopySettingsFileToConfigDirectory(scratch / "prog", "Trovix.ini", scratch / "copied/config", true));
+    EXPECT_EQ(ModeOf(scratch / "copied/config"), 0700u);
+}
+
 TEST(ConfigDirectory, EmptyProgramFolderMeansTheProgramsOwn) {
     TempDir scratch;
     EnvScope env{{{"HOME", scratch / "home"}, {"XDG_CONFIG_HOME", scratch / "xdg"}}};

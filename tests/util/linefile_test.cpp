@@ -181,7 +181,8 @@ TEST(LineFileManagerFile, ASaveRemovesWhatKilledSavesLeftBehind) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     }
-    EXPECT_EQ(ListFolder(dir.path()).size(), 1u);  // each save cleared what the one before it left
+    // Each save cleared the temporary the one before it left; the saves' lock file of the killed ones stays.
+    EXPECT_EQ(ListFolder(dir.path()).size(), 2u);
     const Lines kept = {".DisabledPackages.txt.tvxAb12C", ".Other.txt.tvxAb12Cd", "DisabledPackages.txt.backup"};
     for (const std::string& name : kept) WriteAll(dir / name, "x");
 

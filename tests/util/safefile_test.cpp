@@ -2,6 +2,8 @@
 // regular file, a link, a pipe, a device and a folder in the place of the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
 #include "util_support.h"
@@ -112,24 +115,11 @@ TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
          true, "old"},
         {"regular with an older backup", [](const TempDir&, const std::string& target) { WriteAll(target, "old"); },
          true, "old"},
-        {"link to a regular file",
-         [](const TempDir& dir, const std::string& target) {
-             WriteAll(dir / "elsewhere.ini", "linked");
-             Link(dir / "elsewhere.ini", target);
-         },
-         true, "linked"},
         {"pipe", [](const TempDir&, const std::string& target) { ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0); }, true,
          "older"},
         {"link to /dev/zero", [](const TempDir&, const std::string& target) { Link("/dev/zero", target); }, true,
          "older"},
-        {"link to itself", [](const TempDir&, const std::string& target) { Link(target, target); }, true, "older"},
         {"folder", [](const TempDir&, const std::string& target) { MakeFolder(target + "/inside"); }, false, "older"},
-        {"regular beyond the limit",
-         [](const TempDir&, const std::string& target) {
-             WriteAll(target, "big");
-             ASSERT_EQ(::truncate(target.c_str(), kKxMaxSettingsFileBytes + 1), 0);
-         },
-         false, "older"},
     };
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (suffix.empty() ? "" : ", through " + suffix));
@@ -166,18 +156,133 @@ TEST_P(SafeSaveOver, WhatStoodAtTheTarget) {
         } else {
             EXPECT_EQ(KindOf(target + ".bak"), '-');
         }
-        // A linked file is never written through the link.
-        if (KindOf(dir / "elsewhere.ini") == 'f') {
-            EXPECT_EQ(ReadAll(dir / "elsewhere.ini"), "linked");
-        }
         // No temporary file stays behind, whether the save went through or not.
         for (const std::string& name : ListFolder(dir.path()))
-            EXPECT_TRUE(name == "Trovix.ini" || name == "Trovix.ini.bak" || name == "elsewhere.ini") << name;
+            EXPECT_TRUE(name == "Trovix.ini" || name == "Trovix.ini.bak") << name;
     }
 }
 
 // Through a hidden name of the save's own, and through the fixed "<file>.tmp" of the settings file.
 INSTANTIATE_TEST_SUITE_P(Temporaries, SafeSaveOver, ::testing::Values("", ".tmp"));
+
+// A settings file kept as a link (in a dotfiles folder): the save replaces the file the link finally leads to, with
+// its temporary file and backup beside that file, and the links stay. A link that leads nowhere, in a loop or into a
+// folder that cannot be written is refused, and nothing is made anywhere.
+struct LinkCase {
+    const char* name;
+    std::function<void(const TempDir& dir, const std::string& target)> prepare;
+    bool saved;
+    int error;                          // the save's Error() when refused; 0: any
+    std::vector<std::string> dotfiles;  // what the dotfiles folder holds afterwards
+};
+
+class SafeSaveThrough : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SafeSaveThrough, ALinkAtTheTarget) {
+    const std::string suffix = GetParam();
+    const auto linked = [](const TempDir& dir) { WriteAll(dir / "dotfiles/Trovix.ini", "linked"); };
+    const LinkCase cases[] = {
+        {"a link to a file in another folder",
+         [&](const TempDir& dir, const std::string& target) {
+             linked(dir);
+             Link("../dotfiles/Trovix.ini", target);
+         },
+         true,
+         0,
+         {"Trovix.ini", "Trovix.ini.bak"}},
+        {"a chain of two links",
+         [&](const TempDir& dir, const std::string& target) {
+             linked(dir);
+             MakeFolder(dir / "chain");
+             Link("../dotfiles/Trovix.ini", dir / "chain/middle.ini");
+             Link(dir / "chain/middle.ini", target);
+         },
+         true,
+         0,
+         {"Trovix.ini", "Trovix.ini.bak"}},
+        {"a dangling link",
+         [](const TempDir& dir, const std::string& target) { Link(dir / "dotfiles/gone.ini", target); },
+         false,
+         ENOENT,
+         {}},
+        {"a link to itself", [](const TempDir&, const std::string& target) { Link(target, target); }, false, ELOOP, {}},
+        {"a link into a folder nobody may write",
+         [](const TempDir&, const std::string& target) { Link("/proc/version", target); },
+         false,
+         0,
+         {}},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (suffix.empty() ? "" : ", through " + suffix));
+        TempDir dir;
+        MakeFolder(dir / "conf");
+        MakeFolder(dir / "dotfiles");
+        const std::string target = dir / "conf/Trovix.ini";
+        c.prepare(dir, target);
+        std::string linkBefore(256, '\0');
+        linkBefore.resize(static_cast<size_t>(::readlink(target.c_str(), linkBefore.data(), linkBefore.size())));
+
+        KxSaveOptions options;
+        options.temporarySuffix = suffix;
+        options.keepBackup = true;
+        bool saved = false;
+        int error = 0;
+        {
+            const Watchdog watchdog("saving through a link", kNoHang);
+            KxSafeSave save(target, options);
+            saved = save.Write("new") && save.Commit();
+            error = save.Error();
+        }
+        EXPECT_EQ(saved, c.saved);
+        if (!c.saved && c.error != 0) {
+            EXPECT_EQ(error, c.error) << std::strerror(error);
+        }
+        if (!c.saved) {
+            EXPECT_NE(error, 0) << "a refused save says why";
+        }
+        std::string linkAfter(256, '\0');
+        linkAfter.resize(static_cast<size_t>(::readlink(target.c_str(), linkAfter.data(), linkAfter.size())));
+        EXPECT_EQ(linkAfter, linkBefore) << "the link stays as it was";
+        if (c.saved) {
+            EXPECT_EQ(ReadAll(target), "new");
+            EXPECT_EQ(ReadAll(dir / "dotfiles/Trovix.ini.bak"), "linked");
+        }
+        EXPECT_EQ(ListFolder(dir / "conf"), Lines{"Trovix.ini"});
+        EXPECT_EQ(ListFolder(dir / "dotfiles"), c.dotfiles);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, SafeSaveThrough, ::testing::Values("", ".tmp"));
+
+// A settings file over the size limit is not read for the backup, nor does it block the save: it becomes the
+// backup as it is (the same file, not a copy), once; the saves after it keep their backups as usual.
+TEST(SafeSave, AFileOverTheLimitBecomesTheBackupOnce) {
+    TempDir dir;
+    const std::string target = dir / "Trovix.ini";
+    WriteAll(target, "refused");
+    constexpr off_t kBig = 64 * 1024 * 1024;
+    ASSERT_EQ(::truncate(target.c_str(), kBig), 0);  // sparse: costs no disk
+    struct stat big {};
+    ASSERT_EQ(::stat(target.c_str(), &big), 0);
+    KxSaveOptions options;
+    options.temporarySuffix = ".tmp";
+    options.keepBackup = true;
+    options.backupText = [](const std::string& old) { return "shaped " + old; };
+
+    ASSERT_TRUE(KxSaveFile(target, "first", options));
+    EXPECT_EQ(ReadAll(target), "first");
+    struct stat backup {};
+    ASSERT_EQ(::stat((target + ".bak").c_str(), &backup), 0);
+    EXPECT_EQ(backup.st_ino, big.st_ino);
+    EXPECT_EQ(backup.st_size, kBig);
+
+    ASSERT_TRUE(KxSaveFile(target, "second", options));
+    EXPECT_EQ(ReadAll(target), "second");
+    EXPECT_EQ(ReadAll(target + ".bak"), "shaped first");
+    ASSERT_TRUE(KxSaveFile(target, "third", options));
+    EXPECT_EQ(ReadAll(target + ".bak"), "shaped second");
+    EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.bak"}));
+}
 
 TEST(SafeSave, TheBackupTextShapesTheBackupOnly) {
     TempDir dir;
@@ -251,10 +356,14 @@ TEST(SafeSave, PermissionsOfTheSavedFile) {
     }
 }
 
-// Whether another process could lock the folder now: a descriptor of its own, as another process would have.
+// The saves' lock file in a folder.
+std::string LockFileOf(const std::string& folder) { return folder + "/.tvxlock"; }
+
+// Whether another process could take the folder's save lock now: a descriptor of its own, as another process would
+// have. No lock file: nobody holds it.
 bool FreeForOthers(const std::string& folder) {
-    const KxFd other(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return other.ok() && ::flock(other.get(), LOCK_EX | LOCK_NB) == 0;
+    const KxFd other(::open(LockFileOf(folder).c_str(), O_RDONLY | O_CLOEXEC));
+    return (!other.ok() && errno == ENOENT) || (other.ok() && ::flock(other.get(), LOCK_EX | LOCK_NB) == 0);
 }
 
 // The folder's lock is held from the making of the temporary file to the commit, and no longer: a save under a lock
@@ -322,6 +431,83 @@ TEST(SafeSave, ThreadsSavingInOneFolderTakeTurns) {
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(ReadAll(counter), std::to_string(kThreads * kRounds));
+}
+
+// Another user may read the folder and lock it, but never the saves' lock file (owner only): the save neither waits
+// for the folder's holder nor lets it in.
+TEST(SaveLock, AnotherUserCannotHoldTheSaves) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // as the configuration folder of older versions was made
+    const std::string target = dir / "Trovix.ini";
+    WriteAll(target, "old");
+    const struct passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const std::string folder = dir.path();
+    const std::string lockFile = LockFileOf(folder);
+    const Watchdog watchdog("saving while another user locks the folder", kNoHang);
+    {
+        const KxFolderLock held(target);
+        ASSERT_TRUE(held.Locked());
+        EXPECT_EQ(ModeOf(lockFile), 0600u);
+        ForkedHolder other([&] {
+            if (::setgid(gid) != 0 || ::setuid(uid) != 0) return 's';
+            if (::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC) >= 0) return 'o';  // the lock file opened: a fault
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'f';
+        });
+        EXPECT_EQ(other.Report(), 'L') << "s: no setuid, o: the lock file opened, f: the folder not locked";
+    }
+    ForkedHolder other([&] {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (::setgid(gid) != 0 || ::setuid(uid) != 0) return 's';
+        return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'f';
+    });
+    ASSERT_EQ(other.Report(), 'L');
+    KxSafeSave save(target);
+    EXPECT_TRUE(save.Locked());
+    ASSERT_TRUE(save.Write("new") && save.Commit());
+    EXPECT_EQ(ReadAll(target), "new");
+}
+
+// A stuck process of the same user that holds the save lock: the save waits for it a bounded time, then goes on
+// without it through a temporary name of its own (not the fixed one the holder may be writing), and the file is
+// whole. The holder's lock stays its own.
+TEST(SaveLock, ASaveGoesOnWithoutALockHeldTooLong) {
+    TempDir dir;
+    const std::string target = dir / "Trovix.ini";
+    WriteAll(target, "old");
+    KxSaveOptions options;
+    options.temporarySuffix = ".tmp";
+    options.keepBackup = true;
+    {
+        ForkedHolder stuck([&] {
+            static KxFolderLock* lock = new KxFolderLock(target);  // held until the child is killed
+            return lock->Locked() ? 'L' : 'f';
+        });
+        ASSERT_EQ(stuck.Report(), 'L');
+        {
+            const Watchdog watchdog("saving while another process holds the save lock for ever", kNoHang);
+            KxSafeSave save(target, options);
+            EXPECT_FALSE(save.Locked());
+            ASSERT_TRUE(save.ok());
+            EXPECT_NE(save.TemporaryPath(), target + ".tmp");
+            ASSERT_TRUE(save.Write("new") && save.Commit());
+        }
+        EXPECT_EQ(ReadAll(target), "new");
+        EXPECT_EQ(ReadAll(target + ".bak"), "old");
+        EXPECT_EQ(ListFolder(dir.path()), (Lines{".tvxlock", "Trovix.ini", "Trovix.ini.bak"}));
+        EXPECT_FALSE(FreeForOthers(dir.path()));
+    }
+    // Once the holder is gone, the next save takes the lock again and removes what a killed save without the lock
+    // left under its own name.
+    WriteAll(dir / ".Trovix.ini.tvxAb12Cd", "half");
+    KxSafeSave save(target, options);
+    EXPECT_TRUE(save.Locked());
+    ASSERT_TRUE(save.Write("newer") && save.Commit());
+    EXPECT_EQ(ReadAll(target), "newer");
+    EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.bak"}));
 }
 
 }  // namespace

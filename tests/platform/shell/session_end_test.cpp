@@ -75,6 +75,18 @@ TEST_F(SessionEnd, AProgramThatDoesNotEndIsEndedByTheNextSignal) {
   EXPECT_EQ(ExitCodeOf(*child), 128u + SIGTERM);
 }
 
+// The next signal waits for a save under way (a quit that saves the settings), and ends the program after it.
+TEST_F(SessionEnd, TheNextSignalWaitsForTheSaveUnderWay) {
+  auto child = StartWindow("Saves after the end");
+  ASSERT_EQ(kill(static_cast<pid_t>(child->pid()), SIGTERM), 0);
+  EXPECT_EQ(child->ReadLine(), "query 0");
+  EXPECT_EQ(child->ReadLine(), "end 1");
+  EXPECT_EQ(child->ReadLine(), "still here");
+  EXPECT_EQ(child->ReadLine(), "saving");
+  EXPECT_EQ(child->ReadLine(), "saved") << "the signal ended the program in the middle of the save";
+  EXPECT_EQ(ExitCodeOf(*child), 128u + SIGTERM);
+}
+
 TEST_F(SessionEnd, AProgramWithoutWindowsEndsTheDefaultWay) {
   Child child({"services"});
   ASSERT_TRUE(child.started());

@@ -8,7 +8,9 @@
 //                            "got MSG WPARAM LPARAM" for WM_USER and above (WM_USER+9 answers WPARAM+LPARAM),
 //                            "query LPARAM" / "end WPARAM" for the session's end (a window titled
 //                            "Refuses to end" answers FALSE); WM_CLOSE ends the program, except for a window
-//                            titled "Keeps running", whose program says "still here" and goes on
+//                            titled "Keeps running", whose program says "still here" and goes on, or "Saves
+//                            after the end", which then also says "saving", sends itself SIGTERM, takes in its
+//                            events while a save is marked under way, and says "saved"
 //   window-without-display CLASS TITLE   the same with neither QT_QPA_PLATFORM nor DISPLAY set
 //   form                     a main form of the class library that says "shown", reports the session's end as
 //                            "form query LPARAM" / "form end WPARAM" and closes on the end
@@ -25,6 +27,7 @@
 //                            semaphore NAMESem; on message WM_USER+300 say "arg TEXT" for each argument and
 //                            release the semaphore
 #include <link.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -44,6 +47,7 @@
 #include "platform/win/Ipc.h"
 #include "platform/win/SecretStore.h"
 #include "platform/win/Winuser.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 
@@ -123,7 +127,8 @@ int ShowWindowAndReport(const char* className, const char* title) {
                                 nullptr, nullptr, nullptr);
   if (!window) return 3;
   Say("ready " + std::to_string(HandleToULong(window)));
-  const bool keepRunning = std::string(title) == "Keeps running";
+  const bool savesAfterTheEnd = std::string(title) == "Saves after the end";
+  const bool keepRunning = std::string(title) == "Keeps running" || savesAfterTheEnd;
   do {
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0)) {
@@ -131,6 +136,17 @@ int ShowWindowAndReport(const char* className, const char* title) {
       DispatchMessageA(&msg);
     }
     if (keepRunning) Say("still here");
+    if (savesAfterTheEnd) {
+      // A second signal arrives while the program saves, and the save's loop takes it in.
+      const KxSavesUnderway saving;
+      Say("saving");
+      ::kill(::getpid(), SIGTERM);
+      for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents();
+        ::usleep(5000);
+      }
+      Say("saved");
+    }
   } while (keepRunning);
   Say("done");
   return 0;
