@@ -287,8 +287,11 @@ bool KxRateFloor::Note(Clock::time_point now, int64_t received) {
     while (m_samples.size() > 1 && m_samples[1].at <= windowStart) m_samples.pop_front();
     if (m_samples.front().at <= windowStart) {
         m_windowBytes = received - m_samples.front().received;
-        const auto windowMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_window).count();
-        if (m_windowBytes * 1000 < m_bytesPerSecond * windowMs) return false;
+        // The floor holds over the window less the timer jitter: a transfer that keeps to the floor exactly, its
+        // last bytes handed over a moment after the window's end, has not fallen below it.
+        const Clock::duration measured = m_window - std::min<Clock::duration>(kTimerJitter, m_window / 10);
+        const auto measuredMs = std::chrono::duration_cast<std::chrono::milliseconds>(measured).count();
+        if (m_windowBytes * 1000 < m_bytesPerSecond * measuredMs) return false;
     }
     if (now - m_samples.back().at >= m_window / kSamplesPerWindow) m_samples.push_back(Sample{now, received});
     return true;

@@ -67,7 +67,8 @@ struct KxHostLookup {
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                   curl_off_t ulnow);
 
-// The slowest a transfer may be: on average at least so many bytes a second over every stretch of the window.
+// The slowest a transfer may be: on average at least so many bytes a second over every stretch of the window
+// (less a moment for timer jitter).
 // A clock that starts again whenever the speed rises above the floor (libcurl's low-speed limit) lets a server
 // that sends a burst every 50 s and nothing in between hold a transfer for ever; the bytes counted in a window
 // that slides along cannot be reset by a burst.
@@ -91,6 +92,9 @@ private:
     // Samples are kept this much of the window apart: a window measured from a sample a little older than its
     // start errs, by at most this share, towards the transfer.
     static constexpr int kSamplesPerWindow = 60;
+    // How late the bytes of a transfer that keeps to the floor may come (or how early libcurl's once-a-second call
+    // may measure) without ending it; at most a tenth of the window.
+    static constexpr Clock::duration kTimerJitter = std::chrono::milliseconds(250);
     std::deque<Sample> m_samples;  // oldest first; the first is at or before the start of the window
     int64_t m_bytesPerSecond = 0;
     Clock::duration m_window{};
