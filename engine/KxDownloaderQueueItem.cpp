@@ -340,10 +340,12 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
 KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
 
 void KxDownloaderQueueItem::ReleaseHandle() {
-    if (!m_handle) return;
-    if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
-    curl_easy_cleanup(m_handle);
-    m_handle = nullptr;
+    if (m_handle) {
+        if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
+        curl_easy_cleanup(m_handle);
+        m_handle = nullptr;
+    }
+    // The handle's lists go with it.
     FreePinLists();
 }
 
