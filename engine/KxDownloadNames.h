@@ -28,7 +28,8 @@ std::string KX_UrlHost(const std::string& url);
 std::string KX_CanonicalHost(const std::string& host);
 
 // True for a canonical host that is this machine by itself: 127.0.0.0/8, 0.0.0.0/8 (which connects here as
-// well), [::1], [::], "localhost" and names below it.
+// well), [::1], [::], the addresses of this machine's interfaces (as KX_ReadInterfaceAddresses read them),
+// "localhost" and names below it.
 bool KX_IsThisMachineHost(const std::string& canonicalHost);
 
 // True for a connection's peer address as the transfer library reports it (or one a lookup gave): the
@@ -58,9 +59,21 @@ std::string KX_RedirectTarget(const std::string& current, const std::string& loc
 // is fetched directly ("http://127.0.0.1.:8080/v.xml" -> "http://127.0.0.1:8080/v.xml"); any other unchanged.
 std::string KX_UrlForTransfer(const std::string& url);
 
-// The hosts never sent through a proxy: this machine's canonical hosts, followed by the environment's own list
-// (no_proxy, else NO_PROXY; "" for none), which setting a list of our own would otherwise replace.
-std::string KX_NoProxyList(const std::string& environmentList);
+// The hosts never sent through a proxy: this machine's canonical hosts and the addresses of its interfaces,
+// followed by the environment's own list (no_proxy, else NO_PROXY; "" for none), which setting a list of our own
+// would otherwise replace.
+std::string KX_NoProxyList(const std::string& environmentList, const std::vector<std::string>& interfaceAddresses);
+
+// The canonical host of a proxy as a setting or the environment names it ("127.0.0.1:3128",
+// "socks5h://Proxy.example:1080"); "" when it cannot be read.
+std::string KX_ProxyHost(const std::string& proxy);
+
+// Reads the addresses of this machine's network interfaces (a LAN address, an fd00:: one), which from then on
+// count as this machine: a connection to one of them reaches every service here that listens on all
+// interfaces. Until the first read none count; the queue reads them again when it starts a check.
+void KX_ReadInterfaceAddresses();
+// The addresses read last, numeric (IPv6 without brackets), loopback ones left out.
+std::vector<std::string> KX_InterfaceAddresses();
 
 // The addresses a host name resolves to here (numeric, "" entries never), as the system's resolver answers;
 // none when it does not resolve. Blocks for as long as the resolver takes.

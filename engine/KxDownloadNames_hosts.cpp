@@ -2,13 +2,18 @@
 // the look-up of a name.
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "engine/KxDownloadNames.h"
 
@@ -96,12 +101,37 @@ uint32_t MappedIpv4(const in6_addr& address) {
            static_cast<uint32_t>(address.s6_addr[14]) << 8 | address.s6_addr[15];
 }
 
+// The addresses of this machine's own interfaces as last read. A connection to any of them stays on this
+// machine and reaches every service that listens on all interfaces. Read on the window's thread, judged on the
+// look-up threads as well.
+struct InterfaceAddresses {
+    std::vector<uint32_t> v4;                 // sorted
+    std::vector<std::array<uint8_t, 16>> v6;  // sorted
+};
+std::mutex g_interfacesMutex;
+InterfaceAddresses g_interfaces;
+
+bool IsInterfaceIpv4(uint32_t address) {
+    std::lock_guard<std::mutex> lock(g_interfacesMutex);
+    return std::binary_search(g_interfaces.v4.begin(), g_interfaces.v4.end(), address);
+}
+
+bool IsInterfaceIpv6(const in6_addr& address) {
+    std::array<uint8_t, 16> bytes{};
+    std::memcpy(bytes.data(), address.s6_addr, bytes.size());
+    std::lock_guard<std::mutex> lock(g_interfacesMutex);
+    return std::binary_search(g_interfaces.v6.begin(), g_interfaces.v6.end(), bytes);
+}
+
 // 127.0.0.0/8 is the loopback net; a connection to 0.0.0.0/8 reaches this machine as well.
-bool IsThisMachineIpv4(uint32_t address) { return (address >> 24) == 127 || (address >> 24) == 0; }
+bool IsThisMachineIpv4(uint32_t address) {
+    return (address >> 24) == 127 || (address >> 24) == 0 || IsInterfaceIpv4(address);
+}
 
 bool IsThisMachineIpv6(const in6_addr& address) {
     if (IN6_IS_ADDR_LOOPBACK(&address) || IN6_IS_ADDR_UNSPECIFIED(&address)) return true;
-    return IN6_IS_ADDR_V4MAPPED(&address) && IsThisMachineIpv4(MappedIpv4(address));
+    if (IN6_IS_ADDR_V4MAPPED(&address)) return IsThisMachineIpv4(MappedIpv4(address));
+    return IsInterfaceIpv6(address);
 }
 
 bool IsStrictIpv4(const std::string& text, uint32_t& address) {
@@ -135,7 +165,11 @@ std::string KX_UrlHost(const std::string& url) {
     // digits as plain ones ("１２７．０．０．１" is 127.0.0.1): judged as the library will use it. Without a UTF-8
     // locale the library cannot convert it either, and the transfer fails.
     std::string host = Part(parsed.get(), CURLUPART_HOST, CURLU_PUNYCODE);
-    return host.empty() ? Part(parsed.get(), CURLUPART_HOST, 0) : host;
+    if (host.empty()) host = Part(parsed.get(), CURLUPART_HOST, 0);
+    // libcurl decodes the host it reads ("a%7f.localhost" is "a\x7f.localhost") and would use that name; one it
+    // refuses once written out is no host at all, neither judged nor handed on.
+    const UrlHandle again = host.empty() ? UrlHandle(nullptr, curl_url_cleanup) : ParsedUrl("http://" + host + "/");
+    return again && Part(again.get(), CURLUPART_HOST, 0) == host ? host : "";
 }
 
 std::string KX_CanonicalHost(const std::string& host) {
@@ -209,11 +243,59 @@ std::string KX_UrlForTransfer(const std::string& url) {
     return rewritten.empty() ? url : rewritten;
 }
 
-std::string KX_NoProxyList(const std::string& environmentList) {
+std::string KX_NoProxyList(const std::string& environmentList, const std::vector<std::string>& interfaceAddresses) {
     // A lone "*" sends nothing through a proxy; the library reads it only as the whole list.
     if (environmentList == "*") return environmentList;
-    const std::string own = "127.0.0.0/8,0.0.0.0/8,::1,::,localhost";
+    std::string own = "127.0.0.0/8,0.0.0.0/8,::1,::,localhost";
+    for (const std::string& address : interfaceAddresses) own += "," + address;
     return environmentList.empty() ? own : own + "," + environmentList;
+}
+
+std::string KX_ProxyHost(const std::string& proxy) {
+    // Read as an http address whatever its scheme ("socks5h://", or none): only the host matters here.
+    const size_t scheme = proxy.find("://");
+    return KX_ReadUrlHost("http://" + (scheme == std::string::npos ? proxy : proxy.substr(scheme + 3))).canonical;
+}
+
+void KX_ReadInterfaceAddresses() {
+    InterfaceAddresses read;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+        for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+            if (!entry->ifa_addr) continue;
+            if (entry->ifa_addr->sa_family == AF_INET) {
+                const uint32_t address = ntohl(reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr);
+                // Loopback and the unspecified net count as this machine already.
+                if ((address >> 24) != 127 && (address >> 24) != 0) read.v4.push_back(address);
+            } else if (entry->ifa_addr->sa_family == AF_INET6) {
+                const in6_addr& address = reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr)->sin6_addr;
+                if (IN6_IS_ADDR_LOOPBACK(&address) || IN6_IS_ADDR_UNSPECIFIED(&address)) continue;
+                std::array<uint8_t, 16> bytes{};
+                std::memcpy(bytes.data(), address.s6_addr, bytes.size());
+                read.v6.push_back(bytes);
+            }
+        }
+        ::freeifaddrs(list);
+    }
+    std::sort(read.v4.begin(), read.v4.end());
+    read.v4.erase(std::unique(read.v4.begin(), read.v4.end()), read.v4.end());
+    std::sort(read.v6.begin(), read.v6.end());
+    read.v6.erase(std::unique(read.v6.begin(), read.v6.end()), read.v6.end());
+    std::lock_guard<std::mutex> lock(g_interfacesMutex);
+    g_interfaces = std::move(read);
+}
+
+std::vector<std::string> KX_InterfaceAddresses() {
+    std::lock_guard<std::mutex> lock(g_interfacesMutex);
+    std::vector<std::string> addresses;
+    for (const uint32_t address : g_interfaces.v4) addresses.push_back(DottedQuad(address));
+    for (const auto& bytes : g_interfaces.v6) {
+        in6_addr address{};
+        std::memcpy(address.s6_addr, bytes.data(), bytes.size());
+        char text[INET6_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET6, &address, text, sizeof text)) addresses.emplace_back(text);
+    }
+    return addresses;
 }
 
 std::vector<std::string> KX_LookUpAddresses(const std::string& host) {

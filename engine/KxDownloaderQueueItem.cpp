@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -81,8 +82,15 @@ bool KxDownloaderQueueItem::RefusesThisMachine(const std::string& url, bool dire
     return HasRefusal();
 }
 
+bool KxDownloaderQueueItem::RefusesUnreadableHost(const std::string& url, const KxUrlHost& host) {
+    if (host.host.empty())
+        m_refusal = "an address whose host cannot be read (" + KX_UrlForDisplay(url) + ") was refused.";
+    return HasRefusal();
+}
+
 bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
     const KxUrlHost host = KX_ReadUrlHost(url);
+    if (RefusesUnreadableHost(url, host)) return false;
     // Straight to the peer when no proxy can be in between: none is set, or the no-proxy list keeps this
     // address off it. Otherwise a loopback peer may be a proxy that happens to run here.
     const bool direct = !m_mayUseProxy || host.BypassesProxy();
@@ -97,11 +105,12 @@ bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::strin
 
 bool KxDownloaderQueueItem::NoteRedirect(const std::string& target) {
     const KxUrlHost host = KX_ReadUrlHost(target);
+    if (RefusesUnreadableHost(target, host)) return false;
     if (host.IsThisMachine()) return !RefusesThisMachine(target, !m_mayUseProxy || host.BypassesProxy());
-    // A name that another machine chose, on its way to a proxy: the proxy resolves it where no peer address tells
-    // us where it went, so it is looked up here first (a name that /etc/hosts or a hostile DNS maps to 127.0.0.1
-    // would reach this machine's services).
-    if (m_mayUseProxy && m_leftThisMachine && host.IsName()) {
+    // A name that another machine chose is looked up here first (a name that /etc/hosts or a hostile DNS maps to
+    // 127.0.0.1 would reach this machine's services). A proxy resolves it where no peer address tells us where it
+    // went; libcurl, without one, connects to whichever of its addresses answers first, the others unseen.
+    if (m_leftThisMachine && host.IsName()) {
         m_pendingHop = target;
         return false;
     }
@@ -152,16 +161,30 @@ bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redi
     m_redirectsFollowed += redirectsSoFar + 1;
     if (m_redirectsFollowed > maxRedirects) return false;
     m_lookupDeadline = deadline;
+    m_pinnedAddress.clear();
     auto lookup = std::make_shared<KxHostLookup>();
     m_lookup = lookup;
     const std::string name = KX_ReadUrlHost(m_startUrl).canonical;
     try {
         // On a thread of its own: a resolver can take seconds, and the window's thread never waits for one. The
         // thread keeps the answer alive should the transfer be aborted meanwhile.
-        std::thread([lookup, lookUp, name] {
-            bool here = false;
-            for (const std::string& address : lookUp(name)) here = here || KX_IsThisMachineAddress(address);
-            lookup->thisMachine = here;
+        std::thread([lookup, lookUp, name, proxies = m_proxyHosts] {
+            // A proxy that cannot be read, or whose name has no answer, may be anywhere: it counts as here.
+            bool proxyHere = false;
+            for (const std::string& proxy : proxies) {
+                const KxUrlHost host{proxy, proxy};
+                if (host.IsName()) {
+                    const std::vector<std::string> answers = lookUp(proxy);
+                    proxyHere = proxyHere || answers.empty() ||
+                                std::any_of(answers.begin(), answers.end(), KX_IsThisMachineAddress);
+                } else {
+                    proxyHere = proxyHere || proxy.empty() || host.IsThisMachine();
+                }
+            }
+            lookup->proxyPlace.store(proxyHere ? KxHostLookup::ProxyHere : KxHostLookup::ProxyElsewhere);
+            lookup->addresses = lookUp(name);
+            lookup->thisMachine =
+                std::any_of(lookup->addresses.begin(), lookup->addresses.end(), KX_IsThisMachineAddress);
             lookup->done.store(true, std::memory_order_release);
         }).detach();
     } catch (const std::system_error&) {
@@ -172,11 +195,83 @@ bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redi
     return true;
 }
 
+namespace {
+
+// The address a pinned request goes to: the first IPv4 answer, which a proxy reaches as surely as any, else the
+// first answer.
+std::string PinTarget(const std::vector<std::string>& addresses) {
+    const auto v4 = std::find_if(addresses.begin(), addresses.end(),
+                                 [](const std::string& address) { return address.find(':') == std::string::npos; });
+    return v4 != addresses.end() ? *v4 : addresses.empty() ? "" : addresses.front();
+}
+
+}  // namespace
+
 bool KxDownloaderQueueItem::TakeLookup() {
-    const bool here = LookupDone() && m_lookup->thisMachine;
-    m_lookup.reset();
+    const std::shared_ptr<KxHostLookup> lookup = std::move(m_lookup);
+    const bool answered = lookup && lookup->done.load(std::memory_order_acquire);
     // Only a name that another machine chose is looked up.
-    return !(here && RefusesThisMachine(m_startUrl, true));
+    if (answered && lookup->thisMachine) return !RefusesThisMachine(m_startUrl, true);
+    if (m_mayUseProxy && lookup && lookup->proxyPlace.load() == KxHostLookup::ProxyElsewhere) return true;
+    m_pinnedAddress = answered ? PinTarget(lookup->addresses) : "";
+    if (m_pinnedAddress.empty())
+        m_refusal = "a redirect from another machine to a name that could not be looked up here (" +
+                    KX_UrlForDisplay(m_startUrl) + ") was refused.";
+    return !HasRefusal();
+}
+
+void KxDownloaderQueueItem::FreePinLists() {
+    curl_slist_free_all(m_pinHeaders);
+    curl_slist_free_all(m_pinConnectTo);
+    m_pinHeaders = nullptr;
+    m_pinConnectTo = nullptr;
+}
+
+void KxDownloaderQueueItem::SetStartOptions(CURL* handle) {
+    const std::string& start = GetStartUrl();
+    FreePinLists();
+    if (m_pinnedAddress.empty()) {
+        // An address of this machine goes to libcurl in its canonical form, which the no-proxy list names:
+        // "127.0.0.1." or "[::ffff:127.0.0.1]" would otherwise go to a proxy and still count as this machine.
+        curl_easy_setopt(handle, CURLOPT_URL, KX_UrlForTransfer(start).c_str());
+        return;
+    }
+    const KxUrlHost host = KX_ReadUrlHost(start);
+    const bool v6 = m_pinnedAddress.find(':') != std::string::npos;
+    const std::string address = v6 ? "[" + m_pinnedAddress + "]" : m_pinnedAddress;
+    std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
+    char* port = nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, start.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK || !port) {
+        // The address was read when the redirect was judged; should it fail now, nothing is sent.
+        curl_easy_setopt(handle, CURLOPT_URL, "");
+        return;
+    }
+    const std::string portText = port;
+    curl_free(port);
+    if (m_mayUseProxy && !KX_IsHttpsUrl(start)) {
+        // The proxy gets the address in the request line; the server still learns which site is asked for.
+        char* explicitPort = nullptr;
+        const bool hasPort = curl_url_get(url.get(), CURLUPART_PORT, &explicitPort, 0) == CURLUE_OK && explicitPort;
+        curl_free(explicitPort);
+        m_pinHeaders = curl_slist_append(nullptr, ("Host: " + host.host + (hasPort ? ":" + portText : "")).c_str());
+        char* pinned = nullptr;
+        if (curl_url_set(url.get(), CURLUPART_HOST, address.c_str(), 0) != CURLUE_OK ||
+            curl_url_get(url.get(), CURLUPART_URL, &pinned, 0) != CURLUE_OK || !pinned || !m_pinHeaders) {
+            curl_free(pinned);
+            curl_easy_setopt(handle, CURLOPT_URL, "");
+            return;
+        }
+        curl_easy_setopt(handle, CURLOPT_URL, pinned);
+        curl_free(pinned);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_pinHeaders);
+        return;
+    }
+    // libcurl connects to the address, or asks the proxy for a tunnel to it, and checks the server's certificate
+    // against the name.
+    m_pinConnectTo = curl_slist_append(nullptr, (host.host + ":" + portText + ":" + address + ":" + portText).c_str());
+    curl_easy_setopt(handle, CURLOPT_URL, start.c_str());
+    curl_easy_setopt(handle, CURLOPT_CONNECT_TO, m_pinConnectTo);
 }
 
 void KxRateFloor::Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window) {
@@ -192,8 +287,11 @@ bool KxRateFloor::Note(Clock::time_point now, int64_t received) {
     while (m_samples.size() > 1 && m_samples[1].at <= windowStart) m_samples.pop_front();
     if (m_samples.front().at <= windowStart) {
         m_windowBytes = received - m_samples.front().received;
-        const auto windowMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_window).count();
-        if (m_windowBytes * 1000 < m_bytesPerSecond * windowMs) return false;
+        // The floor holds over the window less the timer jitter: a transfer that keeps to the floor exactly, its
+        // last bytes handed over a moment after the window's end, has not fallen below it.
+        const Clock::duration measured = m_window - std::min<Clock::duration>(kTimerJitter, m_window / 10);
+        const auto measuredMs = std::chrono::duration_cast<std::chrono::milliseconds>(measured).count();
+        if (m_windowBytes * 1000 < m_bytesPerSecond * measuredMs) return false;
     }
     if (now - m_samples.back().at >= m_window / kSamplesPerWindow) m_samples.push_back(Sample{now, received});
     return true;
@@ -242,10 +340,13 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
 KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
 
 void KxDownloaderQueueItem::ReleaseHandle() {
-    if (!m_handle) return;
-    if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
-    curl_easy_cleanup(m_handle);
-    m_handle = nullptr;
+    if (m_handle) {
+        if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
+        curl_easy_cleanup(m_handle);
+        m_handle = nullptr;
+    }
+    // The handle's lists go with it.
+    FreePinLists();
 }
 
 void KxDownloaderQueueItem::Cleanup() {

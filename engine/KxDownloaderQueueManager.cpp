@@ -39,14 +39,15 @@ std::string EnvironmentNoProxy() {
     return "";
 }
 
-// True when the environment names a proxy for some transfers (every spelling counts: better to doubt a loopback
-// peer once too often).
-bool EnvironmentNamesProxy() {
+// The hosts of the proxies the environment names for some transfers (every spelling counts: better to doubt a
+// loopback peer once too often).
+std::vector<std::string> EnvironmentProxyHosts() {
+    std::vector<std::string> hosts;
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         const char* value = std::getenv(name);
-        if (value && *value) return true;
+        if (value && *value) hosts.push_back(KX_ProxyHost(value));
     }
-    return false;
+    return hosts;
 }
 
 }  // namespace
@@ -95,9 +96,10 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
                 curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, m_owner->m_proxyPassword.c_str());
         }
     }
-    // An address of this machine goes to libcurl in its canonical form, which the no-proxy list below names:
-    // "127.0.0.1." or "[::ffff:127.0.0.1]" would otherwise go to a proxy and still count as this machine.
-    curl_easy_setopt(handle, CURLOPT_URL, KX_UrlForTransfer(item->GetStartUrl()).c_str());
+    // The program's own proxy replaces the environment's.
+    item->SetProxyHosts(m_owner && m_owner->m_useProxy ? std::vector<std::string>{KX_ProxyHost(m_owner->m_proxyAddress)}
+                                                       : EnvironmentProxyHosts());
+    item->SetStartOptions(handle);
     // A transfer that goes on after a look-up starts at a redirect target, under the redirects' rule.
     const char* redirectProtocols = KX_IsHttpsUrl(item->GetUrl()) ? kSecureProtocols : kAllowedProtocols;
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR,
@@ -105,8 +107,7 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols);
     // Addresses of this machine are never handed to a proxy: only then does an answer from a loopback peer
     // come from this machine. The environment's own list of such hosts still holds.
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, KX_NoProxyList(EnvironmentNoProxy()).c_str());
-    item->SetMayUseProxy((m_owner && m_owner->m_useProxy) || EnvironmentNamesProxy());
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, KX_NoProxyList(EnvironmentNoProxy(), KX_InterfaceAddresses()).c_str());
     curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, StaticCurlPrereqCallback);
     curl_easy_setopt(handle, CURLOPT_PREREQDATA, item);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, StaticCurlHeaderCallback);
@@ -186,6 +187,8 @@ void KxDownloaderQueueManager::UpdateReady(const std::string& host, ServerSlots&
 
 bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool start) {
     if (!item) return false;
+    // A check begins: this machine's addresses are read as they are now (a network joined or left since).
+    if (m_items.empty()) KX_ReadInterfaceAddresses();
     m_items.emplace(item, std::unique_ptr<KxDownloaderQueueItem>(item));
     m_itemsByEntry.emplace(item->GetEntryId(), item);
     if (!start) return true;

@@ -22,6 +22,7 @@
 class KxUpdateManager;
 class KxUpdateEntry;
 class KxDownloaderQueueManager;
+struct KxUrlHost;
 
 // The output file of one transfer. It is opened on the first data, so a transfer that delivers nothing never
 // creates or truncates its file. A transfer without a file name keeps its bytes in memory, under the same limit.
@@ -53,15 +54,21 @@ size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* ite
 using KxAddressLookup = std::function<std::vector<std::string>(const std::string& host)>;
 // A look-up running on a thread of its own; whoever waits for it polls done.
 struct KxHostLookup {
+    // Where the proxies that may carry the transfer are: set first, since a look-up of the name may never end.
+    enum ProxyPlace { ProxyUnknown, ProxyHere, ProxyElsewhere };
+    std::atomic<int> proxyPlace{ProxyUnknown};
     std::atomic<bool> done{false};
-    bool thisMachine = false;  // set before done
+    // Set before done: the name's addresses (none when it has none) and whether one of them is this machine.
+    std::vector<std::string> addresses;
+    bool thisMachine = false;
 };
 // libcurl's progress callback (CURLOPT_XFERINFOFUNCTION); stops a transfer only when it falls below its rate
 // floor.
 int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
                                   curl_off_t ulnow);
 
-// The slowest a transfer may be: on average at least so many bytes a second over every stretch of the window.
+// The slowest a transfer may be: on average at least so many bytes a second over every stretch of the window
+// (less a moment for timer jitter).
 // A clock that starts again whenever the speed rises above the floor (libcurl's low-speed limit) lets a server
 // that sends a burst every 50 s and nothing in between hold a transfer for ever; the bytes counted in a window
 // that slides along cannot be reset by a burst.
@@ -85,6 +92,9 @@ private:
     // Samples are kept this much of the window apart: a window measured from a sample a little older than its
     // start errs, by at most this share, towards the transfer.
     static constexpr int kSamplesPerWindow = 60;
+    // How late the bytes of a transfer that keeps to the floor may come (or how early libcurl's once-a-second call
+    // may measure) without ending it; at most a tenth of the window.
+    static constexpr Clock::duration kTimerJitter = std::chrono::milliseconds(250);
     std::deque<Sample> m_samples;  // oldest first; the first is at or before the start of the window
     int64_t m_bytesPerSecond = 0;
     Clock::duration m_window{};
@@ -146,9 +156,13 @@ public:
     // The server this transfer starts at ("scheme://host:port", lower-cased): the queue lets only so many
     // transfers per server into libcurl at once.
     const std::string& GetHostKey() const { return m_hostKey; }
-    // Whether a proxy may stand between us and a server that is not named as this machine (the program's own
-    // proxy is on, or the environment names one): then a loopback peer may be that proxy.
-    void SetMayUseProxy(bool mayUseProxy) { m_mayUseProxy = mayUseProxy; }
+    // The proxies that may stand between us and a server that is not named as this machine (the program's own
+    // proxy when it is on, else those the environment names), as KX_ProxyHost reads them; none when no proxy can.
+    // With one, a loopback peer may be that proxy.
+    void SetProxyHosts(std::vector<std::string> proxyHosts) {
+        m_proxyHosts = std::move(proxyHosts);
+        m_mayUseProxy = !m_proxyHosts.empty();
+    }
     // Notes a request about to go to url over a connection to peerIp; false when it must not be sent: another
     // machine's answer sent us to this one, or this machine's address would go through a proxy.
     bool NoteRequest(const std::string& url, const std::string& peerIp);
@@ -164,6 +178,8 @@ public:
 
     // A redirect whose name is being looked up here before it is followed: libcurl ended the transfer at the
     // redirect, and the queue goes on from the target with a fresh handle once the look-up says where it leads.
+    // Only a name that another machine chose is looked up, with a proxy or without one: neither libcurl nor a
+    // proxy tells which of a name's addresses it judged, and one of this machine's among them is enough.
     bool HasPendingHop() const { return !m_pendingHop.empty(); }
     // Makes the pending hop the transfer's next start and looks up its name until the deadline; redirectsSoFar
     // is what the last handle followed before it. False (and nothing looked up) when the hop is one redirect
@@ -173,12 +189,21 @@ public:
     std::chrono::steady_clock::time_point LookupDeadline() const { return m_lookupDeadline; }
     // The look-up has answered.
     bool LookupDone() const { return m_lookup && m_lookup->done.load(std::memory_order_acquire); }
-    // Takes the answer: true when the transfer goes on at its new start, false when that is refused because the
-    // name leads to this machine. A name the resolver has not answered for by the deadline does not: a proxy
-    // that asks the same resolver fares no better, and the redirect is followed.
+    // Takes the answer: true when the transfer goes on at its new start, false when that is refused (HasRefusal).
+    // A name with any address of this machine among its answers is refused. Through a proxy on another machine
+    // the name goes to the proxy as it is, answered or not: that proxy may know names this machine cannot look
+    // up, and it cannot reach this machine's own services through loopback. Otherwise (no proxy, or one on this
+    // machine, whose own look-up may answer 127.0.0.1 where this one did not) the transfer is pinned to an
+    // address judged here (PinnedAddress), and a name without an answer by the deadline is refused.
     bool TakeLookup();
+    // The address the next handle's host name is pinned to; "" for none.
+    const std::string& PinnedAddress() const { return m_pinnedAddress; }
     // Where the next easy handle starts, and the redirects followed before it.
     const std::string& GetStartUrl() const { return m_startUrl.empty() ? m_url : m_startUrl; }
+    // Sets the handle's address and, when the start is pinned, what keeps it to the pinned address: over a proxy,
+    // an http request names the address and keeps the name in its Host header; otherwise (https, or no proxy)
+    // libcurl connects (or has the proxy tunnel) to the address while the name stays the one it checks and sends.
+    void SetStartOptions(CURL* handle);
     long RedirectsFollowed() const { return m_redirectsFollowed; }
     // Starts measuring the transfer's speed against the floor.
     void StartRateFloor(int64_t bytesPerSecond, KxRateFloor::Clock::duration window);
@@ -189,6 +214,9 @@ private:
     // Refuses a request to this machine at url when another machine sent us there, or when it would not go
     // direct (a proxy would carry it); true when it was refused.
     bool RefusesThisMachine(const std::string& url, bool direct);
+    // Refuses an address whose host libcurl would not accept (KX_UrlHost answers ""); true when it was refused.
+    bool RefusesUnreadableHost(const std::string& url, const KxUrlHost& host);
+    void FreePinLists();
 
     CURL* m_handle = nullptr;
     CurlFileSaver m_saver;
@@ -207,6 +235,7 @@ private:
     std::string m_effectiveUrl;  // kept with the status code once the handle is gone
     std::string m_hostKey;
     bool m_mayUseProxy = true;
+    std::vector<std::string> m_proxyHosts;
     int m_requests = 0;
     bool m_secure = true;
     bool m_fromThisMachine = true;
@@ -214,6 +243,9 @@ private:
     std::string m_refusal;
     std::string m_pendingHop;
     std::shared_ptr<KxHostLookup> m_lookup;
+    std::string m_pinnedAddress;
+    curl_slist* m_pinHeaders = nullptr;    // the Host header of a pinned http request through a proxy
+    curl_slist* m_pinConnectTo = nullptr;  // name:port to address:port for libcurl's connection or tunnel
     std::chrono::steady_clock::time_point m_lookupDeadline;
     std::string m_startUrl;        // where a transfer that goes on after a look-up starts again ("" for m_url)
     long m_redirectsFollowed = 0;  // by handles before the current one

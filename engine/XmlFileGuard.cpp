@@ -337,31 +337,65 @@ bool NamesLatin1(const std::string& value) {
     return false;
 }
 
+// The names of windows-1252, compared without case: ISO-8859-1 with printable characters where that one has the
+// C1 controls, and the encoding of many files written on Windows.
+bool NamesWindows1252(const std::string& value) {
+    static const char* const kNames[] = {"WINDOWS-1252", "CP1252", "X-CP1252"};
+    for (const char* name : kNames)
+        if (strcasecmp(value.c_str(), name) == 0) return true;
+    return false;
+}
+
+// The characters windows-1252 has at 0x80-0x9F; the five bytes it leaves unassigned keep ISO-8859-1's controls.
+constexpr char16_t kWindows1252At80[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
 // Told nothing, the parser reads a document that does not declare UTF-8 byte by byte: its characters above U+007F
 // stay the bytes they are, and a character reference above U+00FF becomes its low byte ("&#x2122;" a '"'). So a
-// document declared ISO-8859-1 is made UTF-8 here, and one that declares nothing and is UTF-8 already is read as
-// UTF-8, as XML reads a document without a declaration: every text, references included, comes out as UTF-8.
-// Answers whether the parser must be told to read UTF-8. A document in any other encoding stays as it is.
+// document declared ISO-8859-1 or windows-1252 is made UTF-8 here, and one that declares nothing and is UTF-8
+// already is read as UTF-8, as XML reads a document without a declaration: every text, references included,
+// comes out as UTF-8. Answers whether the parser must be told to read UTF-8. A document in any other encoding
+// stays as it is.
 bool MakeUtf8(std::string& text) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;  // the parser reads UTF-8 after this mark itself
     std::string declared;
     // Declaring nothing, it is read as UTF-8 when it is UTF-8 up to its first NUL, where the parser stops.
     if (!NestingWalk(text, 0, false).OpeningDeclaration(declared))
         return KxIsUtf8(text.data(), std::min(text.size(), text.find('\0')));
-    if (!NamesLatin1(declared)) return false;
+    const bool windows1252 = NamesWindows1252(declared);
+    if (!windows1252 && !NamesLatin1(declared)) return false;
     std::string utf8;
     utf8.reserve(text.size() + text.size() / 8);
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            utf8 += c;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (byte >> 6));
-            utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-        }
+        KxAppendUtf8(utf8, windows1252 && byte >= 0x80 && byte <= 0x9F ? kWindows1252At80[byte - 0x80] : byte);
     }
     text = std::move(utf8);
     return true;
+}
+
+// "&#0;" gives the parser a NUL inside a text or an attribute's value, where every reader of the tree would cut
+// it: the character is dropped instead. (A NUL written as it is ends the document before the parser gets there.)
+void DropNulCharacters(TiXmlNode* node) {
+    for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+        if (child->ValueStr().find('\0') != std::string::npos) {
+            std::string value = child->ValueStr();
+            value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+            child->SetValue(value);
+        }
+        if (TiXmlElement* element = child->ToElement()) {
+            for (TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+                if (a->ValueStr().find('\0') == std::string::npos) continue;
+                std::string value = a->ValueStr();
+                value.erase(std::remove(value.begin(), value.end(), '\0'), value.end());
+                a->SetValue(value);
+            }
+        }
+        DropNulCharacters(child);
+    }
 }
 
 // How many places in the text could open an element: the parser opens one only at a '<' directly followed by a
@@ -413,6 +447,7 @@ std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
     text.append(kXmlParsePadding, '\0');
     doc.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
     if (doc.Error()) return doc.ErrorDesc() ? doc.ErrorDesc() : "Error";
+    DropNulCharacters(&doc);
     return "";
 }
 

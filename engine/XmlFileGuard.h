@@ -19,8 +19,8 @@ inline constexpr size_t kXmlParsePadding = 8;
 std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc);
 
 // The same for text already in memory: line ends as TinyXML's own file reader leaves them, the nesting limit, and
-// a buffer that TinyXML cannot read past. The tree's texts are UTF-8 when the document is: declared UTF-8 or
-// ISO-8859-1, or declaring nothing and written in UTF-8.
+// a buffer that TinyXML cannot read past. The tree's texts are UTF-8 when the document is: declared UTF-8,
+// ISO-8859-1 or windows-1252, or declaring nothing and written in UTF-8. A "&#0;" in a text is dropped.
 std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc);
 
 // The deepest element nesting TinyXML's parser reaches on this text, following its tokenizer step by step

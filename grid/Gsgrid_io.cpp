@@ -10,26 +10,11 @@
 #include "grid/Gsgrid.h"
 #include "grid/GsgridInternal.h"
 #include "util/Kxutils_fd.h"
+#include "util/Kxutils_utf8.h"
 
 namespace gsgrid_detail {
 
-void AppendUtf8(String& Out, char32_t C) {
-  if (C < 0x80) {
-    Out += static_cast<char>(C);
-  } else if (C < 0x800) {
-    Out += static_cast<char>(0xC0 | (C >> 6));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else if (C < 0x10000) {
-    Out += static_cast<char>(0xE0 | (C >> 12));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (C >> 18));
-    Out += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (C & 0x3F));
-  }
-}
+void AppendUtf8(String& Out, char32_t C) { KxAppendUtf8(Out, C); }
 
 void AppendUtf16(String& Out, char32_t C, bool BigEndian) {
   auto unit = [&](char32_t u) {

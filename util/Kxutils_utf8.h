@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The length of the well-formed UTF-8 sequence at `p` (1 to 4 bytes) and its code point in `code`; 0 when the
 // bytes there start none: a stray continuation byte, an overlong form, an encoded surrogate, a code point above
@@ -43,4 +44,23 @@ inline bool KxIsUtf8(const char* p, std::size_t size) {
         i += length;
     }
     return true;
+}
+
+// Appends the UTF-8 form of the code point (at most U+10FFFF) to `out`.
+inline void KxAppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
 }

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "platform/rtl/SysUtils.h"
+#include "util/Kxutils_utf8.h"
 
 namespace {
 
@@ -37,24 +38,7 @@ std::wstring Widen(const String& s) {
 String Narrow(const std::wstring& w) {
     String out;
     out.reserve(w.size());
-    for (wchar_t wc : w) {
-        const auto cp = static_cast<char32_t>(wc);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    for (wchar_t wc : w) KxAppendUtf8(out, static_cast<char32_t>(wc));
     return out;
 }
 

@@ -9,10 +9,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <clocale>
+#include <cstring>
+#include <future>
+#include <map>
 #include <mutex>
 
 #include "engine/KxDownloadNames.h"
+#include "engine/KxDownloaderQueueManager.h"
 #include "engine/sha256.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
@@ -273,6 +278,9 @@ TEST(ThisMachine, EverySpellingOfAHostHasOneCanonicalForm) {
         {"http://notlocalhost/a", "notlocalhost", false},
         {"http://localhost.example/a", "localhost.example", false},
         {"not an address", "", false},
+        // libcurl decodes this host to a name with a control character, which it refuses once written out.
+        {"http://a%7f.localhost./v", "", false},
+        {"http://%6cocalhost/v", "localhost", true},
     };
     for (const Case& c : cases) {
         const KxUrlHost host = KX_ReadUrlHost(c.url);
@@ -290,9 +298,10 @@ TEST(ThisMachine, EverySpellingOfAHostHasOneCanonicalForm) {
         {"http://Example.COM./v", "http://Example.COM./v"},
     };
     for (const auto& [url, expected] : handed) EXPECT_EQ(KX_UrlForTransfer(url), expected) << url;
-    EXPECT_EQ(KX_NoProxyList(""), "127.0.0.0/8,0.0.0.0/8,::1,::,localhost");
-    EXPECT_EQ(KX_NoProxyList(".corp.example"), "127.0.0.0/8,0.0.0.0/8,::1,::,localhost,.corp.example");
-    EXPECT_EQ(KX_NoProxyList("*"), "*");
+    EXPECT_EQ(KX_NoProxyList("", {}), "127.0.0.0/8,0.0.0.0/8,::1,::,localhost");
+    EXPECT_EQ(KX_NoProxyList(".corp.example", {"192.168.7.20", "fd00::7"}),
+              "127.0.0.0/8,0.0.0.0/8,::1,::,localhost,192.168.7.20,fd00::7,.corp.example");
+    EXPECT_EQ(KX_NoProxyList("*", {"192.168.7.20"}), "*");
 }
 
 // Numbers are read as libcurl reads them: wherever libcurl turns a host into an IPv4 address, the canonical form
@@ -364,6 +373,136 @@ TEST(ThisMachine, Peers) {
     for (const auto& [ip, here] : peers) EXPECT_EQ(KX_IsThisMachineAddress(ip), here) << ip;
     EXPECT_TRUE(KX_IsHttpsUrl("HTTPS://Example.com:8443/a"));
     EXPECT_FALSE(KX_IsHttpsUrl("http://example.com/a"));
+}
+
+// The trust rule as a transfer applies it, request by request: once another machine has answered, a request or
+// redirect to this machine is refused before it is sent, and a name that another machine chose is looked up
+// here first. With a proxy on another machine (which cannot reach this machine's services through loopback and
+// may know names this one does not) the name goes on as it is; otherwise it is pinned to an address judged here,
+// and one without an answer in time is refused.
+struct RuleCase {
+    const char* name;
+    const char* proxy;      // "" for none; as a setting names it
+    const char* firstPeer;  // the peer that answered the first request
+    const char* target;     // where its answer redirects
+    const char* expected;   // "follows" (libcurl follows it), "goes on" (after a look-up, as it is),
+                            // "pinned ADDRESS", or "refused: " and the reason
+};
+
+constexpr const char* kNeverAnswers = "never.example.test";
+
+// The resolver's answers; kNeverAnswers answers nothing until `over` (or a bound), and counts each look-up of it
+// as it begins: the proxy's look-up, made first, has been answered by then.
+std::vector<std::string> RuleLookUp(const std::string& host, const std::shared_future<void>& over,
+                                    std::atomic<int>& neverAsked) {
+    static const std::map<std::string, std::vector<std::string>> answers = {
+        {"here.example.test", {"127.0.0.1"}},           {"elsewhere.example.test", {"2001:db8::9", "192.0.2.9"}},
+        {"elsewhere6.example.test", {"2001:db8::9"}},   {"mixed-a.example.test", {"192.0.2.9", "127.0.0.1"}},
+        {"mixed-b.example.test", {"::1", "192.0.2.9"}}, {"mixed-c.example.test", {"192.0.2.9", "::ffff:127.0.0.2"}},
+        {"proxy.example.net", {"198.51.100.1"}},        {"proxy.example.test", {"127.0.0.1"}},
+    };
+    if (host == kNeverAnswers) {
+        ++neverAsked;
+        over.wait_for(kThreadBound);
+    }
+    const auto found = answers.find(host);
+    return found == answers.end() ? std::vector<std::string>{} : found->second;
+}
+
+TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent) {
+    constexpr const char* kHere = "refused: a redirect from another machine to this machine";
+    constexpr const char* kUnknown = "refused: a redirect from another machine to a name that could not be looked up";
+    const RuleCase cases[] = {
+        // No proxy: libcurl would connect to whichever address answers first.
+        {"NameHere", "", "192.0.2.7", "http://here.example.test:8080/admin", kHere},
+        {"ElsewhereThenHere", "", "192.0.2.7", "http://mixed-a.example.test/admin", kHere},
+        {"HereThenElsewhere", "", "192.0.2.7", "http://mixed-b.example.test/admin", kHere},
+        {"ElsewhereThenMappedLoopback", "", "192.0.2.7", "https://mixed-c.example.test/admin", kHere},
+        {"NameElsewhere", "", "192.0.2.7", "http://elsewhere.example.test:8080/v.xml", "pinned 192.0.2.9"},
+        {"NameElsewhereV6Only", "", "192.0.2.7", "https://elsewhere6.example.test/v.xml", "pinned 2001:db8::9"},
+        {"NoSuchName", "", "192.0.2.7", "http://gone.example.test/v.xml", kUnknown},
+        {"NameThatNeverAnswers", "", "192.0.2.7", "http://never.example.test/v.xml", kUnknown},
+        {"AddressHere", "", "192.0.2.7", "http://[::ffff:127.0.0.1]/admin", kHere},
+        {"AddressElsewhere", "", "192.0.2.7", "http://192.0.2.9/v.xml", "follows"},
+        {"UnreadableHost", "", "192.0.2.7", "http://a%7f.localhost./v",
+         "refused: an address whose host cannot be read"},
+        // This machine's own chain may lead anywhere: a name is looked up by libcurl as usual.
+        {"FromThisMachine", "", "127.0.0.1", "http://here.example.test/admin", "follows"},
+        // A proxy on this machine, by address or by a name that leads here.
+        {"LocalProxyNameHere", "127.0.0.1:3128", "127.0.0.1", "http://mixed-a.example.test/admin", kHere},
+        {"LocalProxyNameElsewhere", "127.0.0.1:3128", "127.0.0.1", "http://elsewhere.example.test/v",
+         "pinned 192.0.2.9"},
+        {"LocalProxyNoSuchName", "localhost:3128", "127.0.0.1", "http://gone.example.test/v.xml", kUnknown},
+        {"LocalProxyNeverAnswers", "http://proxy.example.test:3128", "127.0.0.1", "http://never.example.test/v",
+         kUnknown},
+        // A proxy that cannot be read, or whose name has no answer, may be here.
+        {"UnknownProxyNoSuchName", "proxy.example.invalid:3128", "127.0.0.1", "http://gone.example.test/v", kUnknown},
+        // A proxy on another machine: the name goes to it as it is, unless it leads here.
+        {"RemoteProxyNameHere", "198.51.100.1:3128", "127.0.0.1", "http://mixed-b.example.test/admin", kHere},
+        {"RemoteProxyNameElsewhere", "198.51.100.1:3128", "127.0.0.1", "http://elsewhere.example.test/v", "goes on"},
+        {"RemoteProxyNoSuchName", "socks5h://proxy.example.net:1080", "127.0.0.1", "http://gone.example.test/v",
+         "goes on"},
+        {"RemoteProxyNeverAnswers", "proxy.example.net:3128", "127.0.0.1", "http://never.example.test/v", "goes on"},
+    };
+    std::promise<void> over;
+    const std::shared_future<void> overFuture = over.get_future().share();
+    // Shared with look-up threads that may outlive the test's scope by a moment.
+    const auto neverAsked = std::make_shared<std::atomic<int>>(0);
+    const KxAddressLookup lookUp = [overFuture, neverAsked](const std::string& host) {
+        return RuleLookUp(host, overFuture, *neverAsked);
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = "http://updates.example.net/v.xml";
+        KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, first, "", nullptr, "", 1600);
+        item.SetProxyHosts(*c.proxy ? std::vector<std::string>{KX_ProxyHost(c.proxy)} : std::vector<std::string>{});
+        ASSERT_TRUE(item.NoteRequest(first, c.firstPeer));
+        std::string outcome = "follows";
+        if (!item.NoteRedirect(c.target)) {
+            if (item.HasPendingHop()) {
+                // The queue takes an answer once it is there, or at the deadline without one.
+                const int asked = neverAsked->load();
+                ASSERT_TRUE(item.BeginLookup(lookUp, 0, 10, std::chrono::steady_clock::now()));
+                ASSERT_TRUE(Eventually([&] { return item.LookupDone() || neverAsked->load() > asked; }));
+                if (item.TakeLookup())
+                    outcome = item.PinnedAddress().empty() ? "goes on" : "pinned " + item.PinnedAddress();
+            }
+            if (item.HasRefusal()) outcome = "refused: " + item.FailureReason(CURLE_ABORTED_BY_CALLBACK);
+        }
+        EXPECT_EQ(outcome.substr(0, std::strlen(c.expected)), c.expected);
+        EXPECT_EQ(item.HasRefusal(), std::string(c.expected).rfind("refused", 0) == 0);
+    }
+    // Once another machine has answered, a request that reaches this machine is refused before it is sent,
+    // whatever led there: without a proxy the peer tells.
+    KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, "http://updates.example.net/v.xml", "", nullptr, "",
+                               1600);
+    item.SetProxyHosts({});
+    ASSERT_TRUE(item.NoteRequest("http://updates.example.net/v.xml", "192.0.2.7"));
+    EXPECT_FALSE(item.NoteRequest("http://here.example.test/admin", "127.0.0.1"));
+    EXPECT_EQ(item.FailureReason(CURLE_ABORTED_BY_CALLBACK),
+              "a redirect from another machine to this machine (http://here.example.test/admin) was refused.");
+    over.set_value();
+}
+
+// The addresses of this machine's own interfaces, read when a check starts, are this machine in every form.
+TEST(ThisMachine, TheAddressesOfItsInterfacesAreThisMachine) {
+    KX_ReadInterfaceAddresses();
+    const std::vector<std::string> addresses = KX_InterfaceAddresses();
+    if (addresses.empty()) GTEST_SKIP() << "this machine has no network interface but loopback";
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        const bool v6 = address.find(':') != std::string::npos;
+        const std::string host = v6 ? "[" + address + "]" : address;
+        EXPECT_TRUE(KX_IsThisMachineAddress(address));
+        const KxUrlHost read = KX_ReadUrlHost("http://" + host + ":8080/v.xml");
+        EXPECT_TRUE(read.IsThisMachine());
+        EXPECT_TRUE(read.BypassesProxy()) << "the no-proxy list names it as written";
+        EXPECT_THAT(KX_NoProxyList("", addresses), HasSubstr("," + address));
+        if (!v6) {
+            EXPECT_TRUE(KX_IsThisMachineAddress("::ffff:" + address));
+            EXPECT_TRUE(KX_ReadUrlHost("http://[::ffff:" + address + "]/").IsThisMachine());
+        }
+    }
 }
 
 // An update file whose name is taken in the private folder (an earlier install, another package's "setup.sh")

@@ -131,6 +131,32 @@ TEST_F(EntryReload, UnchangedFilesAreNotReadAgainAndEveryChangeIsSeen) {
     EXPECT_FALSE(entry->Check());
 }
 
+// With the program's own settle time, not one of zero: once the file has settled, checks stop reading it, and a
+// rewrite of the same size that puts the old modification time back is read at the next check all the same.
+TEST_F(EntryReload, ARewriteWithTheOldTimePutBackIsReadAgainAfterTheRealSettleTime) {
+    KxUpdateEntry* entry = Load();
+    ASSERT_NE(entry, nullptr);
+    const auto settle = manager->GetDescriptionSettleTime();
+    ASSERT_GT(settle.count(), 0);
+    // Until it has settled, every check reads it; the first check after that keeps its stamp.
+    const auto settledCheck = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const uint64_t before = Reads();
+        return entry->Check() && Reads() == before;
+    };
+    ASSERT_TRUE(Eventually(settledCheck, std::chrono::duration_cast<std::chrono::milliseconds>(settle) + kThreadBound));
+    const uint64_t reads = Reads();
+    ASSERT_TRUE(entry->Check());
+    ASSERT_EQ(Reads(), reads);
+
+    const struct timespec before = ModifiedTime(file);
+    Write("p/pkg.trovu", Description(Fields("1.7")));
+    ASSERT_TRUE(SetModifiedTime(file, before));
+    ASSERT_TRUE(entry->Check());
+    EXPECT_EQ(entry->GetLocalVersion(), "1.7");
+    EXPECT_EQ(Reads(), reads + 1);
+}
+
 // A file changed just now may change again within the same tick of the file system's clock, keeping its inode,
 // size and times: until it has settled it is read at every check, also when nothing seems to have changed.
 TEST_F(EntryReload, AFileChangedJustNowIsReadAtEveryCheck) {

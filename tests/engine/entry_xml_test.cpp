@@ -88,9 +88,11 @@ TEST_F(EntryXml, HeaderRepairLeavesOtherFilesAlone) {
     }
 }
 
-// A character reference is the character it names, and a document declared ISO-8859-1 is read as such: the keys
-// hold UTF-8 (the parser alone keeps a reference's low byte, "&#x2122;" a '"', and Latin-1 bytes as they are). A
-// document in an encoding this program cannot read keeps its bytes as written.
+// A character reference is the character it names, and a document declared ISO-8859-1 or windows-1252 is read as
+// such: the keys hold UTF-8 (the parser alone keeps a reference's low byte, "&#x2122;" a '"', and Latin-1 bytes
+// as they are). windows-1252 differs from ISO-8859-1 in the printable characters at 0x80-0x9F, where ISO-8859-1
+// has controls. A document in an encoding this program cannot read keeps its bytes as written. "&#0;" names no
+// character a text can hold: it is dropped, and the rest of the text stays.
 TEST_F(EntryXml, ReferencesAndLatin1TextAreReadAsUtf8) {
     const auto document = [](const std::string& declaration, const std::string& label) {
         return declaration + "<root><Local><Label>" + label + "</Label></Local></root>";
@@ -111,6 +113,18 @@ TEST_F(EntryXml, ReferencesAndLatin1TextAreReadAsUtf8) {
         {"declared without an encoding", document("<?xml version=\"1.0\"?>", "&#x2122;"), "\u2122"},
         {"nothing declared, not UTF-8", document("", "Caf\xE9"), "Caf\xE9"},
         {"an encoding not read here", document("<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", "\xF4\xCF"), "\xF4\xCF"},
+        {"declared windows-1252",
+         document("<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+                  "\x93Tool\x94\x99 &#x2122;\x80 \x8A\x9F \xE9&#233;\x81"),
+         "\u201CTool\u201D\u2122 \u2122\u20AC \u0160\u0178 \u00E9\u00E9\u0081"},
+        {"cp1252", document("<?xml version='1.0' encoding='CP1252'?>", "\x85&#8230;\x96"), "\u2026\u2026\u2013"},
+        {"ISO-8859-1 keeps its controls", document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "\x99\x80"),
+         "\u0099\u0080"},
+        {"a NUL reference in UTF-8", document("", "Tool&#0; Pro&#x00;!"), "Tool Pro!"},
+        {"a NUL reference in windows-1252",
+         document("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "\x93&#0;x\x94"), "\u201Cx\u201D"},
+        {"a NUL reference in an encoding not read here",
+         document("<?xml version=\"1.0\" encoding=\"KOI8-R\"?>", "\xF4&#0;\xCF"), "\xF4\xCF"},
     };
     for (const Case& c : cases) {
         KxUpdateEntry entry(manager.get());

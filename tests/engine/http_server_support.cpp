@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, LoopbackServer&)>& routes) {
@@ -17,9 +18,10 @@ LoopbackServer::LoopbackServer(const std::function<void(httplib::Server&, Loopba
     // tests that want a server closing often ask for that themselves.
     m_server.set_keep_alive_max_count(1000);
     // Counted before the answer goes out: a logger runs after it, racing the client that already has it.
-    m_server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+    m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         ++m_requests;
-        return httplib::Server::HandlerResponse::Unhandled;
+        return m_beforeRouting && m_beforeRouting(req, res) ? httplib::Server::HandlerResponse::Handled
+                                                            : httplib::Server::HandlerResponse::Unhandled;
     });
     routes(m_server, *this);
     m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -74,10 +76,40 @@ bool ReadProxyTarget(const std::string& target, ProxyTarget& read) {
     return !read.host.empty() && read.port > 0;
 }
 
+// Only addresses that stay on this machine are ever connected to by a test's proxy: loopback, and the
+// unspecified address, which connects here, in either family.
+bool IsLoopbackAddress(const std::string& address) {
+    const auto local = [](uint32_t v4) { return (v4 >> 24) == 127 || v4 == 0; };
+    in_addr v4{};
+    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1) return local(ntohl(v4.s_addr));
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, address.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+        uint32_t mapped = 0;
+        std::memcpy(&mapped, v6.s6_addr + 12, sizeof mapped);
+        return local(ntohl(mapped));
+    }
+    return IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6);
+}
+
 }  // namespace
 
+std::vector<ForwardingProxy::Asked> ForwardingProxy::Requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_asked;
+}
+
 ForwardingProxy::ForwardingProxy(std::map<std::string, std::string> names)
-    : m_names(std::move(names)), m_server([this](httplib::Server& s, LoopbackServer&) {
+    : m_names(std::move(names)), m_server([this](httplib::Server& s, LoopbackServer& self) {
+          self.SetBeforeRouting([this](const httplib::Request& req, httplib::Response& res) {
+              {
+                  std::lock_guard<std::mutex> lock(m_mutex);
+                  m_asked.push_back({req.method, req.target, req.get_header_value("Host")});
+              }
+              if (req.method != "CONNECT") return false;
+              res.status = 403;
+              return true;
+          });
           s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
               ProxyTarget target;
               if (!ReadProxyTarget(req.target, target)) {
@@ -88,6 +120,10 @@ ForwardingProxy::ForwardingProxy(std::map<std::string, std::string> names)
               std::string address = named != m_names.end() ? named->second : target.host;
               if (address.size() > 2 && address.front() == '[' && address.back() == ']')
                   address = address.substr(1, address.size() - 2);
+              if (!IsLoopbackAddress(address)) {
+                  res.status = 502;
+                  return;
+              }
               httplib::Client client(address, target.port);
               client.set_connection_timeout(2, 0);
               client.set_read_timeout(5, 0);

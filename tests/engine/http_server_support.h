@@ -8,8 +8,10 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class LoopbackServer {
 public:
@@ -28,9 +30,14 @@ public:
     void WaitForRelease(std::chrono::milliseconds bound = std::chrono::seconds(5)) const;
     void Release() { m_released = true; }
     int RequestCount() const { return m_requests; }
+    // Sees every request, whatever its method, before the routes; true when it answered it. Set from the routes.
+    void SetBeforeRouting(std::function<bool(const httplib::Request&, httplib::Response&)> handler) {
+        m_beforeRouting = std::move(handler);
+    }
 
 private:
     httplib::Server m_server;
+    std::function<bool(const httplib::Request&, httplib::Response&)> m_beforeRouting;
     std::thread m_thread;
     int m_port = -1;
     std::atomic<bool> m_stopping{false};
@@ -40,21 +47,31 @@ private:
 
 // A proxy on 127.0.0.1 that really forwards, as the proxies users set up do: it takes requests in proxy form
 // ("GET http://host:port/path"), connects to the host it names and passes the answer on as it is, redirects
-// included. Names (and any spelling given) go to the address its table says, as its own resolver would send
-// them; other hosts are connected to as written. A host it cannot reach gets a 502. Every forward gives up
-// after a few seconds.
+// included. Hosts (names, and addresses that stand for other machines) go to the loopback address its table
+// says, as its own resolver or network would send them; loopback addresses are connected to as written; any
+// other host gets a 502 without a connection, so that no test reaches beyond this machine. A host it cannot
+// reach gets a 502 too. Every forward gives up after a few seconds. Asked for a tunnel (CONNECT), it refuses
+// with 403. It records what each request asked for.
 class ForwardingProxy {
 public:
-    // names: host as the request writes it (lower case, IPv6 in brackets) -> address to connect to.
+    // names: host as the request writes it (lower case, IPv6 in brackets) -> loopback address to connect to.
     explicit ForwardingProxy(std::map<std::string, std::string> names);
     bool ok() const { return m_server.ok(); }
     int port() const { return m_server.port(); }
     // "127.0.0.1:<port>", as a proxy setting names it.
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_server.port()); }
     int RequestCount() const { return m_server.RequestCount(); }
+    struct Asked {
+        std::string method;
+        std::string target;  // "http://host:port/path", or "host:port" for a tunnel
+        std::string host;    // the request's Host header
+    };
+    std::vector<Asked> Requests() const;
 
 private:
     std::map<std::string, std::string> m_names;
+    mutable std::mutex m_mutex;
+    std::vector<Asked> m_asked;
     LoopbackServer m_server;
 };
 

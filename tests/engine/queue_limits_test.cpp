@@ -156,6 +156,9 @@ TEST(RateFloor, TheFirstWindowBelowTheFloorEndsTheTransfer) {
         // 2,000 bytes every 50 s: the window that ends at 60 s holds two bursts, 4,000 bytes.
         {"BurstsEvery50s", [](int t) { return int64_t{2000} * (t / 50 + 1); }, 60},
         {"ExactlyTheFloor", [](int t) { return int64_t{100} * t; }, -1},
+        // The same, its bytes handed over up to 120 ms late, some seconds later than others: a window may hold
+        // a few bytes fewer than 6,000.
+        {"ExactlyTheFloorWithJitter", [](int t) { return int64_t{100} * t - (t % 7) * 2; }, -1},
         {"JustBelowTheFloor", [](int t) { return int64_t{99} * t; }, 60},
         // A burst big enough for a whole window, every 59 s: every window holds one.
         {"BigBurstsEvery59s", [](int t) { return int64_t{6000} * (t / 59 + 1); }, -1},

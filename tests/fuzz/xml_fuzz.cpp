@@ -13,6 +13,21 @@
 #include "engine/XmlFileGuard.h"
 #include "tests/engine/xml_tree_support.h"
 
+namespace {
+
+// A text or attribute value of the guarded parse that holds a NUL: "&#0;" must be dropped, not cut the text.
+bool HoldsNul(const TiXmlNode* node) {
+  for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling()) {
+    if (child->ValueStr().find('\0') != std::string::npos || HoldsNul(child)) return true;
+    if (const TiXmlElement* element = child->ToElement())
+      for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+        if (a->ValueStr().find('\0') != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
 
@@ -29,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TiXmlDocument doc;
   if (ParseXmlTextGuarded(text, doc).empty()) {
-    if (XmlTreeDepth(&doc) > kMaxXmlNesting) std::abort();
+    if (XmlTreeDepth(&doc) > kMaxXmlNesting || HoldsNul(&doc)) std::abort();
     static KxUpdateManager manager;
     KxUpdateEntry entry(&manager);
     entry.FlattenXmlNode(&doc, "", "Local", "Local.", false);
