@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/CommandLine.h"
@@ -107,6 +108,30 @@ TEST(Processes, TerminateEndsTheChildWithTheGivenCode) {
   EXPECT_EQ(code, 7u);
   EXPECT_FALSE(TerminateProcess(child.process(), 1));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+}
+
+// Waits on the process and on its thread, from two threads at once, one of them begun before the end: each ends
+// when the child does, and the exit code is the child's, not one lost to whichever wait collected it.
+TEST(Processes, WaitsOnOneChildFromTwoThreadsAllSeeItsEndAndItsCode) {
+  TempDir dir;
+  const std::string go = dir.file("go");
+  std::string line = JoinCommandLine({"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exit 42", go});
+  STARTUPINFOA si{};
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 50), WAIT_TIMEOUT) << "it waits for the test";
+  DWORD onThread = WAIT_FAILED;
+  std::thread waiter([&] { onThread = WaitForSingleObject(pi.hThread, 10000); });
+  WriteAll(go, "");
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+  waiter.join();
+  EXPECT_EQ(onThread, WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 42u);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "an ended child stays ended";
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
 }
 
 TEST(Processes, PriorityClassesBecomeNiceValues) {
