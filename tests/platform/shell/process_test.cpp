@@ -223,9 +223,12 @@ class IgnoringAndBlockingSignals {
 
 TEST(Processes, AStartedProgramBeginsWithDefaultSignalsAndNothingBlockedWhoeverStartsIt) {
   TempDir dir;
-  // The shell keeps what it inherits: ignored signals stay ignored, blocked ones blocked.
+  // The shell keeps what it inherits: ignored signals stay ignored, blocked ones blocked. It reads its own status
+  // with builtins only: a shell blocks every signal while it forks, and a command it forked would see that.
   const std::string reporter = dir.file("report-signals");
-  WriteAll(reporter, "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > \"$1.part\" && mv \"$1.part\" \"$1\"\n");
+  WriteAll(reporter,
+           "#!/bin/sh\nwhile read -r l; do case $l in SigBlk:*|SigIgn:*) echo \"$l\";; esac; done < /proc/$$/status "
+           "> \"$1.part\" && mv \"$1.part\" \"$1\"\n");
   ::chmod(reporter.c_str(), 0700);
   const struct {
     const char* caller;
