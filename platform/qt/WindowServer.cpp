@@ -274,6 +274,9 @@ class Server {
   // Takes a reply the GUI thread gave, answers what waited behind it, reads and answers what came, then sends what
   // the client takes of its replies; false when the connection is to be dropped.
   bool Serve(Client& c, short events, Clock::time_point now) {
+    // A client gone for good while its request waits: nobody is left to answer (and its hang-up would wake the
+    // poll at once, again and again, until the reply came).
+    if (c.waiting && (events & (POLLHUP | POLLERR))) return false;
     if (c.waiting) {
       const std::optional<std::string> reply = Settled(*c.waiting, now);
       if (!reply) return Flush(c);
