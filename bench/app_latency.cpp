@@ -11,7 +11,11 @@
 //   quit    from WM_CLOSE to the end of the process: once the window's loop has ended a request may be refused (an
 //           ERR line, or the connection closed), never held.
 // Printed per phase: the requests answered, refused and left without an answer, the 99th percentile and the longest
-// wait; and the time from WM_CLOSE to the end of the process. The runs are offscreen, then again under Xvfb when
+// wait; and the time from WM_CLOSE to the end of the process. During the quit a second connection asks, at the same
+// beats, what the server answers alone (a POST of WM_SETTEXT, refused with ERR 5 whether or not the window is busy);
+// beside it a thread of this program echoes a byte over a socket pair, which two threads' wake-ups cost as the
+// server's answer does: the machine's own scheduling delay at that moment. No such answer may wait more than 20 ms
+// longer than the longest echo. The runs are offscreen, then again under Xvfb when
 // xvfb-run is installed (this program runs itself under it).
 #include <fcntl.h>
 #include <poll.h>
@@ -32,6 +36,7 @@
 #include <deque>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/support/Measure.h"
@@ -56,6 +61,8 @@ constexpr auto kSettle = std::chrono::seconds(1);
 constexpr auto kBound = std::chrono::seconds(900);
 constexpr const char* kMainTitle = "Trovix - by ";
 constexpr const char* kUnderXvfb = "--under-xvfb";
+// How much longer than the machine's own scheduling delay an answer that needs no window may take.
+constexpr double kServerAloneMargin = 0.020;
 
 enum Phase { kStart, kCheck, kRescan, kQuit, kPhases };
 constexpr std::array<const char*, kPhases> kPhaseNames = {"start", "check", "rescan", "quit"};
@@ -69,8 +76,11 @@ struct PhaseFigures {
 
 struct LatencyRun {
     std::array<PhaseFigures, kPhases> phases;
-    double firstAnswer = -1;  // seconds from the start; -1: none
-    double quit = -1;         // seconds from WM_CLOSE to the end of the process
+    std::vector<double> serverAlone;  // the quit's answers that need no window, seconds each
+    int serverAloneUnanswered = 0;    // of those, left without an answer when the process ended
+    std::vector<double> echo;         // the echo's round trips beside them
+    double firstAnswer = -1;          // seconds from the start; -1: none
+    double quit = -1;                 // seconds from WM_CLOSE to the end of the process
 };
 
 bool Fail(const std::string& why) {
@@ -87,6 +97,7 @@ public:
         if (m_fd >= 0) ::close(m_fd);
     }
     bool connected() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
     bool Connect(const std::string& path) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -134,6 +145,67 @@ private:
     int m_fd = -1;
     std::string m_pending;
 };
+
+// A byte sent over a socket pair comes back from a thread of this program: the wake-ups of two threads, as an
+// answer of the window server costs, timed on the same machine at the same moments.
+class Echo {
+public:
+    Echo() {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return;
+        m_fd = fds[0];
+        const int other = fds[1];
+        m_thread = std::thread([other] {
+            char byte;
+            while (::read(other, &byte, 1) == 1) {
+                if (::write(other, &byte, 1) != 1) break;
+            }
+            ::close(other);
+        });
+        ::fcntl(m_fd, F_SETFL, O_NONBLOCK);
+    }
+    ~Echo() {
+        if (m_fd >= 0) {
+            ::shutdown(m_fd, SHUT_RDWR);
+            m_thread.join();
+            ::close(m_fd);
+        }
+    }
+    int fd() const { return m_fd; }
+    bool Ping() {
+        if (m_fd < 0 || ::write(m_fd, "e", 1) != 1) return false;
+        m_sent.push_back(Clock::now());
+        return true;
+    }
+    // Takes what came back; each byte answers the oldest ping.
+    void Take(std::vector<double>& waits) {
+        char buffer[256];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t i = 0; i < n && !m_sent.empty(); ++i) {
+                waits.push_back(std::chrono::duration<double>(Clock::now() - m_sent.front()).count());
+                m_sent.pop_front();
+            }
+        }
+    }
+
+private:
+    int m_fd = -1;
+    std::thread m_thread;
+    std::deque<Clock::time_point> m_sent;
+};
+
+// Waits up to `ms` until one of the descriptors has something to read.
+void WaitForAny(const std::vector<int>& fds, int ms) {
+    std::vector<pollfd> entries;
+    for (int fd : fds)
+        if (fd >= 0) entries.push_back({fd, POLLIN, 0});
+    if (entries.empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    ::poll(entries.data(), entries.size(), ms);
+}
 
 // The main window's number from a WINDOW line, or "" when the line names another window.
 std::string MainWindowOf(const std::string& line) {
@@ -190,7 +262,12 @@ public:
                 0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
             std::vector<std::string> lines;
             if (m_control.connected()) {
-                const bool open = m_control.ReadLines(ms, lines);
+                WaitForAny({m_control.fd(), m_alone.fd(), m_echo.fd()}, ms);
+                m_echo.Take(m_run.echo);
+                if (m_alone.connected() && !m_alone.ReadLines(0, lines)) m_aloneOpen = false;
+                TakeServerAlone(lines);
+                lines.clear();
+                const bool open = m_control.ReadLines(0, lines);
                 Take(lines);
                 if (!open) return HungUp();
             } else {
@@ -201,6 +278,9 @@ public:
             if (!NextPhase()) return false;
             nextBeat += m_phase == kQuit ? kQuitInterval : kInterval;
             if (!m_control.connected() && !m_control.Connect(socketPath)) continue;
+            // Opened when the quit begins: a connection that asks nothing for ten seconds is dropped.
+            if (m_phase == kQuit && !m_alone.connected()) m_alone.Connect(socketPath);
+            if (m_phase == kQuit && !m_window.empty()) AskServerAlone();
             if (m_window.empty()) {
                 if (!m_askedWindows && m_control.Write("WINDOWS")) {
                     m_askedWindows = true;
@@ -248,6 +328,20 @@ private:
                 }
             }
             m_pending.pop_front();
+        }
+    }
+
+    // A request the server answers by itself, and an echo at the same moment.
+    void AskServerAlone() {
+        if (m_aloneOpen && m_alone.connected() && m_alone.Write("POST\t" + m_window + "\t12\t0\t0"))
+            m_aloneSent.push_back(Clock::now());
+        m_echo.Ping();
+    }
+
+    void TakeServerAlone(const std::vector<std::string>& lines) {
+        for (size_t i = 0; i < lines.size() && !m_aloneSent.empty(); ++i) {
+            m_run.serverAlone.push_back(Seconds(Clock::now() - m_aloneSent.front()));
+            m_aloneSent.pop_front();
         }
     }
 
@@ -318,6 +412,12 @@ private:
             }
         }
         m_pending.clear();
+        // Left unanswered by a process that ended: they waited until its end.
+        for (const Clock::time_point& sent : m_aloneSent) {
+            ++m_run.serverAloneUnanswered;
+            m_run.serverAlone.push_back(Seconds(m_exitedAt - sent));
+        }
+        m_aloneSent.clear();
         if (m_phase != kQuit) return Fail("trovix ended before it was asked to quit");
         m_run.quit = Seconds(m_exitedAt - m_closedAt);
         if (!WIFEXITED(m_status) || WEXITSTATUS(m_status) != 0) return Fail("trovix did not end normally");
@@ -330,6 +430,10 @@ private:
     LatencyRun& m_run;
     Control m_control;
     std::deque<Pending> m_pending;
+    Control m_alone;  // the second connection, for what the server answers alone
+    bool m_aloneOpen = true;
+    std::deque<Clock::time_point> m_aloneSent;
+    Echo m_echo;
     std::string m_window;
     bool m_askedWindows = false;
     Phase m_phase = kStart;
@@ -379,6 +483,17 @@ bool Run(bool underXvfb) {
                       std::to_string(f.answered) + ", " + std::to_string(f.refused) + ", " +
                           std::to_string(f.unanswered) + " / " + FormatSeconds(p99) + " / " + FormatSeconds(longest));
         }
+        const double echoLongest = run.echo.empty() ? 0 : *std::max_element(run.echo.begin(), run.echo.end());
+        const double aloneLongest =
+            run.serverAlone.empty() ? 0 : *std::max_element(run.serverAlone.begin(), run.serverAlone.end());
+        allHold = allHold && !run.serverAlone.empty() && aloneLongest <= echoLongest + kServerAloneMargin;
+        table.Row(r + "quit, needing no window (2nd connection): asked, unanswered / p99 / longest",
+                  std::to_string(run.serverAlone.size()) + ", " + std::to_string(run.serverAloneUnanswered) + " / " +
+                      FormatSeconds(Percentile(run.serverAlone, 0.99)) + " / " + FormatSeconds(aloneLongest));
+        table.Row(r + "quit, scheduling delay beside (echo between two threads): p99 / longest",
+                  FormatSeconds(Percentile(run.echo, 0.99)) + " / " + FormatSeconds(echoLongest));
+        table.Row(r + "quit, longest needing no window - longest echo (goal <= 0.020 s)",
+                  FormatSeconds(aloneLongest - echoLongest));
         allHold = allHold && run.firstAnswer >= 0 && run.firstAnswer <= 10 && run.quit <= 0.5;
         table.Row(r + "first answer after the start (goal <= 10 s)",
                   run.firstAnswer < 0 ? std::string("none") : FormatSeconds(run.firstAnswer));
@@ -386,7 +501,7 @@ bool Run(bool underXvfb) {
     }
     table.Row(
         "every goal held in every run (all answered or, after the loop, refused; p99 <= 0.1 s; longest <= "
-        "0.25 s; first answer; quit)",
+        "0.25 s; first answer; quit; what needs no window <= 20 ms over the echo)",
         allHold ? "yes" : "no");
     table.Print();
     return true;

@@ -89,7 +89,8 @@ bool Run(const char* self) {
     const FileLimit limit = RaiseOpenFileLimit(4 * kPackages);
     const std::string aside = updater.packages + ".aside";
 
-    std::vector<double> bareKb, emptyKb, oneKb, fullKb, perPackage, perPackageFromEmpty, floorRatio, seconds;
+    std::vector<double> bareKb, emptyKb, oneKb, fullKb, perPackage, perPackageFromEmpty, emptyRatio, floorRatio,
+        seconds;
     for (int round = 0; round <= kRounds; ++round) {
         const ChildResult bare = RunChild({self, "--bare-label"}, kFloorBound);
         if (DescribeFailure(bare) != "ok") return Fail("the bare label " + DescribeFailure(bare));
@@ -125,7 +126,8 @@ bool Run(const char* self) {
         fullKb.push_back(static_cast<double>(Peak(full)));
         perPackage.push_back(static_cast<double>(Peak(full) - Peak(one)) * 1024.0 / (kPackages - 1));
         perPackageFromEmpty.push_back(static_cast<double>(Peak(full) - Peak(empty)) * 1024.0 / kPackages);
-        floorRatio.push_back(static_cast<double>(Peak(empty)) / std::max(Peak(bare), 1L));
+        emptyRatio.push_back(static_cast<double>(Peak(empty)) / std::max(Peak(bare), 1L));
+        floorRatio.push_back(static_cast<double>(Peak(one)) / std::max(Peak(bare), 1L));
         seconds.push_back(full.seconds);
     }
     // For information only: the server counts an answer after writing it, and the program can have the last
@@ -146,7 +148,10 @@ bool Run(const char* self) {
     table.Row("(peak - floor of one package) per further package (goal <= 3072 bytes)",
               MinAndMedian(perPackage, 0, " bytes"));
     table.Row("(peak - floor without packages) per package", MinAndMedian(perPackageFromEmpty, 0, " bytes"));
-    table.Row("trovix floor / bare label (goal <= 1.8)", MinAndMedian(floorRatio, 2, ""));
+    table.Row("trovix without packages / bare label, ratios of each round", FormatRatios(emptyRatio));
+    table.Row("trovix checking one package / bare label, ratios of each round", FormatRatios(floorRatio));
+    // The median of the rounds' ratios: the bare label and the floor run side by side in each round.
+    table.Ratio("floor (one package, a check) / bare label, median of the rounds (goal <= 1.6)", Median(floorRatio), 1);
     table.Ratio("median peak / description bytes", Median(fullKb) * 1024.0, static_cast<double>(bytes));
     table.Print();
     return true;

@@ -149,11 +149,11 @@ bool Run(const char* self) {
     table.Row("ratios of each round, 10,000 / 1,000 packages", FormatRatios(manyToFew));
     table.Row("ratios of each round, 1,000 packages / bare window", FormatRatios(fewToBare));
     const double manyGoal = Median(manyToFew), fewGoal = Median(fewToBare);
-    table.Row("goals held (10,000 / 1,000 <= 1.5, 1,000 / bare <= 3.0)",
-              manyGoal <= 1.5 && fewGoal <= 3.0 ? "yes" : "no");
+    table.Row("goals held (10,000 / 1,000 <= 1.5, 1,000 / bare <= 2.0)",
+              manyGoal <= 1.5 && fewGoal <= 2.0 ? "yes" : "no");
     // The medians of the rounds' ratios: a ratio of two medians would hide how far the rounds differ.
     table.Ratio("10,000 / 1,000 packages, median of the rounds (goal <= 1.5)", manyGoal, 1);
-    table.Ratio("1,000 packages / bare window, median of the rounds (goal <= 3.0)", fewGoal, 1);
+    table.Ratio("1,000 packages / bare window, median of the rounds (goal <= 2.0)", fewGoal, 1);
     table.Print();
     return true;
 }

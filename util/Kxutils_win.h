@@ -111,3 +111,13 @@ int KX_Spawn(const KX_SpawnRequest& request, pid_t* pid);
 // Hands a started child that nobody will wait for to the reaper thread, which collects it as soon as it ends, so
 // that it never stays behind as a zombie.
 void KX_ReapWhenEnded(pid_t pid);
+// A process descriptor of a child of this process (readable once the child has ended; the caller closes it), or -1
+// on kernels without them.
+int KX_OpenPidfd(pid_t pid);
+// Waits up to timeout_ms (negative: no limit) until the child has ended, without collecting it, so that whoever
+// owns it takes its status when it suits them. `pidfd` is its process descriptor, or -1: the child is then looked
+// at every few milliseconds. True once it has ended (or is no child of this process any more).
+bool KX_WaitUntilEnded(pid_t pid, int pidfd, int timeout_ms);
+// Collects the child if it has ended: 1 with its wait status, 0 while it runs, -1 when it is no child of this
+// process any more (someone else collected it).
+int KX_CollectIfEnded(pid_t pid, int* status);

@@ -2,14 +2,18 @@
 #include "util/Kxutils_win_mini.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "util/Kxutils.h"
 #include "util/Kxutils_fd.h"
@@ -78,8 +82,43 @@ std::string KX_GetLowerShortPath(const std::string& path) {
     return out.empty() ? path : out;
 }
 
+namespace {
+
+// An absolute path without empty, "." or ".." parts and without a slash at its end: canonical when no part is a
+// link.
+bool IsPlainAbsolute(const std::string& path) {
+    if (path.size() < 2 || path[0] != '/' || path.back() == '/') return false;
+    for (size_t start = 1; start < path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part(path.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Whether the path leads to something without passing any link: one walk of the kernel's, where realpath asks for
+// each of the path's leading parts in turn. False as well where the kernel cannot walk so (before Linux 5.6).
+bool ReachedWithoutLinks(const std::string& path) {
+#ifdef SYS_openat2
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const KxFd fd(static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how)));
+    return fd.ok();
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+}  // namespace
+
 std::string KX_GetCanonicalPath(const std::string& path) {
-    return path.empty() ? std::string() : KX_GetLowerShortPath(path);
+    if (path.empty()) return std::string();
+    // Most paths asked for are canonical already (the rows of every package found): one walk says so.
+    if (IsPlainAbsolute(path) && ReachedWithoutLinks(path)) return path;
+    return KX_GetLowerShortPath(path);
 }
 
 bool KX_RemoveFile(const std::string& path) { return !path.empty() && std::remove(path.c_str()) == 0; }

@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -110,10 +111,7 @@ private:
             std::lock_guard<std::mutex> hold(m_lock);
             handed.swap(m_handed);
         }
-        for (pid_t pid : handed) {
-            const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-            children.push_back(Child{pid, fd >= 0 ? static_cast<int>(fd) : -1});
-        }
+        for (pid_t pid : handed) children.push_back(Child{pid, KX_OpenPidfd(pid)});
     }
 
     void Run() {
@@ -227,13 +225,6 @@ private:
     std::vector<int> m_copies;
 };
 
-int WaitStatus(pid_t pid, int* status, int options) {
-    for (;;) {
-        const pid_t rc = ::waitpid(pid, status, options);
-        if (rc >= 0 || errno != EINTR) return rc;
-    }
-}
-
 int ExitCodeOf(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -253,33 +244,8 @@ int SpawnDetachedFromUs(const KX_ProcessRequest& request, pid_t* pid) {
 
 // Waits for pid to end within timeout_ms (negative: no limit); true and its status when it did.
 bool WaitWithTimeout(pid_t pid, int timeout_ms, int* status) {
-    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    if (fd >= 0) {
-        KxFd pidfd(static_cast<int>(fd));
-        pollfd entry{pidfd.get(), POLLIN, 0};
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        for (;;) {
-            int wait_ms = timeout_ms;
-            if (timeout_ms >= 0) {
-                const auto left =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                wait_ms = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-            }
-            const int rc = ::poll(&entry, 1, wait_ms);
-            if (rc > 0) break;
-            if (rc == 0) return false;
-            if (errno != EINTR) break;  // fall through to a plain check below
-        }
-        return WaitStatus(pid, status, WNOHANG) == pid;
-    }
-    // Kernels without process descriptors: look again every few milliseconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        if (WaitStatus(pid, status, WNOHANG) == pid) return true;
-        if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
-        const timespec step{0, 5 * 1000 * 1000};
-        ::nanosleep(&step, nullptr);
-    }
+    const KxFd pidfd(KX_OpenPidfd(pid));
+    return KX_WaitUntilEnded(pid, pidfd.get(), timeout_ms) && KX_CollectIfEnded(pid, status) == 1;
 }
 
 // Starting is as quick as a vfork: the program is this process's child for as long as it runs, and the reaper
@@ -324,6 +290,52 @@ int KX_Spawn(const KX_SpawnRequest& request, pid_t* pid) {
 }
 
 void KX_ReapWhenEnded(pid_t pid) { Reaper::Get().Adopt(pid); }
+
+int KX_OpenPidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    return fd >= 0 ? static_cast<int>(fd) : -1;
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+bool KX_WaitUntilEnded(pid_t pid, int pidfd, int timeout_ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        // Asked without collecting: the status stays for the child's owner.
+        siginfo_t info{};
+        const int rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((rc == 0 && info.si_pid == pid) || (rc < 0 && errno == ECHILD)) return true;
+        int wait_ms = -1;
+        if (timeout_ms >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            wait_ms = static_cast<int>(std::min<long long>(left.count(), INT_MAX));
+        }
+        // An end, an interruption or the deadline: each is looked at above.
+        pollfd entry{pidfd, POLLIN, 0};
+        if (pidfd < 0 || (::poll(&entry, 1, wait_ms) < 0 && errno != EINTR)) {
+            // Kernels without process descriptors (or a poll that fails): look again every few milliseconds.
+            const int step_ms = wait_ms < 0 ? 5 : std::min(wait_ms, 5);
+            const timespec step{0, static_cast<long>(step_ms) * 1000 * 1000};
+            ::nanosleep(&step, nullptr);
+        }
+    }
+}
+
+int KX_CollectIfEnded(pid_t pid, int* status) {
+    int got = 0;
+    pid_t rc;
+    while ((rc = ::waitpid(pid, &got, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (rc == 0) return 0;
+    if (rc < 0) return -1;
+    if (status != nullptr) *status = got;
+    return 1;
+}
 
 bool KX_StartProcess(const std::vector<std::string>& argv, const std::string& workdir) {
     KX_ProcessRequest request;

@@ -1,49 +1,20 @@
-// A started child: waiting on it through a pidfd, reaping it once, its exit code, ending it and its nice value.
-// The utility library starts it, and its reaper collects a child whose handles are all closed while it runs.
+// A started child: waiting for its end, collecting it once, its exit code, ending it and its nice value. The
+// utility library starts it and waits for its end, and its reaper collects a child whose handles are all closed
+// while it runs.
 #include "platform/qt/ChildProcess.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
-#include <thread>
 
 namespace platform_detail::kernel {
 
-namespace {
-
-int OpenPidfd(pid_t pid) {
-#ifdef SYS_pidfd_open
-  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-  (void)pid;
-  return -1;
-#endif
-}
-
-// Waits until the child may have ended or `ms` passed.
-void SleepUntilEnded(int pidfd, DWORD ms) {
-  if (pidfd >= 0) {
-    struct pollfd p {
-      pidfd, POLLIN, 0
-    };
-    ::poll(&p, 1, ms == INFINITE || ms > INT_MAX ? -1 : static_cast<int>(ms));
-  } else {
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<DWORD>(ms, 10)));
-  }
-}
-
-}  // namespace
-
-ChildProcess::ChildProcess(pid_t pid) : pid_(pid), pidfd_(OpenPidfd(pid)) {}
+ChildProcess::ChildProcess(pid_t pid) : pid_(pid), pidfd_(KX_OpenPidfd(pid)) {}
 
 ChildProcess::~ChildProcess() {
   if (pidfd_ >= 0) ::close(pidfd_);
@@ -59,9 +30,7 @@ bool ChildProcess::Reap() {
 bool ChildProcess::ReapLocked() {
   if (ended_) return true;
   int status = 0;
-  pid_t got;
-  while ((got = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-  }
+  const int got = KX_CollectIfEnded(pid_, &status);
   if (got == 0) return false;
   ended_ = true;
   if (got < 0)
@@ -76,12 +45,11 @@ bool ChildProcess::ReapLocked() {
 }
 
 DWORD ChildProcess::Wait(DWORD ms) {
-  const Deadline deadline(ms);
-  while (!Reap()) {
-    const DWORD left = deadline.Remaining();
-    if (left == 0) return WAIT_TIMEOUT;
-    SleepUntilEnded(pidfd_, left);
-  }
+  // The utility library's wait leaves the child uncollected: it is collected here, under the lock, so that its
+  // number cannot go to another process while Terminate may still use it.
+  const int timeout = ms == INFINITE || ms > INT_MAX ? -1 : static_cast<int>(ms);
+  if (!Reap() && !KX_WaitUntilEnded(pid_, pidfd_, timeout)) return WAIT_TIMEOUT;
+  Reap();
   return WAIT_OBJECT_0;
 }
 

@@ -29,8 +29,9 @@ class WindowDirectory {
 
 // Opens this process's socket and serves it on a thread of its own: posted messages are queued from there at
 // once (as posting never waits for the receiver), listing windows and sending are carried out on the GUI
-// thread through the Qt event loop and waited for at most kGuiWait. Answers whether it is listening; calling
-// it again changes nothing. Needs the Qt application object.
+// thread through the Qt event loop and answered when it is done (or refused after kGuiWait), while the server goes
+// on answering everyone else. Answers whether it is listening; calling it again changes nothing. Needs the Qt
+// application object.
 bool StartWindowServer(WindowDirectory& directory);
 // Closes the socket and removes its file.
 void StopWindowServer();

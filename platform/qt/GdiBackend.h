@@ -123,6 +123,9 @@ struct HDC__ {
   QPoint origin;                                      // device (0,0) in the image
   QRegion visible;                            // where this context may draw, in image coordinates (empty = whole image)
   std::function<void(const QRect&)> onDrawn;  // told about every changed area, in image coordinates
+  // Makes `image` while it is still null, when the context first draws or reads: a context that only measures
+  // text costs its window no picture.
+  std::function<void()> needImage;
   platform_detail::gdi::DcState st;
   std::vector<platform_detail::gdi::DcState> saved;
   int deviceBpp = 32;
@@ -140,9 +143,10 @@ struct HDC__ {
 namespace platform_detail::gdi {
 
 // A context that draws into `image` (32-bit formats) with its device origin at `origin`, limited to `visible`
-// (image coordinates; empty means the whole image). `onDrawn` may be empty. Release it with DeleteDC.
+// (image coordinates; empty means the whole image). `onDrawn` may be empty; so may `needImage` (see HDC__). Release
+// it with DeleteDC.
 HDC CreateImageDC(QImage* image, QPoint origin = {}, const QRegion& visible = {},
-                  std::function<void(const QRect&)> onDrawn = {});
+                  std::function<void(const QRect&)> onDrawn = {}, std::function<void()> needImage = {});
 
 // Handle checks: null when the handle is not a live object (of that kind).
 ObjState* StateOf(HGDIOBJ h);

@@ -71,19 +71,22 @@ bool IsLiveDc(HDC dc) {
   return LiveDcs().count(dc) != 0;
 }
 
-HDC CreateImageDC(QImage* image, QPoint origin, const QRegion& visible, std::function<void(const QRect&)> onDrawn) {
+HDC CreateImageDC(QImage* image, QPoint origin, const QRegion& visible, std::function<void(const QRect&)> onDrawn,
+                  std::function<void()> needImage) {
   if (!image) return nullptr;
   HDC dc = NewDc();
   dc->image = image;
   dc->origin = origin;
   dc->visible = visible;
   dc->onDrawn = std::move(onDrawn);
+  dc->needImage = std::move(needImage);
   return dc;
 }
 
 QImage* Target(HDC dc) {
   if (!dc) return nullptr;
   if (dc->memory) return dc->bitmap ? &dc->bitmap->pixels() : nullptr;
+  if (dc->image && dc->image->isNull() && dc->needImage) dc->needImage();
   return dc->image;
 }
 

@@ -141,7 +141,7 @@ void HostWidget::ShowCursor(const QCursor& cursor) {
 
 void HostWidget::paintEvent(QPaintEvent* e) {
   HWND__* w = platform_detail::wnd::Live(window_);
-  if (!w || w->image.isNull()) return;
+  if (!w || platform_detail::wnd::NeedImage(w).isNull()) return;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->image, r);

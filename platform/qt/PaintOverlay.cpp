@@ -116,7 +116,7 @@ void TakeDrawn(Composite& c, const QRect& r) {
 namespace platform_detail::wnd {
 
 HDC OverChildrenDc(HWND__* w, QPoint origin, const QRegion& visible) {
-  if (!w->host || w->image.isNull()) return nullptr;
+  if (!w->host || NeedImage(w).isNull()) return nullptr;
   auto c = std::make_shared<Composite>();
   c->window = w;
   c->underneath = w->image.copy();

@@ -109,17 +109,32 @@ bool IsShowing(HWND h) {
   return h != nullptr;
 }
 
+namespace {
+
+QSize ImageSize(const HWND__* w) { return {std::max(0, w->rect.width()), std::max(0, w->rect.height())}; }
+
+}  // namespace
+
 void FitImage(HWND__* w) {
-  const QSize size(std::max(0, w->rect.width()), std::max(0, w->rect.height()));
-  if (w->messageOnly || w->image.size() == size) return;
+  const QSize size = ImageSize(w);
+  // A window that has not needed its picture yet gets it when it does, at the size it has then.
+  if (w->messageOnly || w->image.isNull() || w->image.size() == size) return;
   QImage next(size, QImage::Format_RGB32);
   next.fill(Qt::white);
-  if (!w->image.isNull() && !size.isEmpty()) {
+  if (!size.isEmpty()) {
     QPainter p(&next);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, w->image);
   }
   w->image = std::move(next);
+}
+
+QImage& NeedImage(HWND__* w) {
+  if (w->image.isNull() && !w->messageOnly && !ImageSize(w).isEmpty()) {
+    w->image = QImage(ImageSize(w), QImage::Format_RGB32);
+    w->image.fill(Qt::white);
+  }
+  return w->image;
 }
 
 }  // namespace platform_detail::wnd

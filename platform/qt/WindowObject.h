@@ -74,7 +74,7 @@ struct HWND__ {
   std::optional<QRegion> shape;  // SetWindowRgn, window coordinates
 
   // Painting
-  QImage image;               // backing image of the whole window
+  QImage image;               // backing image of the whole window; null until needed (NeedImage)
   QRegion update;             // invalid part of the client area, client coordinates
   bool erase = false;         // the update region asks for WM_ERASEBKGND
   bool frameInvalid = false;  // WM_NCPAINT is due
@@ -124,7 +124,10 @@ QRect ClientRectLocal(const HWND__* w);  // (0, 0, client width, client height)
 // The visible state as the user sees it: the window and all its ancestors have WS_VISIBLE.
 bool IsShowing(HWND h);
 
-// Brings the backing image to the window's size, keeping what it shows.
+// Brings the backing image to the window's size, keeping what it shows. A window that has no image yet gets none
+// here: windows are made and laid out several times over before they show, and many never show at all.
 void FitImage(HWND__* w);
+// The backing image, made (white, the window's size) when the window is first drawn into or shown.
+QImage& NeedImage(HWND__* w);
 
 }  // namespace platform_detail::wnd

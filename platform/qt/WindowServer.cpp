@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,22 +38,38 @@ constexpr std::chrono::milliseconds kIdle(10000);  // a client that sends no com
 // Replies wait in a queue of their connection until the client takes them; the server never waits for one client
 // to read. A client that asks for more than this without reading is dropped.
 constexpr std::size_t kMaxQueued = 64 * 1024;
-// How long the exit waits for a request being answered. Answers no longer wait for the GUI thread by then (its gate
-// is closed), so this only bounds the writing of what is queued.
+// How long the exit waits for the server to answer what waits and to queue the refusals. Nothing waits for the
+// GUI thread by then (its gate is closed), so this only bounds a server thread that the system does not run.
 constexpr int kExitWait = 250;
+
+using Clock = std::chrono::steady_clock;
+
+// The answer to a request that the GUI thread carries out. The server thread never waits for it: the GUI thread
+// fills it and wakes the server, or the server gives the other answer at its deadline or once the gate has closed.
+// Meanwhile the server goes on answering everyone else.
+struct GuiReply {
+  std::optional<std::string> text;  // under the gate's lock
+  std::string whenClosed;           // the GUI thread has left its loop: the request will never be carried out
+  std::string whenLate;             // kGuiWait has passed
+  Clock::time_point deadline;
+};
 
 // Whether the GUI thread still takes work. Once its loop has ended for good nothing it is asked will be done, so
 // a request is refused at once instead of waiting kGuiWait for a thread that will never take it (and being dropped
-// unanswered when the process ends). Every wait for the GUI thread waits here.
+// unanswered when the process ends).
 struct GuiGate {
   std::mutex lock;
-  std::condition_variable changed;  // a result came, or the gate closed
   bool closed = false;
+  int wake = -1;  // the server's wake pipe: a reply came, or the gate closed
 };
 
 GuiGate& Gate() {
   static GuiGate* gate = new GuiGate;  // lives as long as the process, as the server's thread may
   return *gate;
+}
+
+void WakeLocked() {
+  if (Gate().wake >= 0) (void)!::write(Gate().wake, "r", 1);
 }
 
 bool GuiClosed() {
@@ -63,35 +80,48 @@ bool GuiClosed() {
 void CloseGate() {
   std::lock_guard<std::mutex> hold(Gate().lock);
   Gate().closed = true;
-  Gate().changed.notify_all();
+  WakeLocked();
 }
 
-// Runs `work` on the GUI thread and waits for its result at most `ms`; no result once the GUI thread has left its
-// loop. The work may still run after a time-out; it then only fills the shared state, which outlives the wait.
-template <class R>
-std::optional<R> OnGuiThread(std::function<R()> work, DWORD ms) {
+// Hands `work` to the GUI thread; its reply comes later (see GuiReply). The work may still run after the deadline;
+// it then only fills the shared reply, which nobody reads any more.
+std::shared_ptr<GuiReply> AskGuiThread(std::function<std::string()> work, std::string whenClosed,
+                                       std::string whenLate) {
+  auto reply = std::make_shared<GuiReply>();
+  reply->whenClosed = std::move(whenClosed);
+  reply->whenLate = std::move(whenLate);
+  reply->deadline = Clock::now() + std::chrono::milliseconds(kGuiWait);
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app) return std::nullopt;
-  auto result = std::make_shared<std::optional<R>>();
+  if (!app) {
+    reply->text = reply->whenLate;
+    return reply;
+  }
   QMetaObject::invokeMethod(
       app,
-      [result, work = std::move(work)] {
+      [reply, work = std::move(work)] {
         if (GuiClosed()) return;
-        std::optional<R> value;
+        std::string text;
         platform_detail::platform_qt::EntryScope scope;
         try {
-          value = work();
+          text = work();
         } catch (...) {
-          platform_detail::platform_qt::ReportCurrentException();  // the caller gets no result
+          platform_detail::platform_qt::ReportCurrentException();
+          text = reply->whenLate;  // the request failed: the caller hears so now, not at the deadline
         }
         std::lock_guard<std::mutex> hold(Gate().lock);
-        *result = std::move(value);
-        Gate().changed.notify_all();
+        if (!reply->text) reply->text = std::move(text);
+        WakeLocked();
       },
       Qt::QueuedConnection);
-  std::unique_lock<std::mutex> hold(Gate().lock);
-  Gate().changed.wait_for(hold, std::chrono::milliseconds(ms), [&] { return result->has_value() || Gate().closed; });
-  return *result;
+  return reply;
+}
+
+// The reply, once it is known: the GUI thread's, the refusal after the gate closed, or the time-out.
+std::optional<std::string> Settled(GuiReply& reply, Clock::time_point now) {
+  std::lock_guard<std::mutex> hold(Gate().lock);
+  if (!reply.text && Gate().closed) reply.text = reply.whenClosed;
+  if (!reply.text && now >= reply.deadline) reply.text = reply.whenLate;
+  return reply.text;
 }
 
 struct Client {
@@ -99,6 +129,12 @@ struct Client {
   platform_detail::wire::LineReader reader;
   std::string queued;   // replies not yet taken by the client
   bool hungUp = false;  // the client sends no more; it is kept until it has its replies
+  // Replies go in the order of the requests: while one is carried out on the GUI thread, the client's later
+  // requests wait here (at most what one read brought), and nothing more is read from it.
+  std::shared_ptr<GuiReply> waiting;
+  std::deque<std::string> backlog;
+
+  bool Busy() const { return waiting || !backlog.empty(); }
 };
 
 class Server {
@@ -126,8 +162,13 @@ class Server {
       ::unlink(path_.c_str());
       return false;
     }
+    {
+      std::lock_guard<std::mutex> gate(Gate().lock);
+      Gate().wake = wake_[1];
+    }
     listening_ = fd;
     directory_ = &directory;
+    closeAnswered_ = false;
     std::thread([this] { Run(); }).detach();  // ends with Stop, or with the process
     return true;
   }
@@ -140,14 +181,15 @@ class Server {
     (void)!::write(wake_[1], "x", 1);
   }
 
-  // At exit the file goes; the thread ends with the process. A request being answered is finished first: a
-  // posted WM_CLOSE can end this process before the "OK" reaches the sender, who would then report a failed
-  // post although the window got it. Nothing waits for the exiting GUI thread any more: that is refused now.
+  // At exit the file goes; the thread ends with the process. What waits is answered first (refused, as the GUI
+  // thread is gone) and what was being answered is queued: a posted WM_CLOSE can end this process before the
+  // "OK" reaches the sender, who would then report a failed post although the window got it.
   void RemoveFile() {
     CloseGate();
-    const bool finished = serving_.try_lock_for(std::chrono::milliseconds(kExitWait));
+    std::unique_lock<std::mutex> hold(lock_);
+    if (listening_ >= 0)
+      answered_.wait_for(hold, std::chrono::milliseconds(kExitWait), [this] { return closeAnswered_ || stopping_; });
     if (!path_.empty()) ::unlink(path_.c_str());
-    if (finished) serving_.unlock();
   }
 
  private:
@@ -155,19 +197,29 @@ class Server {
     std::vector<Client> clients;
     while (true) {
       std::vector<pollfd> fds{{listening_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+      auto nextDeadline = Clock::now() + std::chrono::seconds(1);
       for (const Client& c : clients) {
-        fds.push_back({c.fd, static_cast<short>((c.hungUp ? 0 : POLLIN) | (c.queued.empty() ? 0 : POLLOUT)), 0});
+        const bool reading = !c.hungUp && !c.Busy();
+        fds.push_back({c.fd, static_cast<short>((reading ? POLLIN : 0) | (c.queued.empty() ? 0 : POLLOUT)), 0});
+        if (c.waiting) nextDeadline = std::min(nextDeadline, c.waiting->deadline);
       }
-      ::poll(fds.data(), fds.size(), 1000);
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextDeadline - Clock::now());
+      ::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(0, wait.count())));
       {
         std::lock_guard<std::mutex> hold(lock_);
         if (stopping_) break;
       }
-      const auto now = std::chrono::steady_clock::now();
+      char drain[64];
+      while (::read(wake_[0], drain, sizeof drain) > 0) {
+      }
+      // A round that begins with the gate closed answers every request that waited for the GUI thread.
+      const bool closed = GuiClosed();
+      const auto now = Clock::now();
       for (std::size_t i = 0; i < clients.size(); ++i) {
         Client& c = clients[i];
         const short events = fds[i + 2].revents;
-        const bool keep = (events == 0 || ServeLocked(c, events)) && !c.reader.IdleFor(kIdle, now);
+        const bool keep =
+            ((events == 0 && !c.Busy()) || Serve(c, events, now)) && (c.Busy() || !c.reader.IdleFor(kIdle, now));
         if (!keep) {
           ::close(c.fd);
           c.fd = -1;
@@ -176,14 +228,24 @@ class Server {
       clients.erase(std::remove_if(clients.begin(), clients.end(), [](const Client& c) { return c.fd < 0; }),
                     clients.end());
       if (fds[0].revents & POLLIN) Accept(clients);
+      if (closed) {
+        std::lock_guard<std::mutex> hold(lock_);
+        closeAnswered_ = true;
+        answered_.notify_all();
+      }
     }
     for (Client& c : clients) ::close(c.fd);
+    {
+      std::lock_guard<std::mutex> gate(Gate().lock);
+      Gate().wake = -1;
+    }
     ::close(listening_);
     ::close(wake_[0]);
     ::close(wake_[1]);
     std::lock_guard<std::mutex> hold(lock_);
     listening_ = -1;
     stopping_ = false;
+    answered_.notify_all();
   }
 
   void Accept(std::vector<Client>& clients) {
@@ -205,22 +267,30 @@ class Server {
         ::close(idlest->fd);
         clients.erase(idlest);
       }
-      clients.push_back(
-          Client{fd, platform_detail::wire::LineReader(std::chrono::steady_clock::now()), std::string(), false});
+      clients.push_back(Client{fd, platform_detail::wire::LineReader(Clock::now()), std::string(), false, nullptr, {}});
     }
   }
 
-  // Reads and answers what came, then sends what the client takes of its replies; false when the connection is
-  // to be dropped.
-  bool ServeLocked(Client& c, short events) {
-    std::lock_guard<std::timed_mutex> hold(serving_);
-    if ((events & (POLLIN | POLLHUP | POLLERR)) && !c.hungUp && !Serve(c)) return false;
+  // Takes a reply the GUI thread gave, answers what waited behind it, reads and answers what came, then sends what
+  // the client takes of its replies; false when the connection is to be dropped.
+  bool Serve(Client& c, short events, Clock::time_point now) {
+    // A client gone for good while its request waits: nobody is left to answer (and its hang-up would wake the
+    // poll at once, again and again, until the reply came).
+    if (c.waiting && (events & (POLLHUP | POLLERR))) return false;
+    if (c.waiting) {
+      const std::optional<std::string> reply = Settled(*c.waiting, now);
+      if (!reply) return Flush(c);
+      c.waiting.reset();
+      c.queued += *reply;
+    }
+    if (!AnswerBacklog(c)) return false;
+    if (!c.Busy() && (events & (POLLIN | POLLHUP | POLLERR)) && !c.hungUp && !Read(c)) return false;
     if (!Flush(c)) return false;
-    return !(c.hungUp && c.queued.empty());
+    return !(c.hungUp && c.queued.empty() && !c.Busy());
   }
 
-  // Reads what came and queues the answer to each complete request; false when the connection is to be dropped.
-  bool Serve(Client& c) {
+  // Reads what came and answers each complete request; false when the connection is to be dropped.
+  bool Read(Client& c) {
     char chunk[4096];
     const ssize_t got = ::recv(c.fd, chunk, sizeof chunk, 0);
     if (got == 0) {
@@ -229,53 +299,73 @@ class Server {
     }
     if (got < 0) return errno == EAGAIN || errno == EINTR;
     std::vector<std::string> lines;
-    const bool ok = c.reader.Feed(chunk, static_cast<std::size_t>(got), std::chrono::steady_clock::now(), lines);
-    for (const std::string& line : lines) {
-      c.queued += Answer(line);
-      if (c.queued.size() > kMaxQueued && (!Flush(c) || c.queued.size() > kMaxQueued)) return false;
-    }
-    return ok;
+    const bool ok = c.reader.Feed(chunk, static_cast<std::size_t>(got), Clock::now(), lines);
+    c.backlog.insert(c.backlog.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    return AnswerBacklog(c) && ok;
   }
 
-  std::string Answer(const std::string& line) {
+  // Answers the waiting requests in order until one has to wait for the GUI thread; false when the client let
+  // too many replies pile up.
+  bool AnswerBacklog(Client& c) {
+    while (!c.waiting && !c.backlog.empty()) {
+      const std::string line = std::move(c.backlog.front());
+      c.backlog.pop_front();
+      Answer(line, c);
+      if (c.queued.size() > kMaxQueued && (!Flush(c) || c.queued.size() > kMaxQueued)) return false;
+    }
+    return true;
+  }
+
+  // Queues the answer to one request, or leaves it waiting for the GUI thread.
+  void Answer(const std::string& line, Client& c) {
     const auto request = platform_detail::wire::ParseRequest(line);
-    if (!request) return platform_detail::wire::FormatError(ERROR_INVALID_PARAMETER);
+    if (!request) {
+      c.queued += platform_detail::wire::FormatError(ERROR_INVALID_PARAMETER);
+      return;
+    }
     WindowDirectory* directory = directory_;
     // A process whose GUI thread has left its loop has no window left to list or to reach.
     const bool closed = GuiClosed();
     if (request->verb == platform_detail::wire::Verb::Windows) {
-      if (closed) return platform_detail::wire::FormatEnd();
-      const auto windows = OnGuiThread<std::vector<platform_detail::wire::WindowLine>>(
-          [directory] { return directory->TopLevelWindows(); }, kGuiWait);
-      if (!windows)
-        return GuiClosed() ? platform_detail::wire::FormatEnd() : platform_detail::wire::FormatError(ERROR_TIMEOUT);
-      std::string reply;
-      for (const platform_detail::wire::WindowLine& w : *windows) reply += platform_detail::wire::FormatWindow(w);
-      return reply + platform_detail::wire::FormatEnd();
+      if (closed) {
+        c.queued += platform_detail::wire::FormatEnd();
+        return;
+      }
+      c.waiting = AskGuiThread(
+          [directory] {
+            std::string reply;
+            for (const platform_detail::wire::WindowLine& w : directory->TopLevelWindows())
+              reply += platform_detail::wire::FormatWindow(w);
+            return reply + platform_detail::wire::FormatEnd();
+          },
+          platform_detail::wire::FormatEnd(), platform_detail::wire::FormatError(ERROR_TIMEOUT));
+      return;
     }
     const Request r = *request;
-    if (!AcceptedFromOtherProcesses(r.message)) return platform_detail::wire::FormatError(ERROR_ACCESS_DENIED);
-    if (closed) return platform_detail::wire::FormatError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!AcceptedFromOtherProcesses(r.message)) {
+      c.queued += platform_detail::wire::FormatError(ERROR_ACCESS_DENIED);
+      return;
+    }
+    if (closed) {
+      c.queued += platform_detail::wire::FormatError(ERROR_INVALID_WINDOW_HANDLE);
+      return;
+    }
     const auto wParam = static_cast<WPARAM>(r.wParam);
     const auto lParam = static_cast<LPARAM>(r.lParam);
     if (r.verb == platform_detail::wire::Verb::Post) {
       const DWORD rc = directory->Post(r.window, r.message, wParam, lParam);
-      return rc == ERROR_SUCCESS ? platform_detail::wire::FormatOk() : platform_detail::wire::FormatError(rc);
+      c.queued += rc == ERROR_SUCCESS ? platform_detail::wire::FormatOk() : platform_detail::wire::FormatError(rc);
+      return;
     }
-    struct Outcome {
-      DWORD rc;
-      LRESULT result;
-    };
-    const auto outcome = OnGuiThread<Outcome>(
+    c.waiting = AskGuiThread(
         [directory, r, wParam, lParam] {
-          Outcome o{ERROR_SUCCESS, 0};
-          o.rc = directory->Send(r.window, r.message, wParam, lParam, o.result);
-          return o;
+          LRESULT result = 0;
+          const DWORD rc = directory->Send(r.window, r.message, wParam, lParam, result);
+          return rc == ERROR_SUCCESS ? platform_detail::wire::FormatResult(static_cast<std::int64_t>(result))
+                                     : platform_detail::wire::FormatError(rc);
         },
-        kGuiWait);
-    if (!outcome) return platform_detail::wire::FormatError(GuiClosed() ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TIMEOUT);
-    if (outcome->rc != ERROR_SUCCESS) return platform_detail::wire::FormatError(outcome->rc);
-    return platform_detail::wire::FormatResult(static_cast<std::int64_t>(outcome->result));
+        platform_detail::wire::FormatError(ERROR_INVALID_WINDOW_HANDLE),
+        platform_detail::wire::FormatError(ERROR_TIMEOUT));
   }
 
   using Request = platform_detail::wire::Request;
@@ -301,7 +391,8 @@ class Server {
   }
 
   std::mutex lock_;
-  std::timed_mutex serving_;  // held while a request is read and answered
+  std::condition_variable answered_;  // the server has answered everything that waited when the gate closed
+  bool closeAnswered_ = false;
   int listening_ = -1;
   int wake_[2] = {-1, -1};
   bool stopping_ = false;

@@ -70,11 +70,16 @@ HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint, bool overChild
   HWND h = w;
   HDC dc = overChildren ? platform_detail::wnd::OverChildrenDc(w, origin, visible) : nullptr;
   std::shared_ptr<QRect> changed;
+  const auto need = [h] {
+    if (HWND__* live = platform_detail::wnd::Live(h)) platform_detail::wnd::NeedImage(live);
+  };
   if (!dc && paint) {
     changed = std::make_shared<QRect>();
-    dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [changed](const QRect& r) { *changed |= r; });
+    dc = platform_detail::gdi::CreateImageDC(
+        &w->image, origin, visible, [changed](const QRect& r) { *changed |= r; }, need);
   } else if (!dc) {
-    dc = platform_detail::gdi::CreateImageDC(&w->image, origin, visible, [h](const QRect& r) { ShowChanged(h, r); });
+    dc = platform_detail::gdi::CreateImageDC(
+        &w->image, origin, visible, [h](const QRect& r) { ShowChanged(h, r); }, need);
   }
   if (dc) Dcs()[dc] = WindowDc{w, paint, changed};
   return dc;
@@ -401,7 +406,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
   QRegion uncovered;
   if (!area.isEmpty() && (dx != 0 || dy != 0)) {
     const QRect dest = scrolled.translated(dx, dy) & area;
-    if (!dest.isEmpty()) MovePixels(w->image, dest.translated(w->client.topLeft()), dx, dy);
+    if (!dest.isEmpty() && !w->image.isNull()) MovePixels(w->image, dest.translated(w->client.topLeft()), dx, dy);
     uncovered = QRegion(area) - QRegion(dest);
     // What was waiting to be painted moves with the content.
     const QRegion moved = (w->update & QRegion(scrolled)).translated(dx, dy) & QRegion(area);

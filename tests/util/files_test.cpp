@@ -133,6 +133,32 @@ TEST_F(FilesTest, CanonicalPathIsTheRealPathWithCaseKept) {
     EXPECT_EQ(KX_GetLowerShortPath(dir / "Missing/FILE"), dir / "Missing/FILE");
 }
 
+// A path is taken as it is only when it is canonical already; every other spelling of the same file (a link on
+// the way or at the end, an empty, "." or ".." part, a slash at the end) comes back as the real path.
+TEST_F(FilesTest, CanonicalPathTakesOnlyCanonicalSpellingsAsTheyAre) {
+    MakeFolder(dir / "Real/Sub");
+    MakeFolder(dir / "Real/Other");
+    WriteAll(dir / "Real/Sub/File.trovu", "x");
+    ASSERT_EQ(::symlink((dir / "Real").c_str(), (dir / "Alias").c_str()), 0);
+    ASSERT_EQ(::symlink("File.trovu", (dir / "Real/Sub/Link.trovu").c_str()), 0);
+    const std::string base = KX_GetLowerShortPath(dir.path());  // the temporary folder may lie behind a link
+    const std::string file = base + "/Real/Sub/File.trovu";
+    const struct {
+        std::string asked;
+        std::string canonical;
+    } cases[] = {
+        {file, file},
+        {base + "/Alias/Sub/File.trovu", file},
+        {base + "/Real/Sub/Link.trovu", file},
+        {base + "//Real/Sub/File.trovu", file},
+        {base + "/Real/./Sub/File.trovu", file},
+        {base + "/Real/Other/../Sub/File.trovu", file},
+        {base + "/Real/Sub/", base + "/Real/Sub"},
+        {base + "/Real/Sub/Missing.trovu", base + "/Real/Sub/Missing.trovu"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KX_GetCanonicalPath(c.asked), c.canonical) << c.asked;
+}
+
 TEST_F(FilesTest, WritabilityProbeLeavesNothingBehind) {
     EXPECT_TRUE(KX_IsFolderWritable(dir.path()));
     EXPECT_TRUE(KX_IsFolderWritable(dir.path() + "/"));

@@ -59,8 +59,8 @@ class RawClient {
     if (ioctl(fd_, FIONREAD, &queued) != 0) queued = 0;
     return buffer_.size() + static_cast<std::size_t>(queued);
   }
-  // The next line, or "(closed)" when the other end hung up, "(timeout)" after 10 s.
-  std::string Line() {
+  // The next line, or "(closed)" when the other end hung up, "(timeout)" after `ms`.
+  std::string Line(int ms = 10000) {
     while (true) {
       const auto end = buffer_.find('\n');
       if (end != std::string::npos) {
@@ -69,7 +69,7 @@ class RawClient {
         return line;
       }
       pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 10000) != 1) return "(timeout)";
+      if (poll(&p, 1, ms) != 1) return "(timeout)";
       char chunk[4096];
       const ssize_t got = recv(fd_, chunk, sizeof chunk, 0);
       if (got <= 0) return "(closed)";
@@ -371,6 +371,44 @@ TEST_F(Ending, RequestsAfterTheLoopHasEndedAreRefusedAtOnce) {
   ASSERT_TRUE(late.connected());
   late.Write("SEND\t" + form + "\t0\t0\t0\n");
   EXPECT_EQ(late.Line(), "ERR\t1400");
+
+  child.CloseInput();
+  ASSERT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(child.process(), &code);
+  EXPECT_EQ(code, 0u);
+}
+
+// While one client's request waits for a GUI thread that is busy, what needs nothing from the window is answered
+// to everybody else at once; when the loop ends, the waiting request is refused at once, not at its time-out.
+TEST_F(Ending, ARequestWaitingForTheWindowHoldsUpNobodyAndIsRefusedWhenTheLoopEnds) {
+  Child child({"stalls-then-ends"});
+  ASSERT_TRUE(child.started());
+  ASSERT_EQ(child.ReadLine(), "stalled");
+  RawClient waiting(child.pid()), other(child.pid());
+  ASSERT_TRUE(waiting.connected() && other.connected());
+  waiting.Write("SEND\t4242\t0\t0\t0\nPOST\t4242\t12\t0\t0\n");
+  EXPECT_EQ(waiting.Line(300), "(timeout)") << "the GUI thread takes nothing, so nothing can answer the send";
+
+  // Answers of the server alone; the time-out of a request for the window is ten seconds.
+  const struct {
+    const char* request;
+    const char* reply;
+  } alone[] = {{"POST\t4242\t12\t0\t4660\n", "ERR\t5"}, {"nonsense\n", "ERR\t87"}};
+  for (const auto& ask : alone) {
+    other.Write(ask.request);
+    EXPECT_EQ(other.Line(1000), ask.reply) << ask.request;
+  }
+  other.Write("SEND\t4242\t0\t0\t0\n");
+  EXPECT_EQ(other.Line(300), "(timeout)");
+
+  const std::string go = "go\n";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(child.input(), go.data(), static_cast<DWORD>(go.size()), &written, nullptr));
+  ASSERT_EQ(child.ReadLine(), "ended");
+  EXPECT_EQ(waiting.Line(1000), "ERR\t1400") << "the send that waited when the loop ended";
+  EXPECT_EQ(waiting.Line(1000), "ERR\t5") << "what the same client asked after it, in order";
+  EXPECT_EQ(other.Line(1000), "ERR\t1400");
 
   child.CloseInput();
   ASSERT_EQ(WaitForSingleObject(child.process(), 10000), WAIT_OBJECT_0);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/qt/CommandLine.h"
@@ -109,6 +110,30 @@ TEST(Processes, TerminateEndsTheChildWithTheGivenCode) {
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
 }
 
+// Waits on the process and on its thread, from two threads at once, one of them begun before the end: each ends
+// when the child does, and the exit code is the child's, not one lost to whichever wait collected it.
+TEST(Processes, WaitsOnOneChildFromTwoThreadsAllSeeItsEndAndItsCode) {
+  TempDir dir;
+  const std::string go = dir.file("go");
+  std::string line = JoinCommandLine({"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exit 42", go});
+  STARTUPINFOA si{};
+  PROCESS_INFORMATION pi;
+  ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 50), WAIT_TIMEOUT) << "it waits for the test";
+  DWORD onThread = WAIT_FAILED;
+  std::thread waiter([&] { onThread = WaitForSingleObject(pi.hThread, 10000); });
+  WriteAll(go, "");
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
+  waiter.join();
+  EXPECT_EQ(onThread, WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
+  EXPECT_EQ(code, 42u);
+  EXPECT_EQ(WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "an ended child stays ended";
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+
 TEST(Processes, PriorityClassesBecomeNiceValues) {
   Child child({"sleep"});
   ASSERT_TRUE(child.started());
@@ -199,14 +224,11 @@ class IgnoringAndBlockingSignals {
 TEST(Processes, AStartedProgramBeginsWithDefaultSignalsAndNothingBlockedWhoeverStartsIt) {
   TempDir dir;
   // The shell keeps what it inherits: ignored signals stay ignored, blocked ones blocked. It reads its own status
-  // with builtins only: while a shell forks a command it blocks every signal for a moment, which a grep of the
-  // shell's status could catch.
+  // with builtins only: a shell blocks every signal while it forks, and a command it forked would see that.
   const std::string reporter = dir.file("report-signals");
   WriteAll(reporter,
-           "#!/bin/sh\n"
-           "while IFS= read -r line; do case \"$line\" in SigBlk:*|SigIgn:*) echo \"$line\";; esac; done"
-           " < /proc/$$/status > \"$1.part\"\n"
-           "mv \"$1.part\" \"$1\"\n");
+           "#!/bin/sh\nwhile read -r l; do case $l in SigBlk:*|SigIgn:*) echo \"$l\";; esac; done < /proc/$$/status "
+           "> \"$1.part\" && mv \"$1.part\" \"$1\"\n");
   ::chmod(reporter.c_str(), 0700);
   const struct {
     const char* caller;

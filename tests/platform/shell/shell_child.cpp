@@ -40,6 +40,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/qt/CrossProcess.h"
 #include "platform/qt/ProcessServices.h"
 #include "platform/qt/QtApp.h"
 #include "platform/testing/SecretStore.h"
@@ -228,6 +229,21 @@ int MainForm(bool linger) {
   return 0;
 }
 
+// The GUI thread takes no work until a line comes on standard input (a handler that is busy), then leaves its loop
+// for good without taking any (as the program's loop ends) and stays until its input ends.
+int StallsThenEnds() {
+  platform_detail::platform_qt::EnsureApplication();
+  platform_detail::platform_qt::StartProcessServices();
+  Say("stalled");
+  std::string line;
+  std::getline(std::cin, line);
+  platform_detail::ipc::RefuseGuiRequests();
+  Say("ended");
+  while (std::getline(std::cin, line)) {
+  }
+  return 0;
+}
+
 int ServicesOnly() {
   platform_detail::platform_qt::EnsureApplication();
   platform_detail::platform_qt::StartProcessServices();
@@ -282,6 +298,7 @@ int main(int argc, char** argv) {
     return ShowWindowAndReport(argv[2], argv[3]);
   }
   if (mode == "services") return ServicesOnly();
+  if (mode == "stalls-then-ends") return StallsThenEnds();
   if (mode == "form") return MainForm(false);
   if (mode == "form-lingers") return MainForm(true);
   if (mode == "secret-store") return SecretStore(argc > 2 ? argv[2] : nullptr);

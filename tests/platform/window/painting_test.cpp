@@ -36,6 +36,44 @@ void PaintCells(HWND window) {
   ReleaseDC(window, dc);
 }
 
+// A window gets its picture when something is drawn into it or it shows, not when it is made or laid out: a
+// window that is sized over and over before it shows, or only measures text, costs no picture. What it shows then
+// is white where nothing was drawn, and a picture kept through a resize keeps what was drawn.
+TEST_F(Painting, AWindowGetsItsPictureWhenFirstDrawnIntoAndKeepsItThroughAResize) {
+  WNDCLASSA wc{};
+  if (!GetClassInfoA(HInstance, "PlainWindow", &wc)) {
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "PlainWindow";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+  }
+  HWND hidden =
+      CreateWindowExA(0, "PlainWindow", "", WS_CHILD, 10, 10, 120, 90, form->Handle(), nullptr, HInstance, nullptr);
+  ASSERT_TRUE(hidden);
+  for (int width : {60, 200, 140}) SetWindowPos(hidden, nullptr, 0, 0, width, 90, SWP_NOMOVE | SWP_NOZORDER);
+  HDC dc = GetDC(hidden);
+  SIZE extent{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "Measured", 8, &extent));
+  EXPECT_GT(extent.cx, 0);
+  EXPECT_TRUE(platform_detail::wnd::Live(hidden)->image.isNull()) << "measuring drew nothing";
+
+  const RECT corner{0, 0, 10, 10};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(dc, &corner, red);
+  DeleteObject(red);
+  ReleaseDC(hidden, dc);
+  const QImage& made = platform_detail::wnd::Live(hidden)->image;
+  ASSERT_EQ(made.size(), QSize(140, 90)) << "the size the window has when it first draws";
+  EXPECT_EQ(made.pixel(5, 5), QColor(Qt::red).rgb());
+  EXPECT_EQ(made.pixel(100, 50), QColor(Qt::white).rgb());
+
+  SetWindowPos(hidden, nullptr, 0, 0, 150, 100, SWP_NOMOVE | SWP_NOZORDER);
+  const QImage& resized = platform_detail::wnd::Live(hidden)->image;
+  ASSERT_EQ(resized.size(), QSize(150, 100));
+  EXPECT_EQ(resized.pixel(5, 5), QColor(Qt::red).rgb()) << "kept through the resize";
+  EXPECT_EQ(resized.pixel(145, 95), QColor(Qt::white).rgb());
+  DestroyWindow(hidden);
+}
+
 TEST_F(Painting, OnlyTheInvalidatedRectangleIsRepainted) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
   ASSERT_EQ(PixelAt(a->Handle(), 50, 30), kWhite);
