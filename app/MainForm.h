@@ -4,6 +4,7 @@
 // engine's window side (status text, network log, notices).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -372,6 +373,9 @@ class TMainForm : public TForm, public BridgeSink {
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
+  // The banner button's last click and last change of role (GetTickCount64): a click too soon after either was
+  // meant for the role before (ButtonBannerClick).
+  std::optional<unsigned long long> bannerClickAt_, bannerRoleAt_;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

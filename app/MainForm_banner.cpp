@@ -100,6 +100,7 @@ void TMainForm::UpdateBannerButton() {
     glyph->SetSize(0, 0);
   }
   ButtonBanner->SetCaption(look.caption);
+  bannerRoleAt_ = GetTickCount64();
   ResortGrid();
 }
 
@@ -164,7 +165,17 @@ void TMainForm::UpdateBannerTexts() {
   LabelBannerInfo->SetCaption(info);
 }
 
-void TMainForm::ButtonBannerClick(TObject*) { DoBannerAction(); }
+// The button takes a new role as soon as a check ends, and a check of local packages ends well within a double
+// click: the second click would download what the first only checked, or quit. So a click that comes within the
+// desktop's double-click time of the previous click or of the change of role was meant for the role before and
+// does nothing; a double click (or a quicker run of clicks) is one click.
+void TMainForm::ButtonBannerClick(TObject*) {
+  const unsigned long long now = GetTickCount64(), doubleClick = GetDoubleClickTime();
+  auto tooSoon = [&](const std::optional<unsigned long long>& at) { return at && now - *at < doubleClick; };
+  const bool meantBefore = tooSoon(bannerClickAt_) || tooSoon(bannerRoleAt_);
+  bannerClickAt_ = now;
+  if (!meantBefore) DoBannerAction();
+}
 
 void TMainForm::DoBannerAction() {
   if (Quitting) return;

@@ -2,8 +2,10 @@
 // tray icon's images.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Kxutils_dpi.h"
@@ -245,14 +247,72 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
   ASSERT_EQ(W()->BannerMode, 1);
   W()->Show();
   Pump();
+  // Long enough after the start's changes of role for a click of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
   Pump();
   EXPECT_TRUE(W()->CheckStarted) << "CHECK NOW checks";
   Set(0, Hidden);
   W()->UpdateBanner();
   ASSERT_EQ(W()->BannerMode, 5);
+  // Long enough after the last click and the change of role for a click of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
   EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "EXIT quits when closing does not go to the tray";
+}
+
+// The button changes its role as soon as a check ends, and a check of local packages ends well within a double
+// click: a click that comes within the double-click time of the button's previous click, or of its change of
+// role, does nothing, so the second click of a double click never carries out the role the first one led to. The
+// clock stands still while the window starts, so the start's last change of role (to CHECK NOW) is at time 0;
+// the only package has no version file to fetch, so CHECK NOW checks it and stays.
+TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
+  platform_testing::ManualClock clock;
+  const DWORD d = GetDoubleClickTime();
+  ASSERT_GT(d, 2u);
+  // So many milliseconds after the step before: a click that checks, a click that quits, a click that does
+  // nothing, or the button offers EXIT (its package hidden).
+  enum Step { Checks, Quits, Nothing, ToExit };
+  const struct {
+    const char* name;
+    std::vector<std::pair<DWORD, Step>> steps;
+  } cases[] = {
+      {"a click just after the start", {{d - 1, Nothing}, {d, Checks}}},
+      {"a double click on CHECK NOW checks once", {{d, Checks}, {d - 1, Nothing}}},
+      {"a click one double-click time after the last", {{d, Checks}, {d, Checks}}},
+      {"a run of quick clicks is one click", {{d, Checks}, {d - 1, Nothing}, {d - 1, Nothing}, {d, Checks}}},
+      // The click after the change of role comes long after the last click.
+      {"a click just after a change of role", {{d, Checks}, {d / 2, ToExit}, {d - 1, Nothing}, {d, Quits}}},
+      {"a click one double-click time after a change of role", {{d, ToExit}, {d, Quits}}},
+  };
+  CodedAnimations();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shutdown();
+    BootWith(1);
+    W()->Show();
+    Pump();
+    ASSERT_EQ(W()->ButtonBanner->Caption(), "CHECK NOW");
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto [after, step] = c.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i));
+      clock.AdvanceTime(after);
+      if (step == ToExit) {
+        Set(0, Hidden);
+        W()->UpdateBanner();
+        ASSERT_EQ(W()->ButtonBanner->Caption(), "EXIT");
+        continue;
+      }
+      W()->CheckStarted = false;
+      input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
+      Pump();
+      EXPECT_EQ(W()->CheckStarted, step == Checks);
+      EXPECT_EQ(W()->Quitting, step == Quits);
+      if (W()->Quitting) break;
+      W()->UpdateBanner();
+      ASSERT_EQ(W()->ButtonBanner->Caption(), W()->BannerMode == bmCheck ? "CHECK NOW" : "EXIT") << "no other role";
+    }
+  }
 }
 
 // Tab onto the banner's button shows the focus on it, in the window as it is laid out; Tab away gives back the
