@@ -172,9 +172,28 @@ void TMainForm::UpdateBannerTexts() {
 void TMainForm::ButtonBannerClick(TObject*) {
   const unsigned long long now = GetTickCount64(), doubleClick = GetDoubleClickTime();
   auto tooSoon = [&](const std::optional<unsigned long long>& at) { return at && now - *at < doubleClick; };
-  const bool meantBefore = tooSoon(bannerClickAt_) || tooSoon(bannerRoleAt_);
+  const bool meantBefore =
+      (bannerDoublePress_ && *bannerDoublePress_) || tooSoon(bannerClickAt_) || tooSoon(bannerRoleAt_);
   bannerClickAt_ = now;
   if (!meantBefore) DoBannerAction();
+}
+
+// The desktop tells a double click by the times of the presses themselves, so a press it counts as the second of
+// one makes no click of its own even when a busy window handles it later than the double-click time.
+void TMainForm::WatchBannerDoubleClicks() {
+  // The hook keeps the button's own procedure and the flag it shares with the form: it uses nothing that the
+  // button outlives.
+  auto doublePress = bannerDoublePress_ = std::make_shared<bool>(false);
+  ButtonBanner->WindowProc = [own = ButtonBanner->WindowProc, doublePress](TMessage& message) {
+    // Copies: a click may free the window and with it this hook.
+    const std::shared_ptr<bool> flag = doublePress;
+    const TWndMethod procedure = own;
+    const UINT msg = message.Msg;
+    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) *flag = msg == WM_LBUTTONDBLCLK;
+    procedure(message);
+    // The click came with the release; one by the keyboard has no press.
+    if (msg == WM_LBUTTONUP) *flag = false;
+  };
 }
 
 void TMainForm::DoBannerAction() {

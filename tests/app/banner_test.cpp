@@ -425,8 +425,9 @@ TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
   const DWORD d = GetDoubleClickTime();
   ASSERT_GT(d, 2u);
   // So many milliseconds after the step before: a click that checks, a click that quits, a click that does
-  // nothing, or the button offers EXIT (its package hidden).
-  enum Step { Checks, Quits, Nothing, ToExit };
+  // nothing, a click whose press the desktop counted as the second of a double click (which does nothing), or
+  // the button offers EXIT (its package hidden).
+  enum Step { Checks, Quits, Nothing, SecondOfDouble, ToExit };
   const struct {
     const char* name;
     std::vector<std::pair<DWORD, Step>> steps;
@@ -438,6 +439,8 @@ TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
       // The click after the change of role comes long after the last click.
       {"a click just after a change of role", {{d, Checks}, {d / 2, ToExit}, {d - 1, Nothing}, {d, Quits}}},
       {"a click one double-click time after a change of role", {{d, ToExit}, {d, Quits}}},
+      // As when the window was busy: the desktop counts by the times of the presses, the window handles them later.
+      {"a double click handled late", {{d, Checks}, {2 * d, SecondOfDouble}, {d, Checks}}},
   };
   CodedAnimations();
   for (const auto& c : cases) {
@@ -458,7 +461,8 @@ TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
         continue;
       }
       W()->CheckStarted = false;
-      input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
+      input::MouseDown(W()->ButtonBanner->Handle(), POINT{40, 30}, VK_LBUTTON, step == SecondOfDouble);
+      input::MouseUp(W()->ButtonBanner->Handle(), POINT{40, 30}, VK_LBUTTON);
       Pump();
       EXPECT_EQ(W()->CheckStarted, step == Checks);
       EXPECT_EQ(W()->Quitting, step == Quits);
