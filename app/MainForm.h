@@ -4,6 +4,7 @@
 // engine's window side (status text, network log, notices).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -358,6 +359,7 @@ class TMainForm : public TForm, public BridgeSink {
   void UpdateBannerAnimation();
   void UpdateBannerTexts();
   void ButtonBannerClick(TObject* Sender);
+  void WatchBannerDoubleClicks();
   void DoBannerAction();
 
  private:
@@ -372,6 +374,10 @@ class TMainForm : public TForm, public BridgeSink {
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
+  // The banner button's last click and last change of role (GetTickCount64), and whether the press being handled
+  // is the second of a double click: such a click was meant for the role before (ButtonBannerClick).
+  std::optional<unsigned long long> bannerClickAt_, bannerRoleAt_;
+  std::shared_ptr<bool> bannerDoublePress_;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

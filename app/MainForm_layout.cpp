@@ -82,6 +82,7 @@ void TMainForm::BuildComponents() {
   ButtonBanner->SetLayout(blGlyphTop);
   ButtonBanner->SetSpacing(1);
   ButtonBanner->OnClick = TNotifyEvent(this, &TMainForm::ButtonBannerClick);
+  WatchBannerDoubleClicks();
   ImageAnimation = Make<TImage>(this, PanelBanner, "ImageAnimation");
   ImageAnimation->SetAlign(alRight);
   ImageAnimation->SetWidth(149);

@@ -2,8 +2,11 @@
 // tray icon's images.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Kxutils_dpi.h"
@@ -17,6 +20,7 @@
 #include "platform/testing/RichEditLayout.h"
 #include "platform/vcl/Graphics.h"
 #include "tests/app/app_support.h"
+#include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Input.h"
 #include "tests/support/gui/Pixels.h"
 
@@ -183,6 +187,158 @@ TEST_F(Banner, CountersGiveModeKindFilesAndTexts) {
   }
 }
 
+// The banner over packages that the engine itself brought into their states: found by a rescan, checked against
+// a server on this machine, unticked, downloading, shown on either tab. What the banner says is written down for
+// each, not worked out from the entries.
+class BannerOfPackages : public AppTest {
+ protected:
+  // A package's kind: what its description says and what the server answers for it.
+  enum Kind {
+    Same,          // installed 1.0; the server has 1.0
+    Newer,         // installed 1.0; the server has 2.0, and holds the update's download back
+    Missing,       // installed 1.0; the server has no version file for it
+    Waiting,       // installed 1.0; the server holds its version file back
+    NotInstalled,  // not installed; the server has 2.0
+    Unticked,      // a Newer the user unticked
+  };
+
+  BannerOfPackages()
+      : server_([this](httplib::Server& s, LoopbackServer&) {
+          s.Get(R"(/(\w+)\.(\w+))", [this](const httplib::Request& q, httplib::Response& r) {
+            const std::string name = q.matches[1], type = q.matches[2];
+            if (name == "missing") {
+              r.status = 404;
+              return;
+            }
+            const bool held = name == "waiting" || type == "bin";
+            if (held) ++held_;
+            // Bounded: the fixture's end lets every held answer go.
+            for (int i = 0; held && hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            r.set_content(type == "bin" ? "update" : Version(name == "same" ? "1.0" : "2.0"), "text/xml");
+          });
+        }) {
+    ClearProxyEnvironment();
+  }
+  // The window goes before the held answers: no update is ever stored.
+  ~BannerOfPackages() override {
+    Shutdown();
+    hold_ = false;
+  }
+
+  static std::string Version(const std::string& version) {
+    return "<?xml version=\"1.0\"?>\n<root>\n<Program_Version>" + version + "</Program_Version>\n</root>\n";
+  }
+
+  // Packages "P0", "P1", ... of these kinds, in a folder of their own.
+  void Describe(const std::vector<Kind>& kinds) {
+    fs::remove_all(folder_);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+      const Kind k = kinds[i];
+      const char* remote = k == Same ? "same" : k == Missing ? "missing" : k == Waiting ? "waiting" : "newer";
+      const std::string label = "P" + std::to_string(i);
+      fs::create_directories(folder_ + label);
+      WriteFile(folder_ + label + "/p.trovu",
+                "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>" + label + "</Label>\n<Version>" +
+                    (k == NotInstalled ? "not installed" : "1.0") + "</Version>\n<VersionFileRemote>" +
+                    server_.Url("/" + std::string(remote) + ".xml") + "</VersionFileRemote>\n<UpdateFile>" +
+                    server_.Url("/" + label + ".bin") + "</UpdateFile>\n<UpdateMethod>store</UpdateMethod>\n" +
+                    "</Local>\n</root>\n");
+    }
+  }
+
+  KxUpdateEntry* EntryOf(const std::string& label) const {
+    for (int i = 0; W()->Manager && i < W()->Manager->GetEntryCount(); ++i)
+      if (W()->Manager->GetEntry(i)->GetLocalLabel() == label) return W()->Manager->GetEntry(i);
+    return nullptr;
+  }
+
+  const std::string folder_ = dir_ / "packages/";
+  std::atomic<bool> hold_{true};  // until the fixture ends
+  std::atomic<int> held_{0};
+  LoopbackServer server_;
+};
+
+TEST_F(BannerOfPackages, TheBannerSaysWhatThePackagesAreDoing) {
+  enum Action { Nothing, Check, CheckAndInstall };
+  struct Case {
+    const char* name;
+    std::vector<Kind> kinds;
+    std::vector<std::string> arguments;  // besides -nocheck
+    Action action;
+    int mode;
+    std::string caption, headline, info;
+  };
+  const std::string one = "There is 1 package that ", two = "There are 2 packages that ";
+  const std::string installable = "can be installed if desired\r\n (right-click on entry to choose options)..";
+  const std::string done = "No updates are needed.  You may now exit this program.";
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"found, not checked", {Same, Newer}, {}, Nothing, bmCheck, "CHECK NOW",
+       "Ready to check for updates.", two + "need checking.."},
+      {"checked, all up to date", {Same, Same}, {}, Check, bmNothingToDo, "EXIT",
+       "Operations Complete.", done},
+      {"checked, two need an update", {Newer, Same, Newer}, {}, Check, bmUpdate, "UPDATE NOW",
+       "Ready to download and install updates.", two + "need to be updated.."},
+      {"checked, a version file missing", {Missing, Same}, {}, Check, bmCheck, "CHECK NOW",
+       "Ready to check for updates.", one + "needs checking.."},
+      {"an update goes before a version file missing", {Missing, Newer}, {}, Check, bmUpdate, "UPDATE NOW",
+       "Ready to download and install updates.", one + "needs to be updated.."},
+      {"a version file on its way", {Waiting, Same}, {}, Check, bmCancel, "CANCEL",
+       "Checking for updates to your software..", "Waiting for info from 1 package.."},
+      {"an update on its way", {Newer, Same}, {}, CheckAndInstall, bmCancel, "CANCEL",
+       "Downloading and installing updates..", "Retrieving installation files for 1 package.."},
+      {"an unticked update is left out", {Newer, Unticked}, {}, Check, bmUpdate, "UPDATE NOW",
+       "Ready to download and install updates.", one + "needs to be updated.."},
+      {"nothing ticked", {Unticked}, {}, Check, bmNoPackages, "EXIT", "Nothing to do.", ""},
+      {"no packages", {}, {}, Nothing, bmNoPackages, "EXIT", "Nothing to do.", ""},
+      {"the first tab leaves out what is not installed", {NotInstalled, Same}, {}, Check, bmNothingToDo, "EXIT",
+       "Operations Complete.", done},
+      {"the second tab, not checked", {NotInstalled, Same}, {"-gotonewtab"}, Nothing, bmCheck, "CHECK NOW",
+       "Ready to check for updates.", one + "needs checking.."},
+      {"the second tab, checked", {NotInstalled, NotInstalled, Same}, {"-gotonewtab"}, Check, bmNothingToDo, "EXIT",
+       "Greetings!", two + installable},
+      {"a folder named on the command line offers to install", {NotInstalled, Same}, {"@folder"}, Check,
+       bmInstallNew, "INSTALL NOW", "Ready to install new packages.",
+       one + "is ready to be installed..\r\n (right-click entryand choose from options)."},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shutdown();
+    held_ = 0;
+    Describe(c.kinds);
+    std::vector<std::string> arguments{"-nocheck", "-scandir=" + folder_};
+    for (const std::string& argument : c.arguments) arguments.push_back(argument == "@folder" ? folder_ : argument);
+    ASSERT_TRUE(Boot(arguments));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), static_cast<int>(c.kinds.size()));
+    for (std::size_t i = 0; i < c.kinds.size(); ++i)
+      if (c.kinds[i] == Unticked) EntryOf("P" + std::to_string(i))->SetEnabled(false);
+    if (c.action != Nothing) {
+      W()->CheckUpdatesNow(true);
+      // Until every version file has come but the one held back.
+      const auto settled = [&] {
+        int waiting = 0;
+        for (std::size_t i = 0; i < c.kinds.size(); ++i)
+          if (c.kinds[i] == Waiting)
+            ++waiting;
+          else if (!EntryOf("P" + std::to_string(i))->IsIdle())
+            return false;
+        return held_ == waiting;
+      };
+      ASSERT_TRUE(WaitUntil(settled, 15000));
+    }
+    if (c.action == CheckAndInstall) {
+      W()->InstallAll(true);
+      ASSERT_TRUE(WaitUntil([&] { return held_ == 1; }, 15000)) << "no download began";
+    }
+    W()->UpdateBanner();
+    EXPECT_EQ(W()->BannerMode, c.mode);
+    EXPECT_EQ(W()->ButtonBanner->Caption(), c.caption);
+    EXPECT_EQ(W()->LabelBannerHeadline->Caption(), c.headline);
+    EXPECT_EQ(W()->LabelBannerInfo->Caption(), c.info);
+  }
+}
+
 TEST_F(Banner, AnUnchangedModeAndKindReloadNothingAndMissingOrBrokenFilesLeaveThemEmpty) {
   CodedAnimations();
   BootWith(2);
@@ -245,14 +401,76 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
   ASSERT_EQ(W()->BannerMode, 1);
   W()->Show();
   Pump();
+  // Long enough after the start's changes of role for a click of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
   Pump();
   EXPECT_TRUE(W()->CheckStarted) << "CHECK NOW checks";
   Set(0, Hidden);
   W()->UpdateBanner();
   ASSERT_EQ(W()->BannerMode, 5);
+  // Long enough after the last click and the change of role for a click of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
   EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "EXIT quits when closing does not go to the tray";
+}
+
+// The button changes its role as soon as a check ends, and a check of local packages ends well within a double
+// click: a click that comes within the double-click time of the button's previous click, or of its change of
+// role, does nothing, so the second click of a double click never carries out the role the first one led to. The
+// clock stands still while the window starts, so the start's last change of role (to CHECK NOW) is at time 0;
+// the only package has no version file to fetch, so CHECK NOW checks it and stays.
+TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
+  platform_testing::ManualClock clock;
+  const DWORD d = GetDoubleClickTime();
+  ASSERT_GT(d, 2u);
+  // So many milliseconds after the step before: a click that checks, a click that quits, a click that does
+  // nothing, a click whose press the desktop counted as the second of a double click (which does nothing), or
+  // the button offers EXIT (its package hidden).
+  enum Step { Checks, Quits, Nothing, SecondOfDouble, ToExit };
+  const struct {
+    const char* name;
+    std::vector<std::pair<DWORD, Step>> steps;
+  } cases[] = {
+      {"a click just after the start", {{d - 1, Nothing}, {d, Checks}}},
+      {"a double click on CHECK NOW checks once", {{d, Checks}, {d - 1, Nothing}}},
+      {"a click one double-click time after the last", {{d, Checks}, {d, Checks}}},
+      {"a run of quick clicks is one click", {{d, Checks}, {d - 1, Nothing}, {d - 1, Nothing}, {d, Checks}}},
+      // The click after the change of role comes long after the last click.
+      {"a click just after a change of role", {{d, Checks}, {d / 2, ToExit}, {d - 1, Nothing}, {d, Quits}}},
+      {"a click one double-click time after a change of role", {{d, ToExit}, {d, Quits}}},
+      // As when the window was busy: the desktop counts by the times of the presses, the window handles them later.
+      {"a double click handled late", {{d, Checks}, {2 * d, SecondOfDouble}, {d, Checks}}},
+  };
+  CodedAnimations();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shutdown();
+    BootWith(1);
+    W()->Show();
+    Pump();
+    ASSERT_EQ(W()->ButtonBanner->Caption(), "CHECK NOW");
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto [after, step] = c.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i));
+      clock.AdvanceTime(after);
+      if (step == ToExit) {
+        Set(0, Hidden);
+        W()->UpdateBanner();
+        ASSERT_EQ(W()->ButtonBanner->Caption(), "EXIT");
+        continue;
+      }
+      W()->CheckStarted = false;
+      input::MouseDown(W()->ButtonBanner->Handle(), POINT{40, 30}, VK_LBUTTON, step == SecondOfDouble);
+      input::MouseUp(W()->ButtonBanner->Handle(), POINT{40, 30}, VK_LBUTTON);
+      Pump();
+      EXPECT_EQ(W()->CheckStarted, step == Checks);
+      EXPECT_EQ(W()->Quitting, step == Quits);
+      if (W()->Quitting) break;
+      W()->UpdateBanner();
+      ASSERT_EQ(W()->ButtonBanner->Caption(), W()->BannerMode == bmCheck ? "CHECK NOW" : "EXIT") << "no other role";
+    }
+  }
 }
 
 // Tab onto the banner's button shows the focus on it, in the window as it is laid out; Tab away gives back the

@@ -5,6 +5,7 @@
 // an option changed in the modal dialog, and the quit by the control message with everything on disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "components/ButtonsNew.h"
@@ -246,9 +248,11 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
     EXPECT_EQ(colourOf[line], colour) << line;
   }
 
-  // 4. The banner's button installs the available update.
+  // 4. The banner's button installs the available update, clicked as a user does who has read that it offers
+  // to: not within a double click of its change of role, which it would take for a click meant for the role before.
   ASSERT_TRUE(W()->ButtonBanner->Visible());
   EXPECT_EQ(W()->ButtonBanner->Caption(), "UPDATE NOW");
+  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
   ClickOn(W()->ButtonBanner);
   ASSERT_TRUE(WaitUntil(
       [this] {

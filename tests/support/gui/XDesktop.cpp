@@ -278,24 +278,32 @@ void XDesktop::DoubleClick(Window window) {
   if (!tray_) return;
   auto geometry = Reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (!geometry) return;
-  const auto x = static_cast<std::int16_t>(geometry->width / 2), y = static_cast<std::int16_t>(geometry->height / 2);
   auto onRoot = Reply(xcb_translate_coordinates_reply(
-      connection_, xcb_translate_coordinates(connection_, window, root_, x, y), nullptr));
+      connection_, xcb_translate_coordinates(connection_, window, root_, geometry->width / 2, geometry->height / 2),
+      nullptr));
   if (!onRoot) return;
   // The clicks carry the server's own time, so that what the client later asks quoting it stays valid.
   const std::uint32_t now = ServerTime();
-  for (int i = 0; i < 4; ++i) {
-    const bool press = i % 2 == 0;
+  ClickAt(window, onRoot->dst_x, onRoot->dst_y, now);
+  ClickAt(window, onRoot->dst_x, onRoot->dst_y, now + 80);
+}
+
+void XDesktop::ClickAt(Window window, int screenX, int screenY, std::uint32_t time) {
+  const auto x = static_cast<std::int16_t>(screenX), y = static_cast<std::int16_t>(screenY);
+  auto inWindow = Reply(xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, root_, window, x, y), nullptr));
+  if (!inWindow) return;
+  for (const bool press : {true, false}) {
     xcb_button_press_event_t b{};
     b.response_type = press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
     b.detail = 1;
-    b.time = now + 40 * static_cast<std::uint32_t>(i);
+    b.time = press ? time : time + 40;
     b.root = root_;
     b.event = window;
-    b.root_x = onRoot->dst_x;
-    b.root_y = onRoot->dst_y;
-    b.event_x = x;
-    b.event_y = y;
+    b.root_x = x;
+    b.root_y = y;
+    b.event_x = inWindow->dst_x;
+    b.event_y = inWindow->dst_y;
     b.state = press ? 0 : XCB_BUTTON_MASK_1;
     b.same_screen = 1;
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&b));

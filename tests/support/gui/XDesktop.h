@@ -67,6 +67,12 @@ class XDesktop {
   // Two clicks of the left button on the middle of the window (an icon of the tray), close enough for a double
   // click.
   void DoubleClick(Window window);
+  // A click of the left button at a point of the screen, on the top-level `window` there: the press at `time`
+  // (the server's, see ServerTime), the release 40 ms later. The receiver counts two clicks whose presses are
+  // closer than its double-click time as a double click, however long the test took between them.
+  void ClickAt(Window window, int screenX, int screenY, std::uint32_t time);
+  // The server's time now (milliseconds, as events carry it). Needs the tray (OwnTray).
+  std::uint32_t ServerTime();
 
  private:
   std::uint32_t Atom(const char* name);
@@ -75,7 +81,6 @@ class XDesktop {
   // One event of the server (an xcb_generic_event_t).
   void Handle(const void* event);
   void Dock(Window icon);
-  std::uint32_t ServerTime();
 
   xcb_connection_t* connection_ = nullptr;
   Window root_ = 0, tray_ = 0;

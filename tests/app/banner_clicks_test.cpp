@@ -1,0 +1,170 @@
+// The banner's button under real mouse clicks on an X server of the test's own. Its role changes as soon as a
+// check ends, and a check from a server on this machine ends within a double click: the second click of a double
+// click must not carry out the role that the first one led to (download what was only checked, quit), nor cancel
+// the download the first one started. The clicks carry the server's times, so the program's toolkit counts two of
+// them as a double click by those times, however long the test takes between them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "components/ButtonsNew.h"
+#include "engine/KxUpdateEntry.h"
+#include "tests/app/app_support.h"
+#include "tests/engine/http_server_support.h"
+#include "tests/support/gui/XDesktop.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kServed = std::string(TROVIX_FIXTURES) + "/e2e/served/";
+const std::string kPackages = std::string(TROVIX_FIXTURES) + "/e2e/packages/";
+
+class BannerClicks : public AppTest {
+ protected:
+  BannerClicks()
+      : server_([this](httplib::Server& s, LoopbackServer& self) {
+          s.Get(R"(/([\w-]+\.\w+))", [this, &self](const httplib::Request& q, httplib::Response& r) {
+            const std::string name = q.matches[1];
+            {
+              std::lock_guard<std::mutex> lock(mutex_);
+              ++requests_[name];
+            }
+            // The update's download goes on until the test has seen it survive the second click.
+            if (name == "clockwork-update.sh") self.WaitForRelease(std::chrono::seconds(20));
+            r.set_content(ReadFile(kServed + name), "application/octet-stream");
+          });
+        }) {
+    ClearProxyEnvironment();
+    marker_ = dir_ / "installed-marker";
+    ::setenv("TROVIX_E2E_MARKER", marker_.c_str(), 1);
+    // An installed package with an update on the server, and one not installed, on the second tab.
+    for (const char* package : {"clockwork/clockwork.trovu", "mapmaker/mapmaker.trovu"}) {
+      const fs::path target = programFolder_ + "packages/" + package;
+      fs::create_directories(target.parent_path());
+      WriteFile(target, std::regex_replace(ReadFile(kPackages + package), std::regex("@SERVER@"), server_.Url("")));
+    }
+  }
+  ~BannerClicks() override { ::unsetenv("TROVIX_E2E_MARKER"); }
+
+  int Requests(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_[name];
+  }
+  KxUpdateEntry* EntryOf(const std::string& label) const {
+    for (int i = 0; W()->Manager && i < W()->Manager->GetEntryCount(); ++i)
+      if (W()->Manager->GetEntry(i)->GetLocalLabel() == label) return W()->Manager->GetEntry(i);
+    return nullptr;
+  }
+  std::string Caption() const { return W()->ButtonBanner->Caption(); }
+
+  std::mutex mutex_;
+  std::map<std::string, int> requests_;
+  LoopbackServer server_;
+  std::string marker_;
+};
+
+TEST_F(BannerClicks, ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWhatTheNewRoleSays) {
+  // The program's toolkit takes one display in a process, and this test ends with the quit, which ends the
+  // message loop: it runs in a fresh copy of this program on a display of its own.
+  if (!std::getenv("TROVIX_APP_CHILD")) {
+    VirtualDisplay display;
+    if (!display.started()) GTEST_SKIP() << display.why();
+    EnvironmentChanges environment = display.Environment();
+    environment["TROVIX_APP_CHILD"] = "1";
+    const ChildResult run = RunSelfAsChild(
+        "BannerClicks.ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWhatTheNewRoleSays", environment);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    return;
+  }
+  ASSERT_TRUE(server_.ok());
+  const char* displayName = std::getenv("DISPLAY");
+  ASSERT_NE(displayName, nullptr);
+  XDesktop desktop(displayName);
+  ASSERT_TRUE(desktop.connected());
+  ASSERT_TRUE(desktop.OwnTray());  // for the server's time
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  XDesktop::Window main = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        desktop.Serve();
+        main = desktop.TopLevel(TrovixCaption);
+        return main && desktop.Viewable(main) && W()->ButtonBanner->Showing();
+      },
+      30000))
+      << "the main window never showed on the display";
+  const DWORD d = GetDoubleClickTime();
+  // Each click, on the middle of the button, has reached it once the button has seen its release.
+  int released = 0, sent = 0;
+  W()->ButtonBanner->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++released; };
+  auto click = [&](std::uint32_t time) {
+    POINT middle{W()->ButtonBanner->Width() / 2, W()->ButtonBanner->Height() / 2};
+    ClientToScreen(W()->ButtonBanner->Handle(), &middle);
+    desktop.ClickAt(main, middle.x, middle.y, time);
+    const int want = ++sent;
+    EXPECT_TRUE(WaitUntil([&] { return released == want; }, 10000)) << "click " << want << " never reached the button";
+    Pump();
+  };
+  // Real time for the program's clock and the server's for the clicks' times: neither counts as a double click.
+  auto longAfter = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * d));
+    Pump();
+    return desktop.ServerTime();
+  };
+
+  // 1. CHECK NOW clicked twice 300 ms apart on the first tab: one check, and nothing downloads.
+  ASSERT_EQ(Caption(), "CHECK NOW");
+  std::uint32_t first = longAfter();
+  click(first);
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == "UPDATE NOW"; }, 15000)) << Caption();
+  click(first + 300);
+  EXPECT_EQ(Requests("clockwork.xml"), 1);
+  EXPECT_FALSE(EntryOf("Clockwork")->IsBusyWithUpdate()) << "the second click started the download";
+  EXPECT_EQ(Caption(), "UPDATE NOW");
+
+  // 2. UPDATE NOW clicked once after the double-click time downloads; clicked twice 120 ms apart, the second
+  // click does not cancel the download the first one started.
+  first = longAfter();
+  click(first);
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == "CANCEL"; }, 15000)) << Caption();
+  click(first + 120);
+  EXPECT_TRUE(EntryOf("Clockwork")->IsBusyWithUpdate()) << "the second click cancelled the download";
+  EXPECT_TRUE(WaitUntil([&] { return Requests("clockwork-update.sh") == 1; }, 15000));
+  server_.Release();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_) &&
+               ReadFile(marker_) == "installed\n";
+      },
+      15000))
+      << "the update was not installed";
+  EXPECT_EQ(Requests("clockwork-update.sh"), 1);
+
+  // 3. The second tab: CHECK NOW clicked twice 300 ms apart checks its package and leaves EXIT shown.
+  const TRect tab = W()->TabControlMain->TabRect(1);
+  POINT onTab{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+  ClientToScreen(W()->TabControlMain->Handle(), &onTab);
+  desktop.ClickAt(main, onTab.x, onTab.y, longAfter());
+  ASSERT_TRUE(WaitUntil([&] { return W()->TabControlMain->TabIndex() == 1; }, 10000));
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == "CHECK NOW"; }, 15000)) << Caption();
+  first = longAfter();
+  click(first);
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == "EXIT"; }, 15000)) << Caption();
+  click(first + 300);
+  EXPECT_EQ(Requests("mapmaker.xml"), 1);
+  EXPECT_FALSE(W()->Quitting) << "the second click quit";
+  EXPECT_TRUE(desktop.Viewable(main));
+
+  // 4. A click of its own after the double-click time does what EXIT says.
+  click(longAfter());
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 10000)) << "EXIT did not quit";
+}
+
+}  // namespace
