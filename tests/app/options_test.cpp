@@ -289,6 +289,54 @@ TEST_F(Options, CtrlTabAndCtrlPageKeysTurnThePagesFromAnyControl) {
   O()->Hide();
 }
 
+// Ctrl+Tab takes the keyboard along to the page it shows: the page's first tab stop gets the focus, so the next
+// Ctrl+Tab turns the page again and typed text lands on the page the user sees.
+TEST_F(Options, CtrlTabCarriesTheFocusToEachPageItShows) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  TPageControl* pages = O()->PageControlOptions;
+  O()->Show();
+  const struct {
+    TTabSheet* page;
+    TWinControl* focused;
+  } visits[] = {{O()->TabSheetDownloadOptions, nullptr},  // a button of the radio group
+                {O()->PageSheetKnownUpdateFiles, O()->RichEditUpdaterFiles},
+                {O()->PageSheetHistoryLog, O()->RichEditHistoryLog}};
+  for (TWinControl* from :
+       {static_cast<TWinControl*>(O()->EditCustomApp_Browser), static_cast<TWinControl*>(O()->CheckBoxCloseToTray)}) {
+    SCOPED_TRACE(from->Name());
+    pages->SetActivePage(O()->PageSheetProgramOptions);
+    O()->RichEditUpdaterFiles->Clear();
+    from->SetFocus();
+    Pump();
+    ASSERT_TRUE(from->Focused());
+    for (const auto& visit : visits) {
+      SCOPED_TRACE(visit.page->Caption());
+      input::KeyDown(VK_CONTROL);
+      input::Key(VK_TAB, "\t");
+      input::KeyUp(VK_CONTROL);
+      Pump();
+      ASSERT_EQ(pages->ActivePage(), visit.page);
+      HWND focus = GetFocus();
+      TWinControl* active = O()->ActiveControl();
+      ASSERT_NE(active, nullptr) << "a control has the focus, not the bare form";
+      EXPECT_EQ(focus, active->Handle());
+      EXPECT_TRUE(IsWindowVisible(focus));
+      EXPECT_TRUE(visit.page->ContainsControl(active)) << active->Name();
+      if (visit.focused) {
+        EXPECT_EQ(active, visit.focused);
+      }
+      if (visit.page == O()->PageSheetKnownUpdateFiles) {
+        input::Key('Q', "q");
+        input::Key('Z', "z");
+        Pump();
+      }
+    }
+    EXPECT_EQ(O()->RichEditUpdaterFiles->Text(), "qz");
+    EXPECT_EQ(O()->EditCustomApp_Browser->Text(), "") << "nothing went to the page left behind";
+  }
+  O()->Hide();
+}
+
 TEST_F(Options, TheDebugAndDownloadAllBoxesStayHidden) {
   WriteFile(settings_,
             "[Information]\nFile Identification=loVantir\n[Settings]\n"
