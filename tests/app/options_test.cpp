@@ -2,6 +2,7 @@
 // "Close to tray" and the controls that stay hidden.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
     if (!answer.empty()) r.Files = {answer};
   });
   struct Picker {
-    TSpeedButtonNew* button;
+    TBitBtnNew* button;
     TEdit* edit;
     std::string title;
   };
@@ -110,6 +111,66 @@ TEST_F(Options, TheDownloadFolderPickerStartsAtTheEditsFolder) {
   answer = dir_ / "new";
   O()->SpeedButtonAuxDownloadLocation->Click();
   EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), dir_ / "new");
+
+  // An empty edit starts at home, not at a bare root.
+  const std::string home = dir_ / "home";
+  fs::create_directories(home);
+  const char* savedHome = std::getenv("HOME");
+  struct Restore {
+    std::string saved;
+    bool had;
+    ~Restore() { had ? ::setenv("HOME", saved.c_str(), 1) : ::unsetenv("HOME"); }
+  } restore{savedHome ? savedHome : "", savedHome != nullptr};
+  ::setenv("HOME", home.c_str(), 1);
+  answer = "";
+  O()->EditAuxDownloadLocation->SetText("");
+  O()->SpeedButtonAuxDownloadLocation->Click();
+  ASSERT_EQ(picker.seen().size(), 3u);
+  EXPECT_EQ(picker.seen()[2].InitialDir, home);
+  EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), "");
+}
+
+// Tab reaches each picker button right after the edit it fills, and Space on it opens its dialog.
+TEST_F(Options, TabReachesEachPickerAfterItsEditAndSpaceOpensIt) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  DialogAnswerer picker([](TModalDialogRequest& r) { r.Result = IDCANCEL; });
+  O()->Show();
+  const struct {
+    TEdit* edit;
+    TWinControl* button;
+    TWinControl* next;
+    TModalDialogKind opens;
+  } pickers[] = {
+      {O()->EditCustomApp_Browser, O()->ButtonBrowseCustomBrowser, O()->EditCustomApp_Downloader,
+       TModalDialogKind::OpenFile},
+      {O()->EditCustomApp_Downloader, O()->ButtonBrowseCustomDownloader, nullptr, TModalDialogKind::OpenFile},
+      {O()->EditAuxDownloadLocation, O()->SpeedButtonAuxDownloadLocation, O()->CheckBoxAddDownloadFileDate,
+       TModalDialogKind::Folder},
+  };
+  for (const auto& p : pickers) {
+    SCOPED_TRACE(p.button->Name());
+    TWinControl* sheet = p.edit->Parent();
+    while (!dynamic_cast<TTabSheet*>(sheet)) sheet = sheet->Parent();
+    O()->PageControlOptions->SetActivePage(static_cast<TTabSheet*>(sheet));
+    p.edit->SetFocus();
+    Pump();
+    input::Key(VK_TAB, "\t");
+    Pump();
+    EXPECT_TRUE(p.button->Focused());
+    const std::size_t before = picker.seen().size();
+    input::Key(VK_SPACE, " ");
+    Pump();
+    ASSERT_EQ(picker.seen().size(), before + 1);
+    EXPECT_EQ(picker.seen().back().Kind, p.opens);
+    if (p.next) {
+      p.button->SetFocus();
+      Pump();
+      input::Key(VK_TAB, "\t");
+      Pump();
+      EXPECT_TRUE(p.next->Focused()) << "then on in the form's order";
+    }
+  }
+  O()->Hide();
 }
 
 TEST_F(Options, DropsAddFoldersOneLineEachAndShowTheirPage) {

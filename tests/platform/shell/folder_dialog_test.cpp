@@ -121,6 +121,25 @@ TEST_F(FolderDialog, TheCallbackSetsUpTheDialogAndFollowsTheSelection) {
                                       "selected " + dir_.file("alpha")}));
 }
 
+// The folder the caller selects shows opened out to it, not folded away under the root.
+TEST_F(FolderDialog, TheSelectedFolderShowsWithEveryFolderAboveItOpen) {
+  caller_.select = dir_.file("beta/inner");
+  QStringList folded;
+  bool shown = false;
+  platform_detail::shell::SetFolderDialogDriver([&](QWidget* dialog) {
+    auto* tree = dialog->findChild<QTreeView*>("folders");
+    const QModelIndex current = tree->currentIndex();
+    for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
+      if (!tree->isExpanded(above)) folded << FolderOf(dialog, above);
+    }
+    shown = tree->visualRect(current).isValid();
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  SHBrowseForFolderA(&info_);
+  EXPECT_TRUE(folded.isEmpty()) << folded.join(", ").toStdString();
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(FolderDialog, CancellingAnswersNothing) {
   platform_detail::shell::SetFolderDialogDriver([](QWidget* dialog) {
     dialog->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel)->click();
