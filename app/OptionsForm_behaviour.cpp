@@ -57,6 +57,10 @@ void TOptionsForm::BrowseForProgram(TEdit* edit, const char* title) {
   OpenDialog->SetTitle(title);
   OpenDialog->SetFilter("All Files (*)|*");
   OpenDialog->SetDefaultExt("");
+  // It starts where the edit's program lies, else at home rather than wherever the program was started from.
+  const std::string folder = ExtractFilePath(edit->Text());
+  OpenDialog->SetInitialDir(!folder.empty() && KX_FolderExists(folder) ? folder
+                                                                       : KX_GetSpecialFolderPath(CSIDL_PROFILE, ""));
   if (!OpenDialog->Execute()) return;
   edit->SetText(OpenDialog->FileName());
   ApplyOptions();

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// HOME names a folder of the test's own while this lives.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const std::string& folder) {
+    fs::create_directories(folder);
+    if (const char* saved = std::getenv("HOME")) saved_ = saved;
+    ::setenv("HOME", folder.c_str(), 1);
+  }
+  ~HomeFolder() { saved_ ? ::setenv("HOME", saved_->c_str(), 1) : ::unsetenv("HOME"); }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 class Options : public AppTest {
  protected:
@@ -73,6 +90,8 @@ TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
        "Choose your custom downloader (url will be passed on commandline).."}};
   fs::create_directories(dir_ / "tools");
   WriteFile(dir_ / "tools/fetch", "#!/bin/sh\n");
+  const std::string home = dir_ / "home";
+  const HomeFolder homeFolder(home);
   for (const Picker& p : pickers) {
     SCOPED_TRACE(p.title);
     p.edit->SetText("before");
@@ -84,10 +103,17 @@ TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
     EXPECT_EQ(request.Caption, p.title);
     EXPECT_EQ(request.Filter, "All Files (*)|*");
     EXPECT_EQ(request.DefaultExt, "");
+    EXPECT_EQ(request.InitialDir, home) << "a name without a folder starts at home";
     EXPECT_EQ(p.edit->Text(), "before") << "a cancelled picker changes nothing";
+    p.edit->SetText(dir_ / "gone/fetch");
+    p.button->Click();
+    EXPECT_EQ(picker.seen().back().InitialDir, home) << "a folder that is not there";
     answer = dir_ / "tools/fetch";
     p.button->Click();
     EXPECT_EQ(p.edit->Text(), answer);
+    answer = "";
+    p.button->Click();
+    EXPECT_EQ(picker.seen().back().InitialDir, dir_ / "tools/") << "the chosen program's folder";
   }
   EXPECT_EQ(W()->Manager->GetCustomBrowser(), dir_ / "tools/fetch");
 }
@@ -114,14 +140,7 @@ TEST_F(Options, TheDownloadFolderPickerStartsAtTheEditsFolder) {
 
   // An empty edit starts at home, not at a bare root.
   const std::string home = dir_ / "home";
-  fs::create_directories(home);
-  const char* savedHome = std::getenv("HOME");
-  struct Restore {
-    std::string saved;
-    bool had;
-    ~Restore() { had ? ::setenv("HOME", saved.c_str(), 1) : ::unsetenv("HOME"); }
-  } restore{savedHome ? savedHome : "", savedHome != nullptr};
-  ::setenv("HOME", home.c_str(), 1);
+  const HomeFolder homeFolder(home);
   answer = "";
   O()->EditAuxDownloadLocation->SetText("");
   O()->SpeedButtonAuxDownloadLocation->Click();
