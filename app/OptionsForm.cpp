@@ -2,6 +2,7 @@
 #include "app/OptionsForm.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/MainForm.h"
 #include "components/ButtonsNew.h"
@@ -24,7 +25,7 @@ T* Place(TComponent* owner, TWinControl* parent, const char* name, int left, int
 }
 
 // The pickers' folder picture: a yellow folder with a darker outline on the button's transparent colour.
-void FolderGlyph(TSpeedButtonNew* button) {
+void FolderGlyph(TBitBtnNew* button) {
   TBitmap glyph;
   glyph.SetSize(16, 16);
   TCanvas* canvas = glyph.Canvas();
@@ -127,9 +128,8 @@ void TOptionsForm::BuildPages() {
   EditCustomApp_Browser->SetHint("You can set a custom web browser to overide default installed on your pc");
   EditCustomApp_Downloader = edit(programs, "EditCustomApp_Downloader", "Custom Downloader:", "", 16, 56, 440);
   EditCustomApp_Downloader->SetHint("You can set a custom program to download installation programs");
-  ButtonBrowseCustomBrowser = Place<TSpeedButtonNew>(this, programs, "ButtonBrowseCustomBrowser", 572, 24, 23, 22);
-  ButtonBrowseCustomDownloader =
-      Place<TSpeedButtonNew>(this, programs, "ButtonBrowseCustomDownloader", 572, 56, 23, 22);
+  ButtonBrowseCustomBrowser = Place<TBitBtnNew>(this, programs, "ButtonBrowseCustomBrowser", 572, 24, 23, 22);
+  ButtonBrowseCustomDownloader = Place<TBitBtnNew>(this, programs, "ButtonBrowseCustomDownloader", 572, 56, 23, 22);
 
   TabSheetDownloadOptions = page("TabSheetDownloadOptions", "Download Options");
   RadioGroupHowToHandleUpgrades =
@@ -145,8 +145,7 @@ void TOptionsForm::BuildPages() {
   TGroupBox* folder = Place<TGroupBox>(this, TabSheetDownloadOptions, "", 8, 142, 604, 130);
   folder->SetCaption(" Override Download Directory and Naming");
   EditAuxDownloadLocation = edit(folder, "EditAuxDownloadLocation", "Default Download Directory:", "", 16, 22, 440);
-  SpeedButtonAuxDownloadLocation =
-      Place<TSpeedButtonNew>(this, folder, "SpeedButtonAuxDownloadLocation", 572, 22, 23, 22);
+  SpeedButtonAuxDownloadLocation = Place<TBitBtnNew>(this, folder, "SpeedButtonAuxDownloadLocation", 572, 22, 23, 22);
   CheckBoxAddDownloadFileDate = check(folder, "CheckBoxAddDownloadFileDate",
                                       "Add date to filename of update downloads for archival purposes", true, 52);
   CheckBoxAddDownloadFileDate->SetWidth(560);
@@ -186,9 +185,14 @@ void TOptionsForm::BuildPages() {
   RichEditHistoryLog->SetColor(clInfoBk);
   RichEditHistoryLog->SetLineLimit(NetworkLogLines);
   PageControlOptions->SetActivePage(PageSheetProgramOptions);
-  for (TSpeedButtonNew* button :
-       {ButtonBrowseCustomBrowser, ButtonBrowseCustomDownloader, SpeedButtonAuxDownloadLocation})
+  // The pickers are buttons the keyboard reaches too, each right after the edit it fills.
+  const std::pair<TBitBtnNew*, TEdit*> pickers[] = {{ButtonBrowseCustomBrowser, EditCustomApp_Browser},
+                                                    {ButtonBrowseCustomDownloader, EditCustomApp_Downloader},
+                                                    {SpeedButtonAuxDownloadLocation, EditAuxDownloadLocation}};
+  for (const auto& [button, edit] : pickers) {
     FolderGlyph(button);
+    button->SetTabOrder(edit->TabOrder() + 1);
+  }
   LinkHandlers();
 }
 

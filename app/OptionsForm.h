@@ -16,7 +16,7 @@
 class KxUpdateManager;
 class TCustomIniFile;
 class TMainForm;
-class TSpeedButtonNew;
+class TBitBtnNew;
 class TMyBrowseForFolder;
 class TFileDropper;
 
@@ -50,13 +50,13 @@ class TOptionsForm : public TForm {
   TEdit* EditProxyPassword = nullptr;
   TEdit* EditCustomApp_Browser = nullptr;
   TEdit* EditCustomApp_Downloader = nullptr;
-  TSpeedButtonNew* ButtonBrowseCustomBrowser = nullptr;
-  TSpeedButtonNew* ButtonBrowseCustomDownloader = nullptr;
+  TBitBtnNew* ButtonBrowseCustomBrowser = nullptr;
+  TBitBtnNew* ButtonBrowseCustomDownloader = nullptr;
 
   TTabSheet* TabSheetDownloadOptions = nullptr;
   TRadioGroup* RadioGroupHowToHandleUpgrades = nullptr;
   TEdit* EditAuxDownloadLocation = nullptr;
-  TSpeedButtonNew* SpeedButtonAuxDownloadLocation = nullptr;
+  TBitBtnNew* SpeedButtonAuxDownloadLocation = nullptr;
   TCheckBox* CheckBoxAddDownloadFileDate = nullptr;
   TCheckBox* CheckBoxAddDownloadFileVersion = nullptr;
   TCheckBox* CheckBoxDownloadAllUpdateFilesToAuxDir = nullptr;

@@ -5,6 +5,7 @@
 #include "components/ButtonsNew.h"
 #include "components/FileDropper.h"
 #include "components/MyBrowseForFolder.h"
+#include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
 void TOptionsForm::LinkHandlers() {
@@ -56,6 +57,10 @@ void TOptionsForm::BrowseForProgram(TEdit* edit, const char* title) {
   OpenDialog->SetTitle(title);
   OpenDialog->SetFilter("All Files (*)|*");
   OpenDialog->SetDefaultExt("");
+  // It starts where the edit's program lies, else at home rather than wherever the program was started from.
+  const std::string folder = ExtractFilePath(edit->Text());
+  OpenDialog->SetInitialDir(!folder.empty() && KX_FolderExists(folder) ? folder
+                                                                       : KX_GetSpecialFolderPath(CSIDL_PROFILE, ""));
   if (!OpenDialog->Execute()) return;
   edit->SetText(OpenDialog->FileName());
   ApplyOptions();
@@ -71,7 +76,9 @@ void TOptionsForm::ButtonBrowseCustomDownloaderClick(TObject*) {
 
 void TOptionsForm::SpeedButtonAuxDownloadLocationClick(TObject*) {
   BrowseForFolder->Title = "Select the directory to store downloads in..";
+  // An empty edit starts at home rather than at a bare, folded root.
   BrowseForFolder->Path = EditAuxDownloadLocation->Text();
+  if (BrowseForFolder->Path.empty()) BrowseForFolder->Path = KX_GetSpecialFolderPath(CSIDL_PROFILE, "");
   // The edit's change handler pushes the new folder.
   if (BrowseForFolder->Execute()) EditAuxDownloadLocation->SetText(BrowseForFolder->Path);
 }

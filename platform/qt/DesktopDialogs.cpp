@@ -33,20 +33,6 @@ using platform_detail::platform_qt::DesktopDialogScope;
 
 QString Q(const String& s) { return QString::fromStdString(s); }
 
-// "Programs (*.exe)|*.exe|All (*.*)|*.*" -> {"Programs (*.exe) (*.exe)", "All (*.*) (*)"}: Qt reads the
-// patterns from the last parentheses; "*.*" also means files without a dot here.
-QStringList QtFilters(const String& filter) {
-  QStringList parts = Q(filter).split('|');
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(';', ' ');
-    patterns.replace("*.*", "*");
-    out << parts[i] + " (" + patterns + ")";
-  }
-  return out;
-}
-
 QMessageBox::StandardButton QtButton(int id) {
   switch (id) {
     case IDOK: return QMessageBox::Ok;
@@ -102,7 +88,7 @@ void RunFileDialog(TModalDialogRequest& r) {
                      : (r.MultiSelect ? QFileDialog::ExistingFiles
                                       : (r.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
   if (!save || !r.OverwritePrompt) d.setOption(QFileDialog::DontConfirmOverwrite, true);
-  const QStringList filters = QtFilters(r.Filter);
+  const QStringList filters = platform_detail::platform_qt::QtFilters(r.Filter);
   if (!filters.isEmpty()) {
     d.setNameFilters(filters);
     if (r.FilterIndex >= 1 && r.FilterIndex <= filters.size()) d.selectNameFilter(filters[r.FilterIndex - 1]);
@@ -138,13 +124,36 @@ void RunFolderDialog(TModalDialogRequest& r) {
 
 void RunPopupMenu(TModalDialogRequest& r) {
   if (NobodyToAsk()) return;
-  r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position);
+  r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position, r.FromKeyboard);
   r.Result = r.Chosen ? IDOK : IDCANCEL;
 }
 
 }  // namespace
 
 namespace platform_detail::platform_qt {
+
+// Qt reads a filter's patterns from its last parentheses, and "*.*" also means files without a dot here. The name
+// gets the patterns in parentheses unless it already ends with them, so the list never reads "All (*) (*)".
+QStringList QtFilters(const String& filter) {
+  auto qtPatterns = [](QString patterns) {
+    patterns.replace(';', ' ');
+    patterns.replace("*.*", "*");
+    return patterns.simplified();
+  };
+  const QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = qtPatterns(parts[i + 1]);
+    QString name = parts[i].trimmed();
+    const qsizetype open = name.lastIndexOf('(');
+    if (name.endsWith(')') && open >= 0 && qtPatterns(name.mid(open + 1, name.size() - open - 2)) == patterns)
+      name.truncate(open);
+    else
+      name += ' ';
+    out << name + "(" + patterns + ")";
+  }
+  return out;
+}
 
 DesktopDialogScope::DesktopDialogScope() { ++openDialogs; }
 DesktopDialogScope::~DesktopDialogScope() { --openDialogs; }

@@ -2,7 +2,15 @@
 // The desktop's own dialogs that wait for an answer in a loop of their own (message boxes, file, colour and folder
 // dialogs, pop-up menus). Private to platform/.
 
+#include <QStringList>
+
+#include "platform/rtl/System.h"
+
 namespace platform_detail::platform_qt {
+
+// A dialog's filter as the desktop's file dialog reads it, one entry for each name and its patterns:
+// "Programs (*.exe)|*.exe|All|*.*" -> {"Programs (*.exe)", "All (*)"}.
+QStringList QtFilters(const String& filter);
 
 // Lives while such a dialog runs its loop.
 class DesktopDialogScope {

@@ -200,6 +200,14 @@ class Session {
     QObject::connect(buttons_, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
                      [this](const QModelIndex& index) { SelectionChanged(index); });
+    // The folders are read in the background: those read into a folder above the caller's selection after it was
+    // shown move it, out of sight, so it is brought back into view while it is still the selection. Folders the
+    // user opens elsewhere do not pull the view back.
+    QObject::connect(model_, &QFileSystemModel::directoryLoaded, &dialog, [this](const QString& folder) {
+      const QModelIndex current = tree_->currentIndex();
+      const bool above = selection_.startsWith(folder.endsWith('/') ? folder : folder + '/');
+      if (above && current.isValid() && model_->filePath(current) == selection_) tree_->scrollTo(current);
+    });
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
     dialog.resize(newStyle ? QSize(420, 480) : QSize(320, 400));
     if (!newStyle) dialog.setFixedSize(dialog.size());

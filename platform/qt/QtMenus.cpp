@@ -6,6 +6,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 #include <map>
 
@@ -70,11 +71,24 @@ TMenuItem* MenuItemOf(QAction* action) {
   return static_cast<TMenuItem*>(action->data().value<void*>());
 }
 
-TMenuItem* ExecMenu(TMenuItem* items, POINT at) {
+TMenuItem* ExecMenu(TMenuItem* items, POINT at, bool selectFirst) {
   if (!items) return nullptr;
   QMenu menu;
   FillQtMenu(&menu, items);
   if (menu.actions().isEmpty()) return nullptr;
+  if (selectFirst) {
+    // Selected once the menu is up: a selection made before it shows is dropped as it opens.
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu] {
+      QTimer::singleShot(0, &menu, [&menu] {
+        for (QAction* action : menu.actions()) {
+          if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+            menu.setActiveAction(action);
+            break;
+          }
+        }
+      });
+    });
+  }
   return MenuItemOf(menu.exec(QPoint(at.x, at.y)));
 }
 

@@ -14,7 +14,8 @@ namespace platform_detail::platform_qt {
 void FillQtMenu(QMenu* menu, TMenuItem* items);
 // The item an action of such a menu stands for (null for none).
 TMenuItem* MenuItemOf(QAction* action);
-// Shows the visible sub-items of `items` at a screen point and waits; answers the chosen item or null.
-TMenuItem* ExecMenu(TMenuItem* items, POINT at);
+// Shows the visible sub-items of `items` at a screen point and waits; answers the chosen item or null. With
+// `selectFirst` (a menu opened with a key) the first item that can be chosen shows selected.
+TMenuItem* ExecMenu(TMenuItem* items, POINT at, bool selectFirst = false);
 
 }  // namespace platform_detail::platform_qt

@@ -3,6 +3,7 @@
 
 #include "platform/qt/NativeTabs.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Forms.h"
 
 using platform_detail::platform_qt::NativeTabs;
 
@@ -249,11 +250,27 @@ void TPageControl::RemovePage(TTabSheet* Page) {
 
 void TPageControl::PageChanged() { UpdateTabs(); }
 
+// A page change that hides the focused control takes the keyboard along: to the new page's first tab stop, or to
+// the tabs when that page has none, so that the keys (Ctrl+Tab among them) keep reaching something shown.
 void TPageControl::SetActivePage(TTabSheet* Page) {
   if (Page && Page->PageControl() != this) return;
+  TTabSheet* old = activePage_;
+  TCustomForm* form = GetParentForm(this);
+  const bool focusOnOld =
+      form && old && old != Page && form->ActiveControl() && old->ContainsControl(form->ActiveControl());
   activePage_ = Page;
-  for (TTabSheet* p : pages_) p->SetVisible(p == Page);
-  if (Page) Page->BringToFront();
+  if (Page) {
+    Page->BringToFront();
+    Page->SetVisible(true);
+  }
+  if (focusOnOld) {
+    TWinControl* first = Page ? Page->FindNextControl(nullptr, true, true, false) : nullptr;
+    if (!first && CanFocus()) first = this;
+    if (first) form->SetActiveControl(first);
+  }
+  for (TTabSheet* p : pages_) {
+    if (p != Page) p->SetVisible(false);
+  }
   UpdateTabs();
 }
 

@@ -47,6 +47,7 @@ struct TModalDialogRequest {
   // Pop-up menus: the item whose visible sub-items are shown, at a screen point.
   TMenuItem* Menu = nullptr;
   POINT Position;
+  bool FromKeyboard = false;  // opened with a key: the first item shows selected, ready for the arrows and Enter
 
   // ---- The answer ----
   int Result = IDCANCEL;      // the button pressed; IDOK or IDCANCEL for the other kinds

@@ -145,15 +145,31 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
 }
 
-TSize TCustomForm::DesktopFrame() {
-  if (Parent() || ParentWindow()) return TSize{0, 0};
+TRect TCustomForm::DesktopFrameMargins() {
+  if (Parent() || ParentWindow()) return TRect{};
   const WindowStyles s = BorderStyles(borderStyle_, borderIcons_, true);
-  if ((s.style & WS_CAPTION) != WS_CAPTION) return TSize{0, 0};
+  if ((s.style & WS_CAPTION) != WS_CAPTION) return TRect{};
   const bool sizeable = (s.style & WS_THICKFRAME) != 0;
   const int cx = GetSystemMetrics(sizeable ? SM_CXFRAME : SM_CXDLGFRAME);
   const int cy = GetSystemMetrics(sizeable ? SM_CYFRAME : SM_CYDLGFRAME);
   const int caption = GetSystemMetrics((s.exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
-  return TSize{2 * cx, 2 * cy + caption};
+  return TRect{cx, cy + caption, cx, cy};
+}
+
+TSize TCustomForm::DesktopFrame() {
+  const TRect m = DesktopFrameMargins();
+  return TSize{m.left + m.right, m.top + m.bottom};
+}
+
+bool TCustomForm::Sizeable() const {
+  return (BorderStyles(borderStyle_, borderIcons_, true).style & WS_THICKFRAME) != 0;
+}
+
+TSize TCustomForm::WorkAreaRoom() {
+  const TRect work = Screen->WorkAreaRect();
+  const TSize frame = DesktopFrame();
+  return TSize{std::max(1, static_cast<int>(work.right - work.left) - frame.cx),
+               std::max(1, static_cast<int>(work.bottom - work.top) - frame.cy)};
 }
 
 void TCustomForm::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
@@ -169,6 +185,13 @@ void TCustomForm::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth
   less(MaxWidth, frame.cx);
   less(MinHeight, frame.cy);
   less(MaxHeight, frame.cy);
+  // A least size larger than the screen offers gives way to it (a large scale on a small screen), so that the
+  // window can be fitted there with its title bar in reach.
+  if (!Parent() && !ParentWindow() && Sizeable()) {
+    const TSize room = WorkAreaRoom();
+    MinWidth = std::min(MinWidth, room.cx);
+    MinHeight = std::min(MinHeight, room.cy);
+  }
 }
 
 void TCustomForm::SetClientSize(int AWidth, int AHeight) {
@@ -290,21 +313,44 @@ void TCustomForm::WMSysCommand(TWMSysCommand& Message) {
     windowState_ = wsNormal;
 }
 
+// A form that asks to be centred is centred once. One that does not fit the work area with the frame the desktop
+// draws around it is made to: a sizeable one shrinks to the room there is, and every one is moved so that its
+// title bar lies inside the work area, where the user can reach it, its left edge too.
 void TCustomForm::PlaceOnFirstShow() {
   const TPosition pos = position_;
-  if (pos != poScreenCenter && pos != poDesktopCenter && pos != poMainFormCenter && pos != poOwnerFormCenter) return;
-  TRect area = pos == poDesktopCenter ? Screen->DesktopRect() : Screen->WorkAreaRect();
-  if (pos == poMainFormCenter || pos == poOwnerFormCenter) {
-    TCustomForm* center = Application->MainForm();
-    if (pos == poOwnerFormCenter) {
-      if (auto* owner = dynamic_cast<TCustomForm*>(Owner())) center = owner;
-    }
-    if (center && center != this) area = center->BoundsRect();
+  const bool center =
+      pos == poScreenCenter || pos == poDesktopCenter || pos == poMainFormCenter || pos == poOwnerFormCenter;
+  const TRect work = Screen->WorkAreaRect();
+  const TRect margins = DesktopFrameMargins();
+  const bool topLevel = !Parent() && !ParentWindow();
+  const TSize room = WorkAreaRoom();
+  const bool fits = Width() <= room.cx && Height() <= room.cy;
+  if (!center && (fits || !topLevel)) return;
+  int w = Width(), h = Height();
+  if (topLevel && Sizeable()) {
+    w = std::min(w, room.cx);
+    h = std::min(h, room.cy);
   }
-  const int x = std::max(area.left + ((area.right - area.left) - Width()) / 2, 0);
-  const int y = std::max(area.top + ((area.bottom - area.top) - Height()) / 2, 0);
-  SetBounds(x, y, Width(), Height());
-  position_ = poDesigned;  // placed once, as designed from then on
+  int x = Left(), y = Top();
+  if (center) {
+    TRect area = pos == poDesktopCenter ? Screen->DesktopRect() : work;
+    if (pos == poMainFormCenter || pos == poOwnerFormCenter) {
+      TCustomForm* owner = Application->MainForm();
+      if (pos == poOwnerFormCenter) {
+        if (auto* o = dynamic_cast<TCustomForm*>(Owner())) owner = o;
+      }
+      if (owner && owner != this) area = owner->BoundsRect();
+    }
+    x = std::max(area.left + ((area.right - area.left) - w) / 2, 0);
+    y = std::max(area.top + ((area.bottom - area.top) - h) / 2, 0);
+  }
+  if (topLevel) {
+    const int left = work.left + margins.left, top = work.top + margins.top;
+    x = std::clamp(x, left, std::max(left, static_cast<int>(work.right) - margins.right - w));
+    y = std::clamp(y, top, std::max(top, static_cast<int>(work.bottom) - margins.bottom - h));
+  }
+  SetBounds(x, y, w, h);
+  if (center) position_ = poDesigned;  // placed once, as designed from then on
 }
 
 void TCustomForm::CMShowingChanged(TMessage&) {

@@ -100,9 +100,14 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   return true;
 }
 
+// A control that goes away takes the active control with it. One hidden or disabled under the keyboard hands the
+// focus on to the next tab stop (the form itself when there is none): a hidden window keeps the focus it had, and
+// the keys would go to a control nobody sees.
 void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
   if (Removing && focusedControl_ && Control->ContainsControl(focusedControl_)) focusedControl_ = Control->Parent();
-  if (activeControl_ && Control->ContainsControl(activeControl_)) SetActiveControl(nullptr);
+  if (!activeControl_ || !Control->ContainsControl(activeControl_)) return;
+  const bool handOn = !Removing && active_ && !ComponentState().Contains(csDestroying);
+  SetActiveControl(handOn ? FindNextControl(activeControl_, true, true, false) : nullptr);
 }
 
 void TCustomForm::SendCancelMode(TControl* Sender) {

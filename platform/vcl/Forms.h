@@ -153,6 +153,12 @@ class TCustomForm : public TWinControl {
   // desktop draws them outside the window, so Width and Height leave them out; (0, 0) for a form without a
   // title bar or inside another window.
   TSize DesktopFrame();
+  // The same frame as the margins it adds on each side of the window (the title bar on top).
+  TRect DesktopFrameMargins();
+  // Whether the user may resize the window (a sizeable border).
+  bool Sizeable() const;
+  // The largest window that fits the work area with the desktop's frame around it.
+  TSize WorkAreaRoom();
 
   TFormState formState_;
   TModalResult modalResult_ = mrNone;

@@ -113,23 +113,37 @@ void TMainMenu::PaintBar() {
   ReleaseDC(window, dc);
 }
 
-void TMainMenu::DropDownEntry(int Index) {
+// The entry shows pressed while its menu is open, and no longer: the chosen item runs after the bar is drawn
+// plain again, so a dialog it opens does not sit under a pressed entry.
+void TMainMenu::DropDownEntry(int Index, bool FromKeyboard) {
   TMenuItem* entry = Items()->Items(Index);
   if (!entry->Visible() || !entry->Enabled()) return;
-  const TRect r = EntryRect(Index);
-  RECT w;
-  GetWindowRect(form_->Handle(), &w);
-  hot_ = Index;
-  PaintBar();
-  DropDown(entry, w.left + r.left, w.top + r.bottom);
-  hot_ = -1;
-  if (form_) PaintBar();
+  TMenuItem* chosen = entry;
+  if (entry->Count() > 0) {
+    const TRect r = EntryRect(Index);
+    RECT w;
+    GetWindowRect(form_->Handle(), &w);
+    hot_ = Index;
+    PaintBar();
+    chosen = TrackMenu(entry, w.left + r.left, w.top + r.bottom, FromKeyboard);
+    hot_ = -1;
+    if (form_) PaintBar();
+  }
+  if (chosen) chosen->Click();
 }
 
 TMenuItem* TMainMenu::FindMnemonic(Word Key) const {
   for (int i = 0; i < Items()->Count(); ++i) {
     TMenuItem* entry = Items()->Items(i);
     if (entry->Visible() && entry->Enabled() && IsAccel(Key, entry->Caption())) return entry;
+  }
+  return nullptr;
+}
+
+TMenuItem* TMainMenu::FirstEntry() const {
+  for (int i = 0; i < Items()->Count(); ++i) {
+    TMenuItem* entry = Items()->Items(i);
+    if (entry->Visible() && entry->Enabled()) return entry;
   }
   return nullptr;
 }
@@ -179,7 +193,7 @@ void TMainMenu::FormWndProc(TMessage& m) {
         for (int i = 0; i < Items()->Count(); ++i) {
           const TRect r = EntryRect(i);
           if (PtInRect(&r, p)) {
-            DropDownEntry(i);
+            DropDownEntry(i, false);
             break;
           }
         }
@@ -188,10 +202,10 @@ void TMainMenu::FormWndProc(TMessage& m) {
       }
       break;
     case WM_SYSCOMMAND:
-      // Alt and a letter: the entry with that mnemonic drops down.
-      if ((m.WParam & 0xFFF0) == SC_KEYMENU && m.LParam) {
-        if (TMenuItem* entry = FindMnemonic(static_cast<Word>(m.LParam))) {
-          DropDownEntry(entry->MenuIndex());
+      // Alt and a letter: the entry with that mnemonic drops down; F10 (no letter): the first entry.
+      if ((m.WParam & 0xFFF0) == SC_KEYMENU) {
+        if (TMenuItem* entry = m.LParam ? FindMnemonic(static_cast<Word>(m.LParam)) : FirstEntry()) {
+          DropDownEntry(entry->MenuIndex(), true);
           m.Result = 0;
           return;
         }

@@ -320,12 +320,13 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == popupComponent_) popupComponent_ = nullptr;
 }
 
-TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y) {
+TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y, bool FromKeyboard) {
   if (!Items) return nullptr;
   TModalDialogRequest r;
   r.Kind = TModalDialogKind::PopupMenu;
   r.Menu = Items;
   r.Position = POINT{X, Y};
+  r.FromKeyboard = FromKeyboard;
   RunModalDialog(r);
   // Only an enabled, visible leaf below Items counts as chosen.
   if (!r.Chosen || r.Chosen->Count() > 0) return nullptr;

@@ -142,7 +142,8 @@ class TMenu : public TComponent {
 
 // The bar of a form: its sub-items are the bar's entries, each with a drop-down of its own. The bar sits in the
 // form's non-client area above the client area, as a window's menu does: a click on an entry drops it down,
-// Alt and the entry's mnemonic (WM_SYSCOMMAND SC_KEYMENU) too, and the items' shortcuts run them.
+// Alt and the entry's mnemonic (WM_SYSCOMMAND SC_KEYMENU) too, F10 the first entry, and the items' shortcuts run
+// them.
 class TMainMenu : public TMenu {
  public:
   explicit TMainMenu(TComponent* AOwner);
@@ -158,6 +159,8 @@ class TMainMenu : public TMenu {
   TRect EntryRect(int Index);
   // The entry of the bar whose mnemonic is Key (Alt+letter), visible and enabled; null when none.
   TMenuItem* FindMnemonic(Word Key) const;
+  // The first visible and enabled entry of the bar (F10 drops it down); null when none.
+  TMenuItem* FirstEntry() const;
   // Drops down an entry of the bar at a screen point (as a click on the bar does).
   void DropDown(TMenuItem* Entry, int X, int Y);
   void MenuChanged(TMenuItem* Item) override;
@@ -172,7 +175,7 @@ class TMainMenu : public TMenu {
   void FormWndProc(TMessage& Message);
   TRect BarRect();
   void PaintBar();
-  void DropDownEntry(int Index);
+  void DropDownEntry(int Index, bool FromKeyboard);
   TWinControl* form_ = nullptr;
   TWndMethod oldWndProc_;
   int hot_ = -1;
@@ -210,7 +213,8 @@ class TPopupMenu : public TMenu {
 };
 
 // Shows the visible sub-items of Items at a screen point and answers the chosen one (its Click has not run),
-// or null when the menu was dismissed. Goes through the modal-dialog hook.
-TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y);
+// or null when the menu was dismissed. Goes through the modal-dialog hook. A menu opened with a key shows its
+// first item selected.
+TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y, bool FromKeyboard = false);
 
 TROVIX_EXCEPTION(EMenuError, Exception);

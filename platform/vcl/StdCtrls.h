@@ -372,6 +372,8 @@ class TCustomLabel : public TGraphicControl {
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
+  // With AutoSize, a width the anchors give a one-line label gives way to its text's.
+  void Resize() override;
   // Draws the caption with DrawText flags (DT_CALCRECT measures instead).
   virtual void DoDrawText(TRect& Rect, UINT Flags);
   UINT TextFlags() const;

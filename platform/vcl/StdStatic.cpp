@@ -128,6 +128,14 @@ void TCustomLabel::Paint() {
   DoDrawText(rect, flags);
 }
 
+void TCustomLabel::Resize() {
+  TGraphicControl::Resize();
+  // A one-line label that its anchors stretch or squeeze keeps the width of its text: anchored to both sides, in a
+  // window made smaller than its form, it would cut the text, even to a negative width. A size given in code
+  // stands, as does a word-wrapped or aligned label's.
+  if (anchorMove_ && !wordWrap_ && Align() == alNone) AdjustBounds();
+}
+
 void TCustomLabel::AdjustBounds() {
   if (!AutoSize() || ComponentState().Contains(csLoading)) return;
   TRect rect = ClientRect();

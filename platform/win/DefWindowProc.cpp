@@ -134,6 +134,9 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         PostMessageA(platform_detail::wnd::Root(w), WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0 && !(lParam & (1 << 29))) {
         KeyboardContextMenu(window);
+      } else if (wParam == VK_F10 && GetKeyState(VK_CONTROL) >= 0 && !(lParam & (1 << 29))) {
+        // F10 alone opens the window's menu at its first entry (no mnemonic).
+        SendMessageA(platform_detail::wnd::Root(w), WM_SYSCOMMAND, SC_KEYMENU, 0);
       }
       return 0;
     case WM_KEYUP:

@@ -2,7 +2,9 @@
 // "Close to tray" and the controls that stay hidden.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// HOME names a folder of the test's own while this lives.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const std::string& folder) {
+    fs::create_directories(folder);
+    if (const char* saved = std::getenv("HOME")) saved_ = saved;
+    ::setenv("HOME", folder.c_str(), 1);
+  }
+  ~HomeFolder() { saved_ ? ::setenv("HOME", saved_->c_str(), 1) : ::unsetenv("HOME"); }
+  HomeFolder(const HomeFolder&) = delete;
+  HomeFolder& operator=(const HomeFolder&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 class Options : public AppTest {
  protected:
@@ -62,7 +80,7 @@ TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
     if (!answer.empty()) r.Files = {answer};
   });
   struct Picker {
-    TSpeedButtonNew* button;
+    TBitBtnNew* button;
     TEdit* edit;
     std::string title;
   };
@@ -72,6 +90,8 @@ TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
        "Choose your custom downloader (url will be passed on commandline).."}};
   fs::create_directories(dir_ / "tools");
   WriteFile(dir_ / "tools/fetch", "#!/bin/sh\n");
+  const std::string home = dir_ / "home";
+  const HomeFolder homeFolder(home);
   for (const Picker& p : pickers) {
     SCOPED_TRACE(p.title);
     p.edit->SetText("before");
@@ -83,10 +103,17 @@ TEST_F(Options, ProgramPickersOfferEveryFileAndAddNoExtension) {
     EXPECT_EQ(request.Caption, p.title);
     EXPECT_EQ(request.Filter, "All Files (*)|*");
     EXPECT_EQ(request.DefaultExt, "");
+    EXPECT_EQ(request.InitialDir, home) << "a name without a folder starts at home";
     EXPECT_EQ(p.edit->Text(), "before") << "a cancelled picker changes nothing";
+    p.edit->SetText(dir_ / "gone/fetch");
+    p.button->Click();
+    EXPECT_EQ(picker.seen().back().InitialDir, home) << "a folder that is not there";
     answer = dir_ / "tools/fetch";
     p.button->Click();
     EXPECT_EQ(p.edit->Text(), answer);
+    answer = "";
+    p.button->Click();
+    EXPECT_EQ(picker.seen().back().InitialDir, dir_ / "tools/") << "the chosen program's folder";
   }
   EXPECT_EQ(W()->Manager->GetCustomBrowser(), dir_ / "tools/fetch");
 }
@@ -110,6 +137,59 @@ TEST_F(Options, TheDownloadFolderPickerStartsAtTheEditsFolder) {
   answer = dir_ / "new";
   O()->SpeedButtonAuxDownloadLocation->Click();
   EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), dir_ / "new");
+
+  // An empty edit starts at home, not at a bare root.
+  const std::string home = dir_ / "home";
+  const HomeFolder homeFolder(home);
+  answer = "";
+  O()->EditAuxDownloadLocation->SetText("");
+  O()->SpeedButtonAuxDownloadLocation->Click();
+  ASSERT_EQ(picker.seen().size(), 3u);
+  EXPECT_EQ(picker.seen()[2].InitialDir, home);
+  EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), "");
+}
+
+// Tab reaches each picker button right after the edit it fills, and Space on it opens its dialog.
+TEST_F(Options, TabReachesEachPickerAfterItsEditAndSpaceOpensIt) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  DialogAnswerer picker([](TModalDialogRequest& r) { r.Result = IDCANCEL; });
+  O()->Show();
+  const struct {
+    TEdit* edit;
+    TWinControl* button;
+    TWinControl* next;
+    TModalDialogKind opens;
+  } pickers[] = {
+      {O()->EditCustomApp_Browser, O()->ButtonBrowseCustomBrowser, O()->EditCustomApp_Downloader,
+       TModalDialogKind::OpenFile},
+      {O()->EditCustomApp_Downloader, O()->ButtonBrowseCustomDownloader, nullptr, TModalDialogKind::OpenFile},
+      {O()->EditAuxDownloadLocation, O()->SpeedButtonAuxDownloadLocation, O()->CheckBoxAddDownloadFileDate,
+       TModalDialogKind::Folder},
+  };
+  for (const auto& p : pickers) {
+    SCOPED_TRACE(p.button->Name());
+    TWinControl* sheet = p.edit->Parent();
+    while (!dynamic_cast<TTabSheet*>(sheet)) sheet = sheet->Parent();
+    O()->PageControlOptions->SetActivePage(static_cast<TTabSheet*>(sheet));
+    p.edit->SetFocus();
+    Pump();
+    input::Key(VK_TAB, "\t");
+    Pump();
+    EXPECT_TRUE(p.button->Focused());
+    const std::size_t before = picker.seen().size();
+    input::Key(VK_SPACE, " ");
+    Pump();
+    ASSERT_EQ(picker.seen().size(), before + 1);
+    EXPECT_EQ(picker.seen().back().Kind, p.opens);
+    if (p.next) {
+      p.button->SetFocus();
+      Pump();
+      input::Key(VK_TAB, "\t");
+      Pump();
+      EXPECT_TRUE(p.next->Focused()) << "then on in the form's order";
+    }
+  }
+  O()->Hide();
 }
 
 TEST_F(Options, DropsAddFoldersOneLineEachAndShowTheirPage) {
@@ -285,6 +365,54 @@ TEST_F(Options, CtrlTabAndCtrlPageKeysTurnThePagesFromAnyControl) {
       EXPECT_EQ(O()->EditProxyUsername->Text(), text) << "the key types nothing";
       EXPECT_TRUE(IsWindowVisible(GetFocus())) << "the keyboard stays on something shown";
     }
+  }
+  O()->Hide();
+}
+
+// Ctrl+Tab takes the keyboard along to the page it shows: the page's first tab stop gets the focus, so the next
+// Ctrl+Tab turns the page again and typed text lands on the page the user sees.
+TEST_F(Options, CtrlTabCarriesTheFocusToEachPageItShows) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  TPageControl* pages = O()->PageControlOptions;
+  O()->Show();
+  const struct {
+    TTabSheet* page;
+    TWinControl* focused;
+  } visits[] = {{O()->TabSheetDownloadOptions, nullptr},  // a button of the radio group
+                {O()->PageSheetKnownUpdateFiles, O()->RichEditUpdaterFiles},
+                {O()->PageSheetHistoryLog, O()->RichEditHistoryLog}};
+  for (TWinControl* from :
+       {static_cast<TWinControl*>(O()->EditCustomApp_Browser), static_cast<TWinControl*>(O()->CheckBoxCloseToTray)}) {
+    SCOPED_TRACE(from->Name());
+    pages->SetActivePage(O()->PageSheetProgramOptions);
+    O()->RichEditUpdaterFiles->Clear();
+    from->SetFocus();
+    Pump();
+    ASSERT_TRUE(from->Focused());
+    for (const auto& visit : visits) {
+      SCOPED_TRACE(visit.page->Caption());
+      input::KeyDown(VK_CONTROL);
+      input::Key(VK_TAB, "\t");
+      input::KeyUp(VK_CONTROL);
+      Pump();
+      ASSERT_EQ(pages->ActivePage(), visit.page);
+      HWND focus = GetFocus();
+      TWinControl* active = O()->ActiveControl();
+      ASSERT_NE(active, nullptr) << "a control has the focus, not the bare form";
+      EXPECT_EQ(focus, active->Handle());
+      EXPECT_TRUE(IsWindowVisible(focus));
+      EXPECT_TRUE(visit.page->ContainsControl(active)) << active->Name();
+      if (visit.focused) {
+        EXPECT_EQ(active, visit.focused);
+      }
+      if (visit.page == O()->PageSheetKnownUpdateFiles) {
+        input::Key('Q', "q");
+        input::Key('Z', "z");
+        Pump();
+      }
+    }
+    EXPECT_EQ(O()->RichEditUpdaterFiles->Text(), "qz");
+    EXPECT_EQ(O()->EditCustomApp_Browser->Text(), "") << "nothing went to the page left behind";
   }
   O()->Hide();
 }

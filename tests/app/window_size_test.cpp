@@ -2,10 +2,14 @@
 // it, and the controls anchored to the far edges where the form put them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/app/app_support.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/gui/XDesktop.h"
 
 namespace {
 
@@ -38,6 +42,47 @@ TEST_F(AppTest, TheMainWindowOpensAgainAtTheSizeItWasSavedAt) {
   EXPECT_EQ(W()->BoundsRect(), first);
   EXPECT_EQ(W()->ClientWidth(), 647);
   EXPECT_EQ(W()->ClientHeight(), 449);
+}
+
+// On a screen smaller than the windows (a scale of 2 on a 1024 x 768 screen leaves 512 x 384), each window opens
+// inside the work area: made to fit it, since both may be resized, and placed with room for the title bar the
+// desktop puts above it. The test runs in a copy of this program on an X server of its own.
+TEST_F(AppTest, WindowsLargerThanTheScreenOpenInsideItsWorkArea) {
+  if (!std::getenv("TROVIX_APP_CHILD")) {
+    VirtualDisplay display;
+    if (!display.started()) GTEST_SKIP() << display.why();
+    EnvironmentChanges environment = display.Environment();
+    environment["QT_SCALE_FACTOR"] = "2";
+    environment["TROVIX_APP_CHILD"] = "small screen";
+    const ChildResult child = RunSelfAsChild("AppTest.WindowsLargerThanTheScreenOpenInsideItsWorkArea", environment);
+    EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+    return;
+  }
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  Pump();
+  const TRect work = Screen->WorkAreaRect();
+  ASSERT_LT(work.right - work.left, 647) << "the screen is smaller than the main window's form";
+  const int titleBar = GetSystemMetrics(SM_CYCAPTION);
+  O()->Show();
+  Pump();
+  for (TCustomForm* form : {static_cast<TCustomForm*>(W()), static_cast<TCustomForm*>(O())}) {
+    SCOPED_TRACE(form->Name());
+    const TRect r = form->BoundsRect();
+    EXPECT_GE(r.left, work.left);
+    EXPECT_GE(r.top, work.top + titleBar) << "the title bar above the window is on the screen";
+    EXPECT_LE(r.right, work.right);
+    EXPECT_LE(r.bottom, work.bottom);
+  }
+  // The banner's headline, anchored to both sides of a window now narrower than its form, still shows its whole
+  // text: as wide as the same text measured afresh.
+  TLabel* headline = W()->LabelBannerHeadline;
+  const String text = headline->Caption();
+  const int shown = headline->Width();
+  headline->SetCaption("");
+  headline->SetCaption(text);
+  EXPECT_GT(shown, 0) << text;
+  EXPECT_EQ(shown, headline->Width()) << text;
+  O()->Hide();
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <QTreeView>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/qt/FolderDialog.h"
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/win/Shell.h"
 #include "shell_support.h"
+#include "tests/support/gui/Loop.h"
 
 namespace {
 
@@ -119,6 +121,32 @@ TEST_F(FolderDialog, TheCallbackSetsUpTheDialogAndFollowsTheSelection) {
   EXPECT_EQ(caller_.events,
             (std::vector<std::string>{"initialized", "selected " + dir_.file("alpha"), "selected " + dir_.file("beta"),
                                       "selected " + dir_.file("alpha")}));
+}
+
+// The folder the caller selects shows opened out to it and in view, also once the folders beside it have been read
+// (here sixty that come before it), not folded away under the root or pushed out of sight.
+TEST_F(FolderDialog, TheSelectedFolderShowsOpenedOutAndInView) {
+  for (int i = 0; i < 60; ++i) std::filesystem::create_directories(dir_.file("a" + std::to_string(100 + i)));
+  std::filesystem::create_directories(dir_.file("zz/inner"));
+  caller_.select = dir_.file("zz/inner");
+  QStringList folded;
+  bool inView = false;
+  platform_detail::shell::SetFolderDialogDriver([&](QWidget* dialog) {
+    auto* tree = dialog->findChild<QTreeView*>("folders");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    // The folders beside the selection are read in the background; wait until they are all there.
+    const QModelIndex parent = model->index(QString::fromStdString(dir_.path()));
+    WaitUntil([&] { return model->rowCount(parent) >= 63; }, 10000);
+    const QModelIndex current = tree->currentIndex();
+    for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
+      if (!tree->isExpanded(above)) folded << FolderOf(dialog, above);
+    }
+    inView = WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(current)); }, 2000);
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  SHBrowseForFolderA(&info_);
+  EXPECT_TRUE(folded.isEmpty()) << folded.join(", ").toStdString();
+  EXPECT_TRUE(inView);
 }
 
 TEST_F(FolderDialog, CancellingAnswersNothing) {

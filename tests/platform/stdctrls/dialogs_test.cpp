@@ -1,5 +1,6 @@
 // Modal dialogs answered through the hook: message boxes, file and colour dialogs, folder selection.
 #include "platform/vcl/Dialogs.h"
+#include "platform/qt/DesktopDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/FormTest.h"
@@ -121,4 +122,26 @@ TEST(DialogHook, InstallingAHookAnswersThePreviousOne) {
   TModalDialogRequest r;
   previous(r);
   EXPECT_EQ(r.Result, IDOK);
+}
+
+// The desktop's file dialog reads a filter's patterns from the last parentheses of its name: each name gets its
+// patterns, once, and "*.*" is every file (also those without a dot).
+TEST(DesktopFilters, EachNameShowsItsPatternsOnce) {
+  const struct {
+    const char* filter;
+    QStringList shown;
+  } cases[] = {
+      {"All Files (*)|*", {"All Files (*)"}},
+      {"All Files|*", {"All Files (*)"}},
+      {"Programs (*.exe)|*.exe|All (*.*)|*.*", {"Programs (*.exe)", "All (*)"}},
+      {"Text (*.txt; *.log)|*.txt;*.log", {"Text (*.txt *.log)"}},
+      // The name's parentheses say something else: the patterns still come last.
+      {"Programs (*.exe)|*.exe;*.com", {"Programs (*.exe) (*.exe *.com)"}},
+      {"Archives (zip)|*.zip", {"Archives (zip) (*.zip)"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    EXPECT_EQ(platform_detail::platform_qt::QtFilters(c.filter), c.shown);
+  }
 }

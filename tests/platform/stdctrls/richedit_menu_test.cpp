@@ -1,8 +1,15 @@
 // The rich edit (coloured log lines, web addresses and their link notifications) and menus on controls and
 // forms (the pop-up menu of a right click, the main menu's bar).
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/qt/QtMenus.h"
 #include "platform/testing/RichEditLayout.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
@@ -475,6 +482,96 @@ TEST_F(MenuHostTest, ShortcutsAndAltLettersTypedInAChildReachTheFormsMenu) {
   input::KeyUp(VK_MENU);
   Pump();
   EXPECT_EQ(dropped, (std::vector<TMenuItem*>{file}));
+}
+
+// A menu of the bar opened with a key shows its first item that can be chosen selected, as the desktop's menus do,
+// ready for Enter; one opened with the mouse shows none. The entry is drawn pressed while its menu is open and no
+// longer: the chosen item (one that opens a dialog, say) runs under a plain bar.
+TEST_F(MenuHostTest, KeyOpenedMenusSelectTheirFirstItemAndTheEntryIsPlainWhileTheChosenItemRuns) {
+  auto* edit = Add<TEdit>(TRect{10, 10, 200, 30});
+  auto* menu = new TMainMenu(form);
+  std::vector<std::string> log;
+  TMenuItem* file = AddItem(menu->Items(), "&File");
+  AddItem(file, "&Nothing yet")->SetEnabled(false);
+  AddItem(file, "&Rescan", &log);
+  TMenuItem* view = AddItem(menu->Items(), "&View");
+  AddItem(view, "View &Preferences..", &log);
+  AddItem(view, "&About", &log);
+  form->SetMenu(menu);
+  edit->SetFocus();
+  Pump();
+  // The pixel on the left edge of an entry: the face colour, or the shadow of the pressed look.
+  auto entryEdge = [&](TMenuItem* entry) {
+    const TRect r = menu->EntryRect(entry->MenuIndex());
+    HDC dc = GetWindowDC(form->Handle());
+    const COLORREF c = GetPixel(dc, r.left, (r.top + r.bottom) / 2);
+    ReleaseDC(form->Handle(), dc);
+    return c;
+  };
+  const COLORREF plain = entryEdge(view);
+
+  struct Open {
+    const char* name;
+    std::function<void()> open;
+    TMenuItem* entry;
+    const char* selected;  // null: none
+  };
+  RECT window;
+  GetWindowRect(form->Handle(), &window);
+  const TRect viewRect = menu->EntryRect(view->MenuIndex());
+  const Open opens[] = {
+      {"Alt+V",
+       [] {
+         input::KeyDown(VK_MENU);
+         input::Key('V', "v");
+         input::KeyUp(VK_MENU);
+       },
+       view, "View &Preferences.."},
+      {"F10", [] { input::Key(VK_F10); }, file, "&Rescan"},
+      {"a click",
+       [&] {
+         SendMessage(form->Handle(), WM_NCLBUTTONDOWN, HTMENU,
+                     MAKELPARAM(window.left + (viewRect.left + viewRect.right) / 2, window.top + viewRect.top + 2));
+       },
+       view, nullptr},
+  };
+  for (const Open& o : opens) {
+    SCOPED_TRACE(o.name);
+    QString selected = "(menu never shown)";
+    COLORREF whileOpen = plain;
+    DialogAnswerer answerer([&](TModalDialogRequest& r) {
+      whileOpen = entryEdge(o.entry);
+      // A few turns of the loop after the menu shows, note its selection and close it; closed after five
+      // seconds in any case, so that a failure cannot hang.
+      QTimer poll;
+      int shownTicks = 0, ticks = 0;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        auto* shown = qobject_cast<QMenu*>(popup);
+        if (shown && shown->isVisible() && ++shownTicks >= 3) {
+          selected = shown->activeAction() ? shown->activeAction()->text() : QString();
+          shown->close();
+        } else if (++ticks > 500 && popup) {
+          popup->close();
+        }
+      });
+      poll.start(10);
+      r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position, r.FromKeyboard);
+      poll.stop();
+    });
+    o.open();
+    Pump();
+    EXPECT_EQ(selected.toStdString(), o.selected ? o.selected : "");
+    EXPECT_NE(whileOpen, plain) << "the entry shows pressed while its menu is open";
+  }
+  EXPECT_TRUE(log.empty()) << "closing the menus chose nothing";
+
+  // The chosen item runs with the bar drawn plain again.
+  COLORREF whileRunning = 0;
+  view->Items(0)->OnClick = [&](TObject*) { whileRunning = entryEdge(view); };
+  DialogAnswerer chooser([&](TModalDialogRequest& r) { r.Chosen = r.Menu->Items(0); });
+  SendMessage(form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'v');
+  EXPECT_EQ(whileRunning, plain);
 }
 
 TEST_F(MenuHostTest, TheFormsMenuPropertyShowsTheBarAndForgetsAFreedMenu) {

@@ -1,6 +1,7 @@
 // Control properties and their notifications: tab order, enabled state, fonts and colours that follow the
 // parent, text, cursors, windows made again, and the screen's tables.
 
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
@@ -44,6 +45,52 @@ TEST_F(Controls, ADisabledControlTakesNoMouseAndLosesTheFocus) {
   input::Click(a->Handle(), Point(5, 5));
   Pump();
   EXPECT_GE(log.Find("a:MouseDown 5,5"), 0);
+}
+
+// A focused control hidden or disabled, itself or through its parent, hands the keyboard to the next tab stop: a
+// hidden window would keep the focus, and typed keys would go to nothing the user can see.
+TEST_F(Controls, AFocusedControlHiddenOrDisabledHandsTheFocusToTheNextTabStop) {
+  const struct {
+    const char* name;
+    bool throughPanel;
+    void (*take)(TWinControl*);
+    void (*give)(TWinControl*);
+  } cases[] = {
+      {"hidden", false, [](TWinControl* c) { c->SetVisible(false); }, [](TWinControl* c) { c->SetVisible(true); }},
+      {"disabled", false, [](TWinControl* c) { c->SetEnabled(false); }, [](TWinControl* c) { c->SetEnabled(true); }},
+      {"panel hidden", true, [](TWinControl* c) { c->SetVisible(false); }, [](TWinControl* c) { c->SetVisible(true); }},
+      {"panel disabled", true, [](TWinControl* c) { c->SetEnabled(false); },
+       [](TWinControl* c) { c->SetEnabled(true); }},
+  };
+  TRecorder* first = AddRecorder("first", Rect(10, 10, 60, 40));
+  auto* panel = Add<TPanel>(Rect(70, 10, 250, 100));
+  auto* inner = new TRecorder(form, "inner", log);
+  inner->SetBounds(10, 10, 50, 30);
+  inner->SetParent(panel);
+  TRecorder* skipped = AddRecorder("skipped", Rect(260, 10, 300, 40));
+  skipped->SetTabStop(false);
+  TRecorder* after = AddRecorder("after", Rect(310, 10, 360, 40));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWinControl* target = c.throughPanel ? static_cast<TWinControl*>(panel) : inner;
+    inner->SetFocus();
+    Pump();
+    ASSERT_TRUE(inner->Focused());
+    c.take(target);
+    Pump();
+    EXPECT_TRUE(after->Focused()) << "the next tab stop, not one that is no tab stop";
+    EXPECT_EQ(form->ActiveControl(), after);
+    c.give(target);
+  }
+
+  // With no other tab stop the form keeps the keyboard.
+  for (TWinControl* c : {static_cast<TWinControl*>(first), static_cast<TWinControl*>(after)}) c->SetTabStop(false);
+  inner->SetFocus();
+  Pump();
+  inner->SetVisible(false);
+  Pump();
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(GetFocus(), form->Handle());
 }
 
 TEST_F(Controls, FontAndColourFollowTheParentUntilSetOnTheControl) {
