@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -109,14 +110,22 @@ class Session {
           path = QString::fromStdString(reinterpret_cast<LPCITEMIDLIST>(lParam)->path);
         if (path.isEmpty()) break;
         selection_ = path;
+        following_ = true;
         if (tree_ && IsFolder(path)) {
-          const QModelIndex index = model_->index(path);
-          tree_->setCurrentIndex(index);
-          tree_->scrollTo(index);
+          tree_->setCurrentIndex(model_->index(path));
+          KeepSelectionInView();
         }
         break;
       }
     }
+  }
+
+  // Scrolls the caller's selection into view (opening the folders above it) while it is the current folder.
+  void KeepSelectionInView() {
+    if (!following_ || !tree_) return;
+    const QModelIndex current = tree_->currentIndex();
+    if (!current.isValid() || model_->filePath(current) != selection_) return;
+    tree_->scrollTo(current);
   }
 
   // Calls the caller's callback; the dialog follows a move of the stand-in made during the call.
@@ -200,14 +209,15 @@ class Session {
     QObject::connect(buttons_, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, &dialog,
                      [this](const QModelIndex& index) { SelectionChanged(index); });
-    // The folders are read in the background: those read into a folder above the caller's selection after it was
-    // shown move it, out of sight, so it is brought back into view while it is still the selection. Folders the
-    // user opens elsewhere do not pull the view back.
-    QObject::connect(model_, &QFileSystemModel::directoryLoaded, &dialog, [this](const QString& folder) {
-      const QModelIndex current = tree_->currentIndex();
-      const bool above = selection_.startsWith(folder.endsWith('/') ? folder : folder + '/');
-      if (above && current.isValid() && model_->filePath(current) == selection_) tree_->scrollTo(current);
-    });
+    // The folders are read and sorted in the background: rows that come in above the caller's selection after it
+    // was shown push it out of sight, so it is kept in view while it is the selection, until the user scrolls. Only
+    // a selection out of sight moves the view: folders opened below it leave the view where it is.
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+      QObject::connect(model_, change, &dialog, [this] { KeepSelectionInView(); });
+    QObject::connect(model_, &QAbstractItemModel::layoutChanged, &dialog, [this] { KeepSelectionInView(); });
+    QObject::connect(model_, &QFileSystemModel::directoryLoaded, &dialog, [this] { KeepSelectionInView(); });
+    QObject::connect(tree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, &dialog,
+                     [this] { following_ = false; });
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
     dialog.resize(newStyle ? QSize(420, 480) : QSize(320, 400));
     if (!newStyle) dialog.setFixedSize(dialog.size());
@@ -240,8 +250,9 @@ class Session {
 
   BROWSEINFOA& info_;
   HWND standIn_ = nullptr;
-  QString root_;       // empty: every folder
-  QString selection_;  // the last folder asked for with BFFM_SETSELECTION
+  QString root_;           // empty: every folder
+  QString selection_;      // the last folder asked for with BFFM_SETSELECTION
+  bool following_ = true;  // the view keeps the selection in sight until the user scrolls it
   QDialog* dialog_ = nullptr;
   QFileSystemModel* model_ = nullptr;
   QTreeView* tree_ = nullptr;
