@@ -469,7 +469,7 @@ void NativeEdit::ReplaceSel(const std::string& text) {
   }
   byteLength_ = known;
   if (unseen) {
-    viewBehind_ = caretBehind_ = true;
+    FallBehind();
     return;
   }
   CatchUpView();
@@ -553,7 +553,7 @@ void NativeEdit::AppendLine(const std::string& line, COLORREF color) {
   byteLength_ = exact && byteLength_ >= 0 ? byteLength_ + static_cast<int>(text.size()) : -1;
   DropWaitingLinesPastLimit();
   if (!document->isModified()) document->setModified(true);
-  viewBehind_ = caretBehind_ = true;
+  FallBehind();
   if (seen || !exact) {
     JoinWaitingLines();
     // Counted by their line breaks, the lines may be more in the document.
@@ -624,6 +624,13 @@ void NativeEdit::JoinWaitingLines() const {
   viewBehind_ = caretBehind_ = true;
 }
 
+// The window keeps what it showed of an edit out of sight until something invalidates it: the first change the view
+// misses asks for a paint, which brings the view up to date when the edit is shown again.
+void NativeEdit::FallBehind() {
+  if (!viewBehind_) Invalidate();
+  viewBehind_ = caretBehind_ = true;
+}
+
 void NativeEdit::CatchUpView() const {
   if (d_->line) return;
   TextArea* area = Area();
@@ -634,6 +641,8 @@ void NativeEdit::CatchUpView() const {
   Q_EMIT layout->documentSizeChanged(layout->documentSize());
   if (caretBehind_) area->ensureCursorVisible();
   caretBehind_ = false;
+  // The plain-text view moves its bar with the bar's signals blocked: the window's bars hear of it here.
+  if (OnScroll) OnScroll();
 }
 
 int NativeEdit::DocumentBlocks() const { return d_->line ? 0 : d_->textAsIs->document()->blockCount(); }
@@ -818,7 +827,20 @@ bool NativeEdit::Key(int virtualKey) {
       key == Qt::Key_Insert) {
     return false;
   }
-  QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier);
+  const Qt::KeyboardModifiers modifiers = Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier;
+  if (!d_->line && Area()->isReadOnly() && (modifiers & Qt::ControlModifier) &&
+      (key == Qt::Key_Home || key == Qt::Key_End)) {
+    // Qt's read-only edits take no keyboard selection and let Ctrl+Home and Ctrl+End go; a read-only window edit
+    // takes the caret to the start or the end of the text, and the view with it.
+    QTextCursor caret = Area()->textCursor();
+    caret.movePosition(key == Qt::Key_Home ? QTextCursor::Start : QTextCursor::End,
+                       modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    Area()->setTextCursor(caret);
+    Area()->ensureCursorVisible();
+    Invalidate();
+    return true;
+  }
+  QKeyEvent e(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(KeyTarget(), &e);
   Invalidate();
   return true;
@@ -964,6 +986,18 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
     default: return;
   }
   Invalidate();
+}
+
+void NativeEdit::Wheel(int delta) {
+  if (d_->line) return;
+  // Deltas of a fine wheel add up to notches; each notch scrolls the lines the desktop says.
+  wheelDelta_ += delta;
+  UINT perNotch = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+  for (; wheelDelta_ >= WHEEL_DELTA; wheelDelta_ -= WHEEL_DELTA)
+    for (UINT i = 0; i < perNotch; ++i) Scroll(true, SB_LINEUP, 0);
+  for (; wheelDelta_ <= -WHEEL_DELTA; wheelDelta_ += WHEEL_DELTA)
+    for (UINT i = 0; i < perNotch; ++i) Scroll(true, SB_LINEDOWN, 0);
 }
 
 void NativeEdit::ScrollCaret() {

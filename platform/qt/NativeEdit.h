@@ -102,6 +102,8 @@ class NativeEdit : public NativeWidget {
   void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
   // SB_ code and thumb position of a WM_HSCROLL / WM_VSCROLL.
   void Scroll(bool vertical, int code, int thumb);
+  // The wheel's delta of a WM_MOUSEWHEEL (WHEEL_DELTA a notch, up positive).
+  void Wheel(int delta);
   void ScrollCaret();
 
   // ---- Rich text ----
@@ -142,6 +144,8 @@ class NativeEdit : public NativeWidget {
   QWidget* KeyTarget() const;
   void DropWaitingLinesPastLimit();
   void JoinWaitingLines() const;
+  // The view misses a change of the text while the edit is out of sight.
+  void FallBehind();
   void CatchUpView() const;
 
   Kind kind_;
@@ -162,6 +166,7 @@ class NativeEdit : public NativeWidget {
   // A rich edit's view missed changes made while it was not on screen (and the caret was to come into view).
   mutable bool viewBehind_ = false;
   mutable bool caretBehind_ = false;
+  int wheelDelta_ = 0;  // of the notch not yet turned to lines
 };
 
 }  // namespace platform_detail::platform_qt

@@ -245,8 +245,35 @@ void TCustomEdit::Dispatch(TMessage& Message) {
   }
 }
 
+namespace {
+
+// Messages after which the view may stand elsewhere without the native edit saying so (its plain-text view moves
+// its own bar quietly).
+bool MayMoveTheView(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case EM_SCROLLCARET: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void TCustomEdit::DefaultHandler(TMessage& Message) {
-  if (!native_ || !NativeMessage(Message)) TWinControl::DefaultHandler(Message);
+  if (!native_ || !NativeMessage(Message)) {
+    TWinControl::DefaultHandler(Message);
+    return;
+  }
+  if (MayMoveTheView(Message.Msg)) SyncScrollBars();
 }
 
 void TCustomEdit::SyncScrollBars() {
@@ -258,6 +285,13 @@ void TCustomEdit::SyncScrollBars() {
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     int max, page, pos;
     native_->ScrollInfo(bar == SB_VERT, max, page, pos);
+    SCROLLINFO now;
+    now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    // Asked after every key and mouse move: a bar that stands as it should is not drawn again.
+    if (GetScrollInfo(Handle(), bar, &now) && now.nMin == 0 && now.nMax == max &&
+        now.nPage == static_cast<UINT>(std::max(page, 0)) && now.nPos == pos) {
+      continue;
+    }
     si.nMax = max;
     si.nPage = static_cast<UINT>(std::max(page, 0));
     si.nPos = pos;
@@ -385,6 +419,12 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
     }
 
     // ---- Scrolling ----
+    case WM_MOUSEWHEEL:
+      // A multi-line edit scrolls under the wheel; a single-line one leaves it to its parent.
+      if (e->kind() == NativeEdit::Kind::SingleLine) return false;
+      e->Wheel(GET_WHEEL_DELTA_WPARAM(m.WParam));
+      m.Result = 0;
+      return true;
     case WM_HSCROLL:
     case WM_VSCROLL:
       e->Scroll(m.Msg == WM_VSCROLL, LOWORD(m.WParam), static_cast<SHORT>(HIWORD(m.WParam)));

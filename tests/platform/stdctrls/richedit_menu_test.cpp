@@ -1,5 +1,6 @@
 // The rich edit (coloured log lines, web addresses and their link notifications) and menus on controls and
 // forms (the pop-up menu of a right click, the main menu's bar).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,122 @@ TEST_F(RichEditTest, AnAppendedLineFollowsALineBreakIsAChangeAndLeavesNothingToU
     EXPECT_FALSE(edit->CanUndo());
     EXPECT_EQ(edit->SelStart(), edit->GetTextLen()) << "the caret after the line";
     EXPECT_EQ(edit->SelLength(), 0);
+  }
+}
+
+// A log on a page that is out of sight while a second check adds its lines: shown again, it opens at its newest
+// line, and its scroll bar's thumb stands where the view stands, whatever moved the view (new lines on screen or out
+// of sight, keys, the wheel). The rich edit counts its vertical range in lines; its lines here are short enough
+// not to wrap, so the bar's position is the first line in view.
+namespace {
+
+struct LogView {
+  int first = 0;  // the first line in view
+  int pos = 0, max = 0, page = 0;
+  bool barShown = false;
+};
+
+LogView ViewOf(TRichEdit* log) {
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(log->Handle(), SB_VERT, &si);
+  return LogView{static_cast<int>(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0)), si.nPos, si.nMax,
+                 static_cast<int>(si.nPage), (GetWindowLongA(log->Handle(), GWL_STYLE) & WS_VSCROLL) != 0};
+}
+
+void AddLines(TRichEdit* log, const std::string& what, int count) {
+  for (int i = 0; i < count; ++i) log->AppendLine(what + " " + std::to_string(i), i % 10 == 9 ? clRed : clBlack);
+}
+
+}  // namespace
+
+TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfterKeysAndTheWheel) {
+  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
+  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  log->SetLineLimit(500);
+  Pump();
+  const auto key = [](int vk, bool ctrl) {
+    if (ctrl) input::KeyDown(VK_CONTROL);
+    input::Key(vk);
+    if (ctrl) input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  const auto wheel = [&](int delta) {
+    input::Wheel(log->Handle(), POINT{60, 60}, delta);
+    Pump();
+  };
+  enum class At { End, Top, Down, Up };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    At at;
+    int lines;  // for Down and Up: how far the view moved from the step before
+  };
+  const std::vector<Step> steps = {
+      {"a first check's lines on screen",
+       [&] {
+         AddLines(log, "first check", 30);
+         Pump();
+       },
+       At::End, 0},
+      {"a second check's lines out of sight, then shown",
+       [&] {
+         page->SetVisible(false);
+         Pump();
+         AddLines(log, "second check", 100);
+         page->SetVisible(true);
+         Pump();
+       },
+       At::End, 0},
+      {"Ctrl+Home",
+       [&] {
+         log->SetFocus();
+         key(VK_HOME, true);
+       },
+       At::Top, 0},
+      {"Page Down", [&] { key(VK_NEXT, false); }, At::Down, -1},
+      {"the wheel a notch down", [&] { wheel(-WHEEL_DELTA); }, At::Down, 3},
+      {"the wheel a notch up", [&] { wheel(WHEEL_DELTA); }, At::Up, 3},
+      {"Ctrl+End", [&] { key(VK_END, true); }, At::End, 0},
+      {"Page Up", [&] { key(VK_PRIOR, false); }, At::Up, -1},
+      {"Ctrl+End again, then lines on screen",
+       [&] {
+         key(VK_END, true);
+         AddLines(log, "third check", 10);
+         Pump();
+       },
+       At::End, 0},
+  };
+  LogView before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    const LogView view = ViewOf(log);
+    const int count = log->Lines()->Count();
+    ASSERT_TRUE(view.barShown) << "the text overflows the view";
+    EXPECT_EQ(view.max, count) << "the range counts every line";
+    EXPECT_GT(view.page, 5);
+    EXPECT_LT(view.page, 20);
+    EXPECT_EQ(view.pos, view.first) << "the thumb stands where the view does";
+    switch (step.at) {
+      case At::End: EXPECT_EQ(view.first, count - view.page) << "the newest line is the last in view"; break;
+      case At::Top: EXPECT_EQ(view.first, 0); break;
+      case At::Down:
+        if (step.lines > 0)
+          EXPECT_EQ(view.first, before.first + step.lines);
+        else
+          EXPECT_GT(view.first, before.first + view.page / 2) << "about a page";
+        break;
+      case At::Up:
+        if (step.lines > 0)
+          EXPECT_EQ(view.first, before.first - step.lines);
+        else
+          EXPECT_LT(view.first, before.first - view.page / 2) << "about a page";
+        break;
+    }
+    before = view;
   }
 }
 
