@@ -287,9 +287,12 @@ void TCustomEdit::SyncScrollBars() {
     native_->ScrollInfo(bar == SB_VERT, max, page, pos);
     SCROLLINFO now;
     now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    // Asked after every key and mouse move: a bar that stands as it should is not drawn again.
+    // Asked after every key and mouse move: a bar that stands as it should, shown when there is something to
+    // scroll, is not drawn again.
+    const bool scrollable = page <= 0 ? max > 0 : page <= max;
+    const bool shown = (GetWindowLongA(Handle(), GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
     if (GetScrollInfo(Handle(), bar, &now) && now.nMin == 0 && now.nMax == max &&
-        now.nPage == static_cast<UINT>(std::max(page, 0)) && now.nPos == pos) {
+        now.nPage == static_cast<UINT>(std::max(page, 0)) && now.nPos == pos && scrollable == shown) {
       continue;
     }
     si.nMax = max;
