@@ -5,12 +5,19 @@
 // Each round fills both with 20,000 lines (the log's limit), reads the whole text back, adds 20,000 more past the
 // limit and then shows the log; the heap each holds is taken after the first 20,000 lines. The two alternate which
 // goes first; every figure is the median of the rounds, every ratio the median of the rounds' ratios.
+//
+// The quit: a process of its own (this program again) starts the window, adds 0 or 20,000 lines to the hidden log
+// and quits as the window quits, to the end of the process; the CPU it spends from the quit on is the quit's cost.
+// The rounds alternate which log quits first; the figure is the median of the rounds' ratios.
 #include <QApplication>
 #include <QPlainTextEdit>
 
 #include <malloc.h>
+#include <time.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +25,7 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/TrovixStart.h"
+#include "bench/support/ChildRun.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
@@ -110,6 +118,63 @@ bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
     return true;
 }
 
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The child of a quit round: prints the CPU spent before the quit, then quits; the window's forms go as the
+// program's do, when the process ends.
+int QuitChild(int lines) {
+    ScratchFolder scratch;
+    UpdaterFolders updater;
+    if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure), 1;
+    const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
+    if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm)
+        return Fail("the window did not start"), 1;
+    for (int i = 0; i < lines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
+    Application->ProcessMessages();
+    std::printf("%.6f\n", ProcessCpuSeconds());
+    std::fflush(stdout);
+    MainForm->CloseImmediately();
+    Application->ProcessMessages();
+    return 0;
+}
+
+// CPU seconds of one quit with `lines` in the hidden log; negative when the child failed.
+double QuitCpu(int lines) {
+    const ChildResult child =
+        RunChild({"/proc/self/exe", "--quit-with", std::to_string(lines)}, std::chrono::seconds(120));
+    if (DescribeFailure(child) != "ok" || child.firstLine.empty()) return -1;
+    return child.cpuSeconds - std::atof(child.firstLine.c_str());
+}
+
+bool RunQuit() {
+    std::vector<double> empty, full, ratios;
+    for (int round = 0; round < kRounds; ++round) {
+        double e, f;
+        if (round % 2) {
+            f = QuitCpu(kLines);
+            e = QuitCpu(0);
+        } else {
+            e = QuitCpu(0);
+            f = QuitCpu(kLines);
+        }
+        if (e <= 0 || f <= 0) return Fail("a quit round failed");
+        empty.push_back(e);
+        full.push_back(f);
+        ratios.push_back(f / e);
+    }
+    ReportTable table("Quit with the log hidden: CPU from the quit to the end of the process (" +
+                      std::to_string(kRounds) + " rounds, medians)");
+    table.Row("quit, empty log", FormatSeconds(Median(empty)));
+    table.Row("quit, " + std::to_string(kLines) + " lines in the log", FormatSeconds(Median(full)));
+    table.Row("quit with the lines / quit with an empty log (goal <= 1.1)", FormatNumber(Median(ratios), 3));
+    table.Print();
+    return true;
+}
+
 bool Run() {
     ScratchFolder scratch;
     UpdaterFolders updater;
@@ -158,9 +223,13 @@ bool Run() {
         table.Row(std::string(row.what) + ": trovix / Qt, median of the rounds", FormatNumber(Median(ratios), 3));
     }
     table.Print();
-    return true;
+    // The quit's children make their scratch folders in this one.
+    return RunQuit();
 }
 
 }  // namespace
 
-int main() { return Run() ? 0 : 1; }
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--quit-with") return QuitChild(std::atoi(argv[2]));
+    return Run() ? 0 : 1;
+}

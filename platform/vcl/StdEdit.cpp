@@ -81,12 +81,14 @@ void TCustomEdit::CreateWnd() {
 }
 
 void TCustomEdit::DestroyWnd() {
-  if (native_) {
+  // The text is kept for the window made again; a control on its way out makes none, and a log's text read only to
+  // be thrown away would cost its whole length.
+  if (native_ && !ComponentState().Contains(csDestroying)) {
     savedText_ = native_->Text();
     savedModified_ = native_->Modified();
     savedTextValid_ = true;
-    native_.reset();
   }
+  native_.reset();
   TWinControl::DestroyWnd();
 }
 
