@@ -9,7 +9,6 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,9 +16,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
+#include "platform/qt/NativeEditInternal.h"
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/CommCtrl.h"
@@ -120,112 +119,6 @@ int Utf8Length(unsigned char lead) {
   if ((lead & 0xF8) == 0xF0) return 4;
   return 1;  // a stray continuation byte: taken as it is
 }
-
-// Text whose lines may wait outside a rich edit's document: whole lines of valid UTF-8 that the document, given them
-// as appended lines are given (AppendedText), reads back byte for byte: no carriage return, no-break space, line or
-// paragraph separator or frame mark, each of which reads back as another character or breaks a line of its own.
-bool LinesThatCanWait(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      if (lead == '\r') return false;
-      ++i;
-      continue;
-    }
-    const int length = Utf8Length(lead);
-    if (length == 1 || i + length > size) return false;
-    char32_t cp = lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (bytes[i + k] & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp == 0xA0 || cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Appended lines as the document gets them: a byte order mark that starts them is kept as the character it is,
-// where a conversion of a whole text would drop it as a mark of the encoding.
-QString AppendedText(const std::string& bytes) {
-  QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-  return decode(bytes);
-}
-
-// Lines a rich edit was given while it was not on screen. A log appends thousands of lines nobody may ever look
-// at; as a block of the document each costs far more time and memory than its bytes, so they wait here, after the
-// document's text (which ends at a line start meanwhile), until the edit is shown or asked more than its text, its
-// length and its lines. Places in the bytes count every byte ever added, modulo 2^32: differences stay right
-// while the bytes waiting at once are fewer than that, and a line's place is 8 bytes with its colour.
-class WaitingLines {
- public:
-  bool empty() const { return lines_.empty(); }
-  std::size_t count() const { return lines_.size(); }
-  // Adds each line of `text`, which ends with a line break.
-  void Add(const std::string& text, COLORREF color) {
-    for (std::size_t from = 0; from < text.size();) {
-      const std::size_t end = text.find('\n', from) + 1;
-      bytes_.insert(bytes_.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
-                    text.begin() + static_cast<std::ptrdiff_t>(end));
-      lines_.push_back({base_ + static_cast<std::uint32_t>(bytes_.size()), color});
-      from = end;
-    }
-  }
-  // Line i without its line break.
-  std::string Line(std::size_t i) const { return Bytes(From(i), To(i) - 1); }
-  // Drops the first line; answers its bytes with the line break.
-  std::size_t DropFirst() {
-    const std::size_t bytes = To(0);
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(bytes));
-    base_ = lines_.front().end;
-    lines_.pop_front();
-    return bytes;
-  }
-  void AppendTo(std::string& text) const { text.append(bytes_.begin(), bytes_.end()); }
-  // Calls run(bytes, color) for each run of lines of one colour, in order.
-  template <class Run>
-  void ForEachRun(const Run& run) const {
-    for (std::size_t i = 0; i < lines_.size();) {
-      std::size_t last = i;
-      while (last + 1 < lines_.size() && lines_[last + 1].color == lines_[i].color) ++last;
-      run(Bytes(From(i), To(last)), lines_[i].color);
-      i = last + 1;
-    }
-  }
-  void Clear() {
-    // Swapped out rather than cleared: a log's waiting lines are the biggest thing the edit keeps.
-    std::deque<char>().swap(bytes_);
-    std::deque<Place>().swap(lines_);
-    base_ = 0;
-    documentLinesGone = 0;
-  }
-
-  // The document's first lines that went past the line limit meanwhile: they go when the lines join it.
-  int documentLinesGone = 0;
-
- private:
-  struct Place {
-    std::uint32_t end;  // past the line's line break
-    COLORREF color;
-  };
-  std::size_t From(std::size_t i) const { return i == 0 ? 0 : lines_[i - 1].end - base_; }
-  std::size_t To(std::size_t i) const { return lines_[i].end - base_; }
-  std::string Bytes(std::size_t from, std::size_t to) const {
-    return std::string(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
-                       bytes_.begin() + static_cast<std::ptrdiff_t>(to));
-  }
-
-  // Blocks of bytes: the oldest lines go from the front without moving the others, and the memory is what the
-  // lines need, not twice that as a growing string's can be.
-  std::deque<char> bytes_;  // the lines, each with its line break
-  std::uint32_t base_ = 0;  // the place of bytes_.front()
-  std::deque<Place> lines_;
-};
 
 QTextCharFormat ForegroundFormat(COLORREF color) {
   QTextCharFormat format;
