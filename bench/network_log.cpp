@@ -3,18 +3,21 @@
 // QPlainTextEdit with a block limit taking the same lines through appendPlainText (without colours). Both run in
 // this process on the offscreen display, the window started as the program starts it (no packages, no check).
 // Each round fills both with 20,000 lines (the log's limit), reads the whole text back, adds 20,000 more past the
-// limit and then shows the log; the heap each holds is taken after the first 20,000 lines. The two alternate which
-// goes first; every figure is the median of the rounds, every ratio the median of the rounds' ratios.
+// limit, then shows the log and scrolls it to its first line; the heap each holds is taken after the first 20,000
+// lines. The two alternate which goes first; every figure is the median of the rounds, every ratio the median of
+// the rounds' ratios.
 //
 // The quit: a process of its own (this program again) starts the window, adds 0 or 20,000 lines to the hidden log
 // and quits as the window quits, to the end of the process; the CPU it spends from the quit on is the quit's cost.
 // The rounds alternate which log quits first; the figure is the median of the rounds' ratios.
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +42,7 @@ namespace {
 
 constexpr int kLines = TOptionsForm::NetworkLogLines;
 const int kRounds = BenchRuns(5);
+const int kQuitRounds = BenchRuns(15);
 
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "bench_network_log: %s\n", why.c_str());
@@ -66,6 +70,8 @@ struct Figures {
     double text = 0;         // s to read the whole text back
     double past = 0;         // s for kLines more, each dropping the oldest
     double show = 0;         // s to show the log and paint it
+    double longestTurn = 0;  // s of the longest turn of the window's loop in the half second after the show
+    double top = 0;          // s to scroll the shown log to its first line and paint it
 };
 
 bool MeasureTrovix(Figures& f) {
@@ -89,6 +95,20 @@ bool MeasureTrovix(Figures& f) {
     log->Repaint();
     Application->ProcessMessages();
     f.show = show.Seconds();
+    // The older lines join the document a step at each turn of the window's loop; no turn may keep another
+    // program's request waiting long.
+    for (Stopwatch joining; joining.Seconds() < 0.5;) {
+        Stopwatch turn;
+        Application->ProcessMessages();
+        f.longestTurn = std::max(f.longestTurn, turn.Seconds());
+    }
+    Stopwatch top;
+    SendMessageA(log->Handle(), WM_VSCROLL, SB_TOP, 0);
+    log->Repaint();
+    Application->ProcessMessages();
+    f.top = top.Seconds();
+    if (SendMessageA(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0) != 0)
+        return Fail("the log did not scroll to its top");
     OptionsForm->Hide();
     if (log->Lines()->Count() != kLines || log->Lines()->Strings(0) != LogLine(kLines))
         return Fail("the log does not hold its newest " + std::to_string(kLines) + " lines");
@@ -114,6 +134,11 @@ bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
     edit.repaint();
     QApplication::processEvents();
     f.show = show.Seconds();
+    Stopwatch top;
+    edit.verticalScrollBar()->setValue(0);
+    edit.repaint();
+    QApplication::processEvents();
+    f.top = top.Seconds();
     edit.hide();
     return true;
 }
@@ -152,7 +177,7 @@ double QuitCpu(int lines) {
 
 bool RunQuit() {
     std::vector<double> empty, full, ratios;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kQuitRounds; ++round) {
         double e, f;
         if (round % 2) {
             f = QuitCpu(kLines);
@@ -167,7 +192,7 @@ bool RunQuit() {
         ratios.push_back(f / e);
     }
     ReportTable table("Quit with the log hidden: CPU from the quit to the end of the process (" +
-                      std::to_string(kRounds) + " rounds, medians)");
+                      std::to_string(kQuitRounds) + " rounds, medians)");
     table.Row("quit, empty log", FormatSeconds(Median(empty)));
     table.Row("quit, " + std::to_string(kLines) + " lines in the log", FormatSeconds(Median(full)));
     table.Row("quit with the lines / quit with an empty log (goal <= 1.1)", FormatNumber(Median(ratios), 3));
@@ -209,7 +234,8 @@ bool Run() {
                 {"heap held per line (bytes)", &Figures::heapPerLine, false},
                 {"read the whole text", &Figures::text, true},
                 {"add as many past the limit", &Figures::past, true},
-                {"show and paint", &Figures::show, true}};
+                {"show and paint (goal <= 1.0)", &Figures::show, true},
+                {"then scroll to the first line and paint", &Figures::top, true}};
     for (const auto& row : rows) {
         std::vector<double> ours, theirs, ratios;
         for (std::size_t i = 0; i < trovix.size(); ++i) {
@@ -222,6 +248,10 @@ bool Run() {
         table.Row(std::string(row.what) + ": Qt", figure(Median(theirs)));
         table.Row(std::string(row.what) + ": trovix / Qt, median of the rounds", FormatNumber(Median(ratios), 3));
     }
+    std::vector<double> turns;
+    for (const Figures& t : trovix) turns.push_back(t.longestTurn);
+    table.Row("longest turn of the window's loop in the 0.5 s after the show (goal <= 0.100 s)",
+              FormatSeconds(Median(turns)));
     table.Print();
     // The quit's children make their scratch folders in this one.
     return RunQuit();

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
@@ -141,6 +142,9 @@ struct NativeEdit::Impl {
   // NativeEdit::Area().
   TextArea* textAsIs = nullptr;
   WaitingLines waiting;
+  // The oldest lines of a log that was shown with more lines waiting than its view needs: they come before the
+  // document's, and join it when anything but the view, the text and the lines is asked (see ShowFewLines).
+  WaitingLines before;
   std::unique_ptr<PasswordStyle> passwordStyle;
   std::vector<std::pair<int, int>> links;  // QString index ranges
   RECT formatRect{};
@@ -224,19 +228,22 @@ void NativeEdit::TextChanged() {
 
 TextArea* NativeEdit::Area() const {
   JoinWaitingLines();
+  JoinLinesBefore(d_->before.count());
   return d_->textAsIs;
 }
 
 QString NativeEdit::PlainText() const { return d_->line ? d_->line->text() : Area()->toPlainText(); }
 
 std::string NativeEdit::Text() const {
-  if (!d_->line && !d_->waiting.empty()) {
+  if (!d_->line && (!d_->waiting.empty() || !d_->before.empty())) {
     // Read, not joined: a hidden log's window saves its text when it goes, and the lines need no document then.
     QTextDocument* document = d_->textAsIs->document();
     QString kept = document->toPlainText();
     const int gone = d_->waiting.documentLinesGone;
     if (gone > 0) kept.remove(0, document->findBlockByNumber(gone).position());
-    std::string text = kept.toStdString();
+    std::string text;
+    d_->before.AppendTo(text);
+    text += kept.toStdString();
     d_->waiting.AppendTo(text);
     return text;
   }
@@ -253,6 +260,7 @@ void NativeEdit::SetText(const std::string& text) {
   } else {
     // The new text replaces the lines that wait too.
     d_->waiting.Clear();
+    d_->before.Clear();
     Area()->setPlainText(t);
     Area()->document()->setModified(false);
     int unknown = -1;
@@ -402,9 +410,15 @@ int PlainTextBytes(QString raw) {
 
 void NativeEdit::DropLinesPastLimit(int& knownLength) {
   if (d_->line || lineLimit_ <= 0) return;
-  QTextDocument* document = Area()->document();
+  QTextDocument* document = d_->textAsIs->document();
   // A text that ends with a line break ends in an empty block, which is no line of its own.
   const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
+  // The oldest lines are those that wait before the document.
+  WaitingLines& before = d_->before;
+  while (!before.empty() && lines + static_cast<int>(before.count()) > lineLimit_) {
+    const auto dropped = static_cast<int>(before.DropFirst());
+    if (knownLength >= 0) knownLength -= dropped;
+  }
   if (lines <= lineLimit_) return;
   const QTextBlock keep = document->findBlockByNumber(lines - lineLimit_);
   // An edit of its own, which the cursor enters before it moves: a cursor moved outside of one lays out the line
@@ -468,9 +482,13 @@ void NativeEdit::DropWaitingLinesPastLimit() {
   WaitingLines& waiting = d_->waiting;
   QTextDocument* document = d_->textAsIs->document();
   int documentLines = d_->documentLines();
-  for (int lines = documentLines + static_cast<int>(waiting.count()); lines > lineLimit_; --lines) {
+  WaitingLines& before = d_->before;
+  for (int lines = static_cast<int>(before.count()) + documentLines + static_cast<int>(waiting.count());
+       lines > lineLimit_; --lines) {
     int dropped;
-    if (documentLines > 0) {
+    if (!before.empty()) {
+      dropped = static_cast<int>(before.DropFirst());
+    } else if (documentLines > 0) {
       dropped = PlainTextBytes(document->findBlockByNumber(waiting.documentLinesGone++).text()) + 1;
       --documentLines;
     } else {
@@ -526,7 +544,9 @@ void NativeEdit::FallBehind() {
 
 void NativeEdit::CatchUpView() const {
   if (d_->line) return;
-  TextArea* area = Area();
+  ShowFewLines();
+  JoinWaitingLines();
+  TextArea* area = d_->textAsIs;
   if (!viewBehind_) return;
   viewBehind_ = false;
   QAbstractTextDocumentLayout* layout = area->document()->documentLayout();
@@ -536,6 +556,70 @@ void NativeEdit::CatchUpView() const {
   caretBehind_ = false;
   // The plain-text view moves its bar with the bar's signals blocked: the window's bars hear of it here.
   if (OnScroll) OnScroll();
+}
+
+// A log shown for the first time after many lines came out of sight needs only the last of them in view: those
+// join the document, and the older ones wait before it (their place in the scroll range kept) until anything else
+// is asked. Putting twenty thousand lines into the document costs far more than showing a view of them.
+void NativeEdit::ShowFewLines() const {
+  WaitingLines& waiting = d_->waiting;
+  if (!d_->before.empty() || waiting.count() <= kLinesShownAtOnce || d_->documentLines() > 0) return;
+  d_->before = waiting.TakeFirst(waiting.count() - kLinesShownAtOnce);
+  JoinLinesBeforeLater();
+}
+
+// The lines before the document join it a few at a time from the window's loop, the newest first, so that no
+// step holds the window up and they have joined before the user scrolls up to them.
+void NativeEdit::JoinLinesBeforeLater() const {
+  QTimer::singleShot(0, d_->textAsIs->widget(), [this] {
+    JoinLinesBefore(kLinesJoinedAStep);
+    if (!d_->before.empty()) JoinLinesBeforeLater();
+  });
+}
+
+// The lines before the document join it in one edit at its start. The view stays on the lines it showed (they
+// are further down now), unless it is to catch up with the caret anyway.
+void NativeEdit::JoinLinesBefore(std::size_t lines) const {
+  if (d_->before.empty()) return;
+  // The newest of them, which come right before the document's first line.
+  WaitingLines joining;
+  if (lines >= d_->before.count())
+    std::swap(joining, d_->before);
+  else
+    joining = d_->before.TakeLast(lines);
+  TextArea* area = d_->textAsIs;
+  QTextDocument* document = area->document();
+  const bool modified = document->isModified();
+  QScrollBar* bar = area->verticalScrollBar();
+  const int top = bar->value();
+  formatting_ = true;
+  {
+    const QSignalBlocker quiet(document->documentLayout());
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    joining.ForEachRun([&cursor](const std::string& bytes, COLORREF color) {
+      cursor.insertText(AppendedText(bytes), ForegroundFormat(color));
+    });
+    cursor.endEditBlock();
+  }
+  if (document->isUndoRedoEnabled()) document->clearUndoRedoStacks();
+  document->setModified(modified);
+  formatting_ = false;
+  if (urlDetect_) MarkLinks();
+  if (!viewBehind_) {
+    // The view's top first, by the range grown as far: told of the new size with the top still at the old
+    // number, the view would lay out the lines that number now stands for. With its updates off the view takes
+    // the new top as it is, without measuring its way there through the lines between.
+    const int lines = static_cast<int>(joining.count());
+    QWidget* view = area->viewport();
+    view->setUpdatesEnabled(false);
+    bar->setRange(bar->minimum(), bar->maximum() + lines);
+    bar->setValue(top + lines);
+    view->setUpdatesEnabled(true);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    if (OnScroll) OnScroll();
+  }
 }
 
 int NativeEdit::DocumentBlocks() const { return d_->line ? 0 : d_->textAsIs->document()->blockCount(); }
@@ -782,7 +866,8 @@ void NativeEdit::Char(unsigned char byte) {
 int NativeEdit::LineCount() const {
   if (d_->line) return 1;
   const WaitingLines& waiting = d_->waiting;
-  return d_->textAsIs->document()->blockCount() - waiting.documentLinesGone + static_cast<int>(waiting.count());
+  return static_cast<int>(d_->before.count()) + d_->textAsIs->document()->blockCount() - waiting.documentLinesGone +
+         static_cast<int>(waiting.count());
 }
 
 int NativeEdit::LineIndex(int line) const {
@@ -809,6 +894,9 @@ int NativeEdit::LineLength(int offset) const {
 std::string NativeEdit::Line(int line) const {
   if (d_->line) return line == 0 ? Text() : std::string();
   if (line < 0) return std::string();
+  const WaitingLines& before = d_->before;
+  if (line < static_cast<int>(before.count())) return before.Line(static_cast<std::size_t>(line));
+  line -= static_cast<int>(before.count());
   const WaitingLines& waiting = d_->waiting;
   if (!waiting.empty() && line >= d_->documentLines()) {
     const std::size_t i = static_cast<std::size_t>(line - d_->documentLines());
@@ -860,6 +948,12 @@ void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) const 
   page = bar->pageStep();
   max = bar->maximum() + page - 1;
   pos = bar->value();
+  // Lines that wait before the document stand above the view.
+  if (vertical && kind_ == Kind::Rich) {
+    const auto before = static_cast<int>(d_->before.count());
+    max += before;
+    pos += before;
+  }
 }
 
 void NativeEdit::Scroll(bool vertical, int code, int thumb) {

@@ -144,9 +144,18 @@ class NativeEdit : public NativeWidget {
   QWidget* KeyTarget() const;
   void DropWaitingLinesPastLimit();
   void JoinWaitingLines() const;
+  void ShowFewLines() const;
+  // The newest `lines` of those that wait before the document join it.
+  void JoinLinesBefore(std::size_t lines) const;
+  void JoinLinesBeforeLater() const;
   // The view misses a change of the text while the edit is out of sight.
   void FallBehind();
   void CatchUpView() const;
+
+  // Lines a view that catches up puts into the document at most, when more wait: a few screens' worth.
+  static constexpr std::size_t kLinesShownAtOnce = 256;
+  // Lines that join the document at each step after that: a few milliseconds' work.
+  static constexpr std::size_t kLinesJoinedAStep = 1000;
 
   Kind kind_;
   std::unique_ptr<Impl> d_;

@@ -38,6 +38,11 @@ class WaitingLines {
   std::string Line(std::size_t i) const { return Bytes(From(i), To(i) - 1); }
   // Drops the first line; answers its bytes with the line break.
   std::size_t DropFirst();
+  // Moves the first `lines` lines out, in order, into lines of their own (the count of the document's lines gone
+  // stays here).
+  WaitingLines TakeFirst(std::size_t lines);
+  // Moves the last `lines` lines out, in order, into lines of their own.
+  WaitingLines TakeLast(std::size_t lines);
   void AppendTo(std::string& text) const { text.append(bytes_.begin(), bytes_.end()); }
   // Calls run(bytes, color) for each run of lines of one colour, in order.
   template <class Run>

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include "platform/qt/NativeEditInternal.h"
 #include "util/Kxutils_utf8.h"
 
@@ -42,6 +44,33 @@ std::size_t WaitingLines::DropFirst() {
   base_ = lines_.front().end;
   lines_.pop_front();
   return bytes;
+}
+
+WaitingLines WaitingLines::TakeFirst(std::size_t lines) {
+  WaitingLines first;
+  if (lines == 0) return first;
+  lines = std::min(lines, lines_.size());
+  const std::size_t bytes = To(lines - 1);
+  first.bytes_.assign(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(bytes));
+  for (std::size_t i = 0; i < lines; ++i) first.lines_.push_back({lines_[i].end - base_, lines_[i].color});
+  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(bytes));
+  base_ = lines_[lines - 1].end;
+  lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(lines));
+  return first;
+}
+
+WaitingLines WaitingLines::TakeLast(std::size_t lines) {
+  WaitingLines last;
+  lines = std::min(lines, lines_.size());
+  if (lines == 0) return last;
+  const std::size_t first = lines_.size() - lines;
+  const std::size_t from = From(first);
+  last.bytes_.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end());
+  for (std::size_t i = first; i < lines_.size(); ++i)
+    last.lines_.push_back({static_cast<std::uint32_t>(To(i) - from), lines_[i].color});
+  bytes_.erase(bytes_.begin() + static_cast<std::ptrdiff_t>(from), bytes_.end());
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.end());
+  return last;
 }
 
 void WaitingLines::Clear() {

@@ -452,6 +452,75 @@ TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfte
   }
 }
 
+// Shown after more lines came out of sight than its view needs, a log puts only its newest lines into the document
+// at once; the older ones join a few at a time from the loop. Meanwhile it reads, counts, scrolls and drops its
+// oldest lines as a log shown all along does, and its bar's range holds every line.
+TEST_F(RichEditTest, ALogShownWithManyLinesWaitingJoinsThemInStepsAndReadsAsOneShownAllAlong) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* page = Add<TPanel>(TRect{0, 150, 400, 300});
+  auto* hidden = Add<TRichEdit>(TRect{0, 0, 400, 140}, page);
+  page->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->SetReadOnly(true);
+    edit->SetScrollBars(ssVertical);
+    edit->SetLineLimit(400);
+    AddLines(edit, "check", 600);
+  }
+  Pump();
+  page->SetVisible(true);
+  hidden->Repaint();  // the first paint, before the loop runs again
+  const int joinedAtShow = platform_testing::DocumentLines(hidden);
+  EXPECT_GT(joinedAtShow, 20) << "the view's lines are in the document";
+  EXPECT_LT(joinedAtShow, 400) << "the older lines wait";
+  ExpectSameText(shown, hidden);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(hidden->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 400) << "the range holds the lines that wait";
+  const LogView allAlong = ViewOf(shown);
+  EXPECT_EQ(si.nPos, allAlong.pos) << "at the newest line, as the log shown all along";
+  EXPECT_EQ(static_cast<int>(si.nPage), allAlong.page);
+
+  // Lines that come meanwhile push the oldest out: first those that wait before the document.
+  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "shown", 3);
+  ExpectSameText(shown, hidden);
+  EXPECT_EQ(hidden->Lines()->Strings(0), "check 203");
+  EXPECT_LT(platform_testing::DocumentLines(hidden), 400);
+
+  ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(hidden) == 401; }))
+      << "every line joined the document; it holds " << platform_testing::DocumentLines(hidden);
+  const LogView view = ViewOf(hidden);
+  EXPECT_EQ(view.max, 400);
+  EXPECT_EQ(view.pos, view.first) << "the view stayed at the newest line as the older ones joined above it";
+  EXPECT_EQ(view.first, ViewOf(shown).first);
+  ExpectSameTextAndColours(shown, hidden);
+}
+
+// Anything asked of the log but its text and lines (here the first line in view, then a scroll to the top) joins
+// the older lines at once, and the view stays on the lines it showed.
+TEST_F(RichEditTest, ALogAskedMoreWhileOlderLinesWaitJoinsThemAndKeepsItsView) {
+  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
+  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  page->SetVisible(false);
+  Pump();
+  AddLines(log, "check", 900);
+  page->SetVisible(true);
+  log->Repaint();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(log->Handle(), SB_VERT, &si);
+  ASSERT_LT(platform_testing::DocumentLines(log), 900);
+  EXPECT_EQ(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), si.nPos);
+  EXPECT_EQ(platform_testing::DocumentLines(log), 901);
+  EXPECT_EQ(ViewOf(log).pos, si.nPos);
+  SendMessage(log->Handle(), WM_VSCROLL, SB_TOP, 0);
+  Pump();
+  EXPECT_EQ(ViewOf(log).first, 0);
+  EXPECT_EQ(ViewOf(log).pos, 0);
+}
+
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   auto* edit = Add<TLinkEdit>(TRect{0, 0, 400, 100});
   edit->SetText("see https://example.org/page for details");
