@@ -40,6 +40,7 @@ class TextArea {
   virtual QTextCursor textCursor() const = 0;
   virtual void setTextCursor(const QTextCursor& cursor) = 0;
   virtual QTextCursor cursorForPosition(const QPoint& pos) const = 0;
+  virtual QRect cursorRect(const QTextCursor& cursor) const = 0;
   virtual void ensureCursorVisible() = 0;
   virtual void selectAll() = 0;
   virtual void undo() = 0;
@@ -69,6 +70,7 @@ class TextAreaOf final : public Edit, public TextArea {
   QTextCursor textCursor() const override { return Edit::textCursor(); }
   void setTextCursor(const QTextCursor& cursor) override { Edit::setTextCursor(cursor); }
   QTextCursor cursorForPosition(const QPoint& pos) const override { return Edit::cursorForPosition(pos); }
+  QRect cursorRect(const QTextCursor& cursor) const override { return Edit::cursorRect(cursor); }
   void ensureCursorVisible() override { Edit::ensureCursorVisible(); }
   void selectAll() override { Edit::selectAll(); }
   void undo() override { Edit::undo(); }
@@ -973,6 +975,31 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
     default: return;
   }
   Invalidate();
+}
+
+void NativeEdit::Resize(int width, int height) {
+  if (kind_ != Kind::Rich || viewBehind_) {
+    NativeWidget::Resize(width, height);
+    return;
+  }
+  // The window's bar that comes or goes with the text narrows or widens the view; the lines wrap anew and the view
+  // keeps its first line, which would push a log's newest lines out of sight. A view that stood at the end of its
+  // range stands there again; one that showed the caret at the end of the text shows it again.
+  TextArea* area = d_->textAsIs;
+  const QTextCursor caret = area->textCursor();
+  QScrollBar* bar = area->verticalScrollBar();
+  const bool atEnd = bar->value() >= bar->maximum();
+  const bool caretInView =
+      caret.atEnd() && !caret.hasSelection() && area->viewport()->rect().intersects(area->cursorRect(caret));
+  NativeWidget::Resize(width, height);
+  if (atEnd) {
+    bar->setValue(bar->maximum());
+  } else if (caretInView) {
+    area->ensureCursorVisible();
+  } else {
+    return;
+  }
+  if (OnScroll) OnScroll();
 }
 
 void NativeEdit::Wheel(int delta) {

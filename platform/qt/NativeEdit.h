@@ -98,6 +98,10 @@ class NativeEdit : public NativeWidget {
   // Blocks the widget's document holds now (for tests: appended lines that wait are not among them).
   int DocumentBlocks() const;
 
+  // Follows the window's client size; a rich edit that showed the end of its text (a log at its newest line)
+  // still shows it, however its lines wrap at the new width.
+  void Resize(int width, int height);
+
   // ---- Scrolling (multi-line edits): the view in pixels (a rich edit counts its vertical range in lines) ----
   void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
   // SB_ code and thumb position of a WM_HSCROLL / WM_VSCROLL.

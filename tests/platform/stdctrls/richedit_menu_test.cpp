@@ -452,6 +452,28 @@ TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfte
   }
 }
 
+// A log at its newest line whose view narrows (as when its scroll bar comes with new lines): more lines wrap, and
+// the view still ends at the newest line rather than keeping its first one.
+TEST_F(RichEditTest, ALogAtItsNewestLineStaysThereWhenItsViewNarrowsAndLinesWrap) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 360, 200});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  for (int i = 0; i < 60; ++i)
+    log->AppendLine(i % 2 ? "Package " + std::to_string(i) + ": Completed download"
+                          : "ERROR: the download of package " + std::to_string(i) + " failed: no connection",
+                    i % 2 ? clBlack : clRed);
+  Pump();
+  log->SetWidth(220);
+  Pump();
+  const LogView narrowed = ViewOf(log);
+  log->SetFocus();
+  input::KeyDown(VK_CONTROL);
+  input::Key(VK_END);
+  input::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(narrowed.pos, ViewOf(log).pos) << "the view ends where Ctrl+End takes it";
+}
+
 // Shown after more lines came out of sight than its view needs, a log puts only its newest lines into the document
 // at once; the older ones join a few at a time from the loop. Meanwhile it reads, counts, scrolls and drops its
 // oldest lines as a log shown all along does, and its bar's range holds every line.
