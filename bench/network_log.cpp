@@ -8,7 +8,8 @@
 // the rounds' ratios.
 //
 // The quit: a process of its own (this program again) starts the window, adds 0 or 20,000 lines to the hidden log
-// and quits as the window quits, to the end of the process; the CPU it spends from the quit on is the quit's cost.
+// and quits as the window quits, through the teardown of its forms; the CPU it spends from the quit on is the
+// quit's cost.
 // The rounds alternate which log quits first; the figure is the median of the rounds' ratios.
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -149,9 +150,21 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The child of a quit round: prints the CPU spent before the quit, then quits; the window's forms go as the
-// program's do, when the process ends.
+// Prints the CPU the process spent from its mark on, when the main thread ends: after the window's teardown, which
+// runs then too, as it was arranged after this was made.
+struct QuitClock {
+    double mark = -1;
+    ~QuitClock() {
+        if (mark < 0) return;
+        std::printf("%.6f\n", ProcessCpuSeconds() - mark);
+        std::fflush(stdout);
+    }
+};
+
+// The child of a quit round: quits the window as the program does, and its forms go as the program's do, when
+// the main thread ends.
 int QuitChild(int lines) {
+    static thread_local QuitClock clock;
     ScratchFolder scratch;
     UpdaterFolders updater;
     if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure), 1;
@@ -160,8 +173,7 @@ int QuitChild(int lines) {
         return Fail("the window did not start"), 1;
     for (int i = 0; i < lines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
     Application->ProcessMessages();
-    std::printf("%.6f\n", ProcessCpuSeconds());
-    std::fflush(stdout);
+    clock.mark = ProcessCpuSeconds();
     MainForm->CloseImmediately();
     Application->ProcessMessages();
     return 0;
@@ -172,7 +184,7 @@ double QuitCpu(int lines) {
     const ChildResult child =
         RunChild({"/proc/self/exe", "--quit-with", std::to_string(lines)}, std::chrono::seconds(120));
     if (DescribeFailure(child) != "ok" || child.firstLine.empty()) return -1;
-    return child.cpuSeconds - std::atof(child.firstLine.c_str());
+    return std::atof(child.firstLine.c_str());
 }
 
 bool RunQuit() {
@@ -191,7 +203,7 @@ bool RunQuit() {
         full.push_back(f);
         ratios.push_back(f / e);
     }
-    ReportTable table("Quit with the log hidden: CPU from the quit to the end of the process (" +
+    ReportTable table("Quit with the log hidden: CPU from the quit through the teardown of the forms (" +
                       std::to_string(kQuitRounds) + " rounds, medians)");
     table.Row("quit, empty log", FormatSeconds(Median(empty)));
     table.Row("quit, " + std::to_string(kLines) + " lines in the log", FormatSeconds(Median(full)));

@@ -70,11 +70,7 @@ int Reap(Watch& watch) {
         watch.Sample();
         rusage usage{};
         const pid_t done = ::wait4(watch.pid, &status, WNOHANG, &usage);
-        if (done == watch.pid) {
-            watch.result.maxRssKb = usage.ru_maxrss;
-            watch.result.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        }
+        if (done == watch.pid) watch.result.maxRssKb = usage.ru_maxrss;
         if (done == watch.pid || (done < 0 && errno != EINTR)) return status;
         if (done == 0 && watch.Late() && !watch.result.timedOut) {
             watch.result.timedOut = true;
