@@ -508,6 +508,12 @@ TEST_F(RichEditTest, ALogShownWithManyLinesWaitingJoinsThemInStepsAndReadsAsOneS
   ExpectSameText(shown, hidden);
   EXPECT_EQ(hidden->Lines()->Strings(0), "check 203");
   EXPECT_LT(platform_testing::DocumentLines(hidden), 400);
+  // Out of sight again before they all joined: new lines wait after the document, the oldest still go first.
+  page->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "hidden again", 4);
+  ExpectSameText(shown, hidden);
+  EXPECT_EQ(hidden->Lines()->Strings(0), "check 207");
+  page->SetVisible(true);
 
   ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(hidden) == 401; }))
       << "every line joined the document; it holds " << platform_testing::DocumentLines(hidden);
