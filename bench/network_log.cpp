@@ -17,19 +17,24 @@
 
 #include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/TrovixStart.h"
 #include "bench/support/ChildRun.h"
+#include "bench/support/ControlConnection.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
@@ -66,13 +71,80 @@ double HeapInUse() {
 }
 
 struct Figures {
-    double fill = 0;         // s for the first kLines lines
-    double heapPerLine = 0;  // bytes they hold, per line
-    double text = 0;         // s to read the whole text back
-    double past = 0;         // s for kLines more, each dropping the oldest
-    double show = 0;         // s to show the log and paint it
-    double longestTurn = 0;  // s of the longest turn of the window's loop in the half second after the show
-    double top = 0;          // s to scroll the shown log to its first line and paint it
+    double fill = 0;            // s for the first kLines lines
+    double heapPerLine = 0;     // bytes they hold, per line
+    double text = 0;            // s to read the whole text back
+    double past = 0;            // s for kLines more, each dropping the oldest
+    double show = 0;            // s to show the log and paint it
+    double longestTurn = 0;     // s of the longest turn of the window's loop in the half second after the show
+    double longestRequest = 0;  // s of the longest wait of another program's request from the show on
+    double top = 0;             // s to scroll the shown log to its first line and paint it
+};
+
+// Another program of the user's asking this process's window for its windows every 5 ms, each request written
+// whether or not the one before was answered; the longest wait of any until its answer ended.
+class Prober {
+public:
+    Prober()
+        : m_thread([this] {
+              Run();
+              m_done = true;
+          }) {}
+    ~Prober() {
+        if (m_thread.joinable()) Stop();
+    }
+    // The longest wait, or -1 when a request went unanswered. The window answers the requests still open while
+    // this waits for them.
+    double Stop() {
+        m_stop = true;
+        while (!m_done) {
+            Application->ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (m_thread.joinable()) m_thread.join();
+        return m_longest;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Run() {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        ControlConnection control;
+        if (!runtime || !control.Connect(std::string(runtime) + "/trovix/" + std::to_string(::getpid()) + ".sock")) {
+            m_longest = -1;
+            return;
+        }
+        std::deque<Clock::time_point> sent;
+        auto next = Clock::now();
+        // Once asked to stop, the requests still open are waited for, as long as the longest allowed wait.
+        Clock::time_point deadline = Clock::time_point::max();
+        while (!sent.empty() || !m_stop) {
+            if (m_stop && deadline == Clock::time_point::max()) deadline = Clock::now() + std::chrono::seconds(1);
+            if (Clock::now() > deadline) {
+                m_longest = -1;
+                return;
+            }
+            if (!m_stop && Clock::now() >= next) {
+                if (control.Write("WINDOWS")) sent.push_back(Clock::now());
+                next += std::chrono::milliseconds(5);
+            }
+            std::vector<std::string> lines;
+            if (!control.ReadLines(1, lines)) {
+                m_longest = -1;
+                return;
+            }
+            for (const std::string& line : lines) {
+                if (line.rfind("WINDOW\t", 0) == 0 || sent.empty()) continue;
+                m_longest = std::max(m_longest, std::chrono::duration<double>(Clock::now() - sent.front()).count());
+                sent.pop_front();
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    double m_longest = 0;
+    std::thread m_thread;
 };
 
 bool MeasureTrovix(Figures& f) {
@@ -90,6 +162,8 @@ bool MeasureTrovix(Figures& f) {
     Stopwatch past;
     for (int i = kLines; i < 2 * kLines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
     f.past = past.Seconds();
+    Prober prober;
+    Application->ProcessMessages();  // the prober's connection is taken
     Stopwatch show;
     OptionsForm->Show();
     OptionsForm->PageControlOptions->SetActivePage(OptionsForm->PageSheetHistoryLog);
@@ -103,6 +177,8 @@ bool MeasureTrovix(Figures& f) {
         Application->ProcessMessages();
         f.longestTurn = std::max(f.longestTurn, turn.Seconds());
     }
+    f.longestRequest = prober.Stop();
+    if (f.longestRequest < 0) return Fail("a request over the control socket went unanswered");
     Stopwatch top;
     SendMessageA(log->Handle(), WM_VSCROLL, SB_TOP, 0);
     log->Repaint();
@@ -262,8 +338,11 @@ bool Run() {
     }
     std::vector<double> turns;
     for (const Figures& t : trovix) turns.push_back(t.longestTurn);
-    table.Row("longest turn of the window's loop in the 0.5 s after the show (goal <= 0.100 s)",
-              FormatSeconds(Median(turns)));
+    table.Row("longest turn of the window's loop in the 0.5 s after the show", FormatSeconds(Median(turns)));
+    std::vector<double> requests;
+    for (const Figures& t : trovix) requests.push_back(t.longestRequest);
+    table.Row("longest wait of another program's request over the control socket from the show on (goal <= 0.100 s)",
+              FormatSeconds(Median(requests)));
     table.Print();
     // The quit's children make their scratch folders in this one.
     return RunQuit();
