@@ -14,11 +14,8 @@
 // wait; and the time from WM_CLOSE to the end of the process. The runs are offscreen, then again under Xvfb when
 // xvfb-run is installed (this program runs itself under it).
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
