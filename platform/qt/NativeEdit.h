@@ -91,7 +91,9 @@ class NativeEdit : public NativeWidget {
   // does not end with one), in `color`, with the caret after it. The line limit holds; the length limit, which is
   // one of typing, does not; the undo history is forgotten, as a log is not edited. While the edit is not on
   // screen the lines wait outside the document as their bytes, which cost a small part of what a line of the
-  // document does, until it is shown or asked anything but its text, length, line count and lines.
+  // document does, until it is shown or asked anything but its text, length, line count and lines. Shown with
+  // more lines waiting than a view needs, it takes in the newest at once and the older ones a step at a time from
+  // the window's loop.
   void AppendLine(const std::string& line, COLORREF color);
   // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
   int LaidOutLines() const;
