@@ -22,7 +22,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/ControlConnection.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/ServerProcess.h"
@@ -89,62 +89,6 @@ bool Fail(const std::string& why) {
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// The program's control connection: requests written, lines read as they come.
-class Control {
-public:
-    ~Control() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool connected() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
-    bool Connect(const std::string& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) ::close(fd);
-            return false;
-        }
-        ::fcntl(fd, F_SETFL, O_NONBLOCK);
-        m_fd = fd;
-        return true;
-    }
-    // A request line is short: one write, retried only when the socket is full.
-    bool Write(const std::string& line) {
-        const std::string text = line + "\n";
-        size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::send(m_fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-            } else if (n < 0 && errno == EAGAIN) {
-                pollfd p{m_fd, POLLOUT, 0};
-                ::poll(&p, 1, 10);
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-    // Waits up to `ms` for data; appends every complete line read. False when the connection ended.
-    bool ReadLines(int ms, std::vector<std::string>& lines) {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return true;
-        char buffer[4096];
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
-        if (n > 0) m_pending.append(buffer, static_cast<size_t>(n));
-        for (size_t end; (end = m_pending.find('\n')) != std::string::npos; m_pending.erase(0, end + 1))
-            lines.push_back(m_pending.substr(0, end));
-        return true;
-    }
-
-private:
-    int m_fd = -1;
-    std::string m_pending;
-};
 
 // A byte sent over a socket pair comes back from a thread of this program: the wake-ups of two threads, as an
 // answer of the window server costs, timed on the same machine at the same moments.
@@ -428,9 +372,9 @@ private:
     const ServerProcess& m_server;
     std::string m_runtime;
     LatencyRun& m_run;
-    Control m_control;
+    ControlConnection m_control;
     std::deque<Pending> m_pending;
-    Control m_alone;  // the second connection, for what the server answers alone
+    ControlConnection m_alone;  // the second connection, for what the server answers alone
     bool m_aloneOpen = true;
     std::deque<Clock::time_point> m_aloneSent;
     Echo m_echo;

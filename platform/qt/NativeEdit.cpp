@@ -9,17 +9,17 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <optional>
 
+#include "platform/qt/NativeEditInternal.h"
 #include "platform/qt/QtApp.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/win/CommCtrl.h"
@@ -40,6 +40,7 @@ class TextArea {
   virtual QTextCursor textCursor() const = 0;
   virtual void setTextCursor(const QTextCursor& cursor) = 0;
   virtual QTextCursor cursorForPosition(const QPoint& pos) const = 0;
+  virtual QRect cursorRect(const QTextCursor& cursor) const = 0;
   virtual void ensureCursorVisible() = 0;
   virtual void selectAll() = 0;
   virtual void undo() = 0;
@@ -69,6 +70,7 @@ class TextAreaOf final : public Edit, public TextArea {
   QTextCursor textCursor() const override { return Edit::textCursor(); }
   void setTextCursor(const QTextCursor& cursor) override { Edit::setTextCursor(cursor); }
   QTextCursor cursorForPosition(const QPoint& pos) const override { return Edit::cursorForPosition(pos); }
+  QRect cursorRect(const QTextCursor& cursor) const override { return Edit::cursorRect(cursor); }
   void ensureCursorVisible() override { Edit::ensureCursorVisible(); }
   void selectAll() override { Edit::selectAll(); }
   void undo() override { Edit::undo(); }
@@ -121,112 +123,6 @@ int Utf8Length(unsigned char lead) {
   return 1;  // a stray continuation byte: taken as it is
 }
 
-// Text whose lines may wait outside a rich edit's document: whole lines of valid UTF-8 that the document, given them
-// as appended lines are given (AppendedText), reads back byte for byte: no carriage return, no-break space, line or
-// paragraph separator or frame mark, each of which reads back as another character or breaks a line of its own.
-bool LinesThatCanWait(const std::string& text) {
-  if (text.empty() || text.back() != '\n') return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size;) {
-    const unsigned char lead = bytes[i];
-    if (lead < 0x80) {
-      if (lead == '\r') return false;
-      ++i;
-      continue;
-    }
-    const int length = Utf8Length(lead);
-    if (length == 1 || i + length > size) return false;
-    char32_t cp = lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (bytes[i + k] & 0x3F);
-    }
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    if (cp == 0xA0 || cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Appended lines as the document gets them: a byte order mark that starts them is kept as the character it is,
-// where a conversion of a whole text would drop it as a mark of the encoding.
-QString AppendedText(const std::string& bytes) {
-  QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-  return decode(bytes);
-}
-
-// Lines a rich edit was given while it was not on screen. A log appends thousands of lines nobody may ever look
-// at; as a block of the document each costs far more time and memory than its bytes, so they wait here, after the
-// document's text (which ends at a line start meanwhile), until the edit is shown or asked more than its text, its
-// length and its lines. Places in the bytes count every byte ever added, modulo 2^32: differences stay right
-// while the bytes waiting at once are fewer than that, and a line's place is 8 bytes with its colour.
-class WaitingLines {
- public:
-  bool empty() const { return lines_.empty(); }
-  std::size_t count() const { return lines_.size(); }
-  // Adds each line of `text`, which ends with a line break.
-  void Add(const std::string& text, COLORREF color) {
-    for (std::size_t from = 0; from < text.size();) {
-      const std::size_t end = text.find('\n', from) + 1;
-      bytes_.insert(bytes_.end(), text.begin() + static_cast<std::ptrdiff_t>(from),
-                    text.begin() + static_cast<std::ptrdiff_t>(end));
-      lines_.push_back({base_ + static_cast<std::uint32_t>(bytes_.size()), color});
-      from = end;
-    }
-  }
-  // Line i without its line break.
-  std::string Line(std::size_t i) const { return Bytes(From(i), To(i) - 1); }
-  // Drops the first line; answers its bytes with the line break.
-  std::size_t DropFirst() {
-    const std::size_t bytes = To(0);
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(bytes));
-    base_ = lines_.front().end;
-    lines_.pop_front();
-    return bytes;
-  }
-  void AppendTo(std::string& text) const { text.append(bytes_.begin(), bytes_.end()); }
-  // Calls run(bytes, color) for each run of lines of one colour, in order.
-  template <class Run>
-  void ForEachRun(const Run& run) const {
-    for (std::size_t i = 0; i < lines_.size();) {
-      std::size_t last = i;
-      while (last + 1 < lines_.size() && lines_[last + 1].color == lines_[i].color) ++last;
-      run(Bytes(From(i), To(last)), lines_[i].color);
-      i = last + 1;
-    }
-  }
-  void Clear() {
-    // Swapped out rather than cleared: a log's waiting lines are the biggest thing the edit keeps.
-    std::deque<char>().swap(bytes_);
-    std::deque<Place>().swap(lines_);
-    base_ = 0;
-    documentLinesGone = 0;
-  }
-
-  // The document's first lines that went past the line limit meanwhile: they go when the lines join it.
-  int documentLinesGone = 0;
-
- private:
-  struct Place {
-    std::uint32_t end;  // past the line's line break
-    COLORREF color;
-  };
-  std::size_t From(std::size_t i) const { return i == 0 ? 0 : lines_[i - 1].end - base_; }
-  std::size_t To(std::size_t i) const { return lines_[i].end - base_; }
-  std::string Bytes(std::size_t from, std::size_t to) const {
-    return std::string(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
-                       bytes_.begin() + static_cast<std::ptrdiff_t>(to));
-  }
-
-  // Blocks of bytes: the oldest lines go from the front without moving the others, and the memory is what the
-  // lines need, not twice that as a growing string's can be.
-  std::deque<char> bytes_;  // the lines, each with its line break
-  std::uint32_t base_ = 0;  // the place of bytes_.front()
-  std::deque<Place> lines_;
-};
-
 QTextCharFormat ForegroundFormat(COLORREF color) {
   QTextCharFormat format;
   format.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
@@ -248,6 +144,9 @@ struct NativeEdit::Impl {
   // NativeEdit::Area().
   TextArea* textAsIs = nullptr;
   WaitingLines waiting;
+  // The oldest lines of a log that was shown with more lines waiting than its view needs: they come before the
+  // document's, and join it when anything but the view, the text and the lines is asked (see ShowFewLines).
+  WaitingLines before;
   std::unique_ptr<PasswordStyle> passwordStyle;
   std::vector<std::pair<int, int>> links;  // QString index ranges
   RECT formatRect{};
@@ -331,19 +230,22 @@ void NativeEdit::TextChanged() {
 
 TextArea* NativeEdit::Area() const {
   JoinWaitingLines();
+  JoinLinesBefore(d_->before.count());
   return d_->textAsIs;
 }
 
 QString NativeEdit::PlainText() const { return d_->line ? d_->line->text() : Area()->toPlainText(); }
 
 std::string NativeEdit::Text() const {
-  if (!d_->line && !d_->waiting.empty()) {
+  if (!d_->line && (!d_->waiting.empty() || !d_->before.empty())) {
     // Read, not joined: a hidden log's window saves its text when it goes, and the lines need no document then.
     QTextDocument* document = d_->textAsIs->document();
     QString kept = document->toPlainText();
     const int gone = d_->waiting.documentLinesGone;
     if (gone > 0) kept.remove(0, document->findBlockByNumber(gone).position());
-    std::string text = kept.toStdString();
+    std::string text;
+    d_->before.AppendTo(text);
+    text += kept.toStdString();
     d_->waiting.AppendTo(text);
     return text;
   }
@@ -360,6 +262,7 @@ void NativeEdit::SetText(const std::string& text) {
   } else {
     // The new text replaces the lines that wait too.
     d_->waiting.Clear();
+    d_->before.Clear();
     Area()->setPlainText(t);
     Area()->document()->setModified(false);
     int unknown = -1;
@@ -469,7 +372,7 @@ void NativeEdit::ReplaceSel(const std::string& text) {
   }
   byteLength_ = known;
   if (unseen) {
-    viewBehind_ = caretBehind_ = true;
+    FallBehind();
     return;
   }
   CatchUpView();
@@ -509,9 +412,15 @@ int PlainTextBytes(QString raw) {
 
 void NativeEdit::DropLinesPastLimit(int& knownLength) {
   if (d_->line || lineLimit_ <= 0) return;
-  QTextDocument* document = Area()->document();
+  QTextDocument* document = d_->textAsIs->document();
   // A text that ends with a line break ends in an empty block, which is no line of its own.
   const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
+  // The oldest lines are those that wait before the document.
+  WaitingLines& before = d_->before;
+  while (!before.empty() && lines + static_cast<int>(before.count()) > lineLimit_) {
+    const auto dropped = static_cast<int>(before.DropFirst());
+    if (knownLength >= 0) knownLength -= dropped;
+  }
   if (lines <= lineLimit_) return;
   const QTextBlock keep = document->findBlockByNumber(lines - lineLimit_);
   // An edit of its own, which the cursor enters before it moves: a cursor moved outside of one lays out the line
@@ -553,7 +462,7 @@ void NativeEdit::AppendLine(const std::string& line, COLORREF color) {
   byteLength_ = exact && byteLength_ >= 0 ? byteLength_ + static_cast<int>(text.size()) : -1;
   DropWaitingLinesPastLimit();
   if (!document->isModified()) document->setModified(true);
-  viewBehind_ = caretBehind_ = true;
+  FallBehind();
   if (seen || !exact) {
     JoinWaitingLines();
     // Counted by their line breaks, the lines may be more in the document.
@@ -575,9 +484,13 @@ void NativeEdit::DropWaitingLinesPastLimit() {
   WaitingLines& waiting = d_->waiting;
   QTextDocument* document = d_->textAsIs->document();
   int documentLines = d_->documentLines();
-  for (int lines = documentLines + static_cast<int>(waiting.count()); lines > lineLimit_; --lines) {
+  WaitingLines& before = d_->before;
+  for (int lines = static_cast<int>(before.count()) + documentLines + static_cast<int>(waiting.count());
+       lines > lineLimit_; --lines) {
     int dropped;
-    if (documentLines > 0) {
+    if (!before.empty()) {
+      dropped = static_cast<int>(before.DropFirst());
+    } else if (documentLines > 0) {
       dropped = PlainTextBytes(document->findBlockByNumber(waiting.documentLinesGone++).text()) + 1;
       --documentLines;
     } else {
@@ -624,9 +537,18 @@ void NativeEdit::JoinWaitingLines() const {
   viewBehind_ = caretBehind_ = true;
 }
 
+// The window keeps what it showed of an edit out of sight until something invalidates it: the first change the view
+// misses asks for a paint, which brings the view up to date when the edit is shown again.
+void NativeEdit::FallBehind() {
+  if (!viewBehind_) Invalidate();
+  viewBehind_ = caretBehind_ = true;
+}
+
 void NativeEdit::CatchUpView() const {
   if (d_->line) return;
-  TextArea* area = Area();
+  ShowFewLines();
+  JoinWaitingLines();
+  TextArea* area = d_->textAsIs;
   if (!viewBehind_) return;
   viewBehind_ = false;
   QAbstractTextDocumentLayout* layout = area->document()->documentLayout();
@@ -634,6 +556,72 @@ void NativeEdit::CatchUpView() const {
   Q_EMIT layout->documentSizeChanged(layout->documentSize());
   if (caretBehind_) area->ensureCursorVisible();
   caretBehind_ = false;
+  // The plain-text view moves its bar with the bar's signals blocked: the window's bars hear of it here.
+  if (OnScroll) OnScroll();
+}
+
+// A log shown for the first time after many lines came out of sight needs only the last of them in view: those
+// join the document, and the older ones wait before it (their place in the scroll range kept) until anything else
+// is asked. Putting twenty thousand lines into the document costs far more than showing a view of them.
+void NativeEdit::ShowFewLines() const {
+  WaitingLines& waiting = d_->waiting;
+  if (!d_->before.empty() || waiting.count() <= kLinesShownAtOnce || d_->documentLines() > 0) return;
+  d_->before = waiting.TakeFirst(waiting.count() - kLinesShownAtOnce);
+  JoinLinesBeforeLater();
+}
+
+// The lines before the document join it a few at a time from the window's loop, the newest first, so that no
+// step holds the window up and they have joined before the user scrolls up to them.
+void NativeEdit::JoinLinesBeforeLater() const {
+  QTimer::singleShot(0, d_->textAsIs->widget(), [this] {
+    JoinLinesBefore(kLinesJoinedAStep);
+    if (!d_->before.empty()) JoinLinesBeforeLater();
+  });
+}
+
+// The lines before the document join it in one edit at its start. The view stays on the lines it showed (they
+// are further down now), unless it is to catch up with the caret anyway.
+void NativeEdit::JoinLinesBefore(std::size_t lines) const {
+  if (d_->before.empty()) return;
+  // The newest of them, which come right before the document's first line.
+  WaitingLines joining;
+  if (lines >= d_->before.count())
+    std::swap(joining, d_->before);
+  else
+    joining = d_->before.TakeLast(lines);
+  TextArea* area = d_->textAsIs;
+  QTextDocument* document = area->document();
+  const bool modified = document->isModified();
+  QScrollBar* bar = area->verticalScrollBar();
+  const int top = bar->value();
+  formatting_ = true;
+  {
+    const QSignalBlocker quiet(document->documentLayout());
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    joining.ForEachRun([&cursor](const std::string& bytes, COLORREF color) {
+      cursor.insertText(AppendedText(bytes), ForegroundFormat(color));
+    });
+    cursor.endEditBlock();
+  }
+  if (document->isUndoRedoEnabled()) document->clearUndoRedoStacks();
+  document->setModified(modified);
+  formatting_ = false;
+  if (urlDetect_) MarkLinks();
+  if (!viewBehind_) {
+    // The view's top first, by the range grown as far: told of the new size with the top still at the old
+    // number, the view would lay out the lines that number now stands for. With its updates off the view takes
+    // the new top as it is, without measuring its way there through the lines between.
+    const int lines = static_cast<int>(joining.count());
+    QWidget* view = area->viewport();
+    view->setUpdatesEnabled(false);
+    bar->setRange(bar->minimum(), bar->maximum() + lines);
+    bar->setValue(top + lines);
+    view->setUpdatesEnabled(true);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    if (OnScroll) OnScroll();
+  }
 }
 
 int NativeEdit::DocumentBlocks() const { return d_->line ? 0 : d_->textAsIs->document()->blockCount(); }
@@ -818,7 +806,20 @@ bool NativeEdit::Key(int virtualKey) {
       key == Qt::Key_Insert) {
     return false;
   }
-  QKeyEvent e(QEvent::KeyPress, key, Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier);
+  const Qt::KeyboardModifiers modifiers = Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier;
+  if (!d_->line && Area()->isReadOnly() && (modifiers & Qt::ControlModifier) &&
+      (key == Qt::Key_Home || key == Qt::Key_End)) {
+    // Qt's read-only edits take no keyboard selection and let Ctrl+Home and Ctrl+End go; a read-only window edit
+    // takes the caret to the start or the end of the text, and the view with it.
+    QTextCursor caret = Area()->textCursor();
+    caret.movePosition(key == Qt::Key_Home ? QTextCursor::Start : QTextCursor::End,
+                       modifiers & Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    Area()->setTextCursor(caret);
+    Area()->ensureCursorVisible();
+    Invalidate();
+    return true;
+  }
+  QKeyEvent e(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(KeyTarget(), &e);
   Invalidate();
   return true;
@@ -867,7 +868,8 @@ void NativeEdit::Char(unsigned char byte) {
 int NativeEdit::LineCount() const {
   if (d_->line) return 1;
   const WaitingLines& waiting = d_->waiting;
-  return d_->textAsIs->document()->blockCount() - waiting.documentLinesGone + static_cast<int>(waiting.count());
+  return static_cast<int>(d_->before.count()) + d_->textAsIs->document()->blockCount() - waiting.documentLinesGone +
+         static_cast<int>(waiting.count());
 }
 
 int NativeEdit::LineIndex(int line) const {
@@ -894,6 +896,9 @@ int NativeEdit::LineLength(int offset) const {
 std::string NativeEdit::Line(int line) const {
   if (d_->line) return line == 0 ? Text() : std::string();
   if (line < 0) return std::string();
+  const WaitingLines& before = d_->before;
+  if (line < static_cast<int>(before.count())) return before.Line(static_cast<std::size_t>(line));
+  line -= static_cast<int>(before.count());
   const WaitingLines& waiting = d_->waiting;
   if (!waiting.empty() && line >= d_->documentLines()) {
     const std::size_t i = static_cast<std::size_t>(line - d_->documentLines());
@@ -945,6 +950,12 @@ void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) const 
   page = bar->pageStep();
   max = bar->maximum() + page - 1;
   pos = bar->value();
+  // Lines that wait before the document stand above the view.
+  if (vertical && kind_ == Kind::Rich) {
+    const auto before = static_cast<int>(d_->before.count());
+    max += before;
+    pos += before;
+  }
 }
 
 void NativeEdit::Scroll(bool vertical, int code, int thumb) {
@@ -964,6 +975,43 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
     default: return;
   }
   Invalidate();
+}
+
+void NativeEdit::Resize(int width, int height) {
+  if (kind_ != Kind::Rich || viewBehind_) {
+    NativeWidget::Resize(width, height);
+    return;
+  }
+  // The window's bar that comes or goes with the text narrows or widens the view; the lines wrap anew and the view
+  // keeps its first line, which would push a log's newest lines out of sight. A view that stood at the end of its
+  // range stands there again; one that showed the caret at the end of the text shows it again.
+  TextArea* area = d_->textAsIs;
+  const QTextCursor caret = area->textCursor();
+  QScrollBar* bar = area->verticalScrollBar();
+  const bool atEnd = bar->value() >= bar->maximum();
+  const bool caretInView =
+      caret.atEnd() && !caret.hasSelection() && area->viewport()->rect().intersects(area->cursorRect(caret));
+  NativeWidget::Resize(width, height);
+  if (atEnd) {
+    bar->setValue(bar->maximum());
+  } else if (caretInView) {
+    area->ensureCursorVisible();
+  } else {
+    return;
+  }
+  if (OnScroll) OnScroll();
+}
+
+void NativeEdit::Wheel(int delta) {
+  if (d_->line) return;
+  // Deltas of a fine wheel add up to notches; each notch scrolls the lines the desktop says.
+  wheelDelta_ += delta;
+  UINT perNotch = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+  for (; wheelDelta_ >= WHEEL_DELTA; wheelDelta_ -= WHEEL_DELTA)
+    for (UINT i = 0; i < perNotch; ++i) Scroll(true, SB_LINEUP, 0);
+  for (; wheelDelta_ <= -WHEEL_DELTA; wheelDelta_ += WHEEL_DELTA)
+    for (UINT i = 0; i < perNotch; ++i) Scroll(true, SB_LINEDOWN, 0);
 }
 
 void NativeEdit::ScrollCaret() {

@@ -91,17 +91,25 @@ class NativeEdit : public NativeWidget {
   // does not end with one), in `color`, with the caret after it. The line limit holds; the length limit, which is
   // one of typing, does not; the undo history is forgotten, as a log is not edited. While the edit is not on
   // screen the lines wait outside the document as their bytes, which cost a small part of what a line of the
-  // document does, until it is shown or asked anything but its text, length, line count and lines.
+  // document does, until it is shown or asked anything but its text, length, line count and lines. Shown with
+  // more lines waiting than a view needs, it takes in the newest at once and the older ones a step at a time from
+  // the window's loop.
   void AppendLine(const std::string& line, COLORREF color);
   // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
   int LaidOutLines() const;
   // Blocks the widget's document holds now (for tests: appended lines that wait are not among them).
   int DocumentBlocks() const;
 
+  // Follows the window's client size; a rich edit that showed the end of its text (a log at its newest line)
+  // still shows it, however its lines wrap at the new width.
+  void Resize(int width, int height);
+
   // ---- Scrolling (multi-line edits): the view in pixels (a rich edit counts its vertical range in lines) ----
   void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
   // SB_ code and thumb position of a WM_HSCROLL / WM_VSCROLL.
   void Scroll(bool vertical, int code, int thumb);
+  // The wheel's delta of a WM_MOUSEWHEEL (WHEEL_DELTA a notch, up positive).
+  void Wheel(int delta);
   void ScrollCaret();
 
   // ---- Rich text ----
@@ -142,7 +150,18 @@ class NativeEdit : public NativeWidget {
   QWidget* KeyTarget() const;
   void DropWaitingLinesPastLimit();
   void JoinWaitingLines() const;
+  void ShowFewLines() const;
+  // The newest `lines` of those that wait before the document join it.
+  void JoinLinesBefore(std::size_t lines) const;
+  void JoinLinesBeforeLater() const;
+  // The view misses a change of the text while the edit is out of sight.
+  void FallBehind();
   void CatchUpView() const;
+
+  // Lines a view that catches up puts into the document at most, when more wait: a few screens' worth.
+  static constexpr std::size_t kLinesShownAtOnce = 256;
+  // Lines that join the document at each step after that: a few milliseconds' work.
+  static constexpr std::size_t kLinesJoinedAStep = 1000;
 
   Kind kind_;
   std::unique_ptr<Impl> d_;
@@ -162,6 +181,7 @@ class NativeEdit : public NativeWidget {
   // A rich edit's view missed changes made while it was not on screen (and the caret was to come into view).
   mutable bool viewBehind_ = false;
   mutable bool caretBehind_ = false;
+  int wheelDelta_ = 0;  // of the notch not yet turned to lines
 };
 
 }  // namespace platform_detail::platform_qt

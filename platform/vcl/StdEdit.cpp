@@ -81,12 +81,14 @@ void TCustomEdit::CreateWnd() {
 }
 
 void TCustomEdit::DestroyWnd() {
-  if (native_) {
+  // The text is kept for the window made again; a control on its way out makes none, and a log's text read only to
+  // be thrown away would cost its whole length.
+  if (native_ && !ComponentState().Contains(csDestroying)) {
     savedText_ = native_->Text();
     savedModified_ = native_->Modified();
     savedTextValid_ = true;
-    native_.reset();
   }
+  native_.reset();
   TWinControl::DestroyWnd();
 }
 
@@ -245,8 +247,35 @@ void TCustomEdit::Dispatch(TMessage& Message) {
   }
 }
 
+namespace {
+
+// Messages after which the view may stand elsewhere without the native edit saying so (its plain-text view moves
+// its own bar quietly).
+bool MayMoveTheView(UINT message) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_MBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case EM_SCROLLCARET: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void TCustomEdit::DefaultHandler(TMessage& Message) {
-  if (!native_ || !NativeMessage(Message)) TWinControl::DefaultHandler(Message);
+  if (!native_ || !NativeMessage(Message)) {
+    TWinControl::DefaultHandler(Message);
+    return;
+  }
+  if (MayMoveTheView(Message.Msg)) SyncScrollBars();
 }
 
 void TCustomEdit::SyncScrollBars() {
@@ -258,6 +287,16 @@ void TCustomEdit::SyncScrollBars() {
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     int max, page, pos;
     native_->ScrollInfo(bar == SB_VERT, max, page, pos);
+    SCROLLINFO now;
+    now.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    // Asked after every key and mouse move: a bar that stands as it should, shown when there is something to
+    // scroll, is not drawn again.
+    const bool scrollable = page <= 0 ? max > 0 : page <= max;
+    const bool shown = (GetWindowLongA(Handle(), GWL_STYLE) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    if (GetScrollInfo(Handle(), bar, &now) && now.nMin == 0 && now.nMax == max &&
+        now.nPage == static_cast<UINT>(std::max(page, 0)) && now.nPos == pos && scrollable == shown) {
+      continue;
+    }
     si.nMax = max;
     si.nPage = static_cast<UINT>(std::max(page, 0));
     si.nPos = pos;
@@ -385,6 +424,12 @@ bool TCustomEdit::NativeMessage(TMessage& m) {
     }
 
     // ---- Scrolling ----
+    case WM_MOUSEWHEEL:
+      // A multi-line edit scrolls under the wheel; a single-line one leaves it to its parent.
+      if (e->kind() == NativeEdit::Kind::SingleLine) return false;
+      e->Wheel(GET_WHEEL_DELTA_WPARAM(m.WParam));
+      m.Result = 0;
+      return true;
     case WM_HSCROLL:
     case WM_VSCROLL:
       e->Scroll(m.Msg == WM_VSCROLL, LOWORD(m.WParam), static_cast<SHORT>(HIWORD(m.WParam)));

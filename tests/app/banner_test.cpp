@@ -535,7 +535,8 @@ TEST_F(Banner, LogLinesAreRedOrBlackAndNoneAfterTheQuitBegan) {
 }
 
 // The log of a long check: the lines cost nothing to lay out while the page is not shown, showing it lays out the
-// lines in view at the end, and past its limit the oldest lines go with their colours and the length kept right.
+// lines in view at the end (the older lines join the document meanwhile, laid out no more), and past its limit the
+// oldest lines go with their colours and the length kept right.
 TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   BootWith(1);
   TRichEdit* log = O()->RichEditHistoryLog;
@@ -552,7 +553,8 @@ TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   O()->PageControlOptions->SetActivePage(O()->PageSheetHistoryLog);
   Pump();
   log->Repaint();
-  EXPECT_EQ(platform_testing::DocumentLines(log), 10001) << "shown, the log's document holds every line";
+  ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(log) == 10001; }))
+      << "shown, the log's document comes to hold every line; it holds " << platform_testing::DocumentLines(log);
   const int laidOut = platform_testing::LaidOutLines(log);
   EXPECT_GT(laidOut, 0);
   // No font here is under 8 pixels high.

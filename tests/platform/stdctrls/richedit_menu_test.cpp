@@ -342,6 +342,219 @@ TEST_F(RichEditTest, AnAppendedLineFollowsALineBreakIsAChangeAndLeavesNothingToU
   }
 }
 
+// A log on a page that is out of sight while a second check adds its lines: shown again, it opens at its newest
+// line, and its scroll bar's thumb stands where the view stands, whatever moved the view (new lines on screen or out
+// of sight, keys, the wheel). The rich edit counts its vertical range in lines; its lines here are short enough
+// not to wrap, so the bar's position is the first line in view.
+namespace {
+
+struct LogView {
+  int first = 0;  // the first line in view
+  int pos = 0, max = 0, page = 0;
+  bool barShown = false;
+};
+
+LogView ViewOf(TRichEdit* log) {
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(log->Handle(), SB_VERT, &si);
+  return LogView{static_cast<int>(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0)), si.nPos, si.nMax,
+                 static_cast<int>(si.nPage), (GetWindowLongA(log->Handle(), GWL_STYLE) & WS_VSCROLL) != 0};
+}
+
+void AddLines(TRichEdit* log, const std::string& what, int count) {
+  for (int i = 0; i < count; ++i) log->AppendLine(what + " " + std::to_string(i), i % 10 == 9 ? clRed : clBlack);
+}
+
+}  // namespace
+
+TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfterKeysAndTheWheel) {
+  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
+  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  log->SetLineLimit(500);
+  Pump();
+  const auto key = [](int vk, bool ctrl) {
+    if (ctrl) input::KeyDown(VK_CONTROL);
+    input::Key(vk);
+    if (ctrl) input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  const auto wheel = [&](int delta) {
+    input::Wheel(log->Handle(), POINT{60, 60}, delta);
+    Pump();
+  };
+  enum class At { End, Top, Down, Up };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    At at;
+    int lines;  // for Down and Up: how far the view moved from the step before
+  };
+  const std::vector<Step> steps = {
+      {"a first check's lines on screen",
+       [&] {
+         AddLines(log, "first check", 30);
+         Pump();
+       },
+       At::End, 0},
+      {"a second check's lines out of sight, then shown",
+       [&] {
+         page->SetVisible(false);
+         Pump();
+         AddLines(log, "second check", 100);
+         page->SetVisible(true);
+         Pump();
+       },
+       At::End, 0},
+      {"Ctrl+Home",
+       [&] {
+         log->SetFocus();
+         key(VK_HOME, true);
+       },
+       At::Top, 0},
+      {"Page Down", [&] { key(VK_NEXT, false); }, At::Down, -1},
+      {"the wheel a notch down", [&] { wheel(-WHEEL_DELTA); }, At::Down, 3},
+      {"the wheel a notch up", [&] { wheel(WHEEL_DELTA); }, At::Up, 3},
+      {"Ctrl+End", [&] { key(VK_END, true); }, At::End, 0},
+      {"Page Up", [&] { key(VK_PRIOR, false); }, At::Up, -1},
+      {"Ctrl+End again, then lines on screen",
+       [&] {
+         key(VK_END, true);
+         AddLines(log, "third check", 10);
+         Pump();
+       },
+       At::End, 0},
+  };
+  LogView before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    const LogView view = ViewOf(log);
+    const int count = log->Lines()->Count();
+    ASSERT_TRUE(view.barShown) << "the text overflows the view";
+    EXPECT_EQ(view.max, count) << "the range counts every line";
+    EXPECT_GT(view.page, 5);
+    EXPECT_LT(view.page, 20);
+    EXPECT_EQ(view.pos, view.first) << "the thumb stands where the view does";
+    switch (step.at) {
+      case At::End: EXPECT_EQ(view.first, count - view.page) << "the newest line is the last in view"; break;
+      case At::Top: EXPECT_EQ(view.first, 0); break;
+      case At::Down:
+        if (step.lines > 0)
+          EXPECT_EQ(view.first, before.first + step.lines);
+        else
+          EXPECT_GT(view.first, before.first + view.page / 2) << "about a page";
+        break;
+      case At::Up:
+        if (step.lines > 0)
+          EXPECT_EQ(view.first, before.first - step.lines);
+        else
+          EXPECT_LT(view.first, before.first - view.page / 2) << "about a page";
+        break;
+    }
+    before = view;
+  }
+}
+
+// A log at its newest line whose view narrows (as when its scroll bar comes with new lines): more lines wrap, and
+// the view still ends at the newest line rather than keeping its first one.
+TEST_F(RichEditTest, ALogAtItsNewestLineStaysThereWhenItsViewNarrowsAndLinesWrap) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 360, 200});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  for (int i = 0; i < 60; ++i)
+    log->AppendLine(i % 2 ? "Package " + std::to_string(i) + ": Completed download"
+                          : "ERROR: the download of package " + std::to_string(i) + " failed: no connection",
+                    i % 2 ? clBlack : clRed);
+  Pump();
+  log->SetWidth(220);
+  Pump();
+  const LogView narrowed = ViewOf(log);
+  log->SetFocus();
+  input::KeyDown(VK_CONTROL);
+  input::Key(VK_END);
+  input::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(narrowed.pos, ViewOf(log).pos) << "the view ends where Ctrl+End takes it";
+}
+
+// Shown after more lines came out of sight than its view needs, a log puts only its newest lines into the document
+// at once; the older ones join a few at a time from the loop. Meanwhile it reads, counts, scrolls and drops its
+// oldest lines as a log shown all along does, and its bar's range holds every line.
+TEST_F(RichEditTest, ALogShownWithManyLinesWaitingJoinsThemInStepsAndReadsAsOneShownAllAlong) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* page = Add<TPanel>(TRect{0, 150, 400, 300});
+  auto* hidden = Add<TRichEdit>(TRect{0, 0, 400, 140}, page);
+  page->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->SetReadOnly(true);
+    edit->SetScrollBars(ssVertical);
+    edit->SetLineLimit(400);
+    AddLines(edit, "check", 600);
+  }
+  Pump();
+  page->SetVisible(true);
+  hidden->Repaint();  // the first paint, before the loop runs again
+  const int joinedAtShow = platform_testing::DocumentLines(hidden);
+  EXPECT_GT(joinedAtShow, 20) << "the view's lines are in the document";
+  EXPECT_LT(joinedAtShow, 400) << "the older lines wait";
+  ExpectSameText(shown, hidden);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(hidden->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 400) << "the range holds the lines that wait";
+  const LogView allAlong = ViewOf(shown);
+  EXPECT_EQ(si.nPos, allAlong.pos) << "at the newest line, as the log shown all along";
+  EXPECT_EQ(static_cast<int>(si.nPage), allAlong.page);
+
+  // Lines that come meanwhile push the oldest out: first those that wait before the document.
+  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "shown", 3);
+  ExpectSameText(shown, hidden);
+  EXPECT_EQ(hidden->Lines()->Strings(0), "check 203");
+  EXPECT_LT(platform_testing::DocumentLines(hidden), 400);
+  // Out of sight again before they all joined: new lines wait after the document, the oldest still go first.
+  page->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "hidden again", 4);
+  ExpectSameText(shown, hidden);
+  EXPECT_EQ(hidden->Lines()->Strings(0), "check 207");
+  page->SetVisible(true);
+
+  ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(hidden) == 401; }))
+      << "every line joined the document; it holds " << platform_testing::DocumentLines(hidden);
+  const LogView view = ViewOf(hidden);
+  EXPECT_EQ(view.max, 400);
+  EXPECT_EQ(view.pos, view.first) << "the view stayed at the newest line as the older ones joined above it";
+  EXPECT_EQ(view.first, ViewOf(shown).first);
+  ExpectSameTextAndColours(shown, hidden);
+}
+
+// Anything asked of the log but its text and lines (here the first line in view, then a scroll to the top) joins
+// the older lines at once, and the view stays on the lines it showed.
+TEST_F(RichEditTest, ALogAskedMoreWhileOlderLinesWaitJoinsThemAndKeepsItsView) {
+  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
+  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  page->SetVisible(false);
+  Pump();
+  AddLines(log, "check", 900);
+  page->SetVisible(true);
+  log->Repaint();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(log->Handle(), SB_VERT, &si);
+  ASSERT_LT(platform_testing::DocumentLines(log), 900);
+  EXPECT_EQ(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), si.nPos);
+  EXPECT_EQ(platform_testing::DocumentLines(log), 901);
+  EXPECT_EQ(ViewOf(log).pos, si.nPos);
+  SendMessage(log->Handle(), WM_VSCROLL, SB_TOP, 0);
+  Pump();
+  EXPECT_EQ(ViewOf(log).first, 0);
+  EXPECT_EQ(ViewOf(log).pos, 0);
+}
+
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   auto* edit = Add<TLinkEdit>(TRect{0, 0, 400, 100});
   edit->SetText("see https://example.org/page for details");
