@@ -9,7 +9,6 @@
 #include "engine/Globalbridge.h"
 #include "engine/KxConfigManager.h"
 #include "engine/KxDownloaderQueueManager.h"
-#include "engine/KxRedirectFiles.h"
 #include "engine/KxUpdateManagerInternal.h"
 #include "engine/sha1.h"
 #include "util/Kxutils_mini.h"
@@ -84,13 +83,6 @@ std::vector<std::pair<int, KxUpdateEntry*>> KxUpdateManager::TakeChangedEntries(
     return changed;
 }
 
-void KxUpdateManager::LoadEntries() {
-    ClearEntries();
-    // Nothing is read here: the following CheckAll loads the description files.
-    for (int i = 0; i < m_scanner->GetFoundCount(); ++i)
-        if (const ConfigEntry* record = m_scanner->GetFoundFile(i)) AppendEntryFor(*record);
-}
-
 void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
     auto* entry = new KxUpdateEntry(this);
     entry->SetFilePath(record.GetFullPath());
@@ -105,28 +97,9 @@ void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
 void KxUpdateManager::ResetSearchFolders() {
     m_scanner->ClearSearchFolders();
     m_scanner->ClearFoundFiles();
-    m_redirectWalkFresh = false;
 }
 
 void KxUpdateManager::AddSearchFolders(const std::string& folders) { m_scanner->AddSearchFolders(folders); }
-
-void KxUpdateManager::FindAndAddRedirectFileConents() {
-    // The walk for the redirect files finds the description files too; the rescan that follows walks only
-    // the folders the redirect files added.
-    ScanAndAddRedirectFileFolders(*m_scanner);
-    m_redirectWalkFresh = true;
-}
-
-bool KxUpdateManager::Rescan() {
-    // Only straight after the redirect walk are its records the disk's current state.
-    if (m_redirectWalkFresh)
-        m_scanner->ScanAddedFolders();
-    else
-        m_scanner->Scan(true);
-    m_redirectWalkFresh = false;
-    LoadEntries();
-    return true;
-}
 
 // ---- batch operations ----
 
