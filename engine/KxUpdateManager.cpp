@@ -61,6 +61,7 @@ KxUpdateEntry* KxUpdateManager::FindEntryByLabel(const std::string& label) const
 void KxUpdateManager::DeleteEntry(KxUpdateEntry* entry) {
     // Its queued transfers go with it: nothing could abort them later, and a quit waits for the queue.
     if (m_queue) m_queue->RemoveItemOfEntry(entry);
+    entry->StopCounting();
     m_entriesById.erase(entry->GetId());
     delete entry;
 }
@@ -90,6 +91,21 @@ void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
     entry->SetListIndex(static_cast<int>(m_entries.size()));
     m_entries.push_back(entry);
     m_entriesById.emplace(entry->GetId(), entry);
+    entry->StartCounting();
+}
+
+void KxEntryCounts::Move(unsigned before, unsigned after) {
+    const auto move = [before, after](int& count, unsigned bit) {
+        count += static_cast<int>((after & bit) != 0) - static_cast<int>((before & bit) != 0);
+    };
+    move(shown, kShown);
+    move(busy, kBusy);
+    move(failed, kFailed);
+    move(needUpdate, kNeedUpdate);
+    move(versionFileBusy, kVersionFileBusy);
+    move(updateBusy, kUpdateBusy);
+    move(undetermined, kUndetermined);
+    move(notInstalled, kNotInstalled);
 }
 
 // ---- discovery ----

@@ -50,6 +50,35 @@ struct KxCheckOptions {
     bool onlyVisibleAndEnabled = false;  // ...of those only the ones shown and enabled
 };
 
+// How many of the shown and enabled entries are in each state the window's banner tells of, kept as the entries
+// change (added, removed, state, visibility, enabled flag), so that reading them costs nothing at any number of
+// entries.
+struct KxEntryCounts {
+    int shown = 0;  // visible and enabled; the others count nowhere
+    int busy = 0;
+    int failed = 0;
+    int needUpdate = 0;
+    int versionFileBusy = 0;
+    int updateBusy = 0;
+    int undetermined = 0;
+    int notInstalled = 0;
+    bool operator==(const KxEntryCounts&) const = default;
+
+    // An entry's part in the counts, as a set of these.
+    enum Bit : unsigned {
+        kShown = 1u << 0,
+        kBusy = 1u << 1,
+        kFailed = 1u << 2,
+        kNeedUpdate = 1u << 3,
+        kVersionFileBusy = 1u << 4,
+        kUpdateBusy = 1u << 5,
+        kUndetermined = 1u << 6,
+        kNotInstalled = 1u << 7,
+    };
+    // Takes an entry's part out (`before`) and puts its new part in (`after`).
+    void Move(unsigned before, unsigned after);
+};
+
 class KxUpdateManager {
 public:
     KxUpdateManager();
@@ -72,6 +101,9 @@ public:
     void NoteEntryChanged(const KxUpdateEntry& entry) { m_changedIds.push_back(entry.GetId()); }
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
+    // The counts of the listed entries' states. A listed entry tells of each change of its part in them.
+    const KxEntryCounts& GetEntryCounts() const { return m_counts; }
+    void RecountEntry(unsigned before, unsigned after) { m_counts.Move(before, after); }
 
     // ---- discovery ----
     void ResetSearchFolders();
@@ -277,6 +309,7 @@ private:
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
+    KxEntryCounts m_counts;              // of the listed entries
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
