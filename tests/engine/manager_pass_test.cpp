@@ -349,42 +349,34 @@ TEST_F(ManagerPass, EachStepSaysWhatItDid) {
     for (int i = 0; i < 40; ++i) WriteOrdinary(i, "1.0");
     PrepareFolders(*manager);
     SteppingClock clock;
+    // Steps while the pass of that kind is under way (bounded): every step but the last says `going`, the last
+    // `ended`.
+    const auto expectSteps = [this](KxPassKind kind, KxPassStepResult going, KxPassStepResult ended) {
+        std::vector<KxPassStepResult> results;
+        for (int i = 0; i < 1000 && manager->GetPassKind() == kind; ++i) results.push_back(manager->ContinuePass());
+        ASSERT_GE(results.size(), 2u);
+        EXPECT_EQ(results.back(), ended);
+        results.pop_back();
+        for (const KxPassStepResult r : results) EXPECT_EQ(r, going);
+    };
     EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::NoPass);
 
     manager->BeginRescanPass({});
     EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::Rescanning);
     manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
-    std::vector<KxPassStepResult> results;
-    for (int i = 0; i < 1000 && manager->GetPassKind() == KxPassKind::Rescan; ++i)
-        results.push_back(manager->ContinuePass());
-    ASSERT_GE(results.size(), 2u);
-    EXPECT_EQ(results.back(), KxPassStepResult::RescanEnded);
-    results.pop_back();
-    for (const KxPassStepResult r : results) EXPECT_EQ(r, KxPassStepResult::CheckWaiting);
+    expectSteps(KxPassKind::Rescan, KxPassStepResult::CheckWaiting, KxPassStepResult::RescanEnded);
 
     // The rescan's end is a step of its own: every package is read, none asked yet.
     EXPECT_EQ(manager->GetPassKind(), KxPassKind::Check);
     ASSERT_EQ(manager->GetEntryCount(), 40);
     EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
-
-    results.clear();
-    for (int i = 0; i < 1000 && manager->GetPassKind() == KxPassKind::Check; ++i)
-        results.push_back(manager->ContinuePass());
-    ASSERT_GE(results.size(), 2u);
-    EXPECT_EQ(results.back(), KxPassStepResult::CheckEnded);
-    results.pop_back();
-    for (const KxPassStepResult r : results) EXPECT_EQ(r, KxPassStepResult::Checking);
+    expectSteps(KxPassKind::Check, KxPassStepResult::Checking, KxPassStepResult::CheckEnded);
     EXPECT_EQ(manager->GetActiveDownloadCount(), 40);
     EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::NoPass);
 
     // A rescan with no check waiting ends as it went on.
     manager->BeginRescanPass({});
-    results.clear();
-    for (int i = 0; i < 1000 && manager->GetPassKind() == KxPassKind::Rescan; ++i)
-        results.push_back(manager->ContinuePass());
-    EXPECT_EQ(results.back(), KxPassStepResult::RescanEnded);
-    results.pop_back();
-    for (const KxPassStepResult r : results) EXPECT_EQ(r, KxPassStepResult::Rescanning);
+    expectSteps(KxPassKind::Rescan, KxPassStepResult::Rescanning, KxPassStepResult::RescanEnded);
     EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::NoPass);
 }
 
