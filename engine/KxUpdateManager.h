@@ -108,7 +108,8 @@ public:
     // ---- discovery ----
     void ResetSearchFolders();
     void AddSearchFolders(const std::string& folders);
-    // The rescan pass run to its end at once (see BeginRescanPass).
+    // The rescan pass run to its end at once: BeginRescanPass, then steps until the rescan has ended (a check that
+    // waited for it is then the pass under way, not begun).
     void Rescan(KxRescanOptions options = {});
 
     // ---- passes over the entries (KxUpdateManagerPasses.cpp) ----
