@@ -156,9 +156,6 @@ class TMainForm : public TForm, public BridgeSink {
   std::string SettingsFilePath;
   bool UpdateFilesEdited = false;
   bool CheckStarted = false;
-  // A check asked for while a rescan is under way begins when the rescan has ended (the engine keeps it waiting);
-  // the status bar says so again then.
-  bool CheckWaitsForRescan = false;
   bool GridRebuildRequested = false;
   bool CmdStartMinimized = false, CmdNothingExit = false, CmdCheck = false, CmdNoCheck = false, CmdShowNew = false,
        CmdCloseExits = false;

@@ -42,25 +42,22 @@ std::string ThereAre(int n) { return "There " + IsAre(n) + " " + KX_IntToString(
 }  // namespace
 
 void TMainForm::UpdateBanner() {
-  CountVersionFileBusy = CountUpdateBusy = CountShown = CountUndetermined = CountNeedUpdate = CountFailed =
-      CountNotInstalled = 0;
+  // The engine keeps the counts as the entries change: a beat of the timers costs the same at any number of
+  // packages.
+  const KxEntryCounts counts = Manager ? Manager->GetEntryCounts() : KxEntryCounts{};
+  CountShown = counts.shown;
+  CountFailed = counts.failed;
+  CountNeedUpdate = counts.needUpdate;
+  CountVersionFileBusy = counts.versionFileBusy;
+  CountUpdateBusy = counts.updateBusy;
+  CountUndetermined = counts.undetermined;
+  CountNotInstalled = counts.notInstalled;
   const int oldMode = BannerMode, oldKind = BannerAnimationKind;
   BannerMode = bmNone;
   BannerAnimationKind = baNone;
-  bool busy = false, needUpd = false, verBusy = false, updBusy = false, undet = false, notInst = false, any = false;
-  for (int i = 0; Manager && i < Manager->GetEntryCount(); ++i) {
-    const KxUpdateEntry* entry = Manager->GetEntry(i);
-    if (!entry->IsVisibleAndEnabled()) continue;
-    ++CountShown;
-    if (entry->IsFailed()) ++CountFailed;
-    if (!entry->IsIdle()) busy = true;
-    if (entry->NeedsUpdate()) ++CountNeedUpdate, needUpd = true;
-    if (entry->IsBusyWithVersionFile()) ++CountVersionFileBusy, verBusy = true;
-    if (entry->IsBusyWithUpdate()) ++CountUpdateBusy, updBusy = true;
-    if (entry->IsVersionUndetermined()) ++CountUndetermined, undet = true;
-    if (entry->IsNotInstalled()) ++CountNotInstalled, notInst = true;
-    any = true;
-  }
+  const bool busy = counts.busy > 0, needUpd = CountNeedUpdate > 0, verBusy = CountVersionFileBusy > 0,
+             updBusy = CountUpdateBusy > 0, undet = CountUndetermined > 0, notInst = CountNotInstalled > 0,
+             any = CountShown > 0;
 
   ButtonInterrupt->SetEnabled(busy);
   MenuItemAbortDownloading->SetEnabled(busy);

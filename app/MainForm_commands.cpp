@@ -16,23 +16,20 @@
 void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
   SetStatusText("Checking for updates..");
-  Manager->BeginCheckPass(false, true, onlyVisibleEnabled);
-  if (Manager->IsCheckWaiting())
-    CheckWaitsForRescan = true;
-  else
-    ContinuePasses();
+  Manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = onlyVisibleEnabled});
+  // A check begun during a rescan waits for its end; the rescan's steps go on at the pump's beats.
+  if (Manager->GetPassKind() == KxPassKind::Check) ContinuePasses();
   CheckStarted = true;
   ButtonCheckNow->SetCaption("&Check for Updates");
 }
 
 void TMainForm::ContinuePasses() {
   if (!Manager) return;
-  const KxPassKind pass = Manager->GetPassKind();
-  if (pass != KxPassKind::None) {
-    Manager->ContinuePass();
-    if (pass == KxPassKind::Rescan && Manager->GetPassKind() != KxPassKind::Rescan) {
-      EndRescan();
-    } else if (Manager->GetPassKind() == KxPassKind::Rescan) {
+  switch (Manager->ContinuePass()) {
+    case KxPassStepResult::NoPass: break;
+    case KxPassStepResult::RescanEnded: EndRescan(); break;
+    case KxPassStepResult::Rescanning:
+    case KxPassStepResult::CheckWaiting: {
       // Only the counts move while the rescan reads: the banner's texts say how far it is. Counting every entry
       // again at each step would make a rescan of twice the packages take more than twice as long.
       UpdateBannerTexts();
@@ -40,11 +37,14 @@ void TMainForm::ContinuePasses() {
       if (read < found)
         SetStatusText("Please wait: Reading trovu files (" + std::to_string(read) + " of " + std::to_string(found) +
                       ")..");
-    } else if (Manager->GetEntryCount() != GridEntryCount) {
+      break;
+    }
+    case KxPassStepResult::Checking:
+    case KxPassStepResult::CheckEnded:
       // The check removed packages whose description no longer loads, and the later ones moved up: the rows'
       // indexes are stale, so the grid is filled again now, before any command can use them.
-      RebuildGrid();
-    }
+      if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
+      break;
   }
   ContinueRowFill();
 }

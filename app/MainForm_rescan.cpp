@@ -57,7 +57,7 @@ void TMainForm::Rescan() {
   }
   // The redirect files are looked for in the default folders only. A check under way ends here: the entries it
   // walks are replaced.
-  Manager->BeginRescanPass(ScanDefaultDirs, ExcludedFolders());
+  Manager->BeginRescanPass({.withRedirectFolders = ScanDefaultDirs, .excludedFolders = ExcludedFolders()});
   UpdateBanner();
   ContinuePasses();
 }
@@ -70,9 +70,8 @@ void TMainForm::EndRescan() {
                                              ? "No valid packages found, even in default folders."
                                              : "No valid packages found (with current search restrictions).");
   SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
-  // The check that waited begins now.
-  if (CheckWaitsForRescan) SetStatusText("Checking for updates..");
-  CheckWaitsForRescan = false;
+  // A check that waited for the rescan is the pass under way now.
+  if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText("Checking for updates..");
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {

@@ -1,15 +1,21 @@
 // The program's check as a user starts it: `trovix -check -nothingexit` on the offscreen display, a whole
-// process from its start to its quit, with 1,000, 10,000 and 20,000 packages that are all up to date, next to
-// `curl --http1.0 --parallel --parallel-max 100` fetching the same version files. Both ask one loopback server
-// that runs in a process of its own.
+// process from its start to its quit, with 1,000, 10,000, 20,000 and 40,000 packages that are all up to date,
+// next to `curl --http1.0 --parallel --parallel-max 100` fetching the same version files. Both ask one loopback
+// server that runs in a process of its own.
 //
 // Each round runs every size, the program and curl back to back; the minimum and the median of each are printed,
 // the median of the rounds' ratios of the program to curl, and the ratio of 20,000 to 10,000 packages in each
 // round (how long the program takes must grow with the packages, not with how late the window's timers come on a
-// busy machine).
+// busy machine). The program's CPU time (all its threads) per package at 40,000 against 10,000 tells whether any
+// of its work per package grows with the number of packages.
+//
+// TROVIX_BENCH_BEFORE may name another build of the program (an older one): it then runs in each round too, right
+// after the program, and its figures are printed beside.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -26,17 +32,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSizes[] = {1000, 10000, 20000};
+constexpr int kSizes[] = {1000, 10000, 20000, 40000};
 constexpr int kStandardRuns = 7;
 // Generous: the bound only ends a run that hangs.
 constexpr auto kChildBound = std::chrono::seconds(900);
 
+// One build of the program, and its figures at one size.
+struct ProgramFigures {
+    std::vector<double> seconds, cpuSeconds;
+    long peakKb = 0;
+};
+
 struct SizeFigures {
     int packages = 0;
     std::string folder;  // the packages of this size, moved into the program's folder for its runs
-    std::vector<double> program, curl;
-    long programPeakKb = 0;
+    ProgramFigures program, before;
+    std::vector<double> curl;
 };
+
+// CPU seconds per package, run by run.
+std::vector<double> CpuPerPackage(const SizeFigures& size, const ProgramFigures& figures) {
+    std::vector<double> perPackage;
+    for (const double cpu : figures.cpuSeconds) perPackage.push_back(cpu / size.packages);
+    return perPackage;
+}
 
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "bench_app_check: %s\n", why.c_str());
@@ -54,20 +73,22 @@ bool ServerCounted(const ServerProcess& server, int wanted) {
     return true;
 }
 
-bool ProgramRun(const UpdaterFolders& updater, const ServerProcess& server, SizeFigures& size) {
+bool ProgramRun(const std::string& program, const UpdaterFolders& updater, const ServerProcess& server,
+                SizeFigures& size, ProgramFigures& figures) {
     std::error_code ec;
     fs::rename(size.folder, updater.packages, ec);
     if (ec) return Fail("cannot put the packages in place: " + ec.message());
     const int before = server.RequestCount();
-    const ChildResult run = RunChild({updater.program, "-check", "-nothingexit"}, kChildBound);
+    const ChildResult run = RunChild({program, "-check", "-nothingexit"}, kChildBound);
     fs::rename(updater.packages, size.folder, ec);
     if (ec) return Fail("cannot put the packages aside: " + ec.message());
     if (DescribeFailure(run) != "ok") return Fail("trovix " + DescribeFailure(run));
     if (!ServerCounted(server, before + size.packages))
         return Fail("trovix asked for " + std::to_string(server.RequestCount() - before) + " of " +
                     std::to_string(size.packages) + " version files");
-    size.program.push_back(run.seconds);
-    size.programPeakKb = std::max(size.programPeakKb, run.maxRssKb);
+    figures.seconds.push_back(run.seconds);
+    figures.cpuSeconds.push_back(run.cpuSeconds);
+    figures.peakKb = std::max(figures.peakKb, run.maxRssKb);
     return true;
 }
 
@@ -89,26 +110,48 @@ bool CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures
     return true;
 }
 
-void PrintReport(const std::vector<SizeFigures>& sizes) {
+// The CPU per package at 40,000 against 10,000, round by round, and whether its median holds the goal.
+constexpr double kCpuGrowthGoal = 1.05;
+
+void PrintCpuGrowth(ReportTable& table, const std::string& who, const SizeFigures& small, const SizeFigures& large,
+                    const ProgramFigures SizeFigures::*figures, bool& held) {
+    const std::vector<double> rounds =
+        PairRatios(CpuPerPackage(large, large.*figures), CpuPerPackage(small, small.*figures));
+    table.Row(who + " CPU per package at 40,000 / at 10,000, each round (goal <= 1.05)", FormatRatios(rounds));
+    table.Ratio(who + " CPU per package at 40,000 / at 10,000, median of the rounds (goal <= 1.05)", Median(rounds), 1);
+    held = held && Median(rounds) <= kCpuGrowthGoal;
+}
+
+void PrintReport(const std::vector<SizeFigures>& sizes, bool withBefore) {
     ReportTable table(
         "Check as a whole process: trovix -check -nothingexit against curl --http1.0 --parallel "
         "--parallel-max 100, one loopback server in its own process, offscreen (" +
-        std::to_string(sizes.front().program.size()) + " interleaved runs each)");
+        std::to_string(sizes.front().program.seconds.size()) + " interleaved runs each" +
+        (withBefore ? "; \"before\": the build TROVIX_BENCH_BEFORE names, run right after the program" : "") + ")");
     const SizeFigures* tenThousand = nullptr;
     const SizeFigures* twentyThousand = nullptr;
+    const SizeFigures* fortyThousand = nullptr;
     for (const SizeFigures& size : sizes) {
         const std::string n = std::to_string(size.packages);
-        table.Row("trovix, " + n + " packages", FormatMinAndMedian(size.program));
+        table.Row("trovix, " + n + " packages", FormatMinAndMedian(size.program.seconds));
+        if (withBefore) table.Row("before, " + n + " packages", FormatMinAndMedian(size.before.seconds));
         table.Row("curl, " + n + " files", FormatMinAndMedian(size.curl));
-        table.Row("trovix peak resident size, " + n + " packages", FormatMiB(size.programPeakKb));
+        table.Row("trovix peak resident size, " + n + " packages", FormatMiB(size.program.peakKb));
+        const auto microseconds = [&size](const ProgramFigures& f) {
+            const std::vector<double> perPackage = CpuPerPackage(size, f);
+            return std::to_string(static_cast<long>(std::lround(Median(perPackage) * 1e6))) + " us";
+        };
+        table.Row("trovix CPU per package, " + n + " packages (median)", microseconds(size.program));
+        if (withBefore) table.Row("before CPU per package, " + n + " packages (median)", microseconds(size.before));
         if (size.packages == 10000) tenThousand = &size;
         if (size.packages == 20000) twentyThousand = &size;
+        if (size.packages == 40000) fortyThousand = &size;
     }
     // Each program run is paired with the curl run of its round, back to back; the figures are the medians of the
     // rounds' ratios.
     bool held = true;
     if (tenThousand && twentyThousand) {
-        const std::vector<double> rounds = PairRatios(twentyThousand->program, tenThousand->program);
+        const std::vector<double> rounds = PairRatios(twentyThousand->program.seconds, tenThousand->program.seconds);
         for (const double ratio : rounds) held = held && ratio <= 2.2;
         table.Row("trovix at 20,000 / trovix at 10,000, each round (goal <= 2.2)", FormatRatios(rounds));
         // The same ratio for curl, round by round: how far this machine alone moves a round's ratio.
@@ -116,16 +159,46 @@ void PrintReport(const std::vector<SizeFigures>& sizes) {
                   FormatRatios(PairRatios(twentyThousand->curl, tenThousand->curl)));
         held = held && Median(rounds) <= 2.2;
     }
-    if (tenThousand) held = held && Median(PairRatios(tenThousand->program, tenThousand->curl)) <= 1.5;
-    table.Row("goals held (10,000 against curl, 20,000 / 10,000 in each round and on the median)", held ? "yes" : "no");
-    for (const SizeFigures& size : sizes)
+    if (tenThousand) held = held && Median(PairRatios(tenThousand->program.seconds, tenThousand->curl)) <= 1.5;
+    bool cpuHeld = true, beforeCpuHeld = true;
+    if (tenThousand && fortyThousand) {
+        PrintCpuGrowth(table, "trovix", *tenThousand, *fortyThousand, &SizeFigures::program, cpuHeld);
+        if (withBefore)
+            PrintCpuGrowth(table, "before", *tenThousand, *fortyThousand, &SizeFigures::before, beforeCpuHeld);
+    }
+    table.Row("goals held (10,000 against curl, 20,000 / 10,000 in each round and on the median, CPU per package)",
+              held && cpuHeld ? "yes" : "no");
+    for (const SizeFigures& size : sizes) {
         table.Ratio("trovix / curl at " + std::to_string(size.packages) + ", median of the rounds" +
                         (size.packages == 10000 ? " (goal <= 1.5)" : ""),
-                    Median(PairRatios(size.program, size.curl)), 1);
+                    Median(PairRatios(size.program.seconds, size.curl)), 1);
+        if (withBefore)
+            table.Ratio("before / curl at " + std::to_string(size.packages) + ", median of the rounds",
+                        Median(PairRatios(size.before.seconds, size.curl)), 1);
+    }
     if (tenThousand && twentyThousand)
         table.Ratio("trovix at 20,000 / trovix at 10,000, median of the rounds (goal <= 2.2)",
-                    Median(PairRatios(twentyThousand->program, tenThousand->program)), 1);
+                    Median(PairRatios(twentyThousand->program.seconds, tenThousand->program.seconds)), 1);
     table.Print();
+}
+
+// The other build, prepared beside the program as PrepareUpdater prepares it: its own folder, with its banner
+// animations. "" when none is named; `failure` says what did not work.
+std::string PrepareBefore(const ScratchFolder& scratch, std::string& failure) {
+    const char* named = std::getenv("TROVIX_BENCH_BEFORE");
+    if (!named || !*named) return "";
+    const fs::path program(named);
+    const fs::path folder = scratch / "prog-before";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::copy_file(program, folder / "trovix", ec);
+    if (ec) {
+        failure = "cannot copy " + program.string() + ": " + ec.message();
+        return "";
+    }
+    if (fs::is_directory(program.parent_path() / "Animations"))
+        fs::copy(program.parent_path() / "Animations", folder / "Animations", fs::copy_options::recursive, ec);
+    return (folder / "trovix").string();
 }
 
 bool Run() {
@@ -134,6 +207,9 @@ bool Run() {
     const ScratchFolder& scratch = setup.scratch;
     const ServerProcess& server = *setup.server;
     const UpdaterFolders& updater = setup.updater;
+    std::string failure;
+    const std::string before = PrepareBefore(scratch, failure);
+    if (!failure.empty()) return Fail(failure);
 
     std::vector<SizeFigures> sizes;
     std::error_code ec;
@@ -152,11 +228,12 @@ bool Run() {
     const int runs = BenchRuns(kStandardRuns);
     for (int run = 0; run < runs; ++run) {
         for (SizeFigures& size : sizes) {
-            if (!ProgramRun(updater, server, size)) return false;
+            if (!ProgramRun(updater.program, updater, server, size, size.program)) return false;
+            if (!before.empty() && !ProgramRun(before, updater, server, size, size.before)) return false;
             if (!CurlRun(scratch / "curl", server, size)) return false;
         }
     }
-    PrintReport(sizes);
+    PrintReport(sizes, !before.empty());
     return true;
 }
 

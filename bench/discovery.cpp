@@ -2,8 +2,9 @@
 // on the same tree, and how fast the found entries are loaded.
 //
 // The tree (about 20,000 folders, 2,000 description files) is generated in a scratch folder and removed
-// afterwards. The rescan is the window's whole one: the walk for redirect files, the scan, the loading of every
-// description file and the removal of duplicates.
+// afterwards. The rescan is the window's: the manager's rescan pass (the walk with the redirect files on a thread
+// of its own, the loading of every description file, the removal of duplicates) in steps as the window's timers
+// take them, and the same pass run to its end at once.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -74,66 +75,59 @@ bool Run() {
     CountingBridge bridge;
     KxUpdateManager manager;
 
-    // The window's whole rescan, step by step as it runs them, against find on the same tree; one pass of
-    // each that is not counted fills the caches, then the two alternate.
-    std::vector<double> findTimes, fullTimes, redirectTimes, scanTimes, loadTimes, duplicateTimes;
+    // The window's rescan in steps, and the same pass at once, against find on the same tree; one round of each
+    // that is not counted fills the caches, then the three alternate.
+    const KxRescanOptions options{.withRedirectFolders = true};
+    std::vector<double> findTimes, steppedTimes, wholeTimes;
+    std::vector<double> steps;
     for (int run = 0; run <= kRuns; ++run) {
         const ChildResult find = RunChild({"find", root, "-iname", "*.trovu"}, kChildBound);
         if (DescribeFailure(find) != "ok") return Fail("find " + DescribeFailure(find));
         if (find.stdoutLines != tree.descriptions)
             return Fail("find listed " + std::to_string(find.stdoutLines) + " files");
 
-        Stopwatch full;
-        Stopwatch redirects;
+        // As the window begins it and its download pump's beats take the steps (back to back here).
         manager.ResetSearchFolders();
         manager.AddSearchFolders(root);
-        manager.FindAndAddRedirectFileConents();
-        const double redirectTime = redirects.Seconds();
-
-        Stopwatch scan;
-        manager.Rescan();
-        const double scanTime = scan.Seconds();
+        Stopwatch stepped;
+        manager.BeginRescanPass(options);
+        int stepCount = 0;
+        while (manager.ContinuePass() != KxPassStepResult::RescanEnded) {
+            if (++stepCount > 1000000) return Fail("the rescan did not end");
+        }
+        const double steppedTime = stepped.Seconds();
         if (manager.GetEntryCount() != tree.descriptions)
-            return Fail("Rescan found " + std::to_string(manager.GetEntryCount()) + " files");
+            return Fail("the rescan in steps kept " + std::to_string(manager.GetEntryCount()) + " entries");
 
-        Stopwatch load;
-        manager.CheckAll(true);
-        const double loadTime = load.Seconds();
+        manager.ResetSearchFolders();
+        manager.AddSearchFolders(root);
+        Stopwatch whole;
+        manager.Rescan(options);
+        const double wholeTime = whole.Seconds();
+        // Nothing is a duplicate here: all entries stay.
         if (manager.GetEntryCount() != tree.descriptions)
-            return Fail("only " + std::to_string(manager.GetEntryCount()) + " entries loaded");
-
-        // Nothing is a duplicate here: all pairs are looked at.
-        Stopwatch duplicates;
-        manager.MarkDuplicatesForDeletion();
-        manager.DeleteMarkedEntries();
-        const double duplicateTime = duplicates.Seconds();
-        const double fullTime = full.Seconds();
-        if (manager.GetEntryCount() != tree.descriptions) return Fail("entries were taken for duplicates");
+            return Fail("the rescan kept " + std::to_string(manager.GetEntryCount()) + " entries");
         if (run == 0) continue;
 
         findTimes.push_back(find.seconds);
-        fullTimes.push_back(fullTime);
-        redirectTimes.push_back(redirectTime);
-        scanTimes.push_back(scanTime);
-        loadTimes.push_back(loadTime);
-        duplicateTimes.push_back(duplicateTime);
+        steppedTimes.push_back(steppedTime);
+        wholeTimes.push_back(wholeTime);
+        steps.push_back(stepCount + 1);
     }
     if (bridge.errorCount() > 0) return Fail("the engine logged errors, first: " + bridge.firstErrors().front());
 
     const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    const double findTime = Median(findTimes), fullTime = Median(fullTimes);
+    const double findTime = Median(findTimes), steppedTime = Median(steppedTimes);
     ReportTable table("Discovery: " + std::to_string(tree.folders) + " folders, " + std::to_string(tree.descriptions) +
                       " description files (" + std::to_string(kRuns) + " alternating runs; medians unless marked)");
     table.Row("find DIR -iname '*.trovu' (child process): min", FormatSeconds(least(findTimes)));
     table.Row("find DIR -iname '*.trovu' (child process)", FormatSeconds(findTime));
-    table.Row("full rescan: min", FormatSeconds(least(fullTimes)));
-    table.Row("full rescan", FormatSeconds(fullTime));
-    table.Row("  FindAndAddRedirectFileConents (the walk)", FormatSeconds(Median(redirectTimes)));
-    table.Row("  Rescan: folders added by redirect files, entries", FormatSeconds(Median(scanTimes)));
-    table.Row("  CheckAll: load every entry", FormatSeconds(Median(loadTimes)));
-    table.Row("  MarkDuplicatesForDeletion, DeleteMarkedEntries", FormatSeconds(Median(duplicateTimes)));
-    table.Ratio("full rescan / find, min", least(fullTimes), least(findTimes));
-    table.Ratio("full rescan / find, median (goal <= 1.25)", fullTime, findTime);
+    table.Row("rescan in steps, as the window runs it: min", FormatSeconds(least(steppedTimes)));
+    table.Row("rescan in steps, as the window runs it", FormatSeconds(steppedTime));
+    table.Row("  steps taken", std::to_string(static_cast<long>(Median(steps))));
+    table.Row("the same pass at once (Rescan)", FormatSeconds(Median(wholeTimes)));
+    table.Ratio("rescan in steps / find, min", least(steppedTimes), least(findTimes));
+    table.Ratio("rescan in steps / find, median (goal <= 1.25)", steppedTime, findTime);
     table.Print();
     return true;
 }

@@ -56,7 +56,6 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
     manager.ResetSearchFolders();
     manager.AddSearchFolders(folder);
     manager.Rescan();
-    manager.CheckAll(true);
     manager.RequestAllVersions(true);
     const TimerRun check = RunWindowTimers(
         manager, [&] { return manager.GetActiveDownloadCount() == 0 && !manager.GetVersionsPending(); }, kBound);

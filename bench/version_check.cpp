@@ -159,7 +159,6 @@ bool Run() {
     manager.ResetSearchFolders();
     manager.AddSearchFolders(scratch / "packages");
     manager.Rescan();
-    manager.CheckAll(true);
     if (manager.GetEntryCount() != kPackages)
         return Fail("only " + std::to_string(manager.GetEntryCount()) + " entries were loaded");
 

@@ -16,8 +16,8 @@ std::string KX_ReadFileAsString(const std::string& path);
 // order: trimmed, '\' turned into '/', %VARIABLES% expanded; blank lines skipped.
 std::vector<std::string> ReadRedirectFolderLines(const std::string& searchFolders);
 
-// The update manager's FindAndAddRedirectFileConents: reads the redirect files in the scanner's current
-// search folders and adds each of their lines to the scanner's search folders.
+// Reads the redirect files in the scanner's current search folders and adds each of their lines to the
+// scanner's search folders.
 void AddRedirectFileFolders(KxConfigEntryManager& scanner);
 
 // The same for a scanner set up with its own pattern, in one walk: the scan finds its own files and the

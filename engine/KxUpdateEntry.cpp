@@ -135,6 +135,7 @@ bool KxUpdateEntry::NeedsUpdate() const {
 
 void KxUpdateEntry::SetEnabled(bool enabled) {
     m_enabled = enabled;
+    Recount();
     LineFileManager& list = m_manager->GetDisabledList();
     if (enabled)
         list.RemoveLine(GetDisabledListPath());
@@ -163,6 +164,7 @@ void KxUpdateEntry::SetStatusText(const std::string& text, int level) {
 
 void KxUpdateEntry::SetResultCode(int code) {
     m_resultCode = code;
+    Recount();
     m_manager->SetVersionsPendingDirty(true);
     if (code == ResultNewerInstalled || code == ResultNeedsUpdate || code == ResultUpToDate)
         m_manager->SetUpdatesPendingDirty(true);

@@ -159,7 +159,10 @@ public:
     int GetResultCode() const { return m_resultCode; }
     int GetProgressPercent() const { return m_progressPercent; }
     int GetLastDownloadType() const { return m_lastDownloadType; }
-    void SetLastDownloadType(int type) { m_lastDownloadType = type; }
+    void SetLastDownloadType(int type) {
+        m_lastDownloadType = type;
+        Recount();
+    }
     // Raising the flag also tells the manager, which lists the entries that changed since the window last asked.
     void SetChanged(bool changed);
     bool IsChanged() const { return m_changed; }
@@ -168,12 +171,18 @@ public:
         m_changed = false;
         return was;
     }
-    void SetVisible(bool visible) { m_visible = visible; }
+    void SetVisible(bool visible) {
+        m_visible = visible;
+        Recount();
+    }
     void SetMarkedForDeletion(bool marked) { m_markedForDeletion = marked; }
     bool IsMarkedForDeletion() const { return m_markedForDeletion; }
     bool IsUnpackedPackage() const { return m_unpackedPackage; }
     void SetUnpackedPackage(bool v) { m_unpackedPackage = v; }
-    void SetNotInstalled(bool v) { m_notInstalled = v; }
+    void SetNotInstalled(bool v) {
+        m_notInstalled = v;
+        Recount();
+    }
     void SetLocalInstallFile(const std::string& path) { m_localInstallFile = path; }
     bool HasLocalInstallFile() const { return !m_localInstallFile.empty(); }
     const std::string& GetLocalInstallFile() const { return m_localInstallFile; }
@@ -199,6 +208,11 @@ public:
     bool IsVisibleAndEnabled() const { return m_visible && m_enabled; }
     bool IsBusyWithVersionFile() const { return IsBusy() && m_lastDownloadType == 1; }
     bool IsBusyWithUpdate() const { return IsBusy() && m_lastDownloadType == 0; }
+    // The entry's part in the manager's counts (KxEntryCounts::Bit): none unless it is shown and enabled.
+    unsigned CountState() const;
+    // While the entry is in the manager's list, the manager counts it: each change of its part is told.
+    void StartCounting();
+    void StopCounting();
 
     // ---- loading the description file ----
     void Reset();
@@ -215,7 +229,10 @@ public:
 
     // ---- status machine ----
     void SetStatusText(const std::string& text, int level);
-    void SetStatusCode(int code) { m_statusCode = code; }
+    void SetStatusCode(int code) {
+        m_statusCode = code;
+        Recount();
+    }
     void SetResultCode(int code);
     void SetProgressPercent(int percent);
     void ResetProgress() { SetProgressPercent(0); }
@@ -284,6 +301,9 @@ private:
     // not be started.
     bool RemoveFileAfterwards(std::vector<std::string>& argv, const std::string& file, const std::string& failure);
     void StatusLog(const std::string& text, int level);
+    // Tells the manager of a change of the entry's part in the counts, while it counts the entry. Every setter of
+    // a field that CountState reads calls it.
+    void Recount();
     void RemoveUnpackFolder();
     // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they
     // were read from and no key of them was changed since.
@@ -324,6 +344,8 @@ private:
     bool m_markedForDeletion = false;
     bool m_enabled = true;
     int m_lastDownloadType = 2;
+    bool m_counted = false;                  // the manager counts the entry
+    unsigned m_countState = 0;               // its part in the counts, as last told
     int m_redirectCount = 0;                 // redirects followed since the last Check; never read from a remote file
     bool m_transferSecure = false;           // of the transfer being handed over
     bool m_transferFromThisMachine = false;  // of the transfer being handed over

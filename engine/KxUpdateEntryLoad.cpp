@@ -199,5 +199,6 @@ bool KxUpdateEntry::LoadLocalFileInfo() {
 
     InitResultAfterLoad();
     m_enabled = m_manager->GetDisabledList().FindLine(GetDisabledListPath()) == -1;
+    Recount();
     return m_parsedOk;
 }

@@ -37,9 +37,46 @@ bool KxUpdateEntry::Check() {
         SetStatusText("needs check", 0);
         loaded = LoadLocalFileInfo();
     }
-    m_visible = m_manager->PassesViewFilter(this);
+    SetVisible(m_manager->PassesViewFilter(this));
     return loaded;
 }
+
+// ---- the manager's counts ----
+
+unsigned KxUpdateEntry::CountState() const {
+    if (!IsVisibleAndEnabled()) return 0;
+    using Bit = KxEntryCounts::Bit;
+    unsigned state = Bit::kShown;
+    if (IsBusy()) state |= Bit::kBusy;
+    if (IsFailed()) state |= Bit::kFailed;
+    if (NeedsUpdate()) state |= Bit::kNeedUpdate;
+    if (IsBusyWithVersionFile()) state |= Bit::kVersionFileBusy;
+    if (IsBusyWithUpdate()) state |= Bit::kUpdateBusy;
+    if (IsVersionUndetermined()) state |= Bit::kUndetermined;
+    if (IsNotInstalled()) state |= Bit::kNotInstalled;
+    return state;
+}
+
+void KxUpdateEntry::StartCounting() {
+    m_counted = true;
+    m_countState = CountState();
+    m_manager->RecountEntry(0, m_countState);
+}
+
+void KxUpdateEntry::StopCounting() {
+    if (m_counted) m_manager->RecountEntry(m_countState, 0);
+    m_counted = false;
+}
+
+void KxUpdateEntry::Recount() {
+    if (!m_counted) return;
+    const unsigned state = CountState();
+    if (state == m_countState) return;
+    m_manager->RecountEntry(m_countState, state);
+    m_countState = state;
+}
+
+// ---- checks and versions ----
 
 bool KxUpdateEntry::RequestVersion() {
     SetVersionState(true, false);

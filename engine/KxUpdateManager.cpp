@@ -9,7 +9,6 @@
 #include "engine/Globalbridge.h"
 #include "engine/KxConfigManager.h"
 #include "engine/KxDownloaderQueueManager.h"
-#include "engine/KxRedirectFiles.h"
 #include "engine/KxUpdateManagerInternal.h"
 #include "engine/sha1.h"
 #include "util/Kxutils_mini.h"
@@ -62,6 +61,7 @@ KxUpdateEntry* KxUpdateManager::FindEntryByLabel(const std::string& label) const
 void KxUpdateManager::DeleteEntry(KxUpdateEntry* entry) {
     // Its queued transfers go with it: nothing could abort them later, and a quit waits for the queue.
     if (m_queue) m_queue->RemoveItemOfEntry(entry);
+    entry->StopCounting();
     m_entriesById.erase(entry->GetId());
     delete entry;
 }
@@ -84,13 +84,6 @@ std::vector<std::pair<int, KxUpdateEntry*>> KxUpdateManager::TakeChangedEntries(
     return changed;
 }
 
-void KxUpdateManager::LoadEntries() {
-    ClearEntries();
-    // Nothing is read here: the following CheckAll loads the description files.
-    for (int i = 0; i < m_scanner->GetFoundCount(); ++i)
-        if (const ConfigEntry* record = m_scanner->GetFoundFile(i)) AppendEntryFor(*record);
-}
-
 void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
     auto* entry = new KxUpdateEntry(this);
     entry->SetFilePath(record.GetFullPath());
@@ -98,6 +91,21 @@ void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
     entry->SetListIndex(static_cast<int>(m_entries.size()));
     m_entries.push_back(entry);
     m_entriesById.emplace(entry->GetId(), entry);
+    entry->StartCounting();
+}
+
+void KxEntryCounts::Move(unsigned before, unsigned after) {
+    const auto move = [before, after](int& count, unsigned bit) {
+        count += static_cast<int>((after & bit) != 0) - static_cast<int>((before & bit) != 0);
+    };
+    move(shown, kShown);
+    move(busy, kBusy);
+    move(failed, kFailed);
+    move(needUpdate, kNeedUpdate);
+    move(versionFileBusy, kVersionFileBusy);
+    move(updateBusy, kUpdateBusy);
+    move(undetermined, kUndetermined);
+    move(notInstalled, kNotInstalled);
 }
 
 // ---- discovery ----
@@ -105,28 +113,9 @@ void KxUpdateManager::AppendEntryFor(const ConfigEntry& record) {
 void KxUpdateManager::ResetSearchFolders() {
     m_scanner->ClearSearchFolders();
     m_scanner->ClearFoundFiles();
-    m_redirectWalkFresh = false;
 }
 
 void KxUpdateManager::AddSearchFolders(const std::string& folders) { m_scanner->AddSearchFolders(folders); }
-
-void KxUpdateManager::FindAndAddRedirectFileConents() {
-    // The walk for the redirect files finds the description files too; the rescan that follows walks only
-    // the folders the redirect files added.
-    ScanAndAddRedirectFileFolders(*m_scanner);
-    m_redirectWalkFresh = true;
-}
-
-bool KxUpdateManager::Rescan() {
-    // Only straight after the redirect walk are its records the disk's current state.
-    if (m_redirectWalkFresh)
-        m_scanner->ScanAddedFolders();
-    else
-        m_scanner->Scan(true);
-    m_redirectWalkFresh = false;
-    LoadEntries();
-    return true;
-}
 
 // ---- batch operations ----
 

@@ -14,6 +14,7 @@
 #include "engine/KxUpdateEntry.h"
 
 class KxDownloaderQueueManager;
+class KxPassStep;
 class LineFileManager;
 class ShaHelperT;
 class ConfigEntry;
@@ -22,6 +23,61 @@ class KxConfigManager;
 
 // What the manager's pass under way is doing.
 enum class KxPassKind { None, Rescan, Check };
+
+// What one step of the passes did (KxUpdateManager::ContinuePass).
+enum class KxPassStepResult {
+    NoPass,        // no pass was under way
+    Rescanning,    // the rescan goes on
+    CheckWaiting,  // the rescan goes on, and a check begun during it waits for its end
+    RescanEnded,   // the rescan ended with this step; a check that waited for it is the pass under way now
+    Checking,      // the check goes on
+    CheckEnded,    // the check ended with this step (the answers to its questions still come)
+};
+
+// How a rescan goes about it.
+struct KxRescanOptions {
+    // The walk reads the redirect files in the search folders first and searches the folders they name too.
+    bool withRedirectFolders = false;
+    // The entries in these folders are removed, unless a folder of the kill-prevention list protects them.
+    std::vector<std::string> excludedFolders;
+};
+
+// What a check does.
+struct KxCheckOptions {
+    bool readDescriptions = true;        // each entry reads its description again (CheckAll)
+    bool includeBusy = false;            // ...also those busy with a transfer, which is aborted first
+    bool requestVersions = false;        // then each idle entry asks for its version (RequestAllVersions)
+    bool onlyVisibleAndEnabled = false;  // ...of those only the ones shown and enabled
+};
+
+// How many of the shown and enabled entries are in each state the window's banner tells of, kept as the entries
+// change (added, removed, state, visibility, enabled flag), so that reading them costs nothing at any number of
+// entries.
+struct KxEntryCounts {
+    int shown = 0;  // visible and enabled; the others count nowhere
+    int busy = 0;
+    int failed = 0;
+    int needUpdate = 0;
+    int versionFileBusy = 0;
+    int updateBusy = 0;
+    int undetermined = 0;
+    int notInstalled = 0;
+    bool operator==(const KxEntryCounts&) const = default;
+
+    // An entry's part in the counts, as a set of these.
+    enum Bit : unsigned {
+        kShown = 1u << 0,
+        kBusy = 1u << 1,
+        kFailed = 1u << 2,
+        kNeedUpdate = 1u << 3,
+        kVersionFileBusy = 1u << 4,
+        kUpdateBusy = 1u << 5,
+        kUndetermined = 1u << 6,
+        kNotInstalled = 1u << 7,
+    };
+    // Takes an entry's part out (`before`) and puts its new part in (`after`).
+    void Move(unsigned before, unsigned after);
+};
 
 class KxUpdateManager {
 public:
@@ -45,36 +101,40 @@ public:
     void NoteEntryChanged(const KxUpdateEntry& entry) { m_changedIds.push_back(entry.GetId()); }
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
-    void LoadEntries();
+    // The counts of the listed entries' states. A listed entry tells of each change of its part in them.
+    const KxEntryCounts& GetEntryCounts() const { return m_counts; }
+    void RecountEntry(unsigned before, unsigned after) { m_counts.Move(before, after); }
 
     // ---- discovery ----
     void ResetSearchFolders();
     void AddSearchFolders(const std::string& folders);
-    void FindAndAddRedirectFileConents();
-    bool Rescan();
+    // The rescan pass run to its end at once: BeginRescanPass, then steps until the rescan has ended (a check that
+    // waited for it is then the pass under way, not begun).
+    void Rescan(KxRescanOptions options = {});
 
     // ---- passes over the entries (KxUpdateManagerPasses.cpp) ----
     // A rescan or a check of thousands of packages would hold the window for seconds, so they run as a pass
     // that the window moves on from its timers, one step of about kPassStepTime at a time, and answers its
-    // user between steps. Run to its end, a pass does exactly what these calls do one after the other:
-    //   rescan: [FindAndAddRedirectFileConents,] Rescan, CheckAll(true), MarkEntriesInFolderForDeletion of each
-    //           excluded folder, MarkDuplicatesForDeletion, DeleteMarkedEntries (the folders are those given to
-    //           AddSearchFolders before);
+    // user between steps. A pass goes through these phases:
+    //   rescan: the folder walk (of the folders given to AddSearchFolders before, after the redirect files when
+    //           asked), an entry per description file found in place of the old entries, CheckAll(true),
+    //           MarkEntriesInFolderForDeletion of each excluded folder, MarkDuplicatesForDeletion,
+    //           DeleteMarkedEntries;
     //   check:  CheckAll(includeBusy), then RequestAllVersions(onlyVisibleAndEnabled) when asked to.
-    // CheckAll and RequestAllVersions are such passes, run to the end at once. Beginning a rescan ends the pass
+    // Rescan, CheckAll and RequestAllVersions are such passes, run to the end at once. Beginning a rescan ends the pass
     // under way where it stands (the entries it walks are replaced); a check begun during a rescan waits and
     // begins when the rescan has ended, as a check after it would. AbortAll ends the questions of a check under
     // way (or waiting): it still reads the descriptions, and asks for no version. The folder walk runs on a
     // thread of its own, since one huge folder cannot be cut; that thread touches no entry and hands its finds
     // over in a step.
-    void BeginRescanPass(bool withRedirectFolders, std::vector<std::string> excludedFolders);
-    void BeginCheckPass(bool includeBusy, bool requestVersions, bool onlyVisibleAndEnabled);
-    // One step: works on the pass under way until the step's time is up, or until the check has asked as far
-    // ahead of the transfers as keeps them busy (the next steps ask on as they end). Answers whether a pass is
-    // still under way after it.
-    bool ContinuePass();
+    void BeginRescanPass(KxRescanOptions options);
+    // A check pass; `options.readDescriptions` is taken as set, whatever it says.
+    void BeginCheckPass(KxCheckOptions options);
+    // One step: works on the pass under way until the step's time is up, until the check has asked as far ahead
+    // of the transfers as keeps them busy (the next steps ask on as they end), or until the pass has ended (a
+    // check that waited for the rescan begins at the next step). Answers what the step did.
+    KxPassStepResult ContinuePass();
     KxPassKind GetPassKind() const;
-    bool IsCheckWaiting() const;
     // While a rescan reads the descriptions, the entries before this index have been read and no others: the
     // rest are not visible yet, and UpdateVisibility leaves them so. Otherwise every entry counts as read.
     int GetReadEntryCount() const;
@@ -215,6 +275,8 @@ private:
     // A new entry for a record of the scanner's last scan, at the end of the list.
     void AppendEntryFor(const ConfigEntry& record);
     void RunPassToEnd(Pass& pass);
+    // Works on the pass under way until the step is over (without a step, until the pass has ended).
+    KxPassStepResult StepPass(const KxPassStep* step);
 
     std::unique_ptr<LineFileManager> m_disabledList;
     std::string m_disabledListFile;
@@ -244,12 +306,12 @@ private:
     std::string m_unzipHelperPath;
     std::string m_unzipHelperArgs;
     std::unique_ptr<KxConfigManager<ConfigEntry>> m_scanner;
-    bool m_redirectWalkFresh = false;  // the scanner's records come from the redirect walk just made
     std::chrono::nanoseconds m_descriptionSettle = std::chrono::seconds(3);
     uint64_t m_descriptionReads = 0;
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
+    KxEntryCounts m_counts;              // of the listed entries
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once

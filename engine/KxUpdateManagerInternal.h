@@ -103,10 +103,10 @@ public:
     };
 
     // The folder walk of a rescan starts here.
-    static std::unique_ptr<Pass> Rescan(const std::string& folders, bool withRedirectFolders,
-                                        std::vector<std::string> excludedFolders);
-    // A check (`check`: CheckAll), a request of versions (`request`: RequestAllVersions), or one after the other.
-    static std::unique_ptr<Pass> Check(bool check, bool includeBusy, bool request, bool onlyVisibleAndEnabled);
+    static std::unique_ptr<Pass> Rescan(const std::string& folders, KxRescanOptions options);
+    // A check (`readDescriptions`: CheckAll), a request of versions (`requestVersions`: RequestAllVersions), or
+    // one after the other.
+    static std::unique_ptr<Pass> Check(const KxCheckOptions& options);
 
     KxPassKind Kind() const { return m_kind; }
     Phase CurrentPhase() const { return m_phases[m_phase]; }

@@ -67,7 +67,8 @@ KxUpdateManager::FolderWalk::~FolderWalk() {
 }
 
 void KxUpdateManager::FolderWalk::Walk() {
-    // What FindAndAddRedirectFileConents and Rescan do with the manager's own scanner.
+    // With the redirect files, one walk finds the description files and the redirect files together, then only
+    // the folders those add are walked.
     try {
         if (m_withRedirectFolders) {
             ScanAndAddRedirectFileFolders(*m_scanner);
@@ -104,25 +105,23 @@ KxUpdateManager::Pass::Pass(KxPassKind kind, std::vector<Phase> phases) : m_kind
 }
 
 std::unique_ptr<KxUpdateManager::Pass> KxUpdateManager::Pass::Rescan(const std::string& folders,
-                                                                     bool withRedirectFolders,
-                                                                     std::vector<std::string> excludedFolders) {
+                                                                     KxRescanOptions options) {
     std::unique_ptr<Pass> pass(
         new Pass(KxPassKind::Rescan, {Phase::Walk, Phase::Load, Phase::Check, Phase::DropUnloadable, Phase::Exclude,
                                       Phase::Duplicates, Phase::DeleteMarked}));
     pass->m_includeBusy = true;
-    pass->m_excludedFolders = std::move(excludedFolders);
-    pass->m_walk = std::make_unique<FolderWalk>(folders, withRedirectFolders);
+    pass->m_excludedFolders = std::move(options.excludedFolders);
+    pass->m_walk = std::make_unique<FolderWalk>(folders, options.withRedirectFolders);
     return pass;
 }
 
-std::unique_ptr<KxUpdateManager::Pass> KxUpdateManager::Pass::Check(bool check, bool includeBusy, bool request,
-                                                                    bool onlyVisibleAndEnabled) {
+std::unique_ptr<KxUpdateManager::Pass> KxUpdateManager::Pass::Check(const KxCheckOptions& options) {
     std::vector<Phase> phases;
-    if (check) phases = {Phase::Check, Phase::DropUnloadable};
-    if (request) phases.push_back(Phase::Request);
+    if (options.readDescriptions) phases = {Phase::Check, Phase::DropUnloadable};
+    if (options.requestVersions) phases.push_back(Phase::Request);
     std::unique_ptr<Pass> pass(new Pass(KxPassKind::Check, std::move(phases)));
-    pass->m_includeBusy = includeBusy;
-    pass->m_onlyVisibleAndEnabled = onlyVisibleAndEnabled;
+    pass->m_includeBusy = options.includeBusy;
+    pass->m_onlyVisibleAndEnabled = options.onlyVisibleAndEnabled;
     return pass;
 }
 
@@ -137,7 +136,6 @@ KxUpdateManager::Pass::Progress KxUpdateManager::Pass::Work(KxUpdateManager& man
         case Phase::Walk:
             if (!m_walk->WaitUntilOver(step)) return Progress::Held;
             manager.m_scanner = m_walk->TakeScanner();
-            manager.m_redirectWalkFresh = false;
             m_walk.reset();
             NextPhase();
             break;
@@ -221,16 +219,17 @@ void KxUpdateManager::RunPassToEnd(Pass& pass) {
 
 // ---- the manager's passes ----
 
-void KxUpdateManager::BeginRescanPass(bool withRedirectFolders, std::vector<std::string> excludedFolders) {
+void KxUpdateManager::BeginRescanPass(KxRescanOptions options) {
     std::unique_ptr<Pass> waiting = m_pass ? std::move(m_pass->waitingCheck) : nullptr;
     // A walk under way stops before the new one starts; a check under way ends where it stands.
     m_pass.reset();
-    m_pass = Pass::Rescan(m_scanner->GetSearchFolders(), withRedirectFolders, std::move(excludedFolders));
+    m_pass = Pass::Rescan(m_scanner->GetSearchFolders(), std::move(options));
     m_pass->waitingCheck = std::move(waiting);
 }
 
-void KxUpdateManager::BeginCheckPass(bool includeBusy, bool requestVersions, bool onlyVisibleAndEnabled) {
-    std::unique_ptr<Pass> check = Pass::Check(true, includeBusy, requestVersions, onlyVisibleAndEnabled);
+void KxUpdateManager::BeginCheckPass(KxCheckOptions options) {
+    options.readDescriptions = true;
+    std::unique_ptr<Pass> check = Pass::Check(options);
     if (m_pass && m_pass->Kind() == KxPassKind::Rescan) {
         m_pass->waitingCheck = std::move(check);
         return;
@@ -239,19 +238,34 @@ void KxUpdateManager::BeginCheckPass(bool includeBusy, bool requestVersions, boo
     m_pass = std::move(check);
 }
 
-bool KxUpdateManager::ContinuePass() {
-    const KxPassStep step;
+KxPassStepResult KxUpdateManager::StepPass(const KxPassStep* step) {
     while (m_pass) {
-        const Pass::Progress progress = m_pass->Work(*this, &step);
-        if (progress == Pass::Progress::Over) m_pass = std::move(m_pass->waitingCheck);
-        if (progress == Pass::Progress::Held || step.Over()) break;
+        const Pass::Progress progress = m_pass->Work(*this, step);
+        if (progress == Pass::Progress::Over) {
+            // The window shows what a rescan found before the check that waited for it begins: that check takes
+            // its first step at the next call.
+            const KxPassKind ended = m_pass->Kind();
+            m_pass = std::move(m_pass->waitingCheck);
+            return ended == KxPassKind::Rescan ? KxPassStepResult::RescanEnded : KxPassStepResult::CheckEnded;
+        }
+        if (progress == Pass::Progress::Held || (step && step->Over())) break;
     }
-    return m_pass != nullptr;
+    if (!m_pass) return KxPassStepResult::NoPass;
+    if (m_pass->Kind() == KxPassKind::Check) return KxPassStepResult::Checking;
+    return m_pass->waitingCheck ? KxPassStepResult::CheckWaiting : KxPassStepResult::Rescanning;
+}
+
+KxPassStepResult KxUpdateManager::ContinuePass() {
+    const KxPassStep step;
+    return StepPass(&step);
 }
 
 KxPassKind KxUpdateManager::GetPassKind() const { return m_pass ? m_pass->Kind() : KxPassKind::None; }
 
-bool KxUpdateManager::IsCheckWaiting() const { return m_pass && m_pass->waitingCheck; }
+void KxUpdateManager::Rescan(KxRescanOptions options) {
+    BeginRescanPass(std::move(options));
+    StepPass(nullptr);
+}
 
 int KxUpdateManager::GetReadEntryCount() const {
     if (m_pass && m_pass->Kind() == KxPassKind::Rescan) {
@@ -261,8 +275,9 @@ int KxUpdateManager::GetReadEntryCount() const {
     return GetEntryCount();
 }
 
-void KxUpdateManager::CheckAll(bool includeBusy) { RunPassToEnd(*Pass::Check(true, includeBusy, false, false)); }
+void KxUpdateManager::CheckAll(bool includeBusy) { RunPassToEnd(*Pass::Check({.includeBusy = includeBusy})); }
 
 void KxUpdateManager::RequestAllVersions(bool onlyVisibleAndEnabled) {
-    RunPassToEnd(*Pass::Check(false, false, true, onlyVisibleAndEnabled));
+    RunPassToEnd(*Pass::Check(
+        {.readDescriptions = false, .requestVersions = true, .onlyVisibleAndEnabled = onlyVisibleAndEnabled}));
 }

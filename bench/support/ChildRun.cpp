@@ -70,7 +70,11 @@ int Reap(Watch& watch) {
         watch.Sample();
         rusage usage{};
         const pid_t done = ::wait4(watch.pid, &status, WNOHANG, &usage);
-        if (done == watch.pid) watch.result.maxRssKb = usage.ru_maxrss;
+        if (done == watch.pid) {
+            watch.result.maxRssKb = usage.ru_maxrss;
+            const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+            watch.result.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        }
         if (done == watch.pid || (done < 0 && errno != EINTR)) return status;
         if (done == 0 && watch.Late() && !watch.result.timedOut) {
             watch.result.timedOut = true;

@@ -12,6 +12,7 @@ struct ChildResult {
     double seconds = 0;            // from start to exit, wall time
     long peakRssKb = 0;            // the child's own peak resident size, sampled every few milliseconds
     long maxRssKb = 0;             // ru_maxrss as the system reports it when the child is reaped (see ProcessPeakRssKb)
+    double cpuSeconds = 0;         // the child's user and system time, all its threads, as reported when it is reaped
     long stdoutLines = 0;          // lines the child wrote to its standard output
     double firstLineSeconds = -1;  // from start to the end of the first line of standard output; -1 for none
     std::string firstLine;         // that line, without its line feed

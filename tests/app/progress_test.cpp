@@ -109,6 +109,32 @@ TEST_F(Progress, ACheckGoesOnAtEachPumpBeatAndDropsWhatNoLongerLoads) {
   EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 10000)) << "-nothingexit quits once the check has settled";
 }
 
+// A check asked for during a rescan waits for its end: the status bar tells what the rescan found and then that the
+// check goes on, and the check asks every package the rescan found.
+TEST_F(Progress, ACheckAskedForDuringARescanBeginsWhenItEnds) {
+  for (int i = 0; i < 5; ++i)
+    Remote(programFolder_ + "p" + std::to_string(i) + "/p.trovu", "P" + std::to_string(i), server_.Url("/version.xml"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  KxUpdateManager* manager = W()->Manager;
+  // Eight pieces of work a step: the rescan of five packages takes a few.
+  ScopedPassClock clock(std::chrono::milliseconds(1));
+  W()->Rescan();
+  ASSERT_EQ(manager->GetPassKind(), KxPassKind::Rescan);
+  W()->CheckUpdatesNow(true);
+  EXPECT_EQ(manager->GetPassKind(), KxPassKind::Rescan) << "the check waits";
+  for (int beat = 0; beat < 100 && manager->GetPassKind() == KxPassKind::Rescan; ++beat)
+    W()->TimerCurlProcessTimer(nullptr);
+  ASSERT_EQ(manager->GetPassKind(), KxPassKind::Check);
+  EXPECT_TRUE(W()->GsGridUpdates->Visible());
+  EXPECT_EQ(W()->GsGridUpdates->GetRowCount(), 5);
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Checking for updates..");
+  for (int beat = 0; beat < 100 && manager->GetPassKind() == KxPassKind::Check; ++beat)
+    W()->TimerCurlProcessTimer(nullptr);
+  EXPECT_EQ(manager->GetPassKind(), KxPassKind::None);
+  for (int i = 0; i < manager->GetEntryCount(); ++i)
+    EXPECT_NE(manager->GetEntry(i)->GetStatusCode(), KxUpdateEntry::StatusNeedsCheck) << i;
+}
+
 // Clicks the tray menu's item with this caption.
 void ClickTrayItem(const std::string& caption) {
   TMenuItem* items = ::MainForm->PopupMenuTray->Items();

@@ -121,7 +121,6 @@ protected:
         manager->ResetSearchFolders();
         manager->AddSearchFolders(folders);
         manager->Rescan();
-        manager->CheckAll(true);
     }
 
     // One package in its own folder, loaded through the manager.

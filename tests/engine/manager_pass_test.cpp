@@ -1,5 +1,6 @@
-// The manager's passes: a rescan and a check worked on in steps of a set length give exactly what the whole calls
-// give, and one pass gives way to another as the window needs.
+// The manager's passes: a rescan and a check leave the entries, states and log lines written down for small
+// fixtures; steps of any length give what the pass run at once gives; each step says what it did, and one pass
+// gives way to another as the window needs.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,25 +67,10 @@ protected:
     }
     std::vector<std::string> Excluded() const { return {Path("found/excluded")}; }
 
-    // The rescan as the calls it stands for, one after the other.
-    void WholeRescan(KxUpdateManager& m) {
-        PrepareFolders(m);
-        m.FindAndAddRedirectFileConents();
-        m.Rescan();
-        m.CheckAll(true);
-        for (const std::string& folder : Excluded()) m.MarkEntriesInFolderForDeletion(folder);
-        m.MarkDuplicatesForDeletion();
-        m.DeleteMarkedEntries();
-    }
-    void WholeCheck(KxUpdateManager& m) {
-        m.CheckAll(false);
-        m.RequestAllVersions(true);
-    }
-
     // Steps until the pass has ended (bounded); answers how many it took.
     static int Steps(KxUpdateManager& m) {
         int steps = 1;
-        while (m.ContinuePass() && steps < 100000) ++steps;
+        while (m.ContinuePass() != KxPassStepResult::NoPass && steps < 100000) ++steps;
         EXPECT_EQ(m.GetPassKind(), KxPassKind::None);
         return steps;
     }
@@ -107,22 +93,24 @@ protected:
         return seen;
     }
 
-    // The stepped manager (`manager`) and the whole calls (`whole`) do the same, and must show the same.
+    // The stepped manager (`manager`) and the pass run at once (`whole`) must show the same.
     int CompareRescans() {
         bridge->log.clear();
-        WholeRescan(*whole);
+        PrepareFolders(*whole);
+        whole->Rescan({.withRedirectFolders = true, .excludedFolders = Excluded()});
         const std::vector<std::string> expected = Seen(*whole);
         PrepareFolders(*manager);
-        manager->BeginRescanPass(true, Excluded());
+        manager->BeginRescanPass({.withRedirectFolders = true, .excludedFolders = Excluded()});
         const int steps = Steps(*manager);
         EXPECT_EQ(Seen(*manager), expected);
         return steps;
     }
     int CompareChecks() {
         bridge->log.clear();
-        WholeCheck(*whole);
+        whole->CheckAll(false);
+        whole->RequestAllVersions(true);
         const std::vector<std::string> expected = Seen(*whole);
-        manager->BeginCheckPass(false, true, true);
+        manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
         const int steps = Steps(*manager);
         EXPECT_EQ(Seen(*manager), expected);
         return steps;
@@ -131,7 +119,193 @@ protected:
     std::unique_ptr<KxUpdateManager> whole;
 };
 
-TEST_F(ManagerPass, StepsGiveWhatTheWholeCallsGive) {
+// What a rescan and the check after it leave, written down for small fixtures. A line per entry in list order:
+// its file, label, status code and text, result code, shown or hidden; then the log lines of the pass.
+struct PassCase {
+    const char* name;
+    std::vector<std::pair<const char*, std::vector<std::pair<std::string, std::string>>>> packages;
+    std::vector<std::pair<const char*, const char*>> files;  // other files, as they are ("ROOT": the test folder)
+    bool withRedirectFolders;
+    std::vector<const char*> excluded;     // below the test folder
+    const char* goneBeforeCheck;           // a description removed between the rescan and the check, or null
+    std::vector<std::string> afterRescan;  // entries, then "log LEVEL TEXT" lines
+    std::vector<std::string> afterCheck;   // the same after the check
+};
+
+class ManagerPassTable : public ManagerPass, public ::testing::WithParamInterface<PassCase> {
+protected:
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < manager->GetEntryCount(); ++i) {
+            const KxUpdateEntry* e = manager->GetEntry(i);
+            lines.push_back(fs::path(e->GetFilePath()).lexically_relative(root).string() + " " + e->GetLocalLabel() +
+                            " " + std::to_string(e->GetStatusCode()) + ":" + e->GetStatusText() + " result " +
+                            std::to_string(e->GetResultCode()) + (e->IsVisible() ? " shown" : " hidden"));
+        }
+        for (const RecordingBridge::Line& line : bridge->log) {
+            std::string text = line.text;
+            // The test folder differs at each run.
+            for (size_t at; (at = text.find(root.string())) != std::string::npos;)
+                text.replace(at, root.string().size(), "ROOT");
+            lines.push_back("log " + std::to_string(line.level) + " " + text);
+        }
+        bridge->log.clear();
+        return lines;
+    }
+};
+
+TEST_P(ManagerPassTable, LeavesTheWrittenEntries) {
+    const PassCase& c = GetParam();
+    for (const auto& [path, fields] : c.packages) WritePackage(path, fields);
+    for (const auto& [path, bytes] : c.files) {
+        std::string text = bytes;
+        if (const size_t at = text.find("ROOT"); at != std::string::npos) text.replace(at, 4, root.string());
+        Write(path, text);
+    }
+    std::vector<std::string> excluded;
+    for (const char* folder : c.excluded) excluded.push_back(Path(folder));
+    PrepareFolders(*manager);
+    SteppingClock clock;
+    bridge->log.clear();
+
+    manager->BeginRescanPass({.withRedirectFolders = c.withRedirectFolders, .excludedFolders = excluded});
+    Steps(*manager);
+    EXPECT_EQ(Lines(), c.afterRescan);
+
+    if (c.goneBeforeCheck) fs::remove(Path(c.goneBeforeCheck));
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
+    Steps(*manager);
+    EXPECT_EQ(Lines(), c.afterCheck);
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+Fields Installed(const std::string& label, const std::string& remote = "http://127.0.0.1:9/v.xml") {
+    return {{"Label", label}, {"Version", "1.0"}, {"VersionFileRemote", remote}};
+}
+Fields Available(const std::string& label) {
+    return {{"Label", label}, {"Version", "not installed"}, {"VersionFileRemote", "http://127.0.0.1:9/v.xml"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ManagerPassTable,
+    ::testing::Values(
+        // Each package is read once by the rescan (quietly: nothing is known of it before), then checked again
+        // and asked for its version by the check.
+        PassCase{
+            "Ordinary",
+            {{"found/b/p.trovu", Installed("B")}, {"found/a/p.trovu", Installed("A")}},
+            {},
+            false,
+            {},
+            nullptr,
+            {"found/a/p.trovu A 1:needs check result 3 shown", "found/b/p.trovu B 1:needs check result 3 shown"},
+            {"found/a/p.trovu A 8:retrieving version result 3 shown",
+             "found/b/p.trovu B 8:retrieving version result 3 shown", "log 0 A: needs check", "log 0 B: needs check",
+             "log 0 A: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory.",
+             "log 0 B: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        // A package that is not installed is kept, hidden from the default view, and never asked.
+        PassCase{
+            "AvailableIsHidden",
+            {{"found/a/p.trovu", Available("A")}, {"found/b/p.trovu", Installed("B")}},
+            {},
+            false,
+            {},
+            nullptr,
+            {"found/a/p.trovu A 1:needs check result 3 hidden", "found/b/p.trovu B 1:needs check result 3 shown"},
+            {"found/a/p.trovu A 1:needs check result 3 hidden", "found/b/p.trovu B 8:retrieving version result 3 shown",
+             "log 0 A: needs check", "log 0 B: needs check", "log 0 B: retrieving version",
+             "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        // An unreadable description goes with the rescan, and one removed afterwards with the check.
+        PassCase{"UnloadableGoes",
+                 {{"found/a/p.trovu", Installed("A")}, {"found/c/p.trovu", Installed("C")}},
+                 {{"found/b/p.trovu", "<?xml version=\"1.0\"?>\n<root><Local><Label>B</Local>"}},
+                 false,
+                 {},
+                 "found/a/p.trovu",
+                 {"found/a/p.trovu A 1:needs check result 3 shown", "found/c/p.trovu C 1:needs check result 3 shown",
+                  "log 1 ERROR: Config File 'ROOT/found/b/p.trovu' could not be loaded by TinyXml lib - Error reading "
+                  "end tag."},
+                 {"found/c/p.trovu C 8:retrieving version result 3 shown", "log 0 A: needs check",
+                  "log 1 ERROR: Config File 'ROOT/found/a/p.trovu' could not be loaded by TinyXml lib - Failed to open "
+                  "file",
+                  "log 0 C: needs check", "log 0 C: retrieving version",
+                  "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        // The available copy of an installed package is a duplicate, wherever it stands in the list; two
+        // installed packages of one label are not.
+        PassCase{
+            "AvailableCopyOfAnInstalledPackageGoes",
+            {{"found/a/p.trovu", Available("Dup")},
+             {"found/b/p.trovu", Installed("Dup")},
+             {"found/c/p.trovu", Installed("Twin")},
+             {"found/d/p.trovu", Installed("Twin")},
+             {"found/e/p.trovu", Installed("Late")},
+             {"found/f/p.trovu", Available("Late")}},
+            {},
+            false,
+            {},
+            nullptr,
+            {"found/b/p.trovu Dup 1:needs check result 3 shown", "found/c/p.trovu Twin 1:needs check result 3 shown",
+             "found/d/p.trovu Twin 1:needs check result 3 shown", "found/e/p.trovu Late 1:needs check result 3 shown"},
+            {"found/b/p.trovu Dup 8:retrieving version result 3 shown",
+             "found/c/p.trovu Twin 8:retrieving version result 3 shown",
+             "found/d/p.trovu Twin 8:retrieving version result 3 shown",
+             "found/e/p.trovu Late 8:retrieving version result 3 shown", "log 0 Dup: needs check",
+             "log 0 Twin: needs check", "log 0 Twin: needs check", "log 0 Late: needs check",
+             "log 0 Dup: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory.",
+             "log 0 Twin: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory.",
+             "log 0 Twin: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory.",
+             "log 0 Late: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        // An excluded folder takes its packages along, but not one that a protected folder holds directly.
+        PassCase{"ExcludedFolderGoesUnlessProtected",
+                 {{"found/p.trovu", Installed("Top")},
+                  {"found/x/p.trovu", Installed("X")},
+                  {"found/y/p.trovu", Installed("Y")}},
+                 {},
+                 false,
+                 {"found"},
+                 nullptr,
+                 {"found/p.trovu Top 1:needs check result 3 shown"},
+                 {"found/p.trovu Top 8:retrieving version result 3 shown", "log 0 Top: needs check",
+                  "log 0 Top: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        // A folder that a redirect file names is searched only when the redirect files are asked for.
+        PassCase{"RedirectedFolderOnlyWithRedirects",
+                 {{"found/a/p.trovu", Installed("A")}, {"elsewhere/r/p.trovu", Installed("R")}},
+                 {{"found/more.trovuredirect", "ROOT/elsewhere\n"}},
+                 false,
+                 {},
+                 nullptr,
+                 {"found/a/p.trovu A 1:needs check result 3 shown"},
+                 {"found/a/p.trovu A 8:retrieving version result 3 shown", "log 0 A: needs check",
+                  "log 0 A: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        PassCase{
+            "RedirectedFolderIsSearched",
+            {{"found/a/p.trovu", Installed("A")}, {"elsewhere/r/p.trovu", Installed("R")}},
+            {{"found/more.trovuredirect", "ROOT/elsewhere\n"}},
+            true,
+            {},
+            nullptr,
+            {"found/a/p.trovu A 1:needs check result 3 shown", "elsewhere/r/p.trovu R 1:needs check result 3 shown"},
+            {"found/a/p.trovu A 8:retrieving version result 3 shown",
+             "elsewhere/r/p.trovu R 8:retrieving version result 3 shown", "log 0 A: needs check",
+             "log 0 R: needs check", "log 0 A: retrieving version",
+             "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory.", "log 0 R: retrieving version",
+             "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
+        // A description that names no version file has nothing to ask: the check sends no question and takes
+        // its version as got at once.
+        PassCase{
+            "NoVersionFile",
+            {{"found/a/p.trovu", {{"Label", "A"}, {"Version", "1.0"}}}, {"found/b/p.trovu", Installed("B")}},
+            {},
+            false,
+            {},
+            nullptr,
+            {"found/a/p.trovu A 1:needs check result 3 shown", "found/b/p.trovu B 1:needs check result 3 shown"},
+            {"found/a/p.trovu A 11:got version result 3 shown", "found/b/p.trovu B 8:retrieving version result 3 shown",
+             "log 0 A: needs check", "log 0 B: needs check", "log 0 A: retrieving version", "log 0 A: got version",
+             "log 0 B: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ManagerPass, StepsOfAnyLengthGiveWhatThePassRunAtOnceGives) {
     struct Case {
         int packages;
         bool severalSteps;  // the pass cannot have been done in one step
@@ -169,23 +343,59 @@ TEST_F(ManagerPass, StepsGiveWhatTheWholeCallsGive) {
     }
 }
 
+// Each step says what it did: a rescan goes on (a check begun meanwhile waits), ends, and only then does the
+// check that waited take its first step, after which it goes on and ends.
+TEST_F(ManagerPass, EachStepSaysWhatItDid) {
+    for (int i = 0; i < 40; ++i) WriteOrdinary(i, "1.0");
+    PrepareFolders(*manager);
+    SteppingClock clock;
+    // Steps while the pass of that kind is under way (bounded): every step but the last says `going`, the last
+    // `ended`.
+    const auto expectSteps = [this](KxPassKind kind, KxPassStepResult going, KxPassStepResult ended) {
+        std::vector<KxPassStepResult> results;
+        for (int i = 0; i < 1000 && manager->GetPassKind() == kind; ++i) results.push_back(manager->ContinuePass());
+        ASSERT_GE(results.size(), 2u);
+        EXPECT_EQ(results.back(), ended);
+        results.pop_back();
+        for (const KxPassStepResult r : results) EXPECT_EQ(r, going);
+    };
+    EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::NoPass);
+
+    manager->BeginRescanPass({});
+    EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::Rescanning);
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
+    expectSteps(KxPassKind::Rescan, KxPassStepResult::CheckWaiting, KxPassStepResult::RescanEnded);
+
+    // The rescan's end is a step of its own: every package is read, none asked yet.
+    EXPECT_EQ(manager->GetPassKind(), KxPassKind::Check);
+    ASSERT_EQ(manager->GetEntryCount(), 40);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    expectSteps(KxPassKind::Check, KxPassStepResult::Checking, KxPassStepResult::CheckEnded);
+    EXPECT_EQ(manager->GetActiveDownloadCount(), 40);
+    EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::NoPass);
+
+    // A rescan with no check waiting ends as it went on.
+    manager->BeginRescanPass({});
+    expectSteps(KxPassKind::Rescan, KxPassStepResult::Rescanning, KxPassStepResult::RescanEnded);
+    EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::NoPass);
+}
+
 TEST_F(ManagerPass, ARescanEndsACheckAndACheckWaitsForARescan) {
     for (int i = 0; i < 40; ++i) WriteOrdinary(i, "1.0");
     PrepareFolders(*manager);
     manager->Rescan();
-    manager->CheckAll(true);
     SteppingClock clock;
 
     // A rescan begun during a check: the check goes no further, its questions go with the entries replaced.
-    manager->BeginCheckPass(false, true, true);
-    while (manager->GetActiveDownloadCount() == 0) ASSERT_TRUE(manager->ContinuePass());
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
+    while (manager->GetActiveDownloadCount() == 0) ASSERT_EQ(manager->ContinuePass(), KxPassStepResult::Checking);
     PrepareFolders(*manager);
-    manager->BeginRescanPass(false, {});
+    manager->BeginRescanPass({});
     EXPECT_EQ(manager->GetPassKind(), KxPassKind::Rescan);
 
     // While the rescan reads, only what it has read can be seen, whatever the view filter says meanwhile.
     while (manager->GetReadEntryCount() == 0 || manager->GetReadEntryCount() == manager->GetEntryCount())
-        ASSERT_TRUE(manager->ContinuePass());
+        ASSERT_EQ(manager->ContinuePass(), KxPassStepResult::Rescanning);
     manager->SetInstalledFilter(false, false);
     manager->UpdateVisibility();
     const int read = manager->GetReadEntryCount();
@@ -193,12 +403,10 @@ TEST_F(ManagerPass, ARescanEndsACheckAndACheckWaitsForARescan) {
 
     // A check begun during the rescan waits for its end, then asks every package: the questions of the check
     // that ended went with their entries.
-    manager->BeginCheckPass(false, true, true);
-    EXPECT_TRUE(manager->IsCheckWaiting());
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
     EXPECT_EQ(manager->GetPassKind(), KxPassKind::Rescan);
-    while (manager->GetPassKind() == KxPassKind::Rescan) ASSERT_TRUE(manager->ContinuePass());
+    while (manager->GetPassKind() == KxPassKind::Rescan) ASSERT_NE(manager->ContinuePass(), KxPassStepResult::NoPass);
     EXPECT_EQ(manager->GetPassKind(), KxPassKind::Check);
-    EXPECT_FALSE(manager->IsCheckWaiting());
     Steps(*manager);
     ASSERT_EQ(manager->GetEntryCount(), 40);
     for (int i = 0; i < manager->GetEntryCount(); ++i)
@@ -212,15 +420,14 @@ TEST_F(ManagerPass, ACheckInStepsAsksOnlySoFarAheadOfTheTransfers) {
     for (int i = 0; i < 1050; ++i) WriteOrdinary(i, "1.0");
     PrepareFolders(*manager);
     manager->Rescan();
-    manager->CheckAll(true);
     ScopedPassClock still;
-    manager->BeginCheckPass(false, true, true);
-    EXPECT_TRUE(manager->ContinuePass());
-    EXPECT_TRUE(manager->ContinuePass());
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
+    EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::Checking);
+    EXPECT_EQ(manager->ContinuePass(), KxPassStepResult::Checking);
     EXPECT_EQ(manager->GetActiveDownloadCount(), 1000);
     // Each version file is refused at once here: as the queue takes them, the check asks on.
     const auto until = std::chrono::steady_clock::now() + 60s;
-    while (manager->ContinuePass() && std::chrono::steady_clock::now() < until) {
+    while (manager->ContinuePass() == KxPassStepResult::Checking && std::chrono::steady_clock::now() < until) {
         manager->ProcessDownloadQueue();
         manager->UpdateDownloadStatus();
     }
@@ -241,7 +448,6 @@ TEST_F(ManagerPass, AnAbortEndsTheQuestionsOfACheck) {
     for (int i = 0; i < 40; ++i) WriteOrdinary(i, "1.0");
     PrepareFolders(*manager);
     manager->Rescan();
-    manager->CheckAll(true);
     SteppingClock clock;
     const auto asking = [this] {
         int n = 0;
@@ -250,8 +456,8 @@ TEST_F(ManagerPass, AnAbortEndsTheQuestionsOfACheck) {
         return n;
     };
 
-    manager->BeginCheckPass(false, true, true);
-    while (manager->GetActiveDownloadCount() == 0) ASSERT_TRUE(manager->ContinuePass());
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
+    while (manager->GetActiveDownloadCount() == 0) ASSERT_EQ(manager->ContinuePass(), KxPassStepResult::Checking);
     manager->AbortAll(false);
     Steps(*manager);
     EXPECT_EQ(asking(), 0);
@@ -259,8 +465,8 @@ TEST_F(ManagerPass, AnAbortEndsTheQuestionsOfACheck) {
 
     WriteOrdinary(40, "1.0");
     PrepareFolders(*manager);
-    manager->BeginRescanPass(false, {});
-    manager->BeginCheckPass(false, true, true);
+    manager->BeginRescanPass({});
+    manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = true});
     manager->AbortAll(false);
     Steps(*manager);
     ASSERT_EQ(manager->GetEntryCount(), 41);

@@ -40,10 +40,8 @@ TEST_P(ManagerDuplicates, KeepTheRightOnes) {
     manager->AddSearchFolders(folders);
     for (const char* f : c.killPrevention) manager->AddToKillPreventionList(root.string() + "/" + f);
     for (const char* f : c.explicitFiles) manager->AddExplicitFile(Path(f));
+    // The rescan reads the descriptions and removes the duplicates.
     manager->Rescan();
-    manager->CheckAll(true);
-    manager->MarkDuplicatesForDeletion();
-    manager->DeleteMarkedEntries();
 
     std::vector<std::string> remaining;
     for (int i = 0; i < manager->GetEntryCount(); ++i)

@@ -90,7 +90,6 @@ void QueueFixture::Rescan() {
     manager->ResetSearchFolders();
     manager->AddSearchFolders(scratch / "packages");
     manager->Rescan();
-    manager->CheckAll(true);
 }
 
 KxUpdateEntry* QueueFixture::AddPackage(const std::string& file, const std::map<std::string, std::string>& local) {

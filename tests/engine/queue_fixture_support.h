@@ -49,7 +49,7 @@ protected:
 
     // Writes packages/<file> and rescans the packages folder; the loaded entry with that label, or nullptr.
     KxUpdateEntry* AddPackage(const std::string& file, const std::map<std::string, std::string>& local);
-    // Rescans the packages folder as the window does (Rescan, then CheckAll(true)).
+    // Rescans the packages folder as the window does (the manager's whole rescan).
     void Rescan();
     KxUpdateEntry* EntryByLabel(const std::string& label) const;
     // Runs the 10 ms and 50 ms timer steps until no download is queued (false when that takes unusually long).
