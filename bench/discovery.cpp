@@ -77,7 +77,8 @@ bool Run() {
 
     // The window's rescan in steps, and the same pass at once, against find on the same tree; one round of each
     // that is not counted fills the caches, then the three alternate.
-    const KxRescanOptions options{.withRedirectFolders = true};
+    KxRescanOptions options;
+    options.withRedirectFolders = true;
     std::vector<double> findTimes, steppedTimes, wholeTimes;
     std::vector<double> steps;
     for (int run = 0; run <= kRuns; ++run) {

@@ -374,9 +374,12 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
                 }
             }
             const bool fails = *program.reason != 0;
-            if (role.role == Role::Browser) EXPECT_EQ(started, !fails);
-            if (role.failedStatus >= 0)
+            if (role.role == Role::Browser) {
+                EXPECT_EQ(started, !fails);
+            }
+            if (role.failedStatus >= 0) {
                 EXPECT_EQ(entry->GetStatusCode(), fails ? role.failedStatus : role.startedStatus);
+            }
             // One line names the program and says why, in red, and the status bar shows the same.
             std::vector<std::string> errors;
             for (const auto& line : bridge->log)
