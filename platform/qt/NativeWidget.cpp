@@ -21,13 +21,27 @@ namespace platform_detail::platform_qt {
 class RepaintFilter : public QObject {
  public:
   explicit RepaintFilter(NativeWidget* owner) : owner_(owner) {}
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* o, QEvent* e) override {
+    QWidget* widget = owner_->widget_;
+    if (e->type() == QEvent::UpdateRequest && o == widget && !syncing_ && widget->isVisible()) {
+      owner_->Invalidate();
+      // Qt would paint the widget into a picture of its own, as big as the widget and never shown, and so paint
+      // every change twice. It syncs as it does for a hidden widget instead, which only forgets what was due, so
+      // that the next change asks again.
+      widget->setAttribute(Qt::WA_WState_Visible, false);
+      syncing_ = true;
+      QCoreApplication::sendEvent(widget, e);
+      syncing_ = false;
+      widget->setAttribute(Qt::WA_WState_Visible, true);
+      return true;
+    }
     if (e->type() == QEvent::Paint && !owner_->painting_) owner_->Invalidate();
     return false;
   }
 
  private:
   NativeWidget* owner_;
+  bool syncing_ = false;
 };
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/HostSync.h"
@@ -116,24 +118,32 @@ void TakeDrawn(Composite& c, const QRect& r) {
 namespace platform_detail::wnd {
 
 HDC OverChildrenDc(HWND__* w, QPoint origin, const QRegion& visible) {
-  if (!w->host || NeedImage(w).isNull()) return nullptr;
+  if (!w->host) return nullptr;
+  // The showing children the context reaches. With none, the window's own context does, and the window's
+  // picture is not copied (a window context that draws a frame around a childless window is common).
+  std::vector<std::pair<HWND__*, QRect>> reached;
+  QRegion children;
+  for (HWND child : w->children) {
+    HWND__* cw = Live(child);
+    if (!cw || !cw->host || !IsShowing(child) || cw->rect.isEmpty()) continue;
+    const QRect at = cw->rect.translated(w->client.topLeft()) & w->client;
+    if (!visible.intersects(at)) continue;
+    reached.emplace_back(cw, at);
+    children += at;
+  }
+  if (children.isEmpty() || NeedImage(w).isNull()) return nullptr;
   auto c = std::make_shared<Composite>();
   c->window = w;
+  c->children = children;
   c->underneath = w->image.copy();
   {
     QPainter p(&c->underneath);
-    for (HWND child : w->children) {
-      HWND__* cw = Live(child);
-      if (!cw || !cw->host || !IsShowing(child) || cw->rect.isEmpty()) continue;
-      const QRect at = cw->rect.translated(w->client.topLeft()) & w->client;
-      if (!visible.intersects(at)) continue;
+    for (const auto& [cw, at] : reached) {
       // The child as the user sees it: its picture and its own children (native controls included).
       p.setClipRect(at);
       p.drawPixmap(cw->rect.topLeft() + w->client.topLeft(), cw->host->grab());
-      c->children += at;
     }
   }
-  if (c->children.isEmpty()) return nullptr;
   c->picture = c->underneath.copy();
   if (!w->overlayArea.isEmpty()) {
     QPainter p(&c->picture);

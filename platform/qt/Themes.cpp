@@ -212,6 +212,10 @@ void PaintPart(const QString& cls, QPainter& p, const QRect& r, int part, int st
 // a few backgrounds (a check box over the cell colours): each picture is kept and used again. Bounded.
 class DrawnParts {
  public:
+  // Only parts up to this many pixels are kept: a part that fills a whole window (a grid's frame) would keep two
+  // pictures of the window's size for the program's life.
+  static constexpr qint64 kKeptPixels = 256 * 256;
+
   // The picture of the part over `under`; null when it has not been drawn yet.
   const QImage* Find(const QString& cls, int part, int state, const QImage& under) {
     const auto found = parts_.find(Key(cls, part, state, under.size()));
@@ -285,6 +289,45 @@ HRESULT CloseThemeData(HTHEME theme) {
   return S_OK;
 }
 
+namespace {
+
+// Puts the pixels of a drawn part (`drawn` lies at `at` in the target) into `r` of the target, opaque.
+void PutOpaque(QImage& target, const QImage& drawn, QPoint at, const QRect& r) {
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+    const auto* src = reinterpret_cast<const QRgb*>(drawn.constScanLine(y - at.y()));
+    for (int x = r.left(); x <= r.right(); ++x) row[x] = src[x - at.x()] | 0xFF000000u;
+  }
+}
+
+// A part too large to keep is drawn only where it shows, over a copy of what lies there: a window-sized part is
+// often clipped to a frame around the window's edge, and a copy of the whole area would cost the window's size
+// two or three times over. The part is laid out over its whole area all the same, so each piece shows the pixels
+// the whole part has there.
+void DrawLargePart(const QString& cls, int part, int state, const QRect& area, const QRegion& visible, Raster& raster) {
+  QImage& target = raster.image();
+  // A clip of many small pieces is drawn in one piece around them.
+  constexpr int kMostPieces = 16;
+  const QRegion pieces = visible.rectCount() <= kMostPieces ? visible : QRegion(visible.boundingRect());
+  for (const QRect& piece : pieces) {
+    QImage work = target.copy(piece);
+    work.convertTo(QImage::Format_ARGB32_Premultiplied);
+    {
+      QPainter p(&work);
+      p.translate(area.topLeft() - piece.topLeft());
+      PaintPart(cls, p, QRect(QPoint(0, 0), area.size()), part, state);
+    }
+    work.convertTo(QImage::Format_ARGB32);
+    const QRegion shown = visible.intersected(piece);
+    for (const QRect& r : shown) {
+      PutOpaque(target, work, piece.topLeft(), r);
+      raster.touched(r);
+    }
+  }
+}
+
+}  // namespace
+
 HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) {
   if (!IsLive(theme)) return E_HANDLE;
   if (!IsLiveDc(dc) || !rect) return E_INVALIDARG;
@@ -296,6 +339,10 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
   if (clip) visible &= QRegion(ImageRect(dc, clip->left, clip->top, clip->right, clip->bottom));
   if (visible.isEmpty()) return S_OK;
   QImage& target = raster.image();
+  if (qint64(area.width()) * area.height() > DrawnParts::kKeptPixels) {
+    DrawLargePart(theme->name, part, state, area, visible, raster);
+    return S_OK;
+  }
   const QImage under = target.copy(area).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   QImage work;
   {
@@ -313,11 +360,7 @@ HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const REC
     Drawn().Keep(theme->name, part, state, under, work);
   }
   for (const QRect& r : visible) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(target.scanLine(y));
-      const auto* src = reinterpret_cast<const QRgb*>(work.constScanLine(y - area.top()));
-      for (int x = r.left(); x <= r.right(); ++x) row[x] = src[x - area.left()] | 0xFF000000u;
-    }
+    PutOpaque(target, work, area.topLeft(), r);
     raster.touched(r);
   }
   return S_OK;

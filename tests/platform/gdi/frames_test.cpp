@@ -1,6 +1,9 @@
 // Classic edges and frame controls, and the theme API with theming switched on and off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/win/Metrics.h"
 #include "platform/win/Themes.h"
 #include "tests/support/gui/Pixels.h"
@@ -103,6 +106,52 @@ TEST(Themes, APartDrawnAgainShowsWhatLiesUnderItNow) {
   EXPECT_EQ(DrawThemeBackground(theme, normal.dc(), 6, 1, &r, nullptr), S_OK);
   EXPECT_NE(pressed.at(20, 20), normal.at(20, 20));
   CloseThemeData(theme);
+  SetThemeAppProperties(0);
+}
+
+// A part of a window's size (a grid's frame, a tab control's page) is drawn only where the clip lets it show, and
+// there it has the pixels it has when drawn whole: its edges where they belong, not its top-left corner repeated.
+// The clips: a thin ring (a few pieces) and a sieve of many holes (drawn in one piece around them).
+TEST(Themes, ALargePartShowsThroughAClipThePixelsItHasWhole) {
+  SetThemeAppProperties(STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS);
+  const COLORREF under = RGB(1, 2, 3);
+  const RECT r{5, 7, 395, 297};  // 390 x 290: too large to keep
+  struct Clip {
+    const char* name;
+    std::vector<RECT> holes;
+  };
+  std::vector<RECT> sieve;
+  for (int y = 20; y < 280; y += 40)
+    for (int x = 20; x < 380; x += 40) sieve.push_back(RECT{x, y, x + 25, y + 25});
+  const Clip clips[] = {{"ring", {RECT{8, 10, 392, 294}}}, {"sieve", sieve}};
+  for (const char* cls : {"button", "tab", "header", "toolbar"}) {
+    HTHEME theme = OpenThemeData(nullptr, cls);
+    ASSERT_NE(theme, nullptr) << cls;
+    Surface whole(400, 300, under);
+    ASSERT_EQ(DrawThemeBackground(theme, whole.dc(), 1, 2, &r, nullptr), S_OK) << cls;
+    ASSERT_GT(whole.CountNot(under, r.left, r.top, r.right, r.bottom), 0) << cls;
+    for (const Clip& clip : clips) {
+      Surface cut(400, 300, under);
+      for (const RECT& hole : clip.holes) ExcludeClipRect(cut.dc(), hole.left, hole.top, hole.right, hole.bottom);
+      ASSERT_EQ(DrawThemeBackground(theme, cut.dc(), 1, 2, &r, nullptr), S_OK) << cls << " " << clip.name;
+      int wrong = 0, shown = 0;
+      for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+          const auto inside = [x, y](const RECT& q) {
+            return x >= q.left && x < q.right && y >= q.top && y < q.bottom;
+          };
+          const bool inHole = std::any_of(clip.holes.begin(), clip.holes.end(), inside);
+          const COLORREF expected = inHole ? under : whole.at(x, y);
+          if (!inHole && inside(r)) ++shown;
+          if (cut.at(x, y) != expected && ++wrong <= 3)
+            ADD_FAILURE() << cls << " " << clip.name << " at " << x << "," << y;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << cls << " " << clip.name;
+      EXPECT_GT(shown, 1000) << clip.name;
+    }
+    CloseThemeData(theme);
+  }
   SetThemeAppProperties(0);
 }
 
