@@ -81,7 +81,6 @@ void ForEachUtf16(std::string_view Bytes, bool BigEndian, F&& Each) {
   }
 }
 
-void AppendUtf8(String& Out, char32_t C);
 void AppendUtf16(String& Out, char32_t C, bool BigEndian);
 
 // The whole file, read as every file someone else may have put in place is (KxReadRegularFile: a pipe is refused

@@ -9,6 +9,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/MaskUtils.h"
+#include "util/Kxutils_utf8.h"
 
 using namespace gsgrid_detail;
 
@@ -162,7 +163,7 @@ String EncodeXml(const String& Text, TUniEncoding Encoding) {
         break;
       case enUTF_16: AppendUtf16(out, c, false); break;
       case enUnspecified:
-      case enUTF_8: AppendUtf8(out, c); break;
+      case enUTF_8: KxAppendUtf8(out, c); break;
     }
   });
   return out;

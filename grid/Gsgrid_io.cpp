@@ -14,8 +14,6 @@
 
 namespace gsgrid_detail {
 
-void AppendUtf8(String& Out, char32_t C) { KxAppendUtf8(Out, C); }
-
 void AppendUtf16(String& Out, char32_t C, bool BigEndian) {
   auto unit = [&](char32_t u) {
     const char high = static_cast<char>((u >> 8) & 0xFF), low = static_cast<char>(u & 0xFF);
@@ -208,7 +206,7 @@ void TGsCustomGridControl::SaveToTextFile(const String& FileName, char16_t Separ
     if (wide) {
       AppendUtf16(out, c, bigEndian);
     } else {
-      AppendUtf8(out, c);
+      KxAppendUtf8(out, c);
     }
   };
   if (wide) put(0xFEFF);
@@ -282,7 +280,7 @@ void TGsCustomGridControl::LoadFromTextFile(const String& FileName, char16_t Sep
       if (quotes % 2 == 0) {
         complete(false);
       } else {
-        AppendUtf8(text, c);
+        KxAppendUtf8(text, c);
       }
     } else if (c == LineBreakChar) {
       text += "\r\n";
@@ -293,7 +291,7 @@ void TGsCustomGridControl::LoadFromTextFile(const String& FileName, char16_t Sep
     } else if (c == U'\n') {
       complete(true);
     } else {
-      AppendUtf8(text, c);
+      KxAppendUtf8(text, c);
     }
   };
   const std::string_view all(bytes);
