@@ -128,7 +128,9 @@ bool Run() {
     table.Row("  steps taken", std::to_string(static_cast<long>(Median(steps))));
     table.Row("the same pass at once (Rescan)", FormatSeconds(Median(wholeTimes)));
     table.Ratio("rescan in steps / find, min", least(steppedTimes), least(findTimes));
-    table.Ratio("rescan in steps / find, median (goal <= 1.25)", steppedTime, findTime);
+    // Each round runs find and the rescan back to back: the median of the rounds' ratios.
+    table.Ratio("rescan in steps / find, median of the rounds (goal <= 1.25)",
+                Median(PairRatios(steppedTimes, findTimes)), 1);
     table.Print();
     return true;
 }
