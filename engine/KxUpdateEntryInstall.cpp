@@ -7,6 +7,7 @@
 #include "engine/KxDownloadNames.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "engine/KxUpdateManagerInternal.h"
 #include "engine/UpdateFileRules.h"
 #include "engine/sha256.h"
 #include "util/Kxutils.h"
@@ -141,7 +142,7 @@ bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const s
     // The shell that removes the file starts whatever became of the program: a program that is missing or may
     // not be run would only make the shell end with 127 or 126, unseen, and the update would count as executed.
     if (const int error = KX_CheckStartable(argv.front()); error != 0) {
-        LogErrorMessage(failure + ": " + KX_StartFailureText(argv.front(), error) + ".");
+        LogStartFailure(failure, argv.front(), error);
         return false;
     }
     argv = RemovingFileAfterwards(argv, file);
@@ -243,7 +244,7 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
     const std::string failure = GetLocalLabel() + ": Could not start the installer";
     const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
     if (!runnable) {
-        LogErrorMessage(failure + ": " + KX_StartFailureText(localFile, errno) + ".");
+        LogStartFailure(failure, localFile, errno);
         return KxInstallStart::Failed;
     }
     if (removeAfterwards && !RemoveFileAfterwards(argv, localFile, failure)) return KxInstallStart::Failed;

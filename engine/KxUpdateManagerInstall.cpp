@@ -54,14 +54,9 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 
 // ---- install programs ----
 
-namespace {
-
-// "Tool: Could not start the installer: /dl/setup.bin: Permission denied."
-void LogStartFailure(const std::string& failure, const std::vector<std::string>& argv, int error) {
-    LogErrorMessage(failure + ": " + KX_StartFailureText(argv.empty() ? std::string() : argv.front(), error) + ".");
+void LogStartFailure(const std::string& failure, const std::string& program, int error) {
+    LogErrorMessage(failure + ": " + KX_StartFailureText(program, error) + ".");
 }
-
-}  // namespace
 
 KxUpdateManager::InstallStarter::InstallStarter() : m_thread([this] { Run(); }) {}
 
@@ -136,7 +131,7 @@ KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, 
         return KxInstallStart::Pending;
     }
     if (KX_StartProcess(argv, workdir)) return KxInstallStart::Started;
-    LogStartFailure(failure, argv, errno);
+    LogStartFailure(failure, argv.empty() ? std::string() : argv.front(), errno);
     return KxInstallStart::Failed;
 }
 
@@ -144,7 +139,8 @@ int KxUpdateManager::FinishStartedInstalls() {
     if (!m_installStarter) return 0;
     const std::vector<InstallStarter::Start> over = m_installStarter->TakeOver();
     for (const InstallStarter::Start& start : over) {
-        if (!start.started) LogStartFailure(start.failure, start.argv, start.error);
+        if (!start.started)
+            LogStartFailure(start.failure, start.argv.empty() ? std::string() : start.argv.front(), start.error);
         // An entry deleted since (a rescan) has no install to end.
         if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
     }
