@@ -205,6 +205,12 @@ DWORD AskEveryPeer(DWORD skip, const std::string& request, const platform_detail
       const auto reply = p.connection->TakeReply();
       const DWORD outcome = reply ? Outcome(*reply, result) : ERROR_BAD_PIPE;
       if (outcome == ERROR_INVALID_WINDOW_HANDLE) continue;
+      // A process whose window thread was too busy to tell whether the window is its own has not said that it is:
+      // the owner may still answer.
+      if (outcome == ERROR_TIMEOUT) {
+        failure = outcome;
+        continue;
+      }
       if (outcome == ERROR_SUCCESS) {
         OwnerCache& cache = owners();
         std::lock_guard<std::mutex> hold(cache.lock);
