@@ -250,15 +250,15 @@ void TCustomEdit::Dispatch(TMessage& Message) {
 namespace {
 
 // Messages after which the view may stand elsewhere without the native edit saying so (its plain-text view moves
-// its own bar quietly).
-bool MayMoveTheView(UINT message) {
-  switch (message) {
+// its own bar quietly). A mouse move does so only while it drags a selection.
+bool MayMoveTheView(const TMessage& message) {
+  switch (message.Msg) {
+    case WM_MOUSEMOVE: return (message.WParam & MK_LBUTTON) != 0;
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
-    case WM_MOUSEMOVE:
     case WM_MBUTTONUP:
     case WM_MOUSEWHEEL:
     case WM_HSCROLL:
@@ -275,7 +275,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     TWinControl::DefaultHandler(Message);
     return;
   }
-  if (MayMoveTheView(Message.Msg)) SyncScrollBars();
+  if (MayMoveTheView(Message)) SyncScrollBars();
 }
 
 void TCustomEdit::SyncScrollBars() {
