@@ -711,7 +711,7 @@ void NativeEdit::SetReadOnly(bool value) {
   Invalidate();
 }
 
-bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : Area()->isReadOnly(); }
+bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : d_->textAsIs->isReadOnly(); }
 
 void NativeEdit::SetAlignment(int alignment) {
   const Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -789,15 +789,16 @@ void NativeEdit::ApplySelectionColors() {
 
 // A read-only memo shows no caret; the focus rectangle inside its edge tells that it has the focus.
 bool NativeEdit::FocusMark(RECT& r) const {
-  if (d_->line || !Area()->isReadOnly()) return false;
-  const QSize size = Area()->size();
+  // Asks nothing of the text: the lines still waiting to join the document need not join for a paint.
+  if (d_->line || !d_->textAsIs->isReadOnly()) return false;
+  const QSize size = d_->textAsIs->size();
   r = RECT{1, 1, size.width() - 1, size.height() - 1};
   return r.right > r.left && r.bottom > r.top;
 }
 
 // ---- Typing -----------------------------------------------------------------------------------------------
 
-QWidget* NativeEdit::KeyTarget() const { return d_->line ? static_cast<QWidget*>(d_->line) : Area()->widget(); }
+QWidget* NativeEdit::KeyTarget() const { return d_->line ? static_cast<QWidget*>(d_->line) : d_->textAsIs->widget(); }
 
 bool NativeEdit::Key(int virtualKey) {
   if (!d_->line) CatchUpView();
@@ -807,7 +808,7 @@ bool NativeEdit::Key(int virtualKey) {
     return false;
   }
   const Qt::KeyboardModifiers modifiers = Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier;
-  if (!d_->line && Area()->isReadOnly() && (modifiers & Qt::ControlModifier) &&
+  if (!d_->line && d_->textAsIs->isReadOnly() && (modifiers & Qt::ControlModifier) &&
       (key == Qt::Key_Home || key == Qt::Key_End)) {
     // Qt's read-only edits take no keyboard selection and let Ctrl+Home and Ctrl+End go; a read-only window edit
     // takes the caret to the start or the end of the text, and the view with it.
@@ -1044,13 +1045,15 @@ void NativeEdit::SetUrlDetect(bool on) {
 void NativeEdit::MarkLinks() const {
   d_->links.clear();
   if (d_->line) return;
-  const QString s = PlainText();
+  // The document as it stands: marking the lines that joined it must not join the rest (the caller keeps the view
+  // on the lines it counted), and the marks are positions in the document.
+  const QString s = d_->textAsIs->toPlainText();
   auto it = UrlPattern().globalMatch(s);
   formatting_ = true;
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     d_->links.emplace_back(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd()));
-    QTextCursor c(Area()->document());
+    QTextCursor c(d_->textAsIs->document());
     c.setPosition(static_cast<int>(m.capturedStart()));
     c.setPosition(static_cast<int>(m.capturedEnd()), QTextCursor::KeepAnchor);
     QTextCharFormat f;
