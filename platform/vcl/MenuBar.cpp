@@ -148,15 +148,6 @@ TMenuItem* TMainMenu::FirstEntry() const {
   return nullptr;
 }
 
-void TMainMenu::DropDown(TMenuItem* Entry, int X, int Y) {
-  if (!Entry || !Entry->Enabled()) return;
-  if (Entry->Count() == 0) {
-    Entry->Click();
-    return;
-  }
-  if (TMenuItem* chosen = TrackMenu(Entry, X, Y)) chosen->Click();
-}
-
 void TMainMenu::MenuChanged(TMenuItem*) {
   if (form_ && form_->HandleAllocated()) PaintBar();
   if (OnChange) OnChange(this);

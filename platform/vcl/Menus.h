@@ -161,8 +161,6 @@ class TMainMenu : public TMenu {
   TMenuItem* FindMnemonic(Word Key) const;
   // The first visible and enabled entry of the bar (F10 drops it down); null when none.
   TMenuItem* FirstEntry() const;
-  // Drops down an entry of the bar at a screen point (as a click on the bar does).
-  void DropDown(TMenuItem* Entry, int X, int Y);
   void MenuChanged(TMenuItem* Item) override;
 
   // Told when the items change, so the bar that shows this menu redraws.
