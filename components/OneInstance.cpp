@@ -15,7 +15,6 @@ namespace {
 // The one guard of the process.
 TOneInstance* theGuard = nullptr;
 
-constexpr DWORD LockWaitMs = 10000;
 // How long a later copy tries to hand its arguments over, all steps together. The first copy may still be
 // starting (its record made, its semaphore not yet), busy before its message loop runs, going away, or hung; the
 // later copy hands over or gives up within this time, and never runs on as a second full program.
@@ -95,10 +94,9 @@ void TOneInstance::ActAsFirst() {
 // Hands the arguments over within the deadline. The first copy makes its window before its semaphore, and counts
 // the semaphore up only once the record names the window, so a later copy that holds the semaphore can post.
 TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline) {
-  if (!semaphore_) semaphore_ = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (semaphoreAppName_ + "Sem").c_str());
-  if (!semaphore_) return HandOver::NotReady;  // not made yet, or gone with its first copy
-  // Another later copy may hold it for a while; so may a first copy that never reads what it was sent.
-  if (WaitForSingleObject(semaphore_, MsLeft(deadline)) != WAIT_OBJECT_0) return HandOver::Unanswered;
+  // No semaphore: not made yet, or gone with its first copy. One not free: another later copy may hold it for a
+  // while; so may a first copy that never reads what it was sent.
+  if (!Lock(MsLeft(deadline))) return semaphore_ ? HandOver::Unanswered : HandOver::NotReady;
   TInstInfo::WriteArguments(view, HandedArguments());
   const HWND first = ULongToHandle(TInstInfo::ReadU32(view));
   if (!first || !PostMessageA(first, TInstInfo::Message, 0, 0)) {
@@ -110,7 +108,7 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
     return HandOver::NotReady;
   }
   // The first copy counts the semaphore up once it has copied the record.
-  if (WaitForSingleObject(semaphore_, MsLeft(deadline)) != WAIT_OBJECT_0) return HandOver::Unanswered;
+  if (!Lock(MsLeft(deadline))) return HandOver::Unanswered;
   Unlock();
   CloseHandle(semaphore_);
   semaphore_ = nullptr;
@@ -145,10 +143,10 @@ std::vector<String> TOneInstance::HandedArguments() {
   return arguments;
 }
 
-bool TOneInstance::Lock() {
+bool TOneInstance::Lock(DWORD waitMs) {
   if (!semaphore_) semaphore_ = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (semaphoreAppName_ + "Sem").c_str());
   if (!semaphore_) return false;
-  return WaitForSingleObject(semaphore_, LockWaitMs) == WAIT_OBJECT_0;
+  return WaitForSingleObject(semaphore_, waitMs) == WAIT_OBJECT_0;
 }
 
 void TOneInstance::Unlock() {

@@ -52,8 +52,8 @@ class TOneInstance : public TComponent {
   // Creates or opens the shared record and acts as the first or a later copy; answers getIsFirstInstance().
   bool Init();
   bool getIsFirstInstance() const { return window_ != nullptr; }
-  // Takes the record: opens the semaphore when none is held and waits for it at most 10 s.
-  bool Lock();
+  // Takes the record: opens the semaphore when none is held and waits for it at most waitMs (10 s unless told).
+  bool Lock(DWORD waitMs = 10000);
   void Unlock();
   virtual void InstanceStarted(TStrings* Params);
 
