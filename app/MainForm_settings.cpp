@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include "app/MainForm.h"
@@ -44,19 +43,23 @@ KxSaveOptions SettingsSave() {
   return options;
 }
 
-// Why a file of the settings could not be read, in the user's words; "" when it can be read (then something in
-// it was wrong).
-std::string WhyNotRead(const std::string& path) {
-  std::string ignored;
-  if (KxReadRegularFile(path, kKxMaxSettingsFileBytes, ignored)) return "";
-  switch (errno) {
+// Why a file of the settings could not be read (the reader's errno), in the user's words.
+std::string WhyNotRead(int error) {
+  switch (error) {
     case EFBIG:
       return "it is larger than 16 MiB, far more than settings take, so it was not read. The next quit saves the "
              "settings in use in its place and keeps it as the backup (.bak)";
     case EISDIR: return "it is a folder";
     case EINVAL: return "it is not a regular file (a pipe, a device or a socket)";
-    default: return std::strerror(errno);
+    default: return SysErrorMessage(error);
   }
+}
+
+// The same for a file whose reader said nothing but that it failed; "" when it can be read (then something in it
+// was wrong).
+std::string WhyNotRead(const std::string& path) {
+  std::string ignored;
+  return KxReadRegularFile(path, kKxMaxSettingsFileBytes, ignored) ? "" : WhyNotRead(errno);
 }
 
 // The end of a message: ": why." or, with nothing to add, ".".
@@ -74,7 +77,7 @@ std::string WhyLinkRefused(const std::string& path, int error) {
 }
 
 // The system's word for an error; "" for none.
-std::string ErrorText(int error) { return error != 0 ? std::strerror(error) : ""; }
+std::string ErrorText(int error) { return error != 0 ? SysErrorMessage(error) : ""; }
 
 const char* const Windows = "Windows";
 const char* const Settings = "Settings";
@@ -265,8 +268,9 @@ bool TMainForm::LoadUpdateFilesList(const std::string& path) {
   if (!KxReadRegularFile(path, kKxMaxSettingsFileBytes, contents)) {
     // No list is no fault; one that is there but cannot be read (a pipe, a device, far too large) is said once,
     // and the list keeps its lines.
-    if (errno != ENOENT && errno != ENOTDIR)
-      Application->MessageBox("Error loading configuration file '" + path + "'" + Because(WhyNotRead(path)), "Trovix",
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR)
+      Application->MessageBox("Error loading configuration file '" + path + "'" + Because(WhyNotRead(error)), "Trovix",
                               MB_OK | MB_ICONERROR);
     return false;
   }
