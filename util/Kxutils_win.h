@@ -70,6 +70,9 @@ std::string KX_StartFailureText(const std::string& program, int error);
 // the errno a start would meet (ENOENT, EACCES). For a program started through a wrapper such as /bin/sh, whose
 // own start would succeed whatever became of the program inside it.
 int KX_CheckStartable(const std::string& program);
+// The file a start of name would run: name itself when it holds a '/', else the first runnable file of that name
+// in PATH; "" when there is none, with the errno a start would meet in `error` (when given).
+std::string KX_FindProgram(const std::string& name, int* error = nullptr);
 
 // ---- Processes ----
 

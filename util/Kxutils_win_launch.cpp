@@ -105,22 +105,37 @@ std::string KX_StartFailureText(const std::string& program, int error) {
     return (program.empty() ? std::string("(no program)") : program) + ": " + reason;
 }
 
-int KX_CheckStartable(const std::string& program) {
-    if (program.empty()) return ENOENT;
-    if (program.find('/') != std::string::npos) return RunnableFile(program);
-    // As the start looks a name up: the first runnable file of that name in PATH; EACCES when only files that
-    // may not be run were found.
-    const char* path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "/bin:/usr/bin";
-    int error = ENOENT;
-    size_t from = 0;
-    for (;;) {
-        const size_t end = folders.find(':', from);
-        const std::string folder = folders.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        const int found = RunnableFile((folder.empty() ? std::string(".") : folder) + "/" + program);
-        if (found == 0) return 0;
-        if (found == EACCES) error = EACCES;
-        if (end == std::string::npos) return error;
-        from = end + 1;
+std::string KX_FindProgram(const std::string& name, int* error) {
+    int why = ENOENT;
+    std::string found;
+    if (name.find('/') != std::string::npos) {
+        why = RunnableFile(name);
+        if (why == 0) found = name;
+    } else if (!name.empty()) {
+        // As the start looks a name up: the first runnable file of that name in PATH (an empty entry is the
+        // current folder); EACCES when only files that may not be run were found.
+        const char* path = std::getenv("PATH");
+        const std::string folders = path != nullptr ? path : "/bin:/usr/bin";
+        for (size_t from = 0;;) {
+            const size_t end = folders.find(':', from);
+            const std::string folder = folders.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
+            const int runnable = RunnableFile(candidate);
+            if (runnable == 0) {
+                found = candidate;
+                break;
+            }
+            if (runnable == EACCES) why = EACCES;
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
     }
+    if (error != nullptr) *error = found.empty() ? why : 0;
+    return found;
+}
+
+int KX_CheckStartable(const std::string& program) {
+    int error = 0;
+    KX_FindProgram(program, &error);
+    return error;
 }

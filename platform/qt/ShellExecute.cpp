@@ -12,6 +12,7 @@
 #include "platform/qt/ChildProcess.h"
 #include "platform/qt/CommandLine.h"
 #include "platform/win/Shell.h"
+#include "util/Kxutils_win.h"
 
 namespace {
 
@@ -25,26 +26,6 @@ bool IsAddress(const std::string& s) {
   while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
     ++i;
   return i >= 2 && i < s.size() && s[i] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
-}
-
-// A program named without a folder is looked for along PATH.
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    const std::size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty()) {
-      const std::string candidate = dir + "/" + name;
-      struct stat st {};
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
-        return candidate;
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return std::string();
 }
 
 std::string Absolute(const std::string& path) {
@@ -78,7 +59,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
   } else {
     struct stat st {};
     std::string path = Absolute(target);  // never begins with '-', so no handler takes it for an option
-    if (::stat(path.c_str(), &st) != 0 && target.find('/') == std::string::npos) path = FindOnPath(target);
+    if (::stat(path.c_str(), &st) != 0 && target.find('/') == std::string::npos) path = KX_FindProgram(target);
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return Result(SE_ERR_FNF);
     if (S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0 && action != "explore") {
       request.program = path;
