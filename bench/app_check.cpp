@@ -187,18 +187,7 @@ void PrintReport(const std::vector<SizeFigures>& sizes, bool withBefore) {
 std::string PrepareBefore(const ScratchFolder& scratch, std::string& failure) {
     const char* named = std::getenv("TROVIX_BENCH_BEFORE");
     if (!named || !*named) return "";
-    const fs::path program(named);
-    const fs::path folder = scratch / "prog-before";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::copy_file(program, folder / "trovix", ec);
-    if (ec) {
-        failure = "cannot copy " + program.string() + ": " + ec.message();
-        return "";
-    }
-    if (fs::is_directory(program.parent_path() / "Animations"))
-        fs::copy(program.parent_path() / "Animations", folder / "Animations", fs::copy_options::recursive, ec);
-    return (folder / "trovix").string();
+    return CopyProgram(named, scratch / "prog-before", failure);
 }
 
 bool Run() {

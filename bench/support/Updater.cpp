@@ -23,19 +23,29 @@ fs::path BuildFolder() {
 
 }  // namespace
 
+std::string CopyProgram(const std::string& program, const std::string& folder, std::string& failure) {
+    const fs::path from(program);
+    const fs::path to(folder);
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    // A copy, not a link: the program finds its folder through its own path, and scans that folder.
+    fs::copy_file(from, to / "trovix", ec);
+    if (ec) {
+        failure = "cannot copy " + program + ": " + ec.message();
+        return "";
+    }
+    if (fs::is_directory(from.parent_path() / "Animations"))
+        fs::copy(from.parent_path() / "Animations", to / "Animations", fs::copy_options::recursive, ec);
+    return (to / "trovix").string();
+}
+
 bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {
     const fs::path build = BuildFolder();
-    const fs::path program = build / "trovix";
-    if (build.empty() || !fs::exists(program)) return false;
+    if (build.empty() || !fs::exists(build / "trovix")) return false;
+    std::string failure;
+    folders.program = CopyProgram((build / "trovix").string(), scratch / "prog", failure);
+    if (folders.program.empty()) return false;
     std::error_code ec;
-    const fs::path prog = scratch / "prog";
-    fs::create_directories(prog, ec);
-    // A copy, not a link: the program finds its folder through its own path, and scans that folder.
-    fs::copy_file(program, prog / "trovix", ec);
-    if (ec) return false;
-    if (fs::is_directory(build / "Animations"))
-        fs::copy(build / "Animations", prog / "Animations", fs::copy_options::recursive, ec);
-    folders.program = (prog / "trovix").string();
 
     const std::pair<const char*, const char*> desktop[] = {
         {"HOME", "home"},          {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_DIRS", "share"},

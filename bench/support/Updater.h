@@ -14,6 +14,10 @@ struct UpdaterFolders {
     std::string packages;  // the folder the program searches by default (its configuration folder)
 };
 
+// Copies a program file and the banner animations beside it into `folder` (made when missing); the copy's path,
+// or "" with what did not work in `failure`.
+std::string CopyProgram(const std::string& program, const std::string& folder, std::string& failure);
+
 // Copies the built program and its banner animations into `scratch`/prog, points the desktop's folders
 // (configuration, data, cache, state, runtime, home) into the scratch folder and selects the offscreen display for
 // every child started afterwards. False when the program is not built or cannot be copied.
