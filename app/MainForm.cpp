@@ -140,7 +140,9 @@ void TMainForm::LoadSettingsAndStart(const std::string& settingsPath) {
   if (OptionsForm) OptionsForm->ApplyOptions();
   ApplyAdvancedControls();
   SetupTabs(false);
-  Rescan();
+  // The walk's first step waits for the walk's thread up to a step's time: taken here it would hold back the
+  // window's first paint for that long, while at the pump's first beat the walk has gone on meanwhile.
+  BeginRescan();
   StartOnFirstShow(false);
 }
 

@@ -332,8 +332,10 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Rescan ----
   // Begins the rescan: the engine walks the folders, reads every description and applies its rules in steps
-  // (ContinuePasses); EndRescan shows what was found.
+  // (ContinuePasses); EndRescan shows what was found. Rescan takes the first step at once; BeginRescan leaves it
+  // to the pump's next beat.
   void Rescan();
+  void BeginRescan();
   void EndRescan();
   // The folders whose packages the rescan removes.
   std::vector<std::string> ExcludedFolders() const;

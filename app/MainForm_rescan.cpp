@@ -25,6 +25,12 @@ std::string WithForwardSlashes(std::string text) {
 
 void TMainForm::Rescan() {
   if (Quitting || !Manager) return;
+  BeginRescan();
+  ContinuePasses();
+}
+
+void TMainForm::BeginRescan() {
+  if (Quitting || !Manager) return;
   SetStatusText("Please wait: Scanning for trovu files..");
   // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends.
   GsGridUpdates->ClearRows();
@@ -59,7 +65,6 @@ void TMainForm::Rescan() {
   // walks are replaced.
   Manager->BeginRescanPass({.withRedirectFolders = ScanDefaultDirs, .excludedFolders = ExcludedFolders()});
   UpdateBanner();
-  ContinuePasses();
 }
 
 void TMainForm::EndRescan() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/KxUpdateManager.h"
 #include "grid/Gsgrid.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/Pixels.h"
@@ -28,7 +29,15 @@ AppTest::AppTest() : dialogs_([](TModalDialogRequest& r) { r.Result = r.Buttons.
 
 AppTest::~AppTest() { Shutdown(); }
 
-bool AppTest::Boot(const std::vector<std::string>& arguments) { return TrovixBoot(programFolder_, arguments); }
+bool AppTest::Boot(const std::vector<std::string>& arguments) {
+  const bool started = TrovixBoot(programFolder_, arguments);
+  // In the program the pump's first beats take the steps of the start's rescan and of a check that waited for it;
+  // with the still clock each of those passes ends in one step.
+  for (int beat = 0;
+       beat < 4 && ::MainForm && ::MainForm->Manager && ::MainForm->Manager->GetPassKind() != KxPassKind::None; ++beat)
+    ::MainForm->ContinuePasses();
+  return started;
+}
 
 void AppTest::Shutdown() {
   if (::MainForm && !::MainForm->Quitting) ::MainForm->CloseImmediately();

@@ -37,7 +37,7 @@ class AppTest : public ::testing::Test {
   AppTest();
   ~AppTest() override;
 
-  // Runs the start-up on the program folder; false when "-exit" ended it.
+  // Runs the start-up on the program folder and the passes it begins; false when "-exit" ended it.
   bool Boot(const std::vector<std::string>& arguments = {});
   // Ends the running window without saving anything and frees both forms.
   void Shutdown();
