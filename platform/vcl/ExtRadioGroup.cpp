@@ -77,8 +77,14 @@ void TCustomRadioGroup::SetColumns(int Value) {
 
 void TCustomRadioGroup::ArrangeButtons() {
   if (buttons_.empty()) return;
+  // Measured on the screen, as a label measures itself: the box's own device context would create its window,
+  // and those of all its parents, while the form is still being built.
+  HDC dc = GetDC(nullptr);
+  Canvas()->SetHandle(dc);
   Canvas()->Font()->Assign(Font());
   const int textHeight = Canvas()->TextHeight("0");
+  Canvas()->SetHandle(nullptr);
+  ReleaseDC(nullptr, dc);
   const int count = static_cast<int>(buttons_.size());
   const int perColumn = (count + columns_ - 1) / columns_;
   const int buttonWidth = (Width() - 10) / columns_;
