@@ -30,8 +30,8 @@ void TMainForm::ContinuePasses() {
     case KxPassStepResult::RescanEnded: EndRescan(); break;
     case KxPassStepResult::Rescanning:
     case KxPassStepResult::CheckWaiting: {
-      // Only the counts move while the rescan reads: the banner's texts say how far it is. Counting every entry
-      // again at each step would make a rescan of twice the packages take more than twice as long.
+      // The banner keeps its mode and its animation while the rescan reads: only its texts, which say how far
+      // the reading is, change from step to step.
       UpdateBannerTexts();
       const int read = Manager->GetReadEntryCount(), found = Manager->GetEntryCount();
       if (read < found)
