@@ -49,6 +49,18 @@ TEST_F(Rescan, FolderTable) {
   }
 }
 
+// The start shows the window before the rescan takes any step (its first would wait for the folders' walk): the
+// packages come at the pump's first beat.
+TEST_F(Rescan, TheStartLeavesTheRescansStepsToThePump) {
+  ASSERT_TRUE(TrovixBoot(programFolder_, {"-nocheck"}));
+  ASSERT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan);
+  EXPECT_EQ(W()->Manager->GetEntryCount(), 0);
+  W()->TimerCurlProcessTimer(nullptr);
+  EXPECT_EQ(W()->Manager->GetPassKind(), KxPassKind::None);
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common"}));
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Found 3 update file(s) that need checking.");
+}
+
 TEST_F(Rescan, ListLinesCommentsAndExclusions) {
   Package(dir_ / "extra/gone/g.trovu", "Gone");
   Package(dir_ / "slashed/x/x.trovu", "Slashed");
