@@ -1,14 +1,18 @@
-// Damaged archives, archives too big to unpack, full disks and links that lead out through other links:
-// unzipinstall fails the entry (exit 1 with a message), never leaves a damaged file where a good one was, and
-// removes a link whose real target is outside the folder.
+// Damaged archives, archives too big to unpack, full disks, names longer than the system takes and links that
+// lead out through other links: unzipinstall fails the entry (exit 1 with a message), never leaves a damaged file
+// where a good one was, and removes a link whose real target is outside the folder.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "unzip_support.h"
 
@@ -148,6 +152,91 @@ TEST_F(UnzipInstallDamage, DataBeyondTheDeclaredSizeIsStopped) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_THAT(r.err, HasSubstr("could not write 'zeros.bin': "));
     EXPECT_TRUE(ListTree(target).empty());
+}
+
+// A path of exactly `length` bytes below top whose last step is `last` bytes long, its other steps at most 200.
+std::string PathOfLength(const std::string& top, size_t length, size_t last) {
+    const size_t folder = length - last - 1;
+    std::string path = top;
+    while (path.size() < folder) {
+        const size_t left = folder - path.size();  // a '/' and a step of at least one byte each time
+        size_t step = std::min<size_t>(200, left - 1);
+        if (left - 1 - step == 1) --step;
+        path += "/" + std::string(step, 'd');
+    }
+    return path + "/" + std::string(last, 'f');
+}
+
+// The content of the file at a path below folder that may be longer than the system takes in one call: opened a
+// step at a time.
+std::string ReadBelow(const std::string& folder, const std::string& relative) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t at = 0; fd >= 0;) {
+        const size_t slash = relative.find('/', at);
+        const std::string step = relative.substr(at, slash == std::string::npos ? std::string::npos : slash - at);
+        const int next = ::openat(fd, step.c_str(), O_RDONLY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        if (slash == std::string::npos) break;
+        at = slash + 1;
+    }
+    std::string content;
+    char buffer[256];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, static_cast<size_t>(n));
+    if (fd >= 0) ::close(fd);
+    return content;
+}
+
+// A name longer than the folder's file system takes, or a path longer than the system takes in one call, counted
+// as the entry is written (a file under its temporary name first): refused before anything of it is made, so no
+// folder of it and no part file stays, run after run. Names and paths at the limits are unpacked.
+TEST_F(UnzipInstallDamage, AnEntryWhoseNameIsTooLongIsRefusedBeforeAnythingIsMade) {
+    const long nameMax = ::pathconf(scratch.path().c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 20);
+    const size_t longest = static_cast<size_t>(nameMax);
+    struct Row {
+        std::string path;
+        std::string refusal;  // "" when it is unpacked
+        ZipItem::Kind kind = ZipItem::File;
+    };
+    const std::string pathTooLong = "its path is too long: ";
+    const std::string pathLimit =
+        " bytes as it is written, more than the " + std::to_string(PATH_MAX - 1) + " a path may have";
+    const std::vector<Row> rows = {
+        {"name-fits/" + std::string(longest, 'n'), ""},
+        {"name-over/" + std::string(longest + 1, 'n'),
+         "a name in its path is too long: " + std::to_string(longest + 1) + " bytes, more than the " +
+             std::to_string(longest) + " a name may have here"},
+        {PathOfLength("path-fits", PATH_MAX - 1, longest), ""},
+        {PathOfLength("path-over", PATH_MAX, 5), pathTooLong + std::to_string(PATH_MAX) + pathLimit},
+        {PathOfLength("folder-over", PATH_MAX, 5), pathTooLong + std::to_string(PATH_MAX) + pathLimit, ZipItem::Folder},
+        // Its own path fits; the part file beside it, with its longer name, would not.
+        {PathOfLength("part-over", PATH_MAX - 10, 5), pathTooLong},
+    };
+    std::vector<ZipItem> items{{"ok.txt", "fine"}};
+    for (const Row& row : rows) items.push_back({row.path, row.refusal.empty() ? "written" : "x", row.kind});
+    const std::string archive = scratch / "long.zip";
+    ASSERT_TRUE(WriteZip(archive, items));
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const RunResult r = Run(archive);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        std::set<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(target)) made.insert(entry.path().filename());
+        EXPECT_EQ(made, (std::set<std::string>{"ok.txt", "name-fits", "path-fits"}));
+        for (const Row& row : rows) {
+            if (row.refusal.empty())
+                EXPECT_EQ(ReadBelow(target, row.path), "written") << row.path.size();
+            else
+                // Named as the archive stores it: a folder with its trailing '/'.
+                EXPECT_THAT(r.err, HasSubstr("refused '" + row.path + (row.kind == ZipItem::Folder ? "/" : "") +
+                                             "': " + row.refusal))
+                    << row.path.size();
+        }
+        EXPECT_THAT(ListTree(target + "/name-fits"), ElementsAre(std::string(longest, 'n')));
+    }
 }
 
 // Each link stays inside on its own, read as text; followed through each other they end outside. Such links

@@ -59,9 +59,16 @@ bool IsSupportedType(archive_entry* entry) {
     }
 }
 
-// Empty when the entry may be written; otherwise why not.
-std::string RefusalReason(archive_entry* entry, const std::string& clean) {
+// Empty when the entry may be written; otherwise why not. part: the name it is written under first (clean itself
+// when it is written under its own).
+std::string RefusalReason(archive_entry* entry, const std::string& clean, const std::string& part, long nameMax) {
     if (!IsSupportedType(entry)) return "unsupported entry type";
+    // Before anything of it is made: a file whose final name the system refuses could be neither renamed into
+    // place nor cleaned up, and its folders would stay.
+    for (const std::string& path : {clean, part}) {
+        const std::string tooLong = PathTooLongReason(path, nameMax);
+        if (!tooLong.empty()) return tooLong;
+    }
     if (const char* hardlink = archive_entry_hardlink(entry)) {
         std::string target;
         if (!CleanEntryPath(hardlink, target)) return "hard link to a path outside the folder";
@@ -216,6 +223,9 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
     }
     WriteArchive writer = NewDiskWriter(options);
     int64_t budget = options.maxBytes;
+    // The names the folder's file system takes (the caller has entered it).
+    const long nameMaxHere = ::pathconf(".", _PC_NAME_MAX);
+    const long nameMax = nameMaxHere > 0 ? nameMaxHere : NAME_MAX;
     std::vector<std::string> links;
     archive_entry* entry = nullptr;
     for (;;) {
@@ -237,7 +247,11 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         }
         if (!MatchesPatterns(clean, options.patterns)) continue;
         archive_entry_set_pathname(entry, clean.c_str());
-        const std::string reason = RefusalReason(entry, clean);
+        // A file is written under a temporary name and renamed when whole, so a damaged or cut-off entry never
+        // takes the place of a good file.
+        const bool regular = archive_entry_filetype(entry) == AE_IFREG;
+        const std::string part = regular ? PartFileName(clean) : clean;
+        const std::string reason = RefusalReason(entry, clean, part, nameMax);
         if (!reason.empty()) {
             std::fprintf(stderr, "unzipinstall: refused '%s': %s\n", shown.c_str(), reason.c_str());
             ++report.refused;
@@ -249,10 +263,6 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
             ++report.kept;
             continue;
         }
-        // A file is written under a temporary name and renamed when whole, so a damaged or cut-off entry never
-        // takes the place of a good file.
-        const bool regular = archive_entry_filetype(entry) == AE_IFREG;
-        const std::string part = regular ? PartFileName(clean) : clean;
         if (regular) archive_entry_set_pathname(entry, part.c_str());
         bool ok = archive_write_header(writer.get(), entry) == ARCHIVE_OK;
         if (!ok) error = ArchiveError(writer.get());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -40,6 +41,17 @@ bool CleanEntryPath(const std::string& raw, std::string& clean) {
         clean += step;
     }
     return !clean.empty();
+}
+
+std::string PathTooLongReason(const std::string& path, long nameMax) {
+    for (const std::string& step : SplitSteps(path))
+        if (static_cast<long>(step.size()) > nameMax)
+            return "a name in its path is too long: " + std::to_string(step.size()) + " bytes, more than the " +
+                   std::to_string(nameMax) + " a name may have here";
+    if (path.size() >= PATH_MAX)
+        return "its path is too long: " + std::to_string(path.size()) + " bytes as it is written, more than the " +
+               std::to_string(PATH_MAX - 1) + " a path may have";
+    return "";
 }
 
 bool LinkStaysInside(const std::string& entryPath, const std::string& target) {

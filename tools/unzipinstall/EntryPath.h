@@ -8,6 +8,11 @@
 // that is empty, absolute, carries a drive ("C:...") or has a ".." step.
 bool CleanEntryPath(const std::string& raw, std::string& clean);
 
+// Why a path (clean, relative to the current folder) cannot be created as it is written: one of its steps is
+// longer than nameMax bytes, or the whole of it longer than the system takes in one call (PATH_MAX with the ending
+// zero). "" when it fits.
+std::string PathTooLongReason(const std::string& path, long nameMax);
+
 // True when a symbolic link stored at entryPath (already clean) with this target resolves inside the folder.
 bool LinkStaysInside(const std::string& entryPath, const std::string& target);
 

@@ -1,0 +1,2 @@
+# The unzip-install program's rules for the paths an archive names.
+trovix_fuzz_target(entry_path_fuzz SOURCES entry_path_fuzz.cpp ../../tools/unzipinstall/EntryPath.cpp)
