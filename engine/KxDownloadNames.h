@@ -64,8 +64,16 @@ std::string KX_UrlForTransfer(const std::string& url);
 // would otherwise replace.
 std::string KX_NoProxyList(const std::string& environmentList, const std::vector<std::string>& interfaceAddresses);
 
-// The canonical host of a proxy as a setting or the environment names it ("127.0.0.1:3128",
-// "socks5h://Proxy.example:1080"); "" when it cannot be read.
+// A proxy as a setting or the environment names it ("127.0.0.1:3128", "socks5h://Proxy.example:1080"), read as
+// the transfer library reads it.
+struct KxProxyAddress {
+    std::string host;       // as the library looks it up (KX_UrlHost); "" when it cannot be read
+    std::string canonical;  // KX_CanonicalHost of it
+    long port = 0;          // its own, else the library's default: 443 for an https proxy, 1080 for any other
+};
+KxProxyAddress KX_ReadProxy(const std::string& proxy);
+
+// The canonical host of a proxy (KX_ReadProxy); "" when it cannot be read.
 std::string KX_ProxyHost(const std::string& proxy);
 
 // Reads the addresses of this machine's network interfaces (a LAN address, an fd00:: one), which from then on

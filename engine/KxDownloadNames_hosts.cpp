@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -251,11 +252,24 @@ std::string KX_NoProxyList(const std::string& environmentList, const std::vector
     return environmentList.empty() ? own : own + "," + environmentList;
 }
 
-std::string KX_ProxyHost(const std::string& proxy) {
-    // Read as an http address whatever its scheme ("socks5h://", or none): only the host matters here.
-    const size_t scheme = proxy.find("://");
-    return KX_ReadUrlHost("http://" + (scheme == std::string::npos ? proxy : proxy.substr(scheme + 3))).canonical;
+KxProxyAddress KX_ReadProxy(const std::string& proxy) {
+    // Read as an http address whatever its scheme ("socks5h://", or none): the scheme only chooses the default
+    // port.
+    const size_t schemeEnd = proxy.find("://");
+    const std::string address = "http://" + (schemeEnd == std::string::npos ? proxy : proxy.substr(schemeEnd + 3));
+    std::string scheme = schemeEnd == std::string::npos ? "" : proxy.substr(0, schemeEnd);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    KxProxyAddress read;
+    const KxUrlHost host = KX_ReadUrlHost(address);
+    read.host = host.host;
+    read.canonical = host.canonical;
+    const UrlHandle parsed = ParsedUrl(address);
+    const std::string port = parsed ? Part(parsed.get(), CURLUPART_PORT, 0) : "";
+    read.port = port.empty() ? (scheme == "https" ? 443 : 1080) : std::strtol(port.c_str(), nullptr, 10);
+    return read;
 }
+
+std::string KX_ProxyHost(const std::string& proxy) { return KX_ReadProxy(proxy).canonical; }
 
 void KX_ReadInterfaceAddresses() {
     InterfaceAddresses read;

@@ -152,6 +152,48 @@ size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* ite
     return target.empty() || queued->NoteRedirect(target) ? bytes : 0;
 }
 
+namespace {
+
+// The address a pinned request goes to: the first IPv4 answer, which a proxy reaches as surely as any, else the
+// first answer.
+std::string PinTarget(const std::vector<std::string>& addresses) {
+    const auto v4 = std::find_if(addresses.begin(), addresses.end(),
+                                 [](const std::string& address) { return address.find(':') == std::string::npos; });
+    return v4 != addresses.end() ? *v4 : addresses.empty() ? "" : addresses.front();
+}
+
+std::string InBrackets(const std::string& address) {
+    return address.find(':') == std::string::npos ? address : "[" + address + "]";
+}
+
+// Judges the proxies on the look-up's thread: where they are (a proxy that cannot be read, or whose name has no
+// answer, may be anywhere: it counts as here), and the answers libcurl is to take for those named by names.
+bool ProxiesAreHere(const std::vector<KxProxyAddress>& proxies, const KxAddressLookup& lookUp,
+                    std::vector<std::string>& pins) {
+    bool here = false;
+    for (const KxProxyAddress& proxy : proxies) {
+        const KxUrlHost host{proxy.host, proxy.canonical};
+        if (!host.IsName()) {
+            here = here || proxy.canonical.empty() || host.IsThisMachine();
+            continue;
+        }
+        // All its answers count: any of this machine's puts it here.
+        const std::vector<std::string> answers = lookUp(proxy.canonical);
+        here = here || answers.empty() || std::any_of(answers.begin(), answers.end(), KX_IsThisMachineAddress);
+        if (answers.empty()) continue;
+        // libcurl looks the name up as the setting writes it ("proxy.example." keeps its dot), without regard to
+        // case.
+        std::string written = proxy.host;
+        for (char& c : written) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string answer = ":" + std::to_string(proxy.port) + ":" + InBrackets(PinTarget(answers));
+        pins.push_back(written + answer);
+        if (proxy.canonical != written) pins.push_back(proxy.canonical + answer);
+    }
+    return here;
+}
+
+}  // namespace
+
 bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redirectsSoFar, long maxRedirects,
                                         std::chrono::steady_clock::time_point deadline) {
     // The last handle's complaint about the header answer that stopped it is no failure of the transfer.
@@ -162,25 +204,17 @@ bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redi
     if (m_redirectsFollowed > maxRedirects) return false;
     m_lookupDeadline = deadline;
     m_pinnedAddress.clear();
+    m_proxyPins.clear();
     auto lookup = std::make_shared<KxHostLookup>();
     m_lookup = lookup;
     const std::string name = KX_ReadUrlHost(m_startUrl).canonical;
     try {
         // On a thread of its own: a resolver can take seconds, and the window's thread never waits for one. The
         // thread keeps the answer alive should the transfer be aborted meanwhile.
-        std::thread([lookup, lookUp, name, proxies = m_proxyHosts] {
-            // A proxy that cannot be read, or whose name has no answer, may be anywhere: it counts as here.
-            bool proxyHere = false;
-            for (const std::string& proxy : proxies) {
-                const KxUrlHost host{proxy, proxy};
-                if (host.IsName()) {
-                    const std::vector<std::string> answers = lookUp(proxy);
-                    proxyHere = proxyHere || answers.empty() ||
-                                std::any_of(answers.begin(), answers.end(), KX_IsThisMachineAddress);
-                } else {
-                    proxyHere = proxyHere || proxy.empty() || host.IsThisMachine();
-                }
-            }
+        std::thread([lookup, lookUp, name, proxies = m_proxies] {
+            std::vector<std::string> pins;
+            const bool proxyHere = ProxiesAreHere(proxies, lookUp, pins);
+            lookup->proxyPins = std::move(pins);
             lookup->proxyPlace.store(proxyHere ? KxHostLookup::ProxyHere : KxHostLookup::ProxyElsewhere);
             lookup->addresses = lookUp(name);
             lookup->thisMachine =
@@ -195,24 +229,16 @@ bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redi
     return true;
 }
 
-namespace {
-
-// The address a pinned request goes to: the first IPv4 answer, which a proxy reaches as surely as any, else the
-// first answer.
-std::string PinTarget(const std::vector<std::string>& addresses) {
-    const auto v4 = std::find_if(addresses.begin(), addresses.end(),
-                                 [](const std::string& address) { return address.find(':') == std::string::npos; });
-    return v4 != addresses.end() ? *v4 : addresses.empty() ? "" : addresses.front();
-}
-
-}  // namespace
-
 bool KxDownloaderQueueItem::TakeLookup() {
     const std::shared_ptr<KxHostLookup> lookup = std::move(m_lookup);
     const bool answered = lookup && lookup->done.load(std::memory_order_acquire);
+    const int proxyPlace = lookup ? lookup->proxyPlace.load() : KxHostLookup::ProxyUnknown;
+    // The proxies were judged by the answers their names gave here; libcurl finds them there, not wherever its
+    // own look-up of the same names would lead now.
+    if (proxyPlace != KxHostLookup::ProxyUnknown) m_proxyPins = lookup->proxyPins;
     // Only a name that another machine chose is looked up.
     if (answered && lookup->thisMachine) return !RefusesThisMachine(m_startUrl, true);
-    if (m_mayUseProxy && lookup && lookup->proxyPlace.load() == KxHostLookup::ProxyElsewhere) return true;
+    if (m_mayUseProxy && proxyPlace == KxHostLookup::ProxyElsewhere) return true;
     m_pinnedAddress = answered ? PinTarget(lookup->addresses) : "";
     if (m_pinnedAddress.empty())
         m_refusal = "a redirect from another machine to a name that could not be looked up here (" +
@@ -223,13 +249,31 @@ bool KxDownloaderQueueItem::TakeLookup() {
 void KxDownloaderQueueItem::FreePinLists() {
     curl_slist_free_all(m_pinHeaders);
     curl_slist_free_all(m_pinConnectTo);
+    curl_slist_free_all(m_pinResolve);
+    if (m_pinCache) curl_share_cleanup(m_pinCache);
     m_pinHeaders = nullptr;
     m_pinConnectTo = nullptr;
+    m_pinResolve = nullptr;
+    m_pinCache = nullptr;
 }
 
 void KxDownloaderQueueItem::SetStartOptions(CURL* handle) {
     const std::string& start = GetStartUrl();
     FreePinLists();
+    if (!m_proxyPins.empty() && m_mayUseProxy) {
+        // The answers go into a name cache of this handle's own: in the queue's shared cache they would stay for
+        // good and serve every later transfer, judged or not.
+        m_pinCache = curl_share_init();
+        m_pinResolve = KX_CurlList(m_proxyPins);
+        if (!m_pinCache || !m_pinResolve ||
+            curl_share_setopt(m_pinCache, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK ||
+            curl_easy_setopt(handle, CURLOPT_SHARE, m_pinCache) != CURLE_OK) {
+            // A proxy that cannot be pinned is not asked: nothing is sent.
+            curl_easy_setopt(handle, CURLOPT_URL, "");
+            return;
+        }
+        curl_easy_setopt(handle, CURLOPT_RESOLVE, m_pinResolve);
+    }
     if (m_pinnedAddress.empty()) {
         // An address of this machine goes to libcurl in its canonical form, which the no-proxy list names:
         // "127.0.0.1." or "[::ffff:127.0.0.1]" would otherwise go to a proxy and still count as this machine.
@@ -237,8 +281,7 @@ void KxDownloaderQueueItem::SetStartOptions(CURL* handle) {
         return;
     }
     const KxUrlHost host = KX_ReadUrlHost(start);
-    const bool v6 = m_pinnedAddress.find(':') != std::string::npos;
-    const std::string address = v6 ? "[" + m_pinnedAddress + "]" : m_pinnedAddress;
+    const std::string address = InBrackets(m_pinnedAddress);
     std::unique_ptr<CURLU, void (*)(CURLU*)> url(curl_url(), curl_url_cleanup);
     char* port = nullptr;
     if (!url || curl_url_set(url.get(), CURLUPART_URL, start.c_str(), 0) != CURLUE_OK ||

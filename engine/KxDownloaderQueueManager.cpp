@@ -39,15 +39,15 @@ std::string EnvironmentNoProxy() {
     return "";
 }
 
-// The hosts of the proxies the environment names for some transfers (every spelling counts: better to doubt a
-// loopback peer once too often).
-std::vector<std::string> EnvironmentProxyHosts() {
-    std::vector<std::string> hosts;
+// The proxies the environment names for some transfers (every spelling counts: better to doubt a loopback peer
+// once too often).
+std::vector<KxProxyAddress> EnvironmentProxies() {
+    std::vector<KxProxyAddress> proxies;
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
         const char* value = std::getenv(name);
-        if (value && *value) hosts.push_back(KX_ProxyHost(value));
+        if (value && *value) proxies.push_back(KX_ReadProxy(value));
     }
-    return hosts;
+    return proxies;
 }
 
 }  // namespace
@@ -71,6 +71,19 @@ void KxDownloaderQueueManager::DeleteAllItems() {
     m_resolving.clear();
     m_itemsByEntry.clear();
     m_items.clear();
+}
+
+curl_slist* KX_CurlList(const std::vector<std::string>& lines) {
+    curl_slist* list = nullptr;
+    for (const std::string& line : lines) {
+        curl_slist* longer = curl_slist_append(list, line.c_str());
+        if (!longer) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = longer;
+    }
+    return list;
 }
 
 void KxDownloaderQueueManager::CreateMultiHandleIfAppropriate() {
@@ -97,8 +110,10 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
         }
     }
     // The program's own proxy replaces the environment's.
-    item->SetProxyHosts(m_owner && m_owner->m_useProxy ? std::vector<std::string>{KX_ProxyHost(m_owner->m_proxyAddress)}
-                                                       : EnvironmentProxyHosts());
+    item->SetProxies(m_owner && m_owner->m_useProxy ? std::vector<KxProxyAddress>{KX_ReadProxy(m_owner->m_proxyAddress)}
+                                                    : EnvironmentProxies());
+    if (m_libraryAnswers) curl_easy_setopt(handle, CURLOPT_RESOLVE, m_libraryAnswers.get());
+    // After the answers above: a handle whose proxies are pinned has its own answers, in a cache of its own.
     item->SetStartOptions(handle);
     // A transfer that goes on after a look-up starts at a redirect target, under the redirects' rule.
     const char* redirectProtocols = KX_IsHttpsUrl(item->GetUrl()) ? kSecureProtocols : kAllowedProtocols;

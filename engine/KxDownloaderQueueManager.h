@@ -19,10 +19,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/KxDownloadNames.h"
+
 class KxUpdateManager;
 class KxUpdateEntry;
 class KxDownloaderQueueManager;
-struct KxUrlHost;
 
 // The output file of one transfer. It is opened on the first data, so a transfer that delivers nothing never
 // creates or truncates its file. A transfer without a file name keeps its bytes in memory, under the same limit.
@@ -50,6 +51,9 @@ int StaticCurlPrereqCallback(void* item, char* peerIp, char* localIp, int peerPo
 // libcurl's callback for each header line of an answer: judges where a redirect leads before libcurl follows it,
 // so that a refused one is never even connected to (through a proxy, https opens a tunnel to it first).
 size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item);
+// The lines as a libcurl list (the caller frees it with curl_slist_free_all); nullptr for none, or when libcurl
+// cannot make it.
+curl_slist* KX_CurlList(const std::vector<std::string>& lines);
 // Which addresses a host name resolves to; the queue's look-up of redirect targets goes through one.
 using KxAddressLookup = std::function<std::vector<std::string>(const std::string& host)>;
 // A look-up running on a thread of its own; whoever waits for it polls done.
@@ -57,6 +61,9 @@ struct KxHostLookup {
     // Where the proxies that may carry the transfer are: set first, since a look-up of the name may never end.
     enum ProxyPlace { ProxyUnknown, ProxyHere, ProxyElsewhere };
     std::atomic<int> proxyPlace{ProxyUnknown};
+    // Set before proxyPlace: where libcurl is to find each proxy named by a name that answered, at the address
+    // judged ("name:port:address", as CURLOPT_RESOLVE reads it).
+    std::vector<std::string> proxyPins;
     std::atomic<bool> done{false};
     // Set before done: the name's addresses (none when it has none) and whether one of them is this machine.
     std::vector<std::string> addresses;
@@ -157,11 +164,11 @@ public:
     // transfers per server into libcurl at once.
     const std::string& GetHostKey() const { return m_hostKey; }
     // The proxies that may stand between us and a server that is not named as this machine (the program's own
-    // proxy when it is on, else those the environment names), as KX_ProxyHost reads them; none when no proxy can.
+    // proxy when it is on, else those the environment names), as KX_ReadProxy reads them; none when no proxy can.
     // With one, a loopback peer may be that proxy.
-    void SetProxyHosts(std::vector<std::string> proxyHosts) {
-        m_proxyHosts = std::move(proxyHosts);
-        m_mayUseProxy = !m_proxyHosts.empty();
+    void SetProxies(std::vector<KxProxyAddress> proxies) {
+        m_proxies = std::move(proxies);
+        m_mayUseProxy = !m_proxies.empty();
     }
     // Notes a request about to go to url over a connection to peerIp; false when it must not be sent: another
     // machine's answer sent us to this one, or this machine's address would go through a proxy.
@@ -194,15 +201,21 @@ public:
     // the name goes to the proxy as it is, answered or not: that proxy may know names this machine cannot look
     // up, and it cannot reach this machine's own services through loopback. Otherwise (no proxy, or one on this
     // machine, whose own look-up may answer 127.0.0.1 where this one did not) the transfer is pinned to an
-    // address judged here (PinnedAddress), and a name without an answer by the deadline is refused.
+    // address judged here (PinnedAddress), and a name without an answer by the deadline is refused. A proxy is
+    // judged by all the answers its name gave here (any of this machine's puts it here), and the next handle
+    // reaches it at the address judged (PinnedProxies), whatever libcurl's own look-up would answer now.
     bool TakeLookup();
     // The address the next handle's host name is pinned to; "" for none.
     const std::string& PinnedAddress() const { return m_pinnedAddress; }
+    // Where the next handle finds the proxies named by names ("name:port:address"); none when no look-up judged
+    // one.
+    const std::vector<std::string>& PinnedProxies() const { return m_proxyPins; }
     // Where the next easy handle starts, and the redirects followed before it.
     const std::string& GetStartUrl() const { return m_startUrl.empty() ? m_url : m_startUrl; }
     // Sets the handle's address and, when the start is pinned, what keeps it to the pinned address: over a proxy,
     // an http request names the address and keeps the name in its Host header; otherwise (https, or no proxy)
     // libcurl connects (or has the proxy tunnel) to the address while the name stays the one it checks and sends.
+    // Pinned proxies are given to libcurl as the answers of a name cache of the handle's own.
     void SetStartOptions(CURL* handle);
     long RedirectsFollowed() const { return m_redirectsFollowed; }
     // Starts measuring the transfer's speed against the floor.
@@ -235,7 +248,7 @@ private:
     std::string m_effectiveUrl;  // kept with the status code once the handle is gone
     std::string m_hostKey;
     bool m_mayUseProxy = true;
-    std::vector<std::string> m_proxyHosts;
+    std::vector<KxProxyAddress> m_proxies;
     int m_requests = 0;
     bool m_secure = true;
     bool m_fromThisMachine = true;
@@ -244,8 +257,11 @@ private:
     std::string m_pendingHop;
     std::shared_ptr<KxHostLookup> m_lookup;
     std::string m_pinnedAddress;
+    std::vector<std::string> m_proxyPins;
     curl_slist* m_pinHeaders = nullptr;    // the Host header of a pinned http request through a proxy
     curl_slist* m_pinConnectTo = nullptr;  // name:port to address:port for libcurl's connection or tunnel
+    curl_slist* m_pinResolve = nullptr;    // the pinned proxies, as answers of the handle's own name cache
+    CURLSH* m_pinCache = nullptr;          // that cache; it goes after the handle that uses it
     std::chrono::steady_clock::time_point m_lookupDeadline;
     std::string m_startUrl;        // where a transfer that goes on after a look-up starts again ("" for m_url)
     long m_redirectsFollowed = 0;  // by handles before the current one
@@ -311,6 +327,10 @@ public:
     const KxTransferLimits& GetTransferLimits() const { return m_limits; }
     // How redirect targets are looked up (KX_LookUpAddresses unless replaced); called on a thread of its own.
     void SetAddressLookup(KxAddressLookup lookUp) { m_lookUp = std::move(lookUp); }
+    // Answers that libcurl's own look-ups take before they ask the system's resolver ("name:port:address", as
+    // CURLOPT_RESOLVE reads them); none unless set, and set before any transfer (the handles use the list as it
+    // is). Tests stand in a resolver with them where libcurl looks up a name itself (a proxy's).
+    void SetLibraryAnswers(const std::vector<std::string>& answers) { m_libraryAnswers.reset(KX_CurlList(answers)); }
 
     KxUpdateManager* GetOwner() const { return m_owner; }
     CURLM* GetMultiHandle() const { return m_multi; }
@@ -367,6 +387,7 @@ private:
     std::deque<FinishedTransfer> m_finished;          // done in libcurl, not yet handed over
     std::vector<KxDownloaderQueueItem*> m_resolving;  // waiting for a look-up; at most one per running slot
     KxAddressLookup m_lookUp;
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_libraryAnswers{nullptr, curl_slist_free_all};
     std::unordered_set<const KxDownloaderQueueItem*> m_running;
     KxTransferLimits m_limits;
     std::chrono::microseconds m_handOverBudget{20000};

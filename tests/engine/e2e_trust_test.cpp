@@ -379,14 +379,16 @@ TEST(ThisMachine, Peers) {
 // redirect to this machine is refused before it is sent, and a name that another machine chose is looked up
 // here first. With a proxy on another machine (which cannot reach this machine's services through loopback and
 // may know names this one does not) the name goes on as it is; otherwise it is pinned to an address judged here,
-// and one without an answer in time is refused.
+// and one without an answer in time is refused. A proxy named by a name is judged by the answers it gives here
+// and reached at the address judged, wherever libcurl's own look-up would lead.
 struct RuleCase {
     const char* name;
     const char* proxy;      // "" for none; as a setting names it
     const char* firstPeer;  // the peer that answered the first request
     const char* target;     // where its answer redirects
     const char* expected;   // "follows" (libcurl follows it), "goes on" (after a look-up, as it is),
-                            // "pinned ADDRESS", or "refused: " and the reason
+                            // "pinned ADDRESS", or "refused: " and the reason; after a look-up, " via " and where
+                            // libcurl is to find the proxy ("name:port:address")
 };
 
 constexpr const char* kNeverAnswers = "never.example.test";
@@ -396,10 +398,16 @@ constexpr const char* kNeverAnswers = "never.example.test";
 std::vector<std::string> RuleLookUp(const std::string& host, const std::shared_future<void>& over,
                                     std::atomic<int>& neverAsked) {
     static const std::map<std::string, std::vector<std::string>> answers = {
-        {"here.example.test", {"127.0.0.1"}},           {"elsewhere.example.test", {"2001:db8::9", "192.0.2.9"}},
-        {"elsewhere6.example.test", {"2001:db8::9"}},   {"mixed-a.example.test", {"192.0.2.9", "127.0.0.1"}},
-        {"mixed-b.example.test", {"::1", "192.0.2.9"}}, {"mixed-c.example.test", {"192.0.2.9", "::ffff:127.0.0.2"}},
-        {"proxy.example.net", {"198.51.100.1"}},        {"proxy.example.test", {"127.0.0.1"}},
+        {"here.example.test", {"127.0.0.1"}},
+        {"elsewhere.example.test", {"2001:db8::9", "192.0.2.9"}},
+        {"elsewhere6.example.test", {"2001:db8::9"}},
+        {"mixed-a.example.test", {"192.0.2.9", "127.0.0.1"}},
+        {"mixed-b.example.test", {"::1", "192.0.2.9"}},
+        {"mixed-c.example.test", {"192.0.2.9", "::ffff:127.0.0.2"}},
+        {"proxy.example.net", {"198.51.100.1"}},
+        {"proxy.example.test", {"127.0.0.1"}},
+        {"proxy-mixed.example.net", {"198.51.100.1", "127.0.0.1"}},
+        {"proxy6.example.net", {"2001:db8::7", "2001:db8::8"}},
     };
     if (host == kNeverAnswers) {
         ++neverAsked;
@@ -441,8 +449,19 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
         {"RemoteProxyNameHere", "198.51.100.1:3128", "127.0.0.1", "http://mixed-b.example.test/admin", kHere},
         {"RemoteProxyNameElsewhere", "198.51.100.1:3128", "127.0.0.1", "http://elsewhere.example.test/v", "goes on"},
         {"RemoteProxyNoSuchName", "socks5h://proxy.example.net:1080", "127.0.0.1", "http://gone.example.test/v",
-         "goes on"},
-        {"RemoteProxyNeverAnswers", "proxy.example.net:3128", "127.0.0.1", "http://never.example.test/v", "goes on"},
+         "goes on via proxy.example.net:1080:198.51.100.1"},
+        {"RemoteProxyNeverAnswers", "proxy.example.net:3128", "127.0.0.1", "http://never.example.test/v",
+         "goes on via proxy.example.net:3128:198.51.100.1"},
+        // libcurl looks a proxy's name up as written, trailing dot and all, at its port or the default one.
+        {"RemoteProxyAsWritten", "http://Proxy.Example.NET.:3128", "127.0.0.1", "http://elsewhere.example.test/v",
+         "goes on via proxy.example.net.:3128:198.51.100.1 proxy.example.net:3128:198.51.100.1"},
+        {"RemoteHttpsProxy", "https://proxy.example.net", "127.0.0.1", "http://elsewhere.example.test/v",
+         "goes on via proxy.example.net:443:198.51.100.1"},
+        {"RemoteProxyV6", "proxy6.example.net", "127.0.0.1", "http://elsewhere.example.test/v",
+         "goes on via proxy6.example.net:1080:[2001:db8::7]"},
+        // Any answer of this machine puts the proxy here, whichever libcurl is given.
+        {"ProxyElsewhereAndHere", "proxy-mixed.example.net:3128", "192.0.2.7", "http://elsewhere.example.test/v",
+         "pinned 192.0.2.9 via proxy-mixed.example.net:3128:198.51.100.1"},
     };
     std::promise<void> over;
     const std::shared_future<void> overFuture = over.get_future().share();
@@ -455,7 +474,7 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
         SCOPED_TRACE(c.name);
         const std::string first = "http://updates.example.net/v.xml";
         KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, first, "", nullptr, "", 1600);
-        item.SetProxyHosts(*c.proxy ? std::vector<std::string>{KX_ProxyHost(c.proxy)} : std::vector<std::string>{});
+        item.SetProxies(*c.proxy ? std::vector<KxProxyAddress>{KX_ReadProxy(c.proxy)} : std::vector<KxProxyAddress>{});
         ASSERT_TRUE(item.NoteRequest(first, c.firstPeer));
         std::string outcome = "follows";
         if (!item.NoteRedirect(c.target)) {
@@ -466,17 +485,21 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
                 ASSERT_TRUE(Eventually([&] { return item.LookupDone() || neverAsked->load() > asked; }));
                 if (item.TakeLookup())
                     outcome = item.PinnedAddress().empty() ? "goes on" : "pinned " + item.PinnedAddress();
+                for (size_t i = 0; i < item.PinnedProxies().size(); ++i)
+                    outcome += (i == 0 ? " via " : " ") + item.PinnedProxies()[i];
             }
             if (item.HasRefusal()) outcome = "refused: " + item.FailureReason(CURLE_ABORTED_BY_CALLBACK);
         }
-        EXPECT_EQ(outcome.substr(0, std::strlen(c.expected)), c.expected);
-        EXPECT_EQ(item.HasRefusal(), std::string(c.expected).rfind("refused", 0) == 0);
+        // A refusal's reason is named as far as the row writes it; any other outcome whole.
+        const bool refused = std::string(c.expected).rfind("refused", 0) == 0;
+        EXPECT_EQ(refused ? outcome.substr(0, std::strlen(c.expected)) : outcome, c.expected);
+        EXPECT_EQ(item.HasRefusal(), refused);
     }
     // Once another machine has answered, a request that reaches this machine is refused before it is sent,
     // whatever led there: without a proxy the peer tells.
     KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, "http://updates.example.net/v.xml", "", nullptr, "",
                                1600);
-    item.SetProxyHosts({});
+    item.SetProxies({});
     ASSERT_TRUE(item.NoteRequest("http://updates.example.net/v.xml", "192.0.2.7"));
     EXPECT_FALSE(item.NoteRequest("http://here.example.test/admin", "127.0.0.1"));
     EXPECT_EQ(item.FailureReason(CURLE_ABORTED_BY_CALLBACK),

@@ -246,6 +246,72 @@ TEST_F(ProxyRedirect, ARedirectToANameThatLeadsElsewhereIsFollowed) {
                                                            kMirrorName + ":" + port));
 }
 
+// A proxy named by a name whose answer changes from one look-up to the next, another machine's and this one's in
+// turn, and libcurl's own look-up of it answers this machine, where the proxy runs. Each redirect judges the proxy
+// by the answers its name gives here and has libcurl reach it at the address judged. Judged to be on another
+// machine, the name goes to that machine as it is: here an address the system refuses to connect to at once (a
+// multicast one), so nothing leaves this machine and the check fails there. Judged here, the name is pinned to the
+// address judged here. Either way the proxy here never looks the name up itself, and the service is asked nothing.
+struct RebindingProxyCase {
+    const char* name;
+    const char* variable;  // the environment's proxy variable; "" for the program's own proxy
+    bool elsewhereFirst;   // the name's first answer here is another machine's
+};
+
+class RebindingProxy : public ProxyRedirect, public ::testing::WithParamInterface<RebindingProxyCase> {};
+
+TEST_P(RebindingProxy, IsReachedAtTheAddressItWasJudgedBy) {
+    const std::string proxyName = "proxy.rebind.example.test";
+    const std::string proxyElsewhere = "233.252.0.1";
+    const std::string proxySetting = proxyName + ":" + std::to_string(proxy->port());
+    const RebindingProxyCase& c = GetParam();
+    // Shared with look-up threads that may outlive the test's scope by a moment.
+    const auto proxyAsked = std::make_shared<std::atomic<int>>(0);
+    manager->GetDownloadQueue()->SetAddressLookup(
+        [proxyAsked, proxyName, proxyElsewhere, elsewhereFirst = c.elsewhereFirst](const std::string& host) {
+            if (host == proxyName) {
+                const bool elsewhere = (proxyAsked->fetch_add(1) % 2 == 0) == elsewhereFirst;
+                return std::vector<std::string>{elsewhere ? proxyElsewhere : "127.0.0.1"};
+            }
+            if (host == kRebindName) return std::vector<std::string>{kRebindElsewhere};
+            return std::vector<std::string>{};
+        });
+    manager->GetDownloadQueue()->SetLibraryAnswers({proxySetting + ":127.0.0.1"});
+    if (*c.variable)
+        ::setenv(c.variable, ("http://" + proxySetting).c_str(), 1);
+    else
+        manager->SetProxySettings(true, proxySetting, "", "");
+    const std::string port = std::to_string(service->port());
+    const std::string target = Service(kRebindName, "/admin?secret=1");
+    KxUpdateEntry* entry = AddPackage(
+        "e.trovu",
+        {{"Label", "Editor"}, {"Version", "1"}, {"VersionFileRemote", Remote("/redirect?to=" + Encoded(target))}});
+    ASSERT_NE(entry, nullptr);
+    entry->RequestVersion();
+    const bool idle = PumpUntilIdle();
+    if (*c.variable) ::unsetenv(c.variable);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
+    EXPECT_EQ(service->RequestCount(), 0);
+    EXPECT_EQ(proxyAsked->load(), 1);
+    if (c.elsewhereFirst) {
+        // Only the first request reached the proxy here; the redirect went to the address judged elsewhere.
+        EXPECT_THAT(AskedOfProxy(), ::testing::ElementsAre(HasSubstr("GET " + Remote("/redirect?to="))));
+        EXPECT_THAT(ErrorLines(), Contains(HasSubstr(curl_easy_strerror(CURLE_COULDNT_CONNECT))));
+    } else {
+        EXPECT_THAT(AskedOfProxy(), ::testing::ElementsAre(HasSubstr("GET " + Remote("/redirect?to=")),
+                                                           "GET http://" + kRebindElsewhere + ":" + port +
+                                                               "/admin?secret=1 " + kRebindName + ":" + port));
+    }
+    EXPECT_EQ(AskProxy(target), 200) << "the proxy's own look-up leads here";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RebindingProxy,
+                         ::testing::Values(RebindingProxyCase{"OwnElsewhereFirst", "", true},
+                                           RebindingProxyCase{"OwnHereFirst", "", false},
+                                           RebindingProxyCase{"EnvironmentElsewhereFirst", "http_proxy", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Each redirect that waits for a look-up counts, as libcurl counts the ones it follows itself: ten are followed,
 // the eleventh ends the check.
 TEST_F(ProxyRedirect, RedirectsThatWaitForALookUpCountTowardsTheLimit) {

@@ -1,5 +1,5 @@
 // Hosts from package files, servers' redirects and proxy settings: the canonical form, the judgement of this
-// machine, the address handed to libcurl and the target of a redirect, for any bytes.
+// machine, the address handed to libcurl, the target of a redirect and a proxy's port, for any bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -38,9 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!after.IsThisMachine() || !after.BypassesProxy() || after.canonical != host.canonical) std::abort();
   }
   (void)host.IsName();
-  // A proxy as a setting names it: its host in the one canonical form.
-  const std::string proxy = KX_ProxyHost(text);
-  if (KX_CanonicalHost(proxy) != proxy) std::abort();
+  // A proxy as a setting names it: its host in the one canonical form, at a port libcurl can reach.
+  const KxProxyAddress proxy = KX_ReadProxy(text);
+  if (KX_CanonicalHost(proxy.canonical) != proxy.canonical || proxy.canonical != KX_CanonicalHost(proxy.host))
+    std::abort();
+  if (!proxy.host.empty() && (proxy.port < 0 || proxy.port > 65535)) std::abort();
   (void)KX_RedirectTarget("http://updates.example.com/a/b?c", text);
   return 0;
 }
