@@ -71,10 +71,12 @@ int StaticCurlPrereqCallback(void* item, char* peerIp, char*, int, int) {
     return queued->NoteRequest(url ? url : "", peerIp ? peerIp : "") ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
 }
 
-bool KxDownloaderQueueItem::RefusesThisMachine(const std::string& url, bool direct) {
+bool KxDownloaderQueueItem::RefusesThisMachine(const std::string& url, bool direct, const std::string& lookedUpAs) {
     if (m_leftThisMachine)
-        // Another machine must not make us query this one's own services.
-        m_refusal = "a redirect from another machine to this machine (" + KX_UrlForDisplay(url) + ") was refused.";
+        // Another machine must not make us query this one's own services. The log names the address as the server
+        // sent it, and where its name led here.
+        m_refusal = "a redirect from another machine to this machine (" + KX_UrlForDisplay(url) +
+                    (lookedUpAs.empty() ? "" : ", looked up here as " + lookedUpAs) + ") was refused.";
     else if (!direct)
         // Nor is this machine asked through a proxy: whatever answered would pass for this machine's answer.
         m_refusal =
@@ -87,6 +89,13 @@ bool KxDownloaderQueueItem::RefusesUnreadableHost(const std::string& url, const 
         m_refusal = "an address whose host cannot be read (" + KX_UrlForDisplay(url) + ") was refused.";
     return HasRefusal();
 }
+
+namespace {
+
+// A plain http address, as libcurl reads its scheme.
+bool IsPlainHttpUrl(const std::string& url) { return KX_UrlServerKey(url).rfind("http://", 0) == 0; }
+
+}  // namespace
 
 bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::string& peerIp) {
     const KxUrlHost host = KX_ReadUrlHost(url);
@@ -106,6 +115,12 @@ bool KxDownloaderQueueItem::NoteRequest(const std::string& url, const std::strin
 bool KxDownloaderQueueItem::NoteRedirect(const std::string& target) {
     const KxUrlHost host = KX_ReadUrlHost(target);
     if (RefusesUnreadableHost(target, host)) return false;
+    // What began over https stays there (libcurl would refuse the hop too): refused before a name is looked up,
+    // and named as the server sent it.
+    if (KX_IsHttpsUrl(m_url) && IsPlainHttpUrl(target)) {
+        m_refusal = "a redirect from https to http (" + KX_UrlForDisplay(target) + ") was refused.";
+        return false;
+    }
     if (host.IsThisMachine()) return !RefusesThisMachine(target, !m_mayUseProxy || host.BypassesProxy());
     // A name that another machine chose is looked up here first (a name that /etc/hosts or a hostile DNS maps to
     // 127.0.0.1 would reach this machine's services). A proxy resolves it where no peer address tells us where it
@@ -192,6 +207,12 @@ bool ProxiesAreHere(const std::vector<KxProxyAddress>& proxies, const KxAddressL
     return here;
 }
 
+// The first of the answers that is this machine; "" for none.
+std::string ThisMachineAnswer(const std::vector<std::string>& addresses) {
+    const auto here = std::find_if(addresses.begin(), addresses.end(), KX_IsThisMachineAddress);
+    return here == addresses.end() ? "" : *here;
+}
+
 }  // namespace
 
 bool KxDownloaderQueueItem::BeginLookup(const KxAddressLookup& lookUp, long redirectsSoFar, long maxRedirects,
@@ -237,7 +258,8 @@ bool KxDownloaderQueueItem::TakeLookup() {
     // own look-up of the same names would lead now.
     if (proxyPlace != KxHostLookup::ProxyUnknown) m_proxyPins = lookup->proxyPins;
     // Only a name that another machine chose is looked up.
-    if (answered && lookup->thisMachine) return !RefusesThisMachine(m_startUrl, true);
+    if (answered && lookup->thisMachine)
+        return !RefusesThisMachine(m_startUrl, true, ThisMachineAnswer(lookup->addresses));
     if (m_mayUseProxy && proxyPlace == KxHostLookup::ProxyElsewhere) return true;
     m_pinnedAddress = answered ? PinTarget(lookup->addresses) : "";
     if (m_pinnedAddress.empty())
@@ -430,8 +452,7 @@ std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
     // A transfer that began on https may not be redirected to http; libcurl words that as if we could not
     // speak http at all.
     const std::string effective = EffectiveUrl();
-    if (result == CURLE_UNSUPPORTED_PROTOCOL && KX_IsHttpsUrl(m_url) &&
-        KX_UrlServerKey(effective).rfind("http://", 0) == 0)
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && KX_IsHttpsUrl(m_url) && IsPlainHttpUrl(effective))
         return "a redirect from https to http (" + KX_UrlForDisplay(effective) + ") was refused.";
     return HasError() ? GetErrorText() : curl_easy_strerror(result);
 }

@@ -174,7 +174,8 @@ public:
     // machine's answer sent us to this one, or this machine's address would go through a proxy.
     bool NoteRequest(const std::string& url, const std::string& peerIp);
     // Judges a redirect to target before it is followed; false when libcurl must not follow it: it is refused
-    // (HasRefusal), or its name is to be looked up first (HasPendingHop).
+    // (HasRefusal: this machine after another, a host that cannot be read, http after https), or its name is to
+    // be looked up first (HasPendingHop).
     bool NoteRedirect(const std::string& target);
     // Every request went over https.
     bool IsSecure() const { return m_requests > 0 && m_secure; }
@@ -225,8 +226,9 @@ public:
 
 private:
     // Refuses a request to this machine at url when another machine sent us there, or when it would not go
-    // direct (a proxy would carry it); true when it was refused.
-    bool RefusesThisMachine(const std::string& url, bool direct);
+    // direct (a proxy would carry it); true when it was refused. lookedUpAs: the address of this machine that
+    // the url's name gave here, named beside it; "" for none.
+    bool RefusesThisMachine(const std::string& url, bool direct, const std::string& lookedUpAs = "");
     // Refuses an address whose host libcurl would not accept (KX_UrlHost answers ""); true when it was refused.
     bool RefusesUnreadableHost(const std::string& url, const KxUrlHost& host);
     void FreePinLists();

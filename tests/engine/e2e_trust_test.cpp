@@ -380,7 +380,8 @@ TEST(ThisMachine, Peers) {
 // here first. With a proxy on another machine (which cannot reach this machine's services through loopback and
 // may know names this one does not) the name goes on as it is; otherwise it is pinned to an address judged here,
 // and one without an answer in time is refused. A proxy named by a name is judged by the answers it gives here
-// and reached at the address judged, wherever libcurl's own look-up would lead.
+// and reached at the address judged, wherever libcurl's own look-up would lead. What began over https is refused
+// a redirect to http before anything is looked up.
 struct RuleCase {
     const char* name;
     const char* proxy;      // "" for none; as a setting names it
@@ -389,6 +390,7 @@ struct RuleCase {
     const char* expected;   // "follows" (libcurl follows it), "goes on" (after a look-up, as it is),
                             // "pinned ADDRESS", or "refused: " and the reason; after a look-up, " via " and where
                             // libcurl is to find the proxy ("name:port:address")
+    const char* first = "http://updates.example.net/v.xml";
 };
 
 constexpr const char* kNeverAnswers = "never.example.test";
@@ -462,6 +464,15 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
         // Any answer of this machine puts the proxy here, whichever libcurl is given.
         {"ProxyElsewhereAndHere", "proxy-mixed.example.net:3128", "192.0.2.7", "http://elsewhere.example.test/v",
          "pinned 192.0.2.9 via proxy-mixed.example.net:3128:198.51.100.1"},
+        // https stays https; a name the server sent is refused as it was sent, and not looked up.
+        {"HttpsToHttpName", "", "192.0.2.7", "http://elsewhere.example.test:8080/v.xml",
+         "refused: a redirect from https to http (http://elsewhere.example.test:8080/v.xml) was refused.",
+         "https://updates.example.net/v.xml"},
+        {"HttpsToHttpNameThroughLocalProxy", "127.0.0.1:3128", "127.0.0.1", "http://here.example.test/admin",
+         "refused: a redirect from https to http (http://here.example.test/admin) was refused.",
+         "https://updates.example.net/v.xml"},
+        {"HttpsToHttpsName", "", "192.0.2.7", "https://elsewhere.example.test/v.xml", "pinned 192.0.2.9",
+         "https://updates.example.net/v.xml"},
     };
     std::promise<void> over;
     const std::shared_future<void> overFuture = over.get_future().share();
@@ -472,7 +483,7 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string first = "http://updates.example.net/v.xml";
+        const std::string first = c.first;
         KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, first, "", nullptr, "", 1600);
         item.SetProxies(*c.proxy ? std::vector<KxProxyAddress>{KX_ReadProxy(c.proxy)} : std::vector<KxProxyAddress>{});
         ASSERT_TRUE(item.NoteRequest(first, c.firstPeer));

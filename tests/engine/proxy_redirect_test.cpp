@@ -165,8 +165,9 @@ protected:
 
 struct RedirectCase {
     const char* name;
-    const char* host;     // where the remote version file's redirect sends the check, at the service's port
-    const char* refusal;  // what the error line says was refused
+    const char* host;        // where the remote version file's redirect sends the check, at the service's port
+    const char* refusal;     // what the error line says was refused
+    const char* lookedUpAs;  // the answer of this machine the line names beside a name ("" for none)
 };
 
 constexpr const char* kToThisMachine = "a redirect from another machine to this machine (";
@@ -182,7 +183,11 @@ TEST_P(RedirectsToThisMachine, AreRefusedAndTheServiceIsAskedNothing) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
     EXPECT_EQ(service->RequestCount(), 0);
-    EXPECT_THAT(ErrorLines(), Contains(HasSubstr(GetParam().refusal + target + ") was refused.")));
+    // Named as the server sent it, and for a name where it led here.
+    const std::string address = GetParam().lookedUpAs;
+    EXPECT_THAT(ErrorLines(),
+                Contains(HasSubstr(GetParam().refusal + target +
+                                   (address.empty() ? "" : ", looked up here as " + address) + ") was refused.")));
     EXPECT_EQ(proxy->RequestCount(), 1) << "the remote redirect only";
     // The proxy would have reached the service there: asked for the same address, it does.
     EXPECT_EQ(AskProxy(target), 200);
@@ -191,17 +196,18 @@ TEST_P(RedirectsToThisMachine, AreRefusedAndTheServiceIsAskedNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, RedirectsToThisMachine,
-    ::testing::Values(RedirectCase{"MappedLoopback", "[::ffff:127.0.0.1]", kToThisMachine},
-                      RedirectCase{"Unspecified", "0.0.0.0", kToThisMachine},
-                      RedirectCase{"UnspecifiedV6", "[::]", kToThisMachine},
-                      RedirectCase{"TrailingDot", "127.0.0.1.", kToThisMachine},
-                      RedirectCase{"NameThatLeadsHere", kNameHere.c_str(), kToThisMachine},
+    ::testing::Values(RedirectCase{"MappedLoopback", "[::ffff:127.0.0.1]", kToThisMachine, ""},
+                      RedirectCase{"Unspecified", "0.0.0.0", kToThisMachine, ""},
+                      RedirectCase{"UnspecifiedV6", "[::]", kToThisMachine, ""},
+                      RedirectCase{"TrailingDot", "127.0.0.1.", kToThisMachine, ""},
+                      RedirectCase{"NameThatLeadsHere", kNameHere.c_str(), kToThisMachine, "127.0.0.1"},
                       // Any one answer of this machine is enough, whichever comes first.
-                      RedirectCase{"NameThatLeadsElsewhereAndHere", kMixedElsewhereFirst.c_str(), kToThisMachine},
-                      RedirectCase{"NameThatLeadsHereAndElsewhere", kMixedHereFirst.c_str(), kToThisMachine},
+                      RedirectCase{"NameThatLeadsElsewhereAndHere", kMixedElsewhereFirst.c_str(), kToThisMachine,
+                                   "127.0.0.1"},
+                      RedirectCase{"NameThatLeadsHereAndElsewhere", kMixedHereFirst.c_str(), kToThisMachine, "::1"},
                       // The proxy here would look these up itself and may get this machine.
-                      RedirectCase{"NoSuchName", kNoSuchName.c_str(), kNotLookedUp},
-                      RedirectCase{"NameThatNeverAnswers", kSilentName.c_str(), kNotLookedUp}),
+                      RedirectCase{"NoSuchName", kNoSuchName.c_str(), kNotLookedUp, ""},
+                      RedirectCase{"NameThatNeverAnswers", kSilentName.c_str(), kNotLookedUp, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A name that answers elsewhere here goes to the proxy as the address judged here, the name kept in the Host
