@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -168,6 +169,33 @@ TEST_F(EntryReload, AFileChangedJustNowIsReadAtEveryCheck) {
         if (!version.empty()) {
             Write("p/pkg.trovu", Description(Fields(version)));
             ASSERT_TRUE(SetModifiedTime(file, written));  // the edit hides behind the same time
+        }
+        ASSERT_TRUE(entry->Check());
+        if (!version.empty()) {
+            EXPECT_EQ(entry->GetLocalVersion(), version);
+        }
+        EXPECT_EQ(Reads(), readsBefore + 1);
+    }
+}
+
+// A file rewritten just now whose modification time was set back (an archive tool's restore, a copy that keeps
+// times) has changed just now all the same: its change time says so, and until that has settled the file is read at
+// every check, though its modification time lies a year back. The settle time is an hour here, so no check of this
+// test comes after it.
+TEST_F(EntryReload, AFileRestoredWithAnOldTimeIsReadAtEveryCheckUntilItsChangeHasSettled) {
+    manager->SetDescriptionSettleTime(std::chrono::hours(1));
+    KxUpdateEntry* entry = Load();
+    ASSERT_NE(entry, nullptr);
+    struct timespec yearAgo {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &yearAgo), 0);
+    yearAgo.tv_sec -= 365 * 24 * 3600;
+    ASSERT_TRUE(SetModifiedTime(file, yearAgo));
+    for (const std::string version : {"1.1", "", "1.2", ""}) {
+        SCOPED_TRACE(version.empty() ? "nothing changed since the last check" : "restored as " + version);
+        const uint64_t readsBefore = Reads();
+        if (!version.empty()) {
+            Write("p/pkg.trovu", Description(Fields(version)));
+            ASSERT_TRUE(SetModifiedTime(file, yearAgo));
         }
         ASSERT_TRUE(entry->Check());
         if (!version.empty()) {
