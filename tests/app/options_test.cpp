@@ -370,15 +370,17 @@ TEST_F(Options, CtrlTabAndCtrlPageKeysTurnThePagesFromAnyControl) {
 }
 
 // Ctrl+Tab takes the keyboard along to the page it shows: the page's first tab stop gets the focus, so the next
-// Ctrl+Tab turns the page again and typed text lands on the page the user sees.
+// Ctrl+Tab turns the page again and typed text lands on the page the user sees. On the download page that is the
+// radio group's chosen button (the group's one tab stop), not its first button nor a later control of the page.
 TEST_F(Options, CtrlTabCarriesTheFocusToEachPageItShows) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   TPageControl* pages = O()->PageControlOptions;
+  O()->RadioGroupHowToHandleUpgrades->SetItemIndex(3);
   O()->Show();
   const struct {
     TTabSheet* page;
     TWinControl* focused;
-  } visits[] = {{O()->TabSheetDownloadOptions, nullptr},  // a button of the radio group
+  } visits[] = {{O()->TabSheetDownloadOptions, O()->RadioGroupHowToHandleUpgrades->Buttons(3)},
                 {O()->PageSheetKnownUpdateFiles, O()->RichEditUpdaterFiles},
                 {O()->PageSheetHistoryLog, O()->RichEditHistoryLog}};
   for (TWinControl* from :
@@ -402,9 +404,7 @@ TEST_F(Options, CtrlTabCarriesTheFocusToEachPageItShows) {
       EXPECT_EQ(focus, active->Handle());
       EXPECT_TRUE(IsWindowVisible(focus));
       EXPECT_TRUE(visit.page->ContainsControl(active)) << active->Name();
-      if (visit.focused) {
-        EXPECT_EQ(active, visit.focused);
-      }
+      EXPECT_EQ(active, visit.focused) << active->Name();
       if (visit.page == O()->PageSheetKnownUpdateFiles) {
         input::Key('Q', "q");
         input::Key('Z', "z");
