@@ -18,42 +18,9 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/app/app_support.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/FolderEvents.h"
 
 namespace {
-
-// What the file system saw happen in a folder: files opened, created and renamed into place, by name.
-class FolderEvents {
- public:
-  explicit FolderEvents(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (fd_ >= 0) ok_ = ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO) >= 0;
-  }
-  ~FolderEvents() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return ok_; }
-
-  // The events since the last call: how often each (event, name) happened.
-  std::map<std::pair<std::uint32_t, std::string>, int> Take() {
-    std::map<std::pair<std::uint32_t, std::string>, int> seen;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-      if (n <= 0) break;  // EAGAIN: nothing more queued
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-        const std::string name = e->len > 0 ? e->name : "";
-        for (std::uint32_t kind : {IN_OPEN, IN_CREATE, IN_MOVED_TO})
-          if (e->mask & kind) ++seen[{kind, name}];
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    return seen;
-  }
-
- private:
-  int fd_;
-  bool ok_ = false;
-};
 
 TEST_F(AppTest, TheSettingsFileIsReadOnceAndReplacedOnce) {
   ASSERT_TRUE(Boot({"-nocheck"}));
