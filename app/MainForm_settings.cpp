@@ -43,12 +43,14 @@ KxSaveOptions SettingsSave() {
   return options;
 }
 
-// Why a file of the settings could not be read (the reader's errno), in the user's words.
-std::string WhyNotRead(int error) {
+// Why the file at path could not be read (the reader's errno), in the user's words.
+std::string WhyNotRead(int error, const std::string& path) {
   switch (error) {
     case EFBIG:
+      // The quit keeps such a file under a name of its own, which no later quit's backup replaces.
       return "it is larger than 16 MiB, far more than settings take, so it was not read. The next quit saves the "
-             "settings in use in its place and keeps it as the backup (.bak)";
+             "settings in use in its place and keeps it as '" +
+             KxTooLargeName(path) + "'";
     case EISDIR: return "it is a folder";
     case EINVAL: return "it is not a regular file (a pipe, a device or a socket)";
     default: return SysErrorMessage(error);
@@ -59,7 +61,7 @@ std::string WhyNotRead(int error) {
 // was wrong).
 std::string WhyNotRead(const std::string& path) {
   std::string ignored;
-  return KxReadRegularFile(path, kKxMaxSettingsFileBytes, ignored) ? "" : WhyNotRead(errno);
+  return KxReadRegularFile(path, kKxMaxSettingsFileBytes, ignored) ? "" : WhyNotRead(errno, path);
 }
 
 // The end of a message: ": why." or, with nothing to add, ".".
@@ -73,6 +75,29 @@ std::string WhyLinkRefused(const std::string& path, int error) {
   if (error == ENOENT) return "it is a link that leads nowhere";
   if (error == ELOOP) return "it is a link that leads round in a loop";
   if (error == EINVAL || error == EISDIR) return "it is a link to something other than a file";
+  return "";
+}
+
+// Why a save went on without the folder's save lock, for the line the quit writes on its standard error; "" when
+// it held the lock or wanted none.
+std::string WhyUnlocked(const KxSafeSave& save) {
+  const std::string lockFile = ExtractFilePath(save.Target()) + kKxLockFileName;
+  const auto unusable = [&](const std::string& what) {
+    return "'" + lockFile + "' could not be used as the save lock (" + what + ")";
+  };
+  switch (save.LockState()) {
+    case KxLockState::Held:
+    case KxLockState::NotWanted: return "";
+    case KxLockState::Kept:
+      return "another process kept the save lock of '" + save.Target() + "' for " + std::to_string(kKxSaveLockWaitMs) +
+             " ms";
+    case KxLockState::Link: return unusable("a link");
+    case KxLockState::SecondName: return unusable("a hard link, a second name of another file");
+    case KxLockState::NotAFile: return unusable("not a regular file");
+    case KxLockState::OthersFile: return unusable("a file of another user");
+    case KxLockState::OpenToOthers: return unusable("a file that other users may open");
+    case KxLockState::Failed: return unusable(SysErrorMessage(save.LockError()));
+  }
   return "";
 }
 
@@ -221,12 +246,14 @@ bool TMainForm::SaveSettings(std::string path) {
       failure = "Error: could not open configuration file '" + save.Target() + options.temporarySuffix +
                 "' for saving" + Because(ErrorText(save.Error()));
     } else {
-      if (!save.Locked())
-        std::fprintf(stderr, "trovix: another process kept the save lock of '%s' for %d ms; saved without it\n",
-                     path.c_str(), kKxSaveLockWaitMs);
+      const std::string unlocked = WhyUnlocked(save);
+      if (!unlocked.empty()) std::fprintf(stderr, "trovix: %s; saving without it\n", unlocked.c_str());
       saved = result && save.Write(text) && save.Commit();
       if (result && !saved)
         failure = "Error saving configuration file '" + path + "'" + Because(ErrorText(save.Error()));
+      if (saved && save.BackupError() != 0)
+        std::fprintf(stderr, "trovix: the backup '%s.bak' could not be kept (%s); saved '%s' without it\n",
+                     save.Target().c_str(), SysErrorMessage(save.BackupError()).c_str(), path.c_str());
     }
   }
   if (!failure.empty()) ReportSaveFailure(failure);
@@ -270,8 +297,8 @@ bool TMainForm::LoadUpdateFilesList(const std::string& path) {
     // and the list keeps its lines.
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR)
-      Application->MessageBox("Error loading configuration file '" + path + "'" + Because(WhyNotRead(error)), "Trovix",
-                              MB_OK | MB_ICONERROR);
+      Application->MessageBox("Error loading configuration file '" + path + "'" + Because(WhyNotRead(error, path)),
+                              "Trovix", MB_OK | MB_ICONERROR);
     return false;
   }
   std::vector<std::string> lines;

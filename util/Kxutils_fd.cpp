@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,36 @@ bool IsTempOf(const std::string& entry, const std::string& prefix) {
     return true;
 }
 
+// Makes a new file of the name prefix + six letters or digits (the pattern IsTempOf knows), with the mode the umask
+// leaves of `mode`; never takes a name that is there, nor follows a link at it. The descriptor, or -1 with errno.
+int MakeTemporary(const std::string& prefix, mode_t mode, std::string& path) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned> counter{0};
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned char random[6] = {};
+        if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+            // No entropy yet (early in a boot): names that differ are enough, since a taken one is tried again.
+            unsigned long long mixed =
+                static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                (counter++ * 0x9E3779B97F4A7C15ull);
+            for (unsigned char& r : random) {
+                r = static_cast<unsigned char>(mixed);
+                mixed = (mixed >> 8) | (mixed << 56);
+            }
+        }
+        std::string name = prefix;
+        for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            path = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 // Under the folder's lock no other save of this target runs, so its temporaries still there are stale. Only
 // regular files of ours go.
 void RemoveStaleTemporaries(int folder, const std::string& name) {
@@ -141,16 +172,53 @@ void RemoveStaleTemporaries(int folder, const std::string& name) {
     ::closedir(dir);
 }
 
-const char* const kLockName = ".tvxlock";
+// Whether a file found at the lock's name can be this program's lock: a regular file of this user with one name,
+// which nobody else may open. Held when it can.
+KxLockState LockFaultOf(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return KxLockState::Link;
+    if (!S_ISREG(st.st_mode)) return KxLockState::NotAFile;
+    if (st.st_uid != ::geteuid()) return KxLockState::OthersFile;
+    if (st.st_nlink > 1) return KxLockState::SecondName;
+    if ((st.st_mode & 077) != 0) return KxLockState::OpenToOthers;
+    return KxLockState::Held;
+}
 
-// Opens the folder's lock file, made owner-only when it is new. One that is not a regular file of ours is no lock
-// of ours (another user may have put it in a folder anyone can write): -1 then.
-int OpenLockFile(int folder) {
-    KxFd fd(::openat(folder, kLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
-    struct stat st {};
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return -1;
-    if ((st.st_mode & 077) != 0 && ::fchmod(fd.get(), 0600) != 0) return -1;
-    return fd.Release();
+// Opens the folder's lock file, made owner-only when it is new. What is found at its name is opened without
+// following a link and used only when it can be a lock of ours (LockFaultOf); it is never changed, since it may be
+// another file of the user's (a second name of a script) or another user's. -1 otherwise, with `state` and
+// `error` saying why.
+int OpenLockFile(int folder, KxLockState& state, int& error) {
+    for (int tries = 0; tries < 100; ++tries) {
+        KxFd fd(
+            ::openat(folder, kKxLockFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        struct stat st {};
+        if (fd.ok()) {
+            // Made here, so it is ours to make owner-only whatever the umask left of that.
+            if (::fstat(fd.get(), &st) == 0 && (st.st_mode & 0777) != 0600) ::fchmod(fd.get(), 0600);
+            return fd.Release();
+        }
+        if (errno == EEXIST) {
+            // Opened as it is found: a pipe is not waited on, nor a terminal taken.
+            fd.Reset(::openat(folder, kKxLockFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            if (!fd.ok() && errno == ELOOP) {
+                state = KxLockState::Link;
+                return -1;
+            }
+        }
+        if (!fd.ok() && errno == ENOENT) continue;  // its last holder removed it meanwhile: made anew
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0) {
+            state = KxLockState::Failed;
+            error = errno;
+            return -1;
+        }
+        if (st.st_nlink == 0) continue;  // removed by its last holder since it was opened: made anew
+        state = LockFaultOf(st);
+        if (state == KxLockState::Held) return fd.Release();
+        return -1;
+    }
+    state = KxLockState::Failed;
+    error = EAGAIN;
+    return -1;
 }
 
 // Whether the lock file's name still leads to the file locked as fd: the last holder removes it, so a process that
@@ -158,22 +226,33 @@ int OpenLockFile(int folder) {
 bool StillNamed(int folder, int fd) {
     struct stat named {};
     struct stat held {};
-    return ::fstatat(folder, kLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
+    return ::fstatat(folder, kKxLockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
-// Takes the lock file of the folder for this process by the deadline; the locked descriptor, or -1.
-int LockFolder(int folder, std::chrono::steady_clock::time_point deadline) {
+// Takes the lock file of the folder for this process by the deadline; the locked descriptor, or -1 with `state`
+// (and `error`) saying why.
+int LockFolder(int folder, std::chrono::steady_clock::time_point deadline, KxLockState& state, int& error) {
     for (;;) {
-        KxFd fd(OpenLockFile(folder));
+        KxFd fd(OpenLockFile(folder, state, error));
         if (!fd.ok()) return -1;
         int rc;
         while ((rc = ::flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EWOULDBLOCK &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (rc != 0) return -1;
-        if (StillNamed(folder, fd.get())) return fd.Release();
-        if (std::chrono::steady_clock::now() >= deadline) return -1;
+        if (rc != 0) {
+            state = errno == EWOULDBLOCK ? KxLockState::Kept : KxLockState::Failed;
+            error = state == KxLockState::Failed ? errno : 0;
+            return -1;
+        }
+        if (StillNamed(folder, fd.get())) {
+            state = KxLockState::Held;
+            return fd.Release();
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            state = KxLockState::Kept;
+            return -1;
+        }
     }
 }
 
@@ -182,10 +261,13 @@ int LockFolder(int folder, std::chrono::steady_clock::time_point deadline) {
 // lasts exactly as long as the entry, whichever of the locks ends first.
 class HeldFolders {
 public:
-    enum class Taken { Locked, Unlocked, NotCounted };
+    struct Taken {
+        bool counted;  // false: another thread of this process kept the folder past the deadline
+        KxLockState state;
+        int error;
+    };
 
-    // Locked when the folder (opened as `folder`) is locked for the calling thread; NotCounted when another
-    // thread of this process kept it past the deadline.
+    // The folder (opened as `folder`) locked for the calling thread, or why not.
     Taken Take(int folder, dev_t device, ino_t inode) {
         const Key key{device, inode};
         std::unique_lock<std::mutex> hold(m_mutex);
@@ -193,29 +275,34 @@ public:
         for (auto it = m_held.find(key); it != m_held.end(); it = m_held.find(key)) {
             if (it->second.holder == std::this_thread::get_id()) {
                 ++it->second.count;
-                return it->second.lock.ok() ? Taken::Locked : Taken::Unlocked;
+                return Taken{true, it->second.state, it->second.error};
             }
             if (m_freed.wait_until(hold, deadline) == std::cv_status::timeout && m_held.count(key) != 0)
-                return Taken::NotCounted;
+                return Taken{false, KxLockState::Kept, 0};
         }
         Held& held = m_held[key];
         held.holder = std::this_thread::get_id();
         held.folder.Reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int openError = errno;
         // Other threads of this process wait on the entry meanwhile; only another process can hold the flock, and
         // waiting for it must not stop this process's saves in other folders. A folder whose lock another process
         // kept past the wait once is only tried until it is free again: a quit's several saves wait once, not once
         // each.
         const auto lockDeadline = m_kept.count(key) ? std::chrono::steady_clock::now() : deadline;
         hold.unlock();
-        KxFd lock(held.folder.ok() ? LockFolder(held.folder.get(), lockDeadline) : -1);
+        KxLockState state = KxLockState::Failed;
+        int error = openError;
+        KxFd lock(held.folder.ok() ? LockFolder(held.folder.get(), lockDeadline, state, error) : -1);
         hold.lock();
         held.lock.Reset(lock.Release());
-        if (held.lock.ok()) {
-            m_kept.erase(key);
-        } else if (held.folder.ok()) {
+        held.state = state;
+        held.error = error;
+        if (state == KxLockState::Kept) {
             m_kept.insert(key);
+        } else {
+            m_kept.erase(key);
         }
-        return held.lock.ok() ? Taken::Locked : Taken::Unlocked;
+        return Taken{true, held.state, held.error};
     }
 
     void Give(dev_t device, ino_t inode) {
@@ -226,7 +313,7 @@ public:
         // waits on it meanwhile sees it gone and makes a new one.
         Held& held = it->second;
         if (held.lock.ok() && StillNamed(held.folder.get(), held.lock.get()))
-            ::unlinkat(held.folder.get(), kLockName, 0);
+            ::unlinkat(held.folder.get(), kKxLockFileName, 0);
         m_held.erase(it);
         m_freed.notify_all();
     }
@@ -238,6 +325,8 @@ private:
         int count = 1;
         KxFd folder;
         KxFd lock;
+        KxLockState state = KxLockState::Failed;
+        int error = 0;
     };
     std::mutex m_mutex;
     std::condition_variable m_freed;
@@ -297,15 +386,23 @@ KxSavesUnderway::~KxSavesUnderway() { --savesUnderway; }
 
 bool KxSavesUnderway::Any() { return savesUnderway.load() > 0; }
 
-KxFolderLock::KxFolderLock(const std::string& fileName)
+KxFolderLock::KxFolderLock(const std::string& fileName, bool take)
     : m_folder(::open(FolderOf(fileName).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     struct stat st {};
-    if (!m_folder.ok() || ::fstat(m_folder.get(), &st) != 0) return;
+    if (!m_folder.ok() || ::fstat(m_folder.get(), &st) != 0) {
+        m_error = errno;
+        return;
+    }
     m_device = st.st_dev;
     m_inode = st.st_ino;
+    if (!take) {
+        m_state = KxLockState::NotWanted;
+        return;
+    }
     const HeldFolders::Taken taken = Held().Take(m_folder.get(), m_device, m_inode);
-    m_counted = taken != HeldFolders::Taken::NotCounted;
-    m_locked = taken == HeldFolders::Taken::Locked;
+    m_counted = taken.counted;
+    m_state = taken.state;
+    m_error = taken.error;
 }
 
 KxFolderLock::~KxFolderLock() {
@@ -319,7 +416,7 @@ bool KxFolderLock::Covers(const std::string& fileName) const {
 KxSafeSave::KxSafeSave(const std::string& target, KxSaveOptions options)
     : m_target(target), m_options(std::move(options)), m_lock(nullptr) {
     if (!Resolve()) return;
-    m_ownLock = std::make_unique<KxFolderLock>(m_target);
+    m_ownLock = std::make_unique<KxFolderLock>(m_target, !m_options.usersFile);
     m_lock = m_ownLock.get();
     Open();
 }
@@ -329,9 +426,14 @@ KxSafeSave::KxSafeSave(const KxFolderLock& lock, const std::string& target, KxSa
     if (!Resolve()) return;
     // A link may lead out of the folder the caller locked: the folder the file really lies in is locked then.
     if (!lock.Covers(m_target)) {
-        m_ownLock = std::make_unique<KxFolderLock>(m_target);
+        m_ownLock = std::make_unique<KxFolderLock>(m_target, !m_options.usersFile);
         m_lock = m_ownLock.get();
     }
+    Open();
+}
+
+KxSafeSave::KxSafeSave(const KxFolderLock& lock, const std::string& target, KxSaveOptions options, OwnName)
+    : m_target(target), m_options(std::move(options)), m_lock(&lock) {
     Open();
 }
 
@@ -350,21 +452,25 @@ bool KxSafeSave::Resolve() {
 }
 
 void KxSafeSave::Open() {
-    int fd = -1;
-    std::string temp;
+    m_lockState = m_lock->State();
+    m_lockError = m_lock->Error();
+    const bool locked = m_lock->Locked();
     // Under the folder's lock no other save of this target runs: what killed saves left under the save's own names
     // (also those of saves that went on without the lock) goes.
-    if (m_lock->Locked()) RemoveStaleTemporaries(m_lock->Folder(), NameOf(m_target));
-    if (!m_options.temporarySuffix.empty() && m_lock->Locked()) {
+    if (locked) RemoveStaleTemporaries(m_lock->Folder(), NameOf(m_target));
+    // The user's own files get the mode any new file of theirs gets; the program's are private to their owner.
+    const mode_t mode = m_options.usersFile ? 0666 : 0600;
+    int fd = -1;
+    std::string temp;
+    if (!m_options.temporarySuffix.empty() && locked) {
         // Whatever an interrupted save left at the fixed name goes first (never followed if it is a link); the new
         // file is made there afresh.
         temp = m_target + m_options.temporarySuffix;
         ::unlink(temp.c_str());
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } else {
-        temp = FolderOf(m_target) + "/" + TempPrefix(NameOf(m_target)) + "XXXXXX";
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     }
+    // A name that stays taken (a folder; another user's file where only owners may remove files) stops no save.
+    if (fd < 0) fd = MakeTemporary(FolderOf(m_target) + "/" + TempPrefix(NameOf(m_target)), mode, temp);
     if (fd < 0) {
         m_error = errno;
         return;
@@ -409,38 +515,55 @@ bool KxSafeSave::KeepBackup() {
     }
     KxSaveOptions backup;
     backup.temporarySuffix = m_options.temporarySuffix;
-    KxSafeSave save(*m_lock, m_target + ".bak", backup);
-    const bool kept = save.Write(m_options.backupText ? m_options.backupText(old) : old) && save.Commit();
-    if (!kept) m_error = save.Error();
-    return kept;
+    KxSafeSave save(*m_lock, m_target + ".bak", backup, OwnName{});
+    if (save.Write(m_options.backupText ? m_options.backupText(old) : old) && save.Commit()) return true;
+    // The backup's name is held by what may not be replaced (another user's file where only owners may remove
+    // files, a folder): the settings are saved all the same, without a backup, rather than never again.
+    if (save.m_renameFailed) {
+        m_backupError = save.Error();
+        return true;
+    }
+    m_error = save.Error();
+    return false;
 }
 
-// The old file goes to the backup's name as it is, never copied: a second name is made for it first and renamed
-// over the backup, so the target stays in place until the new file replaces it.
+namespace {
+
+// The n-th name (from 1) that a file too large to read may be kept under beside target.
+std::string TooLargeCandidate(const std::string& target, int n) {
+    return target + ".toolarge" + (n > 1 ? "." + std::to_string(n) : std::string());
+}
+
+constexpr int kTooLargeNames = 1000;
+
+}  // namespace
+
+std::string KxTooLargeName(const std::string& target) {
+    std::string final;
+    if (!FinalTarget(target, final)) return "";
+    for (int n = 1; n <= kTooLargeNames; ++n) {
+        const std::string name = TooLargeCandidate(final, n);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) return name;
+    }
+    return "";
+}
+
+// The old file gets a second name of its own, never one that is taken (a link there is not followed, and an
+// earlier file kept so stays), so the target stays in place until the new file replaces it, and no later save's
+// backup rotates it away.
 bool KxSafeSave::KeepWhole() {
-    const std::string backup = m_target + ".bak";
-    const std::string prefix = FolderOf(m_target) + "/" + TempPrefix(NameOf(backup));
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string name = prefix + "XXXXXX";
-        // A free name of the temporaries' pattern, which the link then takes (or finds taken, and tries another).
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) break;
-        ::close(fd);
-        ::unlink(name.c_str());
-        if (::link(m_target.c_str(), name.c_str()) == 0) {
-            if (std::rename(name.c_str(), backup.c_str()) == 0) return true;
-            m_error = errno;
-            ::unlink(name.c_str());
-            return false;
-        }
-        if (errno != EEXIST) {
-            // A file system without second names: the file moves to the backup's name itself, and the target is
-            // missing only until the new file's rename, a moment later.
-            if (errno == EPERM || errno == EOPNOTSUPP) {
-                if (std::rename(m_target.c_str(), backup.c_str()) == 0) return true;
-            }
-            break;
-        }
+    for (int n = 1; n <= kTooLargeNames; ++n) {
+        const std::string name = TooLargeCandidate(m_target, n);
+        if (::link(m_target.c_str(), name.c_str()) == 0) return true;
+        if (errno == EEXIST) continue;
+        // A file system without second names: the file moves to the name itself, and the target is missing only
+        // until the new file's rename, a moment later.
+        if ((errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
+            ::renameat2(AT_FDCWD, m_target.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST) continue;
+        break;
     }
     m_error = errno;
     return false;
@@ -455,6 +578,7 @@ bool KxSafeSave::Commit() {
     m_committed = closed && flushed && (!m_options.keepBackup || KeepBackup());
     if (m_committed && std::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
         m_error = errno;
+        m_renameFailed = true;
         m_committed = false;
     }
     // The rename reaches the disk only with the folder.

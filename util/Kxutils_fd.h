@@ -54,34 +54,51 @@ bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& b
 // How long a save waits for another process's save of the same folder before it goes on without the lock.
 constexpr int kKxSaveLockWaitMs = 3000;
 
-// An advisory lock (flock) for the saves in the folder of a file, held for the object's lifetime. Every save takes
-// it, so a read-modify-write of a file never loses another writer's change and a save may take temporary files of
-// its own naming that it finds in the folder for leftovers of killed saves. The lock is a file of the save's own in
-// the folder (".tvxlock", owner only, removed with the last lock), not the folder itself, which anyone who may read
-// it could hold for ever. Other processes and other threads of this one wait for it, at most kKxSaveLockWaitMs:
-// then the lock is not taken (Locked() false) and the save goes on without it. A thread that holds the folder
-// already shares its own lock (counted, freed with the last of them), since a second flock of the folder would wait
-// for the first: a save nested in another of the same folder simply goes on.
+// The name of the saves' lock file in a folder.
+constexpr const char* kKxLockFileName = ".tvxlock";
+
+// What became of a folder's save lock. Held: taken. Kept: another process, or another thread of this one, kept it
+// past the wait. Link, SecondName, NotAFile, OthersFile, OpenToOthers: the lock file's name holds what is no lock
+// of this program's (a link, never followed; a second name of a file, a hard link; no regular file; a file of
+// another user; one that others may open, which this program never makes), so it is neither used nor changed, and
+// nobody is waited for. Failed: the folder or its lock file cannot be opened or made (Error() says why).
+// NotWanted: the save is of a file of the user's own choosing, in whose folder no lock file is made.
+enum class KxLockState { Held, Kept, Link, SecondName, NotAFile, OthersFile, OpenToOthers, Failed, NotWanted };
+
+// An advisory lock (flock) for the saves in the folder of a file, held for the object's lifetime. Every save of the
+// program's own files takes it, so a read-modify-write of a file never loses another writer's change and a save may
+// take temporary files of its own naming that it finds in the folder for leftovers of killed saves. The lock is a
+// file of the save's own in the folder (".tvxlock", made owner only, removed with the last lock), not the folder
+// itself, which anyone who may read it could hold for ever. Other processes and other threads of this one wait for
+// it, at most kKxSaveLockWaitMs: then the lock is not taken (Locked() false) and the save goes on without it. A
+// lock file that cannot be used (State()) is not waited for: the save goes on without it at once. A thread that
+// holds the folder already shares its own lock (counted, freed with the last of them), since a second flock of the
+// folder would wait for the first: a save nested in another of the same folder simply goes on.
 class KxFolderLock {
 public:
-    explicit KxFolderLock(const std::string& fileName);
+    // take false: only the folder is opened (for a save that flushes it), and no lock file is made (NotWanted).
+    explicit KxFolderLock(const std::string& fileName, bool take = true);
     ~KxFolderLock();
     KxFolderLock(const KxFolderLock&) = delete;
     KxFolderLock& operator=(const KxFolderLock&) = delete;
     // The folder's descriptor, or -1 when the folder cannot be opened (then nothing is locked).
     int Folder() const { return m_folder.get(); }
-    bool Locked() const { return m_locked; }
+    bool Locked() const { return m_state == KxLockState::Held; }
+    KxLockState State() const { return m_state; }
+    // The errno of a Failed lock; 0 otherwise.
+    int Error() const { return m_error; }
     // Whether fileName lies in the folder this lock is for (whatever the folder is called).
     bool Covers(const std::string& fileName) const;
 
 private:
     KxFd m_folder;
-    // Which folder this process counts the lock for; unset when the folder could not be opened or another thread
-    // of this process kept it past the wait.
+    // Which folder this process counts the lock for; unset when the folder could not be opened, no lock was wanted
+    // or another thread of this process kept it past the wait.
     bool m_counted = false;
     dev_t m_device = 0;
     ino_t m_inode = 0;
-    bool m_locked = false;
+    KxLockState m_state = KxLockState::Failed;
+    int m_error = 0;
 };
 
 // Marks saves of the program as under way while it lives (they may nest; every KxSafeSave holds one, the quit one
@@ -98,20 +115,29 @@ public:
 
 struct KxSaveOptions {
     // The new contents are written to target + this suffix ("" = a hidden name of the save's own beside the
-    // target, ".<name>.tvx" and six letters, whose leftovers from killed saves the next save removes). A fixed
-    // name is replaced when something is left there; a folder in its place fails the save. A save without the
-    // folder's lock uses a name of its own instead, since another save may be writing the fixed one.
+    // target, ".<name>.tvx" and six letters, whose leftovers from killed saves the next save removes). Whatever an
+    // interrupted save left at a fixed name is replaced; a name that stays taken (a folder, a file of another user
+    // in a folder where only owners may remove files) is passed by for a name of the save's own, as is the fixed
+    // name by a save without the folder's lock, since another save may be writing it. No link there is followed.
     std::string temporarySuffix;
-    // The file being replaced is kept as target + ".bak" (saved the same safe way). Only a regular file is kept:
-    // a pipe or a device in the target's place is replaced without being read, and an older backup then stays. A
-    // regular file larger than kKxMaxSettingsFileBytes is kept as it is (moved to the backup's name, not read,
-    // and backupText does not see it); one that cannot be read fails the save, so that nothing is lost.
+    // The file being replaced is kept as target + ".bak" (saved the same safe way). The backup's name is the
+    // save's own beside the target: a link there is replaced, never followed, and when its holder may not be
+    // replaced (a file of another user in a folder where only owners may remove files, a folder) no backup is kept
+    // and the save goes on (BackupError()). Only a regular file is kept: a pipe or a device in the target's place
+    // is replaced without being read, and an older backup then stays. A regular file larger than
+    // kKxMaxSettingsFileBytes is kept as it is under a name no later save touches (KxTooLargeName: not read, and
+    // backupText does not see it); one that cannot be read fails the save, so that nothing is lost.
     bool keepBackup = false;
     // What the backup keeps of the old file's contents; unset: all of them.
     std::function<std::string(const std::string& old)> backupText;
-    // The saved file keeps the read, write and run bits of the regular file it replaces; without this, and for a
-    // new file, it is private to its owner (0600), as settings may hold secrets.
+    // The saved file keeps the read, write and run bits of the regular file it replaces; without this, a file is
+    // new as usersFile says.
     bool keepPermissions = false;
+    // The target is a file of the user's own choosing (an export), not one of the program's files: no save lock is
+    // taken and no lock file is made in its folder (the temporary file has a name of its own), and a new file gets
+    // the mode the umask gives, as any program's new file does. Without this a new file is private to its owner
+    // (0600), as settings may hold secrets.
+    bool usersFile = false;
 };
 
 // Saves a file so that no failure or kill leaves it half written: the contents go to a temporary file in the same
@@ -122,7 +148,7 @@ struct KxSaveOptions {
 // loop is refused (Error() ENOENT, ELOOP). An uncommitted save removes its temporary file.
 class KxSafeSave {
 public:
-    // Takes the folder's lock itself.
+    // Takes the folder's lock itself (unless options.usersFile).
     explicit KxSafeSave(const std::string& target, KxSaveOptions options = {});
     // Under the folder's lock that the caller holds.
     KxSafeSave(const KxFolderLock& lock, const std::string& target, KxSaveOptions options = {});
@@ -136,8 +162,14 @@ public:
     int Error() const { return m_error; }
     // The file the save replaces: the target, or the file a link at the target leads to.
     const std::string& Target() const { return m_target; }
-    // The save runs under the folder's lock; false when another save kept it past the wait.
-    bool Locked() const { return m_lock != nullptr && m_lock->Locked(); }
+    // The save runs under the folder's lock; false when it does not (LockState() says why).
+    bool Locked() const { return m_lockState == KxLockState::Held; }
+    KxLockState LockState() const { return m_lockState; }
+    // The errno of a Failed lock.
+    int LockError() const { return m_lockError; }
+    // After a commit: why the backup's name could not be given the old file (the errno of that rename; 0 when the
+    // backup was kept or none was asked for). The save went on without it.
+    int BackupError() const { return m_backupError; }
     int fd() const { return m_fd.get(); }
     // Where the new contents go until the commit ("" when it could not be made).
     const std::string& TemporaryPath() const { return m_tempPath; }
@@ -149,6 +181,9 @@ public:
     bool Commit();
 
 private:
+    // The backup: its name is the save's own, so a link there is replaced, not followed.
+    struct OwnName {};
+    KxSafeSave(const KxFolderLock& lock, const std::string& target, KxSaveOptions options, OwnName);
     bool Resolve();
     void Open();
     bool KeepBackup();
@@ -159,11 +194,21 @@ private:
     KxSaveOptions m_options;
     std::unique_ptr<KxFolderLock> m_ownLock;
     const KxFolderLock* m_lock;
+    KxLockState m_lockState = KxLockState::Failed;
+    int m_lockError = 0;
     std::string m_tempPath;
     KxFd m_fd;
     int m_error = 0;
+    int m_backupError = 0;
+    // The commit failed at its rename (the temporary file was whole).
+    bool m_renameFailed = false;
     bool m_committed = false;
 };
+
+// Where a save that keeps a backup puts a file at target that is too large to read: the first free name of
+// target + ".toolarge", ".toolarge.2", ".toolarge.3", ... beside the file a link at target leads to, which no later
+// save replaces; "" when there is none.
+std::string KxTooLargeName(const std::string& target);
 
 // The whole save in one call: KxSafeSave, Write and Commit.
 bool KxSaveFile(const std::string& target, const std::string& contents, const KxSaveOptions& options = {});

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -193,9 +194,9 @@ TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
 // the offscreen platform unless `environment` says otherwise.
 std::unique_ptr<StartedProgram> StartProgram(const std::vector<std::string>& args,
                                              const std::string& program = std::string(TROVIX_BUILD_DIR) + "/trovix",
-                                             EnvironmentChanges environment = {}) {
+                                             EnvironmentChanges environment = {}, const ProgramStreams& streams = {}) {
   environment.emplace("QT_QPA_PLATFORM", "offscreen");
-  return std::make_unique<StartedProgram>(program, args, environment);
+  return std::make_unique<StartedProgram>(program, args, environment, streams);
 }
 
 // Waits for a program started by StartProgram to end, as long as a program may take on a busy machine, and
@@ -256,6 +257,53 @@ TEST_F(AppTest, OthersHoldingTheSettingsFolderDoNotHoldTheQuit) {
   EXPECT_NE(text.find("EditProxyUsername=kept whole"), std::string::npos) << text;
   EXPECT_NE(text.find("CheckBoxDownloadAllUpdateFilesToAuxDir="), std::string::npos) << "the last key: " << text;
   EXPECT_FALSE(Exists(settings_ + ".tmp"));
+}
+
+// What stands at the save lock's name in the settings folder and is no lock of the saves, a link to a script of the
+// user's or a second name of it: the quit neither follows it nor changes the script, saves without the lock, and its
+// line on the standard error says why instead of that another process kept the lock.
+TEST_F(AppTest, ALinkAtTheSaveLocksNameIsSaidAndChangesNothing) {
+  const std::string script = dir_ / "run.sh";
+  const std::string lockFile = configFolder_ + kKxLockFileName;
+  const struct {
+    const char* name;
+    bool hard;
+    const char* why;
+  } cases[] = {{"a link", false, "a link"}, {"a second name", true, "a hard link, a second name of another file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(lockFile);
+    WriteFile(script, "#!/bin/sh\necho kept\n");
+    ASSERT_EQ(::chmod(script.c_str(), 0755), 0);
+    ASSERT_EQ(c.hard ? ::link(script.c_str(), lockFile.c_str()) : ::symlink(script.c_str(), lockFile.c_str()), 0);
+    WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=kept\n");
+    const std::string errors = dir_ / "errors";
+    const auto program = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {"", "", errors});
+    ASSERT_TRUE(program->started());
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) != nullptr; }, kProgramBound.count()))
+        << "the program's window never appeared";
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(WaitForChild(*program), 0);
+    const std::string said = ReadFile(errors);
+    EXPECT_NE(
+        said.find("trovix: '" + lockFile + "' could not be used as the save lock (" + c.why + "); saving without it\n"),
+        std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("kept the save lock"), std::string::npos) << said;
+    const std::string text = ReadFile(settings_);
+    EXPECT_NE(text.find("EditProxyUsername=kept"), std::string::npos) << text;
+    EXPECT_NE(text.find("CheckBoxDownloadAllUpdateFilesToAuxDir="), std::string::npos) << "the last key: " << text;
+    EXPECT_EQ(ReadFile(script), "#!/bin/sh\necho kept\n");
+    EXPECT_EQ(Mode(script), 0755);
+    struct stat name {};
+    struct stat file {};
+    ASSERT_EQ(::lstat(lockFile.c_str(), &name), 0);
+    ASSERT_EQ(::stat(script.c_str(), &file), 0);
+    EXPECT_EQ(S_ISLNK(name.st_mode), !c.hard);
+    EXPECT_EQ(name.st_ino == file.st_ino, c.hard) << "the second name stays the script's";
+    // No window of this program is left for the next case to find.
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) == nullptr; }, kProgramBound.count()));
+  }
 }
 
 // A box of the start-up (the settings file is another program's) waits for a person who may never come; SIGTERM

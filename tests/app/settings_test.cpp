@@ -3,6 +3,7 @@
 
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,29 +224,44 @@ TEST_F(AppTest, ASecondWriteInOneQuitDoesNothing) {
   EXPECT_EQ(ReadFile(settings_), first);
 }
 
+// A save whose writing fails (as on a full disk: the file size limit here) says so and leaves the old file whole.
 TEST_F(AppTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   W()->SaveSettings("");
   const std::string old = ReadFile(settings_);
-  // Something that is not a stale temporary file blocks the place of the new one.
-  std::filesystem::create_directories(settings_ + ".tmp/inside");
   O()->EditProxyUsername->SetText("lost");
-  EXPECT_FALSE(W()->SaveSettings(""));
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {16, limit.rlim_max};
+  void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = W()->SaveSettings("");
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(saved);
   EXPECT_EQ(ReadFile(settings_), old);
   bool told = false;
   for (const auto& r : dialogs_.seen())
-    told = told || r.Text == "Error: could not open configuration file '" + settings_ +
-                                 ".tmp' for saving: " + std::strerror(EEXIST) + ".";
+    told = told || r.Text == "Error saving configuration file '" + settings_ + "': " + std::strerror(EFBIG) + ".";
   EXPECT_TRUE(told);
 }
 
-TEST_F(AppTest, AStaleTemporaryFileIsReplaced) {
+// What an interrupted save left at the temporary file's name is replaced; a folder there is passed by for a name of
+// the save's own. Neither stops the save.
+TEST_F(AppTest, AStaleTemporaryFileIsReplacedAndATakenNameStopsNoSave) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   WriteFile(settings_ + ".tmp", "[Settings]\nEditProxyUsername=stale\nJunk=1\n");
   ASSERT_TRUE(W()->SaveSettings(""));
   const std::string text = ReadFile(settings_);
   EXPECT_EQ(text.find("Junk"), std::string::npos);
   EXPECT_EQ(text.find("stale"), std::string::npos);
+
+  std::filesystem::create_directories(settings_ + ".tmp/inside");
+  O()->EditProxyUsername->SetText("saved past a folder");
+  EXPECT_TRUE(W()->SaveSettings(""));
+  EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=saved past a folder"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(settings_ + ".tmp/inside"));
+  EXPECT_TRUE(dialogs_.seen().empty()) << dialogs_.seen().front().Text;
 }
 
 // A settings file kept as a link (a dotfiles folder): it is read through the link, and the quit saves the file the
@@ -318,33 +334,49 @@ TEST_F(AppTest, ASettingsFileKeptAsALinkStaysALink) {
   }
 }
 
-// A settings file over the size limit (64 MiB, sparse) is refused at the start with the reason, once; the next quit
-// saves the settings in use in its place and keeps it as the backup, and the quit after that saves as always.
-TEST_F(AppTest, AnOversizedSettingsFileIsExplainedOnceAndReplacedAtTheNextQuit) {
-  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=never read\n");
+// A settings file over the size limit (64 MiB, sparse) is refused at the start with the reason and the name it will
+// be kept under, once; the next quit saves the settings in use in its place and keeps the big file under that name
+// (an earlier file kept so stays), which the quits after it rotate no backup over: after three quits it is still
+// there, whole.
+TEST_F(AppTest, AnOversizedSettingsFileIsKeptWholeUnderANameNoQuitReplaces) {
+  const std::string text = "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=never read\n";
+  WriteFile(settings_, text);
   constexpr off_t kBig = 64 * 1024 * 1024;
   ASSERT_EQ(::truncate(settings_.c_str(), kBig), 0);
+  struct stat big {};
+  ASSERT_EQ(::stat(settings_.c_str(), &big), 0);
+  WriteFile(settings_ + ".toolarge", "kept at an earlier quit");
+  const std::string kept = settings_ + ".toolarge.2";
   ASSERT_TRUE(Boot({"-nocheck"}));
   std::vector<std::string> boxes;
   for (const auto& r : dialogs_.seen()) boxes.push_back(r.Text);
   EXPECT_EQ(boxes, std::vector<std::string>{"Error loading configuration file '" + settings_ +
                                             "': it is larger than 16 MiB, far more than settings take, so it was not "
                                             "read. The next quit saves the settings in use in its place and keeps it "
-                                            "as the backup (.bak)."});
+                                            "as '" +
+                                            kept + "'."});
   EXPECT_EQ(O()->EditProxyUsername->Text(), "");
   O()->EditProxyUsername->SetText("first quit");
   QuitAndWait();
   EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=first quit"), std::string::npos);
-  struct stat backup {};
-  ASSERT_EQ(::stat((settings_ + ".bak").c_str(), &backup), 0);
-  EXPECT_EQ(backup.st_size, kBig);
+  EXPECT_FALSE(Exists(settings_ + ".bak"));
 
-  ASSERT_TRUE(Boot({"-nocheck"}));
-  EXPECT_EQ(O()->EditProxyUsername->Text(), "first quit");
-  O()->EditProxyUsername->SetText("second quit");
-  QuitAndWait();
-  EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=second quit"), std::string::npos);
-  EXPECT_NE(ReadFile(settings_ + ".bak").find("EditProxyUsername=first quit"), std::string::npos);
+  for (const char* quit : {"second quit", "third quit"}) {
+    SCOPED_TRACE(quit);
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    O()->EditProxyUsername->SetText(quit);
+    QuitAndWait();
+    EXPECT_NE(ReadFile(settings_).find(std::string("EditProxyUsername=") + quit), std::string::npos);
+  }
+  EXPECT_NE(ReadFile(settings_ + ".bak").find("EditProxyUsername=second quit"), std::string::npos);
+  struct stat after {};
+  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, big.st_ino);
+  EXPECT_EQ(after.st_size, kBig);
+  std::string head(text.size(), '\0');
+  std::ifstream(kept, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, text);
+  EXPECT_EQ(ReadFile(settings_ + ".toolarge"), "kept at an earlier quit");
   EXPECT_EQ(dialogs_.seen().size(), 1u) << "only the start with the oversized file said something";
 }
 

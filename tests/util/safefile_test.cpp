@@ -1,6 +1,7 @@
 // The reader of files someone else may have put in place, and the safe save with its backup: what each does with a
 // regular file, a link, a pipe, a device and a folder in the place of the file.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -11,12 +12,20 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
 #include "util_support.h"
+
+// A lock's state by its name in a failed assertion.
+void PrintTo(KxLockState state, std::ostream* out) {
+    static const char* const kNames[] = {"Held",       "Kept",         "Link",   "SecondName", "NotAFile",
+                                         "OthersFile", "OpenToOthers", "Failed", "NotWanted"};
+    *out << kNames[static_cast<int>(state)];
+}
 
 namespace {
 
@@ -254,9 +263,10 @@ TEST_P(SafeSaveThrough, ALinkAtTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, SafeSaveThrough, ::testing::Values("", ".tmp"));
 
-// A settings file over the size limit is not read for the backup, nor does it block the save: it becomes the
-// backup as it is (the same file, not a copy), once; the saves after it keep their backups as usual.
-TEST(SafeSave, AFileOverTheLimitBecomesTheBackupOnce) {
+// A settings file over the size limit is not read for the backup, nor does it block the save: it is kept as it is
+// (the same file, not a copy) under the first free name that no save rotates, beside an earlier one kept so; the
+// saves after it keep their backups as usual and leave it alone.
+TEST(SafeSave, AFileOverTheLimitIsKeptUnderANameOfItsOwn) {
     TempDir dir;
     const std::string target = dir / "Trovix.ini";
     WriteAll(target, "refused");
@@ -264,24 +274,29 @@ TEST(SafeSave, AFileOverTheLimitBecomesTheBackupOnce) {
     ASSERT_EQ(::truncate(target.c_str(), kBig), 0);  // sparse: costs no disk
     struct stat big {};
     ASSERT_EQ(::stat(target.c_str(), &big), 0);
+    WriteAll(target + ".toolarge", "kept by an earlier save");
+    WriteAll(target + ".bak", "older");
     KxSaveOptions options;
     options.temporarySuffix = ".tmp";
     options.keepBackup = true;
     options.backupText = [](const std::string& old) { return "shaped " + old; };
+    EXPECT_EQ(KxTooLargeName(target), target + ".toolarge.2");
 
     ASSERT_TRUE(KxSaveFile(target, "first", options));
     EXPECT_EQ(ReadAll(target), "first");
-    struct stat backup {};
-    ASSERT_EQ(::stat((target + ".bak").c_str(), &backup), 0);
-    EXPECT_EQ(backup.st_ino, big.st_ino);
-    EXPECT_EQ(backup.st_size, kBig);
-
-    ASSERT_TRUE(KxSaveFile(target, "second", options));
-    EXPECT_EQ(ReadAll(target), "second");
-    EXPECT_EQ(ReadAll(target + ".bak"), "shaped first");
-    ASSERT_TRUE(KxSaveFile(target, "third", options));
+    EXPECT_EQ(ReadAll(target + ".bak"), "older");
+    for (const char* save : {"second", "third"}) {
+        ASSERT_TRUE(KxSaveFile(target, save, options)) << save;
+        EXPECT_EQ(ReadAll(target), save);
+    }
     EXPECT_EQ(ReadAll(target + ".bak"), "shaped second");
-    EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.bak"}));
+    EXPECT_EQ(ReadAll(target + ".toolarge"), "kept by an earlier save");
+    struct stat kept {};
+    ASSERT_EQ(::stat((target + ".toolarge.2").c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, big.st_ino);
+    EXPECT_EQ(kept.st_size, kBig);
+    EXPECT_EQ(ListFolder(dir.path()),
+              (Lines{"Trovix.ini", "Trovix.ini.bak", "Trovix.ini.toolarge", "Trovix.ini.toolarge.2"}));
 }
 
 TEST(SafeSave, TheBackupTextShapesTheBackupOnly) {
@@ -297,7 +312,7 @@ TEST(SafeSave, TheBackupTextShapesTheBackupOnly) {
 }
 
 // Whatever an interrupted save left at the fixed temporary name is replaced, a link there is not followed, and a
-// folder there fails the save before anything is written; a save that is not committed leaves nothing.
+// folder there is passed by for a name of the save's own; a save that is not committed leaves nothing.
 TEST(SafeSave, TheFixedTemporaryName) {
     TempDir dir;
     const std::string target = dir / "Trovix.ini";
@@ -325,24 +340,32 @@ TEST(SafeSave, TheFixedTemporaryName) {
     EXPECT_EQ(ReadAll(target), "second");
 
     MakeFolder(target + ".tmp/inside");
-    KxSafeSave blocked(target, options);
-    EXPECT_FALSE(blocked.ok());
-    EXPECT_FALSE(blocked.Write("x"));
-    EXPECT_FALSE(blocked.Commit());
-    EXPECT_EQ(ReadAll(target), "second");
+    {
+        KxSafeSave passedBy(target, options);
+        ASSERT_TRUE(passedBy.ok());
+        EXPECT_NE(passedBy.TemporaryPath(), target + ".tmp");
+        ASSERT_TRUE(passedBy.Write("third") && passedBy.Commit());
+    }
+    EXPECT_EQ(ReadAll(target), "third");
+    EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.tmp", "outside"}));
+    EXPECT_EQ(ListFolder(target + ".tmp"), Lines{"inside"});
 }
 
+// The program's files are private to their owner whatever the umask; a file of the user's own (an export) gets
+// the mode the umask gives, as the user's other new files do. A file replaced keeps its mode when asked.
 TEST(SafeSave, PermissionsOfTheSavedFile) {
     TempDir dir;
+    const UmaskScope umask(0002);
     struct Case {
         const char* name;
-        bool existing;
+        bool existing;  // as 0640
         bool keep;
+        bool users;
         unsigned mode;
     } cases[] = {
-        {"new.txt", false, true, 0600},
-        {"kept.txt", true, true, 0640},
-        {"private.txt", true, false, 0600},
+        {"new.txt", false, true, false, 0600},           {"kept.txt", true, true, false, 0640},
+        {"private.txt", true, false, false, 0600},       {"new export.txt", false, true, true, 0664},
+        {"replaced export.txt", true, true, true, 0640},
     };
     for (const Case& c : cases) {
         if (c.existing) {
@@ -351,8 +374,115 @@ TEST(SafeSave, PermissionsOfTheSavedFile) {
         }
         KxSaveOptions options;
         options.keepPermissions = c.keep;
+        options.usersFile = c.users;
         ASSERT_TRUE(KxSaveFile(dir / c.name, "new", options)) << c.name;
         EXPECT_EQ(ModeOf(dir / c.name), c.mode) << c.name;
+    }
+}
+
+// A file of the user's own choosing is saved without the program's save lock: no lock file is made in its folder,
+// not even while it is written.
+TEST(SafeSave, AUsersFileIsSavedWithoutALockFileInItsFolder) {
+    TempDir dir;
+    KxSaveOptions options;
+    options.usersFile = true;
+    options.temporarySuffix = ".tmp";
+    {
+        KxSafeSave save(dir / "report.csv", options);
+        EXPECT_EQ(save.LockState(), KxLockState::NotWanted);
+        ASSERT_TRUE(save.ok());
+        const Lines during = ListFolder(dir.path());
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_TRUE(during[0].rfind(".report.csv.tvx", 0) == 0) << during[0];
+        ASSERT_TRUE(save.Write("a;b\r\n") && save.Commit());
+    }
+    EXPECT_EQ(ListFolder(dir.path()), Lines{"report.csv"});
+    EXPECT_EQ(ReadAll(dir / "report.csv"), "a;b\r\n");
+}
+
+// Runs `act` in a forked copy of the test program as the user `uid` (group `gid`, no other groups); its answer, or
+// 's' when the user could not be taken on.
+char AsUser(uid_t uid, gid_t gid, const std::function<char()>& act) {
+    ForkedHolder child([&] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return 's';
+        return act();
+    });
+    return child.Report();
+}
+
+// The names a save makes beside a settings file kept as a link into a folder that others may write (a shared
+// dotfiles folder), planted there first by another user: the backup's as a link to a file of the user's, the
+// temporary file's as a file of its own. Nothing is written through the planted link, and the save is done: where
+// the folder lets the user replace what others put there, the planted names are replaced; where only owners may
+// remove entries (the sticky bit of /tmp), the taken temporary name is passed by for one of the save's own, and the
+// backup is not kept (the save says so) rather than the settings never saved again.
+TEST(SafeSave, NamesAnotherUserPlantedBesideTheTarget) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const uid_t otherUid = nobody->pw_uid;
+    const gid_t otherGid = nobody->pw_gid;
+    // The user who saves: neither root, who may replace anything anywhere, nor the other user.
+    constexpr uid_t kUser = 4242;
+    constexpr gid_t kGroup = 4242;
+    const struct {
+        const char* name;
+        mode_t shared;
+        bool replaced;
+    } cases[] = {
+        {"a folder anyone may write", 0777, true},
+        {"a folder anyone may write, where only owners remove entries", 01777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+        const std::string home = dir / "home";
+        const std::string shared = dir / "shared";
+        const std::string notes = home + "/notes.txt";
+        const std::string settings = shared + "/Trovix.ini";
+        MakeFolder(home);
+        MakeFolder(shared);
+        ASSERT_EQ(::chmod(shared.c_str(), c.shared), 0);
+        WriteAll(notes, "the user's notes");
+        ASSERT_EQ(::chmod(notes.c_str(), 0644), 0);
+        WriteAll(settings, "old settings");
+        ASSERT_EQ(::chmod(settings.c_str(), 0600), 0);
+        Link(settings, home + "/Trovix.ini");
+        for (const std::string& path : {home, notes, settings, home + "/Trovix.ini"})
+            ASSERT_EQ(::lchown(path.c_str(), kUser, kGroup), 0) << path;
+        ASSERT_EQ(AsUser(otherUid, otherGid,
+                         [&] {
+                             const int planted =
+                                 ::open((settings + ".tmp").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                             const bool written = planted >= 0 && ::write(planted, "planted", 7) == 7;
+                             if (planted >= 0) ::close(planted);
+                             return written && ::symlink(notes.c_str(), (settings + ".bak").c_str()) == 0 ? 'P' : 'f';
+                         }),
+                  'P');
+
+        const char saved = AsUser(kUser, kGroup, [&] {
+            KxSaveOptions options;
+            options.temporarySuffix = ".tmp";
+            options.keepBackup = true;
+            KxSafeSave save(home + "/Trovix.ini", options);
+            if (!save.Write("new settings") || !save.Commit()) return 'f';
+            return save.BackupError() == 0 ? 'B' : save.BackupError() == EPERM ? 'N' : 'e';
+        });
+        EXPECT_EQ(saved, c.replaced ? 'B' : 'N') << "B: saved with its backup, N: saved without, f: not saved";
+        EXPECT_EQ(KindOf(notes), 'f');
+        EXPECT_EQ(ReadAll(notes), "the user's notes");
+        EXPECT_EQ(ModeOf(notes), 0644u);
+        EXPECT_EQ(ReadAll(settings), "new settings");
+        EXPECT_EQ(KindOf(home + "/Trovix.ini"), 'l');
+        if (c.replaced) {
+            EXPECT_EQ(KindOf(settings + ".bak"), 'f');
+            EXPECT_EQ(ReadAll(settings + ".bak"), "old settings");
+            EXPECT_EQ(ListFolder(shared), (Lines{"Trovix.ini", "Trovix.ini.bak"}));
+        } else {
+            EXPECT_EQ(KindOf(settings + ".bak"), 'l');
+            EXPECT_EQ(ReadAll(settings + ".tmp"), "planted");
+            EXPECT_EQ(ListFolder(shared), (Lines{"Trovix.ini", "Trovix.ini.bak", "Trovix.ini.tmp"}));
+        }
     }
 }
 
@@ -508,6 +638,69 @@ TEST(SaveLock, ASaveGoesOnWithoutALockHeldTooLong) {
     ASSERT_TRUE(save.Write("newer") && save.Commit());
     EXPECT_EQ(ReadAll(target), "newer");
     EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.bak"}));
+}
+
+// What stands at the lock file's name and is no lock of the saves: a link to a file of the user's (a script, a
+// private file), a second name of one (a hard link), a file of the user's that others may open. It is not followed
+// nor used, its file keeps its contents and mode, the save is done without the lock, and the lock's state says why.
+// Another process holds each of those files locked: a save that took one for its lock would have waited for that
+// process and said so (Kept).
+TEST(SaveLock, WhatIsNoLockFileIsNeitherUsedNorChanged) {
+    const std::string script = "#!/bin/sh\necho kept\n";
+    const struct {
+        const char* name;
+        char at;  // 's': a link at the lock's name, 'h': a second name, 'f': the file itself
+        const char* file;
+        unsigned mode;
+        KxLockState state;
+    } cases[] = {
+        {"a link to a script", 's', "bin/run.sh", 0755, KxLockState::Link},
+        {"a link to a private file", 's', "bin/private", 0600, KxLockState::Link},
+        {"a second name of a script", 'h', "bin/run.sh", 0755, KxLockState::SecondName},
+        {"a second name of a private file", 'h', "bin/private", 0600, KxLockState::SecondName},
+        {"a file others may open", 'f', "conf/.tvxlock", 0644, KxLockState::OpenToOthers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        MakeFolder(dir / "conf");
+        MakeFolder(dir / "bin");
+        const std::string file = dir / c.file;
+        const std::string lockFile = LockFileOf(dir / "conf");
+        WriteAll(file, script);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (c.at == 's') Link(file, lockFile);
+        if (c.at == 'h') {
+            ASSERT_EQ(::link(file.c_str(), lockFile.c_str()), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &before), 0);
+        ForkedHolder holder([&] {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'f';
+        });
+        ASSERT_EQ(holder.Report(), 'L');
+        const std::string target = dir / "conf/Trovix.ini";
+        WriteAll(target, "old");
+        {
+            const Watchdog watchdog("saving beside what is no lock file", kNoHang);
+            KxSaveOptions options;
+            options.temporarySuffix = ".tmp";
+            options.keepBackup = true;
+            KxSafeSave save(target, options);
+            EXPECT_EQ(save.LockState(), c.state);
+            ASSERT_TRUE(save.Write("new") && save.Commit());
+        }
+        EXPECT_EQ(ReadAll(target), "new");
+        EXPECT_EQ(ReadAll(target + ".bak"), "old");
+        EXPECT_EQ(ReadAll(file), script);
+        EXPECT_EQ(ModeOf(file), c.mode);
+        struct stat after {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "what stands at the lock's name stays";
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(ListFolder(dir / "conf"), (Lines{".tvxlock", "Trovix.ini", "Trovix.ini.bak"}));
+    }
 }
 
 }  // namespace
