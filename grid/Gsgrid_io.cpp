@@ -63,8 +63,11 @@ void WriteWholeFile(const String& FileName, const String& Bytes) {
   struct stat st {};
   if (::stat(FileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     throw EInOutError("\"" + FileName + "\" is not a file the grid can save to");
+  // The file is the user's, wherever they chose to put it: it gets the mode their other new files get (one it
+  // replaces keeps its own), and no lock file of the program's saves is made beside it.
   KxSaveOptions options;
   options.keepPermissions = true;
+  options.usersFile = true;
   KxSafeSave save(FileName, options);
   if (!save.Write(Bytes) || !save.Commit()) RaiseInOutError(save.Error() != 0 ? save.Error() : EIO);
 }

@@ -3,11 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "platform/rtl/DateUtils.h"
 #include "tests/grid/gridio_support.h"
+#include "tests/support/FolderEvents.h"
 #include "tests/support/gui/DialogAnswerer.h"
+#include "util/Kxutils_fd.h"
 
 using grid_test::OpenFileCount;
 
@@ -290,6 +294,46 @@ TEST_F(GridExport, AnUnwritableTargetRaisesAndLeavesNothingOpen) {
   EXPECT_THROW(grid_->SaveToHtml(dir_ / "folder", TGsHtmlSaveSettings{}), EInOutError);
   EXPECT_THROW(grid_->SaveToHtml(dir_ / "none/r.html", TGsHtmlSaveSettings{hsCreateStyleSheet}), EInOutError);
   EXPECT_EQ(OpenFileCount(), open);
+}
+
+// An export is the user's file wherever they put it, not a settings file of the program's: a new one gets the mode
+// the user's umask gives (0002 here: 0664, not the owner-only mode of settings), one it replaces keeps its mode, and
+// no lock file of the program's saves is made in the user's folder, not even while the file is written.
+TEST_F(GridExport, AnExportIsTheUsersFile) {
+  MakeReport();
+  WriteAll(dir_ / "replaced.xml", "old");
+  ASSERT_EQ(::chmod((dir_ / "replaced.xml").c_str(), 0604), 0);
+  FolderEvents events(dir_.path());
+  ASSERT_TRUE(events.ok());
+  {
+    const UmaskScope umask(0002);
+    grid_->SaveToTextFile(dir_ / "rows.csv", u';', u'|', ekAnsi);
+    grid_->SaveToHtml(dir_ / "report.html", TGsHtmlSaveSettings{hsCreateStyleSheet});
+    grid_->SaveToXMLFile(dir_ / "new.xml", enUTF_8);
+    grid_->SaveToXMLFile(dir_ / "replaced.xml", enUTF_8);
+  }
+  const struct {
+    const char* name;
+    mode_t mode;
+  } files[] = {{"rows.csv", 0664},
+               {"report.html", 0664},
+               {"report_styles.css", 0664},
+               {"new.xml", 0664},
+               {"replaced.xml", 0604}};
+  std::vector<std::string> expected;
+  for (const auto& f : files) {
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / f.name).c_str(), &st), 0) << f.name;
+    EXPECT_EQ(st.st_mode & 07777, f.mode) << f.name;
+    expected.push_back(f.name);
+  }
+  EXPECT_NE(ReadAll(dir_ / "replaced.xml"), "old");
+  for (const auto& [event, count] : events.Take()) EXPECT_NE(event.second, kKxLockFileName) << count;
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
