@@ -343,8 +343,11 @@ void TMainForm::ResortGrid() {
   for (int i = 0; i < colCount; ++i) {
     TGsCustomColumn* column = GsGridUpdates->Columns()->GetItem(i);
     if (column->Visible() && column->Sorted()) {
-      column->SetSorted(false);
-      column->SetSorted(true);
+      // Through the grid's own sort, not the column's notice of a change: the grid acts on that notice only once
+      // it has a window, and the rows of a start come at the pump's beats while the grid has none yet (hidden
+      // until the rescan ends, or the whole window waiting in the tray). They would keep their file order under a
+      // column marked as sorted.
+      GsGridUpdates->SortColumn(column, column->SortKind() == skAscending);
       return;
     }
   }

@@ -13,6 +13,7 @@
 #include "components/NoticePopUp.h"
 #include "controls/Gscollection.h"
 #include "controls/Gsedit.h"
+#include "platform/testing/NotificationArea.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/Waits.h"
@@ -661,6 +662,70 @@ TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {
   EXPECT_EQ(kind, 0);
   W()->SetSortColumn("NoSuchColumn", 1);
   EXPECT_TRUE(W()->GsTextColumn_FileName->Sorted());
+}
+
+// A start with any switches shows the rows in the order the user last chose, with its mark in the header, also
+// when the rows come at the pump's beats after the window is shown (or while it waits in the tray). The labels'
+// file order is neither the saved order nor its reverse, so a grid that was not sorted, or sorted the other way,
+// shows a different list.
+TEST_F(PackageGrid, EveryStartShowsTheSavedOrder) {
+  const std::vector<std::string> installedDescending{"Zebra", "Mango", "Apple"};
+  const std::vector<std::string> newDescending{"Plum", "Kiwi", "Fig"};
+  struct Placed {
+    const char* name;
+    const char* label;
+    const char* version;
+  };
+  for (const Placed& p : {Placed{"a1", "Mango", "1.0"}, Placed{"a2", "Zebra", "1.0"}, Placed{"a3", "Apple", "1.0"},
+                          Placed{"b1", "Kiwi", "not installed"}, Placed{"b2", "Plum", "not installed"},
+                          Placed{"b3", "Fig", "not installed"}}) {
+    Describe(p.name, p.label, p.version);
+    Serve(p.name, Release("1.0", "2024", "3", "15"));
+  }
+  WriteFile(settings_,
+            "[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCheckOnStartup=1\n"
+            "SortColumnName=GsTextColumn_Label\nSortColumnDirection=1\n");
+  platform_testing::NotificationAreaOverride tray(true);
+  struct Case {
+    std::vector<std::string> args;
+    const std::vector<std::string>& rows;
+  } cases[] = {
+      {{"-nocheck"}, installedDescending},
+      {{"-check"}, installedDescending},
+      {{}, installedDescending},
+      {{"-shownew"}, installedDescending},
+      {{"-shownew", "-nocheck"}, installedDescending},
+      {{"-gotonewtab"}, newDescending},
+      {{"-gotonewtab", "-nocheck"}, newDescending},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    // The program's own start, its rescan and any check taking their steps at the timers' beats.
+    ASSERT_TRUE(TrovixBoot(programFolder_, c.args));
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+          bool busy = W()->Manager->GetPassKind() != KxPassKind::None || W()->RowFillNext >= 0;
+          for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) busy = busy || !W()->Manager->GetEntry(i)->IsIdle();
+          return !busy && W()->ShownRowCount == Rows();
+        },
+        10000));
+    auto expectSaved = [&](const char* when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(RowLabels(), c.rows);
+      EXPECT_TRUE(W()->GsTextColumn_Label->Sorted());
+      EXPECT_EQ(W()->GsTextColumn_Label->SortKind(), skDescending);
+      EXPECT_EQ(G()->SortedColumn(), W()->GsTextColumn_Label);
+    };
+    expectSaved("settled");
+    if (!W()->Visible()) {
+      W()->RestoreFromTray();
+      Pump();
+      expectSaved("restored from the tray");
+    }
+    Shutdown();
+  }
 }
 
 // The refresh fills the rows of the packages that changed, wherever a sort has moved them, and leaves the others
