@@ -36,6 +36,9 @@ bool KX_ReplaceSpecialFolderToken(std::string& text, const std::string& token, i
 // The special folder with the given id (the CSIDL numbers), without trailing '/', followed by suffix;
 // empty text for a folder that has no path here.
 std::string KX_GetSpecialFolderPath(int folderId, const std::string& suffix);
+// The user's download folder, without trailing '/': XDG_DOWNLOAD_DIR of the user-dirs file in
+// ${XDG_CONFIG_HOME:-~/.config}, else ~/Downloads, whether or not it exists; empty text without a home folder.
+std::string KX_GetUserDownloadFolder();
 // Replaces %APPDIR% and %APPDRIVE% tokens from the left; stops at the first other token; true when any was.
 bool KX_LaunchFileReplace_Specials(std::string& text);
 

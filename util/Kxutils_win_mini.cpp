@@ -137,6 +137,47 @@ bool KX_CopyFile(const std::string& source, const std::string& target) {
     return KxReadChunks(in.get(), [&](const char* data, size_t size) { return out.Write(data, size); }) && out.Commit();
 }
 
+bool KX_MoveFile(const std::string& source, const std::string& target) {
+    if (source.empty() || target.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (std::rename(source.c_str(), target.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    struct stat st {};
+    const KxFd in = KxOpenRegularFile(source, st);
+    if (!in.ok()) return false;
+    KxFd out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    if (!out.ok()) return false;
+    const auto written = [&out](const char* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(out.get(), data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+        return true;
+    };
+    ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+    // The copy is the only one once source goes: it must be on the disk whole before that.
+    bool copied = KxReadChunks(in.get(), written) && ::fsync(out.get()) == 0;
+    int error = copied ? 0 : errno;
+    if (!out.Close() && copied) {
+        copied = false;
+        error = errno;
+    }
+    if (!copied) {
+        // Half a file under the name would pass for the whole one.
+        if (const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC); fd >= 0) ::close(fd);
+        errno = error;
+        return false;
+    }
+    // A source that cannot be removed leaves two copies, which loses nothing.
+    ::unlink(source.c_str());
+    return true;
+}
+
 bool KX_CreateFolderTree(const std::string& path, mode_t mode) {
     std::string built = !path.empty() && path[0] == '/' ? "/" : "";
     std::string rest = path;

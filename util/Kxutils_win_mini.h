@@ -45,6 +45,11 @@ bool KX_UnlinkFile(const std::string& path);
 bool KX_DeleteFile(const std::string& path);
 // Copies source over target (overwriting) through a temporary file beside target; true when done.
 bool KX_CopyFile(const std::string& source, const std::string& target);
+// Moves source to target, replacing target (a file the caller made to hold the name): one rename on the same file
+// system; across file systems the bytes are copied into target (never through a link at target), flushed, and only
+// then is source removed. False, with errno telling why, when the move failed: source is then where it was, and a
+// copy that stopped part way leaves target empty.
+bool KX_MoveFile(const std::string& source, const std::string& target);
 // Creates every missing folder of path, outermost first, with the given mode (less the umask); false when one cannot
 // be created.
 bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);

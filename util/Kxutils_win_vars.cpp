@@ -94,11 +94,12 @@ std::string UserFolderOrHome(const char* key, const char* usualBelowHome) {
     return KX_FolderExists(home + usualBelowHome) ? home + usualBelowHome : home;
 }
 
-std::string PicturesFolder() {
-    std::string folder = XdgUserDir("XDG_PICTURES_DIR");
+// A folder of the user-dirs file, else the usual one below home, whether or not it exists yet.
+std::string UserFolder(const char* key, const char* usualBelowHome) {
+    std::string folder = XdgUserDir(key);
     if (!folder.empty()) return folder;
     const std::string home = Home();
-    return home.empty() ? std::string() : home + "/Pictures";
+    return home.empty() ? std::string() : home + usualBelowHome;
 }
 
 std::string FirstCommonDataFolder() {
@@ -115,7 +116,7 @@ std::string SpecialFolder(int folderId) {
         case kDesktop:
         case kDesktopDirectory: return UserFolderOrHome("XDG_DESKTOP_DIR", "/Desktop");
         case kPersonal: return UserFolderOrHome("XDG_DOCUMENTS_DIR", "/Documents");
-        case kMyPictures: return PicturesFolder();
+        case kMyPictures: return UserFolder("XDG_PICTURES_DIR", "/Pictures");
         case kProgramFiles:
         case kProgramFilesX86: return "/opt";
         case kStartMenu: {
@@ -156,6 +157,8 @@ bool ExpandEnvironment(const std::string& text, std::string& out) {
 }
 
 }  // namespace
+
+std::string KX_GetUserDownloadFolder() { return UserFolder("XDG_DOWNLOAD_DIR", "/Downloads"); }
 
 std::string KX_GetSpecialFolderPath(int folderId, const std::string& suffix) {
     const std::string folder = SpecialFolder(folderId);

@@ -1,8 +1,10 @@
-// Existence tests, sizes, deleting, copying, folder trees, path identity and the writability probe, on real
-// files in a fresh folder.
+// Existence tests, sizes, deleting, copying and moving, folder trees, path identity and the writability probe,
+// on real files in a fresh folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "util_support.h"
 
@@ -85,6 +87,53 @@ TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
     EXPECT_FALSE(KX_CopyFile(dir / "dst", dir / "no-such-folder/dst"));
     EXPECT_EQ(ReadAll(dir / "dst"), "keep me");
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "folder"}));
+}
+
+// A move into a name the caller made: renamed on one file system; copied whole from another (a memory file system
+// where there is one), the source going only once the copy is there; never written through a link at the target.
+TEST_F(FilesTest, MoveRenamesOrCopiesWholeAndNeverThroughALink) {
+    struct stat here {
+    }, shm{};
+    char pattern[] = "/dev/shm/trovix-move-XXXXXX";
+    const bool elsewhere = ::stat(dir.path().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 &&
+                           here.st_dev != shm.st_dev && ::mkdtemp(pattern);
+    const std::string other = elsewhere ? std::string(pattern) : dir / "same";
+    if (!elsewhere) MakeFolder(other);
+    // Bigger than any one read, with bytes a text copy would change.
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 256);
+
+    for (const std::string& from : {dir / "update.bin", other + "/update.bin"}) {
+        SCOPED_TRACE(from);
+        WriteAll(from, bytes);
+        ::chmod(from.c_str(), 0640);
+        WriteAll(dir / "kept.bin", "");  // the name the caller made
+        ASSERT_TRUE(KX_MoveFile(from, dir / "kept.bin"));
+        EXPECT_EQ(ReadAll(dir / "kept.bin"), bytes);
+        EXPECT_EQ(ModeOf(dir / "kept.bin"), 0640u);
+        EXPECT_FALSE(KX_FileExists(from));
+    }
+
+    // Put in the made name's place by someone else: a link. Across file systems nothing is written through it.
+    WriteAll(other + "/update.bin", bytes);
+    WriteAll(dir / "victim", "not to be written");
+    ::unlink((dir / "kept.bin").c_str());
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "kept.bin").c_str()), 0);
+    if (elsewhere) {
+        EXPECT_FALSE(KX_MoveFile(other + "/update.bin", dir / "kept.bin"));
+        EXPECT_EQ(ReadAll(other + "/update.bin"), bytes);
+    } else {
+        // A rename replaces the link itself.
+        EXPECT_TRUE(KX_MoveFile(other + "/update.bin", dir / "kept.bin"));
+    }
+    EXPECT_EQ(ReadAll(dir / "victim"), "not to be written");
+
+    // Nothing to move: false, and the made name stays as it was.
+    WriteAll(dir / "made", "");
+    EXPECT_FALSE(KX_MoveFile(dir / "missing", dir / "made"));
+    EXPECT_TRUE(KX_FileExists(dir / "made"));
+    std::error_code ec;
+    if (elsewhere) std::filesystem::remove_all(other, ec);
 }
 
 TEST_F(FilesTest, FolderTreeCreatesEveryMissingLevel) {

@@ -68,6 +68,27 @@ TEST_F(VarsTest, DefaultsWhenTheXdgVariablesAreMissingOrRelative) {
     EXPECT_EQ(Expanded("%MYDOCUMENTS%"), h + "/Documents");
 }
 
+// Where an update that nothing takes is kept: the desktop's download folder, named by the user-dirs file as the
+// documents folder is, else ~/Downloads whether or not it exists yet (it is made when something is kept there).
+TEST_F(VarsTest, TheUserDownloadFolder) {
+    const std::string h = home.path();
+    const std::string userDirs = home / "cfg/user-dirs.dirs";
+    struct Row {
+        const char* line;  // the user-dirs file's download line, nullptr for no file at all
+        std::string folder;
+    };
+    for (const Row& row : {Row{"XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"", h + "/Fetched"},
+                           Row{"XDG_DOWNLOAD_DIR=\"/srv/incoming/\"", "/srv/incoming"},
+                           Row{"XDG_DOWNLOAD_DIR=\"Fetched\"", h + "/Downloads"},  // not a path: ignored
+                           Row{"", h + "/Downloads"}, Row{nullptr, h + "/Downloads"}}) {
+        SCOPED_TRACE(row.line ? row.line : "no user-dirs file");
+        ::unlink(userDirs.c_str());
+        if (row.line) WriteAll(userDirs, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n" + std::string(row.line) + "\n");
+        EXPECT_EQ(KX_GetUserDownloadFolder(), row.folder);
+    }
+    EXPECT_FALSE(KX_FolderExists(h + "/Downloads"));
+}
+
 TEST_F(VarsTest, TokensMatchExactlyAndUnknownOnesStay) {
     EXPECT_EQ(Expanded("%mydocuments%/%UNKNOWN%"), "%mydocuments%/%UNKNOWN%");
     EXPECT_EQ(Expanded("no variables"), "no variables");
