@@ -43,7 +43,11 @@ function(trovix_test name)
   # And a cache folder of its own, where the engine keeps its downloads: never the user's.
   set(cache ${CMAKE_BINARY_DIR}/cache/${name})
   file(MAKE_DIRECTORY ${cache})
-  set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${runtime} XDG_CACHE_HOME=${cache}
-      ${TROVIX_SANITIZER_ENVIRONMENT})
+  # And a home of its own: what the program keeps for the user (an update that nothing takes goes to the download
+  # folder that the home's user-dirs file names, else ~/Downloads) never lands in the home of whoever runs the tests.
+  set(home ${CMAKE_BINARY_DIR}/home/${name})
+  file(MAKE_DIRECTORY ${home})
+  set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${runtime} XDG_CACHE_HOME=${cache} HOME=${home}
+      XDG_CONFIG_HOME=${home}/.config ${TROVIX_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

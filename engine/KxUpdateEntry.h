@@ -286,8 +286,11 @@ private:
     bool SettleVersionFile(bool parsed);
     void FollowRedirect(const std::string& next);
     void FailRedirectLoop(const std::string& next);
-    void HandleStoredFile(bool ok, const std::string& localFile);
+    void HandleStoredFile(bool ok, const std::string& url, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
+    // Moves a finished update that nothing takes out of the private temporary folder, which goes with the next
+    // start, to where the user keeps downloads; the path it now has, or "" (logged) when it could not be kept.
+    std::string KeepUpdateFile(const std::string& url, const std::string& localFile);
     KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     // `handOver`: the start may go to the manager's background starter.

@@ -183,7 +183,7 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
         LogMessage(GetLocalLabel() + ": Failed download of " + localFile + ".", 0);
     if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
     if (kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly)
-        HandleStoredFile(ok, localFile);
+        HandleStoredFile(ok, url, localFile);
     else if (kind == kDownloadUpdateFile)
         HandleUpdateFile(ok, url, localFile, action);
     return false;
@@ -270,11 +270,4 @@ void KxUpdateEntry::FollowRedirect(const std::string& next) {
     m_followingRedirect = true;
     RequestVersion();
     m_followingRedirect = false;
-}
-
-void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& localFile) {
-    SetUpdateDownloadState(false, ok);
-    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
-    BridgeSetStatusText(std::string(ok ? "Download Complete: " : "Download FAILED: ") + localFile);
-    BridgeShowPopup(title, KX_ShortenPathForDisplay(localFile, 40));
 }

@@ -25,9 +25,18 @@ AppTest::AppTest() : dialogs_([](TModalDialogRequest& r) { r.Result = r.Buttons.
   std::filesystem::create_directories(commonFolder_);
   ::setenv("XDG_CONFIG_HOME", (dir_ / "cfg").c_str(), 1);
   ::setenv("XDG_DATA_DIRS", (dir_ / "share").c_str(), 1);
+  // An update that nothing takes is kept in the home's download folder: the test's, never that of whoever runs it.
+  if (const char* home = std::getenv("HOME")) savedHome_ = home;
+  ::setenv("HOME", (dir_ / "home").c_str(), 1);
 }
 
-AppTest::~AppTest() { Shutdown(); }
+AppTest::~AppTest() {
+  Shutdown();
+  if (savedHome_)
+    ::setenv("HOME", savedHome_->c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}
 
 bool AppTest::Boot(const std::vector<std::string>& arguments) {
   const bool started = TrovixBoot(programFolder_, arguments);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,6 +67,7 @@ class AppTest : public ::testing::Test {
   static int Mode(const std::string& path);
 
   TempDir dir_;
+  std::optional<std::string> savedHome_;
   std::string programFolder_;  // trailing '/'
   std::string configFolder_;   // trailing '/'
   std::string commonFolder_;   // trailing '/'

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/win/Messages.h"
 #include "platform/win/Winuser.h"
 #include "tests/app/app_support.h"
+#include "tests/engine/http_server_support.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/XDesktop.h"
@@ -60,6 +62,51 @@ TEST_F(AppTest, AnOrderlyQuitLeavesNoEmptyDownloadFolder) {
     EXPECT_EQ(Exists(folder), installerLeft);
   }
   std::filesystem::remove_all(folder);
+}
+
+// An update that no action takes (its description names none) is downloaded into the folder above, which goes with
+// the quit or the next start: the user finds it whole, after the quit, in the desktop's download folder (made for
+// it), where the log and the status bar say; a second one of the same name does not replace the first.
+TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
+  ClearProxyEnvironment();
+  // Each answer its own bytes, of several reads' length: a file replaced by the second, or cut short, shows.
+  const auto answer = [](int n) {
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 31 + n * 17) % 251);
+    return bytes;
+  };
+  std::atomic<int> served{0};
+  LoopbackServer server([&](httplib::Server& s, LoopbackServer&) {
+    s.Get("/files/atlas.zip",
+          [&](const httplib::Request&, httplib::Response& r) { r.set_content(answer(++served), "application/zip"); });
+  });
+  ASSERT_TRUE(server.ok());
+  WriteFile(programFolder_ + "atlas.trovu",
+            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n"
+            "<Version>not installed</Version>\n<UpdateFile>" +
+                server.Url("/files/atlas.zip") + "</UpdateFile>\n</Local>\n</root>\n");
+  ASSERT_TRUE(Boot({"-nocheck", "-gotonewtab"}));
+  ASSERT_EQ(W()->GsGridUpdates->GetRowCount(), 1);
+  const std::string downloads = dir_ / "home/Downloads";
+  ASSERT_FALSE(Exists(downloads));
+  std::string log;
+  for (const char* name : {"atlas.zip", "atlas_1.zip"}) {
+    SCOPED_TRACE(name);
+    const int before = served;
+    // "Install this package from the web" on its row; the pump's beats fetch it.
+    W()->ItemForceUpdateNowClick(nullptr);
+    KxUpdateEntry* entry = W()->Manager->GetEntry(0);
+    ASSERT_TRUE(WaitUntil([&] { return served > before && entry->IsIdle(); }, 20000));
+    EXPECT_EQ(entry->GetStatusText(), "got update file");
+    const std::string kept = downloads + "/" + name;
+    EXPECT_EQ(W()->StatusBar->SimpleText(), "Download Complete: " + kept);
+    log = O()->RichEditHistoryLog->Text();
+    EXPECT_NE(log.find("Atlas: Kept the update file as " + kept + "."), std::string::npos) << log;
+  }
+  QuitAndWait();
+  EXPECT_EQ(ReadFile(downloads + "/atlas.zip"), answer(1));
+  EXPECT_EQ(ReadFile(downloads + "/atlas_1.zip"), answer(2));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads), {}), 2);
 }
 
 TEST_F(AppTest, CloseToTrayTable) {

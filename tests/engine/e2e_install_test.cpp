@@ -118,6 +118,94 @@ INSTANTIATE_TEST_SUITE_P(Methods, EndToEndRun,
                                                    KxUpdateEntry::StatusUpdateFailed, false, false, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A folder on another file system than the engine's temporary one (a memory file system), removed with the object;
+// "" when there is none to be had.
+class FolderElsewhere {
+public:
+    FolderElsewhere(const std::string& near) {
+        struct stat here {
+        }, shm{};
+        char pattern[] = "/dev/shm/trovix-kept-XXXXXX";
+        if (::stat(near.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+            ::mkdtemp(pattern))
+            path = pattern;
+    }
+    ~FolderElsewhere() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// An update that no action takes is not left in the private temporary folder, which the next start empties: it goes
+// to the download folder the user chose, else the desktop's (the user-dirs file's, else ~/Downloads, made when
+// missing), under its own name; a second one of that name does not replace the first.
+TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
+    const std::string home = scratch / "home";
+    const FolderElsewhere elsewhere(TempFolder());
+    struct Case {
+        const char* name;
+        int method;
+        std::string chosen;    // the download folder of the options, "" for none
+        std::string userDirs;  // the user-dirs file, "" for none
+        std::string keptIn;    // "" when it cannot be kept
+    };
+    std::vector<Case> cases = {
+        {"desktop's folder", kMethodTempAndRun, "", "", home + "/Downloads"},
+        {"user-dirs folder", kMethodTempAndRun, "", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n", home + "/Fetched"},
+        {"chosen folder", kMethodTempAndRun, downloads, "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n", downloads},
+        {"stored without a folder", kMethodFolderOnly, "", "", home + "/Downloads"},
+        {"chosen folder that is gone", kMethodTempAndRun, scratch / "unplugged", "", ""},
+    };
+    if (!elsewhere.path.empty())
+        cases.push_back({"across file systems", kMethodTempAndRun, elsewhere.path, "", elsewhere.path});
+    const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/update.sh"}});
+    ASSERT_NE(entry, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home);
+        fs::create_directories(home + "/.config");
+        if (!c.userDirs.empty()) WriteAll(home + "/.config/user-dirs.dirs", "# from the desktop\n" + c.userDirs);
+        manager->SetDownloadFolderOptions(c.chosen, false, false, false);
+        manager->SetUpdateMethod(c.method);
+        bridge.log.clear();
+        bridge.status.clear();
+
+        const std::vector<std::string> names =
+            c.keptIn.empty() ? std::vector<std::string>{""} : std::vector<std::string>{"update.sh", "update_1.sh"};
+        for (const std::string& name : names) {
+            entry->UpdateNow(kSourceNormal);
+            ASSERT_TRUE(PumpUntilIdle());
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            if (c.keptIn.empty()) {
+                // Left where it is, and said so: the next start would remove it unseen.
+                EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("update.sh"));
+                EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: Could not keep the update file in " + c.chosen +
+                                                             ": No such file or directory. It stays at " +
+                                                             TempFolder() + "update.sh")));
+                EXPECT_FALSE(PathExists(c.chosen));
+                fs::remove(TempFolder() + "update.sh");
+                continue;
+            }
+            const std::string kept = c.keptIn + "/" + name;
+            EXPECT_EQ(ReadAll(kept), served) << kept;
+            EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + ".", 0)) << kept;
+            ASSERT_FALSE(bridge.status.empty());
+            EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+            EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+            // The user's file of that name now: the next one must go beside it.
+            WriteAll(kept, "the user's own " + name);
+        }
+        if (!c.keptIn.empty()) {
+            EXPECT_THAT(FilesIn(c.keptIn), ElementsAre("update.sh", "update_1.sh"));
+            EXPECT_EQ(ReadAll(c.keptIn + "/update.sh"), "the user's own update.sh");
+            fs::remove_all(c.keptIn);
+        }
+        EXPECT_FALSE(PathExists(marker)) << "nothing was run";
+    }
+}
+
 TEST_F(EndToEndInstall, AChecksumMismatchNamesBothDigests) {
     KxUpdateEntry* entry = CheckedPackage("Editor", {{"VersionFileRemote", "@SERVER@/files/update-wrongsum.xml"},
                                                      {"UpdateFile", "@SERVER@/files/update.sh"},

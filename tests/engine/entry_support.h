@@ -56,9 +56,12 @@ inline std::string UnzipInstallProgram() { return std::string(TROVIX_BUILD_DIR) 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The engine's temporary files and unpack folders land inside the test folder.
+        // The engine's temporary files and unpack folders land inside the test folder, and so does the home
+        // folder, where an update that nothing takes is kept.
         KX_SetEnvHook([tmp = root.string()](const std::string& name) -> std::optional<std::string> {
             if (name == "XDG_CACHE_HOME" || name == "TMPDIR") return tmp;
+            if (name == "HOME") return tmp + "/home";
+            if (name == "XDG_CONFIG_HOME") return tmp + "/home/.config";
             const char* value = std::getenv(name.c_str());
             return value ? std::optional<std::string>(value) : std::nullopt;
         });

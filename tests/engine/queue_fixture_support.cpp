@@ -15,34 +15,30 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SaveEnv(const char* name, std::string& value) {
-    const char* v = ::getenv(name);
-    if (v) value = v;
-    return v != nullptr;
-}
-
-void RestoreEnv(const char* name, bool had, const std::string& value) {
-    if (had)
-        ::setenv(name, value.c_str(), 1);
-    else
-        ::unsetenv(name);
-}
-
 // Far beyond what a loopback transfer needs; only a hang reaches it.
 constexpr auto kPumpBound = std::chrono::seconds(20);
 
 }  // namespace
 
 EngineScratch::EngineScratch() {
-    m_hadTmpDir = SaveEnv("TMPDIR", m_oldTmpDir);
-    m_hadCacheDir = SaveEnv("XDG_CACHE_HOME", m_oldCacheDir);
-    ::setenv("TMPDIR", m_dir.path().c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", m_dir.path().c_str(), 1);
+    const std::pair<const char*, std::string> variables[] = {{"TMPDIR", m_dir.path()},
+                                                             {"XDG_CACHE_HOME", m_dir.path()},
+                                                             {"HOME", m_dir / "home"},
+                                                             {"XDG_CONFIG_HOME", m_dir / "home/.config"}};
+    for (const auto& [name, value] : variables) {
+        const char* before = ::getenv(name);
+        m_saved.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
 }
 
 EngineScratch::~EngineScratch() {
-    RestoreEnv("TMPDIR", m_hadTmpDir, m_oldTmpDir);
-    RestoreEnv("XDG_CACHE_HOME", m_hadCacheDir, m_oldCacheDir);
+    for (const auto& [name, before] : m_saved) {
+        if (before)
+            ::setenv(name.c_str(), before->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
 }
 
 bool PathExists(const std::string& path) {

@@ -6,7 +6,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
@@ -15,7 +18,9 @@
 #include "tests/support/TempDir.h"
 
 // A fresh folder per test, removed with everything in it. The engine's private temporary folder is made
-// inside it (XDG_CACHE_HOME, and TMPDIR for anything else), so no test sees another's files.
+// inside it (XDG_CACHE_HOME, and TMPDIR for anything else), so no test sees another's files; so is the home
+// folder (HOME, and XDG_CONFIG_HOME with the user-dirs file), where an update that nothing takes is kept, never
+// in the download folder of whoever runs the tests.
 class EngineScratch {
 public:
     EngineScratch();
@@ -27,10 +32,8 @@ public:
 
 private:
     TempDir m_dir;
-    std::string m_oldTmpDir;
-    std::string m_oldCacheDir;
-    bool m_hadTmpDir = false;
-    bool m_hadCacheDir = false;
+    // Each variable set, with its value before (none: it was not set).
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 bool PathExists(const std::string& path);

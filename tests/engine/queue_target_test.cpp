@@ -90,8 +90,13 @@ TEST_F(QueueTarget, WithoutADownloadFolderTheAddressNamesASafeTemporaryFile) {
     }
     ASSERT_TRUE(PumpUntilIdle());
     // The second download of the same name is not put over the first, and keeps its extension.
-    EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("setup.sh", "setup_1.sh"));
-    EXPECT_EQ(ReadAll(TempFolder() + "setup.sh"), kPayload);
+    for (const char* name : {"setup.sh", "setup_1.sh"})
+        EXPECT_TRUE(bridge.Logged("' as '" + TempFolder() + name + "'.")) << name;
+    // Stored with no download folder chosen, both outlive the temporary folder in the user's, as they were named.
+    const std::string kept = scratch / "home/Downloads";
+    EXPECT_THAT(FilesIn(kept), ElementsAre("setup.sh", "setup_1.sh"));
+    EXPECT_EQ(ReadAll(kept + "/setup.sh"), kPayload);
+    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
 }
 
 struct FailedTarget {
