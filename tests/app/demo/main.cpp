@@ -4,9 +4,12 @@
 // With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
 // own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
 // checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
-// PATH and prints one "label: status" line per package.
+// PATH and prints one "label: status" line per package; then installs the available updates, checks again, and
+// installs a package of the second tab from the web (pictured there, PATH with "-new"), printing the packages
+// after each step and the files that package's install put in place.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include "app/TrovixStart.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "grid/Gsgrid.h"
 #include "platform/qt/WindowCapture.h"
 
 namespace {
@@ -49,6 +53,19 @@ bool Busy(const KxUpdateEntry* entry) {
 // quit deletes the engine, so from then on neither the engine nor the window may be asked anything.
 bool ProgramRunning() { return MainForm && !MainForm->Quitting && MainForm->Manager; }
 
+// An outcome of a check or of an update.
+bool Answered(const KxUpdateEntry* entry) {
+  switch (entry->GetStatusCode()) {
+    case KxUpdateEntry::StatusGotVersion:
+    case KxUpdateEntry::StatusGetVersionFailed:
+    case KxUpdateEntry::StatusGotUpdateFile:
+    case KxUpdateEntry::StatusGetUpdateFailed:
+    case KxUpdateEntry::StatusExecutedUpdate:
+    case KxUpdateEntry::StatusUpdateFailed: return true;
+    default: return false;
+  }
+}
+
 // Pumps (bounded) until some package has an answer and none has been in flight for half a second.
 bool WaitSettled() {
   int quiet = 0;
@@ -59,9 +76,8 @@ bool WaitSettled() {
     // A rescan or a check still passing over the packages is not settled, whatever the packages say so far.
     bool answered = false, busy = manager && manager->GetPassKind() != KxPassKind::None;
     for (int i = 0; manager && i < manager->GetEntryCount(); ++i) {
-      const int code = manager->GetEntry(i)->GetStatusCode();
       busy = busy || Busy(manager->GetEntry(i));
-      answered = answered || code == KxUpdateEntry::StatusGotVersion || code == KxUpdateEntry::StatusGetVersionFailed;
+      answered = answered || Answered(manager->GetEntry(i));
     }
     quiet = answered && !busy ? quiet + 1 : 0;
   }
@@ -76,8 +92,49 @@ void PrintPackages(const char* stage) {
   std::fflush(stdout);
 }
 
+// The files below `folder`, relative to it and sorted, once there are some (bounded: an unpacker runs on its own).
+std::vector<std::string> FilesBelow(const std::string& folder) {
+  std::vector<std::string> files;
+  for (int round = 0; round < 1000 && files.empty() && ProgramRunning(); ++round) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+      if (it->is_regular_file(error)) files.push_back(std::filesystem::relative(it->path(), folder).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The second tab, as the user opens it: the packages that are not installed, checked, and the first of them
+// installed with "Install this package from the web" from its row's menu. Prints the packages after the check and
+// after the install, and the files the install put in place; false when something did not settle.
+bool InstallFromTheSecondTab(const char* screenshot) {
+  MainForm->SelectTab(1);
+  MainForm->TabControlMainChange(nullptr);
+  MainForm->CheckUpdatesNow(true);
+  if (!WaitSettled()) return false;
+  PrintPackages("offered");
+  KxUpdateEntry* entry = MainForm->GsGridUpdates->GetRowCount() > 0 ? MainForm->GetEntryAtRow(0) : nullptr;
+  if (!entry) return false;
+  MainForm->GsGridUpdates->SetSelectedRow(0);
+  MainForm->ItemForceUpdateNowClick(nullptr);
+  if (!WaitSettled()) return false;
+  PrintPackages("added");
+  const std::string folder = entry->GetInstallTargetDirectory();
+  for (const std::string& file : FilesBelow(folder))
+    std::printf("unpacked %s: %s\n", entry->GetLocalLabel().c_str(), file.c_str());
+  std::fflush(stdout);
+  Settle();
+  std::string shot = screenshot;
+  shot.insert(shot.size() > 4 ? shot.size() - 4 : shot.size(), "-new");
+  platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), shot.c_str());
+  return ProgramRunning();
+}
+
 // The program's own start-up on `folder`: waits for the check, pictures the window, lists the packages, installs
-// the available updates, checks again and lists them once more.
+// the available updates, checks again and lists them once more, then installs from the second tab.
 int RunProgramFolder(const std::string& folder, const char* screenshot, const std::vector<std::string>& arguments) {
   if (!TrovixBoot(folder, arguments)) return 1;
   // The rescan at start finds the packages first (bounded); the check begins when it ends.
@@ -118,6 +175,7 @@ int RunProgramFolder(const std::string& folder, const char* screenshot, const st
       settled = WaitSettled() && settled;
     }
     if (ProgramRunning()) PrintPackages("rechecked");
+    if (settled) settled = InstallFromTheSecondTab(screenshot);
   }
   if (!settled)
     std::fprintf(stderr, "app_demo: the packages did not settle%s\n",
