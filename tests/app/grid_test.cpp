@@ -698,33 +698,39 @@ TEST_F(PackageGrid, EveryStartShowsTheSavedOrder) {
       {{"-gotonewtab"}, newDescending},
       {{"-gotonewtab", "-nocheck"}, newDescending},
   };
-  for (const Case& c : cases) {
-    std::string line;
-    for (const std::string& a : c.args) line += a + " ";
-    SCOPED_TRACE(line);
-    // The program's own start, its rescan and any check taking their steps at the timers' beats.
-    ASSERT_TRUE(TrovixBoot(programFolder_, c.args));
-    ASSERT_TRUE(WaitUntil(
-        [this] {
-          bool busy = W()->Manager->GetPassKind() != KxPassKind::None || W()->RowFillNext >= 0;
-          for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) busy = busy || !W()->Manager->GetEntry(i)->IsIdle();
-          return !busy && W()->ShownRowCount == Rows();
-        },
-        10000));
-    auto expectSaved = [&](const char* when) {
-      SCOPED_TRACE(when);
-      EXPECT_EQ(RowLabels(), c.rows);
-      EXPECT_TRUE(W()->GsTextColumn_Label->Sorted());
-      EXPECT_EQ(W()->GsTextColumn_Label->SortKind(), skDescending);
-      EXPECT_EQ(G()->SortedColumn(), W()->GsTextColumn_Label);
-    };
-    expectSaved("settled");
-    if (!W()->Visible()) {
-      W()->RestoreFromTray();
-      Pump();
-      expectSaved("restored from the tray");
+  // The rows of a few packages come in the step that ends the rescan, before the grid is first shown; with the
+  // clock that ends every step after one piece of work the rescan reads, and the grid takes, one package a beat.
+  for (const bool onePieceAStep : {false, true}) {
+    std::unique_ptr<ScopedPassClock> clock;
+    if (onePieceAStep) clock = std::make_unique<ScopedPassClock>(std::chrono::seconds(1));
+    for (const Case& c : cases) {
+      std::string line = onePieceAStep ? "one piece a step: " : "";
+      for (const std::string& a : c.args) line += a + " ";
+      SCOPED_TRACE(line);
+      // The program's own start, its rescan and any check taking their steps at the timers' beats.
+      ASSERT_TRUE(TrovixBoot(programFolder_, c.args));
+      ASSERT_TRUE(WaitUntil(
+          [this] {
+            bool busy = W()->Manager->GetPassKind() != KxPassKind::None || W()->RowFillNext >= 0;
+            for (int i = 0; i < W()->Manager->GetEntryCount(); ++i) busy = busy || !W()->Manager->GetEntry(i)->IsIdle();
+            return !busy && W()->ShownRowCount == Rows();
+          },
+          10000));
+      auto expectSaved = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(RowLabels(), c.rows);
+        EXPECT_TRUE(W()->GsTextColumn_Label->Sorted());
+        EXPECT_EQ(W()->GsTextColumn_Label->SortKind(), skDescending);
+        EXPECT_EQ(G()->SortedColumn(), W()->GsTextColumn_Label);
+      };
+      expectSaved("settled");
+      if (!W()->Visible()) {
+        W()->RestoreFromTray();
+        Pump();
+        expectSaved("restored from the tray");
+      }
+      Shutdown();
     }
-    Shutdown();
   }
 }
 
