@@ -209,7 +209,7 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std:
     BridgeShowPopup(title, KX_ShortenPathForDisplay(kept.empty() ? localFile : kept, 40));
 }
 
-std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::string& localFile) {
+std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::string& localFile, bool announce) {
     std::string folder = m_manager->GetDownloadFolder();
     // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
     // download folder is made, as a browser would make it.
@@ -227,7 +227,7 @@ std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::str
         if (kept.empty()) {
             reason = std::strerror(errno);
         } else if (KX_MoveFile(localFile, kept)) {
-            LogMessage(GetLocalLabel() + ": Kept the update file as " + kept + ".", 0);
+            if (announce) LogMessage(GetLocalLabel() + ": Kept the update file as " + kept + ".", 0);
             return kept;
         } else {
             reason = std::strerror(errno);
@@ -238,6 +238,12 @@ std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::str
                     (folder.empty() ? "a download folder" : folder) + ": " + reason + ". It stays at " + localFile +
                     " only until Trovix starts again.");
     return "";
+}
+
+void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why) {
+    // A refused update is the user's to look at: in the private temporary folder it would go with the next start.
+    const std::string kept = IsDisposableUpdateFile(url, localFile) ? KeepUpdateFile(url, localFile, false) : localFile;
+    LogErrorMessage(why + (kept.empty() ? "" : " The file is kept at " + kept + "."));
 }
 
 bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile) {
@@ -253,9 +259,10 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
     if (!expected.empty()) {
         const std::string actual = Sha256OfFile(localFile);
         if (actual != expected) {
-            LogErrorMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
-                            (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected +
-                            "; the update is not installed.");
+            RefuseUpdateFile(url, localFile,
+                             GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
+                                 (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected +
+                                 "; the update is not installed.");
             return false;
         }
         if (versionFileTrusted) {
@@ -273,10 +280,9 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
             0);
         return true;
     }
-    LogErrorMessage(GetLocalLabel() + ": " + localFile +
-                    " is not installed: it came over plain http, and no SHA-256 for it came over https. "
-                    "The file is kept at " +
-                    localFile + ".");
+    RefuseUpdateFile(url, localFile,
+                     GetLocalLabel() + ": " + localFile +
+                         " is not installed: it came over plain http, and no SHA-256 for it came over https.");
     return false;
 }
 

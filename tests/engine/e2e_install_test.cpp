@@ -83,7 +83,11 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_EQ(entry->GetStatusCode(), c.status);
-    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh" : TempFolder() + "update.sh";
+    // A refused update is kept in the download folder under its own name, not left in the temporary one.
+    const bool refused = c.status == KxUpdateEntry::StatusUpdateFailed;
+    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh"
+                             : refused          ? downloads + "/update.sh"
+                                                : TempFolder() + "update.sh";
     // A temporary update file goes once it has run; one in the download folder is the user's.
     const bool removed = c.runs && !c.inDownloadFolder;
     if (!removed) {

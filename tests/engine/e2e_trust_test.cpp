@@ -46,6 +46,10 @@ protected:
                         VersionXml("2.0", "<Program_Sha256>" + Sha256OfText(script) + "</Program_Sha256>\n"),
                         "text/xml");
                 if (name == "plain.xml") return res.set_content(VersionXml("2.0"), "text/xml");
+                if (name == "wrong.xml")
+                    return res.set_content(VersionXml("2.0", "<Program_Sha256>" + Sha256OfText(script + "changed") +
+                                                                 "</Program_Sha256>\n"),
+                                           "text/xml");
                 if (name == "away.sh") return res.set_redirect(kRemote + "/update.sh");
                 // A remote version file that points the update at this machine (a port given in the query).
                 if (name.rfind("tolocal.xml", 0) == 0)
@@ -140,12 +144,14 @@ TEST_P(TrustCases, RunsOnlyWhatCameOverAnAuthenticatedPath) {
     } else {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
         EXPECT_EQ(entry->GetStatusText(), "update failed");
+        // Kept where the user keeps downloads: the private temporary folder goes with the next start.
         const std::string updateFile = c.updateFile;
-        const std::string kept = TempFolder() + updateFile.substr(updateFile.rfind('/') + 1);
+        const std::string kept = scratch / ("home/Downloads/" + updateFile.substr(updateFile.rfind('/') + 1));
         EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("is not installed: it came over plain http, and no "
                                                                 "SHA-256 for it came over https. The file is kept at " +
                                                                 kept + ".")));
         EXPECT_EQ(ReadAll(kept), script) << "stored, not run";
+        EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
         EXPECT_FALSE(PathExists(marker));
     }
 }
@@ -162,6 +168,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Every hop counts: a loopback address that sends the request on to plain http is plain http.
         TrustCase{"LoopbackRedirectToPlainHttp", "@LOCAL@/plain.xml", "@LOCAL@/away.sh", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An update whose digest is not the one its version file names is neither run nor lost: the user may want to see
+// what came.
+TEST_F(Trust, AnUpdateThatFailsItsDigestIsKeptNotRun) {
+    KxUpdateEntry* entry = Checked("Editor", server->Url("/wrong.xml"), server->Url("/update.sh"));
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    const std::string kept = scratch / "home/Downloads/update.sh";
+    EXPECT_THAT(ErrorLines(),
+                ::testing::Contains(HasSubstr("the version file expects " + Sha256OfText(script + "changed") +
+                                              "; the update is not installed. The file is kept at " + kept + ".")));
+    EXPECT_EQ(ReadAll(kept), script);
+    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_FALSE(PathExists(marker));
+}
 
 // A proxy in the way (the program's own, or the environment's) cannot answer for this machine: an address of
 // this machine is fetched directly, so a remote version file's update "at 127.0.0.1:<a port where nothing
