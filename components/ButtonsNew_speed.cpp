@@ -195,7 +195,8 @@ void TSpeedButtonNew::Dispatch(TMessage& Message) {
     case CM_DIALOGCHAR:
       if (IsAccel(MessageAs<TWMKey>(Message).CharCode(), Caption()) && Enabled() && Visible() && Parent() &&
           Parent()->Showing()) {
-        Click();
+        // Held, the mnemonic's key repeats: one press is one click.
+        if (!MessageAs<TWMKey>(Message).Repeated()) Click();
         Message.Result = 1;
         return;
       }

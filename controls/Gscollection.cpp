@@ -149,10 +149,11 @@ void TGsButton::KeyUp(Word& Key, TShiftState Shift) {
   Click();
 }
 
+// A key held down repeats its key-down: one press is one click however long it is held.
 void TGsButton::CMDialogKey(TWMKey& Message) {
   if (Enabled() && KeyDataToShiftState(Message.KeyData()).Empty() &&
       ((Message.CharCode() == VK_RETURN && activeDefault_) || (Message.CharCode() == VK_ESCAPE && cancel_))) {
-    Click();
+    if (!Message.Repeated()) Click();
     Message.Result = 1;
     return;
   }
@@ -162,7 +163,7 @@ void TGsButton::CMDialogKey(TWMKey& Message) {
 void TGsButton::CMDialogChar(TWMKey& Message) {
   // A disabled or hidden button is not there for the user: its accelerator goes to the rest of the form.
   if (IsAccel(Message.CharCode(), Caption()) && Enabled() && Visible() && Parent() && Parent()->Showing()) {
-    Click();
+    if (!Message.Repeated()) Click();
     Message.Result = 1;
     return;
   }

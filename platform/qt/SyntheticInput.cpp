@@ -119,10 +119,12 @@ QWidget* KeyHost() {
   return w ? w->host : nullptr;
 }
 
-void SendKey(QEvent::Type type, int vk, const char* text) {
+// `time`: the window system's time of the event; 0 for none, as for an event a program made.
+void SendKey(QEvent::Type type, int vk, const char* text, bool repeat = false, quint64 time = 0) {
   QWidget* host = KeyHost();
   if (!host) return;
-  QKeyEvent e(type, QtKeyOf(vk), g_modifiers, text ? QString::fromUtf8(text) : QString());
+  QKeyEvent e(type, QtKeyOf(vk), g_modifiers, text ? QString::fromUtf8(text) : QString(), repeat);
+  e.setTimestamp(time);
   QApplication::sendEvent(host, &e);
 }
 
@@ -165,6 +167,17 @@ void KeyDown(int virtualKey, const char* text) {
 void KeyUp(int virtualKey) {
   SendKey(QEvent::KeyRelease, virtualKey, nullptr);
   g_modifiers &= ~Qt::KeyboardModifiers(ModifierOf(virtualKey));
+}
+
+void KeyRepeat(int virtualKey, const char* text, bool asPair) {
+  if (!asPair) {
+    SendKey(QEvent::KeyPress, virtualKey, text, true);
+    return;
+  }
+  static quint64 time = 1000;
+  time += 40;
+  SendKey(QEvent::KeyRelease, virtualKey, nullptr, false, time);
+  SendKey(QEvent::KeyPress, virtualKey, text, false, time);
 }
 
 void Key(int virtualKey, const char* text) {

@@ -24,6 +24,10 @@ void Wheel(HWND window, POINT client, int delta);
 // for the keys that follow until released. `text` is what the key types (none for keys that type nothing).
 void KeyDown(int virtualKey, const char* text = nullptr);
 void KeyUp(int virtualKey);
+// The desktop's repeat of a key held down since its KeyDown: one more press, which the toolkit marks as a repeat;
+// or, `asPair`, what the X server sends instead: a release and a press of the same time, neither marked (the
+// toolkit marks them only when it has the press at hand as it takes the release).
+void KeyRepeat(int virtualKey, const char* text = nullptr, bool asPair = false);
 // Presses and releases the key.
 void Key(int virtualKey, const char* text = nullptr);
 // An input method (compose sequences, a language's input method) hands the text it made to the window with the

@@ -1,5 +1,6 @@
 // Push buttons, check boxes and radio buttons. The window does what the system's button does: it is pressed
-// while the left button (or the space bar) holds it, and a release over it clicks it.
+// while the left button (or the space bar) holds it, and a release over it clicks it. One press of a key is one
+// click however long the key is held: the desktop repeats a held key's key-down, and a repeat clicks nothing.
 #include "platform/qt/NativeButton.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -130,7 +131,7 @@ void TButtonControl::DefaultHandler(TMessage& m) {
       }
       break;
     case WM_KEYDOWN:
-      if (m.WParam == VK_SPACE && !spaceDown_) {
+      if (m.WParam == VK_SPACE && !spaceDown_ && !MessageAs<TWMKey>(m).Repeated()) {
         spaceDown_ = true;
         ButtonPressed(true);
         return;
@@ -212,7 +213,7 @@ void TButton::Dispatch(TMessage& Message) {
       const bool enter = key.CharCode() == VK_RETURN && active_;
       const bool escape = key.CharCode() == VK_ESCAPE && cancel_;
       if ((enter || escape) && KeyDataToShiftState(key.KeyData()).Empty() && CanFocus()) {
-        Click();
+        if (!key.Repeated()) Click();
         Message.Result = 1;
         return;
       }
@@ -220,7 +221,7 @@ void TButton::Dispatch(TMessage& Message) {
     }
     case CM_DIALOGCHAR:
       if (IsAccel(MessageAs<TWMKey>(Message).CharCode(), Caption()) && CanFocus()) {
-        Click();
+        if (!MessageAs<TWMKey>(Message).Repeated()) Click();
         Message.Result = 1;
         return;
       }
@@ -283,7 +284,7 @@ void TCustomCheckBox::ButtonClicked() { Toggle(); }
 void TCustomCheckBox::Dispatch(TMessage& Message) {
   if (Message.Msg == CM_DIALOGCHAR && IsAccel(MessageAs<TWMKey>(Message).CharCode(), Caption()) && CanFocus()) {
     SetFocus();
-    if (Focused()) Toggle();
+    if (Focused() && !MessageAs<TWMKey>(Message).Repeated()) Toggle();
     Message.Result = 1;
     return;
   }

@@ -233,10 +233,15 @@ using TWndMethod = TEvent<void(TMessage& Message)>;
 // ---- Typed views ------------------------------------------------------------------------------------------
 struct TWMNoParams : TMessage {};
 
+// Flags of the high word of a key message's key data.
+constexpr WORD KF_ALTDOWN = 0x2000, KF_REPEAT = 0x4000, KF_UP = 0x8000;
+
 struct TWMKey : TMessage {
   WORD CharCode() const { return LOWORD(WParam); }
   void SetCharCode(WORD Value) { WParam = Value; }
   LONG KeyData() const { return static_cast<LONG>(LParam); }
+  // The desktop's repeat of a key held down (the key was down before), not a press of its own.
+  bool Repeated() const { return (HIWORD(static_cast<DWORD>(KeyData())) & KF_REPEAT) != 0; }
 };
 using TWMKeyDown = TWMKey;
 using TWMKeyUp = TWMKey;

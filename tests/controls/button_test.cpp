@@ -207,6 +207,7 @@ TEST_F(ButtonTest, SpaceClicksOnReleaseEvenAfterAnotherKeyWasReleased) {
   EXPECT_EQ(clicks, std::vector<String>{"Check"});
 }
 
+// Each key is held past the desktop's repeat delay: its repeats click nothing, one press is one click.
 TEST_F(ButtonTest, EnterAndEscapeFollowTheDefaultAndCancelRoles) {
   TGsButton* ok = AddButton("Ok", TRect{10, 10, 85, 33});
   TGsButton* other = AddButton("Other", TRect{90, 10, 165, 33});
@@ -236,7 +237,9 @@ TEST_F(ButtonTest, EnterAndEscapeFollowTheDefaultAndCancelRoles) {
     c.focus->SetFocus();
     Pump();
     if (c.shift) input::KeyDown(VK_SHIFT);
-    input::Key(c.key);
+    input::KeyDown(c.key);
+    for (int repeat = 0; repeat < 12; ++repeat) input::KeyRepeat(c.key);
+    input::KeyUp(c.key);
     if (c.shift) input::KeyUp(VK_SHIFT);
     Pump();
     EXPECT_EQ(clicks, c.clicked ? std::vector<String>{c.clicked} : std::vector<String>{});
@@ -288,6 +291,13 @@ TEST_F(ButtonTest, TheAcceleratorClicksOnlyAnEnabledShownButtonAndOtherwisePasse
   input::Key('C', "c");
   Pump();
   EXPECT_EQ(clicks, std::vector<String>{"&Copy"}) << "the hidden button passes the letter on";
+
+  clicks.clear();
+  input::KeyDown('C', "c");
+  for (int repeat = 0; repeat < 12; ++repeat) input::KeyRepeat('C', "c");
+  input::KeyUp('C');
+  Pump();
+  EXPECT_EQ(clicks, std::vector<String>{"&Copy"}) << "held, the letter is one click";
   (void)same;
 }
 

@@ -147,6 +147,69 @@ TEST_F(ButtonsTest, AClickHandsTheModalResultToTheFormAndEnterPressesTheDefaultB
   EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
+// The desktop repeats the key-down of a key held past its repeat delay; each repeat clicked the button again, so
+// Enter held on a button whose click changes what it does next carried that out too. Held however long, a key
+// press is one click, as the space bar's (which clicks on release) always was.
+TEST_F(ButtonsTest, AKeyHeldDownIsOneClickHoweverLongItIsHeld) {
+  auto* ok = Add<TButton>(TRect{10, 10, 85, 35});
+  ok->SetCaption("&OK");
+  ok->SetDefault(true);
+  auto* cancel = Add<TButton>(TRect{95, 10, 170, 35});
+  cancel->SetCaption("&Cancel");
+  cancel->SetCancel(true);
+  auto* check = Add<TCheckBox>(TRect{10, 50, 150, 70});
+  check->SetCaption("&Use");
+  auto* speed = Add<TSpeedButton>(TRect{160, 50, 183, 72});
+  speed->SetCaption("&S");
+  auto* edit = Add<TEdit>(TRect{10, 90, 200, 114});
+  int okClicks = 0, cancelClicks = 0, checkClicks = 0, speedClicks = 0;
+  Count(ok, okClicks);
+  Count(cancel, cancelClicks);
+  Count(check, checkClicks);
+  Count(speed, speedClicks);
+  const struct {
+    const char* name;
+    TWinControl* focus;
+    int key;
+    const char* text;
+    bool alt;
+    int& clicks;
+  } cases[] = {
+      {"Enter on the default button from an edit", edit, VK_RETURN, "\r", false, okClicks},
+      {"Enter on a focused button", cancel, VK_RETURN, "\r", false, cancelClicks},
+      {"Escape on the cancel button", edit, VK_ESCAPE, "\x1b", false, cancelClicks},
+      {"Space on a focused button", ok, VK_SPACE, " ", false, okClicks},
+      {"a button's mnemonic", edit, 'O', "o", true, okClicks},
+      {"a check box's mnemonic", edit, 'U', "u", true, checkClicks},
+      {"a speed button's mnemonic", edit, 'S', "s", true, speedClicks},
+  };
+  // The repeats as the toolkit marks them, and as the X server sends them: a release and a press of one time.
+  for (const bool asPair : {false, true}) {
+    SCOPED_TRACE(asPair ? "repeats as releases and presses" : "repeats marked");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      c.focus->SetFocus();
+      Pump();
+      const int before = c.clicks;
+      // Held for two presses: the first one's repeats click nothing, and the next press is a click of its own.
+      for (int press = 1; press <= 2; ++press) {
+        if (c.alt) input::KeyDown(VK_MENU);
+        input::KeyDown(c.key, c.text);
+        for (int repeat = 0; repeat < 12; ++repeat) {
+          input::KeyRepeat(c.key, c.text, asPair);
+          Pump();
+        }
+        input::KeyUp(c.key);
+        if (c.alt) input::KeyUp(VK_MENU);
+        Pump();
+        EXPECT_EQ(c.clicks - before, press);
+      }
+    }
+  }
+  EXPECT_FALSE(check->Checked()) << "toggled four times, once per press";
+  EXPECT_EQ(edit->Text(), "") << "no repeat reached the edit";
+}
+
 // Alt and a letter is the form's mnemonic whatever control has the focus, an edit included; a letter that no
 // control takes is neither typed nor taken.
 TEST_F(ButtonsTest, AltAndAMnemonicPressesTheButtonFromEveryKindOfFocusedControl) {
