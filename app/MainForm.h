@@ -358,7 +358,6 @@ class TMainForm : public TForm, public BridgeSink {
   void UpdateBannerAnimation();
   void UpdateBannerTexts();
   void ButtonBannerClick(TObject* Sender);
-  void WatchBannerDoubleClicks();
   void DoBannerAction();
 
  private:
@@ -373,10 +372,9 @@ class TMainForm : public TForm, public BridgeSink {
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
-  // The banner button's last click and last change of role (GetTickCount64), and whether the press being handled
-  // is the second of a double click: such a click was meant for the role before (ButtonBannerClick).
-  std::optional<unsigned long long> bannerClickAt_, bannerRoleAt_;
-  std::shared_ptr<bool> bannerDoublePress_;
+  // The banner button's last change of role (GetTickCount64): a click too soon after it was meant for the role
+  // before (ButtonBannerClick).
+  std::optional<unsigned long long> bannerRoleAt_;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

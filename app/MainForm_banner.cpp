@@ -163,34 +163,12 @@ void TMainForm::UpdateBannerTexts() {
 }
 
 // The button takes a new role as soon as a check ends, and a check of local packages ends well within a double
-// click: the second click would download what the first only checked, or quit. So a click that comes within the
-// desktop's double-click time of the previous click or of the change of role was meant for the role before and
-// does nothing; a double click (or a quicker run of clicks) is one click.
+// click: a second click would download what the first only checked, or quit. The button itself makes one click of
+// a double click (IgnoreDoubleClicks) and of a held key; a click that still comes within the desktop's
+// double-click time of the change of role was meant for the role before and does nothing.
 void TMainForm::ButtonBannerClick(TObject*) {
-  const unsigned long long now = GetTickCount64(), doubleClick = GetDoubleClickTime();
-  auto tooSoon = [&](const std::optional<unsigned long long>& at) { return at && now - *at < doubleClick; };
-  const bool meantBefore =
-      (bannerDoublePress_ && *bannerDoublePress_) || tooSoon(bannerClickAt_) || tooSoon(bannerRoleAt_);
-  bannerClickAt_ = now;
+  const bool meantBefore = bannerRoleAt_ && GetTickCount64() - *bannerRoleAt_ < GetDoubleClickTime();
   if (!meantBefore) DoBannerAction();
-}
-
-// The desktop tells a double click by the times of the presses themselves, so a press it counts as the second of
-// one makes no click of its own even when a busy window handles it later than the double-click time.
-void TMainForm::WatchBannerDoubleClicks() {
-  // The hook keeps the button's own procedure and the flag it shares with the form: it uses nothing that the
-  // button outlives.
-  auto doublePress = bannerDoublePress_ = std::make_shared<bool>(false);
-  ButtonBanner->WindowProc = [own = ButtonBanner->WindowProc, doublePress](TMessage& message) {
-    // Copies: a click may free the window and with it this hook.
-    const std::shared_ptr<bool> flag = doublePress;
-    const TWndMethod procedure = own;
-    const UINT msg = message.Msg;
-    if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) *flag = msg == WM_LBUTTONDBLCLK;
-    procedure(message);
-    // The click came with the release; one by the keyboard has no press.
-    if (msg == WM_LBUTTONUP) *flag = false;
-  };
 }
 
 void TMainForm::DoBannerAction() {

@@ -82,7 +82,7 @@ void TMainForm::BuildComponents() {
   ButtonBanner->SetLayout(blGlyphTop);
   ButtonBanner->SetSpacing(1);
   ButtonBanner->OnClick = TNotifyEvent(this, &TMainForm::ButtonBannerClick);
-  WatchBannerDoubleClicks();
+  ButtonBanner->SetIgnoreDoubleClicks(true);
   ImageAnimation = Make<TImage>(this, PanelBanner, "ImageAnimation");
   ImageAnimation->SetAlign(alRight);
   ImageAnimation->SetWidth(149);

@@ -59,6 +59,17 @@ void TButtonControl::PaintFace(HDC DC) {
   if (native_) native_->Paint(DC);
 }
 
+void TButtonControl::WndProc(TMessage& Message) {
+  // Here, before a class of button may hand a double click on as one more press.
+  if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) {
+    const auto at = static_cast<DWORD>(GetMessageTime());
+    pressInRun_ = ignoreDoubleClicks_ &&
+                  (Message.Msg == WM_LBUTTONDBLCLK || (lastPressAt_ && at - *lastPressAt_ < GetDoubleClickTime()));
+    lastPressAt_ = at;
+  }
+  TWinControl::WndProc(Message);
+}
+
 void TButtonControl::Dispatch(TMessage& Message) {
   TWinControl::Dispatch(Message);
   switch (Message.Msg) {
@@ -105,6 +116,7 @@ void TButtonControl::DefaultHandler(TMessage& m) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (CanFocus() && !Focused()) SetFocus();
+      if (pressInRun_) return;  // neither pressed nor clicked
       tracking_ = true;
       SetCapture(Handle());
       ButtonPressed(true);

@@ -8,6 +8,7 @@
 // native paint) runs first, as on Windows.
 
 #include <memory>
+#include <optional>
 
 #include "platform/vcl/Controls.h"
 
@@ -205,10 +206,19 @@ class TButtonControl : public TWinControl {
  public:
   explicit TButtonControl(TComponent* AOwner);
   ~TButtonControl() override;
+  // Off: each press of the mouse button clicks, the second of a double click too. On: a double click is one
+  // click. A press that the desktop counts as the second of a double click makes no click, nor does one within
+  // the double-click time of the press before it (a triple click, a quick run of clicks); both are judged by the
+  // presses' own times, so a busy window that handles them late still counts one click. For a button whose
+  // click may give it a new role at once, which the rest of a double click must not carry out.
+  bool IgnoreDoubleClicks() const { return ignoreDoubleClicks_; }
+  void SetIgnoreDoubleClicks(bool Value) { ignoreDoubleClicks_ = Value; }
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
 
  protected:
+  // Tells each press of the mouse button apart before any class of button handles it.
+  void WndProc(TMessage& Message) override;
   void CreateWnd() override;
   void DestroyWnd() override;
   // The look behind the window (null for owner-drawn buttons and while there is no window).
@@ -230,6 +240,10 @@ class TButtonControl : public TWinControl {
   bool pressed_ = false;
   bool tracking_ = false;
   bool spaceDown_ = false;
+  bool ignoreDoubleClicks_ = false;
+  // The press being handled makes no click (IgnoreDoubleClicks); the time of the last press.
+  bool pressInRun_ = false;
+  std::optional<DWORD> lastPressAt_;
 };
 
 class TButton : public TButtonControl {

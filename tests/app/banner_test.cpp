@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -394,6 +395,7 @@ TEST_F(Banner, TheShippedFilesLoadAndTheGifAnimates) {
 }
 
 TEST_F(Banner, TheButtonActsOnItsMode) {
+  std::optional<platform_testing::ManualClock> clock(std::in_place);
   CodedAnimations();
   BootWith(1);
   Set(0, Undetermined);
@@ -402,7 +404,7 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
   W()->Show();
   Pump();
   // Long enough after the start's changes of role for a click of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
+  clock->AdvanceTime(GetDoubleClickTime());
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
   Pump();
   EXPECT_TRUE(W()->CheckStarted) << "CHECK NOW checks";
@@ -410,9 +412,12 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
   W()->UpdateBanner();
   ASSERT_EQ(W()->BannerMode, 5);
   // Long enough after the last click and the change of role for a click of its own.
-  std::this_thread::sleep_for(std::chrono::milliseconds(GetDoubleClickTime()));
+  clock->AdvanceTime(GetDoubleClickTime());
   input::Click(W()->ButtonBanner->Handle(), POINT{40, 30});
-  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "EXIT quits when closing does not go to the tray";
+  Pump();
+  EXPECT_TRUE(W()->Quitting) << "EXIT quits when closing does not go to the tray";
+  clock.reset();
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "and the window closes";
 }
 
 // The button changes its role as soon as a check ends, and a check of local packages ends well within a double

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "components/ButtonsNew.h"
+#include "platform/testing/ManualClock.h"
 #include "platform/vcl/ActnList.h"
 #include "tests/support/gui/FormTest.h"
 #include "tests/support/gui/Input.h"
@@ -222,6 +223,54 @@ TEST_F(BitBtnNewTest, KindsSettersAndEvents) {
   input::MouseMove(form->Handle(), POINT{390, 290});
   Pump();
   EXPECT_FALSE(button->MouseInside());
+}
+
+// A double click is one more press of the bitmap button, unless the button ignores double clicks (the banner's
+// does, the window handling the second press when the desktop has long counted it one); a key held on either
+// kind of button is one click.
+TEST_F(BitBtnNewTest, ADoubleClickIsTwoClicksOrOneAndAHeldKeyIsOneClick) {
+  auto* button = Add<TBitBtnNew>(TRect{10, 10, 101, 79});
+  button->SetCaption("&Go");
+  auto* tool = Add<TSpeedButtonNew>(TRect{120, 10, 143, 32});
+  tool->SetCaption("&T");
+  int clicks = 0, toolClicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  tool->OnClick = [&](TObject*) { ++toolClicks; };
+  Pump();
+  platform_testing::ManualClock clock;
+  for (const bool ignore : {false, true}) {
+    SCOPED_TRACE(ignore ? "ignoring double clicks" : "plain");
+    button->SetIgnoreDoubleClicks(ignore);
+    clicks = 0;
+    clock.AdvanceTime(10 * GetDoubleClickTime());
+    for (const bool second : {false, true}) {
+      input::MouseDown(button->Handle(), POINT{40, 30}, VK_LBUTTON, second);
+      input::MouseUp(button->Handle(), POINT{40, 30}, VK_LBUTTON);
+      Pump();
+    }
+    EXPECT_EQ(clicks, ignore ? 1 : 2);
+  }
+  const struct {
+    const char* name;
+    int key;
+    const char* text;
+    bool alt;
+    int& clicks;
+  } held[] = {{"Enter on the focused bitmap button", VK_RETURN, "\r", false, clicks},
+              {"the tool button's mnemonic", 'T', "t", true, toolClicks}};
+  for (const auto& h : held) {
+    SCOPED_TRACE(h.name);
+    button->SetFocus();
+    Pump();
+    h.clicks = 0;
+    if (h.alt) input::KeyDown(VK_MENU);
+    input::KeyDown(h.key, h.text);
+    for (int repeat = 0; repeat < 12; ++repeat) input::KeyRepeat(h.key, h.text);
+    input::KeyUp(h.key);
+    if (h.alt) input::KeyUp(VK_MENU);
+    Pump();
+    EXPECT_EQ(h.clicks, 1);
+  }
 }
 
 class SpeedButtonNewTest : public FormTest {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/ManualClock.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/StdCtrls.h"
@@ -208,6 +209,56 @@ TEST_F(ButtonsTest, AKeyHeldDownIsOneClickHoweverLongItIsHeld) {
   }
   EXPECT_FALSE(check->Checked()) << "toggled four times, once per press";
   EXPECT_EQ(edit->Text(), "") << "no repeat reached the edit";
+}
+
+// With IgnoreDoubleClicks a double click, or a quicker run of clicks, is one click; the presses are judged by
+// their own times (the manual clock's here), also when the window handles them late.
+TEST_F(ButtonsTest, ADoubleClickIsOneClickOfAButtonThatIgnoresDoubleClicks) {
+  platform_testing::ManualClock clock;
+  const DWORD d = GetDoubleClickTime();
+  ASSERT_GT(d, 2u);
+  // A press so many milliseconds after the one before (the first after a pause of its own), the desktop's second
+  // press of a double click or not, and whether it clicks.
+  struct Press {
+    DWORD after;
+    bool second;
+    bool clicks;
+  };
+  const struct {
+    const char* name;
+    bool ignore;
+    std::vector<Press> presses;
+  } cases[] = {
+      {"a double click is two clicks of a plain button", false, {{0, false, true}, {d / 4, true, true}}},
+      {"a double click is one click", true, {{0, false, true}, {d / 4, true, false}}},
+      {"a triple click is one click", true, {{0, false, true}, {d / 4, true, false}, {d / 4, false, false}}},
+      {"a run of quick clicks is one click until a pause of the double-click time",
+       true,
+       {{0, false, true}, {d - 1, false, false}, {d - 1, false, false}, {d, false, true}}},
+      {"a click one double-click time after the last is a click", true, {{0, false, true}, {d, false, true}}},
+      // The desktop counted a double click by the presses' times; the window got to the second one later.
+      {"a double click handled late is one click", true, {{0, false, true}, {2 * d, true, false}}},
+  };
+  auto* button = Add<TButton>(TRect{10, 10, 110, 40});
+  int clicks = 0;
+  Count(button, clicks);
+  Pump();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    button->SetIgnoreDoubleClicks(c.ignore);
+    for (std::size_t i = 0; i < c.presses.size(); ++i) {
+      const Press& p = c.presses[i];
+      SCOPED_TRACE("press " + std::to_string(i));
+      clock.AdvanceTime(i == 0 ? 10 * d : p.after);
+      const int before = clicks;
+      input::MouseDown(button->Handle(), POINT{50, 15}, VK_LBUTTON, p.second);
+      Pump();
+      EXPECT_EQ(button->Perform(BM_GETSTATE, 0, 0) == BST_PUSHED, p.clicks) << "pressed only when it will click";
+      input::MouseUp(button->Handle(), POINT{50, 15}, VK_LBUTTON);
+      Pump();
+      EXPECT_EQ(clicks - before, p.clicks ? 1 : 0);
+    }
+  }
 }
 
 // Alt and a letter is the form's mnemonic whatever control has the focus, an edit included; a letter that no
