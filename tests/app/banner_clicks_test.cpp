@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -65,6 +66,59 @@ class BannerClicks : public AppTest {
   }
   std::string Caption() const { return W()->ButtonBanner->Caption(); }
 
+  // The program's toolkit takes one display in a process, and a test may end with the quit, which ends the message
+  // loop: each test runs in a fresh copy of this program (TROVIX_APP_CHILD set) on a display of its own.
+  static void RunInACopy(const char* test) {
+    VirtualDisplay display;
+    if (!display.started()) GTEST_SKIP() << display.why();
+    EnvironmentChanges environment = display.Environment();
+    environment["TROVIX_APP_CHILD"] = "1";
+    const ChildResult run = RunSelfAsChild(test, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  }
+  // Starts the program without a check and waits until its window shows on the display.
+  void ShowTheWindow() {
+    ASSERT_TRUE(server_.ok());
+    const char* displayName = std::getenv("DISPLAY");
+    ASSERT_NE(displayName, nullptr);
+    desktop_ = std::make_unique<XDesktop>(displayName);
+    ASSERT_TRUE(desktop_->connected());
+    ASSERT_TRUE(desktop_->OwnTray());  // for the server's time
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          desktop_->Serve();
+          main_ = desktop_->TopLevel(TrovixCaption);
+          return main_ && desktop_->Viewable(main_) && W()->ButtonBanner->Showing();
+        },
+        30000))
+        << "the main window never showed on the display";
+  }
+  // Lets the download of the update, which the server holds, go on; it ends installed.
+  void ExpectTheUpdateInstalled() {
+    EXPECT_TRUE(WaitUntil([&] { return Requests("clockwork-update.sh") == 1; }, 15000));
+    server_.Release();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_) &&
+                 ReadFile(marker_) == "installed\n";
+        },
+        15000))
+        << "the update was not installed";
+    EXPECT_EQ(Requests("clockwork-update.sh"), 1);
+  }
+  // A click on the second tab, whose package the button offers to check.
+  void GoToTheSecondTab(std::uint32_t time) {
+    const TRect tab = W()->TabControlMain->TabRect(1);
+    POINT onTab{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+    ClientToScreen(W()->TabControlMain->Handle(), &onTab);
+    desktop_->ClickAt(main_, onTab.x, onTab.y, time);
+    ASSERT_TRUE(WaitUntil([&] { return W()->TabControlMain->TabIndex() == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Caption() == "CHECK NOW"; }, 15000)) << Caption();
+  }
+
+  std::unique_ptr<XDesktop> desktop_;
+  XDesktop::Window main_ = 0;
   std::mutex mutex_;
   std::map<std::string, int> requests_;
   LoopbackServer server_;
@@ -72,34 +126,14 @@ class BannerClicks : public AppTest {
 };
 
 TEST_F(BannerClicks, ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWhatTheNewRoleSays) {
-  // The program's toolkit takes one display in a process, and this test ends with the quit, which ends the
-  // message loop: it runs in a fresh copy of this program on a display of its own.
   if (!std::getenv("TROVIX_APP_CHILD")) {
-    VirtualDisplay display;
-    if (!display.started()) GTEST_SKIP() << display.why();
-    EnvironmentChanges environment = display.Environment();
-    environment["TROVIX_APP_CHILD"] = "1";
-    const ChildResult run = RunSelfAsChild(
-        "BannerClicks.ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWhatTheNewRoleSays", environment);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    RunInACopy("BannerClicks.ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWhatTheNewRoleSays");
     return;
   }
-  ASSERT_TRUE(server_.ok());
-  const char* displayName = std::getenv("DISPLAY");
-  ASSERT_NE(displayName, nullptr);
-  XDesktop desktop(displayName);
-  ASSERT_TRUE(desktop.connected());
-  ASSERT_TRUE(desktop.OwnTray());  // for the server's time
-  ASSERT_TRUE(Boot({"-nocheck"}));
-  XDesktop::Window main = 0;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        desktop.Serve();
-        main = desktop.TopLevel(TrovixCaption);
-        return main && desktop.Viewable(main) && W()->ButtonBanner->Showing();
-      },
-      30000))
-      << "the main window never showed on the display";
+  ShowTheWindow();
+  if (HasFatalFailure()) return;
+  XDesktop& desktop = *desktop_;
+  const XDesktop::Window main = main_;
   const DWORD d = GetDoubleClickTime();
   // Each click, on the middle of the button, has reached it once the button has seen its release.
   int released = 0, sent = 0;
@@ -136,24 +170,11 @@ TEST_F(BannerClicks, ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWh
   ASSERT_TRUE(WaitUntil([&] { return Caption() == "CANCEL"; }, 15000)) << Caption();
   click(first + 120);
   EXPECT_TRUE(EntryOf("Clockwork")->IsBusyWithUpdate()) << "the second click cancelled the download";
-  EXPECT_TRUE(WaitUntil([&] { return Requests("clockwork-update.sh") == 1; }, 15000));
-  server_.Release();
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return EntryOf("Clockwork")->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate && Exists(marker_) &&
-               ReadFile(marker_) == "installed\n";
-      },
-      15000))
-      << "the update was not installed";
-  EXPECT_EQ(Requests("clockwork-update.sh"), 1);
+  ExpectTheUpdateInstalled();
 
   // 3. The second tab: CHECK NOW clicked twice 300 ms apart checks its package and leaves EXIT shown.
-  const TRect tab = W()->TabControlMain->TabRect(1);
-  POINT onTab{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
-  ClientToScreen(W()->TabControlMain->Handle(), &onTab);
-  desktop.ClickAt(main, onTab.x, onTab.y, longAfter());
-  ASSERT_TRUE(WaitUntil([&] { return W()->TabControlMain->TabIndex() == 1; }, 10000));
-  ASSERT_TRUE(WaitUntil([&] { return Caption() == "CHECK NOW"; }, 15000)) << Caption();
+  GoToTheSecondTab(longAfter());
+  if (HasFatalFailure()) return;
   first = longAfter();
   click(first);
   ASSERT_TRUE(WaitUntil([&] { return Caption() == "EXIT"; }, 15000)) << Caption();
@@ -165,6 +186,73 @@ TEST_F(BannerClicks, ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWh
   // 4. A click of its own after the double-click time does what EXIT says.
   click(longAfter());
   EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 10000)) << "EXIT did not quit";
+}
+
+// Enter held on the banner's button, pressed on the X server's own keyboard and held past its repeat delay, so that
+// the server repeats it as a desktop does: the repeats came as presses of their own and each clicked the button,
+// which had taken its next role meanwhile. One press is one click, on either tab and whatever the role.
+TEST_F(BannerClicks, EnterHeldIsOneClickOnEitherTab) {
+  if (!std::getenv("TROVIX_APP_CHILD")) {
+    RunInACopy("BannerClicks.EnterHeldIsOneClickOnEitherTab");
+    return;
+  }
+  ShowTheWindow();
+  if (HasFatalFailure()) return;
+  XDesktop& desktop = *desktop_;
+  const XDesktop::Window main = main_;
+  desktop.Focus(main);
+  // The presses of Enter the program gets, and how many of them are the server's repeats.
+  int presses = 0, repeats = 0, releases = 0;
+  // Taken away again before the counts go, however the test ends.
+  struct Unwatch {
+    ~Unwatch() { Application->OnMessage = TMessageEvent(); }
+  } unwatch;
+  Application->OnMessage = [&](MSG& message, bool&) {
+    if (message.wParam != VK_RETURN) return;
+    if (message.message == WM_KEYDOWN) {
+      ++presses;
+      TWMKey key;
+      key.LParam = message.lParam;
+      if (key.Repeated()) ++repeats;
+    }
+    if (message.message == WM_KEYUP) ++releases;
+  };
+  // Enter held on the banner's button, which has the focus, long after its last change of role (a click too soon
+  // after it is taken for one meant for the role before, which is not what this test is about).
+  auto holdEnter = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * GetDoubleClickTime()));
+    Pump();
+    W()->ButtonBanner->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return W()->ButtonBanner->Focused(); }, 10000));
+    presses = repeats = releases = 0;
+    ASSERT_TRUE(desktop.HoldKey(0xFF0D, 1200, [] { Pump(); })) << "the server has no XTEST to press keys with";
+    ASSERT_TRUE(WaitUntil([&] { return releases == 1; }, 10000)) << "the release never came";
+    ASSERT_GT(presses, 0) << "the presses never reached the program";
+    ASSERT_GT(repeats, 0) << "the server did not repeat the held key: the test shows nothing";
+  };
+
+  // 1. CHECK NOW on the first tab: one check, which offers the update, and nothing downloads.
+  ASSERT_EQ(Caption(), "CHECK NOW");
+  holdEnter();
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == "UPDATE NOW"; }, 15000)) << Caption();
+  EXPECT_EQ(Requests("clockwork.xml"), 1);
+  EXPECT_FALSE(EntryOf("Clockwork")->IsBusyWithUpdate()) << "a repeat started the download";
+  EXPECT_EQ(Requests("clockwork-update.sh"), 0);
+
+  // 2. UPDATE NOW: the download starts and keeps running; no repeat cancels it.
+  holdEnter();
+  EXPECT_EQ(Caption(), "CANCEL");
+  EXPECT_TRUE(EntryOf("Clockwork")->IsBusyWithUpdate()) << "a repeat cancelled the download";
+  ExpectTheUpdateInstalled();
+
+  // 3. CHECK NOW on the second tab: one check, which leaves EXIT shown, and the program runs on.
+  GoToTheSecondTab(desktop.ServerTime());
+  if (HasFatalFailure()) return;
+  holdEnter();
+  ASSERT_TRUE(WaitUntil([&] { return Caption() == "EXIT"; }, 15000)) << Caption();
+  EXPECT_EQ(Requests("mapmaker.xml"), 1);
+  EXPECT_FALSE(W()->Quitting) << "a repeat quit";
+  EXPECT_TRUE(desktop.Viewable(main));
 }
 
 }  // namespace

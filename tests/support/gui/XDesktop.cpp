@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "tests/support/Waits.h"
 
@@ -30,6 +33,40 @@ std::unique_ptr<T, decltype(&std::free)> Reply(T* reply) {
 void EndChild(pid_t pid, std::chrono::milliseconds limit) {
   ::kill(pid, SIGTERM);
   WaitForChildExit(pid, limit);
+}
+
+// The XTEST extension's FakeInput request, sent as its generated wrapper would: the build has libxcb's own headers
+// but not those of its XTEST part.
+xcb_extension_t xtestExtension = {"XTEST", 0};
+constexpr std::uint8_t kFakeInput = 2;
+struct FakeInputRequest {
+  std::uint8_t majorOpcode;
+  std::uint8_t minorOpcode;
+  std::uint16_t length;
+  std::uint8_t type;    // XCB_KEY_PRESS or XCB_KEY_RELEASE
+  std::uint8_t detail;  // the key code
+  std::uint8_t pad0[2];
+  std::uint32_t time;
+  xcb_window_t root;
+  std::uint8_t pad1[8];
+  std::int16_t rootX;
+  std::int16_t rootY;
+  std::uint8_t pad2[7];
+  std::uint8_t deviceId;
+};
+static_assert(sizeof(FakeInputRequest) == 36, "the request is nine words");
+
+void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t key) {
+  static const xcb_protocol_request_t request = {2, &xtestExtension, kFakeInput, 1};
+  FakeInputRequest out{};
+  out.type = type;
+  out.detail = key;
+  struct iovec parts[4];
+  parts[2].iov_base = &out;
+  parts[2].iov_len = sizeof out;
+  parts[3].iov_base = nullptr;
+  parts[3].iov_len = 0;
+  xcb_send_request(c, 0, parts + 2, &request);
 }
 
 }  // namespace
@@ -309,4 +346,38 @@ void XDesktop::ClickAt(Window window, int screenX, int screenY, std::uint32_t ti
     xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&b));
   }
   xcb_flush(connection_);
+}
+
+void XDesktop::Focus(Window window) {
+  if (!connection_ || !window) return;
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+}
+
+bool XDesktop::HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile) {
+  if (!connection_) return false;
+  const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection_, &xtestExtension);
+  if (!xtest || !xtest->present) return false;
+  // The key code whose first keysym is the one asked for.
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  auto mapping = Reply(xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
+      nullptr));
+  if (!mapping || mapping->keysyms_per_keycode == 0) return false;
+  const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+  xcb_keycode_t key = 0;
+  for (int i = 0; i < count && !key; ++i)
+    if (keysyms[i * mapping->keysyms_per_keycode] == keysym) key = static_cast<xcb_keycode_t>(setup->min_keycode + i);
+  if (!key) return false;
+  FakeKey(connection_, XCB_KEY_PRESS, key);
+  xcb_flush(connection_);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    meanwhile();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FakeKey(connection_, XCB_KEY_RELEASE, key);
+  xcb_flush(connection_);
+  return true;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +74,13 @@ class XDesktop {
   void ClickAt(Window window, int screenX, int screenY, std::uint32_t time);
   // The server's time now (milliseconds, as events carry it). Needs the tray (OwnTray).
   std::uint32_t ServerTime();
+  // Gives the keyboard focus to a top-level window, as a window manager does when it activates one.
+  void Focus(Window window);
+  // Presses the key that types `keysym` (an X keysym, 0xFF0D for Return) on the server's own keyboard, holds it
+  // `ms` milliseconds while `meanwhile` runs over and over, and lets it go. The key comes as a real one does
+  // (the XTEST extension), so the server repeats it once held past its repeat delay (660 ms on Xvfb). False when
+  // the server has no XTEST or no key types the keysym.
+  bool HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile);
 
  private:
   std::uint32_t Atom(const char* name);
