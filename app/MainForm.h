@@ -278,6 +278,9 @@ class TMainForm : public TForm, public BridgeSink {
   void RestoreFromTray();
   void ResetTrayIcon();
   void OpenHelp();
+  // Opens a file or folder with the desktop's opener; false, said as an error beginning with `failure`, when it
+  // is not there or the opener cannot be started.
+  bool OpenOnDesktop(const std::string& target, const std::string& failure);
   bool ShouldPopupOnChanges() const;
   void ShowNewUpdatesNotice();
   void ButtonCheckNowClick(TObject* Sender);

@@ -1,4 +1,6 @@
 // The main window's commands, its three engine timers and the tray operations.
+#include <cerrno>
+
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/FileDropper.h"
@@ -8,7 +10,6 @@
 #include "engine/Globalbridge.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
-#include "platform/win/Shell.h"
 #include "platform/win/ShellApi.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -101,7 +102,20 @@ void TMainForm::ResetTrayIcon() {
 void TMainForm::ApplyCloseToTray() { NotifyTrayIcon->MinimizeToTray = get_shouldclosetotray(); }
 
 void TMainForm::OpenHelp() {
-  ShellExecuteA(Handle(), "open", (DataFolder + "Trovix.html").c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  const std::string help = DataFolder + "Trovix.html";
+  OpenOnDesktop(help, "Could not open the help file " + help);
+}
+
+bool TMainForm::OpenOnDesktop(const std::string& target, const std::string& failure) {
+  // The opener is not waited for, and what it makes of a target that is not there goes unseen: that is told here.
+  if (!KX_FileExists(target) && !KX_FolderExists(target)) {
+    LogStartFailure(failure, target, ENOENT);
+    return false;
+  }
+  std::string whyNot;
+  if (KX_LaunchFileByAction(target, "url", "", "", &whyNot)) return true;
+  LogStartFailure(failure, whyNot);
+  return false;
 }
 
 bool TMainForm::ShouldPopupOnChanges() const {
@@ -136,10 +150,10 @@ void TMainForm::ItemPreferencesClick(TObject*) {
 void TMainForm::ItemContentsClick(TObject*) { OpenHelp(); }
 
 void TMainForm::VisitForumItemClick(TObject*) {
-  std::string failure;
+  std::string whyNot;
   if (!KX_LaunchFileByAction(TrovixForumAddress, "url", Manager ? Manager->GetCustomBrowser() : std::string(), "",
-                             &failure))
-    LogErrorMessage(std::string("Could not start the browser for ") + TrovixForumAddress + ": " + failure + ".");
+                             &whyNot))
+    LogStartFailure(std::string("Could not start the browser for ") + TrovixForumAddress, whyNot);
 }
 
 void TMainForm::ItemAboutClick(TObject*) {

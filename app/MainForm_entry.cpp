@@ -5,7 +5,6 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateEntry.h"
-#include "platform/win/Shell.h"
 
 void TMainForm::ItemRecheckVersionNowClick(TObject*) {
   if (Quitting) return;
@@ -38,8 +37,8 @@ void TMainForm::ExplorehereItemClick(TObject*) {
   KxUpdateEntry* entry = GetSelectedEntry();
   if (!entry) return;
   const std::string folder = entry->GetFileDirectory();
-  SetStatusText("Opening exploring at " + folder + ".");
-  ShellExecuteA(Handle(), "open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (OpenOnDesktop(folder, "Could not open the folder " + folder))
+    SetStatusText("Opening exploring at " + folder + ".");
 }
 
 void TMainForm::ItemDownloadAndStoreClick(TObject*) {

@@ -1,6 +1,8 @@
 // The bridge's one sink and the calls that forward to it; with no sink installed they drop what they get.
 #include "engine/Globalbridge.h"
 
+#include "util/Kxutils_win.h"
+
 namespace {
 BridgeSink* g_sink = nullptr;
 }
@@ -31,4 +33,12 @@ void LogErrorMessage(const std::string& text) {
     const std::string line = "ERROR: " + text;
     LogMessage(line, 1);
     BridgeSetStatusText(line);
+}
+
+void LogStartFailure(const std::string& failure, const std::string& whyNot) {
+    LogErrorMessage(failure + ": " + whyNot + ".");
+}
+
+void LogStartFailure(const std::string& failure, const std::string& program, int error) {
+    LogStartFailure(failure, KX_StartFailureText(program, error));
 }

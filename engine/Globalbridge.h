@@ -26,3 +26,8 @@ void BridgeShowPopup(const std::string& title, const std::string& text);
 void LogMessage(const std::string& text, int level = 0);
 // "ERROR: " + text to the log at level 1, then the same line to the status bar.
 void LogErrorMessage(const std::string& text);
+// A program that could not be started, as an error line naming what it was for, the program and why:
+// "ERROR: Tool: Could not start the installer: /dl/setup.bin: Permission denied." `whyNot` is what the launcher
+// said ("/dl/setup.bin: Permission denied"); the second form says it from the program and its start's errno.
+void LogStartFailure(const std::string& failure, const std::string& whyNot);
+void LogStartFailure(const std::string& failure, const std::string& program, int error);

@@ -8,7 +8,6 @@
 #include "engine/KxDownloadNames.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
-#include "engine/KxUpdateManagerInternal.h"
 #include "engine/UpdateFileRules.h"
 #include "engine/sha256.h"
 #include "util/Kxutils.h"
@@ -62,7 +61,7 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     bool outcome = address.empty() ? visited : true;
     if (!address.empty()) {
         if (method == kMethodOpenAddress) {
-            outcome = OpenAddressWith(address, m_manager->GetDownloaderCommand(), "downloader");
+            outcome = OpenAddressWith(address, m_manager->GetDownloaderCommand(), m_manager->GetDownloaderRole());
         } else if (method == kMethodTempAndRun || method == kMethodFolderAndRun || method == kMethodFolderOnly) {
             SetUpdateDownloadState(true, false);
             SetLastDownloadType(0);
@@ -79,7 +78,7 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
 bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader) {
     const std::string url = address.empty() ? GetLocalUpdateFile() : address;
     if (url.empty()) return false;
-    if (useDownloader) return OpenAddressWith(url, m_manager->GetDownloaderCommand(), "downloader");
+    if (useDownloader) return OpenAddressWith(url, m_manager->GetDownloaderCommand(), m_manager->GetDownloaderRole());
     SetUpdateDownloadState(true, false);
     SetLastDownloadType(0);
     const bool queued = m_manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, url, targetPath,
@@ -153,7 +152,7 @@ bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const s
 bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::string& command, const std::string& role) {
     std::string failure;
     if (KX_LaunchFileByAction(address, "url", command, "", &failure)) return true;
-    LogErrorMessage(GetLocalLabel() + ": Could not start the " + role + " for " + address + ": " + failure + ".");
+    LogStartFailure(GetLocalLabel() + ": Could not start the " + role + " for " + address, failure);
     return false;
 }
 

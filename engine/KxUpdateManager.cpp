@@ -230,6 +230,10 @@ std::string KxUpdateManager::GetDownloaderCommand() const {
     return m_customDownloader.empty() ? m_customBrowser : m_customDownloader;
 }
 
+std::string KxUpdateManager::GetDownloaderRole() const {
+    return m_customDownloader.empty() ? "browser used as downloader" : "downloader";
+}
+
 void KxUpdateManager::SetDownloadFolderOptions(const std::string& folder, bool addDate, bool addVersion,
                                                bool /*allFilesToFolder*/) {
     m_downloadFolder = folder;

@@ -226,6 +226,8 @@ public:
     void SetCustomDownloader(const std::string& command) { m_customDownloader = command; }
     // The custom downloader command, or the custom browser command when that is empty.
     std::string GetDownloaderCommand() const;
+    // What that command is, for the user: "downloader", or "browser used as downloader" when none is set.
+    std::string GetDownloaderRole() const;
     // The fourth flag is accepted for the options dialog's sake and not used.
     void SetDownloadFolderOptions(const std::string& folder, bool addDate, bool addVersion, bool allFilesToFolder);
     void SetLastAvailableUpdatesHash(const std::string& hash) { m_lastAvailableUpdatesHash = hash; }

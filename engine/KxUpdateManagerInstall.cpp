@@ -54,10 +54,6 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 
 // ---- install programs ----
 
-void LogStartFailure(const std::string& failure, const std::string& program, int error) {
-    LogErrorMessage(failure + ": " + KX_StartFailureText(program, error) + ".");
-}
-
 KxUpdateManager::InstallStarter::InstallStarter() : m_thread([this] { Run(); }) {}
 
 void KxUpdateManager::InstallStarter::Stop() {

@@ -15,10 +15,6 @@
 
 #include "engine/KxUpdateManager.h"
 
-// Logs that a program of an update could not be started, naming it and the reason:
-// "Tool: Could not start the installer: /dl/setup.bin: Permission denied."
-void LogStartFailure(const std::string& failure, const std::string& program, int error);
-
 // The name pattern of description files.
 inline constexpr const char* kDescriptionFilePattern = "*.trovu";
 

@@ -298,7 +298,8 @@ TEST_F(EntryInstall, WhatCannotBeStartedFails) {
 }
 
 // A browser, downloader or unpacker that cannot be started is reported with the program and the reason, in the
-// log and the status bar, and the update it was for fails; a working one reports nothing. The unpacker starts
+// log and the status bar, and the update it was for fails; a working one reports nothing. Without a downloader of
+// its own the browser opens the update's address, and the report says it was the browser. The unpacker starts
 // directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
 // the private temporary folder, whose own start would succeed whatever became of the unpacker.
 TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
@@ -311,21 +312,29 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
         const char* reason;  // empty: it starts
     };
     const Program programs[] = {{missing, "No such file or directory"}, {noRunBit, "Permission denied"}, {works, ""}};
-    enum class Role { Browser, PageAsUpdate, Downloader, Unpacker, UnpackerRemovingTheArchive };
+    enum class Role { Browser, PageAsUpdate, Downloader, BrowserAsDownloader, Unpacker, UnpackerRemovingTheArchive };
     struct RoleCase {
         Role role;
         const char* name;
         int failedStatus;  // -1: the entry's status is not the browser's business
         int startedStatus;
+        const char* said;  // the report, up to the program
     };
     const RoleCase roles[] = {
-        {Role::Browser, "the browser for the package's page", -1, -1},
+        {Role::Browser, "the browser for the package's page", -1, -1,
+         "ERROR: Tool: Could not start the browser for http://x/web: "},
         {Role::PageAsUpdate, "the browser for the page that is the update", KxUpdateEntry::StatusGetUpdateFailed,
-         KxUpdateEntry::StatusGotUpdateFile},
-        {Role::Downloader, "the downloader", KxUpdateEntry::StatusGetUpdateFailed, KxUpdateEntry::StatusGotUpdateFile},
-        {Role::Unpacker, "the unpacker", KxUpdateEntry::StatusUpdateFailed, KxUpdateEntry::StatusExecutedUpdate},
+         KxUpdateEntry::StatusGotUpdateFile, "ERROR: Tool: Could not start the browser for http://x/web: "},
+        {Role::Downloader, "the downloader", KxUpdateEntry::StatusGetUpdateFailed, KxUpdateEntry::StatusGotUpdateFile,
+         "ERROR: Tool: Could not start the downloader for http://x/setup.exe: "},
+        {Role::BrowserAsDownloader, "the browser used as downloader", KxUpdateEntry::StatusGetUpdateFailed,
+         KxUpdateEntry::StatusGotUpdateFile,
+         "ERROR: Tool: Could not start the browser used as downloader for "
+         "http://x/setup.exe: "},
+        {Role::Unpacker, "the unpacker", KxUpdateEntry::StatusUpdateFailed, KxUpdateEntry::StatusExecutedUpdate,
+         "ERROR: Tool: Could not start the unpacker: "},
         {Role::UnpackerRemovingTheArchive, "the unpacker of a temporary archive", KxUpdateEntry::StatusUpdateFailed,
-         KxUpdateEntry::StatusExecutedUpdate},
+         KxUpdateEntry::StatusExecutedUpdate, "ERROR: Tool: Could not start the unpacker: "},
     };
     const std::string temp = KX_GetTempFolderPath();
     ASSERT_EQ(temp.rfind(root.string(), 0), 0u) << temp;
@@ -354,7 +363,11 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
                     entry->DoUpdate(kSourceNormal);
                     break;
                 case Role::Downloader:
-                    manager->SetCustomDownloader(program.path);
+                case Role::BrowserAsDownloader:
+                    if (role.role == Role::Downloader)
+                        manager->SetCustomDownloader(program.path);
+                    else
+                        manager->SetCustomBrowser(program.path);
                     entry = Tool({{"UpdateFile", "http://x/setup.exe"}});
                     ASSERT_NE(entry, nullptr);
                     manager->SetUpdateMethod(kMethodOpenAddress);
@@ -393,8 +406,7 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
                 continue;
             }
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(program.path + ": " + program.reason), std::string::npos) << errors[0];
-            EXPECT_NE(errors[0].find("Tool: "), std::string::npos) << errors[0];
+            EXPECT_EQ(errors[0], role.said + program.path + ": " + program.reason + ".");
             ASSERT_FALSE(bridge->status.empty());
             EXPECT_EQ(bridge->status.back(), errors[0]);
         }
