@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "\n"
     "Switches may be written in any case; other arguments that name no existing file or folder are ignored.\n"
     "A second start hands its arguments to the Trovix already running and ends; when that one does not take them\n"
-    "within 20 s, it says so and exits with status 1.\n"
+    "within 20 s, it says so and exits with status 1 (the running one leaves them untaken).\n"
     "A running Trovix also takes control messages on its Unix socket, $XDG_RUNTIME_DIR/trovix/<pid>.sock (README).\n";
 
 bool Set(const char* name) {

@@ -15,16 +15,23 @@ namespace {
 // The one guard of the process.
 TOneInstance* theGuard = nullptr;
 
-// How long a later copy tries to hand its arguments over, all steps together. The first copy may still be
-// starting (its record made, its semaphore not yet), busy before its message loop runs, going away, or hung; the
-// later copy hands over or gives up within this time, and never runs on as a second full program.
-constexpr auto HandOverWait = std::chrono::seconds(20);
+// A later copy tries to hand its arguments over for HandOverWait, all steps together. The first copy may still be
+// starting (its record made, its semaphore not yet), busy before its message loop runs, going away, hung or
+// stopped; the later copy hands over or gives up within this time, and never runs on as a second full program. It
+// tells the first copy the time it waits until, and the first copy takes the arguments only before then; the
+// later copy waits for the answer this much longer, for a first copy that took them at the last moment.
+constexpr auto AnswerMargin = std::chrono::milliseconds(500);
 // The pause before a later copy looks again at a first copy that is not ready.
 constexpr DWORD RetryPauseMs = 50;
 
 DWORD MsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? DWORD(left.count()) : 0;
+}
+
+// A time as both copies read it: the system's monotonic clock (which the steady clock is) in milliseconds.
+WPARAM Milliseconds(std::chrono::steady_clock::time_point at) {
+  return WPARAM(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ void TOneInstance::Loaded() {
 
 bool TOneInstance::Init() {
   if (ComponentState().Contains(csDesigning)) return getIsFirstInstance();
-  const auto deadline = std::chrono::steady_clock::now() + HandOverWait;
+  const auto deadline = std::chrono::steady_clock::now() + handOverWait_;
   for (;;) {
     mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
                                   semaphoreAppName_.c_str());
@@ -99,16 +106,24 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
   if (!Lock(MsLeft(deadline))) return semaphore_ ? HandOver::Unanswered : HandOver::NotReady;
   TInstInfo::WriteArguments(view, HandedArguments());
   const HWND first = ULongToHandle(TInstInfo::ReadU32(view));
-  if (!first || !PostMessageA(first, TInstInfo::Message, 0, 0)) {
+  if (!first ||
+      !PostMessageA(first, TInstInfo::Message, Milliseconds(deadline), static_cast<LPARAM>(GetCurrentProcessId()))) {
     // Not delivered: the first copy is going away, or did not take the message in the post's time. Nobody will
-    // read the record now; the next try (this copy's, or another's) takes the lock again.
+    // read the record now (a post that reaches a stopped first copy once it wakes comes too late to be taken);
+    // the next try (this copy's, or another's) takes the lock again.
     Unlock();
     CloseHandle(semaphore_);
     semaphore_ = nullptr;
     return HandOver::NotReady;
   }
   // The first copy counts the semaphore up once it has copied the record.
-  if (!Lock(MsLeft(deadline))) return HandOver::Unanswered;
+  if (!Lock(MsLeft(deadline + AnswerMargin))) {
+    // Past the deadline the first copy leaves the record unread: it is this copy's to give back.
+    Unlock();
+    CloseHandle(semaphore_);
+    semaphore_ = nullptr;
+    return HandOver::Unanswered;
+  }
   Unlock();
   CloseHandle(semaphore_);
   semaphore_ = nullptr;
@@ -116,14 +131,16 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
 }
 
 void TOneInstance::EndAsSecond(HandOver outcome) {
-  const long seconds = long(std::chrono::duration_cast<std::chrono::seconds>(HandOverWait).count());
+  const double seconds = std::chrono::duration<double>(handOverWait_).count();
   const String program = ExtractFileName(ParamStr(0));
   if (outcome == HandOver::Unanswered) {
-    std::fprintf(stderr, "%s: the copy already running did not take this start's arguments within %ld s; ending.\n",
+    std::fprintf(stderr,
+                 "%s: the copy already running did not take this start's arguments within %g s, and will not take "
+                 "them later; ending.\n",
                  program.c_str(), seconds);
   } else if (outcome == HandOver::NotReady) {
     std::fprintf(stderr,
-                 "%s: the copy already running could not be reached within %ld s; ending without handing it this "
+                 "%s: the copy already running could not be reached within %g s; ending without handing it this "
                  "start's arguments.\n",
                  program.c_str(), seconds);
   }
@@ -161,11 +178,22 @@ void TOneInstance::InstanceStarted(TStrings* Params) {
   if (OnInstanceStarted) OnInstanceStarted(this, Params);
 }
 
+bool TOneInstance::TakesHandOver(const TMessage& Message) {
+  const std::pair<WPARAM, LPARAM> handOver{Message.WParam, Message.LParam};
+  if (handOver.first == 0) return true;  // from a copy that sets no time
+  // The later copy has stopped waiting, said that it did not hand its arguments over, and given the record back.
+  if (Milliseconds(std::chrono::steady_clock::now()) >= handOver.first) return false;
+  if (handOver == taken_) return false;
+  taken_ = handOver;
+  return true;
+}
+
 void TOneInstance::OnHWNDEvent(TMessage& Message) {
   if (Message.Msg != TInstInfo::Message) {
     Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
+  if (!TakesHandOver(Message)) return;
   auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
   if (!view) return;
   // The record is copied and freed before the handler runs: the handler may rescan for longer than the later

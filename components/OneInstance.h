@@ -4,10 +4,13 @@
 // waits until they have been read and ends itself, before its main window exists. The first copy raises
 // OnInstanceStarted with the arguments. A later copy that cannot hand over within a bound (the first copy hung,
 // or unreachable) says so on its standard error and ends with status 1: it never waits without a bound, and never
-// runs on as a second full program.
+// runs on as a second full program. Its message carries the time it waits until, and a first copy that gets to it
+// later (stopped meanwhile, or busy) leaves it unread: what the later copy said, that its arguments were not
+// handed over, stays true.
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -21,7 +24,9 @@ struct TInstInfo {
   static constexpr int MaxArguments = 10;
   static constexpr int SlotSize = 8192;
   static constexpr std::size_t Size = 8 + MaxArguments * SlotSize;  // 81,928 bytes
-  static constexpr UINT Message = WM_USER + 300;                    // 1324
+  // Posted by a later copy with wParam the time it waits until (the system's monotonic clock in milliseconds;
+  // 0 from a copy that sets none) and lParam its process id, which together tell one hand-over from another.
+  static constexpr UINT Message = WM_USER + 300;  // 1324
 
   // Reads the arguments of a record of `Size` bytes: the count clamped to 0..10, each slot to its first zero
   // or its 8191st byte, so a garbled record never reads past its end.
@@ -47,6 +52,9 @@ class TOneInstance : public TComponent {
   void SetUseHaltToExit(bool Value) { useHaltToExit_ = Value; }
   bool ManuallyInit() const { return manuallyInit_; }
   void SetManuallyInit(bool Value) { manuallyInit_ = Value; }
+  // How long a later copy tries to hand its arguments over, all steps together (20 s).
+  std::chrono::milliseconds HandOverWait() const { return handOverWait_; }
+  void SetHandOverWait(std::chrono::milliseconds Value) { handOverWait_ = Value; }
   TOnInstanceStarted OnInstanceStarted;
 
   // Creates or opens the shared record and acts as the first or a later copy; answers getIsFirstInstance().
@@ -68,6 +76,9 @@ class TOneInstance : public TComponent {
   enum class HandOver { Done, NotReady, Unanswered };
   void ActAsFirst();
   HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline);
+  // Whether the first copy takes the hand-over a message announces: not one whose later copy has stopped waiting,
+  // nor one taken already (a later copy that tried again may have sent it twice).
+  bool TakesHandOver(const TMessage& Message);
   // Ends this later copy (status 0 when it handed over), saying why when it could not.
   void EndAsSecond(HandOver outcome);
   void OnHWNDEvent(TMessage& Message);
@@ -76,6 +87,9 @@ class TOneInstance : public TComponent {
   bool showOnNewInstance_ = true;
   bool useHaltToExit_ = false;
   bool manuallyInit_ = false;
+  std::chrono::milliseconds handOverWait_{20000};
+  // The last hand-over taken: its time and its later copy's process.
+  std::pair<WPARAM, LPARAM> taken_{0, 0};
   HANDLE mapping_ = nullptr;
   HANDLE semaphore_ = nullptr;
   HWND window_ = nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "components/OneInstance.h"
@@ -27,6 +28,8 @@ namespace {
 
 const char* const ModeVariable = "TROVIX_GUARD_CHILD";
 const char* const NameVariable = "TROVIX_GUARD_NAME";
+// How long a later copy tries to hand over, in milliseconds, when not its 20 s.
+const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
 const char* const ReportMark = "guard: ";
 
 std::string Self() {
@@ -47,13 +50,15 @@ std::string Quote(const std::string& arg) {
 // This program started again as another copy of the guarded program; its standard output is readable.
 class OtherCopy {
  public:
-  OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args) {
+  OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0) {
     std::string line = Quote(Self());
     for (const auto& a : args) line += " " + Quote(a);
     std::string env;
     for (char** e = environ; *e; ++e) env.append(*e).push_back('\0');
     env += std::string(ModeVariable) + "=" + mode + '\0' + NameVariable + "=" + name + '\0' +
-           "GTEST_FILTER=GuardChild.Run" + '\0' + '\0';
+           "GTEST_FILTER=GuardChild.Run" + '\0';
+    if (waitMs > 0) env += std::string(WaitVariable) + "=" + std::to_string(waitMs) + '\0';
+    env += '\0';
     HANDLE childOut = nullptr;
     CreatePipe(&out_, &childOut, nullptr, 0);
     STARTUPINFOA si;
@@ -128,18 +133,31 @@ struct FirstCopy {
   std::function<void()> during;
 };
 
+// "hold": a first copy that never reads its messages; "serve": one that reports each hand-over it takes, as
+// "got" and the arguments; "second": a later copy.
 TEST(GuardChild, Run) {
   const char* mode = std::getenv(ModeVariable);
   if (!mode) GTEST_SKIP() << "played only by a started copy";
+  Pump();
   TOneInstance guard(nullptr);
   guard.SetSemaphoreAppName(std::getenv(NameVariable));
   guard.SetUseHaltToExit(true);
+  guard.SetShowOnNewInstance(false);
+  if (const char* wait = std::getenv(WaitVariable)) guard.SetHandOverWait(std::chrono::milliseconds(std::atoi(wait)));
+  guard.OnInstanceStarted = [](TObject*, TStrings* params) {
+    std::string got = "got";
+    for (int i = 0; i < params->Count(); ++i) got += " " + params->Strings(i);
+    std::printf("%s%s\n", ReportMark, got.c_str());
+    std::fflush(stdout);
+  };
   const bool first = guard.Init();
   // A later copy that handed over its arguments never comes here: it ends inside Init.
   std::printf("%s%s\n", ReportMark, first ? "first" : "not-first");
   std::fflush(stdout);
   if (std::strcmp(mode, "hold") == 0)
     for (;;) pause();
+  // Ended by the test.
+  if (std::strcmp(mode, "serve") == 0) WaitUntil([] { return false; }, int(kProgramBound.count()));
 }
 
 TEST(Guard, ArgumentsAreHandedOverAndTheLaterCopyEnds) {
@@ -250,20 +268,77 @@ TEST(Guard, AProcessThatNeverAnswersDoesNotHoldUpTheHandOver) {
   EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
 }
 
-// A first copy that never reads what it is sent (hung, or still busy starting): the later copy gives up within its
-// bound, says so and ends with status 1, instead of running on beside it.
+// A first copy that does not read what it is sent in time (hung, or still busy starting): the later copy gives up
+// within its bound, says so and ends with status 1, instead of running on beside it. The first copy that gets to
+// the message later leaves it untaken, as the later copy said, and the next start hands over as ever.
 TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
   const std::string name = UniqueGuardName();
   FirstCopy first(name);
   ASSERT_TRUE(first.guard->Init());
-  OtherCopy later("second", name, {"-check"});
+  OtherCopy later("second", name, {"-check"}, 1500);
   ASSERT_TRUE(later.started());
   // No message of this process is handled until the later copy has ended.
   EXPECT_EQ(later.Wait(), 1);
   const std::string said = later.Output();
-  EXPECT_NE(said.find("did not take this start's arguments within"), std::string::npos) << said;
+  EXPECT_NE(said.find("did not take this start's arguments within 1.5 s, and will not take them later"),
+            std::string::npos)
+      << said;
   EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
-  EXPECT_EQ(first.calls, 0);
+
+  // The first copy answers late, then a next start comes: the messages are handled in order, the late one first.
+  OtherCopy next("second", name, {"-next"});
+  ASSERT_TRUE(next.started());
+  ASSERT_TRUE(WaitUntil([&] { return first.calls > 0 || next.Ended(); }, kProgramBound.count())) << next.Output();
+  EXPECT_EQ(next.Wait(), 0) << next.Output();
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(first.received, std::vector<std::string>{"-next"}) << "the late copy's arguments were taken after all";
+}
+
+// A first copy stopped (SIGSTOP) takes no connection: the later copy's posts wait in its socket. Stopped past the
+// later copy's bound, it wakes to a hand-over that was given up and leaves it; woken within the bound, it takes the
+// arguments once, however many times the later copy posted them meanwhile.
+TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
+  const struct {
+    const char* name;
+    int waitMs;              // the later copy's bound
+    int stoppedMs;           // how long the first copy stays stopped after the later copy started
+    int laterExit;           // the later copy's status
+    const char* said;        // on its standard error; "" for nothing about the copy already running
+    const char* takenFirst;  // the first hand-over the first copy takes
+  } cases[] = {
+      // The later copy gives up before the first copy wakes; a next start's arguments are the first taken.
+      {"woken after the bound", 1500, -1, 1,
+       "could not be reached within 1.5 s; ending without handing it this start's arguments", "got -next"},
+      // Woken after a post or two ran out (each waits 2 s for the stopped copy), within the bound of 12 s.
+      {"woken within the bound", 12000, 4500, 0, "", "got -stopped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = UniqueGuardName();
+    OtherCopy first("serve", name, {});
+    ASSERT_EQ(first.Report(), "first");
+    ASSERT_EQ(kill(pid_t(first.pid()), SIGSTOP), 0);
+    OtherCopy later("second", name, {"-stopped"}, c.waitMs);
+    ASSERT_TRUE(later.started());
+    if (c.stoppedMs < 0) {
+      EXPECT_EQ(later.Wait(), c.laterExit);
+    } else {
+      // A pause that sets the scene, not a wait for an outcome: the later copy keeps trying meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.stoppedMs));
+    }
+    ASSERT_EQ(kill(pid_t(first.pid()), SIGCONT), 0);
+    EXPECT_EQ(later.Wait(), c.laterExit);
+    const std::string said = later.Output();
+    if (*c.said)
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    else
+      EXPECT_EQ(said.find("the copy already running"), std::string::npos) << said;
+    // The first copy has woken; a next start hands over behind whatever waited in its socket.
+    OtherCopy next("second", name, {"-next"});
+    EXPECT_EQ(next.Wait(), 0) << next.Output();
+    EXPECT_EQ(first.Report(), c.takenFirst);
+    if (std::string(c.takenFirst) != "got -next") EXPECT_EQ(first.Report(), "got -next") << "taken once";
+  }
 }
 
 // A first copy still starting: its record is there, its window and semaphore not yet. The later copy found no
