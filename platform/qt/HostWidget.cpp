@@ -104,6 +104,9 @@ Qt::WindowFlags FlagsFor(const HWND__* w) {
   }
   if (w->exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
   if (w->exStyle & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
+  // A window the pointer passes through (a hint laid over the cell it shows whole): the desktop gives the pointer
+  // to what lies beneath, which would otherwise hear that the pointer left it and take the hint away.
+  if (w->exStyle & WS_EX_TRANSPARENT) f |= Qt::WindowTransparentForInput;
   return f;
 }
 

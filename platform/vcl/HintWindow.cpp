@@ -13,7 +13,8 @@ void THintWindow::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style = WS_POPUP | WS_BORDER;
   Params.WindowClass.style |= CS_SAVEBITS;
-  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  // The pointer passes through on the desktop too, not only to the hit tests of this program's windows.
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT;
   if (UseRightToLeftReading()) Params.ExStyle |= WS_EX_RTLREADING;
 }
 

@@ -387,6 +387,8 @@ HWND WindowAtWithin(HWND root, QPoint screen) {
 HWND WindowFromPoint(POINT p) {
   const QPoint screen(p.x, p.y);
   for (HWND t : platform_detail::wnd::TopLevels()) {
+    // A window the pointer passes through (a hint over the cell it shows) leaves the point to the one beneath.
+    if (t->exStyle & WS_EX_TRANSPARENT) continue;
     if (platform_detail::wnd::IsShowing(t) && Contains(t, screen)) return Deepest(t, screen);
   }
   return nullptr;

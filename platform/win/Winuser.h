@@ -263,7 +263,8 @@ BOOL ScreenToClient(HWND window, POINT* p);
 // Converts points from one window's client coordinates to another's (null = screen); answers the offset
 // (low word x, high word y).
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
-// The deepest visible, enabled window at a screen point, honouring window regions.
+// The deepest visible, enabled window at a screen point, honouring window regions; a top-level window with
+// WS_EX_TRANSPARENT lets the point through, here and on the desktop.
 HWND WindowFromPoint(POINT p);
 constexpr UINT CWP_ALL = 0, CWP_SKIPINVISIBLE = 1, CWP_SKIPDISABLED = 2, CWP_SKIPTRANSPARENT = 4;
 HWND ChildWindowFromPoint(HWND parent, POINT p);

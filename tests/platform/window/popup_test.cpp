@@ -1,12 +1,16 @@
 // Top-level pop-ups placed in screen coordinates: on top, without taking the focus, holding the mouse,
 // shaped; and the hint window.
 
+#include <QWidget>
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/qt/HostWidget.h"
 #include "platform/qt/WindowCapture.h"
+#include "platform/qt/WindowObject.h"
 #include "platform/vcl/PngImage.h"
 #include "platform/win/CommCtrl.h"
 #include "tests/support/gui/FormTest.h"
@@ -154,6 +158,10 @@ TEST_F(Popups, TheHintWindowMeasuresShowsAndReleasesItsWindow) {
   EXPECT_EQ(GetActiveWindow(), form->Handle());
   EXPECT_EQ(PixelAt(hint->Handle(), 1, hint->ClientHeight() - 2), GetSysColor(COLOR_INFOBK));
   EXPECT_EQ(SendMessageA(hint->Handle(), WM_NCHITTEST, 0, MAKELPARAM(301, 201)), HTTRANSPARENT);
+  // The pointer passes through to the form beneath, in the program and on the desktop: laid over the text it
+  // shows whole, the hint must not take the pointer from the control that shows it.
+  EXPECT_EQ(WindowFromPoint(POINT{301, 201}), form->Handle());
+  EXPECT_TRUE(platform_detail::wnd::Live(hint->Handle())->host->windowFlags() & Qt::WindowTransparentForInput);
   hint->ReleaseHandle();
   EXPECT_FALSE(hint->HandleAllocated());
 }
