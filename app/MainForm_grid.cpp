@@ -55,6 +55,21 @@ T* AddColumn(TGsGrid* grid, const char* name, const char* caption, int width, TC
 // Version columns and the status: text and header centred, sized by hand.
 const TColumnOptions kFixedTextOptions{coCanClick, coCanSort, coFixedSize, coPublicUsing, coShowTextFitHint};
 
+// The package's name keeps room for this many characters: at the window's default size the columns sized by hand
+// leave it that much (with a vertical scroll bar beside the rows too), and in a narrower window it keeps it and
+// the grid scrolls sideways.
+constexpr int kNameCharacters = 15;
+
+// The width a text of `count` characters takes in the column's font, reckoned by the average letter, with the 5
+// pixels the grid wants beside a text it counts as whole (it offers a cut text whole in a hint).
+int WidthForCharacters(TGsCustomColumn* column, int count) {
+  static const char* const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(column->Font());
+  const int all = measure.Canvas()->TextWidth(letters);
+  return (all * count + 51) / 52 + 5;
+}
+
 void Centre(TGsCustomColumn* column) {
   column->SetAlignment(taCenter);
   column->Header()->SetAlignment(taCenter);
@@ -97,20 +112,23 @@ void TMainForm::BuildPackageGrid() {
   GsTextColumn_Label = AddColumn<TGsTextColumn>(g, "GsTextColumn_Label", "Description", 57,
                                                 {coAutoSize, coCanClick, coCanSort, coPublicUsing, coShowTextFitHint},
                                                 stAlphabetic, true);
-  GsTextColumn_InstalledVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_InstalledVersion", "Installed Version", 120,
+  GsTextColumn_Label->SetMinWidth(WidthForCharacters(GsTextColumn_Label, kNameCharacters));
+  // The columns sized by hand are as wide as their headers and contents need, and no wider: what they leave goes to
+  // the name.
+  GsTextColumn_InstalledVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_InstalledVersion", "Installed Version", 112,
                                                            kFixedTextOptions, stAlphabetic, true);
   Centre(GsTextColumn_InstalledVersion);
-  GsTextColumn_RemoteVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_RemoteVersion", "Version on the Web", 120,
+  GsTextColumn_RemoteVersion = AddColumn<TGsTextColumn>(g, "GsTextColumn_RemoteVersion", "Version on the Web", 112,
                                                         kFixedTextOptions, stAlphabetic, true);
   Centre(GsTextColumn_RemoteVersion);
   GsDateColumnLastVersionDate =
-      AddColumn<TGsDateColumn>(g, "GsDateColumnLastVersionDate", "Version Date", 80, kFixedTextOptions, stDate, true);
+      AddColumn<TGsDateColumn>(g, "GsDateColumnLastVersionDate", "Version Date", 76, kFixedTextOptions, stDate, true);
   Centre(GsDateColumnLastVersionDate);
   GsDateColumnLastVersionDate->SetHideWhenEmpty(true);
   GsDateColumnLastVersionDate->SetNoneCaption("None");
   GsDateColumnLastVersionDate->SetTodayCaption("Today");
   GsProgressColumnDownloadProgress =
-      AddColumn<TGsProgressColumn>(g, "GsProgressColumnDownloadProgress", "Progress", 98,
+      AddColumn<TGsProgressColumn>(g, "GsProgressColumnDownloadProgress", "Progress", 72,
                                    {coCanClick, coCanSort, coFixedSize, coPublicUsing}, stNumeric, true);
   Centre(GsProgressColumnDownloadProgress);
   GsProgressColumnDownloadProgress->SetProgressStyle(TProgressStyle::psBoxes);
@@ -118,7 +136,7 @@ void TMainForm::BuildPackageGrid() {
   GsProgressColumnDownloadProgress->SetLowValueColor(clBlack);
   GsProgressColumnDownloadProgress->SetHideWhenEmpty(false);
   GsTextColumnStatus =
-      AddColumn<TGsTextColumn>(g, "GsTextColumnStatus", "Status", 120, kFixedTextOptions, stAlphabetic, true);
+      AddColumn<TGsTextColumn>(g, "GsTextColumnStatus", "Status", 96, kFixedTextOptions, stAlphabetic, true);
   Centre(GsTextColumnStatus);
   GsTreeColumn = AddColumn<TGsTreeColumn>(g, "GsTreeColumn", "", 64, stAlphabetic, false);
   GsTreeColumn->SetShowLines(true);

@@ -131,11 +131,11 @@ TEST_F(PackageGrid, TheColumnsAreTheFormsOnes) {
                             {"GsImageColumn_Image", "", true, 20},
                             {"GsTextColumn_FileName", "Local Update File", false, 120},
                             {"GsTextColumn_Label", "Description", true, 0},
-                            {"GsTextColumn_InstalledVersion", "Installed Version", true, 120},
-                            {"GsTextColumn_RemoteVersion", "Version on the Web", true, 120},
-                            {"GsDateColumnLastVersionDate", "Version Date", true, 80},
-                            {"GsProgressColumnDownloadProgress", "Progress", true, 98},
-                            {"GsTextColumnStatus", "Status", true, 120},
+                            {"GsTextColumn_InstalledVersion", "Installed Version", true, 112},
+                            {"GsTextColumn_RemoteVersion", "Version on the Web", true, 112},
+                            {"GsDateColumnLastVersionDate", "Version Date", true, 76},
+                            {"GsProgressColumnDownloadProgress", "Progress", true, 72},
+                            {"GsTextColumnStatus", "Status", true, 96},
                             {"GsTreeColumn", "", false, 64}};
   ASSERT_EQ(G()->Columns()->GetCount(), 11);
   for (int i = 0; i < 11; ++i) {
@@ -877,6 +877,73 @@ TEST_F(PackageGrid, AdvancedControlsShowTheButtonsAndDetails) {
   EXPECT_TRUE(W()->GsSplitterEntryInfo->Visible());
   W()->ItemShowAdvancedControls->Click();
   EXPECT_FALSE(W()->PanelMainButtons->Visible());
+}
+
+// At the window's default size the name keeps room for a name of 15 characters, also with a scroll bar beside the
+// rows, and every column stays in sight. A longer name, cut, shows whole in a hint over its cell while the pointer
+// rests on it and moves about the cell; the pointer going on to a name that fits takes the hint away.
+TEST_F(PackageGrid, ANameOfFifteenCharactersShowsWholeAndALongerOneWholeInAHint) {
+  const std::string cut = "Clockwork Orange Deluxe Edition";
+  const std::vector<std::string> whole = {"Mapmaker Deluxe", "Sketchpad Suite", "Clockwork Timer"};
+  Describe("cut", cut, "1.0");
+  for (std::size_t i = 0; i < whole.size(); ++i) Describe("whole" + std::to_string(i), whole[i], "1.0");
+  for (int i = 10; i < 40; ++i) Describe("more" + std::to_string(i), "More " + std::to_string(i), "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Show();
+  SetActiveWindow(W()->Handle());
+  Pump();
+  ASSERT_TRUE(W()->Active());
+  ASSERT_EQ(W()->ClientWidth(), 647) << "the default size";
+  ASSERT_GT(Rows() * G()->RowSize(), G()->ClientHeight()) << "the rows need a scroll bar";
+  int right = 0;
+  for (int i = 0; i < G()->Columns()->GetCount(); ++i) {
+    TGsCustomColumn* column = G()->Columns()->GetItem(i);
+    if (column->Visible()) right = std::max(right, column->Left() + column->Width());
+  }
+  EXPECT_LE(right, G()->ClientWidth()) << "a column lies beyond the grid's edge";
+
+  const auto hintShown = [this] {
+    THintWindow* hint = G()->HintWindow();
+    return hint && hint->HandleAllocated() && IsWindowVisible(hint->Handle());
+  };
+  // The pointer comes to a point of a row's name from the check box of the first row shown.
+  const auto hover = [this](int row, int dx, int dy) {
+    G()->ScrollToRow(row);
+    Pump();
+    const TRect box = G()->CellRect(1, G()->TopRow());
+    input::MouseMove(G()->Handle(), POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+    Pump();
+    const TRect name = G()->CellRect(4, row);
+    input::MouseMove(G()->Handle(), POINT{name.left + 10 + dx, (name.top + name.bottom) / 2 + dy});
+    Pump();
+  };
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->GsTextColumn_Label->Font());
+  for (const std::string& name : whole) {
+    // A text the grid counts as whole has 5 pixels to spare in its column.
+    EXPECT_GE(W()->GsTextColumn_Label->Width(), measure.Canvas()->TextWidth(name) + 5) << name;
+    hover(RowOf(name), 0, 0);
+    EXPECT_FALSE(hintShown()) << name;
+  }
+
+  const int row = RowOf(cut);
+  ASSERT_GE(row, 0);
+  hover(row, 0, 0);
+  ASSERT_TRUE(hintShown()) << "no hint over the cut name";
+  EXPECT_EQ(G()->HintWindow()->Caption(), cut);
+  const TRect cell = G()->CellRect(4, row);
+  RECT placed{};
+  GetWindowRect(G()->HintWindow()->Handle(), &placed);
+  EXPECT_EQ(TPoint(placed.left, placed.top), G()->ClientToScreen(TPoint{cell.left, cell.top})) << "over the cell";
+  // The hint lies under the pointer: the pointer moving on over it stays in the cell, and the hint with it.
+  const TRect name = G()->CellRect(4, row);
+  input::MouseMove(G()->Handle(), POINT{name.left + 14, (name.top + name.bottom) / 2 + 1});
+  Pump();
+  EXPECT_TRUE(hintShown()) << "the hint went while the pointer moved about its cell";
+  const TRect next = G()->CellRect(4, row + 1 < Rows() ? row + 1 : row - 1);  // every other name fits
+  input::MouseMove(G()->Handle(), POINT{next.left + 10, (next.top + next.bottom) / 2});
+  Pump();
+  EXPECT_FALSE(hintShown()) << "the hint stayed on a name that fits";
 }
 
 }  // namespace
