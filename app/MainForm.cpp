@@ -45,6 +45,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
   OnCloseQuery = TCloseQueryEvent(this, &TMainForm::FormCloseQuery);
   OnClose = TCloseEvent(this, &TMainForm::FormClose);
   BuildComponents();
+  chosenSize_ = TSize{Width(), Height()};
   // The guard acts at the end of the form's construction: a second copy hands over its arguments and ends here.
   OneInstance->Init();
   ScaleGridForDpi();

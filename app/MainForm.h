@@ -363,6 +363,10 @@ class TMainForm : public TForm, public BridgeSink {
   void ButtonBannerClick(TObject* Sender);
   void DoBannerAction();
 
+ protected:
+  // Keeps the size the user chose apart from one the screen forced (chosenSize_).
+  void Resize() override;
+
  private:
   void BuildComponents();
   void BuildMenus();
@@ -375,6 +379,9 @@ class TMainForm : public TForm, public BridgeSink {
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
+  // The window's size as the user last chose it, or as it was read at start: what the quit saves. A size that a
+  // screen too small for the window forced on it is not the user's, and would open the window small on a larger one.
+  TSize chosenSize_{};
   // The banner button's last change of role (GetTickCount64): a click too soon after it was meant for the role
   // before (ButtonBannerClick).
   std::optional<unsigned long long> bannerRoleAt_;

@@ -189,10 +189,12 @@ bool TMainForm::ReadSettings(TCustomIniFile* ini) {
   int minWidth = Constraints()->MinWidth(), minHeight = Constraints()->MinHeight();
   int maxWidth = Constraints()->MaxWidth(), maxHeight = Constraints()->MaxHeight();
   ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
-  const RECT place =
-      OnScreen(ini->ReadInteger(Windows, "MainLeft", Left()), ini->ReadInteger(Windows, "MainTop", Top()),
-               ini->ReadInteger(Windows, "MainWidth", Width()), ini->ReadInteger(Windows, "MainHeight", Height()),
-               minWidth, minHeight);
+  const int width = ini->ReadInteger(Windows, "MainWidth", Width());
+  const int height = ini->ReadInteger(Windows, "MainHeight", Height());
+  // The size as read is the user's, also where this screen cannot give the window that much.
+  chosenSize_ = TSize{std::max(width, minWidth), std::max(height, minHeight)};
+  const RECT place = OnScreen(ini->ReadInteger(Windows, "MainLeft", Left()),
+                              ini->ReadInteger(Windows, "MainTop", Top()), width, height, minWidth, minHeight);
   SetBounds(place.left, place.top, place.right - place.left, place.bottom - place.top);
   PanelMainLower->SetHeight(ini->ReadInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height()));
   if (o) o->ReadSettings(ini, ProxyPasswordKey());
@@ -273,8 +275,8 @@ bool TMainForm::WriteSettings(TCustomIniFile* ini) {
   ini->WriteString("Information", "File Identification", SettingsSignature);
   ini->WriteInteger(Windows, "MainLeft", Left());
   ini->WriteInteger(Windows, "MainTop", Top());
-  ini->WriteInteger(Windows, "MainWidth", Width());
-  ini->WriteInteger(Windows, "MainHeight", Height());
+  ini->WriteInteger(Windows, "MainWidth", chosenSize_.cx);
+  ini->WriteInteger(Windows, "MainHeight", chosenSize_.cy);
   ini->WriteInteger(Windows, "PanelMainLowerHeight", PanelMainLower->Height());
   if (o) o->WriteSettings(ini, ProxyPasswordKey());
   for (TMenuItem* item : {ItemShowAdvancedControls, ItemHideDisabled, ItemHideUpToDate})
@@ -328,3 +330,18 @@ void TMainForm::ReportSaveFailure(const std::string& text) {
 }
 
 std::string TMainForm::ProxyPasswordKey() const { return std::string(ProxyPasswordName) + ":" + settingsInUse_; }
+
+// A width or a height is the user's choice unless the screen forced it: smaller than the one chosen, and as large as
+// the work area lets the window be (the fit at start, or the desktop's). A user who makes the window smaller than
+// the screen allows chooses that size.
+void TMainForm::Resize() {
+  TForm::Resize();
+  if (WindowState() == wsMinimized) return;
+  const TSize room = WorkAreaRoom();
+  const auto note = [](int now, int roomFor, LONG& chosen) {
+    if (now < chosen && now >= roomFor) return;
+    chosen = now;
+  };
+  note(Width(), room.cx, chosenSize_.cx);
+  note(Height(), room.cy, chosenSize_.cy);
+}

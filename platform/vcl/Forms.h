@@ -136,6 +136,8 @@ class TCustomForm : public TWinControl {
   void SetWindowFocus();
   void SetActive(bool Value);
   void CloseModal();
+  // The largest window that fits the work area with the desktop's frame around it.
+  TSize WorkAreaRoom();
 
   // Message handlers.
   void WMClose(TMessage& Message);
@@ -157,8 +159,6 @@ class TCustomForm : public TWinControl {
   TRect DesktopFrameMargins();
   // Whether the user may resize the window (a sizeable border).
   bool Sizeable() const;
-  // The largest window that fits the work area with the desktop's frame around it.
-  TSize WorkAreaRoom();
 
   TFormState formState_;
   TModalResult modalResult_ = mrNone;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -42,6 +44,51 @@ TEST_F(AppTest, TheMainWindowOpensAgainAtTheSizeItWasSavedAt) {
   EXPECT_EQ(W()->BoundsRect(), first);
   EXPECT_EQ(W()->ClientWidth(), 647);
   EXPECT_EQ(W()->ClientHeight(), 449);
+}
+
+// The quit saves the size the user chose, not one the screen forced: a window saved larger than this screen opens
+// fitted to it, and the quit saves the saved size again in each direction the screen cut; a size the user gives the
+// window afterwards is saved as it is, in each direction the user changed.
+TEST_F(AppTest, TheQuitSavesTheUsersSizeNotOneTheScreenForced) {
+  const TRect work = Screen->WorkAreaRect();
+  const int wide = work.right - work.left + 300, tall = work.bottom - work.top + 200;
+  const int userWidth = 700, userHeight = 420;  // smaller than the screen, larger than the least size
+  ASSERT_LT(userWidth, work.right - work.left - 40);
+  ASSERT_LT(userHeight, work.bottom - work.top - 40);
+  struct Case {
+    const char* what;
+    int width, height;        // as saved before
+    int newWidth, newHeight;  // the user's resize afterwards; 0 keeps that side as it opened
+    int savedWidth, savedHeight;
+  } cases[] = {
+      {"larger than the screen", wide, tall, 0, 0, wide, tall},
+      {"wider than the screen", wide, 450, 0, 0, wide, 450},
+      {"larger, then made smaller", wide, tall, userWidth, userHeight, userWidth, userHeight},
+      {"wider, then made lower", wide, 450, 0, userHeight, wide, userHeight},
+      {"fitting the screen", 690, 440, 0, 0, 690, 440},
+  };
+  const auto saved = [this](const char* key) {
+    const std::string text = ReadFile(settings_);
+    const std::size_t at = text.find(std::string("\n") + key + "=");
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(key) + 2);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Windows]\nMainWidth=" +
+                             std::to_string(c.width) + "\nMainHeight=" + std::to_string(c.height) + "\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    Pump();
+    EXPECT_LE(W()->Width(), work.right - work.left);
+    EXPECT_LE(W()->Height(), work.bottom - work.top);
+    if (c.newWidth || c.newHeight) {
+      W()->SetBounds(W()->Left(), W()->Top(), c.newWidth ? c.newWidth : W()->Width(),
+                     c.newHeight ? c.newHeight : W()->Height());
+      Pump();
+    }
+    QuitAndWait();
+    EXPECT_EQ(saved("MainWidth"), c.savedWidth);
+    EXPECT_EQ(saved("MainHeight"), c.savedHeight);
+  }
 }
 
 // On a screen smaller than the windows (a scale of 2 on a 1024 x 768 screen leaves 512 x 384), each window opens
