@@ -105,8 +105,9 @@ Qt::WindowFlags FlagsFor(const HWND__* w) {
   if (w->exStyle & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
   if (w->exStyle & WS_EX_NOACTIVATE) f |= Qt::WindowDoesNotAcceptFocus;
   // A window the pointer passes through (a hint laid over the cell it shows whole): the desktop gives the pointer
-  // to what lies beneath, which would otherwise hear that the pointer left it and take the hint away.
-  if (w->exStyle & WS_EX_TRANSPARENT) f |= Qt::WindowTransparentForInput;
+  // to what lies beneath, which would otherwise hear that the pointer left it and take the hint away. The toolkit
+  // lets the pointer through a pop-up only when it is made on top from the start, not when it is put on top later.
+  if (w->exStyle & WS_EX_TRANSPARENT) f |= Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint;
   return f;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,13 +63,10 @@ class EscapeWhenShown {
 
 TEST(DesktopDialogs, EachBelongsToTheWindowThatOpenedItWhichHasTheKeyboardAgainAfterEscape) {
   if (!std::getenv(kChild)) {
-    VirtualDisplay display;
-    if (!display.started()) GTEST_SKIP() << display.why();
-    auto environment = display.Environment();
-    environment[kChild] = "1";
-    const ChildResult run =
-        RunChildProgram("/proc/self/exe", {"--gtest_filter=DesktopDialogs.*", "--gtest_brief=1"}, environment, 120);
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    std::string why;
+    const std::optional<ChildResult> run = RunOnOwnDisplay(kChild, "DesktopDialogs.*", why);
+    if (!run) GTEST_SKIP() << why;
+    EXPECT_EQ(run->exitCode, 0) << run->out << run->err;
     return;
   }
   Pump();

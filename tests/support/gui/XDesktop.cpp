@@ -15,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 
 namespace {
@@ -130,6 +131,17 @@ std::map<std::string, std::optional<std::string>> VirtualDisplay::Environment() 
       // that the bus leads to.
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent"},
   };
+}
+
+std::optional<ChildResult> RunOnOwnDisplay(const char* childVariable, const std::string& filter, std::string& why) {
+  VirtualDisplay display;
+  if (!display.started()) {
+    why = display.why();
+    return std::nullopt;
+  }
+  EnvironmentChanges environment = display.Environment();
+  environment[childVariable] = "1";
+  return RunChildProgram("/proc/self/exe", {"--gtest_filter=" + filter, "--gtest_brief=1"}, environment, 120);
 }
 
 // ---- XDesktop ----------------------------------------------------------------------------------------------------
@@ -323,6 +335,13 @@ void XDesktop::DoubleClick(Window window) {
   const std::uint32_t now = ServerTime();
   ClickAt(window, onRoot->dst_x, onRoot->dst_y, now);
   ClickAt(window, onRoot->dst_x, onRoot->dst_y, now + 80);
+}
+
+void XDesktop::MovePointer(int screenX, int screenY) {
+  if (!connection_) return;
+  xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(screenX),
+                   static_cast<std::int16_t>(screenY));
+  xcb_flush(connection_);
 }
 
 void XDesktop::ClickAt(Window window, int screenX, int screenY, std::uint32_t time) {

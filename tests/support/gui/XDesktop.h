@@ -37,6 +37,13 @@ class VirtualDisplay {
   std::string name_, why_;
 };
 
+struct ChildResult;
+
+// Runs the tests that `filter` picks in a copy of this test program on a display of its own, with `childVariable`
+// set in its environment (the copy, finding it set, runs those tests itself); answers the copy's result, or none when
+// no X server could be started (`why` says why).
+std::optional<ChildResult> RunOnOwnDisplay(const char* childVariable, const std::string& filter, std::string& why);
+
 // A client of the display that owns its notification area (the tray selection) and looks at its windows.
 class XDesktop {
  public:
@@ -81,6 +88,9 @@ class XDesktop {
   // (the XTEST extension), so the server repeats it once held past its repeat delay (660 ms on Xvfb). False when
   // the server has no XTEST or no key types the keysym.
   bool HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile);
+  // The pointer goes to a point of the screen as the user would move it there: the windows it leaves and enters,
+  // and the one it moves in, hear it from the server.
+  void MovePointer(int screenX, int screenY);
 
  private:
   std::uint32_t Atom(const char* name);
