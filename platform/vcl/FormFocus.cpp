@@ -95,6 +95,11 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       focusedControl_ = step;
       if (!SendFocusMessage(step->Handle(), CM_ENTER)) return false;
     }
+    // The control that takes the keyboard comes into sight in every scrolling box it lies in (a dialog that
+    // scrolls on a small screen): keys must not go to a control nobody sees.
+    for (TWinControl* box = Control->Parent(); box; box = box->Parent()) {
+      if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(box)) scrolling->ScrollInView(Control);
+    }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
   }
   return true;

@@ -6,6 +6,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ScrollingControls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/support/gui/FormTest.h"
 
 namespace {
@@ -307,4 +308,32 @@ TEST_F(ContainersTest, AScrollBoxScrollsItsChildrenOverTheirRange) {
   EXPECT_EQ(si.nPos, box->VertScrollBar()->Position());
   box->VertScrollBar()->SetPosition(0);
   EXPECT_EQ(child->Top(), 400);
+}
+
+// A control that takes the keyboard inside a scroll box, below and right of what the box shows, comes into sight,
+// and so does one back at its top left.
+TEST_F(ContainersTest, AControlTakingTheKeyboardInAScrollBoxComesIntoSight) {
+  auto* box = Add<TScrollBox>(TRect{0, 0, 200, 150});
+  auto* panel = Add<TPanel>(TRect{0, 0, 500, 400}, box);
+  auto* near = Add<TEdit>(TRect{10, 10, 90, 31}, panel);
+  auto* far = Add<TEdit>(TRect{380, 350, 460, 371}, panel);
+  Pump();
+  ASSERT_TRUE(box->HorzScrollBar()->IsScrollBarVisible());
+  ASSERT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+  // Where the control shows what is typed lies inside what the box shows.
+  const auto inSight = [box](TControl* control) {
+    const TPoint at = box->ScreenToClient(control->ClientToScreen(TPoint{0, 0}));
+    return at.x >= 0 && at.y >= 0 && at.x + control->ClientWidth() <= box->ClientWidth() &&
+           at.y + control->ClientHeight() <= box->ClientHeight();
+  };
+  ASSERT_FALSE(inSight(far));
+  far->SetFocus();
+  Pump();
+  EXPECT_TRUE(far->Focused());
+  EXPECT_TRUE(inSight(far));
+  EXPECT_FALSE(inSight(near));
+  near->SetFocus();
+  Pump();
+  EXPECT_TRUE(inSight(near));
+  EXPECT_FALSE(inSight(far));
 }
