@@ -61,7 +61,18 @@ TOptionsForm::~TOptionsForm() {
 }
 
 void TOptionsForm::BuildPages() {
-  PageControlOptions = Place<TPageControl>(this, this, "PageControlOptions", 4, 4, 624, 314);
+  // The pages lie in a box that scrolls when the dialog is smaller than they were laid out for (a large scale on a
+  // small screen): they keep that size there, so that every control can be reached, and grow with a larger dialog.
+  // The OK row stays in sight below the box.
+  ScrollBoxPages = Place<TScrollBox>(this, this, "ScrollBoxPages", 0, 0, 632, 320);
+  ScrollBoxPages->SetBorderStyle(bsNone);
+  ScrollBoxPages->SetAnchors({akLeft, akTop, akRight, akBottom});
+  ScrollBoxPages->SetAutoScroll(false);
+  ScrollBoxPages->HorzScrollBar()->SetRange(632);
+  ScrollBoxPages->VertScrollBar()->SetRange(320);
+  PageControlOptions = Place<TPageControl>(this, ScrollBoxPages, "PageControlOptions", 4, 4, 624, 314);
+  PageControlOptions->Constraints()->SetMinWidth(624);
+  PageControlOptions->Constraints()->SetMinHeight(314);
   PageControlOptions->SetAnchors({akLeft, akTop, akRight, akBottom});
   ButtonOK = Place<TButton>(this, this, "ButtonOK", 540, 324, 84, 25);
   ButtonOK->SetCaption("&OK");

@@ -29,6 +29,8 @@ class TOptionsForm : public TForm {
   // The window whose flags the dialog reads (SettingsLoaded, Quitting, UpdateFilesEdited).
   TMainForm* MainWindow = nullptr;
 
+  // Holds the pages, and scrolls them in a dialog smaller than they were laid out for.
+  TScrollBox* ScrollBoxPages = nullptr;
   TPageControl* PageControlOptions = nullptr;
   TButton* ButtonOK = nullptr;
   TOpenDialog* OpenDialog = nullptr;

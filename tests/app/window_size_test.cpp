@@ -2,9 +2,12 @@
 // it, and the controls anchored to the far edges where the form put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -91,20 +94,28 @@ TEST_F(AppTest, TheQuitSavesTheUsersSizeNotOneTheScreenForced) {
   }
 }
 
-// On a screen smaller than the windows (a scale of 2 on a 1024 x 768 screen leaves 512 x 384), each window opens
-// inside the work area: made to fit it, since both may be resized, and placed with room for the title bar the
-// desktop puts above it. The test runs in a copy of this program on an X server of its own.
-TEST_F(AppTest, WindowsLargerThanTheScreenOpenInsideItsWorkArea) {
-  if (!std::getenv("TROVIX_APP_CHILD")) {
+// The tests of a screen smaller than the windows run in a copy of this program on an X server of its own, whose
+// 1024 x 768 screen at a scale of 2 leaves 512 x 384.
+class SmallScreen : public AppTest {
+ protected:
+  // Runs the test in such a copy (where TROVIX_APP_CHILD is set, and the test runs itself); skips it when no X
+  // server could be started.
+  void RunOnSmallScreen(const char* test) {
     VirtualDisplay display;
     if (!display.started()) GTEST_SKIP() << display.why();
     EnvironmentChanges environment = display.Environment();
     environment["QT_SCALE_FACTOR"] = "2";
     environment["TROVIX_APP_CHILD"] = "small screen";
-    const ChildResult child = RunSelfAsChild("AppTest.WindowsLargerThanTheScreenOpenInsideItsWorkArea", environment);
+    const ChildResult child = RunSelfAsChild(test, environment);
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
-    return;
   }
+};
+
+// Each window opens inside the work area: made to fit it, since both may be resized, and placed with room for the
+// title bar the desktop puts above it.
+TEST_F(SmallScreen, WindowsLargerThanTheScreenOpenInsideItsWorkArea) {
+  if (!std::getenv("TROVIX_APP_CHILD"))
+    return RunOnSmallScreen("SmallScreen.WindowsLargerThanTheScreenOpenInsideItsWorkArea");
   ASSERT_TRUE(Boot({"-nocheck"}));
   Pump();
   const TRect work = Screen->WorkAreaRect();
@@ -129,6 +140,64 @@ TEST_F(AppTest, WindowsLargerThanTheScreenOpenInsideItsWorkArea) {
   headline->SetCaption(text);
   EXPECT_GT(shown, 0) << text;
   EXPECT_EQ(shown, headline->Width()) << text;
+  O()->Hide();
+}
+
+// Every control of every page of the options dialog, too large for this screen, can be reached: each that takes
+// the keyboard is in sight once it has it, as much of it as the dialog can show (inside every window it lies in and
+// on the screen), and the OK button is in sight all along.
+TEST_F(SmallScreen, EveryControlOfTheOptionsDialogCanBeReached) {
+  if (!std::getenv("TROVIX_APP_CHILD"))
+    return RunOnSmallScreen("SmallScreen.EveryControlOfTheOptionsDialogCanBeReached");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->Show();
+  Pump();
+  const TRect work = Screen->WorkAreaRect();
+  ASSERT_LT(work.right - work.left, 632) << "the screen is narrower than the dialog's form";
+  // The part of a control the user can see: inside the client area of every window it lies in, and on the screen.
+  const auto seen = [&work](TControl* control) {
+    TRect room = work;
+    for (TWinControl* parent = control->Parent(); parent; parent = parent->Parent()) {
+      const TPoint origin = parent->ClientToScreen(TPoint{0, 0});
+      const TRect client{origin.x, origin.y, origin.x + parent->ClientWidth(), origin.y + parent->ClientHeight()};
+      IntersectRect(&room, &room, &client);
+    }
+    const TPoint origin = control->ClientToScreen(TPoint{0, 0});
+    const TRect own{origin.x, origin.y, origin.x + control->ClientWidth(), origin.y + control->ClientHeight()};
+    TRect shown;
+    IntersectRect(&shown, &own, &room);
+    // Whole, or as much as there is room for.
+    return shown.right - shown.left == std::min(own.right - own.left, room.right - room.left) &&
+           shown.bottom - shown.top == std::min(own.bottom - own.top, room.bottom - room.top) && !IsRectEmpty(&shown);
+  };
+  const std::function<void(TWinControl*, std::vector<TWinControl*>&)> takers = [&](TWinControl* parent,
+                                                                                   std::vector<TWinControl*>& found) {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      auto* control = dynamic_cast<TWinControl*>(parent->Controls(i));
+      if (!control || !control->Visible()) continue;
+      if (control->TabStop()) found.push_back(control);
+      takers(control, found);
+    }
+  };
+  TPageControl* pages = O()->PageControlOptions;
+  int reached = 0;
+  for (int p = 0; p < pages->PageCount(); ++p) {
+    TTabSheet* page = pages->Pages(p);
+    pages->SetActivePage(page);
+    Pump();
+    std::vector<TWinControl*> found;
+    takers(page, found);
+    for (TWinControl* control : found) {
+      SCOPED_TRACE(page->Caption() + ": " + control->Name());
+      control->SetFocus();
+      Pump();
+      ASSERT_TRUE(control->Focused());
+      EXPECT_TRUE(seen(control)) << "out of sight";
+      EXPECT_TRUE(seen(O()->ButtonOK)) << "the OK button went out of sight";
+      ++reached;
+    }
+  }
+  EXPECT_GE(reached, 20) << "the pages hold more controls than were tried";
   O()->Hide();
 }
 
