@@ -11,21 +11,40 @@
 // and quits as the window quits, through the teardown of its forms; the CPU it spends from the quit on is the
 // quit's cost.
 // The rounds alternate which log quits first; the figure is the median of the rounds' ratios.
+//
+// A check with the log on screen: a process of its own (this program again) starts the window on 2,000 or 10,000
+// packages that are all up to date (one loopback server in a process of its own), lets the rescan at start end,
+// shows the options dialog at its network log or leaves it closed, and checks every package as the Check button
+// does. It prints the check's wall time and the CPU of the window's (the GUI) thread, from the check's start until
+// every version is in, and how long the window took to answer other programs throughout: as bench/app_latency asks,
+// a request over the control socket every 100 ms on each of 5 connections (their beats 20 ms apart), each written
+// whether or not the one before was answered (the 99th percentile and the longest of the waits). A connection's
+// requests are answered in order, one a turn of the window's loop: asked more often than a turn takes, a
+// connection would measure the queue it makes. Each round runs both sizes, shown and hidden, alternating
+// which goes first; the figures are medians, the ratios the medians of the rounds' ratios. TROVIX_BENCH_BEFORE_LOG
+// may name another build of this benchmark (an older one, built from this file): its children then run in each
+// round too, right after this build's, and their figures are printed beside. The machine's load is printed before
+// and after.
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <malloc.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +58,7 @@
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
 #include "bench/support/Updater.h"
+#include "engine/KxUpdateManager.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -81,12 +101,15 @@ struct Figures {
     double top = 0;             // s to scroll the shown log to its first line and paint it
 };
 
-// Another program of the user's asking this process's window for its windows every 5 ms, each request written
-// whether or not the one before was answered; the longest wait of any until its answer ended.
+// Other programs of the user's asking this process's window for its windows: `connections` connections, each
+// writing a request every `interval` whether or not its one before was answered, their beats spread evenly over the
+// interval; the wait of each request until its answer ended. The server answers a connection's requests in order,
+// each after a turn of the window's loop, so a connection that asks more often than a turn takes measures its own
+// queue: a connection asks no more often than a user's program would, and more of them give more samples.
 class Prober {
 public:
-    Prober()
-        : m_thread([this] {
+    Prober(int connections, std::chrono::milliseconds interval)
+        : m_connections(connections), m_interval(interval), m_thread([this] {
               Run();
               m_done = true;
           }) {}
@@ -102,48 +125,78 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (m_thread.joinable()) m_thread.join();
-        return m_longest;
+        return m_failed ? -1 : m_waits.empty() ? 0 : *std::max_element(m_waits.begin(), m_waits.end());
     }
+    // Every request's wait, in seconds; valid once stopped.
+    const std::vector<double>& Waits() const { return m_waits; }
 
 private:
     using Clock = std::chrono::steady_clock;
+    struct Asker {
+        ControlConnection control;
+        std::deque<Clock::time_point> sent;
+        Clock::time_point next;
+    };
     void Run() {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        ControlConnection control;
-        if (!runtime || !control.Connect(std::string(runtime) + "/trovix/" + std::to_string(::getpid()) + ".sock")) {
-            m_longest = -1;
-            return;
+        std::vector<std::unique_ptr<Asker>> askers;
+        const auto start = Clock::now();
+        for (int i = 0; i < m_connections; ++i) {
+            auto asker = std::make_unique<Asker>();
+            if (!runtime ||
+                !asker->control.Connect(std::string(runtime) + "/trovix/" + std::to_string(::getpid()) + ".sock")) {
+                m_failed = true;
+                return;
+            }
+            asker->next = start + m_interval * i / m_connections;
+            askers.push_back(std::move(asker));
         }
-        std::deque<Clock::time_point> sent;
-        auto next = Clock::now();
         // Once asked to stop, the requests still open are waited for, as long as the longest allowed wait.
         Clock::time_point deadline = Clock::time_point::max();
-        while (!sent.empty() || !m_stop) {
+        const auto open = [&askers] {
+            return std::any_of(askers.begin(), askers.end(), [](const auto& a) { return !a->sent.empty(); });
+        };
+        while (open() || !m_stop) {
             if (m_stop && deadline == Clock::time_point::max()) deadline = Clock::now() + std::chrono::seconds(1);
             if (Clock::now() > deadline) {
-                m_longest = -1;
+                m_failed = true;
                 return;
             }
-            if (!m_stop && Clock::now() >= next) {
-                if (control.Write("WINDOWS")) sent.push_back(Clock::now());
-                next += std::chrono::milliseconds(5);
+            std::vector<pollfd> fds;
+            for (const auto& a : askers) {
+                if (!m_stop && Clock::now() >= a->next) {
+                    if (a->control.Write("WINDOWS")) a->sent.push_back(Clock::now());
+                    a->next += m_interval;
+                }
+                fds.push_back(pollfd{a->control.fd(), POLLIN, 0});
             }
-            std::vector<std::string> lines;
-            if (!control.ReadLines(1, lines)) {
-                m_longest = -1;
+            if (::poll(fds.data(), fds.size(), 1) < 0 && errno != EINTR) {
+                m_failed = true;
                 return;
             }
-            for (const std::string& line : lines) {
-                if (line.rfind("WINDOW\t", 0) == 0 || sent.empty()) continue;
-                m_longest = std::max(m_longest, std::chrono::duration<double>(Clock::now() - sent.front()).count());
-                sent.pop_front();
+            for (std::size_t i = 0; i < askers.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                Asker& a = *askers[i];
+                std::vector<std::string> lines;
+                if (!a.control.ReadLines(0, lines)) {
+                    m_failed = true;
+                    return;
+                }
+                for (const std::string& line : lines) {
+                    if (line.rfind("WINDOW\t", 0) == 0 || a.sent.empty()) continue;
+                    m_waits.push_back(std::chrono::duration<double>(Clock::now() - a.sent.front()).count());
+                    a.sent.pop_front();
+                }
             }
         }
     }
 
+    const int m_connections;
+    const std::chrono::milliseconds m_interval;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_done{false};
-    double m_longest = 0;
+    bool m_failed = false;
+    std::vector<double> m_waits;
     std::thread m_thread;
 };
 
@@ -162,7 +215,7 @@ bool MeasureTrovix(Figures& f) {
     Stopwatch past;
     for (int i = kLines; i < 2 * kLines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
     f.past = past.Seconds();
-    Prober prober;
+    Prober prober(1, std::chrono::milliseconds(5));
     Application->ProcessMessages();  // the prober's connection is taken
     Stopwatch show;
     OptionsForm->Show();
@@ -288,6 +341,219 @@ bool RunQuit() {
     return true;
 }
 
+// ---- A check with the log on screen ----
+
+constexpr int kCheckSizes[] = {2000, 10000};
+const int kCheckRounds = BenchRuns(3);
+// Generous: the bound only ends a run that hangs.
+constexpr auto kCheckBound = std::chrono::seconds(900);
+// Another program asks every 100 ms on each of 5 connections (as bench/app_latency asks on one): a request every
+// 20 ms.
+constexpr int kProbeConnections = 5;
+constexpr auto kProbeInterval = std::chrono::milliseconds(100);
+constexpr double kCheckGoal = 1.3;
+constexpr double kAnswerGoal = 0.100;
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The window's loop as the program runs it (each turn waits for what comes next), until the rescan at start has
+// found the packages and ended, or the check has passed every package and no version is pending; false at the bound.
+bool LoopUntilSettled(bool checked) {
+    // A beat of its own, so that the loop wakes to see the bound even when the window has nothing to do.
+    QTimer beat;
+    beat.start(20);
+    const auto deadline = std::chrono::steady_clock::now() + kCheckBound;
+    KxUpdateManager* manager = MainForm->Manager;
+    while (manager->GetPassKind() != KxPassKind::None || manager->GetEntryCount() == 0 ||
+           (checked && manager->GetVersionsPending())) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Application->HandleMessage();
+    }
+    return true;
+}
+
+void LoopFor(std::chrono::milliseconds time) {
+    QTimer beat;
+    beat.start(5);
+    for (const auto end = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < end;)
+        Application->HandleMessage();
+}
+
+double Percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(samples.size())));
+    return samples[std::min(samples.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+struct CheckRun {
+    double wall = 0, cpu = 0, p99 = 0, longest = 0;
+    int lines = 0;
+};
+
+// The child of a check round: prints "<wall> <GUI-thread CPU> <p99 answer> <longest answer> <log lines>".
+int CheckChild(const std::string& programFolder, bool shown) {
+    if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm)
+        return Fail("the window did not start"), 1;
+    if (!LoopUntilSettled(false)) return Fail("the rescan at start did not end"), 1;
+    TRichEdit* log = OptionsForm->RichEditHistoryLog;
+    if (shown) {
+        OptionsForm->Show();
+        OptionsForm->PageControlOptions->SetActivePage(OptionsForm->PageSheetHistoryLog);
+        LoopFor(std::chrono::milliseconds(200));
+        if (!IsWindowVisible(log->Handle())) return Fail("the log is not on screen"), 1;
+    }
+    const int linesBefore = log->Lines()->Count();
+    const int packages = MainForm->Manager->GetEntryCount();
+    Prober prober(kProbeConnections, kProbeInterval);
+    LoopFor(std::chrono::milliseconds(50));  // the prober's connection is taken
+    Stopwatch wall;
+    const double cpu = ThreadCpuSeconds();
+    MainForm->CheckUpdatesNow(false);
+    if (!LoopUntilSettled(true)) return Fail("the check did not end"), 1;
+    CheckRun run;
+    run.wall = wall.Seconds();
+    run.cpu = ThreadCpuSeconds() - cpu;
+    run.longest = prober.Stop();
+    if (run.longest < 0) return Fail("a request over the control socket went unanswered"), 1;
+    run.p99 = Percentile(prober.Waits(), 0.99);
+    run.lines = log->Lines()->Count();
+    if (run.lines <= std::min(linesBefore + packages, kLines - 1))
+        return Fail("the check wrote " + std::to_string(run.lines - linesBefore) + " lines into the log for " +
+                    std::to_string(packages) + " packages"),
+               1;
+    if (shown && SendMessageA(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0) < run.lines - 100)
+        return Fail("the shown log is not at its newest lines"), 1;
+    std::printf("%.6f %.6f %.6f %.6f %d\n", run.wall, run.cpu, run.p99, run.longest, run.lines - linesBefore);
+    std::fflush(stdout);
+    MainForm->CloseImmediately();
+    Application->ProcessMessages();
+    return 0;
+}
+
+// Both sides of one build at one size, run by run; [0] hidden, [1] shown.
+struct CheckFigures {
+    std::vector<double> wall[2], cpu[2], p99[2], longest[2];
+    int lines = 0;
+};
+
+bool CheckRound(const std::string& program, const std::string& programFolder, bool shown, CheckFigures& f) {
+    const ChildResult child = RunChild({program, "--check-with-log", programFolder, shown ? "1" : "0"}, kCheckBound);
+    if (DescribeFailure(child) != "ok") return Fail(program + " " + DescribeFailure(child));
+    CheckRun run;
+    if (std::sscanf(child.firstLine.c_str(), "%lf %lf %lf %lf %d", &run.wall, &run.cpu, &run.p99, &run.longest,
+                    &run.lines) != 5)
+        return Fail(program + " printed \"" + child.firstLine + "\"");
+    f.wall[shown].push_back(run.wall);
+    f.cpu[shown].push_back(run.cpu);
+    f.p99[shown].push_back(run.p99);
+    f.longest[shown].push_back(run.longest);
+    f.lines = run.lines;
+    return true;
+}
+
+std::string MachineLoad() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file) return "unknown";
+    char text[128] = {};
+    const bool read = std::fgets(text, sizeof text, file) != nullptr;
+    std::fclose(file);
+    std::string load = read ? text : "unknown";
+    while (!load.empty() && load.back() == '\n') load.pop_back();
+    return load + " (1, 5, 15 min; " + std::to_string(std::thread::hardware_concurrency()) + " cores)";
+}
+
+void PrintCheck(int packages, const CheckFigures& now, const CheckFigures* before) {
+    const std::string n = FormatNumber(packages, 0);
+    ReportTable table("A check of " + n +
+                      " packages with the network log on screen and with it closed, the window in a " +
+                      "process of its own, offscreen (" + std::to_string(now.wall[0].size()) + " rounds" +
+                      (before ? "; \"before\": the build TROVIX_BENCH_BEFORE_LOG names, run right after" : "") +
+                      "); the check wrote " + std::to_string(now.lines) + " lines into the log");
+    const struct {
+        const char* who;
+        const CheckFigures* f;
+    } builds[] = {{"trovix", &now}, {"before", before}};
+    for (const auto& [who, f] : builds) {
+        if (!f) continue;
+        const std::string w = who;
+        table.Row(w + ", log closed: wall", FormatMinAndMedian(f->wall[0]));
+        table.Row(w + ", log shown: wall", FormatMinAndMedian(f->wall[1]));
+        table.Row(w + ", log closed: GUI-thread CPU", FormatMinAndMedian(f->cpu[0]));
+        table.Row(w + ", log shown: GUI-thread CPU", FormatMinAndMedian(f->cpu[1]));
+        table.Row(w + ", log closed: answers to another program, p99 / longest",
+                  FormatSeconds(Median(f->p99[0])) + " / " + FormatSeconds(Median(f->longest[0])));
+        table.Row(w + ", log shown: answers to another program, p99 (goal <= 0.100 s) / longest",
+                  FormatSeconds(Median(f->p99[1])) + " / " + FormatSeconds(Median(f->longest[1])));
+        table.Row(w + ", log shown: answers' p99, each round (s)", FormatRatios(f->p99[1]));
+        table.Row(w + ", shown / closed, wall, each round", FormatRatios(PairRatios(f->wall[1], f->wall[0])));
+    }
+    bool held = true;
+    for (const auto& [who, f] : builds) {
+        if (!f) continue;
+        const std::string w = who;
+        const double wall = Median(PairRatios(f->wall[1], f->wall[0]));
+        const double cpu = Median(PairRatios(f->cpu[1], f->cpu[0]));
+        table.Ratio(w + ": log shown / log closed, wall, median of the rounds (goal <= 1.3)", wall, 1);
+        table.Ratio(w + ": log shown / log closed, GUI-thread CPU, median of the rounds (goal <= 1.3)", cpu, 1);
+        if (f == &now) held = wall <= kCheckGoal && cpu <= kCheckGoal && Median(f->p99[1]) <= kAnswerGoal;
+    }
+    table.Row("goals held by trovix (both ratios, the answers' p99)", held ? "yes" : "no");
+    table.Print();
+}
+
+bool RunCheck() {
+    UpdaterCheckSetup setup("1.0");
+    if (!setup.ok()) return Fail(setup.failure);
+    const ScratchFolder& scratch = setup.scratch;
+    const ServerProcess& server = *setup.server;
+    const UpdaterFolders& updater = setup.updater;
+    const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return Fail("cannot find this program");
+    const char* named = std::getenv("TROVIX_BENCH_BEFORE_LOG");
+    const std::string before = named ? named : "";
+    if (!before.empty() && !fs::exists(before)) return Fail("no benchmark at " + before);
+
+    struct Size {
+        int packages;
+        std::string folder;
+        CheckFigures now, before;
+    };
+    std::vector<Size> sizes;
+    fs::remove_all(updater.packages, ec);
+    for (const int packages : kCheckSizes) {
+        Size size{packages, scratch / ("packages-" + std::to_string(packages)), {}, {}};
+        if (!WriteServedPackages(server, size.folder, packages)) return Fail("cannot write the packages");
+        sizes.push_back(size);
+    }
+    LetPackagesSettle();
+    const std::string loadBefore = MachineLoad();
+    for (int round = 0; round < kCheckRounds; ++round) {
+        for (Size& size : sizes) {
+            fs::rename(size.folder, updater.packages, ec);
+            if (ec) return Fail("cannot put the packages in place: " + ec.message());
+            for (const bool shown : {round % 2 == 1, round % 2 == 0}) {
+                if (!CheckRound(self, programFolder, shown, size.now)) return false;
+                if (!before.empty() && !CheckRound(before, programFolder, shown, size.before)) return false;
+            }
+            fs::rename(updater.packages, size.folder, ec);
+            if (ec) return Fail("cannot put the packages aside: " + ec.message());
+        }
+    }
+    for (const Size& size : sizes) PrintCheck(size.packages, size.now, before.empty() ? nullptr : &size.before);
+    ReportTable load("The machine's load during the check rounds");
+    load.Row("before the rounds", loadBefore);
+    load.Row("after the rounds", MachineLoad());
+    load.Print();
+    return true;
+}
+
 bool Run() {
     ScratchFolder scratch;
     UpdaterFolders updater;
@@ -352,5 +618,16 @@ bool Run() {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--quit-with") return QuitChild(std::atoi(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == "--check-with-log")
+        return CheckChild(argv[2], std::string(argv[3]) == "1");
+    // The check's server is a process of its own, made before this one starts a thread. Its scratch folder is
+    // the temporary folder meanwhile.
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string tmpdir = temporary ? temporary : "";
+    if (!RunCheck()) return 1;
+    if (tmpdir.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", tmpdir.c_str(), 1);
     return Run() ? 0 : 1;
 }

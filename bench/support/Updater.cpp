@@ -101,4 +101,11 @@ long WritePackages(const std::string& folder, int count, const std::function<std
     return bytes;
 }
 
+bool WriteServedPackages(const ServerProcess& server, const std::string& folder, int count) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return WritePackages(folder, count, [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); }) >=
+           0;
+}
+
 void LetPackagesSettle() { std::this_thread::sleep_for(std::chrono::milliseconds(3500)); }

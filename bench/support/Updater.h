@@ -44,6 +44,10 @@ struct UpdaterCheckSetup {
 // address. Answers the bytes written (the files' sizes), or -1 when a file cannot be written.
 long WritePackages(const std::string& folder, int count, const std::function<std::string(int)>& remote);
 
+// Writes `count` packages below `folder` (WritePackages) whose version files `server` answers; false when one cannot
+// be written.
+bool WriteServedPackages(const ServerProcess& server, const std::string& folder, int count);
+
 // Waits until description files written just now have the age installed files have: the updater reads a
 // description changed in the last 3 s again at every check (a file system's clock may not tell a second change
 // in the same tick apart), which a user's long-installed packages never cost.
