@@ -13,11 +13,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <limits>
+#include <type_traits>
 
 #include "platform/qt/NativeEditInternal.h"
 #include "platform/qt/QtApp.h"
@@ -26,37 +26,6 @@
 #include "platform/win/Gdi.h"
 
 namespace platform_detail::platform_qt {
-
-// The multi-line edits. A memo is a QTextEdit. A rich edit is a QPlainTextEdit, which lays out only the lines it
-// shows: a log of many thousand lines then costs what is on screen, where a QTextEdit lays the whole text out
-// again as lines are added. Both are reached through the calls the edit makes of them.
-class TextArea {
- public:
-  virtual ~TextArea() = default;
-  virtual QAbstractScrollArea* widget() = 0;
-  virtual QTextDocument* document() const = 0;
-  virtual QString toPlainText() const = 0;
-  virtual void setPlainText(const QString& text) = 0;
-  virtual QTextCursor textCursor() const = 0;
-  virtual void setTextCursor(const QTextCursor& cursor) = 0;
-  virtual QTextCursor cursorForPosition(const QPoint& pos) const = 0;
-  virtual QRect cursorRect(const QTextCursor& cursor) const = 0;
-  virtual void ensureCursorVisible() = 0;
-  virtual void selectAll() = 0;
-  virtual void undo() = 0;
-  virtual void setReadOnly(bool value) = 0;
-  virtual bool isReadOnly() const = 0;
-  virtual void mergeCurrentCharFormat(const QTextCharFormat& format) = 0;
-  virtual QTextCharFormat currentCharFormat() const = 0;
-  // The frame rectangle the text is laid out in is the widget's own; the format rectangle needs it.
-  virtual void setViewportMargins(int left, int top, int right, int bottom) = 0;
-  virtual void setWordWrap(bool wrap) = 0;
-
-  QWidget* viewport() { return widget()->viewport(); }
-  QSize size() { return widget()->size(); }
-  QScrollBar* verticalScrollBar() { return widget()->verticalScrollBar(); }
-  QScrollBar* horizontalScrollBar() { return widget()->horizontalScrollBar(); }
-};
 
 namespace {
 
@@ -82,7 +51,17 @@ class TextAreaOf final : public Edit, public TextArea {
     Edit::setViewportMargins(left, top, right, bottom);
   }
   void setWordWrap(bool wrap) override { Edit::setLineWrapMode(wrap ? Edit::WidgetWidth : Edit::NoWrap); }
+  QRectF blockRect(const QTextBlock& block) const override {
+    if constexpr (std::is_same_v<Edit, QPlainTextEdit>) {
+      return Edit::blockBoundingGeometry(block).translated(Edit::contentOffset());
+    } else {
+      const QPoint scrolled(Edit::horizontalScrollBar()->value(), Edit::verticalScrollBar()->value());
+      return Edit::document()->documentLayout()->blockBoundingRect(block).translated(-scrolled);
+    }
+  }
 };
+
+}  // namespace
 
 // The character a password edit shows in place of each typed one.
 class PasswordStyle : public QProxyStyle {
@@ -99,7 +78,6 @@ class PasswordStyle : public QProxyStyle {
   QChar mask_;
 };
 
-// Byte offsets of the UTF-8 text <-> indexes of the QString.
 int ToIndex(const QString& s, int byteOffset) {
   if (byteOffset < 0) return -1;
   int bytes = 0;
@@ -115,18 +93,20 @@ int ToIndex(const QString& s, int byteOffset) {
 
 int ToBytes(const QString& s, int index) { return static_cast<int>(s.left(std::max(index, 0)).toUtf8().size()); }
 
+QTextCharFormat ForegroundFormat(COLORREF color) {
+  QTextCharFormat format;
+  format.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+  return format;
+}
+
+namespace {
+
 int Utf8Length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead & 0xE0) == 0xC0) return 2;
   if ((lead & 0xF0) == 0xE0) return 3;
   if ((lead & 0xF8) == 0xF0) return 4;
   return 1;  // a stray continuation byte: taken as it is
-}
-
-QTextCharFormat ForegroundFormat(COLORREF color) {
-  QTextCharFormat format;
-  format.setForeground(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-  return format;
 }
 
 const QRegularExpression& UrlPattern() {
@@ -137,25 +117,7 @@ const QRegularExpression& UrlPattern() {
 
 }  // namespace
 
-struct NativeEdit::Impl {
-  QLineEdit* line = nullptr;
-  // The multi-line widget (owned by the widget tree as the widget) as it is, without the appended lines that
-  // wait: for the readers that answer with those lines themselves and for joining them. Every other member takes
-  // NativeEdit::Area().
-  TextArea* textAsIs = nullptr;
-  WaitingLines waiting;
-  // The oldest lines of a log that was shown with more lines waiting than its view needs: they come before the
-  // document's, and join it when anything but the view, the text and the lines is asked (see ShowFewLines).
-  WaitingLines before;
-  std::unique_ptr<PasswordStyle> passwordStyle;
-  std::vector<std::pair<int, int>> links;  // QString index ranges
-  RECT formatRect{};
-  bool formatRectSet = false;
-
-  // The document's lines that still count while lines wait (it ends at a line start then).
-  int documentLines() const { return textAsIs->document()->blockCount() - 1 - waiting.documentLinesGone; }
-  QWidget* widget() const { return line ? static_cast<QWidget*>(line) : textAsIs->widget(); }
-};
+QWidget* NativeEdit::Impl::widget() const { return line ? static_cast<QWidget*>(line) : text->widget(); }
 
 std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
   EnsureApplication();
@@ -165,17 +127,17 @@ std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
     impl->line->setFrame(false);
   } else {
     if (kind == Kind::Rich) {
-      impl->textAsIs = new TextAreaOf<QPlainTextEdit>;
+      impl->text = new TextAreaOf<QPlainTextEdit>;
     } else {
       auto* memo = new TextAreaOf<QTextEdit>;
       memo->setAcceptRichText(false);
-      impl->textAsIs = memo;
+      impl->text = memo;
     }
-    impl->textAsIs->widget()->setFrameStyle(0);
+    impl->text->widget()->setFrameStyle(0);
     // The window's own scroll bars stand in for the widget's.
-    impl->textAsIs->widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    impl->textAsIs->widget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    impl->textAsIs->document()->setDocumentMargin(1);
+    impl->text->widget()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->text->widget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    impl->text->document()->setDocumentMargin(1);
   }
   return std::unique_ptr<NativeEdit>(new NativeEdit(kind, std::move(impl)));
 }
@@ -185,12 +147,12 @@ NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
   if (d_->line) {
     QObject::connect(d_->line, &QLineEdit::textChanged, [this] { TextChanged(); });
   } else {
-    if (auto* memo = qobject_cast<QTextEdit*>(d_->textAsIs->widget()))
+    if (auto* memo = qobject_cast<QTextEdit*>(d_->text->widget()))
       QObject::connect(memo, &QTextEdit::textChanged, [this] { TextChanged(); });
     else
-      QObject::connect(static_cast<QPlainTextEdit*>(d_->textAsIs->widget()), &QPlainTextEdit::textChanged,
+      QObject::connect(static_cast<QPlainTextEdit*>(d_->text->widget()), &QPlainTextEdit::textChanged,
                        [this] { TextChanged(); });
-    for (QScrollBar* bar : {d_->textAsIs->verticalScrollBar(), d_->textAsIs->horizontalScrollBar()}) {
+    for (QScrollBar* bar : {d_->text->verticalScrollBar(), d_->text->horizontalScrollBar()}) {
       QObject::connect(bar, &QScrollBar::rangeChanged, [this] {
         if (OnScroll) OnScroll();
       });
@@ -205,19 +167,16 @@ NativeEdit::~NativeEdit() {
   // The widget goes first (with the base class); keep the style alive until then.
   QObject::disconnect(d_->widget(), nullptr, nullptr, nullptr);
   if (!d_->line) {
-    QObject::disconnect(d_->textAsIs->verticalScrollBar(), nullptr, nullptr, nullptr);
-    QObject::disconnect(d_->textAsIs->horizontalScrollBar(), nullptr, nullptr, nullptr);
+    QObject::disconnect(d_->text->verticalScrollBar(), nullptr, nullptr, nullptr);
+    QObject::disconnect(d_->text->horizontalScrollBar(), nullptr, nullptr, nullptr);
   }
   OnChange = nullptr;
   OnScroll = nullptr;
+  log_.reset();
   if (d_->line) d_->line->setStyle(nullptr);
 }
 
-QWidget* NativeEdit::MouseTarget() const {
-  if (d_->line) return widget();
-  CatchUpView();
-  return Area()->viewport();
-}
+QWidget* NativeEdit::MouseTarget() const { return d_->line ? widget() : d_->text->viewport(); }
 
 void NativeEdit::TextChanged() {
   if (formatting_) return;
@@ -228,25 +187,14 @@ void NativeEdit::TextChanged() {
 
 // ---- Text and selection -----------------------------------------------------------------------------------
 
-TextArea* NativeEdit::Area() const {
-  JoinWaitingLines();
-  JoinLinesBefore(d_->before.count());
-  return d_->textAsIs;
-}
+TextArea* NativeEdit::Area() const { return d_->text; }
 
-QString NativeEdit::PlainText() const { return d_->line ? d_->line->text() : Area()->toPlainText(); }
+QString NativeEdit::PlainText() const { return d_->line ? d_->line->text() : d_->text->toPlainText(); }
 
 std::string NativeEdit::Text() const {
-  if (!d_->line && (!d_->waiting.empty() || !d_->before.empty())) {
-    // Read, not joined: a hidden log's window saves its text when it goes, and the lines need no document then.
-    QTextDocument* document = d_->textAsIs->document();
-    QString kept = document->toPlainText();
-    const int gone = d_->waiting.documentLinesGone;
-    if (gone > 0) kept.remove(0, document->findBlockByNumber(gone).position());
+  if (IsLog()) {
     std::string text;
-    d_->before.AppendTo(text);
-    text += kept.toStdString();
-    d_->waiting.AppendTo(text);
+    log_->lines.CopyTo(log_->lines.begin(), log_->lines.end(), text);
     return text;
   }
   return PlainText().toStdString();
@@ -259,28 +207,40 @@ void NativeEdit::SetText(const std::string& text) {
   if (d_->line) {
     d_->line->setText(t);
     d_->line->setModified(false);
-  } else {
-    // The new text replaces the lines that wait too.
-    d_->waiting.Clear();
-    d_->before.Clear();
-    Area()->setPlainText(t);
-    Area()->document()->setModified(false);
-    int unknown = -1;
-    DropLinesPastLimit(unknown);
+    return;
   }
+  // A log's lines go with the text they are replaced by; the document holds the new text.
+  if (IsLog()) {
+    log_.reset();
+    Area()->document()->setUndoRedoEnabled(lineLimit_ == 0);
+  }
+  Area()->setPlainText(t);
+  Area()->document()->setModified(false);
+  int unknown = -1;
+  DropLinesPastLimit(unknown);
 }
 
 int NativeEdit::TextLength() const {
+  if (IsLog()) return static_cast<int>(log_->lines.end() - log_->lines.begin());
   if (byteLength_ < 0) byteLength_ = static_cast<int>(Text().size());
   return byteLength_;
 }
 
 bool NativeEdit::EndsAtLineStart() const {
   if (d_->line) return d_->line->text().isEmpty();
+  // A log's every line ends with its line break.
+  if (IsLog()) return true;
   return Area()->document()->lastBlock().text().isEmpty();
 }
 
 void NativeEdit::GetSel(int& start, int& end) const {
+  if (IsLog()) {
+    const std::uint64_t first = log_->lines.begin();
+    const std::uint64_t a = std::max(log_->anchor, first), c = std::max(log_->caret, first);
+    start = static_cast<int>(std::min(a, c) - first);
+    end = static_cast<int>(std::max(a, c) - first);
+    return;
+  }
   const QString s = PlainText();
   int a, b;
   if (d_->line) {
@@ -300,6 +260,14 @@ void NativeEdit::GetSel(int& start, int& end) const {
 }
 
 void NativeEdit::SetSel(int start, int end) {
+  if (IsLog()) {
+    Log& log = *log_;
+    log.caret = end < 0 ? log.lines.end() : LogPlace(end);
+    if (start >= 0) log.anchor = LogPlace(start);
+    if (start < 0) log.anchor = log.caret;
+    Invalidate();
+    return;
+  }
   // The caret to the end of a text whose length is known: no conversion of the whole text. The same place again
   // keeps the typing format, as below.
   if (!d_->line && start == end && byteLength_ >= 0 && start >= byteLength_) {
@@ -332,6 +300,11 @@ void NativeEdit::SetSel(int start, int end) {
 
 std::string NativeEdit::SelText() const {
   if (d_->line) return d_->line->selectedText().toStdString();
+  if (IsLog()) {
+    std::string text;
+    log_->lines.CopyTo(std::min(log_->anchor, log_->caret), std::max(log_->anchor, log_->caret), text);
+    return text;
+  }
   QString t = Area()->textCursor().selectedText();
   t.replace(QChar::ParagraphSeparator, '\n');
   return t.toStdString();
@@ -343,6 +316,7 @@ void NativeEdit::ReplaceSel(const std::string& text) {
     d_->line->insert(t);
     return;
   }
+  if (IsLog()) TakeLogIntoDocument();
   if (maxLength_ > 0) {
     const int room = maxLength_ - static_cast<int>(PlainText().size()) +
                      static_cast<int>(Area()->textCursor().selectedText().size());
@@ -356,32 +330,26 @@ void NativeEdit::ReplaceSel(const std::string& text) {
            c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1;
   });
   int known = plainInsert && byteLength_ >= 0 ? byteLength_ + static_cast<int>(t.toUtf8().size()) : -1;
-  // A rich edit that is not on screen keeps its view as it was: nothing is laid out for lines nobody sees, and
-  // the view catches up (scroll range, caret in view) before it is painted or asked where it stands.
-  const bool unseen = kind_ == Kind::Rich && !IsWindowVisible(Window());
-  {
-    std::optional<QSignalBlocker> quiet;
-    if (unseen) quiet.emplace(Area()->document()->documentLayout());
-    // Inside an edit: a cursor inserting outside of one lays out the line it ends in, to know where the caret
-    // stands. The first lines go in an edit of their own: one edit from the start to the end would have the
-    // layout walk every line.
-    if (kind_ == Kind::Rich) cursor.beginEditBlock();
-    cursor.insertText(t);
-    if (kind_ == Kind::Rich) cursor.endEditBlock();
-    DropLinesPastLimit(known);
-  }
+  // Inside an edit: a cursor inserting outside of one lays out the line it ends in, to know where the caret
+  // stands.
+  if (kind_ == Kind::Rich) cursor.beginEditBlock();
+  cursor.insertText(t);
+  if (kind_ == Kind::Rich) cursor.endEditBlock();
+  DropLinesPastLimit(known);
   byteLength_ = known;
-  if (unseen) {
-    FallBehind();
-    return;
-  }
-  CatchUpView();
   Area()->ensureCursorVisible();
 }
 
 void NativeEdit::SetLineLimit(int lines) {
   lineLimit_ = std::max(lines, 0);
-  if (d_->line || lineLimit_ == 0) return;
+  if (d_->line) return;
+  if (IsLog()) {
+    log_->lines.SetLimit(static_cast<std::size_t>(lineLimit_));
+    if (!LogOnScreen()) SetLogBar(static_cast<int>(log_->lines.count()), log_->page, FirstVisibleLine());
+    Invalidate();
+    return;
+  }
+  if (lineLimit_ == 0) return;
   // Undoing into lines that are gone makes no sense, and the history would keep every dropped line.
   Area()->document()->setUndoRedoEnabled(false);
   int known = byteLength_;
@@ -411,16 +379,10 @@ int PlainTextBytes(QString raw) {
 }  // namespace
 
 void NativeEdit::DropLinesPastLimit(int& knownLength) {
-  if (d_->line || lineLimit_ <= 0) return;
-  QTextDocument* document = d_->textAsIs->document();
+  if (d_->line || IsLog() || lineLimit_ <= 0) return;
+  QTextDocument* document = Area()->document();
   // A text that ends with a line break ends in an empty block, which is no line of its own.
   const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
-  // The oldest lines are those that wait before the document.
-  WaitingLines& before = d_->before;
-  while (!before.empty() && lines + static_cast<int>(before.count()) > lineLimit_) {
-    const auto dropped = static_cast<int>(before.DropFirst());
-    if (knownLength >= 0) knownLength -= dropped;
-  }
   if (lines <= lineLimit_) return;
   const QTextBlock keep = document->findBlockByNumber(lines - lineLimit_);
   // An edit of its own, which the cursor enters before it moves: a cursor moved outside of one lays out the line
@@ -434,242 +396,64 @@ void NativeEdit::DropLinesPastLimit(int& knownLength) {
   if (knownLength >= 0) knownLength -= dropped;
 }
 
-void NativeEdit::AppendLine(const std::string& line, COLORREF color) {
-  if (d_->line) return;
-  QTextDocument* document = d_->textAsIs->document();
-  WaitingLines& waiting = d_->waiting;
-  if (waiting.empty() && document->lastBlock().length() > 1) {
-    // The lines wait after a line break: a text that ends inside a line gets its own in the document first.
-    formatting_ = true;
-    {
-      const QSignalBlocker quiet(document->documentLayout());
-      QTextCursor end(document);
-      end.movePosition(QTextCursor::End);
-      end.insertText(QStringLiteral("\n"));
-    }
-    formatting_ = false;
-    if (byteLength_ >= 0) ++byteLength_;
-  }
-  const bool seen = IsWindowVisible(Window());
-  if (waiting.empty() && !seen) {
-    // The empty line the waiting ones follow would be laid out again as they come; out of sight, it is not.
-    document->lastBlock().layout()->clearLayout();
-  }
-  const std::string text = line + "\n";
-  // Bytes the document would read back otherwise join it at once: its text is read from the document then.
-  const bool exact = LinesThatCanWait(text);
-  waiting.Add(text, color);
-  byteLength_ = exact && byteLength_ >= 0 ? byteLength_ + static_cast<int>(text.size()) : -1;
-  DropWaitingLinesPastLimit();
-  if (!document->isModified()) document->setModified(true);
-  FallBehind();
-  if (seen || !exact) {
-    JoinWaitingLines();
-    // Counted by their line breaks, the lines may be more in the document.
-    int known = byteLength_;
-    DropLinesPastLimit(known);
-    byteLength_ = known;
-  }
-  if (seen) {
-    CatchUpView();
-    Invalidate();
-  }
-  if (OnChange) OnChange();
-}
-
-// The first lines go as a line that waits takes the count past the limit: the document's first (only counted now,
-// and removed in one go when the waiting lines join it), then the oldest waiting ones.
-void NativeEdit::DropWaitingLinesPastLimit() {
-  if (lineLimit_ <= 0) return;
-  WaitingLines& waiting = d_->waiting;
-  QTextDocument* document = d_->textAsIs->document();
-  int documentLines = d_->documentLines();
-  WaitingLines& before = d_->before;
-  for (int lines = static_cast<int>(before.count()) + documentLines + static_cast<int>(waiting.count());
-       lines > lineLimit_; --lines) {
-    int dropped;
-    if (!before.empty()) {
-      dropped = static_cast<int>(before.DropFirst());
-    } else if (documentLines > 0) {
-      dropped = PlainTextBytes(document->findBlockByNumber(waiting.documentLinesGone++).text()) + 1;
-      --documentLines;
-    } else {
-      dropped = static_cast<int>(waiting.DropFirst());
-    }
-    if (byteLength_ >= 0) byteLength_ -= dropped;
-  }
-}
-
-// The waiting lines join the document in one edit, a run of lines of one colour in one insertion, with the caret
-// after them. The text and its length stay what they were; the modified flag too, as appending set it.
-void NativeEdit::JoinWaitingLines() const {
-  WaitingLines& waiting = d_->waiting;
-  if (waiting.empty()) return;
-  TextArea* area = d_->textAsIs;
-  QTextDocument* document = area->document();
-  const bool modified = document->isModified();
-  formatting_ = true;
-  {
-    const QSignalBlocker quiet(document->documentLayout());
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    if (waiting.documentLinesGone > 0) {
-      cursor.setPosition(document->findBlockByNumber(waiting.documentLinesGone).position(), QTextCursor::KeepAnchor);
-      cursor.removeSelectedText();
-    }
-    cursor.movePosition(QTextCursor::End);
-    waiting.ForEachRun([&cursor](const std::string& bytes, COLORREF color) {
-      cursor.insertText(AppendedText(bytes), ForegroundFormat(color));
-    });
-    cursor.endEditBlock();
-    QTextCursor caret = area->textCursor();
-    if (caret.hasSelection() || !caret.atEnd()) {
-      caret.movePosition(QTextCursor::End);
-      area->setTextCursor(caret);
-    }
-  }
-  // A log is not edited: its lines are no part of the undo history.
-  if (document->isUndoRedoEnabled()) document->clearUndoRedoStacks();
-  document->setModified(modified);
-  formatting_ = false;
-  waiting.Clear();
-  if (urlDetect_) MarkLinks();
-  viewBehind_ = caretBehind_ = true;
-}
-
-// The window keeps what it showed of an edit out of sight until something invalidates it: the first change the view
-// misses asks for a paint, which brings the view up to date when the edit is shown again.
-void NativeEdit::FallBehind() {
-  if (!viewBehind_) Invalidate();
-  viewBehind_ = caretBehind_ = true;
-}
-
-void NativeEdit::CatchUpView() const {
-  if (d_->line) return;
-  ShowFewLines();
-  JoinWaitingLines();
-  TextArea* area = d_->textAsIs;
-  if (!viewBehind_) return;
-  viewBehind_ = false;
-  QAbstractTextDocumentLayout* layout = area->document()->documentLayout();
-  // What the view missed while its layout was quiet: the scroll range follows the text again.
-  Q_EMIT layout->documentSizeChanged(layout->documentSize());
-  if (caretBehind_) area->ensureCursorVisible();
-  caretBehind_ = false;
-  // The plain-text view moves its bar with the bar's signals blocked: the window's bars hear of it here.
-  if (OnScroll) OnScroll();
-}
-
-// A log shown for the first time after many lines came out of sight needs only the last of them in view: those
-// join the document, and the older ones wait before it (their place in the scroll range kept) until anything else
-// is asked. Putting twenty thousand lines into the document costs far more than showing a view of them.
-void NativeEdit::ShowFewLines() const {
-  WaitingLines& waiting = d_->waiting;
-  if (!d_->before.empty() || waiting.count() <= kLinesShownAtOnce || d_->documentLines() > 0) return;
-  d_->before = waiting.TakeFirst(waiting.count() - kLinesShownAtOnce);
-  JoinLinesBeforeLater();
-}
-
-// The lines before the document join it a few at a time from the window's loop, the newest first, so that no
-// step holds the window up and they have joined before the user scrolls up to them.
-void NativeEdit::JoinLinesBeforeLater() const {
-  QTimer::singleShot(0, d_->textAsIs->widget(), [this] {
-    JoinLinesBefore(kLinesJoinedAStep);
-    if (!d_->before.empty()) JoinLinesBeforeLater();
-  });
-}
-
-// The lines before the document join it in one edit at its start. The view stays on the lines it showed (they
-// are further down now), unless it is to catch up with the caret anyway.
-void NativeEdit::JoinLinesBefore(std::size_t lines) const {
-  if (d_->before.empty()) return;
-  // The newest of them, which come right before the document's first line.
-  WaitingLines joining;
-  if (lines >= d_->before.count())
-    std::swap(joining, d_->before);
-  else
-    joining = d_->before.TakeLast(lines);
-  TextArea* area = d_->textAsIs;
-  QTextDocument* document = area->document();
-  const bool modified = document->isModified();
-  QScrollBar* bar = area->verticalScrollBar();
-  const int top = bar->value();
-  formatting_ = true;
-  {
-    const QSignalBlocker quiet(document->documentLayout());
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    joining.ForEachRun([&cursor](const std::string& bytes, COLORREF color) {
-      cursor.insertText(AppendedText(bytes), ForegroundFormat(color));
-    });
-    cursor.endEditBlock();
-  }
-  if (document->isUndoRedoEnabled()) document->clearUndoRedoStacks();
-  document->setModified(modified);
-  formatting_ = false;
-  if (urlDetect_) MarkLinks();
-  if (!viewBehind_) {
-    // The view's top first, by the range grown as far: told of the new size with the top still at the old
-    // number, the view would lay out the lines that number now stands for. With its updates off the view takes
-    // the new top as it is, without measuring its way there through the lines between.
-    const int lines = static_cast<int>(joining.count());
-    QWidget* view = area->viewport();
-    view->setUpdatesEnabled(false);
-    bar->setRange(bar->minimum(), bar->maximum() + lines);
-    bar->setValue(top + lines);
-    view->setUpdatesEnabled(true);
-    QAbstractTextDocumentLayout* layout = document->documentLayout();
-    Q_EMIT layout->documentSizeChanged(layout->documentSize());
-    if (OnScroll) OnScroll();
-  }
-}
-
-int NativeEdit::DocumentBlocks() const { return d_->line ? 0 : d_->textAsIs->document()->blockCount(); }
+int NativeEdit::DocumentBlocks() const { return d_->line ? 0 : d_->text->document()->blockCount(); }
 
 int NativeEdit::LaidOutLines() const {
   if (d_->line) return 0;
   int count = 0;
-  for (QTextBlock block = d_->textAsIs->document()->firstBlock(); block.isValid(); block = block.next())
+  for (QTextBlock block = d_->text->document()->firstBlock(); block.isValid(); block = block.next())
     if (block.layout()->lineCount() > 0) ++count;
   return count;
 }
 
 void NativeEdit::PrepareToPaint() {
-  if (!d_->line) CatchUpView();
+  if (!IsLog()) return;
+  log_->unpainted = false;
+  SyncView();
 }
 
 void NativeEdit::SelectAll() {
   if (d_->line) {
     d_->line->selectAll();
+  } else if (IsLog()) {
+    log_->anchor = log_->lines.begin();
+    log_->caret = log_->lines.end();
   } else {
     Area()->selectAll();
   }
   Invalidate();
 }
 
-// Appending set the flag already: lines that wait need not join for it (a hidden log's window asks it as it goes).
-bool NativeEdit::Modified() const { return d_->line ? d_->line->isModified() : d_->textAsIs->document()->isModified(); }
+bool NativeEdit::Modified() const {
+  if (d_->line) return d_->line->isModified();
+  return IsLog() ? log_->modified : Area()->document()->isModified();
+}
 
 void NativeEdit::SetModified(bool value) {
   if (d_->line)
     d_->line->setModified(value);
+  else if (IsLog())
+    log_->modified = value;
   else
-    d_->textAsIs->document()->setModified(value);
+    Area()->document()->setModified(value);
 }
 
+// A log is not edited: it keeps no history.
 bool NativeEdit::CanUndo() const {
-  return d_->line ? d_->line->isUndoAvailable() : Area()->document()->isUndoAvailable();
+  if (d_->line) return d_->line->isUndoAvailable();
+  return !IsLog() && Area()->document()->isUndoAvailable();
 }
 
 void NativeEdit::Undo() {
   if (d_->line) {
     d_->line->undo();
-  } else {
+  } else if (!IsLog()) {
     Area()->undo();
   }
 }
 
 void NativeEdit::ClearUndo() {
+  if (IsLog()) return;
   if (!d_->line) {
     Area()->document()->clearUndoRedoStacks();
     return;
@@ -711,7 +495,7 @@ void NativeEdit::SetReadOnly(bool value) {
   Invalidate();
 }
 
-bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : d_->textAsIs->isReadOnly(); }
+bool NativeEdit::ReadOnly() const { return d_->line ? d_->line->isReadOnly() : Area()->isReadOnly(); }
 
 void NativeEdit::SetAlignment(int alignment) {
   const Qt::Alignment h = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
@@ -754,6 +538,8 @@ RECT NativeEdit::FormatRect() const {
 
 void NativeEdit::SetWordWrap(bool wrap) {
   if (!d_->line) Area()->setWordWrap(wrap);
+  if (IsLog()) log_->endFor = std::numeric_limits<std::uint64_t>::max();  // the lines take other rows
+  Invalidate();
 }
 
 void NativeEdit::SetHideSelection(bool hide) {
@@ -789,26 +575,27 @@ void NativeEdit::ApplySelectionColors() {
 
 // A read-only memo shows no caret; the focus rectangle inside its edge tells that it has the focus.
 bool NativeEdit::FocusMark(RECT& r) const {
-  // Asks nothing of the text: the lines still waiting to join the document need not join for a paint.
-  if (d_->line || !d_->textAsIs->isReadOnly()) return false;
-  const QSize size = d_->textAsIs->size();
+  if (d_->line || !Area()->isReadOnly()) return false;
+  const QSize size = Area()->size();
   r = RECT{1, 1, size.width() - 1, size.height() - 1};
   return r.right > r.left && r.bottom > r.top;
 }
 
 // ---- Typing -----------------------------------------------------------------------------------------------
 
-QWidget* NativeEdit::KeyTarget() const { return d_->line ? static_cast<QWidget*>(d_->line) : d_->textAsIs->widget(); }
-
 bool NativeEdit::Key(int virtualKey) {
-  if (!d_->line) CatchUpView();
   const int key = QtKeyOf(virtualKey);
   if (!key || key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Space ||
       key == Qt::Key_Insert) {
     return false;
   }
   const Qt::KeyboardModifiers modifiers = Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier;
-  if (!d_->line && d_->textAsIs->isReadOnly() && (modifiers & Qt::ControlModifier) &&
+  if (IsLog()) {
+    // A read-only log moves its view over the ring; one that takes typing works on its text in the document.
+    if (Area()->isReadOnly()) return LogKey(key, static_cast<int>(modifiers));
+    TakeLogIntoDocument();
+  }
+  if (!d_->line && Area()->isReadOnly() && (modifiers & Qt::ControlModifier) &&
       (key == Qt::Key_Home || key == Qt::Key_End)) {
     // Qt's read-only edits take no keyboard selection and let Ctrl+Home and Ctrl+End go; a read-only window edit
     // takes the caret to the start or the end of the text, and the view with it.
@@ -821,12 +608,13 @@ bool NativeEdit::Key(int virtualKey) {
     return true;
   }
   QKeyEvent e(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(KeyTarget(), &e);
+  QApplication::sendEvent(widget(), &e);
   Invalidate();
   return true;
 }
 
 void NativeEdit::Char(unsigned char byte) {
+  if (IsLog()) TakeLogIntoDocument();
   if (byte < 0x20 || byte == 0x7F) {
     pendingUtf8_.clear();
     int key = 0;
@@ -846,7 +634,7 @@ void NativeEdit::Char(unsigned char byte) {
       return;
     }
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(KeyTarget(), &e);
+    QApplication::sendEvent(widget(), &e);
     Invalidate();
     return;
   }
@@ -860,7 +648,7 @@ void NativeEdit::Char(unsigned char byte) {
     return;
   }
   QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-  QApplication::sendEvent(KeyTarget(), &e);
+  QApplication::sendEvent(widget(), &e);
   Invalidate();
 }
 
@@ -868,13 +656,20 @@ void NativeEdit::Char(unsigned char byte) {
 
 int NativeEdit::LineCount() const {
   if (d_->line) return 1;
-  const WaitingLines& waiting = d_->waiting;
-  return static_cast<int>(d_->before.count()) + d_->textAsIs->document()->blockCount() - waiting.documentLinesGone +
-         static_cast<int>(waiting.count());
+  // A log's text ends with a line break: the empty line after it counts, as a document's last block does.
+  if (IsLog()) return static_cast<int>(log_->lines.count()) + 1;
+  return Area()->document()->blockCount();
 }
 
 int NativeEdit::LineIndex(int line) const {
   if (d_->line) return line <= 0 ? 0 : -1;
+  if (IsLog()) {
+    const LineRing& lines = log_->lines;
+    const std::size_t i =
+        line < 0 ? lines.LineAt(std::max(log_->caret, lines.begin())) : static_cast<std::size_t>(line);
+    if (i > lines.count()) return -1;
+    return static_cast<int>(lines.Start(i) - lines.begin());
+  }
   QTextDocument* doc = Area()->document();
   const QTextBlock block = line < 0 ? Area()->textCursor().block() : doc->findBlockByNumber(line);
   if (!block.isValid()) return -1;
@@ -883,6 +678,11 @@ int NativeEdit::LineIndex(int line) const {
 
 int NativeEdit::LineFromChar(int offset) const {
   if (d_->line) return 0;
+  if (IsLog()) {
+    const LineRing& lines = log_->lines;
+    const std::uint64_t place = offset < 0 ? std::max(log_->caret, lines.begin()) : lines.begin() + offset;
+    return static_cast<int>(lines.LineAt(place));
+  }
   if (offset < 0) return Area()->textCursor().blockNumber();
   const QTextBlock block = Area()->document()->findBlock(ToIndex(PlainText(), offset));
   return block.isValid() ? block.blockNumber() : Area()->document()->blockCount() - 1;
@@ -890,6 +690,10 @@ int NativeEdit::LineFromChar(int offset) const {
 
 int NativeEdit::LineLength(int offset) const {
   if (d_->line) return TextLength();
+  if (IsLog()) {
+    const std::size_t i = static_cast<std::size_t>(LineFromChar(offset));
+    return i < log_->lines.count() ? static_cast<int>(log_->lines.Length(i)) : 0;
+  }
   const QTextBlock block = Area()->document()->findBlockByNumber(LineFromChar(offset));
   return block.isValid() ? static_cast<int>(block.text().toUtf8().size()) : 0;
 }
@@ -897,38 +701,32 @@ int NativeEdit::LineLength(int offset) const {
 std::string NativeEdit::Line(int line) const {
   if (d_->line) return line == 0 ? Text() : std::string();
   if (line < 0) return std::string();
-  const WaitingLines& before = d_->before;
-  if (line < static_cast<int>(before.count())) return before.Line(static_cast<std::size_t>(line));
-  line -= static_cast<int>(before.count());
-  const WaitingLines& waiting = d_->waiting;
-  if (!waiting.empty() && line >= d_->documentLines()) {
-    const std::size_t i = static_cast<std::size_t>(line - d_->documentLines());
-    if (i >= waiting.count()) return std::string();  // the empty line after the last line break, or none
-    return waiting.Line(i);
-  }
-  line += waiting.documentLinesGone;
-  const QTextBlock block = d_->textAsIs->document()->findBlockByNumber(line);
+  if (IsLog()) return log_->lines.Line(static_cast<std::size_t>(line));  // "" for the empty last line and past it
+  const QTextBlock block = Area()->document()->findBlockByNumber(line);
   return block.isValid() ? block.text().toStdString() : std::string();
 }
 
-int NativeEdit::FirstVisibleLine() const {
+int NativeEdit::FirstVisibleLine() {
   if (d_->line) return 0;
-  CatchUpView();
+  if (IsLog()) {
+    SyncView();
+    const Log& log = *log_;
+    const auto count = static_cast<std::int64_t>(log.lines.count());
+    // Out of sight at the end, the view will show the newest lines as its last page did.
+    if (log.atEnd && !LogOnScreen()) return static_cast<int>(std::max<std::int64_t>(count - log.page, 0));
+    return static_cast<int>(std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(log.top) - static_cast<std::int64_t>(log.lines.dropped()), 0, count));
+  }
   return Area()->cursorForPosition(QPoint(0, 0)).blockNumber();
 }
 
 // ---- Scrolling --------------------------------------------------------------------------------------------
 
-// The document lays itself out lazily and a widget that is never on screen may not have brought its scroll
-// ranges up to date yet; they follow the laid-out document here.
-void NativeEdit::FitScrollRanges() const {
-  // The plain layout keeps its own ranges (in lines), laying out only the lines at the end of the view. A rich
-  // edit that is not on screen keeps the ranges it had: the window's bars follow every change of the text, and
-  // the view catches up when it is painted.
-  if (kind_ == Kind::Rich) {
-    if (IsWindowVisible(Window())) CatchUpView();
-    return;
-  }
+// The document lays itself out lazily and a memo that is never on screen may not have brought its scroll ranges
+// up to date yet; they follow the laid-out document here. The plain layout of a rich edit keeps its own ranges
+// (in lines), laying out only the lines at the end of the view.
+void NativeEdit::FitScrollRanges() {
+  if (kind_ == Kind::Rich) return;
   QTextDocument* document = Area()->document();
   document->documentLayout()->blockBoundingRect(document->lastBlock());  // lays out to the end
   const QSizeF doc = document->documentLayout()->documentSize();
@@ -941,28 +739,29 @@ void NativeEdit::FitScrollRanges() const {
   h->setRange(0, std::max(0, static_cast<int>(doc.width()) - view.width()));
 }
 
-void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) const {
+void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) {
   max = page = pos = 0;
   if (d_->line) return;
+  if (vertical && IsLog()) {
+    max = log_->barMax;
+    page = log_->barPage;
+    pos = log_->barPos;
+    return;
+  }
   FitScrollRanges();
-  // The bars as they stand: a rich edit out of sight has its view catch up when it is shown, and the window asks
-  // after every line appended meanwhile.
-  const QScrollBar* bar = vertical ? d_->textAsIs->verticalScrollBar() : d_->textAsIs->horizontalScrollBar();
+  const QScrollBar* bar = vertical ? Area()->verticalScrollBar() : Area()->horizontalScrollBar();
   page = bar->pageStep();
   max = bar->maximum() + page - 1;
   pos = bar->value();
-  // Lines that wait before the document stand above the view.
-  if (vertical && kind_ == Kind::Rich) {
-    const auto before = static_cast<int>(d_->before.count());
-    max += before;
-    pos += before;
-  }
 }
 
 void NativeEdit::Scroll(bool vertical, int code, int thumb) {
   if (d_->line) return;
+  if (vertical && IsLog()) {
+    LogScroll(code, thumb);
+    return;
+  }
   FitScrollRanges();
-  CatchUpView();
   QScrollBar* bar = vertical ? Area()->verticalScrollBar() : Area()->horizontalScrollBar();
   switch (code) {
     case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
@@ -979,14 +778,15 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
 }
 
 void NativeEdit::Resize(int width, int height) {
-  if (kind_ != Kind::Rich || viewBehind_) {
+  // A log's view finds its place again at its next paint: at the newest line when it stood there.
+  if (kind_ != Kind::Rich || IsLog()) {
     NativeWidget::Resize(width, height);
     return;
   }
   // The window's bar that comes or goes with the text narrows or widens the view; the lines wrap anew and the view
-  // keeps its first line, which would push a log's newest lines out of sight. A view that stood at the end of its
+  // keeps its first line, which would push the last lines out of sight. A view that stood at the end of its
   // range stands there again; one that showed the caret at the end of the text shows it again.
-  TextArea* area = d_->textAsIs;
+  TextArea* area = Area();
   const QTextCursor caret = area->textCursor();
   QScrollBar* bar = area->verticalScrollBar();
   const bool atEnd = bar->value() >= bar->maximum();
@@ -1017,7 +817,17 @@ void NativeEdit::Wheel(int delta) {
 
 void NativeEdit::ScrollCaret() {
   if (d_->line) return;
-  CatchUpView();
+  if (IsLog()) {
+    SyncView();
+    const Log& log = *log_;
+    const auto caretLine = static_cast<std::int64_t>(log.lines.LineAt(std::max(log.caret, log.lines.begin())));
+    const std::int64_t top = FirstVisibleLine();
+    if (caretLine < top)
+      ScrollLogTo(caretLine);
+    else if (caretLine >= top + log.page)
+      ScrollLogTo(caretLine - log.page + 1);
+    return;
+  }
   Area()->ensureCursorVisible();
 }
 
@@ -1025,6 +835,7 @@ void NativeEdit::ScrollCaret() {
 
 void NativeEdit::SetSelColor(COLORREF color) {
   if (d_->line) return;
+  if (IsLog()) TakeLogIntoDocument();
   formatting_ = true;
   Area()->mergeCurrentCharFormat(ForegroundFormat(color));
   formatting_ = false;
@@ -1033,6 +844,7 @@ void NativeEdit::SetSelColor(COLORREF color) {
 
 COLORREF NativeEdit::SelColor() const {
   if (d_->line) return 0;
+  if (IsLog()) return LogSelColor();
   const QColor c = Area()->currentCharFormat().foreground().color();
   return RGB(c.red(), c.green(), c.blue());
 }
@@ -1042,18 +854,17 @@ void NativeEdit::SetUrlDetect(bool on) {
   if (on) MarkLinks();
 }
 
-void NativeEdit::MarkLinks() const {
+// The addresses of the document (a log's: of the lines in view) are underlined and kept as its positions.
+void NativeEdit::MarkLinks() {
   d_->links.clear();
   if (d_->line) return;
-  // The document as it stands: marking the lines that joined it must not join the rest (the caller keeps the view
-  // on the lines it counted), and the marks are positions in the document.
-  const QString s = d_->textAsIs->toPlainText();
+  const QString s = Area()->toPlainText();
   auto it = UrlPattern().globalMatch(s);
   formatting_ = true;
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     d_->links.emplace_back(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd()));
-    QTextCursor c(d_->textAsIs->document());
+    QTextCursor c(Area()->document());
     c.setPosition(static_cast<int>(m.capturedStart()));
     c.setPosition(static_cast<int>(m.capturedEnd()), QTextCursor::KeepAnchor);
     QTextCharFormat f;
@@ -1068,14 +879,18 @@ void NativeEdit::MarkLinks() const {
 
 bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
   if (d_->line || !urlDetect_) return false;
-  CatchUpView();
   const QPoint local = Area()->viewport()->mapFrom(Area()->widget(), QPoint(x, y));
   const int pos = Area()->cursorForPosition(local).position();
-  const QString s = PlainText();
   for (const auto& [a, b] : d_->links) {
     if (pos >= a && pos < b) {
-      start = ToBytes(s, a);
-      end = ToBytes(s, b);
+      if (IsLog()) {
+        start = static_cast<int>(PlaceOfDocument(a) - log_->lines.begin());
+        end = static_cast<int>(PlaceOfDocument(b) - log_->lines.begin());
+      } else {
+        const QString s = PlainText();
+        start = ToBytes(s, a);
+        end = ToBytes(s, b);
+      }
       return true;
     }
   }

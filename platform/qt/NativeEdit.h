@@ -3,12 +3,15 @@
 // edit or a rich-text edit. Text is UTF-8 and every position is a byte offset into it; lines end with "\n".
 // Private to platform/.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/qt/NativeWidget.h"
 
+class QEvent;
+class QPoint;
 class QString;
 
 namespace platform_detail::platform_qt {
@@ -82,22 +85,23 @@ class NativeEdit : public NativeWidget {
   int LineFromChar(int offset) const;  // -1: the caret's line
   int LineLength(int offset) const;    // of the line holding `offset`
   std::string Line(int line) const;
-  int FirstVisibleLine() const;
+  // Brings a log's view up to date with its lines first.
+  int FirstVisibleLine();
 
   // Rich edits: past this many lines the first lines go as new ones come (0: no limit).
   void SetLineLimit(int lines);
   int LineLimit() const { return lineLimit_; }
   // A log's line: `line` and a line break at the end of the text (after a line break of its own when the text
-  // does not end with one), in `color`, with the caret after it. The line limit holds; the length limit, which is
-  // one of typing, does not; the undo history is forgotten, as a log is not edited. While the edit is not on
-  // screen the lines wait outside the document as their bytes, which cost a small part of what a line of the
-  // document does, until it is shown or asked anything but its text, length, line count and lines. Shown with
-  // more lines waiting than a view needs, it takes in the newest at once and the older ones a step at a time from
-  // the window's loop.
+  // does not end with one), in `color`, with the caret after it and the view at the newest line. The line limit
+  // holds; the length limit, which is one of typing, does not; the undo history is forgotten, as a log is not
+  // edited. From its first appended line on a rich edit is a log: its lines live in a ring, whatever it is asked
+  // answers from there, and its document holds only the lines in view, laid out when they are painted. So a line
+  // costs its bytes, shown or not, and a paint the lines it shows. An edit that changes its text otherwise (a
+  // replacement, typing, a colour) takes the ring's lines into its document first, until the next appended line.
   void AppendLine(const std::string& line, COLORREF color);
   // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
   int LaidOutLines() const;
-  // Blocks the widget's document holds now (for tests: appended lines that wait are not among them).
+  // Blocks the widget's document holds now (for tests: a log's document holds the lines of its view).
   int DocumentBlocks() const;
 
   // Follows the window's client size; a rich edit that showed the end of its text (a log at its newest line)
@@ -105,7 +109,7 @@ class NativeEdit : public NativeWidget {
   void Resize(int width, int height);
 
   // ---- Scrolling (multi-line edits): the view in pixels (a rich edit counts its vertical range in lines) ----
-  void ScrollInfo(bool vertical, int& max, int& page, int& pos) const;
+  void ScrollInfo(bool vertical, int& max, int& page, int& pos);
   // SB_ code and thumb position of a WM_HSCROLL / WM_VSCROLL.
   void Scroll(bool vertical, int code, int thumb);
   // The wheel's delta of a WM_MOUSEWHEEL (WHEEL_DELTA a notch, up positive).
@@ -134,53 +138,63 @@ class NativeEdit : public NativeWidget {
 
  private:
   struct Impl;
+  struct Log;
   NativeEdit(Kind kind, std::unique_ptr<Impl> impl);
   void TextChanged();
-  void MarkLinks() const;
-  void FitScrollRanges() const;
+  void MarkLinks();
+  void FitScrollRanges();
   void ApplySelectionColors();
   void DropLinesPastLimit(int& knownLength);
-  // The multi-line widget with every appended line in its document: the lines that wait join it first. Members
-  // reach the widget through here; only the readers that answer with the waiting lines themselves, and what the
-  // waiting lines leave as it is (the modified flag, the scroll bars), look at it as it is.
   TextArea* Area() const;
-  // The whole text as the widget holds it (every appended line in its document).
+  // The whole text as the widget holds it.
   QString PlainText() const;
-  // The widget keys go to, with every appended line in its document.
-  QWidget* KeyTarget() const;
-  void DropWaitingLinesPastLimit();
-  void JoinWaitingLines() const;
-  void ShowFewLines() const;
-  // The newest `lines` of those that wait before the document join it.
-  void JoinLinesBefore(std::size_t lines) const;
-  void JoinLinesBeforeLater() const;
-  // The view misses a change of the text while the edit is out of sight.
-  void FallBehind();
-  void CatchUpView() const;
 
-  // Lines a view that catches up puts into the document at most, when more wait: a few screens' worth.
-  static constexpr std::size_t kLinesShownAtOnce = 256;
-  // Lines that join the document at each step after that: a few milliseconds' work.
-  static constexpr std::size_t kLinesJoinedAStep = 1000;
+  // ---- A log (NativeEdit_log.cpp) ----
+  bool IsLog() const { return log_ != nullptr; }
+  // The document's text becomes the ring's lines, and the document the view of them.
+  void BecomeLog();
+  // The ring's lines go into the document (with the caret, the selection, the view's place and the modified
+  // flag), which holds the text again.
+  void TakeLogIntoDocument();
+  bool LogOnScreen() const;
+  // The document holds the lines in view, with the selection; the bar follows. Only while the edit is on screen.
+  void SyncView();
+  void RefreshView();
+  void FillView(std::uint64_t first, std::size_t lines, bool toEnd);
+  void ShowSelection();
+  // Answers whether the bar changed.
+  bool SetLogBar(int max, int page, int pos);
+  // The first line of the view with the newest line at its bottom, by the layout of the last lines.
+  std::uint64_t EndTop();
+  // The view's first line between the first line and EndTop(); the view follows new lines again at the end.
+  void ScrollLogTo(std::int64_t top);
+  void LogScroll(int code, int thumb);
+  bool LogKey(int key, int modifiers);  // Qt's key and modifiers
+  bool LogMouse(QEvent* event);
+  void DragScroll();
+  // A place of the text <-> a point of the view (a place out of the view's lines answers the nearest line's).
+  std::uint64_t PlaceAt(const QPoint& viewportPoint);
+  int DocumentPosition(std::uint64_t place) const;
+  std::uint64_t PlaceOfDocument(int position) const;
+  std::uint64_t LogPlace(int offset) const;
+  COLORREF LogSelColor() const;
 
   Kind kind_;
   std::unique_ptr<Impl> d_;
+  std::unique_ptr<Log> log_;
   int maxLength_ = 0;
   char passwordChar_ = 0;
   int charCase_ = 0;
   int leftMargin_ = 0;
   int rightMargin_ = 0;
   bool urlDetect_ = false;
-  mutable bool formatting_ = false;
+  bool formatting_ = false;  // the edit changes the document's formats or fills a log's view: no change of text
   bool hideSelection_ = true;
-  // The text's length in UTF-8 bytes while it is known (-1: to be counted). Appending to a long text, as a log
-  // does line by line, then finds the end without converting the whole text each time.
+  // The text's length in UTF-8 bytes while it is known (-1: to be counted): appending lines to a long text then
+  // finds the end without converting the whole text each time. A cache of what the document holds.
   mutable int byteLength_ = -1;
   std::string pendingUtf8_;
   int lineLimit_ = 0;
-  // A rich edit's view missed changes made while it was not on screen (and the caret was to come into view).
-  mutable bool viewBehind_ = false;
-  mutable bool caretBehind_ = false;
   int wheelDelta_ = 0;  // of the notch not yet turned to lines
 };
 

@@ -7,8 +7,8 @@ class TCustomRichEdit;
 namespace platform_testing {
 
 int LaidOutLines(TCustomRichEdit* edit);
-// How many lines (blocks) the edit's document holds now: lines appended while the edit is not on screen wait
-// outside it, so a long log costs its bytes until it is shown.
+// How many lines (blocks) the edit's document holds now: a log's document holds the lines of its view only (none
+// before it was first painted), so a long log costs its bytes and the lines it shows.
 int DocumentLines(TCustomRichEdit* edit);
 
 }  // namespace platform_testing

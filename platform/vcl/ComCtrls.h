@@ -87,8 +87,8 @@ class TCustomRichEdit : public TCustomMemo {
   // that runs for weeks stays bounded.
   int LineLimit() const { return lineLimit_; }
   void SetLineLimit(int Value);
-  // Adds a log's line at the end in Color, the caret after it; lines appended while the control is not on screen
-  // cost their bytes until it is shown (see NativeEdit::AppendLine).
+  // Adds a log's line at the end in Color, the caret after it. From its first line on the control keeps its lines
+  // as a log does: a line costs its bytes, and a paint the lines in view (see NativeEdit::AppendLine).
   void AppendLine(const String& Line, TColor Color);
   void DefaultHandler(TMessage& Message) override;
 

@@ -539,9 +539,9 @@ TEST_F(Banner, LogLinesAreRedOrBlackAndNoneAfterTheQuitBegan) {
   }
 }
 
-// The log of a long check: the lines cost nothing to lay out while the page is not shown, showing it lays out the
-// lines in view at the end (the older lines join the document meanwhile, laid out no more), and past its limit the
-// oldest lines go with their colours and the length kept right.
+// The log of a long check: the lines cost nothing to lay out while the page is not shown, showing it puts only the
+// lines in view at the end into its document and lays them out, and past its limit the oldest lines go with their
+// colours and the length kept right.
 TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   BootWith(1);
   TRichEdit* log = O()->RichEditHistoryLog;
@@ -550,7 +550,7 @@ TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   auto line = [](int i) { return "line " + std::to_string(i) + (i % 3 ? " fetched" : " größer als erwartet"); };
   for (int i = 0; i < 10000; ++i) W()->AddNetworkLogLine(line(i), i % 2);
   EXPECT_EQ(platform_testing::LaidOutLines(log), 0) << "nothing is laid out while the log is not shown";
-  EXPECT_EQ(platform_testing::DocumentLines(log), 1) << "the lines wait outside the document";
+  EXPECT_EQ(platform_testing::DocumentLines(log), 1) << "the lines stay out of the document";
   ASSERT_EQ(log->Lines()->Count(), 10000);
   EXPECT_EQ(log->Lines()->Strings(9999), line(9999));
 
@@ -558,12 +558,13 @@ TEST_F(Banner, TheLogLaysOutWhatItShowsAndKeepsItsNewestLines) {
   O()->PageControlOptions->SetActivePage(O()->PageSheetHistoryLog);
   Pump();
   log->Repaint();
-  ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(log) == 10001; }))
-      << "shown, the log's document comes to hold every line; it holds " << platform_testing::DocumentLines(log);
+  // No font here is under 8 pixels high; a row more may show in part.
+  const int rows = log->ClientHeight() / 8 + 2;
+  EXPECT_GT(platform_testing::DocumentLines(log), 5) << "shown, the lines in view are in the document";
+  EXPECT_LE(platform_testing::DocumentLines(log), rows) << "and no others";
   const int laidOut = platform_testing::LaidOutLines(log);
   EXPECT_GT(laidOut, 0);
-  // No font here is under 8 pixels high.
-  EXPECT_LE(laidOut, log->ClientHeight() / 8 + 2) << "only the lines in view are laid out";
+  EXPECT_LE(laidOut, rows) << "only the lines in view are laid out";
   const int firstVisible = static_cast<int>(log->Perform(EM_GETFIRSTVISIBLELINE, 0, 0));
   EXPECT_GT(firstVisible, 10000 - log->ClientHeight() / 8) << "the view shows the end";
   O()->Hide();

@@ -135,8 +135,8 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLines
   EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "end");
 }
 
-// Lines appended to a rich edit that is not on screen wait outside its document until it is shown or asked more
-// than its text, length and lines; whatever is asked, it answers as an edit on screen that got the same lines does.
+// A rich edit given log lines keeps them out of its document while it is not on screen, whatever it is asked; it
+// answers as an edit on screen that got the same lines does.
 namespace {
 
 struct LogLine {
@@ -215,13 +215,13 @@ TEST_F(RichEditTest, LinesAppendedOutOfSightStayOutOfTheDocumentAndReadAsOnScree
   }
   EXPECT_EQ(shown->Lines()->Strings(0), "fifth");
   ExpectSameCaret(shown, hidden);
-  EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "asked where its caret stands, the lines joined it";
   ExpectSameTextAndColours(shown, hidden);
+  EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "asked where its caret and its lines are, it lays none out";
 
-  // Appended after the caret went elsewhere, lines go at the end again and wait once more.
+  // Appended after the caret went elsewhere, lines go at the end again.
   for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {"ninth", clGreen});
   ExpectSameText(shown, hidden);
-  EXPECT_EQ(platform_testing::DocumentLines(hidden), 5) << "the new line waits outside the document";
+  EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "the new line stays out of the document";
   ExpectSameCaret(shown, hidden);
   hidden->SetVisible(true);
   hidden->Repaint();
@@ -366,6 +366,16 @@ void AddLines(TRichEdit* log, const std::string& what, int count) {
   for (int i = 0; i < count; ++i) log->AppendLine(what + " " + std::to_string(i), i % 10 == 9 ? clRed : clBlack);
 }
 
+// A log on screen takes in the lines that stream in at a beat of its own: the window's bar counts them once it has.
+// (Asked for its first line in view, the log would take them in at once.)
+void WaitForTheBar(TRichEdit* log) {
+  const int count = log->Lines()->Count();
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(WaitUntil([&] { return GetScrollInfo(log->Handle(), SB_VERT, &si) && si.nMax == count; }))
+      << "the bar counts " << si.nMax << " of " << count << " lines";
+}
+
 }  // namespace
 
 TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfterKeysAndTheWheel) {
@@ -396,7 +406,7 @@ TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfte
       {"a first check's lines on screen",
        [&] {
          AddLines(log, "first check", 30);
-         Pump();
+         WaitForTheBar(log);
        },
        At::End, 0},
       {"a second check's lines out of sight, then shown",
@@ -423,7 +433,7 @@ TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfte
        [&] {
          key(VK_END, true);
          AddLines(log, "third check", 10);
-         Pump();
+         WaitForTheBar(log);
        },
        At::End, 0},
   };
@@ -480,10 +490,10 @@ TEST_F(RichEditTest, ALogAtItsNewestLineStaysThereWhenItsViewNarrowsAndLinesWrap
   EXPECT_EQ(narrowed.pos, ViewOf(log).pos) << "the view ends where Ctrl+End takes it";
 }
 
-// Shown after more lines came out of sight than its view needs, a log puts only its newest lines into the document
-// at once; the older ones join a few at a time from the loop. Meanwhile it reads, counts, scrolls and drops its
-// oldest lines as a log shown all along does, and its bar's range holds every line.
-TEST_F(RichEditTest, ALogShownWithManyLinesWaitingJoinsThemInStepsAndReadsAsOneShownAllAlong) {
+// Shown after more lines came out of sight than its view needs, a log puts only the lines in view into its document,
+// at once. Meanwhile it reads, counts, scrolls and drops its oldest lines as a log shown all along does, and its
+// bar's range holds every line.
+TEST_F(RichEditTest, ALogShownAfterManyLinesOutOfSightHoldsOnlyItsViewAndReadsAsOneShownAllAlong) {
   auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
   auto* page = Add<TPanel>(TRect{0, 150, 400, 300});
   auto* hidden = Add<TRichEdit>(TRect{0, 0, 400, 140}, page);
@@ -497,42 +507,42 @@ TEST_F(RichEditTest, ALogShownWithManyLinesWaitingJoinsThemInStepsAndReadsAsOneS
   Pump();
   page->SetVisible(true);
   hidden->Repaint();  // the first paint, before the loop runs again
-  const int joinedAtShow = platform_testing::DocumentLines(hidden);
-  EXPECT_GT(joinedAtShow, 20) << "the view's lines are in the document";
-  EXPECT_LT(joinedAtShow, 400) << "the older lines wait";
+  // No font here is under 8 pixels high; a row more may show in part, and the empty line after the last one.
+  const int rows = hidden->ClientHeight() / 8 + 2;
+  EXPECT_GT(platform_testing::DocumentLines(hidden), 5) << "the view's lines are in the document";
+  EXPECT_LE(platform_testing::DocumentLines(hidden), rows) << "and no others";
   ExpectSameText(shown, hidden);
   SCROLLINFO si;
   si.fMask = SIF_ALL;
   GetScrollInfo(hidden->Handle(), SB_VERT, &si);
-  EXPECT_EQ(si.nMax, 400) << "the range holds the lines that wait";
+  EXPECT_EQ(si.nMax, 400) << "the range holds every line";
   const LogView allAlong = ViewOf(shown);
   EXPECT_EQ(si.nPos, allAlong.pos) << "at the newest line, as the log shown all along";
   EXPECT_EQ(static_cast<int>(si.nPage), allAlong.page);
 
-  // Lines that come meanwhile push the oldest out: first those that wait before the document.
+  // Lines that come meanwhile push the oldest out.
   for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "shown", 3);
   ExpectSameText(shown, hidden);
   EXPECT_EQ(hidden->Lines()->Strings(0), "check 203");
-  EXPECT_LT(platform_testing::DocumentLines(hidden), 400);
-  // Out of sight again before they all joined: new lines wait after the document, the oldest still go first.
+  // Out of sight again: new lines still push the oldest out.
   page->SetVisible(false);
   for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "hidden again", 4);
   ExpectSameText(shown, hidden);
   EXPECT_EQ(hidden->Lines()->Strings(0), "check 207");
   page->SetVisible(true);
+  Pump();
 
-  ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(hidden) == 401; }))
-      << "every line joined the document; it holds " << platform_testing::DocumentLines(hidden);
   const LogView view = ViewOf(hidden);
   EXPECT_EQ(view.max, 400);
-  EXPECT_EQ(view.pos, view.first) << "the view stayed at the newest line as the older ones joined above it";
+  EXPECT_EQ(view.pos, view.first) << "the view stayed at the newest line";
   EXPECT_EQ(view.first, ViewOf(shown).first);
+  EXPECT_LE(platform_testing::DocumentLines(hidden), rows);
   ExpectSameTextAndColours(shown, hidden);
 }
 
-// Anything asked of the log but its text and lines (here the first line in view, then a scroll to the top) joins
-// the older lines at once, and the view stays on the lines it showed.
-TEST_F(RichEditTest, ALogAskedMoreWhileOlderLinesWaitJoinsThemAndKeepsItsView) {
+// Asked where its view stands, then scrolled to its first line, a log answers from its lines and puts only the
+// lines in view into its document; a click in the view places the caret on the line the view shows there.
+TEST_F(RichEditTest, ALogScrollsOverItsLinesWithOnlyItsViewInItsDocument) {
   auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
   auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
   log->SetReadOnly(true);
@@ -542,17 +552,32 @@ TEST_F(RichEditTest, ALogAskedMoreWhileOlderLinesWaitJoinsThemAndKeepsItsView) {
   AddLines(log, "check", 900);
   page->SetVisible(true);
   log->Repaint();
+  const int rows = log->ClientHeight() / 8 + 2;
   SCROLLINFO si;
   si.fMask = SIF_ALL;
   GetScrollInfo(log->Handle(), SB_VERT, &si);
-  ASSERT_LT(platform_testing::DocumentLines(log), 900);
   EXPECT_EQ(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), si.nPos);
-  EXPECT_EQ(platform_testing::DocumentLines(log), 901);
-  EXPECT_EQ(ViewOf(log).pos, si.nPos);
+  EXPECT_EQ(si.nPos, 900 - static_cast<int>(si.nPage)) << "the newest line is the last in view";
+  EXPECT_LE(platform_testing::DocumentLines(log), rows);
   SendMessage(log->Handle(), WM_VSCROLL, SB_TOP, 0);
   Pump();
   EXPECT_EQ(ViewOf(log).first, 0);
   EXPECT_EQ(ViewOf(log).pos, 0);
+  EXPECT_LE(platform_testing::DocumentLines(log), rows);
+  EXPECT_LE(platform_testing::LaidOutLines(log), rows);
+  input::Click(log->Handle(), POINT{2, 3});
+  Pump();
+  EXPECT_EQ(log->SelStart(), 0) << "the first row shows the first line";
+  // The thumb dragged to the middle, then down a page.
+  SendMessage(log->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 450), 0);
+  SendMessage(log->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  Pump();
+  const LogView middle = ViewOf(log);
+  EXPECT_EQ(middle.first, 450 + middle.page);
+  input::Click(log->Handle(), POINT{2, 3});
+  Pump();
+  EXPECT_EQ(log->SelStart(), SendMessage(log->Handle(), EM_LINEINDEX, middle.first, 0));
+  EXPECT_EQ(log->Lines()->Strings(middle.first), "check " + std::to_string(middle.first));
 }
 
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
