@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -578,6 +579,243 @@ TEST_F(RichEditTest, ALogScrollsOverItsLinesWithOnlyItsViewInItsDocument) {
   Pump();
   EXPECT_EQ(log->SelStart(), SendMessage(log->Handle(), EM_LINEINDEX, middle.first, 0));
   EXPECT_EQ(log->Lines()->Strings(middle.first), "check " + std::to_string(middle.first));
+}
+
+// What a log shows is its lines wherever it stands, however they came: a log shown along the way, taking lines in
+// bursts of one to many more than its view holds, past its limit, looks pixel for pixel as one shown at the end,
+// at its newest line, at its first and in the middle; some lines wrap.
+TEST_F(RichEditTest, ALogShownAlongTheWayLooksAsOneShownAtTheEnd) {
+  auto* shown = Add<TRichEdit>(TRect{0, 0, 260, 150});
+  auto* page = Add<TPanel>(TRect{0, 160, 260, 310});
+  auto* hidden = Add<TRichEdit>(TRect{0, 0, 260, 150}, page);
+  page->SetVisible(false);
+  for (TRichEdit* edit : {shown, hidden}) {
+    edit->SetReadOnly(true);
+    edit->SetScrollBars(ssVertical);
+    edit->SetLineLimit(60);
+  }
+  Pump();
+  const auto line = [](int i) {
+    return i % 7 == 3 ? "ERROR: the download of package " + std::to_string(i) + " failed: the server did not answer"
+                      : "Package " + std::to_string(i) + ": Completed";
+  };
+  const auto colour = [](int i) { return i % 7 == 3 ? clRed : clBlack; };
+  int added = 0;
+  for (const int burst : {1, 2, 5, 1, 13, 40, 3, 1, 25, 90, 2, 7}) {
+    for (int i = 0; i < burst; ++i, ++added) {
+      shown->AppendLine(line(added), colour(added));
+      hidden->AppendLine(line(added), colour(added));
+    }
+    // Asked where its view stands, the log shown takes the burst in at once; then it is painted.
+    SendMessage(shown->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0);
+    Pump();
+  }
+  page->SetVisible(true);
+  Pump();
+  struct Place {
+    const char* name;
+    int code;
+    int thumb;
+  };
+  for (const Place& place : {Place{"at the newest line", -1, 0}, Place{"at the first", SB_TOP, 0},
+                             Place{"in the middle", SB_THUMBPOSITION, 23}, Place{"at the bottom", SB_BOTTOM, 0}}) {
+    SCOPED_TRACE(place.name);
+    for (TRichEdit* edit : {shown, hidden}) {
+      if (place.code >= 0) SendMessage(edit->Handle(), WM_VSCROLL, MAKEWPARAM(place.code, place.thumb), 0);
+    }
+    Pump();
+    EXPECT_EQ(ViewOf(shown).first, ViewOf(hidden).first);
+    EXPECT_TRUE(Capture(shown->Handle())->Snapshot() == Capture(hidden->Handle())->Snapshot());
+  }
+}
+
+// A log keeps its lines in a ring whose bytes wrap round from its end to its start and grow when a long line needs
+// room: at every line added past its limit, shown and painted now and then, it reads exactly the newest lines
+// added, and shows and selects them with their colours.
+TEST_F(RichEditTest, ALogReadsItsNewestLinesExactlyAsItsRingWrapsAndGrows) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  constexpr int kLimit = 50;
+  log->SetLineLimit(kLimit);
+  // Lengths from empty to a few hundred bytes with multi-byte characters in them, and now and then a line longer
+  // than the whole ring has room for.
+  const auto line = [](int i) {
+    std::string text = "line " + std::to_string(i) + " ";
+    for (int k = 0; k < (i * 37) % 23; ++k) text += k % 3 ? "ab" : "\xC3\xBC\xE2\x82\xAC";
+    if (i % 97 == 96) text += std::string(5000, 'x');
+    return i % 11 == 10 ? std::string() : text;
+  };
+  const auto colour = [](int i) { return i % 3 == 0 ? clRed : i % 3 == 1 ? clBlack : clBlue; };
+  std::deque<int> kept;
+  for (int i = 0; i < 700; ++i) {
+    log->AppendLine(line(i), colour(i));
+    kept.push_back(i);
+    if (kept.size() > kLimit) kept.pop_front();
+    std::string expected;
+    for (int k : kept) expected += line(k) + "\n";
+    ASSERT_EQ(log->Text(), expected) << "after line " << i;
+    ASSERT_EQ(log->GetTextLen(), static_cast<int>(expected.size())) << "after line " << i;
+    if (i % 37 == 0) log->Repaint();
+  }
+  ASSERT_EQ(log->Lines()->Count(), kLimit);
+  for (int k = 0; k < kLimit; ++k) {
+    SCOPED_TRACE(kept[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(log->Lines()->Strings(k), line(kept[static_cast<std::size_t>(k)]));
+    const int start = static_cast<int>(SendMessage(log->Handle(), EM_LINEINDEX, k, 0));
+    EXPECT_EQ(SendMessage(log->Handle(), EM_LINEFROMCHAR, start, 0), k);
+    if (line(kept[static_cast<std::size_t>(k)]).empty()) continue;
+    log->SetSelStart(start);
+    log->SetSelLength(static_cast<int>(log->Lines()->Strings(k).size()));
+    EXPECT_EQ(log->SelText(), line(kept[static_cast<std::size_t>(k)]));
+    EXPECT_EQ(ColorToRGB(log->SelAttributes()->Color()), ColorToRGB(colour(kept[static_cast<std::size_t>(k)])));
+  }
+  // The view at its first line and at its last: a click on the first row places the caret on the line shown there.
+  log->SetFocus();
+  for (const bool end : {false, true}) {
+    SCOPED_TRACE(end ? "Ctrl+End" : "Ctrl+Home");
+    input::KeyDown(VK_CONTROL);
+    input::Key(end ? VK_END : VK_HOME);
+    input::KeyUp(VK_CONTROL);
+    Pump();
+    const LogView view = ViewOf(log);
+    EXPECT_EQ(view.first, end ? kLimit - view.page : 0);
+    input::Click(log->Handle(), POINT{2, 3});
+    Pump();
+    EXPECT_EQ(log->SelStart(), SendMessage(log->Handle(), EM_LINEINDEX, view.first, 0));
+  }
+}
+
+// The selection is one of the log's lines, not of its view: made by the mouse across the edge of the view (a Shift
+// click after the wheel, a drag below it, which scrolls), it holds the lines out of view, and copying takes them.
+TEST_F(RichEditTest, ASelectionAcrossTheViewsEdgeHoldsTheLinesOutOfViewAndCopiesThem) {
+  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 150});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  AddLines(log, "row", 300);
+  Pump();
+  const auto lines = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i) text += "row " + std::to_string(i) + "\n";
+    return text;
+  };
+  const auto key = [](int vk, const char* text = nullptr) {
+    input::KeyDown(VK_CONTROL);
+    Pump();
+    input::Key(vk, text);
+    Pump();
+    input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  log->SetFocus();
+  key(VK_HOME);
+  const int page = ViewOf(log).page;
+  ASSERT_GT(page, 3);
+
+  // A click at the first line, the wheel down past the view, a Shift click on the first row.
+  input::Click(log->Handle(), POINT{2, 3});
+  for (int notch = 0; notch < page / 3 + 2; ++notch) input::Wheel(log->Handle(), POINT{40, 40}, -WHEEL_DELTA);
+  Pump();
+  const int below = ViewOf(log).first;
+  ASSERT_GE(below, page) << "the first line is out of view";
+  input::KeyDown(VK_SHIFT);
+  input::Click(log->Handle(), POINT{2, 3});
+  input::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_EQ(log->SelStart(), 0);
+  EXPECT_EQ(log->SelText(), lines(0, below));
+  key('C', "\x03");
+  EXPECT_EQ(Clipboard()->AsText(), lines(0, below));
+
+  // A drag from the first row of the view below its bottom: the view scrolls, the selection follows.
+  key(VK_HOME);
+  input::MouseDown(log->Handle(), POINT{2, 3}, VK_LBUTTON);
+  const POINT outside{2, log->ClientHeight() + 20};
+  ASSERT_TRUE(WaitUntil([&] {
+    input::MouseMove(log->Handle(), outside);
+    return ViewOf(log).first >= 2 * page;
+  })) << "the view scrolls while the mouse is below it; it shows line "
+      << ViewOf(log).first;
+  input::MouseUp(log->Handle(), outside, VK_LBUTTON);
+  Pump();
+  int start = 0, end = 0;
+  SendMessage(log->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const int last = static_cast<int>(SendMessage(log->Handle(), EM_LINEFROMCHAR, end, 0));
+  EXPECT_EQ(start, 0);
+  EXPECT_GE(last, 2 * page) << "the selection reaches the lines the drag brought into view";
+  EXPECT_EQ(end, SendMessage(log->Handle(), EM_LINEINDEX, last, 0)) << "at the start of the line under the mouse";
+  EXPECT_EQ(log->SelText(), lines(0, last));
+  // The view keeps its place when the mouse is let go; all of the text is copied after Ctrl+A.
+  const int first = ViewOf(log).first;
+  Pump();
+  EXPECT_EQ(ViewOf(log).first, first);
+  key('A', "\x01");
+  key('C', "\x03");
+  EXPECT_EQ(Clipboard()->AsText(), lines(0, 300));
+}
+
+// A full log of 20,000 lines scrolls to its first line and back to its last with only the lines in view in its
+// document; lines dropped past a lowered limit take the selection's start with them; a new line brings the view
+// back to the newest.
+TEST_F(RichEditTest, AFullLogScrollsToItsTopAndBackWithOnlyItsViewInItsDocument) {
+  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
+  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  log->SetLineLimit(20000);
+  page->SetVisible(false);
+  Pump();
+  AddLines(log, "line", 20500);
+  page->SetVisible(true);
+  Pump();
+  const int rows = log->ClientHeight() / 8 + 2;
+  log->SetFocus();
+  const auto ctrl = [](int vk) {
+    input::KeyDown(VK_CONTROL);
+    input::Key(vk);
+    input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  struct Stop {
+    const char* name;
+    std::function<void()> go;
+    int first;  // -1: the newest line last in view
+  };
+  const std::vector<Stop> stops = {
+      {"Ctrl+Home", [&] { ctrl(VK_HOME); }, 0},
+      {"the thumb to the middle",
+       [&] {
+         SendMessage(log->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10000), 0);
+         Pump();
+       },
+       10000},
+      {"Ctrl+End", [&] { ctrl(VK_END); }, -1},
+      {"Ctrl+Home again", [&] { ctrl(VK_HOME); }, 0},
+  };
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.name);
+    stop.go();
+    const LogView view = ViewOf(log);
+    EXPECT_EQ(view.max, 20000);
+    EXPECT_EQ(view.first, stop.first >= 0 ? stop.first : 20000 - view.page);
+    EXPECT_EQ(view.pos, view.first);
+    EXPECT_LE(platform_testing::DocumentLines(log), rows);
+    input::Click(log->Handle(), POINT{2, 3});
+    Pump();
+    EXPECT_EQ(log->SelStart(), SendMessage(log->Handle(), EM_LINEINDEX, view.first, 0));
+    EXPECT_EQ(log->Lines()->Strings(view.first), "line " + std::to_string(500 + view.first));
+  }
+  // The first ten lines selected, then the limit lowered past six of them: the selection keeps the other four.
+  log->SetSelStart(0);
+  log->SetSelLength(static_cast<int>(SendMessage(log->Handle(), EM_LINEINDEX, 10, 0)));
+  log->SetLineLimit(19994);
+  EXPECT_EQ(log->SelStart(), 0);
+  EXPECT_EQ(log->SelText(), "line 506\nline 507\nline 508\nline 509\n");
+  EXPECT_EQ(ViewOf(log).first, 0) << "the view's first line went: it shows the first line left";
+  log->AppendLine("the newest", clRed);
+  Pump();
+  EXPECT_EQ(ViewOf(log).first, 19994 - ViewOf(log).page) << "a new line brings the view to the newest";
+  EXPECT_EQ(log->SelStart(), log->GetTextLen()) << "with the caret after it";
 }
 
 TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
