@@ -1,8 +1,9 @@
-// Lines appended to a rich edit out of sight wait outside its document, and the edit answers its text, length and
-// lines from them; once they join the document it must answer the same, whatever their bytes (a line the document
-// would read back otherwise joins it at once) and whatever the line limit. The first byte gives the limit and
-// whether the text ends inside a line before the lines come; the rest is the lines, split at each 0xFF byte (never
-// part of UTF-8), in two colours by turns.
+// A rich edit given log lines holds them in a ring of its own and answers its text, length and lines from there; it
+// must answer what a document given the same lines reads back, whatever their bytes and whatever the line limit:
+// the same once its lines are taken into its document, and (without a limit, which a document counts in its own
+// blocks) the text of a rich edit that keeps its text in its document and got each line typed in at its end. The first
+// byte gives the limit and whether the text ends inside a line before the lines come; the rest is the lines, split at
+// each 0xFF byte (never part of UTF-8), in two colours by turns.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,12 +16,25 @@ using platform_detail::platform_qt::NativeEdit;
 
 namespace {
 
-NativeEdit& Edit() {
-  static NativeEdit* edit = [] {
+NativeEdit& Edit(int which) {
+  static NativeEdit* edits[2] = {};
+  if (!edits[which]) {
     platform_detail::platform_qt::EnsureApplication();
-    return NativeEdit::Create(NativeEdit::Kind::Rich).release();  // never attached to a window: never on screen
-  }();
-  return *edit;
+    edits[which] = NativeEdit::Create(NativeEdit::Kind::Rich).release();  // never attached to a window: never on screen
+  }
+  return *edits[which];
+}
+
+// The edit that keeps its text in its document gets a line as the log's own line: after a line break of its own,
+// with its line break, in one insertion. A marker character before it, taken away again, keeps a byte order mark
+// that starts the line, which the conversion of an inserted text would drop.
+void TypeLine(NativeEdit& plain, const std::string& line) {
+  if (!plain.EndsAtLineStart()) plain.ReplaceSel("\n");
+  const int at = plain.TextLength();
+  plain.ReplaceSel("X" + line + "\n");
+  plain.SetSel(at, at + 1);
+  plain.ReplaceSel("");
+  plain.SetSel(plain.TextLength(), plain.TextLength());
 }
 
 struct Answers {
@@ -41,20 +55,29 @@ Answers Read(const NativeEdit& edit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  NativeEdit& edit = Edit();
-  edit.SetText(data[0] & 0x80 ? "unfinished" : "");
-  edit.SetLineLimit(data[0] & 0x07);
+  NativeEdit& edit = Edit(0);
+  NativeEdit& plain = Edit(1);
+  const std::string start = data[0] & 0x80 ? "unfinished" : "";
+  const int limit = data[0] & 0x07;
+  edit.SetText(start);
+  edit.SetLineLimit(limit);
+  // A first line of its own, left out of the comparison, so that no line is inserted at the text's very start.
+  plain.SetText("first\n" + start);
+  plain.SetSel(plain.TextLength(), plain.TextLength());
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   int turn = 0;
   for (std::size_t from = 0; from <= rest.size(); ++turn) {
     std::size_t end = rest.find('\xFF', from);
     if (end == std::string::npos) end = rest.size();
-    edit.AppendLine(rest.substr(from, end - from), turn % 2 ? 0x0000FF : 0x000000);
+    const std::string line = rest.substr(from, end - from);
+    edit.AppendLine(line, turn % 2 ? 0x0000FF : 0x000000);
     Read(edit);
+    if (limit == 0) TypeLine(plain, line);
     from = end + 1;
   }
-  const Answers waiting = Read(edit);
-  edit.LineIndex(0);  // a place in the text: the lines join the document
-  if (!(Read(edit) == waiting)) std::abort();
+  const Answers log = Read(edit);
+  if (limit == 0 && "first\n" + log.text != plain.Text()) std::abort();
+  edit.ReplaceSel("");  // an edit of the text: the lines go into the document
+  if (!(Read(edit) == log)) std::abort();
   return 0;
 }
