@@ -24,7 +24,8 @@
 // which goes first; the figures are medians, the ratios the medians of the rounds' ratios. TROVIX_BENCH_BEFORE_LOG
 // may name another build of this benchmark (an older one, built from this file): its children then run in each
 // round too, right after this build's, and their figures are printed beside. The machine's load is printed before
-// and after.
+// and after. In each round a process of its own also appends lines to the log on screen when it holds 1,000 lines
+// and when it holds its full 20,000, three times each by turns, and prints the median time per line of each.
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -343,6 +344,13 @@ bool RunQuit() {
 
 // ---- A check with the log on screen ----
 
+// Calls show(who, figures) for this build's figures and, when there are any, the older build's.
+template <class Figures, class Show>
+void ForEachBuild(const Figures& now, const Figures* before, const Show& show) {
+    show(std::string("trovix"), now);
+    if (before) show(std::string("before"), *before);
+}
+
 constexpr int kCheckSizes[] = {2000, 10000};
 const int kCheckRounds = BenchRuns(3);
 // Generous: the bound only ends a run that hangs.
@@ -435,6 +443,85 @@ int CheckChild(const std::string& programFolder, bool shown) {
     return 0;
 }
 
+// Lines a log on screen takes at each length, and how many at a time before the window's loop turns: a check's
+// step writes a few dozen.
+constexpr int kAppended = 2000;
+constexpr int kAppendedAtOnce = 40;
+constexpr int kShortLog = 1000;
+constexpr int kAppendPasses = 3;
+
+// The child of an appending round: the window without packages, its log on screen, holding kShortLog lines or its
+// full kLines; the wall time per line of appending kAppended more, the loop turning after every kAppendedAtOnce
+// lines and at the end (so that the view shows them). Each length is measured kAppendPasses times, the lengths by
+// turns (the first passes also fill the caches); prints the median of each, "<short> <full>", in seconds.
+int AppendChild(const std::string& programFolder) {
+    if (!TrovixBoot(programFolder, {"-nocheck"}) || !MainForm || !OptionsForm)
+        return Fail("the window did not start"), 1;
+    OptionsForm->Show();
+    OptionsForm->PageControlOptions->SetActivePage(OptionsForm->PageSheetHistoryLog);
+    TRichEdit* log = OptionsForm->RichEditHistoryLog;
+    LoopFor(std::chrono::milliseconds(100));
+    if (!IsWindowVisible(log->Handle())) return Fail("the log is not on screen"), 1;
+    std::vector<double> perLine[2];
+    for (int pass = 0; pass < kAppendPasses; ++pass) {
+        for (const int length : {kShortLog, kLines}) {
+            log->Lines()->Clear();
+            int next = 0;
+            for (; next < length; ++next) MainForm->AddNetworkLogLine(LogLine(next), Level(next));
+            LoopFor(std::chrono::milliseconds(100));
+            Stopwatch append;
+            for (int i = 0; i < kAppended; ++i, ++next) {
+                MainForm->AddNetworkLogLine(LogLine(next), Level(next));
+                if (i % kAppendedAtOnce == kAppendedAtOnce - 1) Application->ProcessMessages();
+            }
+            Application->ProcessMessages();
+            perLine[length == kLines ? 1 : 0].push_back(append.Seconds() / kAppended);
+            if (log->Lines()->Strings(log->Lines()->Count() - 1) != LogLine(next - 1))
+                return Fail("the log does not end with its newest line"), 1;
+        }
+    }
+    std::printf("%.9f %.9f\n", Median(perLine[0]), Median(perLine[1]));
+    std::fflush(stdout);
+    MainForm->CloseImmediately();
+    Application->ProcessMessages();
+    return 0;
+}
+
+// Seconds per line appended to the short and to the full log, run by run.
+struct AppendFigures {
+    std::vector<double> shortLog, fullLog;
+};
+
+bool AppendRound(const std::string& program, const std::string& programFolder, AppendFigures& f) {
+    const ChildResult child = RunChild({program, "--append-with-log", programFolder}, kCheckBound);
+    if (DescribeFailure(child) != "ok") return Fail(program + " " + DescribeFailure(child));
+    double shortLog = 0, fullLog = 0;
+    if (std::sscanf(child.firstLine.c_str(), "%lf %lf", &shortLog, &fullLog) != 2)
+        return Fail(program + " printed \"" + child.firstLine + "\"");
+    f.shortLog.push_back(shortLog);
+    f.fullLog.push_back(fullLog);
+    return true;
+}
+
+void PrintAppend(const AppendFigures& now, const AppendFigures* before) {
+    ReportTable table("Appending lines to the log on screen, " + std::to_string(kAppendedAtOnce) +
+                      " at a time between turns of the window's loop: per line, with the log holding " +
+                      FormatNumber(kShortLog, 0) + " lines and " + FormatNumber(kLines, 0) + " (" +
+                      std::to_string(now.shortLog.size()) + " rounds" +
+                      (before ? "; \"before\": the build TROVIX_BENCH_BEFORE_LOG names" : "") + ")");
+    const auto microseconds = [](const std::vector<double>& v) { return FormatNumber(Median(v) * 1e6, 1) + " us"; };
+    ForEachBuild(now, before, [&](const std::string& who, const AppendFigures& f) {
+        table.Row(who + ", " + FormatNumber(kShortLog, 0) + " lines", microseconds(f.shortLog));
+        table.Row(who + ", " + FormatNumber(kLines, 0) + " lines", microseconds(f.fullLog));
+    });
+    ForEachBuild(now, before, [&](const std::string& who, const AppendFigures& f) {
+        table.Ratio(who + ": a line at " + FormatNumber(kLines, 0) + " lines / at " + FormatNumber(kShortLog, 0) +
+                        ", median of the rounds (goal: the same, about 1)",
+                    Median(PairRatios(f.fullLog, f.shortLog)), 1);
+    });
+    table.Print();
+}
+
 // Both sides of one build at one size, run by run; [0] hidden, [1] shown.
 struct CheckFigures {
     std::vector<double> wall[2], cpu[2], p99[2], longest[2];
@@ -474,34 +561,26 @@ void PrintCheck(int packages, const CheckFigures& now, const CheckFigures* befor
                       "process of its own, offscreen (" + std::to_string(now.wall[0].size()) + " rounds" +
                       (before ? "; \"before\": the build TROVIX_BENCH_BEFORE_LOG names, run right after" : "") +
                       "); the check wrote " + std::to_string(now.lines) + " lines into the log");
-    const struct {
-        const char* who;
-        const CheckFigures* f;
-    } builds[] = {{"trovix", &now}, {"before", before}};
-    for (const auto& [who, f] : builds) {
-        if (!f) continue;
-        const std::string w = who;
-        table.Row(w + ", log closed: wall", FormatMinAndMedian(f->wall[0]));
-        table.Row(w + ", log shown: wall", FormatMinAndMedian(f->wall[1]));
-        table.Row(w + ", log closed: GUI-thread CPU", FormatMinAndMedian(f->cpu[0]));
-        table.Row(w + ", log shown: GUI-thread CPU", FormatMinAndMedian(f->cpu[1]));
+    ForEachBuild(now, before, [&](const std::string& w, const CheckFigures& f) {
+        table.Row(w + ", log closed: wall", FormatMinAndMedian(f.wall[0]));
+        table.Row(w + ", log shown: wall", FormatMinAndMedian(f.wall[1]));
+        table.Row(w + ", log closed: GUI-thread CPU", FormatMinAndMedian(f.cpu[0]));
+        table.Row(w + ", log shown: GUI-thread CPU", FormatMinAndMedian(f.cpu[1]));
         table.Row(w + ", log closed: answers to another program, p99 / longest",
-                  FormatSeconds(Median(f->p99[0])) + " / " + FormatSeconds(Median(f->longest[0])));
+                  FormatSeconds(Median(f.p99[0])) + " / " + FormatSeconds(Median(f.longest[0])));
         table.Row(w + ", log shown: answers to another program, p99 (goal <= 0.100 s) / longest",
-                  FormatSeconds(Median(f->p99[1])) + " / " + FormatSeconds(Median(f->longest[1])));
-        table.Row(w + ", log shown: answers' p99, each round (s)", FormatRatios(f->p99[1]));
-        table.Row(w + ", shown / closed, wall, each round", FormatRatios(PairRatios(f->wall[1], f->wall[0])));
-    }
+                  FormatSeconds(Median(f.p99[1])) + " / " + FormatSeconds(Median(f.longest[1])));
+        table.Row(w + ", log shown: answers' p99, each round (s)", FormatRatios(f.p99[1]));
+        table.Row(w + ", shown / closed, wall, each round", FormatRatios(PairRatios(f.wall[1], f.wall[0])));
+    });
     bool held = true;
-    for (const auto& [who, f] : builds) {
-        if (!f) continue;
-        const std::string w = who;
-        const double wall = Median(PairRatios(f->wall[1], f->wall[0]));
-        const double cpu = Median(PairRatios(f->cpu[1], f->cpu[0]));
+    ForEachBuild(now, before, [&](const std::string& w, const CheckFigures& f) {
+        const double wall = Median(PairRatios(f.wall[1], f.wall[0]));
+        const double cpu = Median(PairRatios(f.cpu[1], f.cpu[0]));
         table.Ratio(w + ": log shown / log closed, wall, median of the rounds (goal <= 1.3)", wall, 1);
         table.Ratio(w + ": log shown / log closed, GUI-thread CPU, median of the rounds (goal <= 1.3)", cpu, 1);
-        if (f == &now) held = wall <= kCheckGoal && cpu <= kCheckGoal && Median(f->p99[1]) <= kAnswerGoal;
-    }
+        if (&f == &now) held = wall <= kCheckGoal && cpu <= kCheckGoal && Median(f.p99[1]) <= kAnswerGoal;
+    });
     table.Row("goals held by trovix (both ratios, the answers' p99)", held ? "yes" : "no");
     table.Print();
 }
@@ -534,7 +613,11 @@ bool RunCheck() {
     }
     LetPackagesSettle();
     const std::string loadBefore = MachineLoad();
+    AppendFigures appendNow, appendBefore;
     for (int round = 0; round < kCheckRounds; ++round) {
+        // No packages in place: the window starts with none.
+        if (!AppendRound(self, programFolder, appendNow)) return false;
+        if (!before.empty() && !AppendRound(before, programFolder, appendBefore)) return false;
         for (Size& size : sizes) {
             fs::rename(size.folder, updater.packages, ec);
             if (ec) return Fail("cannot put the packages in place: " + ec.message());
@@ -547,6 +630,7 @@ bool RunCheck() {
         }
     }
     for (const Size& size : sizes) PrintCheck(size.packages, size.now, before.empty() ? nullptr : &size.before);
+    PrintAppend(appendNow, before.empty() ? nullptr : &appendBefore);
     ReportTable load("The machine's load during the check rounds");
     load.Row("before the rounds", loadBefore);
     load.Row("after the rounds", MachineLoad());
@@ -620,6 +704,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--quit-with") return QuitChild(std::atoi(argv[2]));
     if (argc == 4 && std::string(argv[1]) == "--check-with-log")
         return CheckChild(argv[2], std::string(argv[3]) == "1");
+    if (argc == 3 && std::string(argv[1]) == "--append-with-log") return AppendChild(argv[2]);
     // The check's server is a process of its own, made before this one starts a thread. Its scratch folder is
     // the temporary folder meanwhile.
     const char* temporary = std::getenv("TMPDIR");
