@@ -95,9 +95,11 @@ class NativeEdit : public NativeWidget {
   // does not end with one), in `color`, with the caret after it and the view at the newest line. The line limit
   // holds; the length limit, which is one of typing, does not; the undo history is forgotten, as a log is not
   // edited. From its first appended line on a rich edit is a log: its lines live in a ring, whatever it is asked
-  // answers from there, and its document holds only the lines in view, laid out when they are painted. So a line
-  // costs its bytes, shown or not, and a paint the lines it shows. An edit that changes its text otherwise (a
-  // replacement, typing, a colour) takes the ring's lines into its document first, until the next appended line.
+  // answers from there, and its document holds only the lines in view. So a line costs its bytes, shown or not, and
+  // a paint the lines it shows; shown, the view takes new lines in at once after a pause, then at most a few dozen
+  // times a second while they stream in. A read-only log scrolls and selects over the ring (keys, wheel, mouse).
+  // An edit that changes its text otherwise (a replacement, typing, a colour), or one that takes typing and is
+  // worked in, takes the ring's lines into its document first, until the next appended line.
   void AppendLine(const std::string& line, COLORREF color);
   // Lines of the text that hold a layout now (for tests: a rich edit lays out only what it shows).
   int LaidOutLines() const;
