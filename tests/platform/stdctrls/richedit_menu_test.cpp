@@ -55,7 +55,46 @@ class TLinkEdit : public TRichEdit {
   }
 };
 
-class RichEditTest : public FormTest {};
+// Log lines "what 0", "what 1", ..., every tenth red (below).
+void AddLines(TRichEdit* log, const std::string& what, int count);
+
+class RichEditTest : public FormTest {
+ protected:
+  // Two logs alike (read-only, a vertical bar, a line limit): one on the form, one on a page that is not shown.
+  struct LogPair {
+    TRichEdit* shown;
+    TPanel* page;
+    TRichEdit* hidden;
+  };
+  // A log (read-only, a vertical bar, a line limit; 0: none) on a page of its own.
+  TRichEdit* AddLogOnPage(TPanel*& page, int limit) {
+    page = Add<TPanel>(TRect{0, 0, 400, 300});
+    auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+    log->SetReadOnly(true);
+    log->SetScrollBars(ssVertical);
+    log->SetLineLimit(limit);
+    return log;
+  }
+  // Lines added while the log's page is not shown; then the page is shown again (not yet painted).
+  void AddLinesOutOfSight(TPanel* page, TRichEdit* log, const std::string& what, int count) {
+    page->SetVisible(false);
+    Pump();
+    AddLines(log, what, count);
+    page->SetVisible(true);
+  }
+  LogPair AddLogPair(int width, int height, int limit) {
+    LogPair pair{Add<TRichEdit>(TRect{0, 0, width, height}), Add<TPanel>(TRect{0, height + 10, width, 2 * height + 10}),
+                 nullptr};
+    pair.hidden = Add<TRichEdit>(TRect{0, 0, width, height}, pair.page);
+    pair.page->SetVisible(false);
+    for (TRichEdit* edit : {pair.shown, pair.hidden}) {
+      edit->SetReadOnly(true);
+      edit->SetScrollBars(ssVertical);
+      edit->SetLineLimit(limit);
+    }
+    return pair;
+  }
+};
 
 }  // namespace
 
@@ -380,11 +419,8 @@ void WaitForTheBar(TRichEdit* log) {
 }  // namespace
 
 TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfterKeysAndTheWheel) {
-  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
-  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
-  log->SetReadOnly(true);
-  log->SetScrollBars(ssVertical);
-  log->SetLineLimit(500);
+  TPanel* page = nullptr;
+  auto* log = AddLogOnPage(page, 500);
   Pump();
   const auto key = [](int vk, bool ctrl) {
     if (ctrl) input::KeyDown(VK_CONTROL);
@@ -495,16 +531,8 @@ TEST_F(RichEditTest, ALogAtItsNewestLineStaysThereWhenItsViewNarrowsAndLinesWrap
 // at once. Meanwhile it reads, counts, scrolls and drops its oldest lines as a log shown all along does, and its
 // bar's range holds every line.
 TEST_F(RichEditTest, ALogShownAfterManyLinesOutOfSightHoldsOnlyItsViewAndReadsAsOneShownAllAlong) {
-  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
-  auto* page = Add<TPanel>(TRect{0, 150, 400, 300});
-  auto* hidden = Add<TRichEdit>(TRect{0, 0, 400, 140}, page);
-  page->SetVisible(false);
-  for (TRichEdit* edit : {shown, hidden}) {
-    edit->SetReadOnly(true);
-    edit->SetScrollBars(ssVertical);
-    edit->SetLineLimit(400);
-    AddLines(edit, "check", 600);
-  }
+  const auto [shown, page, hidden] = AddLogPair(400, 140, 400);
+  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "check", 600);
   Pump();
   page->SetVisible(true);
   hidden->Repaint();  // the first paint, before the loop runs again
@@ -544,14 +572,9 @@ TEST_F(RichEditTest, ALogShownAfterManyLinesOutOfSightHoldsOnlyItsViewAndReadsAs
 // Asked where its view stands, then scrolled to its first line, a log answers from its lines and puts only the
 // lines in view into its document; a click in the view places the caret on the line the view shows there.
 TEST_F(RichEditTest, ALogScrollsOverItsLinesWithOnlyItsViewInItsDocument) {
-  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
-  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
-  log->SetReadOnly(true);
-  log->SetScrollBars(ssVertical);
-  page->SetVisible(false);
-  Pump();
-  AddLines(log, "check", 900);
-  page->SetVisible(true);
+  TPanel* page = nullptr;
+  auto* log = AddLogOnPage(page, 0);
+  AddLinesOutOfSight(page, log, "check", 900);
   log->Repaint();
   const int rows = log->ClientHeight() / 8 + 2;
   SCROLLINFO si;
@@ -585,15 +608,7 @@ TEST_F(RichEditTest, ALogScrollsOverItsLinesWithOnlyItsViewInItsDocument) {
 // bursts of one to many more than its view holds, past its limit, looks pixel for pixel as one shown at the end,
 // at its newest line, at its first and in the middle; some lines wrap.
 TEST_F(RichEditTest, ALogShownAlongTheWayLooksAsOneShownAtTheEnd) {
-  auto* shown = Add<TRichEdit>(TRect{0, 0, 260, 150});
-  auto* page = Add<TPanel>(TRect{0, 160, 260, 310});
-  auto* hidden = Add<TRichEdit>(TRect{0, 0, 260, 150}, page);
-  page->SetVisible(false);
-  for (TRichEdit* edit : {shown, hidden}) {
-    edit->SetReadOnly(true);
-    edit->SetScrollBars(ssVertical);
-    edit->SetLineLimit(60);
-  }
+  const auto [shown, page, hidden] = AddLogPair(260, 150, 60);
   Pump();
   const auto line = [](int i) {
     return i % 7 == 3 ? "ERROR: the download of package " + std::to_string(i) + " failed: the server did not answer"
@@ -758,15 +773,9 @@ TEST_F(RichEditTest, ASelectionAcrossTheViewsEdgeHoldsTheLinesOutOfViewAndCopies
 // document; lines dropped past a lowered limit take the selection's start with them; a new line brings the view
 // back to the newest.
 TEST_F(RichEditTest, AFullLogScrollsToItsTopAndBackWithOnlyItsViewInItsDocument) {
-  auto* page = Add<TPanel>(TRect{0, 0, 400, 300});
-  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
-  log->SetReadOnly(true);
-  log->SetScrollBars(ssVertical);
-  log->SetLineLimit(20000);
-  page->SetVisible(false);
-  Pump();
-  AddLines(log, "line", 20500);
-  page->SetVisible(true);
+  TPanel* page = nullptr;
+  auto* log = AddLogOnPage(page, 20000);
+  AddLinesOutOfSight(page, log, "line", 20500);
   Pump();
   const int rows = log->ClientHeight() / 8 + 2;
   log->SetFocus();
