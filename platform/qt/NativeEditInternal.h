@@ -120,7 +120,10 @@ class LineRing {
   void GrowBytes(std::size_t needed);
   void GrowLines();
 
-  std::vector<char> bytes_;  // the ring of the text's bytes
+  // The ring of the text's bytes: as a new line needs room, a bigger ring takes them in order (no bytes are set
+  // that no line wrote).
+  std::unique_ptr<char[]> bytes_;
+  std::size_t byteCapacity_ = 0;
   std::size_t byteHead_ = 0;
   std::size_t byteCount_ = 0;
   std::vector<Entry> lines_;  // the ring of the lines

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/qt/NativeEditInternal.h"
 #include "util/Kxutils_utf8.h"
@@ -86,16 +87,16 @@ void LineRing::SetLimit(std::size_t limit) {
 void LineRing::Push(std::string_view text, COLORREF color) {
   if (limit_ > 0 && lineCount_ >= limit_) DropFirst();
   const std::size_t size = text.size() + 1;
-  if (byteCount_ + size > bytes_.size()) GrowBytes(byteCount_ + size);
+  if (byteCount_ + size > byteCapacity_) GrowBytes(byteCount_ + size);
   if (lineCount_ == lines_.size()) GrowLines();
   lines_[(lineHead_ + lineCount_) % lines_.size()] = Entry{end(), color};
   ++lineCount_;
   // The line's bytes and its line break, round the end of the ring to its start where they reach it.
-  const std::size_t capacity = bytes_.size();
+  const std::size_t capacity = byteCapacity_;
   std::size_t at = (byteHead_ + byteCount_) % capacity;
   const std::size_t first = std::min(text.size(), capacity - at);
-  std::memcpy(bytes_.data() + at, text.data(), first);
-  std::memcpy(bytes_.data(), text.data() + first, text.size() - first);
+  std::memcpy(bytes_.get() + at, text.data(), first);
+  std::memcpy(bytes_.get(), text.data() + first, text.size() - first);
   at = (at + text.size()) % capacity;
   bytes_[at] = '\n';
   byteCount_ += size;
@@ -104,7 +105,7 @@ void LineRing::Push(std::string_view text, COLORREF color) {
 void LineRing::DropFirst() {
   if (lineCount_ == 0) return;
   const auto size = static_cast<std::size_t>(Start(1) - Start(0));
-  byteHead_ = (byteHead_ + size) % bytes_.size();
+  byteHead_ = (byteHead_ + size) % byteCapacity_;
   byteCount_ -= size;
   begin_ += size;
   lineHead_ = (lineHead_ + 1) % lines_.size();
@@ -113,11 +114,16 @@ void LineRing::DropFirst() {
 }
 
 void LineRing::GrowBytes(std::size_t needed) {
-  std::vector<char> bigger(std::max({needed, bytes_.size() * 2, std::size_t{4096}}));
-  std::string all;
-  CopyTo(begin(), end(), all);
-  std::memcpy(bigger.data(), all.data(), all.size());
-  bytes_.swap(bigger);
+  const std::size_t capacity = std::max({needed, byteCapacity_ * 2, std::size_t{4096}});
+  auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+  // The bytes in order from the ring's head: up to its end, then those that wrapped round to its start.
+  const std::size_t first = std::min(byteCount_, byteCapacity_ - byteHead_);
+  if (byteCount_ > 0) {
+    std::memcpy(bigger.get(), bytes_.get() + byteHead_, first);
+    std::memcpy(bigger.get() + first, bytes_.get(), byteCount_ - first);
+  }
+  bytes_ = std::move(bigger);
+  byteCapacity_ = capacity;
   byteHead_ = 0;
 }
 
@@ -154,12 +160,11 @@ void LineRing::CopyTo(std::uint64_t from, std::uint64_t to, std::string& out) co
   from = std::max(from, begin());
   to = std::min(to, end());
   if (to <= from) return;
-  const std::size_t capacity = bytes_.size();
-  const std::size_t at = (byteHead_ + static_cast<std::size_t>(from - begin_)) % capacity;
+  const std::size_t at = (byteHead_ + static_cast<std::size_t>(from - begin_)) % byteCapacity_;
   const auto size = static_cast<std::size_t>(to - from);
-  const std::size_t first = std::min(size, capacity - at);
-  out.append(bytes_.data() + at, first);
-  out.append(bytes_.data(), size - first);
+  const std::size_t first = std::min(size, byteCapacity_ - at);
+  out.append(bytes_.get() + at, first);
+  out.append(bytes_.get(), size - first);
 }
 
 }  // namespace platform_detail::platform_qt
