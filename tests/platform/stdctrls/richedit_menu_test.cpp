@@ -653,12 +653,13 @@ TEST_F(RichEditTest, ALogReadsItsNewestLinesExactlyAsItsRingWrapsAndGrows) {
   log->SetScrollBars(ssVertical);
   constexpr int kLimit = 50;
   log->SetLineLimit(kLimit);
-  // Lengths from empty to a few hundred bytes with multi-byte characters in them, and now and then a line longer
-  // than the whole ring has room for.
+  // Lengths from empty to a few hundred bytes with multi-byte characters in them, and now and then, after the ring
+  // has wrapped round a few times, a line longer than it has room for, longer each time: the ring grows with its
+  // bytes wrapped round.
   const auto line = [](int i) {
     std::string text = "line " + std::to_string(i) + " ";
     for (int k = 0; k < (i * 37) % 23; ++k) text += k % 3 ? "ab" : "\xC3\xBC\xE2\x82\xAC";
-    if (i % 97 == 96) text += std::string(5000, 'x');
+    if (i % 97 == 96) text += std::string(60 * static_cast<std::size_t>(i), 'x');
     return i % 11 == 10 ? std::string() : text;
   };
   const auto colour = [](int i) { return i % 3 == 0 ? clRed : i % 3 == 1 ? clBlack : clBlue; };
