@@ -352,7 +352,7 @@ void ForEachBuild(const Figures& now, const Figures* before, const Show& show) {
 }
 
 constexpr int kCheckSizes[] = {2000, 10000};
-const int kCheckRounds = BenchRuns(3);
+const int kCheckRounds = BenchRuns(5);
 // Generous: the bound only ends a run that hangs.
 constexpr auto kCheckBound = std::chrono::seconds(900);
 // Another program asks every 100 ms on each of 5 connections (as bench/app_latency asks on one): a request every
