@@ -272,6 +272,14 @@ class TMainForm : public TForm, public BridgeSink {
   void AbortDownloads(bool onlyVisible);
   void StartTimers();
   void StopTimers();
+  // The pump and the progress tick run only while something is under way (WorkUnderWay): work that begins,
+  // in the engine (a pass, a transfer, an install start, a changed entry) or in the window (the rows of a
+  // rebuild), wakes them through WorkBegan, and the tick puts them to sleep once it finds nothing left, so that a
+  // program idle in the tray does not wake a hundred times a second.
+  void WorkBegan() override;
+  bool WorkUnderWay() const;
+  // The next tick rebuilds the grid.
+  void RequestGridRebuild();
   void StopTimersAndDroppers();
   bool IsHiddenOrMinimized() const;
   void MinimizeToTray();
@@ -368,6 +376,8 @@ class TMainForm : public TForm, public BridgeSink {
   void Resize() override;
 
  private:
+  // The progress tick's work, before the tick decides whether the timers sleep.
+  void ProgressTick();
   void BuildComponents();
   void BuildMenus();
   // The grid with its columns and the entry menu; after the menus, whose items they link.

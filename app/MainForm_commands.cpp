@@ -68,6 +68,23 @@ void TMainForm::StartTimers() {
   TimerQuitter->SetEnabled(false);
 }
 
+void TMainForm::WorkBegan() {
+  // Once the quit has begun the timers stay off; TTimer::SetEnabled keeps a running timer's beat.
+  if (Quitting || !Manager) return;
+  TimerCurlProcess->SetEnabled(true);
+  TimerUpdateProgress->SetEnabled(true);
+}
+
+bool TMainForm::WorkUnderWay() const {
+  return Manager && (Manager->HasWorkUnderWay() || GridRebuildRequested || RowFillNext >= 0 ||
+                     Manager->GetEntryCount() != GridEntryCount);
+}
+
+void TMainForm::RequestGridRebuild() {
+  GridRebuildRequested = true;
+  WorkBegan();
+}
+
 void TMainForm::StopTimers() {
   for (TTimer* timer : {TimerStress, TimerUpdateProgress, TimerCurlProcess, TimerQuitter}) timer->SetEnabled(false);
 }
@@ -192,6 +209,15 @@ void TMainForm::FileDropperMainDrop(TObject*, String Filename) {
 // ---- Timers ------------------------------------------------------------------------------------------------------
 void TMainForm::TimerUpdateProgressTimer(TObject*) {
   if (!SettingsLoaded || Quitting || !Manager) return;
+  ProgressTick();
+  // What this tick has settled needs no further beat; the next work wakes the timers again.
+  if (!Quitting && !WorkUnderWay()) {
+    TimerCurlProcess->SetEnabled(false);
+    TimerUpdateProgress->SetEnabled(false);
+  }
+}
+
+void TMainForm::ProgressTick() {
   if (GridRebuildRequested) RebuildGrid();
   Manager->UpdateDownloadStatus();
   Manager->FinishStartedInstalls();

@@ -221,6 +221,8 @@ void TMainForm::RebuildGrid() {
   RowFillNext = 0;
   UpdateBanner();
   ContinueRowFill();
+  // The rows the first step left come at the pump's beats.
+  if (RowFillNext >= 0) WorkBegan();
 }
 
 void TMainForm::ContinueRowFill() {
@@ -438,7 +440,7 @@ void TMainForm::GsGridUpdatesAfterEdit(TObject*, int, int ARow, const String& Va
   entry->SetEnabled(enable);
   if (!enable && !entry->IsIdle()) entry->Abort();
   if (!enable && ItemHideDisabled->Checked())
-    GridRebuildRequested = true;
+    RequestGridRebuild();
   else
     UpdateBanner();
 }
@@ -522,7 +524,7 @@ void TMainForm::PopupMenuEntryPopup(TObject*) {
 }
 
 // ---- View --------------------------------------------------------------------------------------------------------
-void TMainForm::ItemHideDisabledClick(TObject*) { GridRebuildRequested = true; }
+void TMainForm::ItemHideDisabledClick(TObject*) { RequestGridRebuild(); }
 
 void TMainForm::ItemShowAdvancedControlsClick(TObject*) { ApplyAdvancedControls(); }
 

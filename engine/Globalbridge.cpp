@@ -27,6 +27,10 @@ void BridgeShowPopup(const std::string& title, const std::string& text) {
     if (g_sink) g_sink->ShowNewUpdatePopup(title, text);
 }
 
+void BridgeWorkBegan() {
+    if (g_sink) g_sink->WorkBegan();
+}
+
 void LogMessage(const std::string& text, int level) { BridgeLogMessage(text, level); }
 
 void LogErrorMessage(const std::string& text) {

@@ -1,4 +1,5 @@
-// The engine's only way to the window: a log line with a colour level, the status-bar text and a pop-up notice.
+// The engine's only way to the window: a log line with a colour level, the status-bar text, a pop-up notice, and
+// word that work began which the window's timers drive.
 // The program installs its main window as the sink at start-up; until then (and in tools that have no window)
 // everything sent here is dropped.
 #pragma once
@@ -12,6 +13,10 @@ public:
     virtual void AddNetworkLogLine(const std::string& text, int level) = 0;
     virtual void SetStatusText(const std::string& text) = 0;
     virtual void ShowNewUpdatePopup(const std::string& title, const std::string& text) = 0;
+    // The engine has work the window's timers move on (a pass, a transfer, an install start) or something the
+    // window's tick reads changed (an entry, the flags it derives from the entries). The window's timers sleep
+    // while nothing is under way, and this wakes them; a sink without timers ignores it.
+    virtual void WorkBegan() {}
 };
 
 // Installs the sink (nullptr removes it) and returns the one it replaces. Not owned.
@@ -22,6 +27,7 @@ BridgeSink* GetBridgeSink();
 void BridgeLogMessage(const std::string& text, int level);
 void BridgeSetStatusText(const std::string& text);
 void BridgeShowPopup(const std::string& title, const std::string& text);
+void BridgeWorkBegan();
 
 void LogMessage(const std::string& text, int level = 0);
 // "ERROR: " + text to the log at level 1, then the same line to the status bar.

@@ -72,6 +72,12 @@ void KxUpdateManager::ClearEntries() {
     m_changedIds.clear();
 }
 
+void KxUpdateManager::NoteEntryChanged(const KxUpdateEntry& entry) {
+    m_changedIds.push_back(entry.GetId());
+    // The window refreshes the entry's row at its next tick.
+    BridgeWorkBegan();
+}
+
 std::vector<std::pair<int, KxUpdateEntry*>> KxUpdateManager::TakeChangedEntries() {
     std::vector<uint64_t> ids;
     ids.swap(m_changedIds);
@@ -157,7 +163,23 @@ bool KxUpdateManager::StartDeferredSelfUpdate() {
     return false;
 }
 
-void KxUpdateManager::SetDeferredEntry(KxUpdateEntry* entry) { m_deferredEntryId = entry ? entry->GetId() : 0; }
+void KxUpdateManager::SetDeferredEntry(KxUpdateEntry* entry) {
+    m_deferredEntryId = entry ? entry->GetId() : 0;
+    // The pump starts it once the queue is empty.
+    if (entry) BridgeWorkBegan();
+}
+
+void KxUpdateManager::MarkDerivedFlagsDirty() {
+    m_updatesPendingDirty = true;
+    m_versionsPendingDirty = true;
+    // An entry enabled, disabled or filtered out can end the wait for the versions the window's tick settles on.
+    BridgeWorkBegan();
+}
+
+bool KxUpdateManager::HasWorkUnderWay() const {
+    return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || m_deferredEntryId != 0 ||
+           !m_changedIds.empty();
+}
 
 void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {
     if (!entry || entry->GetId() == m_deferredEntryId) m_deferredEntryId = 0;

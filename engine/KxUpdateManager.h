@@ -98,7 +98,7 @@ public:
     // The window refreshes only the rows of entries that changed: each entry whose changed flag went up since
     // the last call, with its index in the list, in the order they changed; their flags are taken (cleared).
     std::vector<std::pair<int, KxUpdateEntry*>> TakeChangedEntries();
-    void NoteEntryChanged(const KxUpdateEntry& entry) { m_changedIds.push_back(entry.GetId()); }
+    void NoteEntryChanged(const KxUpdateEntry& entry);
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
     // The counts of the listed entries' states. A listed entry tells of each change of its part in them.
@@ -158,14 +158,16 @@ public:
     bool CalcVersionsPending(bool onlyVisibleAndEnabled);
     bool GetUpdatesPending();
     bool GetVersionsPending();
+    // Whether anything is under way that the window's timers move on or collect: a pass, a transfer (queued,
+    // running or finished and not yet collected), an install start not yet handed back, the deferred self-update,
+    // or entries changed since the window last took them. Each of these begins with word to the window
+    // (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
+    bool HasWorkUnderWay() const;
     bool GetUpdateFoundFlag() const { return m_updateFound; }
     void SetUpdateFoundFlag(bool found) { m_updateFound = found; }
     void SetUpdatesPendingDirty(bool dirty) { m_updatesPendingDirty = dirty; }
     void SetVersionsPendingDirty(bool dirty) { m_versionsPendingDirty = dirty; }
-    void MarkDerivedFlagsDirty() {
-        m_updatesPendingDirty = true;
-        m_versionsPendingDirty = true;
-    }
+    void MarkDerivedFlagsDirty();
     std::string GetUpdatesAvailableText() const;
 
     // ---- deferred self-update (remembered by entry id) ----

@@ -67,7 +67,10 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
 
     auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, target.path, entry, action, maxSize);
     if (target.reserved) item->MarkOutputReserved();
-    return m_queue->AddDownload(item, true);
+    if (!m_queue->AddDownload(item, true)) return false;
+    // The window's pump drives the transfer and its tick collects it.
+    BridgeWorkBegan();
+    return true;
 }
 
 bool KxUpdateManager::ProcessDownloadQueue() { return m_queue && m_queue->IterateAndProcessABit(); }

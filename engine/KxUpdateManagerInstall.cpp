@@ -124,6 +124,8 @@ KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, 
                                                     bool handOver) {
     if (handOver && m_installStarter) {
         m_installStarter->Add({entry.GetId(), argv, workdir, failure, false});
+        // The window's tick hands the outcome back.
+        BridgeWorkBegan();
         return KxInstallStart::Pending;
     }
     if (KX_StartProcess(argv, workdir)) return KxInstallStart::Started;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/ConfigEntry.h"
+#include "engine/Globalbridge.h"
 #include "engine/KxConfigManager.h"
 #include "engine/KxRedirectFiles.h"
 #include "engine/KxUpdateManagerInternal.h"
@@ -225,6 +226,8 @@ void KxUpdateManager::BeginRescanPass(KxRescanOptions options) {
     m_pass.reset();
     m_pass = Pass::Rescan(m_scanner->GetSearchFolders(), std::move(options));
     m_pass->waitingCheck = std::move(waiting);
+    // Its steps come at the window's pump beats.
+    BridgeWorkBegan();
 }
 
 void KxUpdateManager::BeginCheckPass(KxCheckOptions options) {
@@ -236,6 +239,7 @@ void KxUpdateManager::BeginCheckPass(KxCheckOptions options) {
     }
     // A check begun again starts from the first entry; what the one before marked unloadable still goes.
     m_pass = std::move(check);
+    BridgeWorkBegan();
 }
 
 KxPassStepResult KxUpdateManager::StepPass(const KxPassStep* step) {

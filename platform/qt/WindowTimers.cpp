@@ -13,11 +13,13 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/ExceptionBarrier.h"
 #include "platform/qt/MessageLoop.h"
 #include "platform/qt/WindowInternals.h"
 #include "platform/testing/ManualClock.h"
+#include "platform/testing/RunningTimers.h"
 
 namespace {
 
@@ -224,5 +226,12 @@ void ManualClock::Elapse(DWORD ms) {
 }
 
 unsigned long long ManualClock::Now() const { return GetTickCount64(); }
+
+std::vector<unsigned> RunningTimerIntervals() {
+  std::vector<unsigned> intervals;
+  for (const auto& [key, t] : Timers()) intervals.push_back(t.elapse);
+  std::sort(intervals.begin(), intervals.end());
+  return intervals;
+}
 
 }  // namespace platform_testing
