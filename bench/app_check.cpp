@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -180,14 +179,6 @@ void PrintReport(const std::vector<SizeFigures>& sizes, bool withBefore) {
         table.Ratio("trovix at 20,000 / trovix at 10,000, median of the rounds (goal <= 2.2)",
                     Median(PairRatios(twentyThousand->program.seconds, tenThousand->program.seconds)), 1);
     table.Print();
-}
-
-// The other build, prepared beside the program as PrepareUpdater prepares it: its own folder, with its banner
-// animations. "" when none is named; `failure` says what did not work.
-std::string PrepareBefore(const ScratchFolder& scratch, std::string& failure) {
-    const char* named = std::getenv("TROVIX_BENCH_BEFORE");
-    if (!named || !*named) return "";
-    return CopyProgram(named, scratch / "prog-before", failure);
 }
 
 bool Run() {

@@ -38,6 +38,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/ChildRun.h"
 #include "bench/support/ControlConnection.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Scratch.h"
@@ -169,21 +170,6 @@ struct Pending {
     Phase phase;
 };
 
-pid_t StartProgram(const std::string& program) {
-    std::vector<char*> argv;
-    const std::vector<std::string> args = {program, "-check"};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
 class Measurement {
 public:
     Measurement(const UpdaterFolders& updater, const ServerProcess& server, std::string runtime, LatencyRun& run)
@@ -193,7 +179,7 @@ public:
         const int asked = m_server.RequestCount();
         if (asked < 0) return Fail("the loopback server cannot be asked");
         m_start = Clock::now();
-        m_pid = StartProgram(m_updater.program);
+        m_pid = SpawnQuietChild({m_updater.program, "-check"});
         if (m_pid < 0) return Fail("cannot start trovix");
         const std::string socketPath = m_runtime + "/trovix/" + std::to_string(m_pid) + ".sock";
         m_checkFrom = asked;

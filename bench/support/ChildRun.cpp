@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "bench/support/Measure.h"
 
@@ -127,4 +128,63 @@ std::string DescribeFailure(const ChildResult& result) {
     if (result.timedOut) return "did not finish in time";
     if (result.exitCode != 0) return "exited with code " + std::to_string(result.exitCode);
     return "ok";
+}
+
+int SpawnQuietChild(const std::vector<std::string>& args, char* const* environment) {
+    if (args.empty()) return -1;
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment ? environment : environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+RunningChild::RunningChild(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    if (args.empty()) return;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (const std::string& change : environment) {
+        const std::string name = change.substr(0, change.find('='));
+        env.erase(std::remove_if(env.begin(), env.end(),
+                                 [&name](const std::string& e) {
+                                     return e.size() > name.size() && e[name.size()] == '=' &&
+                                            e.compare(0, name.size(), name) == 0;
+                                 }),
+                  env.end());
+        if (change.find('=') != std::string::npos) env.push_back(change);
+    }
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    m_pid = SpawnQuietChild(args, envp.data());
+}
+
+RunningChild::~RunningChild() { Stop(std::chrono::seconds(5)); }
+
+bool RunningChild::Running() {
+    if (m_pid <= 0) return false;
+    if (::waitpid(m_pid, nullptr, WNOHANG) == 0) return true;
+    m_pid = -1;
+    return false;
+}
+
+bool RunningChild::Stop(std::chrono::milliseconds bound) {
+    if (!Running()) return true;
+    ::kill(m_pid, SIGTERM);
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline) {
+        if (!Running()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return false;
 }

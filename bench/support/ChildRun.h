@@ -24,3 +24,28 @@ ChildResult RunChild(const std::vector<std::string>& args, std::chrono::seconds 
 
 // "ok" or why the run does not count.
 std::string DescribeFailure(const ChildResult& result);
+
+// Starts a child with standard input from /dev/null and standard output dropped (standard error passed through);
+// `environment` is its whole environment, null for this process's. Its process id, or -1.
+int SpawnQuietChild(const std::vector<std::string>& args, char* const* environment = nullptr);
+
+// A child left running while the benchmark looks at it (its threads, its sockets), then asked to end. Standard
+// input is /dev/null, standard output is dropped, standard error is passed through. `environment` changes the
+// child's environment: "NAME=value" sets a variable, "NAME" alone removes it.
+class RunningChild {
+public:
+    RunningChild(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+    ~RunningChild();
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    int pid() const { return m_pid; }
+    // Whether it is still running (it is reaped once it has ended).
+    bool Running();
+    // Asks it to end (SIGTERM) and waits for it up to `bound`, then kills it. Answers whether it ended when asked.
+    bool Stop(std::chrono::milliseconds bound);
+
+private:
+    int m_pid = -1;
+};

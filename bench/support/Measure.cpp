@@ -1,10 +1,12 @@
 #include "bench/support/Measure.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 double Minimum(const std::vector<double>& samples) {
@@ -50,4 +52,37 @@ long ProcessPeakRssKb(int pid) { return StatusFieldKb("/proc/" + std::to_string(
 long PeakRssKb() {
     rusage usage{};
     return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
+std::string LoadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five;
+    return file >> one >> five ? one + " / " + five : std::string("unknown");
+}
+
+ThreadActivity ReadThreadActivity(int pid, int tid) {
+    ThreadActivity activity;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid);
+    std::ifstream status(task + "/status");
+    std::string line;
+    const std::string field = "voluntary_ctxt_switches:";
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) activity.wakeups = std::atol(line.c_str() + field.size());
+    // The fields after the command's name, which ends at the last ')': state is the first, utime and stime the
+    // twelfth and thirteenth.
+    std::ifstream statFile(task + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close != std::string::npos) {
+        std::istringstream fields(stat.substr(close + 1));
+        std::string value;
+        long utime = -1, stime = -1;
+        for (int i = 1; i <= 13 && fields >> value; ++i) {
+            if (i == 12) utime = std::atol(value.c_str());
+            if (i == 13) stime = std::atol(value.c_str());
+        }
+        const long ticks = ::sysconf(_SC_CLK_TCK);
+        if (utime >= 0 && stime >= 0 && ticks > 0) activity.cpuSeconds = static_cast<double>(utime + stime) / ticks;
+    }
+    return activity;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 class Stopwatch {
@@ -30,3 +31,15 @@ long PeakRssKb();
 // The peak resident size (VmHWM) of a running process, in KiB; 0 when unknown. For a child this is the only
 // clean figure: its ru_maxrss also counts the parent's peak, which the child inherits when it is started.
 long ProcessPeakRssKb(int pid);
+
+// The machine's load average over the last minute and the last five, as /proc/loadavg says ("3.10 / 2.75"); the
+// figures of a benchmark move with it, so each prints it beside them.
+std::string LoadAverage();
+
+// What the thread `tid` of process `pid` has done since it started: how often it went to sleep and woke again (its
+// voluntary context switches: a wait for a timer, a socket, a lock), and its CPU time in seconds. -1 when unknown.
+struct ThreadActivity {
+    long wakeups = -1;
+    double cpuSeconds = -1;
+};
+ThreadActivity ReadThreadActivity(int pid, int tid);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -37,6 +38,19 @@ std::string CopyProgram(const std::string& program, const std::string& folder, s
     if (fs::is_directory(from.parent_path() / "Animations"))
         fs::copy(from.parent_path() / "Animations", to / "Animations", fs::copy_options::recursive, ec);
     return (to / "trovix").string();
+}
+
+std::string PrepareBefore(const ScratchFolder& scratch, std::string& failure) {
+    const char* named = std::getenv("TROVIX_BENCH_BEFORE");
+    if (!named || !*named) return "";
+    return CopyProgram(named, scratch / "prog-before", failure);
+}
+
+std::string BenchProgram(const std::string& name) {
+    const fs::path build = BuildFolder();
+    std::error_code ec;
+    const fs::path program = build / "bench" / name;
+    return !build.empty() && fs::exists(program, ec) ? program.string() : "";
 }
 
 bool PrepareUpdater(const ScratchFolder& scratch, UpdaterFolders& folders) {

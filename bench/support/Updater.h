@@ -18,6 +18,15 @@ struct UpdaterFolders {
 // or "" with what did not work in `failure`.
 std::string CopyProgram(const std::string& program, const std::string& folder, std::string& failure);
 
+// The older build that TROVIX_BENCH_BEFORE names, copied with its banner animations into `scratch`/prog-before, so
+// that a benchmark runs it beside the program round by round; "" when none is named, or when it cannot be copied
+// (`failure` then says why).
+std::string PrepareBefore(const ScratchFolder& scratch, std::string& failure);
+
+// A program built beside the benchmark programs (in <build>/bench), such as the bare Qt programs the updater is
+// measured against; "" when it is not there.
+std::string BenchProgram(const std::string& name);
+
 // Copies the built program and its banner animations into `scratch`/prog, points the desktop's folders
 // (configuration, data, cache, state, runtime, home) into the scratch folder and selects the offscreen display for
 // every child started afterwards. False when the program is not built or cannot be copied.
