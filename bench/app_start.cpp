@@ -1,23 +1,18 @@
 // Start-up: how long the updater takes from its start to the first painted main window with 1,000 and with
-// 10,000 packages and no check, next to a bare Qt program that shows one window with a label (so that it loads
-// fonts too, as any window with text must). All run as child processes on the offscreen display and print one
-// line when the painting round that drew their window has ended, then quit; the updater does so because the
-// benchmark sets TROVIX_BENCH_FIRST_PAINT=1 (read only for this). The packages may come after the first paint:
-// the window shows at once, and its rows come once the rescan's steps have found and read the packages.
+// 10,000 packages and no check, next to a bare Qt program (bench/bare/window.cpp, a program of its own that links
+// Qt Widgets alone) that shows one window with a label, so that it loads fonts too, as any window with text must.
+// All run as child processes on the offscreen display and print one line when the painting round that drew their
+// window has ended, then quit; the updater does so because the benchmark sets TROVIX_BENCH_FIRST_PAINT=1 (read
+// only for this). The packages may come after the first paint: the window shows at once, and its rows come once
+// the rescan's steps have found and read the packages.
 //
-// With --bare-window this program is the bare Qt program. The three starts follow each other round by round,
-// after one round that is not counted (it fills the file caches); each round gives two ratios (10,000 against
-// 1,000 packages, 1,000 packages against the bare window), and their medians are the figures.
-#include <QApplication>
-#include <QLabel>
-#include <QTimer>
-#include <QWidget>
-
+// The starts follow each other round by round, after one round that is not counted (it fills the file caches);
+// each round gives two ratios (10,000 against 1,000 packages, 1,000 packages against the bare window, run back to
+// back), and their medians are the figures. TROVIX_BENCH_BEFORE may name an older build: it then starts in every
+// round too, its 1,000 packages right after the bare window, and its figures are printed beside.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,34 +32,6 @@ constexpr int kManyPackages = 10000;
 constexpr int kStandardRuns = 7;
 constexpr auto kChildBound = std::chrono::seconds(60);
 constexpr const char* kPainted = "first paint";
-
-// The bare program: one window of the updater's default size showing a label, answering after its first paint.
-class BareWindow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (painted_) return;
-        painted_ = true;
-        // Like the updater, the answer waits for the end of the painting round.
-        QTimer::singleShot(0, [] {
-            std::printf("%s\n", kPainted);
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
-    }
-
-private:
-    bool painted_ = false;
-};
-
-int RunBareWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    BareWindow window;
-    QLabel label("Trovix", &window);
-    label.move(20, 20);
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
-}
 
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "bench_app_start: %s\n", why.c_str());
@@ -87,17 +54,17 @@ double Start(const std::vector<std::string>& args, std::string& why) {
 struct PackageSet {
     int count = 0;
     std::string aside;
-    std::vector<double> times;
+    std::vector<double> times, beforeTimes;
 };
 
-double StartWith(PackageSet& set, const UpdaterFolders& updater, std::string& why) {
+double StartWith(const std::string& program, PackageSet& set, const UpdaterFolders& updater, std::string& why) {
     std::error_code ec;
     fs::rename(set.aside, updater.packages, ec);
     if (ec) {
         why = "cannot put the packages in place: " + ec.message();
         return -1;
     }
-    const double t = Start({updater.program, "-nocheck"}, why);
+    const double t = Start({program, "-nocheck"}, why);
     fs::rename(updater.packages, set.aside, ec);
     if (ec && t >= 0) {
         why = "cannot put the packages aside: " + ec.message();
@@ -106,11 +73,17 @@ double StartWith(PackageSet& set, const UpdaterFolders& updater, std::string& wh
     return t;
 }
 
-bool Run(const char* self) {
+bool Run() {
     ScratchFolder scratch;
     UpdaterFolders updater;
     if (const std::string failure = PrepareScratchUpdater(scratch, updater); !failure.empty()) return Fail(failure);
-    PackageSet few{kFewPackages, scratch / "packages-few", {}}, many{kManyPackages, scratch / "packages-many", {}};
+    std::string failure;
+    const std::string before = PrepareBefore(scratch, failure);
+    if (!failure.empty()) return Fail(failure);
+    const std::string bareWindow = BenchProgram("bare_window");
+    if (bareWindow.empty()) return Fail("the bare window (bench/bare_window) is not built");
+    PackageSet few{kFewPackages, scratch / "packages-few", {}, {}},
+        many{kManyPackages, scratch / "packages-many", {}, {}};
     std::error_code ec;
     fs::remove_all(updater.packages, ec);
     for (PackageSet* set : {&few, &many}) {
@@ -121,50 +94,66 @@ bool Run(const char* self) {
     }
     LetPackagesSettle();
     ::setenv("TROVIX_BENCH_FIRST_PAINT", "1", 1);
+    const std::string loadAtStart = LoadAverage();
 
-    const std::vector<std::string> bare = {self, "--bare-window"};
     std::vector<double> bareTimes;
     const int runs = BenchRuns(kStandardRuns);
     for (int run = 0; run <= runs; ++run) {
         std::string why;
-        const double m = StartWith(many, updater, why);
+        const double m = StartWith(updater.program, many, updater, why);
         if (m < 0) return Fail("trovix, " + std::to_string(many.count) + " packages: " + why);
-        const double f = StartWith(few, updater, why);
+        const double mb = before.empty() ? 0 : StartWith(before, many, updater, why);
+        if (mb < 0) return Fail("before, " + std::to_string(many.count) + " packages: " + why);
+        const double f = StartWith(updater.program, few, updater, why);
         if (f < 0) return Fail("trovix, " + std::to_string(few.count) + " packages: " + why);
-        const double b = Start(bare, why);
+        const double b = Start({bareWindow}, why);
         if (b < 0) return Fail("bare window: " + why);
+        const double fb = before.empty() ? 0 : StartWith(before, few, updater, why);
+        if (fb < 0) return Fail("before, " + std::to_string(few.count) + " packages: " + why);
         if (run == 0) continue;
         many.times.push_back(m);
         few.times.push_back(f);
         bareTimes.push_back(b);
+        if (before.empty()) continue;
+        many.beforeTimes.push_back(mb);
+        few.beforeTimes.push_back(fb);
     }
 
     const std::vector<double> manyToFew = PairRatios(many.times, few.times);
     const std::vector<double> fewToBare = PairRatios(few.times, bareTimes);
-    ReportTable table("Start to the first painted main window, no check, offscreen (" + std::to_string(runs) +
-                      " rounds of three starts)");
-    table.Row("bare Qt program, a window with a label", FormatMinAndMedian(bareTimes));
+    const std::vector<double> beforeManyToFew = PairRatios(many.beforeTimes, few.beforeTimes);
+    const std::vector<double> beforeFewToBare = PairRatios(few.beforeTimes, bareTimes);
+    ReportTable table(
+        "Start to the first painted main window, no check, offscreen (" + std::to_string(runs) + " rounds" +
+        (before.empty() ? "" : "; \"before\": the build TROVIX_BENCH_BEFORE names, in the same rounds") + ")");
+    table.Row("load average (1 / 5 min), at the start", loadAtStart);
+    table.Row("load average (1 / 5 min), at the end", LoadAverage());
+    table.Row("bare Qt program (bench/bare_window), a window with a label", FormatMinAndMedian(bareTimes));
     table.Row("trovix -nocheck, " + std::to_string(few.count) + " packages", FormatMinAndMedian(few.times));
+    if (!before.empty())
+        table.Row("  before, " + std::to_string(few.count) + " packages", FormatMinAndMedian(few.beforeTimes));
     table.Row("trovix -nocheck, " + std::to_string(many.count) + " packages", FormatMinAndMedian(many.times));
+    if (!before.empty())
+        table.Row("  before, " + std::to_string(many.count) + " packages", FormatMinAndMedian(many.beforeTimes));
     table.Row("ratios of each round, 10,000 / 1,000 packages", FormatRatios(manyToFew));
+    if (!before.empty()) table.Row("  before, ratios of each round, 10,000 / 1,000", FormatRatios(beforeManyToFew));
     table.Row("ratios of each round, 1,000 packages / bare window", FormatRatios(fewToBare));
+    if (!before.empty())
+        table.Row("  before, ratios of each round, 1,000 / bare window", FormatRatios(beforeFewToBare));
     const double manyGoal = Median(manyToFew), fewGoal = Median(fewToBare);
     table.Row("goals held (10,000 / 1,000 <= 1.5, 1,000 / bare <= 2.0)",
               manyGoal <= 1.5 && fewGoal <= 2.0 ? "yes" : "no");
     // The medians of the rounds' ratios: a ratio of two medians would hide how far the rounds differ.
     table.Ratio("10,000 / 1,000 packages, median of the rounds (goal <= 1.5)", manyGoal, 1);
+    if (!before.empty())
+        table.Ratio("  before, 10,000 / 1,000 packages, median of the rounds", Median(beforeManyToFew), 1);
     table.Ratio("1,000 packages / bare window, median of the rounds (goal <= 2.0)", fewGoal, 1);
+    if (!before.empty())
+        table.Ratio("  before, 1,000 packages / bare window, median of the rounds", Median(beforeFewToBare), 1);
     table.Print();
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return RunBareWindow(argc, argv);
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return Fail("cannot find this program's file") ? 0 : 1;
-    self[n] = '\0';
-    return Run(self) ? 0 : 1;
-}
+int main() { return Run() ? 0 : 1; }
