@@ -149,7 +149,12 @@ TMenuItem* TMainMenu::FirstEntry() const {
 }
 
 void TMainMenu::MenuChanged(TMenuItem*) {
-  if (form_ && form_->HandleAllocated()) PaintBar();
+  // The bar is drawn again with the form's frame at the next paint round: several changes in a row draw it once,
+  // and a form that is not shown yet draws nothing.
+  if (form_ && form_->HandleAllocated()) {
+    const RECT none{0, 0, 0, 0};
+    RedrawWindow(form_->Handle(), &none, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
   if (OnChange) OnChange(this);
 }
 
