@@ -148,7 +148,9 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   if (!w || platform_detail::wnd::NeedImage(w).isNull()) return;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& r : e->region()) p.drawImage(r.topLeft(), w->image, r);
+  // The image holds the part the children leave uncovered; they show the rest.
+  const QRect part = w->imageRect;
+  for (const QRect& r : e->region() & part) p.drawImage(r.topLeft(), w->image, r.translated(-part.topLeft()));
   platform_detail::wnd::PaintCaret(window_, p);
 }
 

@@ -71,19 +71,20 @@ void TakeDrawn(Composite& c, const QRect& r) {
   if (!w) return;
   const QRect drawn = r & c.picture.rect();
   if (drawn.isEmpty()) return;
-  const QRegion own = QRegion(drawn) - c.children;
-  if (!own.isEmpty()) {
+  // The window's image holds only what its children leave uncovered (ImageRect), at its own place.
+  const QRegion own = (QRegion(drawn) - c.children) & platform_detail::wnd::ImageRect(w);
+  if (!own.isEmpty() && !platform_detail::wnd::NeedImage(w).isNull()) {
     QPainter p(&w->image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& part : own) {
-      p.drawImage(part.topLeft(), c.picture, part);
+      p.drawImage(part.topLeft() - w->imageRect.topLeft(), c.picture, part);
       platform_detail::platform_qt::ScheduleBlit(w, part);
     }
   }
   const QRegion over = QRegion(drawn) & c.children;
   if (over.isEmpty()) return;
-  if (w->overlay.size() != w->image.size()) {
-    w->overlay = QImage(w->image.size(), QImage::Format_RGB32);
+  if (w->overlay.size() != c.picture.size()) {
+    w->overlay = QImage(c.picture.size(), QImage::Format_RGB32);
     w->overlayArea = QRegion();
   }
   for (const QRect& part : over) {
@@ -131,13 +132,16 @@ HDC OverChildrenDc(HWND__* w, QPoint origin, const QRegion& visible) {
     reached.emplace_back(cw, at);
     children += at;
   }
-  if (children.isEmpty() || NeedImage(w).isNull()) return nullptr;
+  if (children.isEmpty() || w->rect.isEmpty()) return nullptr;
   auto c = std::make_shared<Composite>();
   c->window = w;
   c->children = children;
-  c->underneath = w->image.copy();
+  // The whole window as it shows: its own image where the children leave it uncovered, the children elsewhere.
+  c->underneath = QImage(w->rect.size(), QImage::Format_RGB32);
+  c->underneath.fill(Qt::white);
   {
     QPainter p(&c->underneath);
+    if (!NeedImage(w).isNull()) p.drawImage(w->imageRect.topLeft(), w->image);
     for (const auto& [cw, at] : reached) {
       // The child as the user sees it: its picture and its own children (native controls included).
       p.setClipRect(at);

@@ -8,6 +8,9 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/qt/MessageLoop.h"
+#include "platform/qt/WindowInternals.h"
+
 namespace platform_detail::wnd {
 namespace {
 
@@ -111,27 +114,69 @@ bool IsShowing(HWND h) {
 
 namespace {
 
-QSize ImageSize(const HWND__* w) { return {std::max(0, w->rect.width()), std::max(0, w->rect.height())}; }
+// A child that shows its whole rectangle: its host paints every pixel of it (its picture, and its own children
+// where they cover it). A shaped or transparent child lets its parent show through.
+bool CoversItsRect(const HWND__* c) {
+  return c->host && (c->style & WS_VISIBLE) && !c->messageOnly && !c->shape && !(c->exStyle & WS_EX_TRANSPARENT);
+}
 
 }  // namespace
 
-void FitImage(HWND__* w) {
-  const QSize size = ImageSize(w);
-  // A window that has not needed its picture yet gets it when it does, at the size it has then.
-  if (w->messageOnly || w->image.isNull() || w->image.size() == size) return;
-  QImage next(size, QImage::Format_RGB32);
-  next.fill(Qt::white);
-  if (!size.isEmpty()) {
-    QPainter p(&next);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(0, 0, w->image);
+QRect PicturePart(const HWND__* w) {
+  const QRect whole(QPoint(0, 0), QSize(std::max(0, w->rect.width()), std::max(0, w->rect.height())));
+  QRegion own(whole);
+  for (HWND child : w->children) {
+    const HWND__* c = Live(child);
+    if (c && CoversItsRect(c)) own -= c->rect.translated(w->client.topLeft()) & w->client;
   }
-  w->image = std::move(next);
+  return own.boundingRect();
+}
+
+void FitImage(HWND__* w) {
+  w->imageStale = false;
+  if (w->messageOnly) return;
+  const QRect old = w->imageRect;
+  const QRect part = PicturePart(w);
+  if (part == old) return;
+  w->imageRect = part;
+  if (!w->image.isNull()) {
+    QImage next;
+    if (!part.isEmpty()) {
+      next = QImage(part.size(), QImage::Format_RGB32);
+      next.fill(Qt::white);
+      const QRect kept = old & part;
+      if (!kept.isEmpty()) {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(kept.topLeft() - part.topLeft(), w->image, kept.translated(-old.topLeft()));
+      }
+    }
+    w->image = std::move(next);
+  }
+  FollowImage(w, old.topLeft());
+  // What the image holds anew was never kept (it lay outside the window, or under a child): it is painted afresh.
+  const QRegion fresh = QRegion(part) - QRegion(old);
+  if (fresh.isEmpty()) return;
+  InvalidateClient(w, (fresh & w->client).translated(-w->client.topLeft()), true);
+  if (!(fresh - QRegion(w->client)).isEmpty()) InvalidateFrame(w);
+}
+
+void ChildrenChanged(HWND h) {
+  HWND__* w = Live(h);
+  if (!w || w->messageOnly || w->imageStale) return;
+  w->imageStale = true;
+  platform_detail::platform_qt::RequestPaint();
+}
+
+const QRect& ImageRect(HWND__* w) {
+  if (w->imageStale) FitImage(w);
+  return w->imageRect;
 }
 
 QImage& NeedImage(HWND__* w) {
-  if (w->image.isNull() && !w->messageOnly && !ImageSize(w).isEmpty()) {
-    w->image = QImage(ImageSize(w), QImage::Format_RGB32);
+  const QRect& part = ImageRect(w);
+  if (w->image.isNull() && !w->messageOnly && !part.isEmpty()) {
+    w->image = QImage(part.size(), QImage::Format_RGB32);
     w->image.fill(Qt::white);
   }
   return w->image;

@@ -3,7 +3,8 @@
 //
 // Coordinates: `rect` is the window rectangle in the parent's client coordinates (child windows) or in
 // screen coordinates (top-level windows); `client` is the client rectangle in window coordinates (0, 0 is the
-// window's top-left corner), as WM_NCCALCSIZE laid it out. The backing image covers the whole window.
+// window's top-left corner), as WM_NCCALCSIZE laid it out. The backing image covers the part of the window that
+// its showing children leave uncovered (`imageRect`): what lies under the children never shows.
 
 #include <QImage>
 #include <QPointer>
@@ -74,7 +75,9 @@ struct HWND__ {
   std::optional<QRegion> shape;  // SetWindowRgn, window coordinates
 
   // Painting
-  QImage image;               // backing image of the whole window; null until needed (NeedImage)
+  QImage image;               // backing image of `imageRect`; null until needed (NeedImage)
+  QRect imageRect;            // window coordinates: the part the children leave uncovered (PicturePart)
+  bool imageStale = false;    // the children changed since: the next paint round fits the image (FitImage)
   QRegion update;             // invalid part of the client area, client coordinates
   bool erase = false;         // the update region asks for WM_ERASEBKGND
   bool frameInvalid = false;  // WM_NCPAINT is due
@@ -124,10 +127,20 @@ QRect ClientRectLocal(const HWND__* w);  // (0, 0, client width, client height)
 // The visible state as the user sees it: the window and all its ancestors have WS_VISIBLE.
 bool IsShowing(HWND h);
 
-// Brings the backing image to the window's size, keeping what it shows. A window that has no image yet gets none
-// here: windows are made and laid out several times over before they show, and many never show at all.
+// The part of the window, in window coordinates, that its showing children leave uncovered: the bounding
+// rectangle of what the window itself shows, empty when its children cover it whole. The rest of the window never
+// shows, so its backing image need not hold it: a form filled with panels keeps no picture of its client area.
+QRect PicturePart(const HWND__* w);
+// Brings the backing image to the window's PicturePart, keeping what it shows where the old and the new part meet;
+// what the image holds anew is invalidated and painted afresh. A window that has no image yet gets none here:
+// windows are made and laid out several times over before they show, and many never show at all.
 void FitImage(HWND__* w);
-// The backing image, made (white, the window's size) when the window is first drawn into or shown.
+// The window's children came, went, moved, showed or hid: its image follows at the next paint round, once the
+// layout has settled, instead of at every step of it.
+void ChildrenChanged(HWND h);
+// The part the backing image holds, fitted first when the children changed since.
+const QRect& ImageRect(HWND__* w);
+// The backing image, made (white, the size of ImageRect) when the window is first drawn into or shown.
 QImage& NeedImage(HWND__* w);
 
 }  // namespace platform_detail::wnd

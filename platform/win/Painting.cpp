@@ -64,7 +64,15 @@ const QRegion& Nothing() {
   return r;
 }
 
-// `overChildren`: the context draws over the window's children too (no DCX_CLIPCHILDREN).
+// The part of the window's image `visible` (window coordinates) reaches, in image coordinates: the image holds only
+// the part of the window its children leave uncovered (ImageRect).
+QRegion InImage(const QRegion& visible, const QRect& part) {
+  const QRegion r = visible.translated(-part.topLeft()) & QRect(QPoint(0, 0), part.size());
+  return r.isEmpty() ? Nothing() : r;
+}
+
+// `origin` and `visible` are in window coordinates. `overChildren`: the context draws over the window's children
+// too (no DCX_CLIPCHILDREN).
 HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint, bool overChildren = false) {
   if (visible.isEmpty()) visible = Nothing();
   HWND h = w;
@@ -73,13 +81,22 @@ HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint, bool overChild
   const auto need = [h] {
     if (HWND__* live = platform_detail::wnd::Live(h)) platform_detail::wnd::NeedImage(live);
   };
+  if (!dc) {
+    const QRect& part = platform_detail::wnd::ImageRect(w);
+    origin -= part.topLeft();
+    visible = InImage(visible, part);
+  }
   if (!dc && paint) {
     changed = std::make_shared<QRect>();
     dc = platform_detail::gdi::CreateImageDC(
         &w->image, origin, visible, [changed](const QRect& r) { *changed |= r; }, need);
   } else if (!dc) {
     dc = platform_detail::gdi::CreateImageDC(
-        &w->image, origin, visible, [h](const QRect& r) { ShowChanged(h, r); }, need);
+        &w->image, origin, visible,
+        [h](const QRect& r) {
+          if (HWND__* live = platform_detail::wnd::Live(h)) ShowChanged(h, r.translated(live->imageRect.topLeft()));
+        },
+        need);
   }
   if (dc) Dcs()[dc] = WindowDc{w, paint, changed};
   return dc;
@@ -171,6 +188,17 @@ void OrphanDcs(HWND h) {
   }
 }
 
+void FollowImage(HWND__* w, QPoint oldTopLeft) {
+  const QPoint shift = oldTopLeft - w->imageRect.topLeft();
+  for (auto& [dc, info] : Dcs()) {
+    if (info.window != w || dc->image != &w->image) continue;
+    dc->origin += shift;
+    dc->visible = dc->visible.translated(shift) & QRect(QPoint(0, 0), w->imageRect.size());
+    if (dc->visible.isEmpty()) dc->visible = Nothing();
+    if (info.changed) *info.changed = info.changed->translated(shift);
+  }
+}
+
 void PaintNow(HWND__* w) {
   if (!NeedsPaint(w)) return;
   if (w->update.isEmpty()) {
@@ -192,12 +220,17 @@ namespace platform_detail::platform_qt {
 
 bool PaintPending() {
   for (HWND h : platform_detail::wnd::All()) {
-    if (NeedsPaint(h)) return true;
+    if (NeedsPaint(h) || h->imageStale) return true;
   }
   return false;
 }
 
 void FlushPaints() {
+  // Images follow what their windows' children left uncovered once the layout has settled; what they hold anew is
+  // painted in this round.
+  for (HWND h : platform_detail::wnd::All()) {
+    if (h->imageStale) platform_detail::wnd::FitImage(h);
+  }
   // A paint may invalidate again (a window that answers WM_PAINT by invalidating itself); a few passes, then
   // the rest waits for the next round.
   for (int pass = 0; pass < 4; ++pass) {
@@ -330,7 +363,8 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   Dcs().erase(it);
   if (info.window && info.changed && !info.changed->isEmpty()) {
     // Only what the paint could reach: its bounds may span areas between the invalid parts.
-    for (const QRect& r : QRegion(*info.changed) & ps->hdc->visible) ShowChanged(info.window, r);
+    const QPoint at = info.window->imageRect.topLeft();
+    for (const QRect& r : QRegion(*info.changed) & ps->hdc->visible) ShowChanged(info.window, r.translated(at));
   }
   DeleteDC(ps->hdc);
   return TRUE;
@@ -406,7 +440,16 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
   QRegion uncovered;
   if (!area.isEmpty() && (dx != 0 || dy != 0)) {
     const QRect dest = scrolled.translated(dx, dy) & area;
-    if (!dest.isEmpty() && !w->image.isNull()) MovePixels(w->image, dest.translated(w->client.topLeft()), dx, dy);
+    if (!dest.isEmpty() && !w->image.isNull()) {
+      // The image holds only what the children leave uncovered: pixels move where both their place and the place
+      // they come from lie in it; what should come from under a child is painted afresh.
+      const QRect& part = platform_detail::wnd::ImageRect(w);
+      const QRect inWindow = dest.translated(w->client.topLeft());
+      const QRect moved = inWindow & part & part.translated(dx, dy);
+      if (!moved.isEmpty()) MovePixels(w->image, moved.translated(-part.topLeft()), dx, dy);
+      const QRegion lost = (QRegion(inWindow & part) - QRegion(moved)).translated(-w->client.topLeft());
+      if (!lost.isEmpty()) platform_detail::wnd::InvalidateClient(w, lost, true);
+    }
     uncovered = QRegion(area) - QRegion(dest);
     // What was waiting to be painted moves with the content.
     const QRegion moved = (w->update & QRegion(scrolled)).translated(dx, dy) & QRegion(area);

@@ -179,6 +179,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     hidden = true;
   }
   if (shown || hidden) platform_detail::platform_qt::SyncShown(w, shown && Activates(w, pos.flags));
+  // What the child covers of its parent changed: the parent's image follows.
+  if ((moved || sized || shown || hidden) && (w->style & WS_CHILD) && w->parent)
+    platform_detail::wnd::ChildrenChanged(w->parent);
   if (shown && Activates(w, pos.flags)) {
     SetActiveWindow(w);
   } else if (hidden && platform_detail::wnd::IsTopLevel(w) && GetActiveWindow() == w) {
@@ -423,6 +426,8 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
     w->shape.reset();
   }
   platform_detail::platform_qt::SyncShape(w);
+  // A shaped child lets its parent show through.
+  if ((w->style & WS_CHILD) && w->parent) platform_detail::wnd::ChildrenChanged(w->parent);
   if (redraw) {
     platform_detail::wnd::InvalidateAll(w);
   }

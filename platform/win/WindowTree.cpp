@@ -39,6 +39,7 @@ void Unlink(HWND h) {
   if (h->parent && (h->style & WS_CHILD)) {
     auto& c = h->parent->children;
     c.erase(std::remove(c.begin(), c.end(), h), c.end());
+    platform_detail::wnd::ChildrenChanged(h->parent);
   }
   auto& t = platform_detail::wnd::TopLevels();
   t.erase(std::remove(t.begin(), t.end(), h), t.end());
@@ -50,6 +51,7 @@ void LinkFront(HWND h) {
   if (h->messageOnly) return;
   if ((h->style & WS_CHILD) && h->parent) {
     h->parent->children.insert(h->parent->children.begin(), h);
+    platform_detail::wnd::ChildrenChanged(h->parent);
     return;
   }
   auto& t = platform_detail::wnd::TopLevels();
@@ -256,6 +258,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     case GWL_EXSTYLE:
       w->exStyle = static_cast<DWORD>(value);
       platform_detail::platform_qt::SyncFlags(w);
+      // A transparent child no longer hides its parent.
+      if ((w->style & WS_CHILD) && w->parent) platform_detail::wnd::ChildrenChanged(w->parent);
       break;
     case GWL_USERDATA: w->userData = value; break;
     case GWL_ID: w->id = value; break;

@@ -74,6 +74,56 @@ TEST_F(Painting, AWindowGetsItsPictureWhenFirstDrawnIntoAndKeepsItThroughAResize
   DestroyWindow(hidden);
 }
 
+// The colour the form shows on the screen at a point of a window's client area.
+COLORREF OnScreen(TForm* form, HWND window, int x, int y) {
+  QWidget* top = form->Handle()->host;
+  const QPoint at = window->host->mapTo(top, QPoint(x, y));
+  const QRgb shown = QGuiApplication::primaryScreen()->grabWindow(top->winId()).toImage().pixel(at);
+  return RGB(qRed(shown), qGreen(shown), qBlue(shown));
+}
+
+// A window keeps a picture of what its children leave uncovered and no more: what lies under them never shows. A
+// child that hides or moves away leaves its parent to paint what it uncovered, and one that covers the parent whole
+// leaves it no picture at all.
+TEST_F(Painting, AWindowKeepsAPictureOnlyOfWhatItsChildrenLeaveUncovered) {
+  TRecorder* parent = AddRecorder("parent", Rect(10, 10, 210, 110));
+  parent->PaintColor = clBlue;
+  auto* child = new TRecorder(form, "child", log);
+  child->PaintColor = clRed;
+  child->SetBoundsRect(Rect(0, 40, 200, 100));
+  child->SetParent(parent);
+  parent->Invalidate();
+  Pump();
+  HWND__* p = platform_detail::wnd::Live(parent->Handle());
+  EXPECT_EQ(p->imageRect, QRect(0, 0, 200, 40)) << "the part above the child";
+  EXPECT_EQ(p->image.size(), QSize(200, 40));
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 20), kBlue);
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 70), kRed);
+
+  parent->PaintClips.clear();
+  child->SetVisible(false);
+  Pump();
+  ASSERT_EQ(parent->PaintClips.size(), 1u) << "the parent paints what the child uncovered";
+  EXPECT_EQ(parent->PaintClips[0], Rect(0, 40, 200, 100));
+  EXPECT_EQ(p->image.size(), QSize(200, 100));
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 70), kBlue);
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 20), kBlue) << "kept through the change";
+
+  child->SetBoundsRect(Rect(0, 0, 200, 100));
+  child->SetVisible(true);
+  Pump();
+  EXPECT_TRUE(p->image.isNull()) << "a parent its child covers whole keeps no picture";
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 20), kRed);
+
+  parent->PaintClips.clear();
+  child->SetBoundsRect(Rect(50, 0, 250, 100));
+  Pump();
+  ASSERT_EQ(parent->PaintClips.size(), 1u);
+  EXPECT_EQ(parent->PaintClips[0], Rect(0, 0, 50, 100));
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 25, 50), kBlue);
+  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 50), kRed);
+}
+
 TEST_F(Painting, OnlyTheInvalidatedRectangleIsRepainted) {
   TRecorder* a = AddRecorder("a", Rect(10, 10, 110, 80));
   ASSERT_EQ(PixelAt(a->Handle(), 50, 30), kWhite);
