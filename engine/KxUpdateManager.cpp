@@ -20,9 +20,9 @@ KxUpdateManager::KxUpdateManager()
       m_scanner(std::make_unique<KxConfigManager<ConfigEntry>>()) {
     m_scanner->SetSearchPattern(kDescriptionFilePattern, false, true);
     m_queue = std::make_unique<KxDownloaderQueueManager>(this);
-    curl_global_init(CURL_GLOBAL_ALL);
-    // Composing the version text starts libcurl's LDAP library, which loads its SASL plugins: only worth it when a
-    // window takes the line (the program installs its window as the sink after making the manager).
+    // libcurl itself is set up with the first transfer (EnsureLibcurl). Composing the version text starts libcurl's
+    // LDAP library, which loads its SASL plugins: only worth it when a window takes the line (the program installs its
+    // window as the sink after making the manager).
     if (GetBridgeSink()) LogMessage(std::string("Initialized Libcurl version ") + curl_version(), 0);
     m_hashMode = 1;
     m_deferredEntryId = 0;
@@ -36,7 +36,13 @@ KxUpdateManager::~KxUpdateManager() {
     ClearEntries();
     // Deleting the queue ends every transfer still running; libcurl goes last.
     m_queue.reset();
-    curl_global_cleanup();
+    if (m_libcurlReady) curl_global_cleanup();
+}
+
+void KxUpdateManager::EnsureLibcurl() {
+    if (m_libcurlReady) return;
+    m_libcurlReady = true;
+    curl_global_init(CURL_GLOBAL_ALL);
 }
 
 // ---- entry list ----

@@ -278,6 +278,9 @@ private:
 
     // A new entry for a record of the scanner's last scan, at the end of the list.
     void AppendEntryFor(const ConfigEntry& record);
+    // Sets libcurl up, once, before the first transfer: its set-up starts the TLS library, which touches megabytes of
+    // it, and a start that fetches nothing before its window shows need not wait for that.
+    void EnsureLibcurl();
     void RunPassToEnd(Pass& pass);
     // Works on the pass under way until the step is over (without a step, until the pass has ended).
     KxPassStepResult StepPass(const KxPassStep* step);
@@ -317,6 +320,7 @@ private:
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
     KxEntryCounts m_counts;              // of the listed entries
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
+    bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way

@@ -50,6 +50,7 @@ DownloadTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, co
 bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile,
                                    int folderKind, KxUpdateEntry* entry, int64_t maxSize, const std::string& action) {
     if (!m_queue) return false;
+    EnsureLibcurl();
     DownloadTarget target;
     switch (folderKind) {
         case kFolderFreshTempFile: target = {KX_CreateTempFile(), true}; break;
