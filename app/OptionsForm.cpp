@@ -52,6 +52,7 @@ TOptionsForm::TOptionsForm(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetName("Microsoft Sans Serif");
   Font()->SetHeight(-11);
   OnClose = TCloseEvent(this, &TOptionsForm::FormClose);
+  OnShow = TNotifyEvent(this, &TOptionsForm::FormShow);
   BuildPages();
   ResizeControlsforHighDPI(this);
 }

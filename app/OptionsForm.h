@@ -97,6 +97,9 @@ class TOptionsForm : public TForm {
   void RichEditUpdaterFilesChange(TObject* Sender);
   void CheckBoxCloseToTrayClick(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // The page control takes dropped files from the dialog's first show on: hooking it makes the dialog's windows,
+  // which a start that never opens the dialog need not make.
+  void FormShow(TObject* Sender);
 
   // ---- Settings (OptionsForm_settings.cpp) ----
   // The dialog's part of the settings file, called by the main window's load and save at their place in the
@@ -117,7 +120,7 @@ class TOptionsForm : public TForm {
   void ReadProxyPassword(TCustomIniFile* ini, const std::string& key);
   void WriteProxyPassword(TCustomIniFile* ini, const std::string& key);
   void BuildPages();
-  // Links every control to its handler and hooks the drop site.
+  // Links every control to its handler; the drop site is hooked at the first show.
   void LinkHandlers();
   // Lets the user pick a program file for `edit`.
   void BrowseForProgram(TEdit* edit, const char* title);
@@ -127,6 +130,7 @@ class TOptionsForm : public TForm {
   bool proxyPasswordUnknown_ = false;
   std::string proxyPasswordAtLoad_;
   bool proxyPasswordInStore_ = false;
+  bool dropSiteHooked_ = false;
 };
 
 extern TOptionsForm* OptionsForm;

@@ -33,7 +33,6 @@ void TOptionsForm::LinkHandlers() {
   FileDropperOptions->AllowDir = true;
   FileDropperOptions->RecurseAllSubFolders = FileDropperOptions->RecurseOneSubFolder = false;
   FileDropperOptions->OnDrop = TOnDrop(this, &F::FileDropperOptionsDrop);
-  FileDropperOptions->Reinitialize();
 }
 
 // ---- Engine options ----------------------------------------------------------------------------------------------
@@ -111,3 +110,10 @@ void TOptionsForm::CheckBoxCloseToTrayClick(TObject*) {
 }
 
 void TOptionsForm::ShowOptionsDialog() { ShowModal(); }
+
+void TOptionsForm::FormShow(TObject*) {
+  // Once: the quit lets go of the drop site for good.
+  if (dropSiteHooked_) return;
+  dropSiteHooked_ = true;
+  FileDropperOptions->Reinitialize();
+}
