@@ -145,12 +145,15 @@ void HostWidget::ShowCursor(const QCursor& cursor) {
 
 void HostWidget::paintEvent(QPaintEvent* e) {
   HWND__* w = platform_detail::wnd::Live(window_);
-  if (!w || platform_detail::wnd::NeedImage(w).isNull()) return;
+  if (!w) return;
+  // The window's pixels lie in its own image or its parent's; it holds the part its children leave uncovered, and
+  // they show the rest.
+  const platform_detail::wnd::PicturePlace place = platform_detail::wnd::PlaceOf(w);
+  if (platform_detail::wnd::NeedImage(place.owner).isNull()) return;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  // The image holds the part the children leave uncovered; they show the rest.
-  const QRect part = w->imageRect;
-  for (const QRect& r : e->region() & part) p.drawImage(r.topLeft(), w->image, r.translated(-part.topLeft()));
+  for (const QRect& r : e->region() & platform_detail::wnd::HeldPart(w))
+    p.drawImage(r.topLeft(), place.owner->image, r.translated(place.at));
   platform_detail::wnd::PaintCaret(window_, p);
 }
 

@@ -71,13 +71,14 @@ void TakeDrawn(Composite& c, const QRect& r) {
   if (!w) return;
   const QRect drawn = r & c.picture.rect();
   if (drawn.isEmpty()) return;
-  // The window's image holds only what its children leave uncovered (ImageRect), at its own place.
-  const QRegion own = (QRegion(drawn) - c.children) & platform_detail::wnd::ImageRect(w);
-  if (!own.isEmpty() && !platform_detail::wnd::NeedImage(w).isNull()) {
-    QPainter p(&w->image);
+  // The window's pixels lie in its own image or its parent's, which holds the part its children leave uncovered.
+  const platform_detail::wnd::PicturePlace place = platform_detail::wnd::PlaceOf(w);
+  const QRegion own = (QRegion(drawn) - c.children) & platform_detail::wnd::HeldPart(w);
+  if (!own.isEmpty() && !platform_detail::wnd::NeedImage(place.owner).isNull()) {
+    QPainter p(&place.owner->image);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& part : own) {
-      p.drawImage(part.topLeft() - w->imageRect.topLeft(), c.picture, part);
+      p.drawImage(part.topLeft() + place.at, c.picture, part);
       platform_detail::platform_qt::ScheduleBlit(w, part);
     }
   }
@@ -141,7 +142,9 @@ HDC OverChildrenDc(HWND__* w, QPoint origin, const QRegion& visible) {
   c->underneath.fill(Qt::white);
   {
     QPainter p(&c->underneath);
-    if (!NeedImage(w).isNull()) p.drawImage(w->imageRect.topLeft(), w->image);
+    const PicturePlace place = PlaceOf(w);
+    const QRect held = HeldPart(w);
+    if (!NeedImage(place.owner).isNull()) p.drawImage(held.topLeft(), place.owner->image, held.translated(place.at));
     for (const auto& [cw, at] : reached) {
       // The child as the user sees it: its picture and its own children (native controls included).
       p.setClipRect(at);

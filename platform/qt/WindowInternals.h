@@ -29,9 +29,9 @@ void InvalidateClient(HWND__* w, const QRegion& region, bool erase);
 void InvalidateFrame(HWND__* w);
 // Window DCs that are still out when the window goes away draw into a scratch image from then on.
 void OrphanDcs(HWND h);
-// The window's backing image now holds another part of it (FitImage; it held the part at `oldTopLeft` before):
-// the window's contexts that are still out follow it.
-void FollowImage(HWND__* w, QPoint oldTopLeft);
+// A window's pixels moved to another image or another place in it (FitImage): the contexts that are still out
+// follow them.
+void FollowPictures();
 // Sends WM_PAINT (or only WM_NCPAINT) when the window needs it and is showing.
 void PaintNow(HWND__* w);
 

@@ -120,6 +120,51 @@ bool CoversItsRect(const HWND__* c) {
   return c->host && (c->style & WS_VISIBLE) && !c->messageOnly && !c->shape && !(c->exStyle & WS_EX_TRANSPARENT);
 }
 
+// The child's rectangle in its parent's window coordinates.
+QRect InParent(const HWND__* parent, const HWND__* c) { return c->rect.translated(parent->client.topLeft()); }
+
+// Every window that draws into this window's picture through it: its borrowing children and theirs.
+void InvalidateBorrowers(HWND__* w) {
+  for (HWND child : w->children) {
+    HWND__* c = Live(child);
+    if (!c || !c->borrows) continue;
+    InvalidateAll(c);
+    InvalidateBorrowers(c);
+  }
+}
+
+// Decides which children draw into the window's picture: those that lie whole in the part it holds, in its client
+// area, and overlap no showing sibling, so that no two windows share a pixel. A child that changes sides is
+// painted afresh where its pixels now live.
+void LendPicture(HWND__* w) {
+  const QRect held = HeldPart(w);
+  for (HWND child : w->children) {
+    HWND__* c = Live(child);
+    if (!c || c->messageOnly) continue;
+    const QRect area = InParent(w, c);
+    bool borrows = CoversItsRect(c) && !area.isEmpty() && w->client.contains(area) && held.contains(area);
+    for (HWND sibling : w->children) {
+      if (!borrows) break;
+      const HWND__* s = Live(sibling);
+      if (s && s != c && (s->style & WS_VISIBLE) && s->rect.intersects(c->rect)) borrows = false;
+    }
+    if (borrows == c->borrows) continue;
+    c->borrows = borrows;
+    c->imageStale = true;
+    InvalidateAll(c);
+    InvalidateBorrowers(c);
+  }
+}
+
+// Fits the window's ancestors first: whether a window borrows is its parent's to say.
+void FitAncestors(HWND__* w) {
+  std::vector<HWND__*> chain;
+  for (HWND__* a = w; a; a = (a->style & WS_CHILD) ? Live(a->parent) : nullptr) chain.push_back(a);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if ((*it)->imageStale) FitImage(*it);
+  }
+}
+
 }  // namespace
 
 QRect PicturePart(const HWND__* w) {
@@ -127,9 +172,14 @@ QRect PicturePart(const HWND__* w) {
   QRegion own(whole);
   for (HWND child : w->children) {
     const HWND__* c = Live(child);
-    if (c && CoversItsRect(c)) own -= c->rect.translated(w->client.topLeft()) & w->client;
+    if (c && CoversItsRect(c)) own -= InParent(w, c) & w->client;
   }
   return own.boundingRect();
+}
+
+QRect HeldPart(const HWND__* w) {
+  return w->borrows ? QRect(QPoint(0, 0), QSize(std::max(0, w->rect.width()), std::max(0, w->rect.height())))
+                    : w->imageRect;
 }
 
 void FitImage(HWND__* w) {
@@ -137,28 +187,35 @@ void FitImage(HWND__* w) {
   if (w->messageOnly) return;
   const QRect old = w->imageRect;
   const QRect part = PicturePart(w);
-  if (part == old) return;
   w->imageRect = part;
-  if (!w->image.isNull()) {
-    QImage next;
-    if (!part.isEmpty()) {
-      next = QImage(part.size(), QImage::Format_RGB32);
-      next.fill(Qt::white);
-      const QRect kept = old & part;
-      if (!kept.isEmpty()) {
-        QPainter p(&next);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(kept.topLeft() - part.topLeft(), w->image, kept.translated(-old.topLeft()));
+  if (w->borrows) {
+    // Its parent's picture holds it.
+    w->image = QImage();
+  } else if (part != old) {
+    if (!w->image.isNull()) {
+      QImage next;
+      if (!part.isEmpty()) {
+        next = QImage(part.size(), QImage::Format_RGB32);
+        next.fill(Qt::white);
+        const QRect kept = old & part;
+        if (!kept.isEmpty()) {
+          QPainter p(&next);
+          p.setCompositionMode(QPainter::CompositionMode_Source);
+          p.drawImage(kept.topLeft() - part.topLeft(), w->image, kept.translated(-old.topLeft()));
+        }
       }
+      w->image = std::move(next);
     }
-    w->image = std::move(next);
+    // What the image holds anew was never kept (it lay outside the window, or under a child): it is painted
+    // afresh, with the children that draw into it there.
+    const QRegion fresh = QRegion(part) - QRegion(old);
+    if (!fresh.isEmpty()) {
+      InvalidateClient(w, (fresh & w->client).translated(-w->client.topLeft()), true);
+      if (!(fresh - QRegion(w->client)).isEmpty()) InvalidateFrame(w);
+    }
   }
-  FollowImage(w, old.topLeft());
-  // What the image holds anew was never kept (it lay outside the window, or under a child): it is painted afresh.
-  const QRegion fresh = QRegion(part) - QRegion(old);
-  if (fresh.isEmpty()) return;
-  InvalidateClient(w, (fresh & w->client).translated(-w->client.topLeft()), true);
-  if (!(fresh - QRegion(w->client)).isEmpty()) InvalidateFrame(w);
+  LendPicture(w);
+  FollowPictures();
 }
 
 void ChildrenChanged(HWND h) {
@@ -168,14 +225,47 @@ void ChildrenChanged(HWND h) {
   platform_detail::platform_qt::RequestPaint();
 }
 
+void BorrowerLeft(HWND__* child, const QRect& was, const QRect& now) {
+  if (!child->borrows || !(child->style & WS_CHILD)) return;
+  HWND__* parent = Live(child->parent);
+  if (!parent) return;
+  // Its pixels stay in the parent's picture where it no longer is, until the parent paints over them.
+  InvalidateClient(parent, QRegion(was) - QRegion(now), true);
+  ChildrenChanged(parent);
+  // Moved, it paints itself afresh where it is now, with the children that draw into the same image; only sized,
+  // its pixels are still in place and what it gained is invalidated as for any window.
+  if (now.isEmpty() || now.topLeft() == was.topLeft()) return;
+  InvalidateAll(child);
+  InvalidateBorrowers(child);
+}
+
+void FitStaleImages() {
+  for (HWND h : All()) {
+    if (h->imageStale) FitAncestors(h);
+  }
+}
+
 const QRect& ImageRect(HWND__* w) {
-  if (w->imageStale) FitImage(w);
+  FitAncestors(w);
   return w->imageRect;
+}
+
+PicturePlace PlaceOf(HWND__* w) {
+  FitAncestors(w);
+  QPoint at;
+  HWND__* owner = w;
+  while (owner->borrows) {
+    HWND__* parent = Live(owner->parent);
+    if (!parent) break;
+    at += InParent(parent, owner).topLeft();
+    owner = parent;
+  }
+  return {owner, at - owner->imageRect.topLeft()};
 }
 
 QImage& NeedImage(HWND__* w) {
   const QRect& part = ImageRect(w);
-  if (w->image.isNull() && !w->messageOnly && !part.isEmpty()) {
+  if (w->image.isNull() && !w->messageOnly && !w->borrows && !part.isEmpty()) {
     w->image = QImage(part.size(), QImage::Format_RGB32);
     w->image.fill(Qt::white);
   }

@@ -4,7 +4,9 @@
 // Coordinates: `rect` is the window rectangle in the parent's client coordinates (child windows) or in
 // screen coordinates (top-level windows); `client` is the client rectangle in window coordinates (0, 0 is the
 // window's top-left corner), as WM_NCCALCSIZE laid it out. The backing image covers the part of the window that
-// its showing children leave uncovered (`imageRect`): what lies under the children never shows.
+// its showing children leave uncovered (`imageRect`): what lies under the children never shows. A child that lies
+// whole in that part (inside a frame its parent draws around it) draws into its parent's image instead of keeping
+// one of its own (`borrows`).
 
 #include <QImage>
 #include <QPointer>
@@ -77,6 +79,7 @@ struct HWND__ {
   // Painting
   QImage image;               // backing image of `imageRect`; null until needed (NeedImage)
   QRect imageRect;            // window coordinates: the part the children leave uncovered (PicturePart)
+  bool borrows = false;       // draws into its parent's image, which holds its whole rectangle (no image of its own)
   bool imageStale = false;    // the children changed since: the next paint round fits the image (FitImage)
   QRegion update;             // invalid part of the client area, client coordinates
   bool erase = false;         // the update region asks for WM_ERASEBKGND
@@ -131,16 +134,33 @@ bool IsShowing(HWND h);
 // rectangle of what the window itself shows, empty when its children cover it whole. The rest of the window never
 // shows, so its backing image need not hold it: a form filled with panels keeps no picture of its client area.
 QRect PicturePart(const HWND__* w);
+// The part of the window, in window coordinates, whose pixels a picture holds: its whole rectangle when it borrows
+// its parent's, else its imageRect.
+QRect HeldPart(const HWND__* w);
 // Brings the backing image to the window's PicturePart, keeping what it shows where the old and the new part meet;
-// what the image holds anew is invalidated and painted afresh. A window that has no image yet gets none here:
-// windows are made and laid out several times over before they show, and many never show at all.
+// what the image holds anew is invalidated and painted afresh. Then decides which children borrow the image. A
+// window that has no image yet gets none here: windows are made and laid out several times over before they show,
+// and many never show at all.
 void FitImage(HWND__* w);
 // The window's children came, went, moved, showed or hid: its image follows at the next paint round, once the
 // layout has settled, instead of at every step of it.
 void ChildrenChanged(HWND h);
+// A child that draws into its parent's image moved from `was` to `now` (its places in the parent's client
+// coordinates; `now` is empty when it hid or went): the parent paints again what it left.
+void BorrowerLeft(HWND__* child, const QRect& was, const QRect& now);
+// Fits every image whose window's children changed (the paint round does this first).
+void FitStaleImages();
 // The part the backing image holds, fitted first when the children changed since.
 const QRect& ImageRect(HWND__* w);
-// The backing image, made (white, the size of ImageRect) when the window is first drawn into or shown.
+// Where a window's pixels live: the window whose image holds them (the window itself, or the nearest ancestor that
+// does not borrow) and where the window's (0, 0) lies in that image.
+struct PicturePlace {
+  HWND__* owner;
+  QPoint at;
+};
+PicturePlace PlaceOf(HWND__* w);
+// The backing image, made (white, the size of ImageRect) when the window is first drawn into or shown; a window
+// that borrows has none (see PlaceOf).
 QImage& NeedImage(HWND__* w);
 
 }  // namespace platform_detail::wnd

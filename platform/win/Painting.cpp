@@ -15,9 +15,14 @@ namespace {
 
 struct WindowDc {
   HWND window = nullptr;
-  bool paint = false;  // made by BeginPaint, released by EndPaint
+  bool paint = false;      // made by BeginPaint, released by EndPaint
+  bool composite = false;  // draws on a picture of the window with its children (OverChildrenDc)
+  // The context's (0, 0) and what it may draw on, in window coordinates: where that lands in an image follows the
+  // window's pixels (Aim).
+  QPoint origin;
+  QRegion visible;
   // A paint context tells the window what changed once, at EndPaint: a paint is many small drawings, and
-  // nothing reaches the screen before the paint ends anyway.
+  // nothing reaches the screen before the paint ends anyway. Window coordinates.
   std::shared_ptr<QRect> changed;
 };
 
@@ -64,12 +69,23 @@ const QRegion& Nothing() {
   return r;
 }
 
-// The part of the window's image `visible` (window coordinates) reaches, in image coordinates: the image holds only
-// the part of the window its children leave uncovered (ImageRect).
-QRegion InImage(const QRegion& visible, const QRect& part) {
-  const QRegion r = visible.translated(-part.topLeft()) & QRect(QPoint(0, 0), part.size());
-  return r.isEmpty() ? Nothing() : r;
+// Points the context at the image that holds the window's pixels, at their place in it: it draws on the part of
+// the window the image holds, and not on the children that draw into the same image.
+void Aim(HDC dc, HWND__* w, QPoint origin, const QRegion& visible) {
+  const platform_detail::wnd::PicturePlace place = platform_detail::wnd::PlaceOf(w);
+  QRegion reach = visible & platform_detail::wnd::HeldPart(w);
+  for (HWND child : w->children) {
+    const HWND__* c = platform_detail::wnd::Live(child);
+    if (c && c->borrows) reach -= c->rect.translated(w->client.topLeft());
+  }
+  reach = reach.translated(place.at) & QRect(QPoint(0, 0), place.owner->imageRect.size());
+  dc->image = &place.owner->image;
+  dc->origin = origin + place.at;
+  dc->visible = reach.isEmpty() ? Nothing() : reach;
 }
+
+// Where `r` of the image that holds the window's pixels lies in the window.
+QRect InWindow(HWND__* w, const QRect& r) { return r.translated(-platform_detail::wnd::PlaceOf(w).at); }
 
 // `origin` and `visible` are in window coordinates. `overChildren`: the context draws over the window's children
 // too (no DCX_CLIPCHILDREN).
@@ -77,28 +93,34 @@ HDC MakeDc(HWND__* w, QPoint origin, QRegion visible, bool paint, bool overChild
   if (visible.isEmpty()) visible = Nothing();
   HWND h = w;
   HDC dc = overChildren ? platform_detail::wnd::OverChildrenDc(w, origin, visible) : nullptr;
+  if (dc) {
+    Dcs()[dc] = WindowDc{w, paint, true, origin, visible, nullptr};
+    return dc;
+  }
   std::shared_ptr<QRect> changed;
   const auto need = [h] {
-    if (HWND__* live = platform_detail::wnd::Live(h)) platform_detail::wnd::NeedImage(live);
+    if (HWND__* live = platform_detail::wnd::Live(h))
+      platform_detail::wnd::NeedImage(platform_detail::wnd::PlaceOf(live).owner);
   };
-  if (!dc) {
-    const QRect& part = platform_detail::wnd::ImageRect(w);
-    origin -= part.topLeft();
-    visible = InImage(visible, part);
-  }
-  if (!dc && paint) {
+  if (paint) {
     changed = std::make_shared<QRect>();
     dc = platform_detail::gdi::CreateImageDC(
-        &w->image, origin, visible, [changed](const QRect& r) { *changed |= r; }, need);
-  } else if (!dc) {
+        &w->image, origin, visible,
+        [h, changed](const QRect& r) {
+          if (HWND__* live = platform_detail::wnd::Live(h)) *changed |= InWindow(live, r);
+        },
+        need);
+  } else {
     dc = platform_detail::gdi::CreateImageDC(
         &w->image, origin, visible,
         [h](const QRect& r) {
-          if (HWND__* live = platform_detail::wnd::Live(h)) ShowChanged(h, r.translated(live->imageRect.topLeft()));
+          if (HWND__* live = platform_detail::wnd::Live(h)) ShowChanged(h, InWindow(live, r));
         },
         need);
   }
-  if (dc) Dcs()[dc] = WindowDc{w, paint, changed};
+  if (!dc) return nullptr;
+  Aim(dc, w, origin, visible);
+  Dcs()[dc] = WindowDc{w, paint, false, origin, visible, changed};
   return dc;
 }
 
@@ -188,14 +210,10 @@ void OrphanDcs(HWND h) {
   }
 }
 
-void FollowImage(HWND__* w, QPoint oldTopLeft) {
-  const QPoint shift = oldTopLeft - w->imageRect.topLeft();
+void FollowPictures() {
   for (auto& [dc, info] : Dcs()) {
-    if (info.window != w || dc->image != &w->image) continue;
-    dc->origin += shift;
-    dc->visible = dc->visible.translated(shift) & QRect(QPoint(0, 0), w->imageRect.size());
-    if (dc->visible.isEmpty()) dc->visible = Nothing();
-    if (info.changed) *info.changed = info.changed->translated(shift);
+    if (info.composite || !info.window) continue;
+    if (HWND__* w = Live(info.window)) Aim(dc, w, info.origin, info.visible);
   }
 }
 
@@ -228,9 +246,7 @@ bool PaintPending() {
 void FlushPaints() {
   // Images follow what their windows' children left uncovered once the layout has settled; what they hold anew is
   // painted in this round.
-  for (HWND h : platform_detail::wnd::All()) {
-    if (h->imageStale) platform_detail::wnd::FitImage(h);
-  }
+  platform_detail::wnd::FitStaleImages();
   // A paint may invalidate again (a window that answers WM_PAINT by invalidating itself); a few passes, then
   // the rest waits for the next round.
   for (int pass = 0; pass < 4; ++pass) {
@@ -363,8 +379,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
   Dcs().erase(it);
   if (info.window && info.changed && !info.changed->isEmpty()) {
     // Only what the paint could reach: its bounds may span areas between the invalid parts.
-    const QPoint at = info.window->imageRect.topLeft();
-    for (const QRect& r : QRegion(*info.changed) & ps->hdc->visible) ShowChanged(info.window, r.translated(at));
+    for (const QRect& r : QRegion(*info.changed) & info.visible) ShowChanged(info.window, r);
   }
   DeleteDC(ps->hdc);
   return TRUE;
@@ -440,14 +455,18 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
   QRegion uncovered;
   if (!area.isEmpty() && (dx != 0 || dy != 0)) {
     const QRect dest = scrolled.translated(dx, dy) & area;
-    if (!dest.isEmpty() && !w->image.isNull()) {
+    const platform_detail::wnd::PicturePlace place = platform_detail::wnd::PlaceOf(w);
+    if (!dest.isEmpty() && !place.owner->image.isNull()) {
       // The image holds only what the children leave uncovered: pixels move where both their place and the place
-      // they come from lie in it; what should come from under a child is painted afresh.
-      const QRect& part = platform_detail::wnd::ImageRect(w);
+      // they come from lie in it; what should come from under a child is painted afresh. Children that draw into
+      // the same image keep their pixels where they are, so the window paints its part afresh instead.
+      const bool lends = std::any_of(w->children.begin(), w->children.end(),
+                                     [](HWND c) { return platform_detail::wnd::IsLive(c) && c->borrows; });
+      const QRect held = platform_detail::wnd::HeldPart(w);
       const QRect inWindow = dest.translated(w->client.topLeft());
-      const QRect moved = inWindow & part & part.translated(dx, dy);
-      if (!moved.isEmpty()) MovePixels(w->image, moved.translated(-part.topLeft()), dx, dy);
-      const QRegion lost = (QRegion(inWindow & part) - QRegion(moved)).translated(-w->client.topLeft());
+      const QRect moved = lends ? QRect() : inWindow & held & held.translated(dx, dy);
+      if (!moved.isEmpty()) MovePixels(place.owner->image, moved.translated(place.at), dx, dy);
+      const QRegion lost = (QRegion(inWindow & held) - QRegion(moved)).translated(-w->client.topLeft());
       if (!lost.isEmpty()) platform_detail::wnd::InvalidateClient(w, lost, true);
     }
     uncovered = QRegion(area) - QRegion(dest);

@@ -179,9 +179,12 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     hidden = true;
   }
   if (shown || hidden) platform_detail::platform_qt::SyncShown(w, shown && Activates(w, pos.flags));
-  // What the child covers of its parent changed: the parent's image follows.
-  if ((moved || sized || shown || hidden) && (w->style & WS_CHILD) && w->parent)
+  // What the child covers of its parent changed: the parent's image follows. A child that draws into its parent's
+  // image leaves its pixels where it was, for the parent to paint over, and paints itself afresh where it is.
+  if ((moved || sized || shown || hidden) && (w->style & WS_CHILD) && w->parent) {
+    if (moved || sized || hidden) platform_detail::wnd::BorrowerLeft(w, old, hidden ? QRect() : next);
     platform_detail::wnd::ChildrenChanged(w->parent);
+  }
   if (shown && Activates(w, pos.flags)) {
     SetActiveWindow(w);
   } else if (hidden && platform_detail::wnd::IsTopLevel(w) && GetActiveWindow() == w) {

@@ -37,6 +37,9 @@ void CopyText(const std::string& text, LPSTR out, int size) {
 
 void Unlink(HWND h) {
   if (h->parent && (h->style & WS_CHILD)) {
+    platform_detail::wnd::BorrowerLeft(h, h->rect, QRect());
+    h->borrows = false;
+    platform_detail::wnd::ChildrenChanged(h);
     auto& c = h->parent->children;
     c.erase(std::remove(c.begin(), c.end(), h), c.end());
     platform_detail::wnd::ChildrenChanged(h->parent);

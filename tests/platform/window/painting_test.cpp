@@ -83,45 +83,84 @@ COLORREF OnScreen(TForm* form, HWND window, int x, int y) {
 }
 
 // A window keeps a picture of what its children leave uncovered and no more: what lies under them never shows. A
-// child that hides or moves away leaves its parent to paint what it uncovered, and one that covers the parent whole
-// leaves it no picture at all.
+// child that hides leaves its parent to paint what it uncovered, and one that covers it whole leaves it no picture.
 TEST_F(Painting, AWindowKeepsAPictureOnlyOfWhatItsChildrenLeaveUncovered) {
-  TRecorder* parent = AddRecorder("parent", Rect(10, 10, 210, 110));
-  parent->PaintColor = clBlue;
-  auto* child = new TRecorder(form, "child", log);
-  child->PaintColor = clRed;
-  child->SetBoundsRect(Rect(0, 40, 200, 100));
-  child->SetParent(parent);
-  parent->Invalidate();
+  form->SetColor(clBlue);
+  TRecorder* lower = AddRecorder("lower", Rect(0, 120, 400, 300));
+  lower->PaintColor = clRed;
+  lower->Invalidate();
+  form->Invalidate();
   Pump();
-  HWND__* p = platform_detail::wnd::Live(parent->Handle());
-  EXPECT_EQ(p->imageRect, QRect(0, 0, 200, 40)) << "the part above the child";
-  EXPECT_EQ(p->image.size(), QSize(200, 40));
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 20), kBlue);
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 70), kRed);
+  HWND__* f = platform_detail::wnd::Live(form->Handle());
+  HWND__* l = platform_detail::wnd::Live(lower->Handle());
+  const QPoint client = f->client.topLeft();
+  EXPECT_EQ(f->imageRect, QRect(client, QSize(400, 120))) << "the part above the child";
+  EXPECT_EQ(f->image.size(), QSize(400, 120));
+  EXPECT_EQ(l->image.size(), QSize(400, 180)) << "the child lies outside its parent's picture: it keeps its own";
+  EXPECT_EQ(OnScreen(form, form->Handle(), 200, 60), kBlue);
+  EXPECT_EQ(OnScreen(form, form->Handle(), 200, 200), kRed);
 
-  parent->PaintClips.clear();
-  child->SetVisible(false);
+  lower->SetVisible(false);
   Pump();
-  ASSERT_EQ(parent->PaintClips.size(), 1u) << "the parent paints what the child uncovered";
-  EXPECT_EQ(parent->PaintClips[0], Rect(0, 40, 200, 100));
-  EXPECT_EQ(p->image.size(), QSize(200, 100));
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 70), kBlue);
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 20), kBlue) << "kept through the change";
+  EXPECT_EQ(f->image.size(), f->rect.size());
+  EXPECT_EQ(OnScreen(form, form->Handle(), 200, 200), kBlue) << "the form paints what the child uncovered";
+  EXPECT_EQ(OnScreen(form, form->Handle(), 200, 60), kBlue) << "kept through the change";
 
-  child->SetBoundsRect(Rect(0, 0, 200, 100));
-  child->SetVisible(true);
+  lower->SetBoundsRect(Rect(0, 0, 400, 300));
+  lower->SetVisible(true);
   Pump();
-  EXPECT_TRUE(p->image.isNull()) << "a parent its child covers whole keeps no picture";
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 20), kRed);
+  EXPECT_EQ(f->imageRect.size(), f->rect.size() - QSize(400, 300)) << "only the frame, if the form has one";
+  EXPECT_EQ(OnScreen(form, form->Handle(), 200, 60), kRed);
+}
 
-  parent->PaintClips.clear();
-  child->SetBoundsRect(Rect(50, 0, 250, 100));
+// A child that lies whole inside the part of its parent's picture (within a frame its parent draws around it) draws
+// into that picture instead of keeping one of its own; so does a child of that child. The parent paints around them
+// and not over them, paints what one uncovers as it hides or moves, and one that moves partly outside its parent
+// keeps a picture of its own again.
+TEST_F(Painting, ChildrenInsideTheirParentsPictureDrawIntoIt) {
+  form->SetColor(clWhite);
+  TRecorder* frame = AddRecorder("frame", Rect(10, 10, 210, 110));
+  frame->PaintColor = clBlue;
+  frame->Invalidate();
+  auto* inner = new TRecorder(form, "inner", log);
+  inner->PaintColor = clRed;
+  inner->SetBoundsRect(Rect(10, 10, 190, 90));
+  inner->SetParent(frame);
+  auto* core = new TRecorder(form, "core", log);
+  core->PaintColor = clGreen;
+  core->SetBoundsRect(Rect(60, 20, 120, 60));
+  core->SetParent(inner);
   Pump();
-  ASSERT_EQ(parent->PaintClips.size(), 1u);
-  EXPECT_EQ(parent->PaintClips[0], Rect(0, 0, 50, 100));
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 25, 50), kBlue);
-  EXPECT_EQ(OnScreen(form, parent->Handle(), 100, 50), kRed);
+  HWND__* f = platform_detail::wnd::Live(frame->Handle());
+  HWND__* i = platform_detail::wnd::Live(inner->Handle());
+  HWND__* c = platform_detail::wnd::Live(core->Handle());
+  HWND__* top = platform_detail::wnd::Live(form->Handle());
+  EXPECT_EQ(platform_detail::wnd::PlaceOf(c).owner, top);
+  EXPECT_EQ(platform_detail::wnd::PlaceOf(i).owner, top);
+  EXPECT_TRUE(f->image.isNull() && i->image.isNull() && c->image.isNull()) << "one picture for them all";
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 5, 5), kBlue);
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 20, 20), kRed);
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 100, 50), kGreen);
+  EXPECT_EQ(PixelAt(frame->Handle(), 100, 50), 0xFFFFFFFF) << "the frame's own context does not reach its children";
+
+  frame->PaintClips.clear();
+  inner->SetVisible(false);
+  Pump();
+  ASSERT_FALSE(frame->PaintClips.empty()) << "the frame paints what the child uncovered";
+  EXPECT_EQ(frame->PaintClips.back(), Rect(10, 10, 190, 90));
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 100, 50), kBlue);
+
+  inner->SetVisible(true);
+  Pump();
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 20, 20), kRed);
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 100, 50), kGreen);
+
+  inner->SetBoundsRect(Rect(100, 10, 280, 90));
+  Pump();
+  EXPECT_FALSE(i->image.isNull()) << "partly outside its parent, the child keeps a picture of its own again";
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 50, 50), kBlue) << "what the child uncovered";
+  EXPECT_EQ(OnScreen(form, frame->Handle(), 120, 20), kRed);
+  EXPECT_EQ(OnScreen(form, inner->Handle(), 80, 30), kGreen) << "its own child moved with it";
 }
 
 TEST_F(Painting, OnlyTheInvalidatedRectangleIsRepainted) {
