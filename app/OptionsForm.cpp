@@ -180,7 +180,8 @@ void TOptionsForm::BuildPages() {
   TLabel* listLabel = Place<TLabel>(this, PageSheetKnownUpdateFiles, "", 8, 48, 600, 13);
   listLabel->SetCaption(
       "Program update files and directories (files with extension .trovu);  Drag&&Drop is supported.");
-  RichEditUpdaterFiles = Place<TRichEdit>(this, PageSheetKnownUpdateFiles, "RichEditUpdaterFiles", 8, 64, 604, 192);
+  RichEditUpdaterFiles =
+      Place<TUpdateFilesEdit>(this, PageSheetKnownUpdateFiles, "RichEditUpdaterFiles", 8, 64, 604, 192);
   RichEditUpdaterFiles->SetPlainText(true);
   RichEditUpdaterFiles->SetWordWrap(false);
   TLabel* note = Place<TLabel>(this, PageSheetKnownUpdateFiles, "", 8, 262, 600, 13);

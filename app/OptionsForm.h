@@ -20,6 +20,22 @@ class TBitBtnNew;
 class TMyBrowseForFolder;
 class TFileDropper;
 
+// The edit of the extra update files and folders. Its lines wait here until it has a window, which the dialog's
+// first show (or anyone who asks the edit itself) makes: every rescan reads them, and reading them from the edit
+// made the edit's window, its document and its layout at every start.
+class TUpdateFilesEdit : public TRichEdit {
+ public:
+  explicit TUpdateFilesEdit(TComponent* AOwner) : TRichEdit(AOwner) {}
+  std::vector<std::string> Entries() const;
+  void SetEntries(const std::vector<std::string>& entries);
+
+ protected:
+  void CreateWnd() override;
+
+ private:
+  std::vector<std::string> waiting_;
+};
+
 class TOptionsForm : public TForm {
  public:
   explicit TOptionsForm(TComponent* AOwner);
@@ -64,7 +80,7 @@ class TOptionsForm : public TForm {
   TCheckBox* CheckBoxDownloadAllUpdateFilesToAuxDir = nullptr;
 
   TTabSheet* PageSheetKnownUpdateFiles = nullptr;
-  TRichEdit* RichEditUpdaterFiles = nullptr;
+  TUpdateFilesEdit* RichEditUpdaterFiles = nullptr;
 
   TTabSheet* PageSheetHistoryLog = nullptr;
   TRichEdit* RichEditHistoryLog = nullptr;

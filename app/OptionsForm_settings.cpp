@@ -116,17 +116,39 @@ void TOptionsForm::WriteProxyPassword(TCustomIniFile* ini, const std::string& ke
   ini->WriteString(Settings, EditProxyPassword->Name(), text);
 }
 
-std::vector<std::string> TOptionsForm::UpdateFileLines() const {
+std::vector<std::string> TOptionsForm::UpdateFileLines() const { return RichEditUpdaterFiles->Entries(); }
+
+void TOptionsForm::SetUpdateFileLines(const std::vector<std::string>& text) { RichEditUpdaterFiles->SetEntries(text); }
+
+// ---- The extra update files' edit ----------------------------------------------------------------------------------
+std::vector<std::string> TUpdateFilesEdit::Entries() const {
+  if (!HandleAllocated()) return waiting_;
   std::vector<std::string> result;
-  TStrings* lines = RichEditUpdaterFiles->Lines();
+  TStrings* lines = Lines();
   for (int i = 0; i < lines->Count(); ++i) result.push_back(lines->Strings(i));
   return result;
 }
 
-void TOptionsForm::SetUpdateFileLines(const std::vector<std::string>& text) {
-  TStrings* lines = RichEditUpdaterFiles->Lines();
+void TUpdateFilesEdit::SetEntries(const std::vector<std::string>& entries) {
+  if (!HandleAllocated()) {
+    waiting_ = entries;
+    return;
+  }
+  TStrings* lines = Lines();
   lines->BeginUpdate();
   lines->Clear();
-  for (const std::string& line : text) lines->Add(line);
+  for (const std::string& line : entries) lines->Add(line);
   lines->EndUpdate();
+}
+
+void TUpdateFilesEdit::CreateWnd() {
+  TRichEdit::CreateWnd();
+  if (waiting_.empty()) return;
+  // The lines it had all along: no edit of the user's.
+  const TNotifyEvent change = OnChange;
+  OnChange = nullptr;
+  std::vector<std::string> entries;
+  entries.swap(waiting_);
+  SetEntries(entries);
+  OnChange = change;
 }

@@ -76,6 +76,25 @@ TEST_F(Rescan, ListLinesCommentsAndExclusions) {
   EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common", "Extra"}));
 }
 
+// The start reads the extra folders from the list file without making the options dialog's edit of them: the lines
+// wait outside it until it has a window, which then shows them as they were, and an edit there counts from then on.
+TEST_F(Rescan, TheStartReadsTheExtraFoldersWithoutMakingTheirEdit) {
+  Package(dir_ / "extra/gone/g.trovu", "Gone");
+  WriteFile(settings_ + "updatefiles", (dir_ / "extra") + "\n-" + (dir_ / "extra/gone") + "\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common", "Extra"}));
+  EXPECT_FALSE(O()->RichEditUpdaterFiles->HandleAllocated()) << "the start made the edit's window";
+  W()->UpdateFilesEdited = false;
+  TStrings* lines = O()->RichEditUpdaterFiles->Lines();
+  ASSERT_EQ(lines->Count(), 2);
+  EXPECT_EQ(lines->Strings(1), "-" + (dir_ / "extra/gone"));
+  EXPECT_FALSE(W()->UpdateFilesEdited) << "showing the lines is no edit of them";
+  lines->Delete(1);
+  EXPECT_TRUE(W()->UpdateFilesEdited);
+  W()->Rescan();
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Config", "Common", "Extra", "Gone"}));
+}
+
 TEST_F(Rescan, BackslashesInListLinesBecomeSlashes) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   std::string line = dir_ / "extra";
