@@ -149,6 +149,9 @@ void HostWidget::paintEvent(QPaintEvent* e) {
   // The window's pixels lie in its own image or its parent's; it holds the part its children leave uncovered, and
   // they show the rest.
   const platform_detail::wnd::PicturePlace place = platform_detail::wnd::PlaceOf(w);
+  // A window shown for the first time is painted at the loop's next paint round, which copies it here at once:
+  // until then there is nothing of it to show but white.
+  if (place.owner->image.isNull() && !w->update.isEmpty()) return;
   if (platform_detail::wnd::NeedImage(place.owner).isNull()) return;
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
