@@ -151,7 +151,10 @@ bool TakeDueTimer(MSG* out, HWND window, bool remove) {
     out->wParam = first->first.second;
     out->lParam = reinterpret_cast<LPARAM>(first->second.proc);
     out->time = GetTickCount();
-    GetCursorPos(&out->pt);
+    // Where the pointer was last seen, as for a posted message: asking the window system would cost a round trip
+    // to the X server at every tick, twice the wake-ups of a pump at work or of the tray's blinking.
+    const QPoint pointer = platform_detail::wnd::LastCursorPos();
+    out->pt = POINT{pointer.x(), pointer.y()};
   }
   return true;
 }
