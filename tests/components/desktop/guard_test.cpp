@@ -337,7 +337,9 @@ TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
     OtherCopy next("second", name, {"-next"});
     EXPECT_EQ(next.Wait(), 0) << next.Output();
     EXPECT_EQ(first.Report(), c.takenFirst);
-    if (std::string(c.takenFirst) != "got -next") EXPECT_EQ(first.Report(), "got -next") << "taken once";
+    if (std::string(c.takenFirst) != "got -next") {
+      EXPECT_EQ(first.Report(), "got -next") << "taken once";
+    }
   }
 }
 
