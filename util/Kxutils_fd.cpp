@@ -76,6 +76,19 @@ bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size
     }
 }
 
+bool KxWriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
 bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes) {
     bytes.clear();
     struct stat st {};
@@ -490,17 +503,9 @@ KxSafeSave::~KxSafeSave() {
 
 bool KxSafeSave::Write(const char* data, size_t size) {
     if (!m_fd.ok()) return false;
-    while (size > 0) {
-        const ssize_t put = ::write(m_fd.get(), data, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            m_error = errno;
-            return false;
-        }
-        data += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
+    if (KxWriteAll(m_fd.get(), data, size)) return true;
+    m_error = errno;
+    return false;
 }
 
 bool KxSafeSave::KeepBackup() {

@@ -45,6 +45,8 @@ constexpr int64_t kKxMaxSettingsFileBytes = 16 * 1024 * 1024;
 KxFd KxOpenRegularFile(const std::string& path, struct stat& st);
 // Hands the rest of the file to sink chunk by chunk; false on a read error or when sink answers false.
 bool KxReadChunks(int fd, const std::function<bool(const char* data, size_t size)>& sink);
+// Writes all of data to fd, again after an interrupted or short write; false with errno telling why.
+bool KxWriteAll(int fd, const char* data, size_t size);
 // Reads the whole of a file into `bytes`, opened as KxOpenRegularFile opens it, and refused (errno EFBIG) when it
 // holds more than `maxBytes`, also when it grows past them while it is read. Every file the program reads that a
 // user, a package or another program may have put in place comes through here. False, with errno telling why

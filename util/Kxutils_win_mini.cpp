@@ -149,16 +149,7 @@ bool KX_MoveFile(const std::string& source, const std::string& target) {
     if (!in.ok()) return false;
     KxFd out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
     if (!out.ok()) return false;
-    const auto written = [&out](const char* data, size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(out.get(), data, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<size_t>(n);
-        }
-        return true;
-    };
+    const auto written = [&out](const char* data, size_t size) { return KxWriteAll(out.get(), data, size); };
     ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
     // The copy is the only one once source goes: it must be on the disk whole before that.
     bool copied = KxReadChunks(in.get(), written) && ::fsync(out.get()) == 0;
