@@ -49,5 +49,8 @@ function(trovix_test name)
   file(MAKE_DIRECTORY ${home})
   set(environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${runtime} XDG_CACHE_HOME=${cache} HOME=${home}
       XDG_CONFIG_HOME=${home}/.config ${TROVIX_SANITIZER_ENVIRONMENT})
+  if(TROVIX_TEST_FONTCONFIG)
+    list(APPEND environment FONTCONFIG_FILE=${TROVIX_TEST_FONTCONFIG})
+  endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
