@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -62,12 +63,17 @@ bool TOneInstance::Init() {
   for (;;) {
     mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
                                   semaphoreAppName_.c_str());
-    if (!mapping_) return false;
+    if (!mapping_) return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be made");
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
-    if (!view) return false;
+    if (!view) return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be mapped");
     if (!existed) {
-      ActAsFirst();
+      if (!ActAsFirst()) {
+        const DWORD error = GetLastError();
+        UnmapViewOfFile(view);
+        SetLastError(error);
+        return EndUnguarded("the semaphore \"" + semaphoreAppName_ + "Sem\" could not be made");
+      }
       TInstInfo::WriteU32(view, HandleToULong(window_));
       Unlock();
       UnmapViewOfFile(view);
@@ -87,7 +93,7 @@ bool TOneInstance::Init() {
   }
 }
 
-void TOneInstance::ActAsFirst() {
+bool TOneInstance::ActAsFirst() {
   if (!window_) window_ = AllocateHWnd(TWndMethod(this, &TOneInstance::OnHWNDEvent));
   if (semaphore_) {
     ReleaseSemaphore(semaphore_, 1, nullptr);
@@ -95,7 +101,7 @@ void TOneInstance::ActAsFirst() {
     semaphore_ = nullptr;
   }
   semaphore_ = CreateSemaphoreA(nullptr, 0, 1, (semaphoreAppName_ + "Sem").c_str());
-  if (!semaphore_) throw Exception("Unable to create semaphore");
+  return semaphore_ != nullptr;
 }
 
 // Hands the arguments over within the deadline. The first copy makes its window before its semaphore, and counts
@@ -144,9 +150,30 @@ void TOneInstance::EndAsSecond(HandOver outcome) {
                  "start's arguments.\n",
                  program.c_str(), seconds);
   }
+  EndStart(outcome == HandOver::Done ? 0 : 1);
+}
+
+bool TOneInstance::EndUnguarded(const String& what) {
+  char reason[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, GetLastError(), 0, reason,
+                 sizeof reason, nullptr);
+  std::size_t length = std::strlen(reason);
+  while (length > 0 && (reason[length - 1] == '\r' || reason[length - 1] == '\n' || reason[length - 1] == '.'))
+    reason[--length] = 0;
+  std::fprintf(stderr, "%s: the guard that keeps one copy running could not be set up: %s (%s); ending this start.\n",
+               ExtractFileName(ParamStr(0)).c_str(), what.c_str(), reason);
+  if (window_) DeallocateHWnd(window_);
+  window_ = nullptr;
+  if (mapping_) CloseHandle(mapping_);
+  mapping_ = nullptr;
+  EndStart(1);
+  return false;
+}
+
+void TOneInstance::EndStart(int status) {
   Application->SetShowMainForm(false);
   // At once, with the exit handlers but without unwinding: this copy is still inside its main form's construction.
-  if (useHaltToExit_) Halt(outcome == HandOver::Done ? 0 : 1);
+  if (useHaltToExit_) Halt(status);
   Application->Terminate();
 }
 

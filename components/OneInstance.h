@@ -6,7 +6,8 @@
 // or unreachable) says so on its standard error and ends with status 1: it never waits without a bound, and never
 // runs on as a second full program. Its message carries the time it waits until, and a first copy that gets to it
 // later (stopped meanwhile, or busy) leaves it unread: what the later copy said, that its arguments were not
-// handed over, stays true.
+// handed over, stays true. A start whose guard cannot be set up (its record or its semaphore cannot be made) cannot
+// tell whether another copy runs: it says why on its standard error and ends with status 1 as well.
 
 #include <chrono>
 #include <cstdint>
@@ -74,13 +75,19 @@ class TOneInstance : public TComponent {
 
  private:
   enum class HandOver { Done, NotReady, Unanswered };
-  void ActAsFirst();
+  // Makes the hidden window and the semaphore; false (the last error set) when the semaphore cannot be made.
+  bool ActAsFirst();
   HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline);
   // Whether the first copy takes the hand-over a message announces: not one whose later copy has stopped waiting,
   // nor one taken already (a later copy that tried again may have sent it twice).
   bool TakesHandOver(const TMessage& Message);
   // Ends this later copy (status 0 when it handed over), saying why when it could not.
   void EndAsSecond(HandOver outcome);
+  // A guard that could not be set up cannot tell whether a copy runs already: this start says what failed and
+  // the last error's reason on its standard error, and ends with status 1. Answers false, as Init does.
+  bool EndUnguarded(const String& what);
+  // Ends this start before its main window shows: at once when UseHaltToExit, else as its message loop starts.
+  void EndStart(int status);
   void OnHWNDEvent(TMessage& Message);
 
   String semaphoreAppName_;

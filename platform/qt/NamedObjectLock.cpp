@@ -1,12 +1,12 @@
-// The lock files of named objects: their names, the guard lock and the shared locks that tell who holds one.
+// The files of named objects: their names, the guard lock and the shared locks that tell who holds one, and the
+// object's own file made, opened and removed under them.
 #include "platform/qt/NamedObjectLock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"
@@ -16,7 +16,7 @@ namespace platform_detail::ipc {
 namespace {
 
 // Object names become file names: letters, digits, '.', '_' and '-' stay, everything else is %XX.
-// A system file name holds at most 255 bytes; the prefix "sem.trovix.<uid>.<folder tag>.<kind>." takes at most 47.
+// A file name holds at most 255 bytes; "<kind>." and ".lock" around the name take 9.
 constexpr std::size_t kMaxEscapedName = 200;
 
 std::string Escape(const char* name) {
@@ -36,22 +36,53 @@ std::string Escape(const char* name) {
   return out;
 }
 
-// The runtime folder's fingerprint in 16 hexadecimal digits (64-bit FNV-1a). Named objects belong to one runtime
-// folder, like the window sockets and the lock files beside them: two sessions of one user, or two test runs
-// with folders of their own, must not meet in one system object whose lock files they do not share.
-std::string FolderTag(const std::string& dir) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : dir) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  char out[17];
-  std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
-  return out;
-}
-
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
+
+// The object's file as a live handle made it. The folder is the user's alone; the checks only keep a link or a
+// folder put there by hand from being followed or mapped.
+int OpenObjectFile(const std::string& path, bool writable) {
+  const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+    ::close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
+}
+
+// A fresh file of `size` zero bytes in place of a stale one. Views of the stale one that a process still maps keep
+// its old pages. The space is taken now, so that a full disk (the folder may be on one) fails here and not as a
+// fault at a write into the view.
+int CreateObjectFile(const std::string& path, std::uint64_t size) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return -1;
+  if (const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(size))) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+// Runs the caller's step on the object's file; on a refusal closes it (and removes a fresh one) and keeps the error.
+bool TakeStep(const ObjectFileStep& step, const std::string& path, int fd, bool fresh) {
+  if (!step || step(fd, fresh)) return true;
+  const DWORD error = GetLastError();
+  ::close(fd);
+  if (fresh) ::unlink(path.c_str());
+  SetLastError(error);
+  return false;
+}
+
+bool FailWithErrno() {
+  platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));
+  return false;
+}
 
 }  // namespace
 
@@ -65,10 +96,10 @@ bool ObjectLock::Open(ObjectKind kind, const char* name) {
   if (escaped.size() > kMaxEscapedName) return platform_detail::kernel::Fail(ERROR_FILENAME_EXCED_RANGE);
   const std::string dir = RuntimeDir();
   if (dir.empty()) return platform_detail::kernel::Fail(ERROR_ACCESS_DENIED);
-  const char* kindName = kind == ObjectKind::Mapping ? "map" : "sem";
-  systemName_ = "/trovix." + std::to_string(::getuid()) + "." + FolderTag(dir) + "." + kindName + "." + escaped;
-  const std::string path = dir + "/" + kindName + "." + escaped + ".lock";
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // The two suffixes differ, so no name's object file is another name's lock file ("x.lock" against "x").
+  const std::string stem = dir + "/" + (kind == ObjectKind::Mapping ? "map." : "sem.") + escaped;
+  objectPath_ = stem + ".obj";
+  fd_ = ::open((stem + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) return platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));
   return true;
 }
@@ -101,15 +132,56 @@ void ObjectLock::StartHolding() { SetLock(F_RDLCK, kHolderByte, false); }
 
 void ObjectLock::StopHolding() { SetLock(F_UNLCK, kHolderByte, false); }
 
-bool ObjectLock::ReadRecord(ObjectRecord& record) {
-  return ::pread(fd_, &record, sizeof record, 0) == static_cast<ssize_t>(sizeof record);
+bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
+                       HeldObject& held) {
+  auto lock = std::make_unique<ObjectLock>();
+  if (!lock->Open(kind, name)) return false;
+  const std::string& path = lock->ObjectPath();
+  int fd = -1;
+  bool existed = false;
+  {
+    GuardScope guard(*lock);
+    if (lock->OthersHold()) {
+      fd = OpenObjectFile(path, writable);
+      if (fd < 0 && errno != ENOENT) return FailWithErrno();
+      existed = fd >= 0;
+    }
+    if (!existed && (fd = CreateObjectFile(path, size)) < 0) return FailWithErrno();
+    if (!TakeStep(step, path, fd, !existed)) return false;
+    lock->StartHolding();
+  }
+  held.lock = std::move(lock);
+  held.fd = fd;
+  held.existed = existed;
+  return true;
 }
 
-void ObjectLock::WriteRecord(const ObjectRecord& record) {
-  if (::pwrite(fd_, &record, sizeof record, 0) != static_cast<ssize_t>(sizeof record)) {
-    // A record that could not be written reads as missing; openers then refuse the object.
-    (void)::ftruncate(fd_, 0);
+bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const ObjectFileStep& step, HeldObject& held) {
+  auto lock = std::make_unique<ObjectLock>();
+  if (!lock->Open(kind, name)) return false;
+  const std::string& path = lock->ObjectPath();
+  int fd = -1;
+  {
+    GuardScope guard(*lock);
+    if (!lock->OthersHold()) {
+      ::unlink(path.c_str());  // left behind by a process that is gone
+      platform_detail::kernel::Fail(ERROR_FILE_NOT_FOUND);
+      return false;
+    }
+    if ((fd = OpenObjectFile(path, writable)) < 0) return FailWithErrno();
+    if (!TakeStep(step, path, fd, false)) return false;
+    lock->StartHolding();
   }
+  held.lock = std::move(lock);
+  held.fd = fd;
+  held.existed = true;
+  return true;
+}
+
+void ReleaseNamedObject(ObjectLock& lock) {
+  GuardScope guard(lock);
+  lock.StopHolding();
+  if (!lock.OthersHold()) ::unlink(lock.ObjectPath().c_str());
 }
 
 }  // namespace platform_detail::ipc

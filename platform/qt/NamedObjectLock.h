@@ -1,21 +1,19 @@
 #pragma once
-// Who holds a named object. Every handle to a named object keeps the object's lock file in the user's
-// private folder open with a shared lock on it; the kernel drops those locks when a process ends, however it
-// ends. So "no lock held" means "no live handle": the object is stale and may be replaced. Creating, opening
-// and closing a name happen under a second, exclusive lock on the same file, one at a time. Private to
-// platform/.
+// Named objects (file mappings and semaphores) as files of the user's private folder (RuntimeDir.h), where no
+// other user can make, take or remove a name. Each name has two files there: the object's own file, which its
+// handles map, and a lock file that outlives it. Every handle keeps the lock file open with a shared lock on it;
+// the kernel drops those locks when a process ends, however it ends. So "no lock held" means "no live handle": the
+// object is stale and may be replaced. Creating, opening and closing a name happen under a second, exclusive lock
+// on the same file, one at a time. Private to platform/.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace platform_detail::ipc {
 
 enum class ObjectKind { Mapping, Semaphore };
-
-// What an object's creator records for later openers.
-struct ObjectRecord {
-  std::int32_t maximumCount = 0;  // of a semaphore
-};
 
 class ObjectLock {
  public:
@@ -26,9 +24,9 @@ class ObjectLock {
 
   // Opens the lock file of `name`; false with the last error set (an unusable name or no private folder).
   bool Open(ObjectKind kind, const char* name);
-  // The object's name among the user's shared memory objects and semaphores: "/trovix.<uid>.<kind>.<name>"
-  // with the name's unusual characters escaped.
-  const std::string& SystemName() const { return systemName_; }
+  // The object's own file: "<folder>/<kind>.<name>.obj" beside "<folder>/<kind>.<name>.lock", with the name's
+  // unusual characters escaped.
+  const std::string& ObjectPath() const { return objectPath_; }
 
   // The exclusive lock for creating, opening and closing the name. Blocks while another process holds it.
   void LockGuard();
@@ -38,13 +36,10 @@ class ObjectLock {
   void StartHolding();
   void StopHolding();
 
-  bool ReadRecord(ObjectRecord& record);
-  void WriteRecord(const ObjectRecord& record);
-
  private:
   bool SetLock(short type, off_t start, bool wait);
   int fd_ = -1;
-  std::string systemName_;
+  std::string objectPath_;
 };
 
 // Holds the guard of a lock for a scope.
@@ -58,5 +53,27 @@ class GuardScope {
  private:
   ObjectLock& lock_;
 };
+
+// What the creator or an opener does with the object's file while the name is guarded, so that nobody sees it
+// half made: sets up a fresh file, or checks (and maps) an existing one. False, with the last error set, refuses it.
+using ObjectFileStep = std::function<bool(int fd, bool fresh)>;
+
+// A handle's hold on a named object: the lock that tells others it is held, and the object's file.
+struct HeldObject {
+  std::unique_ptr<ObjectLock> lock;
+  int fd = -1;  // the object's file, owned by the caller from here on
+  bool existed = false;
+};
+
+// CreateFileMapping's and CreateSemaphore's way to a name: the object a live handle holds (`existed`), else a fresh
+// file of `size` zero bytes in place of whatever a gone process left there. False with the last error set.
+bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
+                       HeldObject& held);
+// OpenFileMapping's and OpenSemaphore's: only an object a live handle holds; ERROR_FILE_NOT_FOUND otherwise (and the
+// stale file is removed).
+bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const ObjectFileStep& step, HeldObject& held);
+// A closed handle lets go of its object; the last handle of any process removes the object's file, so the next
+// create starts afresh. Views already mapped keep what they map.
+void ReleaseNamedObject(ObjectLock& lock);
 
 }  // namespace platform_detail::ipc

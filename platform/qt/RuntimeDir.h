@@ -1,6 +1,6 @@
 #pragma once
 // The user's private folder for what processes of the same user share: the sockets of their windows and the
-// lock files of named objects. Private to platform/.
+// files of named objects (file mappings and semaphores, with their lock files). Private to platform/.
 
 #include <string>
 

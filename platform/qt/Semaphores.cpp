@@ -1,11 +1,14 @@
-// Semaphores: POSIX named semaphores for named ones (with the maximum count kept in the name's lock file),
-// process-local ones otherwise.
+// Semaphores: named ones are process-shared semaphores inside a small file of the user's private folder, with the
+// maximum count beside them; process-local ones otherwise.
 
-#include <fcntl.h>
 #include <semaphore.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -14,22 +17,26 @@
 
 namespace {
 
+// A named semaphore's file, mapped by every handle of it: the count, and the maximum its creator gave.
+struct SharedSemaphore {
+  sem_t sem;
+  std::int32_t maximumCount;
+};
+
 class Semaphore : public platform_detail::kernel::Object {
  public:
   // A semaphore of this process only.
   Semaphore(LONG initial, LONG maximum) : sem_(&local_), maximum_(maximum) { ::sem_init(&local_, 0, initial); }
-  // A named one, held through `lock`.
-  Semaphore(sem_t* named, LONG maximum, std::unique_ptr<platform_detail::ipc::ObjectLock> lock)
-      : sem_(named), maximum_(maximum), lock_(std::move(lock)) {}
+  // A named one: its file mapped at `shared`, held through `lock`.
+  Semaphore(SharedSemaphore* shared, std::unique_ptr<platform_detail::ipc::ObjectLock> lock)
+      : sem_(&shared->sem), maximum_(shared->maximumCount), shared_(shared), lock_(std::move(lock)) {}
   ~Semaphore() override {
     if (!lock_) {
       ::sem_destroy(&local_);
       return;
     }
-    ::sem_close(sem_);
-    platform_detail::ipc::GuardScope guard(*lock_);
-    lock_->StopHolding();
-    if (!lock_->OthersHold()) ::sem_unlink(lock_->SystemName().c_str());
+    platform_detail::ipc::ReleaseNamedObject(*lock_);
+    ::munmap(shared_, sizeof *shared_);
   }
 
   DWORD Wait(DWORD ms) override {
@@ -77,15 +84,40 @@ class Semaphore : public platform_detail::kernel::Object {
   sem_t local_{};
   sem_t* sem_;
   LONG maximum_;
+  SharedSemaphore* shared_ = nullptr;
   std::unique_ptr<platform_detail::ipc::ObjectLock> lock_;
   std::mutex releaseLock_;
 };
 
-sem_t* CreateFresh(const std::string& name, LONG initial) {
-  if (::sem_unlink(name.c_str()) != 0 && errno != ENOENT) return SEM_FAILED;
-  sem_t* sem = ::sem_open(name.c_str(), O_CREAT | O_EXCL, 0600, static_cast<unsigned>(initial));
-  if (sem == SEM_FAILED && errno == EEXIST) errno = EACCES;  // another user's semaphore that we may not remove
-  return sem;
+// Maps a named semaphore's file while its name is guarded: a fresh file gets the count and the maximum, an existing
+// one must be whole and hold a maximum. Null with the last error set.
+SharedSemaphore* MapShared(int fd, bool fresh, LONG initial, LONG maximum) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(sizeof(SharedSemaphore))) {
+    platform_detail::kernel::Fail(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* at = ::mmap(nullptr, sizeof(SharedSemaphore), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (at == MAP_FAILED) {
+    platform_detail::kernel::Fail(platform_detail::kernel::FromErrno(errno));
+    return nullptr;
+  }
+  auto* shared = static_cast<SharedSemaphore*>(at);
+  if (fresh) {
+    ::sem_init(&shared->sem, 1, static_cast<unsigned>(initial));
+    shared->maximumCount = maximum;
+  } else if (shared->maximumCount <= 0) {
+    ::munmap(at, sizeof(SharedSemaphore));
+    platform_detail::kernel::Fail(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return shared;
+}
+
+// The handle of a named semaphore whose file the step mapped; the file itself is no longer needed.
+HANDLE InsertNamed(SharedSemaphore* shared, platform_detail::ipc::HeldObject& held) {
+  ::close(held.fd);
+  return platform_detail::kernel::Insert(std::make_shared<Semaphore>(shared, std::move(held.lock)));
 }
 
 }  // namespace
@@ -98,54 +130,27 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
     SetLastError(ERROR_SUCCESS);
     return h;
   }
-  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
-  if (!lock->Open(platform_detail::ipc::ObjectKind::Semaphore, name)) return nullptr;
-  sem_t* sem = SEM_FAILED;
-  bool existed = false;
-  LONG maximum = maximumCount;
-  {
-    platform_detail::ipc::GuardScope guard(*lock);
-    if (lock->OthersHold()) {
-      platform_detail::ipc::ObjectRecord record;
-      if (!lock->ReadRecord(record) || record.maximumCount <= 0)
-        return platform_detail::kernel::FailHandle(ERROR_INVALID_HANDLE);
-      sem = ::sem_open(lock->SystemName().c_str(), 0);
-      if (sem == SEM_FAILED && errno != ENOENT)
-        return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
-      existed = sem != SEM_FAILED;
-      if (existed) maximum = record.maximumCount;
-    }
-    if (!existed) {
-      sem = CreateFresh(lock->SystemName(), initialCount);
-      if (sem == SEM_FAILED) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
-      lock->WriteRecord(platform_detail::ipc::ObjectRecord{maximumCount});
-    }
-    lock->StartHolding();
-  }
-  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Semaphore>(sem, maximum, std::move(lock)));
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  SharedSemaphore* shared = nullptr;
+  platform_detail::ipc::HeldObject held;
+  if (!platform_detail::ipc::CreateNamedObject(
+          platform_detail::ipc::ObjectKind::Semaphore, name, sizeof(SharedSemaphore), true,
+          [&](int fd, bool fresh) { return (shared = MapShared(fd, fresh, initialCount, maximumCount)) != nullptr; },
+          held))
+    return nullptr;
+  HANDLE h = InsertNamed(shared, held);
+  SetLastError(held.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
 
 HANDLE OpenSemaphoreA(DWORD, BOOL, LPCSTR name) {
   if (!name) return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
-  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
-  if (!lock->Open(platform_detail::ipc::ObjectKind::Semaphore, name)) return nullptr;
-  sem_t* sem = SEM_FAILED;
-  platform_detail::ipc::ObjectRecord record;
-  {
-    platform_detail::ipc::GuardScope guard(*lock);
-    if (!lock->OthersHold()) {
-      ::sem_unlink(lock->SystemName().c_str());  // left behind by a process that is gone
-      return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
-    }
-    if (!lock->ReadRecord(record) || record.maximumCount <= 0)
-      return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
-    sem = ::sem_open(lock->SystemName().c_str(), 0);
-    if (sem == SEM_FAILED) return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
-    lock->StartHolding();
-  }
-  return platform_detail::kernel::Insert(std::make_shared<Semaphore>(sem, record.maximumCount, std::move(lock)));
+  SharedSemaphore* shared = nullptr;
+  platform_detail::ipc::HeldObject held;
+  if (!platform_detail::ipc::OpenNamedObject(
+          platform_detail::ipc::ObjectKind::Semaphore, name, true,
+          [&](int fd, bool) { return (shared = MapShared(fd, false, 0, 0)) != nullptr; }, held))
+    return nullptr;
+  return InsertNamed(shared, held);
 }
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, PLONG previousCount) {

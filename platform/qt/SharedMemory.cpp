@@ -1,4 +1,4 @@
-// File mappings over POSIX shared memory (named) or a memory file (unnamed), and their views.
+// File mappings over a file of the user's private folder (named) or a memory file (unnamed), and their views.
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -23,12 +23,7 @@ class Mapping : public platform_detail::kernel::Object {
   Mapping(int fd, bool writable, std::unique_ptr<platform_detail::ipc::ObjectLock> lock)
       : fd_(fd), writable_(writable), lock_(std::move(lock)) {}
   ~Mapping() override {
-    if (lock_) {
-      // The last handle of any process takes the name away, so the next create starts afresh.
-      platform_detail::ipc::GuardScope guard(*lock_);
-      lock_->StopHolding();
-      if (!lock_->OthersHold()) ::shm_unlink(lock_->SystemName().c_str());
-    }
+    if (lock_) platform_detail::ipc::ReleaseNamedObject(*lock_);
     ::close(fd_);
   }
   int fd() const { return fd_; }
@@ -48,38 +43,6 @@ struct Views {
 Views& views() {
   static Views* v = new Views;
   return *v;
-}
-
-// Opens the object that a live handle holds; false when it is not there or not ours.
-bool OpenExisting(const std::string& name, bool writable, int& fd) {
-  fd = ::shm_open(name.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_uid != ::getuid()) {
-    ::close(fd);
-    fd = -1;
-    errno = EACCES;
-    return false;
-  }
-  return true;
-}
-
-// Replaces whatever stale object had the name by a fresh one of `size` bytes.
-bool CreateFresh(const std::string& name, std::uint64_t size, int& fd) {
-  if (::shm_unlink(name.c_str()) != 0 && errno != ENOENT) return false;
-  fd = ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (errno == EEXIST) errno = EACCES;  // another user's object that we may not remove
-    return false;
-  }
-  if (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::shm_unlink(name.c_str());
-    errno = err;
-    return false;
-  }
-  return true;
 }
 
 HANDLE NewUnnamed(std::uint64_t size, bool writable) {
@@ -109,43 +72,22 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD protect, DWO
   const bool writable = page == PAGE_READWRITE;
   if (!name) return NewUnnamed(size, writable);
 
-  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
-  if (!lock->Open(platform_detail::ipc::ObjectKind::Mapping, name)) return nullptr;
-  int fd = -1;
-  bool existed = false;
-  {
-    platform_detail::ipc::GuardScope guard(*lock);
-    if (lock->OthersHold()) {
-      existed = OpenExisting(lock->SystemName(), writable, fd);
-      if (!existed && errno != ENOENT)
-        return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
-    }
-    if (!existed && !CreateFresh(lock->SystemName(), size, fd))
-      return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
-    lock->StartHolding();
-  }
-  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
-  SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  platform_detail::ipc::HeldObject held;
+  if (!platform_detail::ipc::CreateNamedObject(platform_detail::ipc::ObjectKind::Mapping, name, size, writable, nullptr,
+                                               held))
+    return nullptr;
+  HANDLE h = platform_detail::kernel::Insert(std::make_shared<Mapping>(held.fd, writable, std::move(held.lock)));
+  SetLastError(held.existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
   return h;
 }
 
 HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name) {
   if (!name) return platform_detail::kernel::FailHandle(ERROR_INVALID_PARAMETER);
   const bool writable = (desiredAccess & (FILE_MAP_WRITE | FILE_MAP_COPY)) != 0;
-  auto lock = std::make_unique<platform_detail::ipc::ObjectLock>();
-  if (!lock->Open(platform_detail::ipc::ObjectKind::Mapping, name)) return nullptr;
-  int fd = -1;
-  {
-    platform_detail::ipc::GuardScope guard(*lock);
-    if (!lock->OthersHold()) {
-      ::shm_unlink(lock->SystemName().c_str());  // left behind by a process that is gone
-      return platform_detail::kernel::FailHandle(ERROR_FILE_NOT_FOUND);
-    }
-    if (!OpenExisting(lock->SystemName(), writable, fd))
-      return platform_detail::kernel::FailHandle(platform_detail::kernel::FromErrno(errno));
-    lock->StartHolding();
-  }
-  return platform_detail::kernel::Insert(std::make_shared<Mapping>(fd, writable, std::move(lock)));
+  platform_detail::ipc::HeldObject held;
+  if (!platform_detail::ipc::OpenNamedObject(platform_detail::ipc::ObjectKind::Mapping, name, writable, nullptr, held))
+    return nullptr;
+  return platform_detail::kernel::Insert(std::make_shared<Mapping>(held.fd, writable, std::move(held.lock)));
 }
 
 LPVOID MapViewOfFile(HANDLE handle, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes) {

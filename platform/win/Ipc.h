@@ -1,13 +1,14 @@
 #pragma once
 // Kernel objects shared between processes of the same user, and the calls that work on any kernel handle:
-// named file mappings (POSIX shared memory), named semaphores, events, waiting, closing, and the thread's
-// last error with its text.
+// named file mappings, named semaphores, events, waiting, closing, and the thread's last error with its text.
 //
-// Names are per user: "Trovexa" of user 1000 and "Trovexa" of user 1001 are different objects, and another
-// user can neither open nor squat ours. An object lives while some live process holds a handle to it, as on
-// the system this program was first written for: the handles of a process that crashed or was killed are
-// released with it, so what it left behind is recognised as stale and replaced on the next create, and an
-// open of a stale object fails as if it did not exist.
+// Names are per user: a named object is a file of the user's private folder (the one the window sockets are in,
+// mode 0700), so "Trovexa" of user 1000 and "Trovexa" of user 1001 are different objects, and another user can
+// neither open nor make, take or remove ours first. Without such a folder every named call fails with
+// ERROR_ACCESS_DENIED. An object lives while some live process holds a handle to it, as on the system this
+// program was first written for: the handles of a process that crashed or was killed are released with it, so
+// what it left behind is recognised as stale and replaced on the next create, and an open of a stale object
+// fails as if it did not exist.
 
 #include <cstdarg>
 #include <cstddef>

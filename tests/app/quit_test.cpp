@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 #include "components/NotifyTrayIcon.h"
+#include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/testing/NotificationArea.h"
@@ -386,6 +388,81 @@ TEST_F(AppTest, ASecondProgramHandsItsArgumentsOverAndExits) {
   EXPECT_TRUE(WaitUntil([this] { return Labels().count("Handed") == 1; }, kProgramBound.count()))
       << "the package of the folder handed over never came";
   EXPECT_EQ(W()->ScanDirList, dir_ / "handed");
+}
+
+// The names the program once opened in /dev/shm, where any local user may make a name first: the instance record,
+// its semaphore and the window-number map, named from the user id and the runtime folder's fingerprint, each as
+// shared memory ("trovix.…") and as a named semaphore ("sem.trovix.…").
+std::vector<std::string> FormerSharedMemoryNames(const std::string& runtimeFolder) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : runtimeFolder) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char tag[17];
+  std::snprintf(tag, sizeof tag, "%016llx", static_cast<unsigned long long>(hash));
+  const std::string scope = "trovix." + std::to_string(::getuid()) + "." + tag + ".";
+  std::vector<std::string> names;
+  for (const char* object : {"map.Trovexa", "sem.TrovexaSem", "map.trovix-window-numbers"}) {
+    names.push_back("/dev/shm/" + scope + object);
+    names.push_back("/dev/shm/sem." + scope + object);
+  }
+  return names;
+}
+
+// Another local user makes every one of those names before the program starts: folders with a file in them, which
+// not even root may unlink. They decide nothing: the first start shows its window as the one guarded copy, and a
+// second start hands its arguments over and ends. Run as root, which can act as another user.
+TEST_F(AppTest, AnotherUsersNamesInTheSharedMemoryFolderDecideNothing) {
+  if (std::getenv("TROVIX_APP_CHILD")) {
+    // A copy of this program whose runtime folder, where the names were taken, is its own from its start.
+    Package(dir_ / "handed/h.trovu", "Handed");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    EXPECT_TRUE(W()->Visible());
+    ASSERT_TRUE(W()->OneInstance->getIsFirstInstance()) << "the start runs unguarded";
+    const auto second = StartProgram({"-scandir=" + (dir_ / "handed")});
+    ASSERT_TRUE(second->started());
+    EXPECT_EQ(WaitForChild(*second), 0) << "the second start did not hand its arguments over and end";
+    EXPECT_TRUE(WaitUntil([this] { return Labels().count("Handed") == 1; }, kProgramBound.count()))
+        << "the package of the folder handed over never came";
+    return;
+  }
+  if (::getuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  const struct passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  const std::string runtime = dir_ / "run";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  const std::vector<std::string> names = FormerSharedMemoryNames(runtime + "/trovix");
+  struct Taken {
+    const std::vector<std::string>& names;
+    ~Taken() {
+      for (const std::string& name : names) std::filesystem::remove_all(name);
+    }
+  } taken{names};
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) std::_Exit(2);
+    for (const std::string& name : names) {
+      if (::mkdir(name.c_str(), 0755) != 0) std::_Exit(3);
+      const int fd = ::open((name + "/taken").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd < 0 || ::write(fd, "another user's\n", 15) != 15) std::_Exit(4);
+      ::close(fd);
+    }
+    std::_Exit(0);
+  }
+  ASSERT_EQ(WaitForChildExit(other), 0) << "the other user could not make the names (2: no such user, 3 or 4: made)";
+
+  const ChildResult run = RunSelfAsChild("AppTest.AnotherUsersNamesInTheSharedMemoryFolderDecideNothing",
+                                         {{"TROVIX_APP_CHILD", "1"}, {"XDG_RUNTIME_DIR", runtime}});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  // The names are still the other user's: nothing of the program's went there.
+  for (const std::string& name : names) {
+    struct stat st {};
+    EXPECT_TRUE(::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid) << name;
+  }
 }
 
 // Another program of the user's posts the running window a control message, finding the window by its title as

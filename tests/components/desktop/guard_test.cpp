@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "platform/win/Ipc.h"
 #include "platform/win/Process.h"
 #include "platform/win/Winuser.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/Loop.h"
 #include "tests/support/gui/Pipes.h"
@@ -47,14 +49,18 @@ std::string Quote(const std::string& arg) {
   return out + "\"";
 }
 
-// This program started again as another copy of the guarded program; its standard output is readable.
+// This program started again as another copy of the guarded program; its standard output is readable. Its
+// runtime folder is this program's unless `runtime` names another.
 class OtherCopy {
  public:
-  OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0) {
+  OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0,
+            const std::string& runtime = "") {
     std::string line = Quote(Self());
     for (const auto& a : args) line += " " + Quote(a);
     std::string env;
-    for (char** e = environ; *e; ++e) env.append(*e).push_back('\0');
+    for (char** e = environ; *e; ++e)
+      if (runtime.empty() || std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) env.append(*e).push_back('\0');
+    if (!runtime.empty()) env += "XDG_RUNTIME_DIR=" + runtime + '\0';
     env += std::string(ModeVariable) + "=" + mode + '\0' + NameVariable + "=" + name + '\0' +
            "GTEST_FILTER=GuardChild.Run" + '\0';
     if (waitMs > 0) env += std::string(WaitVariable) + "=" + std::to_string(waitMs) + '\0';
@@ -382,6 +388,53 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
   CloseHandle(semaphore);
   UnmapViewOfFile(view);
   CloseHandle(mapping);
+}
+
+// A start whose guard cannot be set up cannot tell whether a copy runs already: it neither runs on unguarded beside
+// one (a second full program) nor stops at a bare box, but says what failed and why on its standard error and ends
+// with status 1, inside Init. Here the guard's files are made unusable by hand, as only the user could.
+TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to spoil";
+  const std::string folder = std::string(runtime) + "/trovix/";
+  // A runtime folder whose "trovix" is a plain file: there is no private folder for named objects at all.
+  TempDir spoiled;
+  std::fclose(std::fopen(spoiled.file("trovix").c_str(), "w"));
+  const struct {
+    const char* what;
+    std::string blocked;  // made a folder, where the guard needs a file of its own ("" for none)
+    std::string runtime;  // the copy's runtime folder ("" for this program's)
+    std::string said;     // after the program's name
+  } cases[] = {
+      {"no private folder", "", spoiled.path(),
+       "the instance record \"%\" could not be made (Access was refused); ending this start."},
+      {"the record's lock file", "map.%.lock", "",
+       "the instance record \"%\" could not be made (The operation failed); ending this start."},
+      {"the semaphore's lock file", "sem.%Sem.lock", "",
+       "the semaphore \"%Sem\" could not be made (The operation failed); ending this start."},
+  };
+  const auto named = [](std::string text, const std::string& name) {
+    for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, name);
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueGuardName();
+    Pump();  // the runtime folder is there from here on
+    const std::string blocked = c.blocked.empty() ? "" : folder + named(c.blocked, name);
+    if (!blocked.empty()) {
+      ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0) << blocked;
+    }
+    OtherCopy start("second", name, {"-check"}, 0, c.runtime);
+    ASSERT_TRUE(start.started());
+    EXPECT_EQ(start.Wait(), 1);
+    const std::string said = start.Output();
+    EXPECT_NE(said.find(": the guard that keeps one copy running could not be set up: " + named(c.said, name)),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
+    if (!blocked.empty()) ::rmdir(blocked.c_str());
+  }
 }
 
 TEST(Guard, OneGuardPerProcess) {

@@ -458,7 +458,7 @@ TEST_F(HandOver, ASecondCopyHandsItsArgumentsToTheFirstOnesHiddenWindow) {
   ASSERT_EQ(WaitForSingleObject(first.process(), 10000), WAIT_OBJECT_0);
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
-  EXPECT_FALSE(std::filesystem::exists("/dev/shm/trovix." + std::to_string(getuid()) + ".map." + name));
+  EXPECT_FALSE(std::filesystem::exists(runtime().path() + "/trovix/map." + name + ".obj"));
 }
 
 class StartUp : public PrivateRuntimeTest {};

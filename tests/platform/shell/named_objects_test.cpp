@@ -1,7 +1,11 @@
 // Named file mappings and semaphores shared by processes of one user, and the generic handle calls.
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -134,18 +138,60 @@ TEST_F(NamedObjects, AnotherRuntimeFolderHasNamesOfItsOwn) {
   }
 }
 
-TEST_F(NamedObjects, ClosingTheLastHandleRemovesTheName) {
+// The objects are files of the user's private folder, which nobody else may enter, and nothing of them is in the
+// system's shared memory, where any local user could take a name first. The last handle takes them away.
+TEST_F(NamedObjects, TheyAreFilesOfThePrivateFolderThatTheLastHandleRemoves) {
   const std::string name = UniqueName("gone");
   HANDLE mapping = NewMapping(name);
   HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
   ASSERT_NE(mapping, nullptr);
   ASSERT_NE(sem, nullptr);
+  const std::string folder = runtime().path() + "/trovix/";
+  const struct {
+    std::string path;
+    off_t size;  // 0: not checked
+  } files[] = {{folder + "map." + name + ".obj", off_t(kSize)}, {folder + "sem." + name + "Sem.obj", 0}};
+  for (const auto& f : files) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(f.path.c_str(), &st), 0) << f.path;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << f.path;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << f.path;
+    EXPECT_EQ(st.st_uid, ::getuid()) << f.path;
+    EXPECT_TRUE(f.size == 0 || st.st_size == f.size) << f.path << ": " << st.st_size;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+    EXPECT_EQ(entry.path().filename().string().find(name), std::string::npos) << entry.path();
   CloseHandle(mapping);
   CloseHandle(sem);
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  for (const auto& f : files) EXPECT_FALSE(std::filesystem::exists(f.path)) << "the last handle took " << f.path;
+}
+
+// Without a private folder nothing is shared: every named call fails with a reason, and nothing is made elsewhere.
+TEST_F(NamedObjects, WithoutAPrivateFolderTheyFailCleanly) {
+  // The runtime folder's "trovix" is somebody's file, not a folder of ours.
+  std::fclose(std::fopen((runtime().path() + "/trovix").c_str(), "w"));
+  const std::string name = UniqueName("nowhere");
+  struct Case {
+    const char* what;
+    std::function<HANDLE()> call;
+  };
+  const Case cases[] = {
+      {"create a mapping", [&] { return NewMapping(name); }},
+      {"open a mapping", [&] { return OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()); }},
+      {"create a semaphore", [&] { return CreateSemaphoreA(nullptr, 0, 1, name.c_str()); }},
+      {"open a semaphore", [&] { return OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, name.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(c.call(), nullptr) << c.what;
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << c.what;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm"))
+    EXPECT_EQ(entry.path().filename().string().find(name), std::string::npos) << entry.path();
 }
 
 TEST_F(NamedObjects, SemaphoreCountsStayWithinTheMaximum) {
