@@ -182,8 +182,6 @@ class TMainForm : public TForm, public BridgeSink {
   std::string StartFolder;
   // The tab "-gotonewtab" asked for; the next SetupTabs selects it (-1: none).
   int RequestedTab = -1;
-  // Entry count after the last grid rebuild; a check that drops entries rebuilds at once.
-  int GridEntryCount = 0;
   // The row of each entry by its index in the manager's list (-1: none), kept as a rebuild adds rows. A sort
   // moves rows; a row found holding another entry makes the map again.
   std::vector<int> EntryRows;
@@ -273,9 +271,9 @@ class TMainForm : public TForm, public BridgeSink {
   void StartTimers();
   void StopTimers();
   // The pump and the progress tick run only while something is under way (WorkUnderWay): work that begins,
-  // in the engine (a pass, a transfer, an install start, a changed entry) or in the window (the rows of a
-  // rebuild), wakes them through WorkBegan, and the tick puts them to sleep once it finds nothing left, so that a
-  // program idle in the tray does not wake a hundred times a second.
+  // in the engine (a pass, a transfer, an install start, a changed or removed entry) or in the window (the rows
+  // of a rebuild), wakes them through WorkBegan, and the tick puts them to sleep once it finds nothing left, so
+  // that a program idle in the tray does not wake a hundred times a second.
   void WorkBegan() override;
   bool WorkUnderWay() const;
   // The next tick rebuilds the grid.

@@ -44,7 +44,7 @@ void TMainForm::ContinuePasses() {
     case KxPassStepResult::CheckEnded:
       // The check removed packages whose description no longer loads, and the later ones moved up: the rows'
       // indexes are stale, so the grid is filled again now, before any command can use them.
-      if (Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
+      if (Manager->TakeEntriesRemoved()) RebuildGrid();
       break;
   }
   ContinueRowFill();
@@ -76,8 +76,7 @@ void TMainForm::WorkBegan() {
 }
 
 bool TMainForm::WorkUnderWay() const {
-  return Manager && (Manager->HasWorkUnderWay() || GridRebuildRequested || RowFillNext >= 0 ||
-                     Manager->GetEntryCount() != GridEntryCount);
+  return Manager && (Manager->HasWorkUnderWay() || GridRebuildRequested || RowFillNext >= 0);
 }
 
 void TMainForm::RequestGridRebuild() {
@@ -222,9 +221,9 @@ void TMainForm::ProgressTick() {
   Manager->UpdateDownloadStatus();
   Manager->FinishStartedInstalls();
   RefreshChangedRows();
-  // A rescan fills the grid when it ends.
+  // Entries the engine removed take the rows' places in the list with them. A rescan fills the grid when it ends.
   const KxPassKind pass = Manager->GetPassKind();
-  if (pass != KxPassKind::Rescan && Manager->GetEntryCount() != GridEntryCount) RebuildGrid();
+  if (pass != KxPassKind::Rescan && Manager->TakeEntriesRemoved()) RebuildGrid();
   // Entries a check has not reached yet are still to be asked; a rescan comes before its check.
   if (pass != KxPassKind::None || Manager->GetVersionsPending()) return;
   const bool changed = Manager->DidAvailableUpdatesChange();

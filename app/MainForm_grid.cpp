@@ -207,6 +207,8 @@ void TMainForm::RebuildGrid() {
   EntryRows.clear();
   RowFillNext = -1;
   if (!Manager) return;
+  // The rows come from the list as it is now, whatever left it before.
+  Manager->TakeEntriesRemoved();
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
   const bool hideDisabled = ItemHideDisabled->Checked();
@@ -216,8 +218,7 @@ void TMainForm::RebuildGrid() {
   }
   GsGridUpdates->ExpectRowCount(ShownRowCount);
   GsGridUpdates->EndUpdate();
-  GridEntryCount = Manager->GetEntryCount();
-  EntryRows.assign(static_cast<size_t>(GridEntryCount), -1);
+  EntryRows.assign(static_cast<size_t>(Manager->GetEntryCount()), -1);
   RowFillNext = 0;
   UpdateBanner();
   ContinueRowFill();

@@ -268,33 +268,23 @@ bool KxDownloaderQueueItem::TakeLookup() {
     return !HasRefusal();
 }
 
-void KxDownloaderQueueItem::FreePinLists() {
-    curl_slist_free_all(m_pinHeaders);
-    curl_slist_free_all(m_pinConnectTo);
-    curl_slist_free_all(m_pinResolve);
-    if (m_pinCache) curl_share_cleanup(m_pinCache);
-    m_pinHeaders = nullptr;
-    m_pinConnectTo = nullptr;
-    m_pinResolve = nullptr;
-    m_pinCache = nullptr;
-}
-
 void KxDownloaderQueueItem::SetStartOptions(CURL* handle) {
     const std::string& start = GetStartUrl();
-    FreePinLists();
+    // A handle before this one, whose pins these were, is gone (ReleaseHandle).
+    m_pins = {};
     if (!m_proxyPins.empty() && m_mayUseProxy) {
         // The answers go into a name cache of this handle's own: in the queue's shared cache they would stay for
         // good and serve every later transfer, judged or not.
-        m_pinCache = curl_share_init();
-        m_pinResolve = KX_CurlList(m_proxyPins);
-        if (!m_pinCache || !m_pinResolve ||
-            curl_share_setopt(m_pinCache, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK ||
-            curl_easy_setopt(handle, CURLOPT_SHARE, m_pinCache) != CURLE_OK) {
+        m_pins.cache.reset(curl_share_init());
+        m_pins.resolve = KX_CurlList(m_proxyPins);
+        if (!m_pins.cache || !m_pins.resolve ||
+            curl_share_setopt(m_pins.cache.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK ||
+            curl_easy_setopt(handle, CURLOPT_SHARE, m_pins.cache.get()) != CURLE_OK) {
             // A proxy that cannot be pinned is not asked: nothing is sent.
             curl_easy_setopt(handle, CURLOPT_URL, "");
             return;
         }
-        curl_easy_setopt(handle, CURLOPT_RESOLVE, m_pinResolve);
+        curl_easy_setopt(handle, CURLOPT_RESOLVE, m_pins.resolve.get());
     }
     if (m_pinnedAddress.empty()) {
         // An address of this machine goes to libcurl in its canonical form, which the no-proxy list names:
@@ -319,24 +309,26 @@ void KxDownloaderQueueItem::SetStartOptions(CURL* handle) {
         char* explicitPort = nullptr;
         const bool hasPort = curl_url_get(url.get(), CURLUPART_PORT, &explicitPort, 0) == CURLUE_OK && explicitPort;
         curl_free(explicitPort);
-        m_pinHeaders = curl_slist_append(nullptr, ("Host: " + host.host + (hasPort ? ":" + portText : "")).c_str());
+        m_pins.headers.reset(
+            curl_slist_append(nullptr, ("Host: " + host.host + (hasPort ? ":" + portText : "")).c_str()));
         char* pinned = nullptr;
         if (curl_url_set(url.get(), CURLUPART_HOST, address.c_str(), 0) != CURLUE_OK ||
-            curl_url_get(url.get(), CURLUPART_URL, &pinned, 0) != CURLUE_OK || !pinned || !m_pinHeaders) {
+            curl_url_get(url.get(), CURLUPART_URL, &pinned, 0) != CURLUE_OK || !pinned || !m_pins.headers) {
             curl_free(pinned);
             curl_easy_setopt(handle, CURLOPT_URL, "");
             return;
         }
         curl_easy_setopt(handle, CURLOPT_URL, pinned);
         curl_free(pinned);
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_pinHeaders);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, m_pins.headers.get());
         return;
     }
     // libcurl connects to the address, or asks the proxy for a tunnel to it, and checks the server's certificate
     // against the name.
-    m_pinConnectTo = curl_slist_append(nullptr, (host.host + ":" + portText + ":" + address + ":" + portText).c_str());
+    m_pins.connectTo.reset(
+        curl_slist_append(nullptr, (host.host + ":" + portText + ":" + address + ":" + portText).c_str()));
     curl_easy_setopt(handle, CURLOPT_URL, start.c_str());
-    curl_easy_setopt(handle, CURLOPT_CONNECT_TO, m_pinConnectTo);
+    curl_easy_setopt(handle, CURLOPT_CONNECT_TO, m_pins.connectTo.get());
 }
 
 void KxRateFloor::Start(Clock::time_point now, int64_t received, int64_t bytesPerSecond, Clock::duration window) {
@@ -405,13 +397,11 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
 KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
 
 void KxDownloaderQueueItem::ReleaseHandle() {
-    if (m_handle) {
-        if (m_queue && m_queue->GetMultiHandle()) curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle);
-        curl_easy_cleanup(m_handle);
-        m_handle = nullptr;
-    }
-    // The handle's lists go with it.
-    FreePinLists();
+    if (m_handle && m_queue && m_queue->GetMultiHandle())
+        curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle.get());
+    m_handle.reset();
+    // The handle's pins go after it: a finished transfer waiting to be handed over needs none of them.
+    m_pins = {};
 }
 
 void KxDownloaderQueueItem::Cleanup() {
@@ -459,14 +449,14 @@ std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
 
 void KxDownloaderQueueItem::KeepResponseCode() {
     m_responseCode = 0;
-    m_responseInfo =
-        m_handle ? curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &m_responseCode) : CURLE_BAD_FUNCTION_ARGUMENT;
+    m_responseInfo = m_handle ? curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &m_responseCode)
+                              : CURLE_BAD_FUNCTION_ARGUMENT;
     m_effectiveUrl = EffectiveUrl();
 }
 
 std::string KxDownloaderQueueItem::EffectiveUrl() const {
     char* effective = nullptr;
-    if (m_handle && curl_easy_getinfo(m_handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    if (m_handle && curl_easy_getinfo(m_handle.get(), CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         return effective;
     return m_effectiveUrl;
 }

@@ -56,8 +56,8 @@ KxDownloaderQueueManager::KxDownloaderQueueManager(KxUpdateManager* owner)
     : m_lookUp(KX_LookUpAddresses), m_owner(owner) {}
 
 KxDownloaderQueueManager::~KxDownloaderQueueManager() {
+    // Each item's transfer ends; the multi handle goes after them (the members' order).
     DeleteAllItems();
-    if (m_multi) curl_multi_cleanup(m_multi);
 }
 
 void KxDownloaderQueueManager::DeleteAllItems() {
@@ -73,31 +73,31 @@ void KxDownloaderQueueManager::DeleteAllItems() {
     m_items.clear();
 }
 
-curl_slist* KX_CurlList(const std::vector<std::string>& lines) {
-    curl_slist* list = nullptr;
+KxCurlListPtr KX_CurlList(const std::vector<std::string>& lines) {
+    KxCurlListPtr list;
     for (const std::string& line : lines) {
-        curl_slist* longer = curl_slist_append(list, line.c_str());
-        if (!longer) {
-            curl_slist_free_all(list);
-            return nullptr;
-        }
-        list = longer;
+        // A list that cannot grow is left as it was, and goes with `list`.
+        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        if (!longer) return nullptr;
+        (void)list.release();
+        list.reset(longer);
     }
     return list;
 }
 
 void KxDownloaderQueueManager::CreateMultiHandleIfAppropriate() {
     if (m_multi) return;
-    m_multi = curl_multi_init();
+    m_multi.reset(curl_multi_init());
     if (!m_multi) return;
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kMaxRunningTransfers));
-    curl_multi_setopt(m_multi, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRunningPerServer));
+    curl_multi_setopt(m_multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kMaxRunningTransfers));
+    curl_multi_setopt(m_multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRunningPerServer));
 }
 
 bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
-    CURL* handle = curl_easy_init();
-    if (!handle) return false;
-    item->SetHandle(handle);
+    KxCurlEasyPtr owned(curl_easy_init());
+    if (!owned) return false;
+    CURL* handle = owned.get();
+    item->SetHandle(std::move(owned));
     curl_easy_setopt(handle, CURLOPT_PRIVATE, item);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, item->GetErrorBuffer());
     if (m_owner && m_owner->m_useProxy) {
@@ -159,7 +159,7 @@ bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
     bool added = SetupTransfer(item);
     if (added) {
         CreateMultiHandleIfAppropriate();
-        added = m_multi && curl_multi_add_handle(m_multi, item->GetHandle()) == CURLM_OK;
+        added = m_multi && curl_multi_add_handle(m_multi.get(), item->GetHandle()) == CURLM_OK;
     }
     if (!added) {
         LogErrorMessage("libcurl could not be initialized.");
@@ -301,7 +301,7 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
         AdmitWaiting();
         if (!m_multi) return false;
         int running = 0;
-        if (curl_multi_perform(m_multi, &running) == CURLM_CALL_MULTI_PERFORM) return true;
+        if (curl_multi_perform(m_multi.get(), &running) == CURLM_CALL_MULTI_PERFORM) return true;
         // A finished transfer frees a slot for a waiting one: perform again at once.
         if (TakeFinishedTransfers() && m_waitingCount > 0 && Clock::now() < until) continue;
         if (running == 0) return true;
@@ -309,7 +309,7 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
         // (the next timer step performs again).
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
         int ready = 0;
-        curl_multi_poll(m_multi, nullptr, 0, left > 0 ? static_cast<int>(left) : kPumpWaitMs, &ready);
+        curl_multi_poll(m_multi.get(), nullptr, 0, left > 0 ? static_cast<int>(left) : kPumpWaitMs, &ready);
         if (left <= 0 || ready == 0) return true;
     }
 }
@@ -317,7 +317,7 @@ bool KxDownloaderQueueManager::IterateAndProcessABit() {
 bool KxDownloaderQueueManager::TakeFinishedTransfers() {
     bool freed = false;
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(m_multi.get(), &left)) {
         if (msg->msg != CURLMSG_DONE || !msg->easy_handle) continue;
         KxDownloaderQueueItem* item = FindItemByHandle(msg->easy_handle);
         if (!item) continue;
@@ -366,7 +366,8 @@ void KxDownloaderQueueManager::ResumeLookedUp() {
         item->m_place = KxDownloaderQueueItem::QueuePlace::Running;  // it still holds its slot
         if (!item->TakeLookup()) {
             EndRunning(item, CURLE_ABORTED_BY_CALLBACK);
-        } else if (!SetupTransfer(item) || !m_multi || curl_multi_add_handle(m_multi, item->GetHandle()) != CURLM_OK) {
+        } else if (!SetupTransfer(item) || !m_multi ||
+                   curl_multi_add_handle(m_multi.get(), item->GetHandle()) != CURLM_OK) {
             LogErrorMessage("libcurl could not be initialized.");
             item->ReleaseHandle();
             ReleaseSlot(item);

@@ -51,9 +51,21 @@ int StaticCurlPrereqCallback(void* item, char* peerIp, char* localIp, int peerPo
 // libcurl's callback for each header line of an answer: judges where a redirect leads before libcurl follows it,
 // so that a refused one is never even connected to (through a proxy, https opens a tunnel to it first).
 size_t StaticCurlHeaderCallback(char* data, size_t size, size_t count, void* item);
-// The lines as a libcurl list (the caller frees it with curl_slist_free_all); nullptr for none, or when libcurl
-// cannot make it.
-curl_slist* KX_CurlList(const std::vector<std::string>& lines);
+// libcurl's handles and lists, each freed by the library's own function when its owner lets go of it.
+template <auto Free>
+struct KxCurlFree {
+    template <typename T>
+    void operator()(T* p) const {
+        Free(p);
+    }
+};
+using KxCurlEasyPtr = std::unique_ptr<CURL, KxCurlFree<curl_easy_cleanup>>;
+using KxCurlMultiPtr = std::unique_ptr<CURLM, KxCurlFree<curl_multi_cleanup>>;
+using KxCurlSharePtr = std::unique_ptr<CURLSH, KxCurlFree<curl_share_cleanup>>;
+using KxCurlListPtr = std::unique_ptr<curl_slist, KxCurlFree<curl_slist_free_all>>;
+
+// The lines as a libcurl list; empty for none, or when libcurl cannot make it.
+KxCurlListPtr KX_CurlList(const std::vector<std::string>& lines);
 // Which addresses a host name resolves to; the queue's look-up of redirect targets goes through one.
 using KxAddressLookup = std::function<std::vector<std::string>(const std::string& host)>;
 // A look-up running on a thread of its own; whoever waits for it polls done.
@@ -140,8 +152,8 @@ public:
     const std::string& GetUrl() const { return m_url; }
     std::string GetErrorText() const { return m_errorBuffer ? m_errorBuffer.get() : ""; }
     const std::string& GetLocalFile() const { return m_localFile; }
-    CURL* GetHandle() const { return m_handle; }
-    void SetHandle(CURL* handle) { m_handle = handle; }
+    CURL* GetHandle() const { return m_handle.get(); }
+    void SetHandle(KxCurlEasyPtr handle) { m_handle = std::move(handle); }
     // Made when the transfer gets its handle: thousands of transfers may wait for one at once.
     char* GetErrorBuffer() {
         if (!m_errorBuffer) m_errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);  // zeroed: no error
@@ -231,9 +243,19 @@ private:
     bool RefusesThisMachine(const std::string& url, bool direct, const std::string& lookedUpAs = "");
     // Refuses an address whose host libcurl would not accept (KX_UrlHost answers ""); true when it was refused.
     bool RefusesUnreadableHost(const std::string& url, const KxUrlHost& host);
-    void FreePinLists();
 
-    CURL* m_handle = nullptr;
+    // What keeps a handle's start to the address judged (SetStartOptions). libcurl reads these lists and this
+    // cache while the handle lives and copies none of them, so they are declared before the handle: members go
+    // in reverse order, the handle first. A share still used by a handle would not even be freed.
+    struct Pins {
+        KxCurlListPtr headers;    // the Host header of a pinned http request through a proxy
+        KxCurlListPtr connectTo;  // name:port to address:port for libcurl's connection or tunnel
+        KxCurlListPtr resolve;    // the pinned proxies, as answers of the handle's own name cache
+        KxCurlSharePtr cache;     // that cache
+    };
+    Pins m_pins;
+    // Taken out of the queue's multi handle before it goes (ReleaseHandle): libcurl asks that of a handle it drives.
+    KxCurlEasyPtr m_handle;
     CurlFileSaver m_saver;
     std::unique_ptr<char[]> m_errorBuffer;
     int m_methodCode;
@@ -260,10 +282,6 @@ private:
     std::shared_ptr<KxHostLookup> m_lookup;
     std::string m_pinnedAddress;
     std::vector<std::string> m_proxyPins;
-    curl_slist* m_pinHeaders = nullptr;    // the Host header of a pinned http request through a proxy
-    curl_slist* m_pinConnectTo = nullptr;  // name:port to address:port for libcurl's connection or tunnel
-    curl_slist* m_pinResolve = nullptr;    // the pinned proxies, as answers of the handle's own name cache
-    CURLSH* m_pinCache = nullptr;          // that cache; it goes after the handle that uses it
     std::chrono::steady_clock::time_point m_lookupDeadline;
     std::string m_startUrl;        // where a transfer that goes on after a look-up starts again ("" for m_url)
     long m_redirectsFollowed = 0;  // by handles before the current one
@@ -332,10 +350,10 @@ public:
     // Answers that libcurl's own look-ups take before they ask the system's resolver ("name:port:address", as
     // CURLOPT_RESOLVE reads them); none unless set, and set before any transfer (the handles use the list as it
     // is). Tests stand in a resolver with them where libcurl looks up a name itself (a proxy's).
-    void SetLibraryAnswers(const std::vector<std::string>& answers) { m_libraryAnswers.reset(KX_CurlList(answers)); }
+    void SetLibraryAnswers(const std::vector<std::string>& answers) { m_libraryAnswers = KX_CurlList(answers); }
 
     KxUpdateManager* GetOwner() const { return m_owner; }
-    CURLM* GetMultiHandle() const { return m_multi; }
+    CURLM* GetMultiHandle() const { return m_multi.get(); }
 
 private:
     std::unique_ptr<KxDownloaderQueueItem> TakeItem(KxDownloaderQueueItem* item);
@@ -372,7 +390,10 @@ private:
     // Hands a transfer that holds a running slot to the next collection as ended with result.
     void EndRunning(KxDownloaderQueueItem* item, CURLcode result);
 
-    CURLM* m_multi = nullptr;
+    // Members go in reverse order: the items first, each taking its easy handle out of the multi handle, then
+    // the answers those handles read, then the multi handle itself.
+    KxCurlMultiPtr m_multi;
+    KxCurlListPtr m_libraryAnswers;
     std::unordered_map<const KxDownloaderQueueItem*, std::unique_ptr<KxDownloaderQueueItem>> m_items;
     std::unordered_multimap<uint64_t, KxDownloaderQueueItem*> m_itemsByEntry;
     std::unordered_map<std::string, ServerSlots> m_servers;  // by host key
@@ -389,7 +410,6 @@ private:
     std::deque<FinishedTransfer> m_finished;          // done in libcurl, not yet handed over
     std::vector<KxDownloaderQueueItem*> m_resolving;  // waiting for a look-up; at most one per running slot
     KxAddressLookup m_lookUp;
-    std::unique_ptr<curl_slist, void (*)(curl_slist*)> m_libraryAnswers{nullptr, curl_slist_free_all};
     std::unordered_set<const KxDownloaderQueueItem*> m_running;
     KxTransferLimits m_limits;
     std::chrono::microseconds m_handOverBudget{20000};

@@ -73,9 +73,17 @@ void KxUpdateManager::DeleteEntry(KxUpdateEntry* entry) {
 }
 
 void KxUpdateManager::ClearEntries() {
+    const bool any = !m_entries.empty();
     for (KxUpdateEntry* entry : m_entries) DeleteEntry(entry);
     m_entries.clear();
     m_changedIds.clear();
+    if (any) NoteEntriesRemoved();
+}
+
+void KxUpdateManager::NoteEntriesRemoved() {
+    m_entriesRemoved = true;
+    // Which wakes the window, whose tick fills its rows in again.
+    MarkDerivedFlagsDirty();
 }
 
 void KxUpdateManager::NoteEntryChanged(const KxUpdateEntry& entry) {
@@ -184,7 +192,7 @@ void KxUpdateManager::MarkDerivedFlagsDirty() {
 
 bool KxUpdateManager::HasWorkUnderWay() const {
     return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || m_deferredEntryId != 0 ||
-           !m_changedIds.empty();
+           !m_changedIds.empty() || m_entriesRemoved;
 }
 
 void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {

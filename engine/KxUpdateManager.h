@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/KxUpdateEntry.h"
@@ -99,6 +100,11 @@ public:
     // the last call, with its index in the list, in the order they changed; their flags are taken (cleared).
     std::vector<std::pair<int, KxUpdateEntry*>> TakeChangedEntries();
     void NoteEntryChanged(const KxUpdateEntry& entry);
+    // Whether entries left the list since the last call (a rescan's new list, a check's drop of descriptions that
+    // no longer load, exclusions, duplicates); taking it clears it. The window's rows name entries by their place
+    // in the list, which every later entry loses: it fills its rows in again. As many entries may have come in
+    // their place (a rescan that found one package for another), so the count alone does not tell.
+    bool TakeEntriesRemoved() { return std::exchange(m_entriesRemoved, false); }
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
     // The counts of the listed entries' states. A listed entry tells of each change of its part in them.
@@ -160,7 +166,7 @@ public:
     bool GetVersionsPending();
     // Whether anything is under way that the window's timers move on or collect: a pass, a transfer (queued,
     // running or finished and not yet collected), an install start not yet handed back, the deferred self-update,
-    // or entries changed since the window last took them. Each of these begins with word to the window
+    // or entries changed or removed since the window last took them. Each of these begins with word to the window
     // (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
     bool HasWorkUnderWay() const;
     bool GetUpdateFoundFlag() const { return m_updateFound; }
@@ -281,6 +287,8 @@ private:
     // Sets libcurl up, once, before the first transfer: its set-up starts the TLS library, which touches megabytes of
     // it, and a start that fetches nothing before its window shows need not wait for that.
     void EnsureLibcurl();
+    // Entries have left the list: says so to the window (TakeEntriesRemoved) and raises the derived flags.
+    void NoteEntriesRemoved();
     void RunPassToEnd(Pass& pass);
     // Works on the pass under way until the step is over (without a step, until the pass has ended).
     KxPassStepResult StepPass(const KxPassStep* step);
@@ -318,6 +326,7 @@ private:
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
     std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
+    bool m_entriesRemoved = false;       // since the window last took it
     KxEntryCounts m_counts;              // of the listed entries
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)

@@ -149,9 +149,13 @@ void KxUpdateManager::DeleteMarkedEntries() {
         else
             kept.push_back(entry);
     }
+    const bool removed = kept.size() != m_entries.size();
     m_entries.swap(kept);
     for (size_t i = 0; i < m_entries.size(); ++i) m_entries[i]->SetListIndex(static_cast<int>(i));
-    MarkDerivedFlagsDirty();
+    if (removed)
+        NoteEntriesRemoved();
+    else
+        MarkDerivedFlagsDirty();
 }
 
 void KxUpdateManager::AddToKillPreventionList(const std::string& folder) {

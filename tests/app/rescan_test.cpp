@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "grid/Gsgrid.h"
 #include "tests/app/app_support.h"
+#include "tests/support/gui/Loop.h"
 
 namespace {
 
@@ -17,6 +19,20 @@ class Rescan : public AppTest {
     Package(commonFolder_ + "common/m.trovu", "Common");
     Package(dir_ / "extra/e/e.trovu", "Extra");
     Package(dir_ / "picked/p.trovu", "Picked");
+  }
+
+  // The label each row shows, checked against the package the row leads to.
+  Labels_ RowLabels() const {
+    Labels_ labels;
+    TGsGrid* grid = W()->GsGridUpdates;
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+      const std::string shown = grid->GetCell(4, row)->GetAsString();
+      const KxUpdateEntry* entry = W()->GetEntryAtRow(row);
+      labels.insert(entry && entry->GetLocalLabel() == shown
+                        ? shown
+                        : shown + " leading to " + (entry ? entry->GetLocalLabel() : "nothing"));
+    }
+    return labels;
   }
 };
 
@@ -144,7 +160,28 @@ TEST_F(Rescan, ACheckThatDropsEntriesRebuildsTheGridAtOnce) {
   W()->CheckUpdatesNow(true);
   EXPECT_EQ(W()->Manager->GetEntryCount(), 2);
   EXPECT_EQ(W()->ShownRowCount, 2);
-  EXPECT_EQ(W()->GridEntryCount, 2);
+  EXPECT_EQ(RowLabels(), (Labels_{"Self", "Common"}));
+}
+
+// The rows follow the entries the engine removed, whoever removed them. A rescan that finds one package in place of
+// another leaves as many entries as before: the new one is a package this tab does not show (not installed), whose
+// place in the list a row of the old one still names unless the grid is filled again.
+TEST_F(Rescan, TheRowsFollowTheEntriesTheEngineRemovedAlsoWhenAsManyCameInstead) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_EQ(RowLabels(), (Labels_{"Self", "Config", "Common"}));
+
+  std::filesystem::remove(commonFolder_ + "common/m.trovu");
+  W()->ItemRescanCheckFilesClick(nullptr);
+  EXPECT_EQ(RowLabels(), (Labels_{"Self", "Config"}));
+
+  std::filesystem::remove(configFolder_ + "conf/c.trovu");
+  Package(configFolder_ + "conf/f.trovu", "Fresh", "not installed");
+  W()->Manager->Rescan();
+  ASSERT_EQ(Labels(), (Labels_{"Self", "Fresh"}));
+  // The engine's word wakes the window's timers, and their tick fills the rows in again.
+  EXPECT_TRUE(WaitUntil([this] { return RowLabels() == Labels_{"Self"}; }, 10000))
+      << "the rows show " << ::testing::PrintToString(RowLabels());
+  EXPECT_EQ(W()->ShownRowCount, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ struct RecordingBridge : BridgeSink {
     std::vector<Line> log;
     std::vector<std::string> status;
     std::vector<std::pair<std::string, std::string>> popups;
+    int wakeUps = 0;  // the engine's word that work began (WorkBegan)
     BridgeSink* previous;
 
     RecordingBridge() : previous(SetBridgeSink(this)) {}
@@ -24,6 +25,7 @@ struct RecordingBridge : BridgeSink {
     void ShowNewUpdatePopup(const std::string& title, const std::string& text) override {
         popups.push_back({title, text});
     }
+    void WorkBegan() override { ++wakeUps; }
 
     // True when some log line contains the text.
     bool Logged(const std::string& part, int level = -1) const {

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/engine/entry_support.h"
 
@@ -182,6 +185,53 @@ TEST_F(ManagerRemoval, EntriesThatNoLongerLoadAreDroppedByTheCheck) {
     ASSERT_EQ(manager->GetEntryCount(), 1);
     EXPECT_EQ(manager->GetEntry(0)->GetLocalLabel(), "B");
     EXPECT_TRUE(bridge->Logged("ERROR: Config File '" + gone + "' could not be loaded by TinyXml lib - ", 1));
+}
+
+// The window rebuilds its rows when the engine says entries were removed. A rescan that finds one package in place
+// of another leaves as many entries as before, and must say so all the same; what removes nothing says nothing.
+TEST_F(ManagerRemoval, EachRemovalIsSaidOnceEvenWhenAsManyEntriesComeInstead) {
+    const std::string a = WritePackage("one/a.trovu", {{"Label", "A"}, {"Version", "1"}});
+    WritePackage("two/b.trovu", {{"Label", "B"}, {"Version", "1"}});
+    const std::string folders = Path("one") + "|" + Path("two");
+    Rescan(folders);
+    ASSERT_EQ(manager->GetEntryCount(), 2);
+    EXPECT_FALSE(manager->TakeEntriesRemoved()) << "nothing was listed before the first rescan";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> labels;  // the list afterwards
+        bool removed;
+    };
+    const std::vector<Step> steps = {
+        {"a check that drops nothing", [&] { manager->CheckAll(false); }, {"A", "B"}, false},
+        {"nothing marked", [&] { manager->DeleteMarkedEntries(); }, {"A", "B"}, false},
+        {"a rescan of the same packages", [&] { Rescan(folders); }, {"A", "B"}, true},
+        {"a rescan that finds C in place of A",
+         [&] {
+             fs::remove(a);
+             WritePackage("one/c.trovu", {{"Label", "C"}, {"Version", "1"}});
+             Rescan(folders);
+         },
+         {"C", "B"},
+         true},
+        {"a check that drops a description that no longer loads",
+         [&] {
+             fs::remove(Path("one/c.trovu"));
+             manager->CheckAll(false);
+         },
+         {"B"},
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        std::vector<std::string> labels;
+        for (int i = 0; i < manager->GetEntryCount(); ++i) labels.push_back(manager->GetEntry(i)->GetLocalLabel());
+        EXPECT_EQ(labels, step.labels);
+        EXPECT_EQ(manager->TakeEntriesRemoved(), step.removed);
+        EXPECT_FALSE(manager->TakeEntriesRemoved()) << "taken once";
+    }
 }
 
 }  // namespace
