@@ -183,8 +183,8 @@ void KxUpdateManager::MarkDerivedFlagsDirty() {
 }
 
 bool KxUpdateManager::HasWorkUnderWay() const {
-    return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || m_deferredEntryId != 0 ||
-           !m_changedIds.empty();
+    return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || !m_watchedInstalls.empty() ||
+           m_deferredEntryId != 0 || !m_changedIds.empty();
 }
 
 void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {
