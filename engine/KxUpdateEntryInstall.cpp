@@ -133,8 +133,10 @@ KxInstallStart KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, 
     argv.insert(argv.end(), {"-wu", kOwnProgramName, archivePath});
     const std::string failure = GetLocalLabel() + ": Could not start the unpacker";
     if (removeArchive && !RemoveFileAfterwards(argv, archivePath, failure)) return KxInstallStart::Failed;
-    // Not waited for: unzipinstall may itself wait for this program to end before replacing it.
-    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program), failure, handOver);
+    // Not waited for: unzipinstall may itself wait for this program to end before replacing it. Its end is awaited
+    // (an unpacker that fails fails the update), unless it may replace this program and so waits for our end.
+    const bool watch = !m_manager->MayReplaceUpdater(*this, targetFolder);
+    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program), failure, handOver, watch);
 }
 
 bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const std::string& file,

@@ -191,8 +191,8 @@ void KxUpdateManager::MarkDerivedFlagsDirty() {
 }
 
 bool KxUpdateManager::HasWorkUnderWay() const {
-    return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || m_deferredEntryId != 0 ||
-           !m_changedIds.empty() || m_entriesRemoved;
+    return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || !m_watchedInstalls.empty() ||
+           m_deferredEntryId != 0 || !m_changedIds.empty() || m_entriesRemoved;
 }
 
 void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {

@@ -16,6 +16,7 @@
 
 class KxDownloaderQueueManager;
 class KxPassStep;
+class KxWatchedProcess;
 class LineFileManager;
 class ShaHelperT;
 class ConfigEntry;
@@ -165,9 +166,9 @@ public:
     bool GetUpdatesPending();
     bool GetVersionsPending();
     // Whether anything is under way that the window's timers move on or collect: a pass, a transfer (queued,
-    // running or finished and not yet collected), an install start not yet handed back, the deferred self-update,
-    // or entries changed or removed since the window last took them. Each of these begins with word to the window
-    // (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
+    // running or finished and not yet collected), an install start not yet handed back, an unpacker whose end is
+    // awaited, the deferred self-update, or entries changed or removed since the window last took them. Each of these
+    // begins with word to the window (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
     bool HasWorkUnderWay() const;
     bool GetUpdateFoundFlag() const { return m_updateFound; }
     void SetUpdateFoundFlag(bool found) { m_updateFound = found; }
@@ -250,13 +251,21 @@ public:
     // Starts an install program for the entry (`failure` is logged, with the program and the reason, when it
     // cannot be started). Handed over
     // (`handOver`, and background starts on), it is started on the starter's thread in the order given, and its
-    // outcome reaches the entry at FinishStartedInstalls.
+    // outcome reaches the entry at FinishStartedInstalls. A watched one (`watch`) is an unpacker whose end is
+    // awaited: one that fails turns the entry's "executed update" to "update failed", with what it said.
     KxInstallStart StartInstallProgram(const KxUpdateEntry& entry, const std::vector<std::string>& argv,
-                                       const std::string& workdir, const std::string& failure, bool handOver);
-    // Ends the install of each entry whose background start is over, in the order started; returns how many.
+                                       const std::string& workdir, const std::string& failure, bool handOver,
+                                       bool watch = false);
+    // Ends the install of each entry whose background start is over, in the order started, and of each entry
+    // whose watched unpacker has ended; returns how many.
     int FinishStartedInstalls();
     // Starts handed to the background whose outcome has not yet been handed back.
     int GetUnfinishedInstallStarts() const;
+    // Unpackers started whose end has not been taken yet.
+    int GetWatchedInstallCount() const { return static_cast<int>(m_watchedInstalls.size()); }
+    // Whether unpacking into this folder for the entry may replace the updater itself (the updater's own package,
+    // or its own folder or one above it): such an unpacker waits for the updater to end, so its end is not awaited.
+    bool MayReplaceUpdater(const KxUpdateEntry& entry, const std::string& targetFolder) const;
 
     // ---- fingerprint of available updates ----
     std::string CalcAvailableUpdatesHash();
@@ -279,6 +288,12 @@ public:
 private:
     friend class KxDownloaderQueueManager;
     class InstallStarter;
+    // An unpacker whose end is awaited, and the entry it unpacks for.
+    struct WatchedInstall {
+        uint64_t entryId = 0;
+        std::string label;
+        std::unique_ptr<KxWatchedProcess> process;
+    };
     class Pass;
     class FolderWalk;
 
@@ -290,6 +305,9 @@ private:
     // Entries have left the list: says so to the window (TakeEntriesRemoved) and raises the derived flags.
     void NoteEntriesRemoved();
     void RunPassToEnd(Pass& pass);
+    void WatchInstall(uint64_t entryId, const std::string& label, std::unique_ptr<KxWatchedProcess> process);
+    // Ends the install of each entry whose watched unpacker has ended; returns how many.
+    int EndWatchedInstalls();
     // Works on the pass under way until the step is over (without a step, until the pass has ended).
     KxPassStepResult StepPass(const KxPassStep* step);
 
@@ -332,6 +350,7 @@ private:
     bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
+    std::vector<WatchedInstall> m_watchedInstalls;     // in the order started
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 
     // Names of downloaded files.

@@ -1,6 +1,10 @@
 // The folder a zipped update is unpacked into: the package's own folder, or the folder of the package its
-// "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; and the starts of install programs.
+// "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; the starts of install programs, and the ends of
+// the unpackers the engine awaits.
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "engine/Globalbridge.h"
@@ -8,6 +12,7 @@
 #include "engine/KxUpdateManagerInternal.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_win.h"
+#include "util/Kxutils_win_mini.h"
 
 std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create) {
     const std::string label = entry->GetLocalLabel();
@@ -95,7 +100,8 @@ void KxUpdateManager::InstallStarter::Run() {
         Start start = std::move(m_waiting.front());
         m_waiting.pop_front();
         hold.unlock();
-        start.started = KX_StartProcess(start.argv, start.workdir);
+        start.started = start.watch ? KX_StartWatchedProcess(start.argv, start.workdir, start.process)
+                                    : KX_StartProcess(start.argv, start.workdir);
         start.error = start.started ? 0 : errno;
         hold.lock();
         m_over.push_back(std::move(start));
@@ -121,28 +127,116 @@ void KxUpdateManager::SetStartInstallsInBackground(bool background) {
 
 KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, const std::vector<std::string>& argv,
                                                     const std::string& workdir, const std::string& failure,
-                                                    bool handOver) {
+                                                    bool handOver, bool watch) {
     if (handOver && m_installStarter) {
-        m_installStarter->Add({entry.GetId(), argv, workdir, failure, false});
+        InstallStarter::Start start;
+        start.entryId = entry.GetId();
+        start.label = entry.GetLocalLabel();
+        start.argv = argv;
+        start.workdir = workdir;
+        start.failure = failure;
+        start.watch = watch;
+        m_installStarter->Add(std::move(start));
         // The window's tick hands the outcome back.
         BridgeWorkBegan();
         return KxInstallStart::Pending;
     }
-    if (KX_StartProcess(argv, workdir)) return KxInstallStart::Started;
+    std::unique_ptr<KxWatchedProcess> process;
+    if (watch ? KX_StartWatchedProcess(argv, workdir, process) : KX_StartProcess(argv, workdir)) {
+        WatchInstall(entry.GetId(), entry.GetLocalLabel(), std::move(process));
+        return KxInstallStart::Started;
+    }
     LogStartFailure(failure, argv.empty() ? std::string() : argv.front(), errno);
     return KxInstallStart::Failed;
 }
 
 int KxUpdateManager::FinishStartedInstalls() {
-    if (!m_installStarter) return 0;
-    const std::vector<InstallStarter::Start> over = m_installStarter->TakeOver();
-    for (const InstallStarter::Start& start : over) {
-        if (!start.started)
-            LogStartFailure(start.failure, start.argv.empty() ? std::string() : start.argv.front(), start.error);
-        // An entry deleted since (a rescan) has no install to end.
-        if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
+    int ended = 0;
+    if (m_installStarter) {
+        std::vector<InstallStarter::Start> over = m_installStarter->TakeOver();
+        for (InstallStarter::Start& start : over) {
+            if (!start.started)
+                LogStartFailure(start.failure, start.argv.empty() ? std::string() : start.argv.front(), start.error);
+            // An entry deleted since (a rescan) has no install to end; what its unpacker says is still told.
+            if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
+            WatchInstall(start.entryId, start.label, std::move(start.process));
+        }
+        ended = static_cast<int>(over.size());
     }
-    return static_cast<int>(over.size());
+    return ended + EndWatchedInstalls();
+}
+
+bool KxUpdateManager::MayReplaceUpdater(const KxUpdateEntry& entry, const std::string& targetFolder) const {
+    if (IsSelfUpdateEntry(&entry)) return true;
+    // As the system finds them: a link or a ".." step may name the program's folder in another way.
+    const auto resolved = [](const std::string& folder) {
+        std::string path = KX_GetCanonicalPath(folder);
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        return path;
+    };
+    const std::string program = resolved(KX_GetExeFolderPath());
+    const std::string target = resolved(targetFolder);
+    return !target.empty() && (program == target || target == "/" || program.rfind(target + "/", 0) == 0);
+}
+
+void KxUpdateManager::WatchInstall(uint64_t entryId, const std::string& label,
+                                   std::unique_ptr<KxWatchedProcess> process) {
+    if (!process) return;
+    m_watchedInstalls.push_back({entryId, label, std::move(process)});
+    // The window's tick takes its end.
+    BridgeWorkBegan();
+}
+
+namespace {
+
+// How a program that failed ended, for the user: "ended with exit status 1", "was stopped by signal 9 (Killed)".
+std::string HowItEnded(int status) {
+    if (WIFSIGNALED(status))
+        return "was stopped by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    return "ended with exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : status);
+}
+
+// What a program wrote to its standard error, on one line: its lines joined by "; ", a line cut at the front
+// dropped.
+std::string OneLine(std::string text, bool cut) {
+    if (cut) text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
+    std::string line;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(at, end - at);
+        while (!part.empty() && (part.back() == '\r' || part.back() == ' ')) part.pop_back();
+        if (!part.empty()) line += (line.empty() ? "" : "; ") + part;
+        at = end + 1;
+    }
+    return (cut ? "... " : "") + line;
+}
+
+}  // namespace
+
+int KxUpdateManager::EndWatchedInstalls() {
+    int ended = 0;
+    for (size_t i = 0; i < m_watchedInstalls.size();) {
+        WatchedInstall& watched = m_watchedInstalls[i];
+        if (!watched.process->Poll()) {
+            ++i;
+            continue;
+        }
+        const int status = watched.process->WaitStatus();
+        // Nobody knows how one that someone else collected ended: it stays as it was.
+        if (status != -1 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            const std::string said = OneLine(watched.process->ErrorTail(), watched.process->ErrorCut());
+            LogErrorMessage(watched.label + ": The unpacker " + HowItEnded(status) +
+                            (said.empty() ? " and said nothing." : ": " + said));
+            // Unless the entry has moved on since (checked again, or updated anew).
+            KxUpdateEntry* entry = FindEntryById(watched.entryId);
+            if (entry && entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate)
+                entry->SetInstallState(false, false);
+        }
+        m_watchedInstalls.erase(m_watchedInstalls.begin() + static_cast<long>(i));
+        ++ended;
+    }
+    return ended;
 }
 
 int KxUpdateManager::GetUnfinishedInstallStarts() const {

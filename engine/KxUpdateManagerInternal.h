@@ -1,6 +1,6 @@
 // The manager's private parts with a life of their own: the background starter of install programs (one thread
-// that starts them in the order given and keeps each outcome until the GUI thread takes it), and the passes over
-// the entries with the folder walk's thread.
+// that starts them in the order given and keeps each outcome, with a watched unpacker's process, until the GUI
+// thread takes it), and the passes over the entries with the folder walk's thread.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/KxUpdateManager.h"
+#include "util/Kxutils_win.h"
 
 // The name pattern of description files.
 inline constexpr const char* kDescriptionFilePattern = "*.trovu";
@@ -22,11 +23,14 @@ class KxUpdateManager::InstallStarter {
 public:
     struct Start {
         uint64_t entryId = 0;
+        std::string label;
         std::vector<std::string> argv;
         std::string workdir;
         std::string failure;  // logged, with the program and the reason, when the program cannot be started
+        bool watch = false;   // an unpacker whose end is awaited
         bool started = false;
-        int error = 0;  // why it did not start
+        int error = 0;                              // why it did not start
+        std::unique_ptr<KxWatchedProcess> process;  // a watched one that started
     };
 
     // The thread starts here; std::system_error when there is none to be had.

@@ -5,11 +5,13 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "util/Kxutils.h"
+#include "util/Kxutils_fd.h"
 
 // ---- The program folder ----
 
@@ -87,6 +89,41 @@ bool KX_StartProcess(const std::vector<std::string>& argv, const std::string& wo
 // (128 + signal when killed). False when it cannot start or is still running at the time-out (left running).
 bool KX_RunProcessAndWait(const std::vector<std::string>& argv, const std::string& workdir, int timeout_ms,
                           int* exit_code);
+
+// A program started as KX_StartProcess starts it, whose end its starter learns instead of the reaper: its standard
+// error goes into a pipe, of which the last kKxWatchedErrorBytes are kept, and Poll collects it once it has ended.
+// It belongs to one thread at a time.
+inline constexpr size_t kKxWatchedErrorBytes = 4096;
+class KxWatchedProcess {
+public:
+    KxWatchedProcess(pid_t pid, int errorPipe) : m_pid(pid), m_pipe(errorPipe) {}
+    // One still running is handed to the reaper; what it writes from then on goes nowhere.
+    ~KxWatchedProcess();
+    KxWatchedProcess(const KxWatchedProcess&) = delete;
+    KxWatchedProcess& operator=(const KxWatchedProcess&) = delete;
+
+    // Takes what it wrote since, and whether it has ended: true once it has (never waits).
+    bool Poll();
+    // Once it has ended: its wait status, or -1 when someone else collected it, so that nobody knows.
+    int WaitStatus() const { return m_status; }
+    // The last of what it wrote to its standard error, and whether more came before that.
+    const std::string& ErrorTail() const { return m_tail; }
+    bool ErrorCut() const { return m_cut; }
+
+private:
+    void Drain();
+
+    pid_t m_pid;
+    KxFd m_pipe;  // the reading end, not blocking
+    std::string m_tail;
+    bool m_cut = false;
+    bool m_ended = false;
+    int m_status = -1;
+};
+// Starts argv as KX_StartProcess does, watched; false when it cannot be started, errno then saying why. A starter
+// set by a test (KX_SetProcessStarter) starts it instead, and leaves `watch` empty.
+bool KX_StartWatchedProcess(const std::vector<std::string>& argv, const std::string& workdir,
+                            std::unique_ptr<KxWatchedProcess>& watch);
 
 // What a starter is asked to do: detached start (wait false) or start and wait up to timeout_ms.
 struct KX_ProcessRequest {

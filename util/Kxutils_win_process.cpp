@@ -1,7 +1,7 @@
 // Starting programs: the one starter (posix_spawn with a clean signal state) and the reaper thread that collects
-// what nobody waits for, and on them the engine's two primitives, which start from an argument list, never
-// through a shell, with the standard streams on /dev/null, in a session of their own. A program that cannot be
-// started is reported; nothing started here is left as a zombie.
+// what nobody waits for, and on them the engine's primitives, which start from an argument list, never through a
+// shell, with the standard streams on /dev/null (a watched start's error output on a pipe of its own), in a session
+// of their own. A program that cannot be started is reported; nothing started here is left as a zombie.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -352,4 +352,68 @@ bool KX_RunProcessAndWait(const std::vector<std::string>& argv, const std::strin
     request.wait = true;
     request.timeout_ms = timeout_ms;
     return Dispatch(request, exit_code);
+}
+
+bool KX_StartWatchedProcess(const std::vector<std::string>& argv, const std::string& workdir,
+                            std::unique_ptr<KxWatchedProcess>& watch) {
+    watch.reset();
+    if (argv.empty() || argv[0].empty() || Starter()) {
+        KX_ProcessRequest request;
+        request.argv = argv;
+        request.workdir = workdir;
+        return Dispatch(request, nullptr);
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    KxFd readEnd(fds[0]);
+    KxFd writeEnd(fds[1]);
+    // Only our end waits for nobody: the program's writes wait for room, so that nothing it says is lost.
+    if (::fcntl(readEnd.get(), F_SETFL, O_NONBLOCK) != 0) return false;
+    KX_SpawnRequest spawn;
+    spawn.program = argv[0];
+    spawn.args = argv;
+    spawn.directory = workdir;
+    spawn.redirect = true;
+    spawn.streams[2] = writeEnd.get();
+    spawn.newSession = true;
+    pid_t pid = 0;
+    if (const int failure = KX_Spawn(spawn, &pid); failure != 0) {
+        errno = failure;
+        return false;
+    }
+    watch = std::make_unique<KxWatchedProcess>(pid, readEnd.Release());
+    return true;
+}
+
+KxWatchedProcess::~KxWatchedProcess() {
+    if (!m_ended) KX_ReapWhenEnded(m_pid);
+}
+
+void KxWatchedProcess::Drain() {
+    // Bounded, so that a program that writes without end cannot hold the caller here.
+    char chunk[4096];
+    for (int reads = 0; m_pipe.ok() && reads < 64; ++reads) {
+        const ssize_t n = ::read(m_pipe.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // nothing more for now, or every writer has gone
+        m_tail.append(chunk, static_cast<size_t>(n));
+        if (m_tail.size() > kKxWatchedErrorBytes) {
+            m_tail.erase(0, m_tail.size() - kKxWatchedErrorBytes);
+            m_cut = true;
+        }
+    }
+}
+
+bool KxWatchedProcess::Poll() {
+    if (m_ended) return true;
+    Drain();
+    int status = 0;
+    const int collected = KX_CollectIfEnded(m_pid, &status);
+    if (collected == 0) return false;
+    m_ended = true;
+    m_status = collected == 1 ? status : -1;
+    // What it wrote just before it ended is in the pipe by now.
+    Drain();
+    m_pipe.Close();
+    return true;
 }

@@ -52,6 +52,13 @@ protected:
     bool Installed(const KxUpdateEntry* entry) const {
         return entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate;
     }
+    // Lets the window's tick take the ends of the unpackers the manager awaits.
+    bool PumpUntilUnpacked() {
+        return PumpUntil([this] {
+            manager->FinishStartedInstalls();
+            return manager->GetWatchedInstallCount() == 0;
+        });
+    }
     std::string marker;
     std::string downloads;
 };
@@ -243,6 +250,9 @@ TEST_F(EndToEndInstall, AZipIsUnpackedByUnzipinstallIntoThePackagesFolder) {
     struct stat st {};
     ASSERT_EQ(::stat((app + "/bin/app.sh").c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);
+    ASSERT_TRUE(PumpUntilUnpacked());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_THAT(ErrorLines(), IsEmpty());
 }
 
 TEST_F(EndToEndInstall, AZipWhoseEntriesTryToEscapeWritesOnlyInsideItsFolder) {
@@ -262,6 +272,12 @@ TEST_F(EndToEndInstall, AZipWhoseEntriesTryToEscapeWritesOnlyInsideItsFolder) {
     // Refused as a link, "up" became an ordinary folder inside the target; nothing else was written.
     EXPECT_THAT(escaped, ElementsAre(target + "/up/escaped-through-link.txt"));
     EXPECT_FALSE(fs::is_symlink(target + "/up"));
+    // What the unpacker refused fails the update, and the log says what it was.
+    ASSERT_TRUE(PumpUntilUnpacked());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: The unpacker ended with exit status 1: unzipinstall: refused "
+                                                 "'../escaped-dotdot.txt': path outside the folder; ")));
+    EXPECT_THAT(ErrorLines(), Contains("Editor: update failed"));
 }
 
 TEST_F(EndToEndInstall, AbortInTheMiddleRemovesThePartialFileAndTellsTheEntryNothing) {

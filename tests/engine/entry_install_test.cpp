@@ -2,6 +2,8 @@
 // happens to a finished update file (verified, then run or unzipped).
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cctype>
 #include <mutex>
 #include <thread>
@@ -36,6 +38,16 @@ protected:
         const std::string url = server + fs::path(file).filename().string();
         entry->SetTransferTrust(KX_IsHttpsUrl(url), KX_ReadUrlHost(url).IsThisMachine());
         entry->DownloadFinished(method, kDownloadUpdateFile, true, url, file, action);
+    }
+
+    // Lets the manager's ticks take the outcomes of the starts and the ends of the unpackers it awaits (bounded).
+    bool UnpackersEnded() {
+        return Eventually(
+            [&] {
+                manager->FinishStartedInstalls();
+                return manager->GetUnfinishedInstallStarts() == 0 && manager->GetWatchedInstallCount() == 0;
+            },
+            kProgramBound);
     }
 
     std::string browser;
@@ -448,6 +460,114 @@ TEST_F(EntryInstall, UnzipsIntoTheTargetFolder) {
                                                   archive}));
     EXPECT_TRUE(WaitForFile(Path("pkg/app/readme.txt")));
     EXPECT_EQ(ReadAll(Path("pkg/app/readme.txt")), "hello");
+    // Its end changes nothing.
+    ASSERT_TRUE(UnpackersEnded());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_FALSE(bridge->Logged("The unpacker"));
+}
+
+// The end of an unpacker is awaited: one that fails turns "executed update" into "update failed", and what it said
+// is logged under the package's name, whether it was started at once or in the background. Until its end has been
+// taken it is work under way, which keeps the window's timers going. An entry that has moved on meanwhile (aborted
+// here) keeps its state and hears of the failure in the log only.
+TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
+    if (!fs::exists(UnzipInstallProgram())) GTEST_SKIP() << "unzipinstall is not built";
+    manager->SetUnzipHelperPath(UnzipInstallProgram());
+    manager->SetUnzipHelperArgs("-qq -o");
+    const std::string good = Path("dl/good.zip");
+    ASSERT_TRUE(Zip(good, {Write("src/readme.txt", "hello")}));
+    const std::string corrupt = Write("dl/corrupt.zip", "not an archive at all");
+    struct Case {
+        const char* name;
+        std::string archive;
+        bool folderInTheWay;  // a folder stands where the archive's file goes
+        bool abortMeanwhile;
+        int status;
+        std::string said;  // the error line, up to its end; empty: none
+    };
+    const Case cases[] = {
+        {"a good archive", good, false, false, KxUpdateEntry::StatusExecutedUpdate, ""},
+        {"a corrupt archive", corrupt, false, false, KxUpdateEntry::StatusUpdateFailed,
+         "ERROR: Tool: The unpacker ended with exit status 3: unzipinstall: cannot open archive '" + corrupt +
+             "': Unrecognized archive format"},
+        {"a file that cannot be written", good, true, false, KxUpdateEntry::StatusUpdateFailed,
+         "ERROR: Tool: The unpacker ended with exit status 1: unzipinstall: could not write 'readme.txt': Is a "
+         "directory"},
+        {"an entry aborted meanwhile", corrupt, false, true, KxUpdateEntry::StatusAborted,
+         "ERROR: Tool: The unpacker ended with exit status 3: "},
+    };
+    for (const bool background : {false, true}) {
+        for (const Case& c : cases) {
+            // A start in the background ends the install when it is taken, whatever became of the entry.
+            if (background && c.abortMeanwhile) continue;
+            SCOPED_TRACE(std::string(c.name) + (background ? ", started in the background" : ""));
+            fs::remove_all(root / "pkg/app");
+            if (c.folderInTheWay) fs::create_directories(root / "pkg/app/readme.txt");
+            manager->SetStartInstallsInBackground(background);
+            KxUpdateEntry* entry = Tool({{"InstallDirectory", "app"}});
+            ASSERT_NE(entry, nullptr);
+            bridge->log.clear();
+            Finish(entry, c.archive, "unzip");
+            if (!background) {
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+                EXPECT_EQ(manager->GetWatchedInstallCount(), 1);
+            }
+            manager->TakeChangedEntries();
+            EXPECT_TRUE(manager->HasWorkUnderWay());
+            if (c.abortMeanwhile) entry->Abort();
+            ASSERT_TRUE(UnpackersEnded());
+            EXPECT_EQ(entry->GetStatusCode(), c.status);
+            if (c.said.empty()) {
+                EXPECT_FALSE(bridge->Logged("The unpacker"));
+                EXPECT_EQ(ReadAll(Path("pkg/app/readme.txt")), "hello");
+            } else {
+                EXPECT_TRUE(bridge->Logged(c.said, 1)) << c.said;
+            }
+            EXPECT_EQ(bridge->Logged("Tool: update failed", 1), c.status == KxUpdateEntry::StatusUpdateFailed);
+            manager->TakeChangedEntries();
+            EXPECT_FALSE(manager->HasWorkUnderWay());
+        }
+    }
+    manager->SetStartInstallsInBackground(false);
+}
+
+// An unpacker that may replace the updater itself waits for the updater to end, so its own end is not awaited: the
+// updater's own package, and a package unpacked into the updater's folder or a folder above it.
+TEST_F(EntryInstall, AnUnpackerThatMayReplaceTheUpdaterIsNotAwaited) {
+    struct ExeFolderScope {
+        explicit ExeFolderScope(const std::string& folder) { KX_SetExeFolderOverride(folder); }
+        ~ExeFolderScope() { KX_SetExeFolderOverride(std::string()); }
+    };
+    manager->SetUnzipHelperPath(WriteRecorder("bin/unzipinstall", "exit 3"));
+    struct Case {
+        const char* name;
+        const char* label;
+        const char* programFolder;
+        bool awaited;
+    };
+    const Case cases[] = {
+        {"another package", "Tool", "bin", true},
+        {"the updater's own package", kSelfUpdateLabel, "bin", false},
+        {"into the updater's folder", "Tool", "pkg/app", false},
+        {"into a folder above the updater's", "Tool", "pkg/app/bin", false},
+        {"into a folder whose name begins as the updater's does", "Tool", "pkg/application", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(root / c.programFolder);
+        const ExeFolderScope program(Path(c.programFolder));
+        KxUpdateEntry* entry =
+            LoadPackage("pkg/tool.trovu", {{"Label", c.label}, {"Version", "1.0"}, {"InstallDirectory", "app"}});
+        ASSERT_NE(entry, nullptr);
+        bridge->log.clear();
+        Finish(entry, Write("dl/update.zip", "PK"), "unzip");
+        EXPECT_EQ(manager->GetWatchedInstallCount(), c.awaited ? 1 : 0);
+        ASSERT_TRUE(UnpackersEnded());
+        EXPECT_EQ(entry->GetStatusCode(),
+                  c.awaited ? KxUpdateEntry::StatusUpdateFailed : KxUpdateEntry::StatusExecutedUpdate);
+        EXPECT_EQ(bridge->Logged(std::string(c.label) + ": The unpacker ended with exit status 3 and said nothing.", 1),
+                  c.awaited);
+    }
 }
 
 TEST_F(EntryInstall, UnzipWithoutTargetFolderFails) {
@@ -457,6 +577,34 @@ TEST_F(EntryInstall, UnzipWithoutTargetFolderFails) {
     Finish(entry, Write("dl/update.zip", "PK"), "unzip");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
     EXPECT_TRUE(bridge->Logged("could not be determined.", 1));
+}
+
+// The updater may quit while an unpacker it awaits still runs: the unpacker goes on, although nobody reads what it
+// says any more. Here it waits for a program to end (the package's CloseForUpdate) until the manager has gone, then
+// fails its first file, says so, and unpacks the second.
+TEST_F(EntryInstall, AnUnpackerOutlivesTheManagerThatAwaitedIt) {
+    if (!fs::exists(UnzipInstallProgram())) GTEST_SKIP() << "unzipinstall is not built";
+    const std::string hold = Path("bin/tvxhold");
+    fs::create_directories(root / "bin");
+    fs::copy_file("/bin/sleep", hold);
+    KX_SpawnRequest request;
+    request.program = hold;
+    request.args = {hold, "60"};
+    pid_t holder = 0;
+    ASSERT_EQ(KX_Spawn(request, &holder), 0);
+    manager->SetUnzipHelperPath(UnzipInstallProgram());
+    manager->SetUnzipHelperArgs("-qq -o");
+    const std::string archive = Path("dl/update.zip");
+    ASSERT_TRUE(Zip(archive, {Write("src/a.txt", "a"), Write("src/b.txt", "b")}));
+    fs::create_directories(root / "pkg/app/a.txt");
+    KxUpdateEntry* entry = Tool({{"InstallDirectory", "app"}, {"CloseForUpdate", "tvxhold"}});
+    ASSERT_NE(entry, nullptr);
+    Finish(entry, archive, "unzip");
+    EXPECT_EQ(manager->GetWatchedInstallCount(), 1);
+    manager.reset();
+    ::kill(holder, SIGTERM);
+    EXPECT_EQ(WaitForChildExit(holder), -1);
+    EXPECT_TRUE(WaitForFile(Path("pkg/app/b.txt")));
 }
 
 // What the log said and the state the entry ended in.

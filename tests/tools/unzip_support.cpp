@@ -16,6 +16,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/Waits.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -108,6 +110,22 @@ RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::strin
     fs::remove(OutPath(scratch));
     fs::remove(ErrPath(scratch));
     return result;
+}
+
+int RunTool(const std::vector<std::string>& argv, const std::string& folder) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    const int status = WaitForChildExit(pid);
+    return status < 0 ? -1 : status;
 }
 
 std::vector<std::string> ListTree(const std::string& folder) {

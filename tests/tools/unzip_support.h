@@ -36,5 +36,9 @@ pid_t StartUnzipInstall(const std::vector<std::string>& args, const std::string&
 // Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound.
 RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit = 0);
 
+// Runs a program the tests make fixtures with (python3, zip) in `folder`, its output going nowhere, bounded; its exit
+// status, or -1 when it could not start or did not end (see WaitForChildExit).
+int RunTool(const std::vector<std::string>& argv, const std::string& folder);
+
 // Every regular file and link below folder, as paths relative to it, sorted.
 std::vector<std::string> ListTree(const std::string& folder);

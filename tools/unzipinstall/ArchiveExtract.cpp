@@ -3,6 +3,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <memory>
 
+#include "EntryName.h"
 #include "EntryPath.h"
 #include "PartFiles.h"
 
@@ -28,25 +30,116 @@ using WriteArchive = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
 constexpr size_t kReadBlock = 64 * 1024;
 
-ReadArchive OpenArchive(const std::string& path, std::string& error) {
-    ReadArchive reader(nullptr, archive_read_free);
-    if (::access(path.c_str(), R_OK) != 0) {
-        error = "cannot open archive '" + path + "': " + std::strerror(errno);
-        return reader;
-    }
-    reader.reset(archive_read_new());
-    archive_read_support_format_zip(reader.get());
-    if (archive_read_open_filename(reader.get(), path.c_str(), kReadBlock) != ARCHIVE_OK) {
-        const char* why = archive_error_string(reader.get());
-        error = "cannot open archive '" + path + "': " + (why ? why : "unknown error");
-        reader.reset();
-    }
-    return reader;
-}
-
 std::string ArchiveError(archive* a) {
     const char* why = archive_error_string(a);
     return why ? why : "unknown error";
+}
+
+// An archive open for reading, and the file under it. In the C locale this program keeps, libarchive hands over the
+// bytes of a name that is not marked UTF-8 as they are, but one marked UTF-8 it converts to the locale's ASCII,
+// which fails for anything beyond ASCII and leaves the entry without a name. Such a name is read from the entry's
+// local header instead, found where libarchive found the entry's data; so is the mark of a link, whose target is
+// read as its name is.
+class ZipReader {
+public:
+    ZipReader() = default;
+    ~ZipReader() {
+        reader_.reset();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    bool Open(const std::string& path, std::string& error) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = "cannot open archive '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        reader_.reset(archive_read_new());
+        archive_read_support_format_zip(reader_.get());
+        if (archive_read_open_fd(reader_.get(), fd_, kReadBlock) != ARCHIVE_OK) {
+            error = "cannot open archive '" + path + "': " + ArchiveError(reader_.get());
+            return false;
+        }
+        return true;
+    }
+
+    archive* get() const { return reader_.get(); }
+
+    // The raw bytes of the entry's name and whether they are marked UTF-8; false when they cannot be read.
+    bool RawName(archive_entry* entry, std::string& raw, bool& markedUtf8) const {
+        const char* given = archive_entry_pathname(entry);
+        // A name given is not marked, or is ASCII, which reads the same either way; what a link points to may not be.
+        const bool link = archive_entry_filetype(entry) == AE_IFLNK;
+        const bool wanted = !given || link || archive_entry_hardlink(entry);
+        LocalHeaderName header;
+        const bool found = wanted && FindLocalHeader(Bytes(), DataPosition(), link, header);
+        markedUtf8 = found && header.markedUtf8;
+        if (given) {
+            raw = given;
+            return true;
+        }
+        raw = header.raw;
+        return found;
+    }
+
+    // Where libarchive found the entry's data.
+    int64_t DataPosition() const { return archive_filter_bytes(reader_.get(), -1); }
+
+private:
+    ArchiveBytes Bytes() const {
+        return [this](int64_t offset, size_t size, std::string& out) {
+            out.resize(size);
+            size_t done = 0;
+            while (done < size) {
+                const ssize_t n = ::pread(fd_, &out[done], size - done, static_cast<off_t>(offset + done));
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return false;
+                done += static_cast<size_t>(n);
+            }
+            return true;
+        };
+    }
+
+    int fd_ = -1;
+    ReadArchive reader_{nullptr, archive_read_free};
+};
+
+// The entry's name as it goes on disk, or false with why not; `subject` names the entry for a message either way.
+bool DecodedName(const ZipReader& zip, archive_entry* entry, std::string& name, bool& markedUtf8, std::string& subject,
+                 std::string& why) {
+    std::string raw;
+    if (!zip.RawName(entry, raw, markedUtf8)) {
+        subject = "the entry whose data begins at byte " + std::to_string(zip.DataPosition());
+        why = "its name cannot be read";
+        return false;
+    }
+    if (!DecodeEntryName(raw, markedUtf8, name)) {
+        subject = "'" + ShownName(raw) + "'";
+        why = "its name is marked as UTF-8 but is not UTF-8";
+        return false;
+    }
+    subject = "'" + ShownName(name) + "'";
+    return true;
+}
+
+// A link's target, or the entry a hard link names, is written as the entry's own name is: empty when it could be
+// decoded (and is so now), otherwise why not.
+std::string DecodeLinks(archive_entry* entry, bool markedUtf8) {
+    std::string target;
+    if (const char* hardlink = archive_entry_hardlink(entry)) {
+        if (!DecodeEntryName(hardlink, markedUtf8, target))
+            return "the name its hard link points to is marked as UTF-8 but is not UTF-8";
+        archive_entry_set_hardlink(entry, target.c_str());
+    }
+    if (archive_entry_filetype(entry) != AE_IFLNK) return "";
+    const char* symlink = archive_entry_symlink(entry);
+    if (!symlink) return "the target of its link cannot be read";
+    if (!DecodeEntryName(symlink, markedUtf8, target))
+        return "the target of its link is marked as UTF-8 but is not UTF-8";
+    archive_entry_set_symlink(entry, target.c_str());
+    return "";
 }
 
 // Only what an install needs; devices, pipes and sockets have no place in a package.
@@ -61,7 +154,8 @@ bool IsSupportedType(archive_entry* entry) {
 
 // Empty when the entry may be written; otherwise why not. part: the name it is written under first (clean itself
 // when it is written under its own).
-std::string RefusalReason(archive_entry* entry, const std::string& clean, const std::string& part, long nameMax) {
+std::string RefusalReason(archive_entry* entry, bool markedUtf8, const std::string& clean, const std::string& part,
+                          long nameMax) {
     if (!IsSupportedType(entry)) return "unsupported entry type";
     // Before anything of it is made: a file whose final name the system refuses could be neither renamed into
     // place nor cleaned up, and its folders would stay.
@@ -69,6 +163,8 @@ std::string RefusalReason(archive_entry* entry, const std::string& clean, const 
         const std::string tooLong = PathTooLongReason(path, nameMax);
         if (!tooLong.empty()) return tooLong;
     }
+    const std::string undecoded = DecodeLinks(entry, markedUtf8);
+    if (!undecoded.empty()) return undecoded;
     if (const char* hardlink = archive_entry_hardlink(entry)) {
         std::string target;
         if (!CleanEntryPath(hardlink, target)) return "hard link to a path outside the folder";
@@ -135,13 +231,14 @@ int RemoveLinksLeavingFolder(const std::vector<std::string>& links) {
                 if (end == LinkEnd::Inside) continue;
             }
             ::unlink(it->c_str());
+            const std::string shown = ShownName(*it);
             if (end == LinkEnd::TooManyLinks)
                 std::fprintf(stderr,
                              "unzipinstall: removed link '%s': its chain of links is too long (more than %d) (%s)\n",
-                             it->c_str(), kMaxLinksFollowed, target.c_str());
+                             shown.c_str(), kMaxLinksFollowed, ShownName(target).c_str());
             else
-                std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n", it->c_str(),
-                             target.c_str());
+                std::fprintf(stderr, "unzipinstall: removed link '%s': it leads outside the folder (%s)\n",
+                             shown.c_str(), ShownName(target).c_str());
             ++removed;
             again = true;
         }
@@ -174,19 +271,19 @@ bool MatchesPatterns(const std::string& path, const std::vector<std::string>& pa
 }
 
 bool ListArchiveEntries(const std::string& archivePath, std::vector<ListedEntry>& entries, std::string& error) {
-    ReadArchive reader = OpenArchive(archivePath, error);
-    if (!reader) return false;
+    ZipReader zip;
+    if (!zip.Open(archivePath, error)) return false;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(reader.get(), &entry);
+        const int r = archive_read_next_header(zip.get(), &entry);
         if (r == ARCHIVE_EOF) return true;
         if (r < ARCHIVE_WARN) {
-            error = "broken archive '" + archivePath + "': " + ArchiveError(reader.get());
+            error = "broken archive '" + archivePath + "': " + ArchiveError(zip.get());
             return false;
         }
-        std::string clean;
-        const char* name = archive_entry_pathname(entry);
-        if (name && CleanEntryPath(name, clean))
+        std::string name, clean, subject, why;
+        bool markedUtf8 = false;
+        if (DecodedName(zip, entry, name, markedUtf8, subject, why) && CleanEntryPath(name, clean))
             entries.push_back({clean, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0});
     }
 }
@@ -215,12 +312,17 @@ std::string CheckDeclaredSize(const std::vector<ListedEntry>& entries, const Unz
 ExtractReport ExtractArchive(const UnzipOptions& options) {
     ExtractReport report;
     std::string error;
-    ReadArchive reader = OpenArchive(options.archive, error);
-    if (!reader) {
+    ZipReader zip;
+    if (!zip.Open(options.archive, error)) {
         std::fprintf(stderr, "unzipinstall: %s\n", error.c_str());
         report.archiveBroken = true;
         return report;
     }
+    archive* reader = zip.get();
+    const auto refuse = [&report](const std::string& subject, const std::string& why) {
+        std::fprintf(stderr, "unzipinstall: refused %s: %s\n", subject.c_str(), why.c_str());
+        ++report.refused;
+    };
     WriteArchive writer = NewDiskWriter(options);
     int64_t budget = options.maxBytes;
     // The names the folder's file system takes (the caller has entered it).
@@ -229,20 +331,22 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
     std::vector<std::string> links;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(reader.get(), &entry);
+        const int r = archive_read_next_header(reader, &entry);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) {
             std::fprintf(stderr, "unzipinstall: broken archive '%s': %s\n", options.archive.c_str(),
-                         ArchiveError(reader.get()).c_str());
+                         ArchiveError(reader).c_str());
             report.archiveBroken = true;
             break;
         }
-        const char* raw = archive_entry_pathname(entry);
-        const std::string shown = raw ? raw : "";
-        std::string clean;
-        if (!CleanEntryPath(shown, clean)) {
-            std::fprintf(stderr, "unzipinstall: refused '%s': path outside the folder\n", shown.c_str());
-            ++report.refused;
+        std::string name, clean, subject, why;
+        bool markedUtf8 = false;
+        if (!DecodedName(zip, entry, name, markedUtf8, subject, why)) {
+            refuse(subject, why);
+            continue;
+        }
+        if (!CleanEntryPath(name, clean)) {
+            refuse(subject, "path outside the folder");
             continue;
         }
         if (!MatchesPatterns(clean, options.patterns)) continue;
@@ -251,23 +355,22 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         // takes the place of a good file.
         const bool regular = archive_entry_filetype(entry) == AE_IFREG;
         const std::string part = regular ? PartFileName(clean) : clean;
-        const std::string reason = RefusalReason(entry, clean, part, nameMax);
+        const std::string reason = RefusalReason(entry, markedUtf8, clean, part, nameMax);
         if (!reason.empty()) {
-            std::fprintf(stderr, "unzipinstall: refused '%s': %s\n", shown.c_str(), reason.c_str());
-            ++report.refused;
+            refuse(subject, reason);
             continue;
         }
+        const std::string shown = ShownName(clean);
         // Reported here; libarchive's no-overwrite flag is what actually keeps the file.
         if (!options.overwrite && FileExists(clean)) {
-            if (!options.quiet) std::fprintf(stderr, "unzipinstall: kept existing '%s'\n", clean.c_str());
+            if (!options.quiet) std::fprintf(stderr, "unzipinstall: kept existing '%s'\n", shown.c_str());
             ++report.kept;
             continue;
         }
         if (regular) archive_entry_set_pathname(entry, part.c_str());
         bool ok = archive_write_header(writer.get(), entry) == ARCHIVE_OK;
         if (!ok) error = ArchiveError(writer.get());
-        if (ok && regular && !archive_entry_hardlink(entry))
-            ok = CopyData(reader.get(), writer.get(), entry, budget, error);
+        if (ok && regular && !archive_entry_hardlink(entry)) ok = CopyData(reader, writer.get(), entry, budget, error);
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK && ok) {
             ok = false;
             error = ArchiveError(writer.get());
@@ -280,7 +383,7 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
             if (regular) ::unlink(part.c_str());
             // A failed write can leave the writer unusable; the next entry gets a fresh one.
             writer = NewDiskWriter(options);
-            std::fprintf(stderr, "unzipinstall: could not write '%s': %s\n", clean.c_str(), error.c_str());
+            std::fprintf(stderr, "unzipinstall: could not write '%s': %s\n", shown.c_str(), error.c_str());
             ++report.refused;
             continue;
         }
@@ -288,7 +391,7 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         ++report.written;
         if (!options.quiet)
             std::printf("%s: %s\n", archive_entry_filetype(entry) == AE_IFDIR ? "   creating" : "  inflating",
-                        clean.c_str());
+                        shown.c_str());
     }
     report.refused += RemoveLinksLeavingFolder(links);
     return report;

@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include "EntryName.h"
+
 namespace {
 
 constexpr char kPrefix[] = ".unzipinstall-";
@@ -131,8 +133,8 @@ int RemoveLeftoverPartFiles(const std::vector<std::string>& folders, bool quiet)
             if (::unlinkat(fd, name.c_str(), 0) != 0) continue;
             ++removed;
             if (!quiet)
-                std::fprintf(stderr, "unzipinstall: removed '%s%s%s', left by a run that was stopped\n", folder.c_str(),
-                             folder.empty() ? "" : "/", name.c_str());
+                std::fprintf(stderr, "unzipinstall: removed '%s%s%s', left by a run that was stopped\n",
+                             ShownName(folder).c_str(), folder.empty() ? "" : "/", name.c_str());
         }
         ::closedir(dir);
     }

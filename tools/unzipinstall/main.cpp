@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
     // Read the whole archive once before waiting for anyone: a broken download fails at once.
-    // A full disk must show as a failed write, not end the program.
+    // A full disk must show as a failed write, not end the program; so must a reader of our messages that went away
+    // (the updater reads them through a pipe, and may quit while we unpack).
     ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
     std::vector<ListedEntry> paths;
     if (!ListArchiveEntries(options.archive, paths, error)) {
         std::fprintf(stderr, "unzipinstall: %s\n", error.c_str());
