@@ -524,7 +524,9 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
                 EXPECT_TRUE(bridge->Logged(c.said, 1)) << c.said;
             }
             EXPECT_EQ(bridge->Logged("Tool: update failed", 1), c.status == KxUpdateEntry::StatusUpdateFailed);
+            // What the window's tick takes; the rescan of each case replaced the entries of the last.
             manager->TakeChangedEntries();
+            manager->TakeEntriesRemoved();
             EXPECT_FALSE(manager->HasWorkUnderWay());
         }
     }
@@ -676,11 +678,18 @@ TEST_F(EntryInstallInBackground, StartsOffTheCallersThreadInTheOrderHandedOver) 
         return true;
     });
     manager->SetStartInstallsInBackground(true);
+    // All five in one rescan: a rescan makes its entries anew, and those of an earlier one would be gone.
+    std::vector<std::string> descriptions;
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = std::to_string(i);
+        descriptions.push_back(WritePackage("pkg/tool" + n + ".trovu", {{"Label", "Tool " + n}, {"Version", "1.0"}}));
+    }
+    Rescan(Path("pkg"));
     std::vector<KxUpdateEntry*> entries;
     std::vector<std::string> files;
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i);
-        entries.push_back(LoadPackage("pkg/tool" + n + ".trovu", {{"Label", "Tool " + n}, {"Version", "1.0"}}));
+        entries.push_back(EntryWithPath(descriptions[static_cast<size_t>(i)]));
         ASSERT_NE(entries.back(), nullptr);
         files.push_back(Write("dl/update" + n + ".sh", "exit 0\n"));
         Finish(entries.back(), files.back(), "run");

@@ -29,32 +29,48 @@ TEST_F(ManagerWakeUps, EachCallThatBeginsWorkWakesTheWindowOnce) {
     };
     const std::vector<Row> rows = {
         {"a check", {}, [](KxUpdateManager& m) { m.BeginCheckPass({}); }, 1, true},
-        {"a check with its questions", {},
-         [](KxUpdateManager& m) { m.BeginCheckPass({.requestVersions = true}); }, 1, true},
+        {"a check with its questions",
+         {},
+         [](KxUpdateManager& m) { m.BeginCheckPass({.requestVersions = true}); },
+         1,
+         true},
         {"a rescan", {}, [](KxUpdateManager& m) { m.BeginRescanPass({}); }, 1, true},
         // The rescan under way keeps the timers awake already, and the check waits for its end.
         {"a check begun during a rescan", [](KxUpdateManager& m) { m.BeginRescanPass({}); },
          [](KxUpdateManager& m) { m.BeginCheckPass({}); }, 0, true},
-        {"a download queued", {},
+        {"a download queued",
+         {},
          [](KxUpdateManager& m) {
-             m.DownloadFile(0, kDownloadVersionFile, "http://127.0.0.1:9/v.xml", "", kFolderMemory, m.GetEntry(0),
-                            1600, "");
+             m.DownloadFile(0, kDownloadVersionFile, "http://127.0.0.1:9/v.xml", "", kFolderMemory, m.GetEntry(0), 1600,
+                            "");
          },
-         1, true},
+         1,
+         true},
         {"an install start handed to the starter", [](KxUpdateManager& m) { m.SetStartInstallsInBackground(true); },
          install, 1, true},
         // Started at once, it leaves nothing for the window to collect; the entry that asked says what it changed.
         {"an install started at once", {}, install, 0, false},
+        // An unpacker's end is awaited: the window's tick collects it.
+        {"an unpacker started at once, watched",
+         {},
+         [&](KxUpdateManager& m) {
+             m.StartInstallProgram(*m.GetEntry(0), {installer}, Path("bin"), "Could not start the unpacker", false,
+                                   true);
+         },
+         1,
+         true},
         {"the self-update deferred", {}, [](KxUpdateManager& m) { m.SetDeferredEntry(m.GetEntry(0)); }, 1, true},
         {"an entry's progress", {}, [](KxUpdateManager& m) { m.GetEntry(1)->SetProgressPercent(40); }, 1, true},
         // Nothing to move on, but the tick reads the flags again once (versions pending may have ended).
         {"a package disabled", {}, [](KxUpdateManager& m) { m.GetEntry(1)->SetEnabled(false); }, 1, false},
-        {"an entry removed", {},
+        {"an entry removed",
+         {},
          [](KxUpdateManager& m) {
              m.GetEntry(0)->SetMarkedForDeletion(true);
              m.DeleteMarkedEntries();
          },
-         1, true},
+         1,
+         true},
         {"every entry removed", {}, [](KxUpdateManager& m) { m.ClearEntries(); }, 1, true},
     };
     for (const Row& row : rows) {
@@ -74,8 +90,8 @@ TEST_F(ManagerWakeUps, EachCallThatBeginsWorkWakesTheWindowOnce) {
         EXPECT_EQ(manager->HasWorkUnderWay(), row.underWay);
     }
     manager.reset();
-    // Both installs were started: the calls above began real work.
-    EXPECT_EQ(Calls(installer, 2).size(), 2u);
+    // The three installs were started: the calls above began real work.
+    EXPECT_EQ(Calls(installer, 3).size(), 3u);
 }
 
 }  // namespace
