@@ -208,7 +208,7 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std:
     BridgeShowPopup(title, KX_ShortenPathForDisplay(kept.empty() ? localFile : kept, 40));
 }
 
-std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::string& localFile, bool announce) {
+std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::string& localFile) {
     std::string folder = m_manager->GetDownloadFolder();
     // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
     // download folder is made, as a browser would make it.
@@ -226,7 +226,7 @@ std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::str
         if (kept.empty()) {
             reason = std::strerror(errno);
         } else if (KX_MoveFile(localFile, kept)) {
-            if (announce) LogMessage(GetLocalLabel() + ": Kept the update file as " + kept + ".", 0);
+            LogMessage(GetLocalLabel() + ": Kept the update file as " + kept + ".", 0);
             return kept;
         } else {
             reason = std::strerror(errno);
@@ -240,9 +240,17 @@ std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::str
 }
 
 void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why) {
-    // A refused update is the user's to look at: in the private temporary folder it would go with the next start.
-    const std::string kept = IsDisposableUpdateFile(url, localFile) ? KeepUpdateFile(url, localFile, false) : localFile;
-    LogErrorMessage(why + (kept.empty() ? "" : " The file is kept at " + kept + "."));
+    // Kept anywhere, a refused update could be started by hand, and nothing would tell it from a good one: it goes
+    // at once, wherever it was downloaded to. The package's own archive is never refused, and never removed here.
+    std::string outcome = "; the update is not installed and its file was removed.";
+    if (url == kLocalPackageAddress) {
+        outcome = "; the update is not installed.";
+    } else if (!KX_DeleteFile(localFile)) {
+        outcome =
+            "; the update is not installed, and its file could not be removed: " + std::string(std::strerror(errno)) +
+            ".";
+    }
+    LogErrorMessage(why + outcome);
 }
 
 bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile) {
@@ -260,8 +268,7 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
         if (actual != expected) {
             RefuseUpdateFile(url, localFile,
                              GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
-                                 (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected +
-                                 "; the update is not installed.");
+                                 (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected);
             return false;
         }
         if (versionFileTrusted) {
@@ -279,9 +286,9 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
             0);
         return true;
     }
-    RefuseUpdateFile(url, localFile,
-                     GetLocalLabel() + ": " + localFile +
-                         " is not installed: it came over plain http, and no SHA-256 for it came over https.");
+    RefuseUpdateFile(
+        url, localFile,
+        GetLocalLabel() + ": " + localFile + " came over plain http, and no SHA-256 for it came over https");
     return false;
 }
 

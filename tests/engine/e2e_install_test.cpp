@@ -83,13 +83,18 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_EQ(entry->GetStatusCode(), c.status);
-    // A refused update is kept in the download folder under its own name, not left in the temporary one.
+    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh" : TempFolder() + "update.sh";
+    // A refused update goes at once, wherever it was downloaded to.
     const bool refused = c.status == KxUpdateEntry::StatusUpdateFailed;
-    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh"
-                             : refused          ? downloads + "/update.sh"
-                                                : TempFolder() + "update.sh";
+    if (refused) {
+        EXPECT_FALSE(PathExists(file)) << file;
+        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: SHA-256 of " + file + " is " + kScriptSha256 +
+                                                     ", the version file expects ")));
+        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("; the update is not installed and its file was removed.")));
+        EXPECT_THAT(FilesIn(downloads), IsEmpty());
+    }
     // A temporary update file goes once it has run; one in the download folder is the user's.
-    const bool removed = c.runs && !c.inDownloadFolder;
+    const bool removed = (c.runs && !c.inDownloadFolder) || refused;
     if (!removed) {
         EXPECT_TRUE(PathExists(file)) << file;
     }
@@ -108,19 +113,21 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, EndToEndRun,
-                         ::testing::Values(RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml",
-                                                   KxUpdateEntry::StatusExecutedUpdate, true, false,
-                                                   "was not verified"},
-                                           RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml",
-                                                   KxUpdateEntry::StatusExecutedUpdate, true, true, "was not verified"},
-                                           RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml",
-                                                   KxUpdateEntry::StatusGotUpdateFile, false, true, ""},
-                                           RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml",
-                                                   KxUpdateEntry::StatusExecutedUpdate, true, false, "verified."},
-                                           RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml",
-                                                   KxUpdateEntry::StatusUpdateFailed, false, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Methods, EndToEndRun,
+    ::testing::Values(RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml", KxUpdateEntry::StatusExecutedUpdate,
+                              true, false, "was not verified"},
+                      RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml",
+                              KxUpdateEntry::StatusExecutedUpdate, true, true, "was not verified"},
+                      RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml", KxUpdateEntry::StatusGotUpdateFile,
+                              false, true, ""},
+                      RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml",
+                              KxUpdateEntry::StatusExecutedUpdate, true, false, "verified."},
+                      RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml",
+                              KxUpdateEntry::StatusUpdateFailed, false, false, ""},
+                      RunCase{"ChecksumDiffersInDownloadFolder", kMethodFolderAndRun, "update-wrongsum.xml",
+                              KxUpdateEntry::StatusUpdateFailed, false, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A folder on another file system than the engine's temporary one (a memory file system), removed with the object;
 // "" when there is none to be had.

@@ -39,6 +39,8 @@ private:
 bool PathExists(const std::string& path);
 // Files directly in the folder, sorted by name.
 std::vector<std::string> FilesIn(const std::string& folder);
+// Files anywhere below the folder, by their paths below it, sorted.
+std::vector<std::string> FilesUnder(const std::string& folder);
 
 // A description file: <root><Local><Key>value</Key>...</Local></root>.
 std::string DescriptionXml(const std::map<std::string, std::string>& local);
