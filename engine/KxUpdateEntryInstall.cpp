@@ -191,52 +191,20 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else {
         SetUpdateDownloadState(false, true);
-        if (disposable) {
-            const std::string kept = KeepUpdateFile(url, localFile);
-            if (!kept.empty()) BridgeSetStatusText("Download Complete: " + kept);
-        }
+        if (disposable) m_manager->KeepUpdateFile(*this, url, localFile, false);
     }
 }
 
 void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std::string& localFile) {
     SetUpdateDownloadState(false, ok);
-    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
-    // Stored in the private temporary folder when no download folder was chosen.
-    const std::string kept = ok && IsDisposableUpdateFile(url, localFile) ? KeepUpdateFile(url, localFile) : localFile;
-    // One that could not be kept has its error in the status bar.
-    if (!kept.empty()) BridgeSetStatusText(title + " " + kept);
-    BridgeShowPopup(title, KX_ShortenPathForDisplay(kept.empty() ? localFile : kept, 40));
-}
-
-std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::string& localFile) {
-    std::string folder = m_manager->GetDownloadFolder();
-    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
-    // download folder is made, as a browser would make it.
-    const bool chosen = !folder.empty();
-    if (!chosen) folder = KX_GetUserDownloadFolder();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    std::string reason;
-    if (folder.empty()) {
-        reason = "there is no home folder to hold a download folder";
-    } else if (!chosen && !KX_CreateFolderTree(folder)) {
-        reason = std::strerror(errno);
-    } else {
-        // Under the update's own name, never over a file already there: a taken name gets a number.
-        const std::string kept = KX_CreateExclusiveFileIn(folder, KX_SafeFileNameFromUrl(url));
-        if (kept.empty()) {
-            reason = std::strerror(errno);
-        } else if (KX_MoveFile(localFile, kept)) {
-            LogMessage(GetLocalLabel() + ": Kept the update file as " + kept + ".", 0);
-            return kept;
-        } else {
-            reason = std::strerror(errno);
-            KX_RemoveFile(kept);
-        }
+    // Stored in the private temporary folder when no download folder was chosen: the keep tells where it went.
+    if (ok && IsDisposableUpdateFile(url, localFile)) {
+        m_manager->KeepUpdateFile(*this, url, localFile, true);
+        return;
     }
-    LogErrorMessage(GetLocalLabel() + ": Could not keep the update file in " +
-                    (folder.empty() ? "a download folder" : folder) + ": " + reason + ". It stays at " + localFile +
-                    " only until Trovix starts again.");
-    return "";
+    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
+    BridgeSetStatusText(title + " " + localFile);
+    BridgeShowPopup(title, KX_ShortenPathForDisplay(localFile, 40));
 }
 
 void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why) {

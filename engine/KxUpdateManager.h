@@ -159,9 +159,9 @@ public:
     bool GetUpdatesPending();
     bool GetVersionsPending();
     // Whether anything is under way that the window's timers move on or collect: a pass, a transfer (queued,
-    // running or finished and not yet collected), an install start not yet handed back, the deferred self-update,
-    // or entries changed since the window last took them. Each of these begins with word to the window
-    // (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
+    // running or finished and not yet collected), an install start not yet handed back, a kept update's copy not yet
+    // told of, the deferred self-update, or entries changed since the window last took them. Each of these begins with
+    // word to the window (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
     bool HasWorkUnderWay() const;
     bool GetUpdateFoundFlag() const { return m_updateFound; }
     void SetUpdateFoundFlag(bool found) { m_updateFound = found; }
@@ -252,6 +252,19 @@ public:
     // Starts handed to the background whose outcome has not yet been handed back.
     int GetUnfinishedInstallStarts() const;
 
+    // ---- updates that no install action takes (KxUpdateManagerInstall.cpp) ----
+    // Moves a finished update out of the private temporary folder, which goes with the next start, to the download
+    // folder of the options, else the desktop's (made when missing), under the name its address gives (a number
+    // added when that is taken). The log says where it went and the status bar "Download Complete: " and the path,
+    // a stored download (`stored`) has a notice too; or the log says why it could not be kept. On one file system
+    // that is done at once. A copy to another one runs on the keeper's thread, and is told of when the pump
+    // collects it (UpdateDownloadStatus).
+    void KeepUpdateFile(const KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored);
+    // Tells of each keep whose copy is over, in the order begun; returns how many.
+    int FinishKeptUpdates();
+    // Keeps handed to the keeper's thread that have not yet been told of.
+    int GetUnfinishedKeeps() const;
+
     // ---- fingerprint of available updates ----
     std::string CalcAvailableUpdatesHash();
     bool DidAvailableUpdatesChange();
@@ -273,6 +286,7 @@ public:
 private:
     friend class KxDownloaderQueueManager;
     class InstallStarter;
+    class UpdateKeeper;
     class Pass;
     class FolderWalk;
 
@@ -323,6 +337,7 @@ private:
     bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
+    std::unique_ptr<UpdateKeeper> m_keeper;            // made with the first copy to another file system
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 
     // Names of downloaded files.

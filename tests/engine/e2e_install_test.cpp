@@ -129,25 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                               KxUpdateEntry::StatusUpdateFailed, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A folder on another file system than the engine's temporary one (a memory file system), removed with the object;
-// "" when there is none to be had.
-class FolderElsewhere {
-public:
-    FolderElsewhere(const std::string& near) {
-        struct stat here {
-        }, shm{};
-        char pattern[] = "/dev/shm/trovix-kept-XXXXXX";
-        if (::stat(near.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
-            ::mkdtemp(pattern))
-            path = pattern;
-    }
-    ~FolderElsewhere() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 // An update that no action takes is not left in the private temporary folder, which the next start empties: it goes
 // to the download folder the user chose, else the desktop's (the user-dirs file's, else ~/Downloads, made when
 // missing), under its own name; a second one of that name does not replace the first.
@@ -168,8 +149,8 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
         {"stored without a folder", kMethodFolderOnly, "", "", home + "/Downloads"},
         {"chosen folder that is gone", kMethodTempAndRun, scratch / "unplugged", "", ""},
     };
-    if (!elsewhere.path.empty())
-        cases.push_back({"across file systems", kMethodTempAndRun, elsewhere.path, "", elsewhere.path});
+    if (!elsewhere.path().empty())
+        cases.push_back({"across file systems", kMethodTempAndRun, elsewhere.path(), "", elsewhere.path()});
     const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
     KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/update.sh"}});
     ASSERT_NE(entry, nullptr);
@@ -215,6 +196,62 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
         }
         EXPECT_FALSE(PathExists(marker)) << "nothing was run";
     }
+}
+
+// The copy of a kept update to another file system takes as long as the file is large: it runs off the window's
+// thread, which meanwhile goes on (its pump steps return, the work counts as under way so they keep coming), and
+// where the update went is told once the pump collects the copy's end.
+TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThread) {
+    const FolderElsewhere elsewhere(TempFolder());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
+    manager->SetDownloadFolderOptions(elsewhere.path(), false, false, false);
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/update.sh"}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetActiveDownloadCount() == 0; }));
+
+    const std::string kept = elsewhere.path() + "/update.sh";
+    const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+    EXPECT_TRUE(manager->HasWorkUnderWay());
+    // The copy ends without a step of the window's; it is told of at the next.
+    EXPECT_TRUE(Eventually([&] { return ReadAll(kept) == served; }));
+    EXPECT_FALSE(bridge.Logged("Kept the update file"));
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+
+    manager->UpdateDownloadStatus();
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 0);
+    EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + ".", 0));
+    ASSERT_FALSE(bridge.status.empty());
+    EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("update.sh"));
+}
+
+// A quit while a kept update is being copied waits for the copy: the update is the user's, whole, under its name.
+TEST_F(EndToEndInstall, TheEngineEndsOnlyOnceAKeptUpdateIsCopiedWhole) {
+    const FolderElsewhere elsewhere(TempFolder());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
+    // Large enough that its copy is still under way when the engine ends.
+    std::string big(48 << 20, '\0');
+    for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096 % 251 + 1);
+    LoopbackServer bigServer([&](httplib::Server& s, LoopbackServer&) {
+        s.Get("/big.bin",
+              [&](const httplib::Request&, httplib::Response& r) { r.set_content(big, "application/octet-stream"); });
+    });
+    ASSERT_TRUE(bigServer.ok());
+    manager->SetDownloadFolderOptions(elsewhere.path(), false, false, false);
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", bigServer.Url("/big.bin")}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetActiveDownloadCount() == 0; }));
+    ASSERT_EQ(manager->GetUnfinishedKeeps(), 1);
+    const std::string temp = TempFolder();
+    manager.reset();
+    EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("big.bin"));
+    EXPECT_TRUE(ReadAll(elsewhere.path() + "/big.bin") == big) << "whole";
+    EXPECT_THAT(FilesIn(temp), IsEmpty());
 }
 
 TEST_F(EndToEndInstall, AChecksumMismatchNamesBothDigests) {
