@@ -10,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "util/Kxutils_fd.h"
+
 namespace {
 
 // Where the host part of an address begins: after "scheme://", else at the start.
@@ -103,11 +105,12 @@ std::string KX_SafeFileNameFromUrl(const std::string& url) {
 
 namespace {
 
-// Creates path exclusively; 0 when it was created, else the errno of the failure.
-int CreateExclusive(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    ::close(fd);
+// Creates path exclusively, its descriptor kept in `keep` when asked; 0 when it was created, else the errno of the
+// failure.
+int CreateExclusive(const std::string& path, KxFd* keep) {
+    KxFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd.ok()) return errno;
+    if (keep) keep->Reset(fd.Release());
     return 0;
 }
 
@@ -119,10 +122,10 @@ std::unordered_map<std::string, int> g_nextNumber;
 
 }  // namespace
 
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name) {
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep) {
     const std::string safe = KX_SafeFileName(name);
     const std::string plain = folder + "/" + safe;
-    int error = CreateExclusive(plain);
+    int error = CreateExclusive(plain, keep);
     std::lock_guard<std::mutex> lock(g_nextNumberMutex);
     if (error == 0) {
         // The name itself was free again: the folder was emptied, so the numbers start over.
@@ -139,7 +142,7 @@ std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::strin
     // file made meanwhile by anyone else is only skipped.
     for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt, ++next) {
         const std::string path = folder + "/" + NumberedName(safe, next);
-        error = CreateExclusive(path);
+        error = CreateExclusive(path, keep);
         if (error == 0) {
             ++next;
             return path;

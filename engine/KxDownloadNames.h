@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class KxFd;
+
 // The address with any "user:password@" removed: a credential in an address is never logged or shown.
 std::string KX_UrlForDisplay(const std::string& url);
 
@@ -95,5 +97,6 @@ std::string KX_SafeFileName(const std::string& name);
 std::string KX_SafeFileNameFromUrl(const std::string& url);
 
 // Creates folder + "/" + name exclusively (never an existing file, never through a link); when that name is
-// taken, "stem_1.ext", "stem_2.ext" and so on. Returns the path created, or "" (errno tells why).
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name);
+// taken, "stem_1.ext", "stem_2.ext" and so on. Returns the path created, or "" (errno tells why). With `keep`, the
+// new file's descriptor stays open there (by it, the name can be known later to be still that file).
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep = nullptr);

@@ -288,11 +288,7 @@ private:
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& url, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
-    // Moves a finished update that nothing takes out of the private temporary folder, which goes with the next
-    // start, to where the user keeps downloads; the path it now has, or "" (logged) when it could not be kept.
-    // `announce`: the log says where it went (a caller that names the place in a line of its own does not ask).
-    std::string KeepUpdateFile(const std::string& url, const std::string& localFile, bool announce = true);
-    // Logs why a downloaded update is not installed, and where the file is kept for the user to look at.
+    // Removes a downloaded update that may not be installed, and logs why (`why`) and that it was removed.
     void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why);
     KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);

@@ -193,58 +193,34 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else {
         SetUpdateDownloadState(false, true);
-        if (disposable) {
-            const std::string kept = KeepUpdateFile(url, localFile);
-            if (!kept.empty()) BridgeSetStatusText("Download Complete: " + kept);
-        }
+        if (disposable) m_manager->KeepUpdateFile(*this, url, localFile, false);
     }
 }
 
 void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std::string& localFile) {
     SetUpdateDownloadState(false, ok);
-    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
-    // Stored in the private temporary folder when no download folder was chosen.
-    const std::string kept = ok && IsDisposableUpdateFile(url, localFile) ? KeepUpdateFile(url, localFile) : localFile;
-    // One that could not be kept has its error in the status bar.
-    if (!kept.empty()) BridgeSetStatusText(title + " " + kept);
-    BridgeShowPopup(title, KX_ShortenPathForDisplay(kept.empty() ? localFile : kept, 40));
-}
-
-std::string KxUpdateEntry::KeepUpdateFile(const std::string& url, const std::string& localFile, bool announce) {
-    std::string folder = m_manager->GetDownloadFolder();
-    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
-    // download folder is made, as a browser would make it.
-    const bool chosen = !folder.empty();
-    if (!chosen) folder = KX_GetUserDownloadFolder();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    std::string reason;
-    if (folder.empty()) {
-        reason = "there is no home folder to hold a download folder";
-    } else if (!chosen && !KX_CreateFolderTree(folder)) {
-        reason = std::strerror(errno);
-    } else {
-        // Under the update's own name, never over a file already there: a taken name gets a number.
-        const std::string kept = KX_CreateExclusiveFileIn(folder, KX_SafeFileNameFromUrl(url));
-        if (kept.empty()) {
-            reason = std::strerror(errno);
-        } else if (KX_MoveFile(localFile, kept)) {
-            if (announce) LogMessage(GetLocalLabel() + ": Kept the update file as " + kept + ".", 0);
-            return kept;
-        } else {
-            reason = std::strerror(errno);
-            KX_RemoveFile(kept);
-        }
+    // Stored in the private temporary folder when no download folder was chosen: the keep tells where it went.
+    if (ok && IsDisposableUpdateFile(url, localFile)) {
+        m_manager->KeepUpdateFile(*this, url, localFile, true);
+        return;
     }
-    LogErrorMessage(GetLocalLabel() + ": Could not keep the update file in " +
-                    (folder.empty() ? "a download folder" : folder) + ": " + reason + ". It stays at " + localFile +
-                    " only until Trovix starts again.");
-    return "";
+    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
+    BridgeSetStatusText(title + " " + localFile);
+    BridgeShowPopup(title, KX_ShortenPathForDisplay(localFile, 40));
 }
 
 void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why) {
-    // A refused update is the user's to look at: in the private temporary folder it would go with the next start.
-    const std::string kept = IsDisposableUpdateFile(url, localFile) ? KeepUpdateFile(url, localFile, false) : localFile;
-    LogErrorMessage(why + (kept.empty() ? "" : " The file is kept at " + kept + "."));
+    // Kept anywhere, a refused update could be started by hand, and nothing would tell it from a good one: it goes
+    // at once, wherever it was downloaded to. The package's own archive is never refused, and never removed here.
+    std::string outcome = "; the update is not installed and its file was removed.";
+    if (url == kLocalPackageAddress) {
+        outcome = "; the update is not installed.";
+    } else if (!KX_DeleteFile(localFile)) {
+        outcome =
+            "; the update is not installed, and its file could not be removed: " + std::string(std::strerror(errno)) +
+            ".";
+    }
+    LogErrorMessage(why + outcome);
 }
 
 bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile) {
@@ -262,8 +238,7 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
         if (actual != expected) {
             RefuseUpdateFile(url, localFile,
                              GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
-                                 (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected +
-                                 "; the update is not installed.");
+                                 (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected);
             return false;
         }
         if (versionFileTrusted) {
@@ -281,9 +256,9 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
             0);
         return true;
     }
-    RefuseUpdateFile(url, localFile,
-                     GetLocalLabel() + ": " + localFile +
-                         " is not installed: it came over plain http, and no SHA-256 for it came over https.");
+    RefuseUpdateFile(
+        url, localFile,
+        GetLocalLabel() + ": " + localFile + " came over plain http, and no SHA-256 for it came over https");
     return false;
 }
 

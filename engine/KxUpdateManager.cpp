@@ -33,6 +33,8 @@ KxUpdateManager::~KxUpdateManager() {
     m_pass.reset();
     // Programs handed to the starter still start: the installs they belong to were begun.
     m_installStarter.reset();
+    // A kept update's copy still under way ends whole: the update is the user's.
+    m_keeper.reset();
     ClearEntries();
     // Deleting the queue ends every transfer still running; libcurl goes last.
     m_queue.reset();
@@ -192,7 +194,7 @@ void KxUpdateManager::MarkDerivedFlagsDirty() {
 
 bool KxUpdateManager::HasWorkUnderWay() const {
     return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || !m_watchedInstalls.empty() ||
-           m_deferredEntryId != 0 || !m_changedIds.empty() || m_entriesRemoved;
+           GetUnfinishedKeeps() > 0 || m_deferredEntryId != 0 || !m_changedIds.empty() || m_entriesRemoved;
 }
 
 void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {

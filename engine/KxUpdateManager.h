@@ -167,8 +167,9 @@ public:
     bool GetVersionsPending();
     // Whether anything is under way that the window's timers move on or collect: a pass, a transfer (queued,
     // running or finished and not yet collected), an install start not yet handed back, an unpacker whose end is
-    // awaited, the deferred self-update, or entries changed or removed since the window last took them. Each of these
-    // begins with word to the window (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
+    // awaited, a kept update's copy not yet told of, the deferred self-update, or entries changed or removed since the
+    // window last took them. Each of these begins with word to the window (BridgeWorkBegan); while none is left, the
+    // window's timers have nothing to do.
     bool HasWorkUnderWay() const;
     bool GetUpdateFoundFlag() const { return m_updateFound; }
     void SetUpdateFoundFlag(bool found) { m_updateFound = found; }
@@ -267,6 +268,19 @@ public:
     // or its own folder or one above it): such an unpacker waits for the updater to end, so its end is not awaited.
     bool MayReplaceUpdater(const KxUpdateEntry& entry, const std::string& targetFolder) const;
 
+    // ---- updates that no install action takes (KxUpdateManagerInstall.cpp) ----
+    // Moves a finished update out of the private temporary folder, which goes with the next start, to the download
+    // folder of the options, else the desktop's (made when missing), under the name its address gives (a number
+    // added when that is taken). The log says where it went and the status bar "Download Complete: " and the path,
+    // a stored download (`stored`) has a notice too; or the log says why it could not be kept. On one file system
+    // that is done at once. A copy to another one runs on the keeper's thread, and is told of when the pump
+    // collects it (UpdateDownloadStatus).
+    void KeepUpdateFile(const KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored);
+    // Tells of each keep whose copy is over, in the order begun; returns how many.
+    int FinishKeptUpdates();
+    // Keeps handed to the keeper's thread that have not yet been told of.
+    int GetUnfinishedKeeps() const;
+
     // ---- fingerprint of available updates ----
     std::string CalcAvailableUpdatesHash();
     bool DidAvailableUpdatesChange();
@@ -288,6 +302,7 @@ public:
 private:
     friend class KxDownloaderQueueManager;
     class InstallStarter;
+    class UpdateKeeper;
     // An unpacker whose end is awaited, and the entry it unpacks for.
     struct WatchedInstall {
         uint64_t entryId = 0;
@@ -351,6 +366,7 @@ private:
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
     std::vector<WatchedInstall> m_watchedInstalls;     // in the order started
+    std::unique_ptr<UpdateKeeper> m_keeper;            // made with the first copy to another file system
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 
     // Names of downloaded files.

@@ -76,7 +76,12 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
 
 bool KxUpdateManager::ProcessDownloadQueue() { return m_queue && m_queue->IterateAndProcessABit(); }
 
-bool KxUpdateManager::UpdateDownloadStatus() { return m_queue && m_queue->UpdateChangedStatus(); }
+bool KxUpdateManager::UpdateDownloadStatus() {
+    // A kept update's copy to another file system ends here too, as its transfer did (a copy begun by a transfer
+    // that ends in this step is told of at a later one).
+    const bool kept = FinishKeptUpdates() > 0;
+    return (m_queue && m_queue->UpdateChangedStatus()) || kept;
+}
 
 void KxUpdateManager::SetProxySettings(bool useProxy, const std::string& proxyAddress, const std::string& proxyUser,
                                        const std::string& proxyPassword) {

@@ -1,6 +1,6 @@
 // The folder a zipped update is unpacked into: the package's own folder, or the folder of the package its
 // "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; the starts of install programs, and the ends of
-// the unpackers the engine awaits.
+// the unpackers the engine awaits; and where an update that no install action takes is kept.
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/Globalbridge.h"
+#include "engine/KxDownloadNames.h"
 #include "engine/KxUpdateManager.h"
 #include "engine/KxUpdateManagerInternal.h"
 #include "util/Kxutils.h"
@@ -59,54 +60,12 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 
 // ---- install programs ----
 
-KxUpdateManager::InstallStarter::InstallStarter() : m_thread([this] { Run(); }) {}
-
-void KxUpdateManager::InstallStarter::Stop() {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_stop = true;
-    }
-    m_wake.notify_one();
-    if (m_thread.joinable()) m_thread.join();
-}
-
-void KxUpdateManager::InstallStarter::Add(Start start) {
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_waiting.push_back(std::move(start));
-        ++m_unfinished;
-    }
-    m_wake.notify_one();
-}
-
-std::vector<KxUpdateManager::InstallStarter::Start> KxUpdateManager::InstallStarter::TakeOver() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    std::vector<Start> over;
-    over.swap(m_over);
-    m_unfinished -= static_cast<int>(over.size());
-    return over;
-}
-
-int KxUpdateManager::InstallStarter::Unfinished() const {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_unfinished;
-}
-
-void KxUpdateManager::InstallStarter::Run() {
-    std::unique_lock<std::mutex> hold(m_lock);
-    for (;;) {
-        m_wake.wait(hold, [this] { return m_stop || !m_waiting.empty(); });
-        if (m_waiting.empty()) return;
-        Start start = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        hold.unlock();
-        start.started = start.watch ? KX_StartWatchedProcess(start.argv, start.workdir, start.process)
-                                    : KX_StartProcess(start.argv, start.workdir);
-        start.error = start.started ? 0 : errno;
-        hold.lock();
-        m_over.push_back(std::move(start));
-    }
-}
+KxUpdateManager::InstallStarter::InstallStarter()
+    : KxJobThread([](Start& start) {
+          start.started = start.watch ? KX_StartWatchedProcess(start.argv, start.workdir, start.process)
+                                      : KX_StartProcess(start.argv, start.workdir);
+          start.error = start.started ? 0 : errno;
+      }) {}
 
 void KxUpdateManager::SetStartInstallsInBackground(bool background) {
     if (!background) {
@@ -242,3 +201,86 @@ int KxUpdateManager::EndWatchedInstalls() {
 int KxUpdateManager::GetUnfinishedInstallStarts() const {
     return m_installStarter ? m_installStarter->Unfinished() : 0;
 }
+
+// ---- updates that no install action takes ----
+
+namespace {
+
+// Names in the folder that keeps updates, as downloads are named there: the address's name, else a number added.
+KxNameReserver KeepNameIn(const std::string& folder, const std::string& name) {
+    return [folder, name] {
+        KxReservedName reserved;
+        reserved.path = KX_CreateExclusiveFileIn(folder, name, &reserved.fd);
+        return reserved;
+    };
+}
+
+// Tells where a kept update went, or why it could not be kept (from the GUI thread).
+void TellKept(const KxKeepJob& job) {
+    const std::string& kept = job.outcome.path;
+    if (!kept.empty()) {
+        LogMessage(job.label + ": Kept the update file as " + kept + ".", 0);
+        BridgeSetStatusText("Download Complete: " + kept);
+    } else {
+        std::string reason = std::strerror(job.outcome.error);
+        if (job.folder.empty()) reason = "there is no home folder to hold a download folder";
+        if (!job.outcome.taken.empty())
+            reason = "something else took the place of " + job.outcome.taken + " before the update got there";
+        LogErrorMessage(job.label + ": Could not keep the update file in " +
+                        (job.folder.empty() ? "a download folder" : job.folder) + ": " + reason + ". It stays at " +
+                        job.source + " only until Trovix starts again.");
+    }
+    if (job.stored)
+        BridgeShowPopup("Download Complete:", KX_ShortenPathForDisplay(kept.empty() ? job.source : kept, 40));
+}
+
+}  // namespace
+
+KxUpdateManager::UpdateKeeper::UpdateKeeper()
+    : KxJobThread([](KxKeepJob& job) {
+          job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
+      }) {}
+
+void KxUpdateManager::KeepUpdateFile(const KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
+                                     bool stored) {
+    KxKeepJob job{entry.GetLocalLabel(), localFile, m_downloadFolder, KX_SafeFileNameFromUrl(url), stored, {}};
+    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
+    // download folder is made, as a browser would make it.
+    const bool chosen = !job.folder.empty();
+    if (!chosen) job.folder = KX_GetUserDownloadFolder();
+    while (job.folder.size() > 1 && job.folder.back() == '/') job.folder.pop_back();
+    if (job.folder.empty()) {
+        job.outcome.error = ENOENT;
+    } else if (!chosen && !KX_CreateFolderTree(job.folder)) {
+        job.outcome.error = errno;
+    } else {
+        job.outcome = KX_MoveFileInto(localFile, job.folder, job.name, KeepNameIn(job.folder, job.name), false);
+    }
+    // Across file systems the copy takes as long as the file is large: not on the GUI thread.
+    if (job.outcome.error == EXDEV) {
+        if (!m_keeper) {
+            try {
+                m_keeper = std::make_unique<UpdateKeeper>();
+            } catch (const std::system_error&) {
+                // No thread to be had: the copy is made at once.
+            }
+        }
+        if (m_keeper) {
+            m_keeper->Add(std::move(job));
+            // The pump collects its outcome.
+            BridgeWorkBegan();
+            return;
+        }
+        job.outcome = KX_MoveFileInto(localFile, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
+    }
+    TellKept(job);
+}
+
+int KxUpdateManager::FinishKeptUpdates() {
+    if (!m_keeper) return 0;
+    const std::vector<KxKeepJob> over = m_keeper->TakeOver();
+    for (const KxKeepJob& job : over) TellKept(job);
+    return static_cast<int>(over.size());
+}
+
+int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }

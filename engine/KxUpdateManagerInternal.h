@@ -1,12 +1,14 @@
-// The manager's private parts with a life of their own: the background starter of install programs (one thread
-// that starts them in the order given and keeps each outcome, with a watched unpacker's process, until the GUI
-// thread takes it), and the passes over the entries with the folder walk's thread.
+// The manager's private parts with a life of their own: the background starter of install programs and the keeper
+// of updates copied to another file system (each one thread that does its jobs in the order given and keeps each
+// outcome, with a watched unpacker's process, until the GUI thread takes it), and the passes over the entries with
+// the folder walk's thread.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,48 +17,111 @@
 
 #include "engine/KxUpdateManager.h"
 #include "util/Kxutils_win.h"
+#include "util/Kxutils_win_mini.h"
 
 // The name pattern of description files.
 inline constexpr const char* kDescriptionFilePattern = "*.trovu";
 
-class KxUpdateManager::InstallStarter {
+// One thread that does the jobs handed to it in the order given, and keeps each done job until the GUI thread takes
+// it back. The thread touches nothing but its jobs and what `work` does with them.
+template <typename Job>
+class KxJobThread {
 public:
-    struct Start {
-        uint64_t entryId = 0;
-        std::string label;
-        std::vector<std::string> argv;
-        std::string workdir;
-        std::string failure;  // logged, with the program and the reason, when the program cannot be started
-        bool watch = false;   // an unpacker whose end is awaited
-        bool started = false;
-        int error = 0;                              // why it did not start
-        std::unique_ptr<KxWatchedProcess> process;  // a watched one that started
-    };
-
     // The thread starts here; std::system_error when there is none to be had.
-    InstallStarter();
-    // Starts whatever is still waiting, then ends the thread; the outcomes can still be taken.
-    void Stop();
-    ~InstallStarter() { Stop(); }
-    InstallStarter(const InstallStarter&) = delete;
-    InstallStarter& operator=(const InstallStarter&) = delete;
+    explicit KxJobThread(std::function<void(Job&)> work) : m_work(std::move(work)), m_thread([this] { Run(); }) {}
+    // Does whatever is still waiting, then ends the thread; the done jobs can still be taken.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable()) m_thread.join();
+    }
+    ~KxJobThread() { Stop(); }
+    KxJobThread(const KxJobThread&) = delete;
+    KxJobThread& operator=(const KxJobThread&) = delete;
 
-    void Add(Start start);
-    // The starts that are over, in the order they were added.
-    std::vector<Start> TakeOver();
+    void Add(Job job) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_waiting.push_back(std::move(job));
+            ++m_unfinished;
+        }
+        m_wake.notify_one();
+    }
+    // The jobs that are done, in the order they were added.
+    std::vector<Job> TakeOver() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<Job> over;
+        over.swap(m_over);
+        m_unfinished -= static_cast<int>(over.size());
+        return over;
+    }
     // Added and not yet taken back.
-    int Unfinished() const;
+    int Unfinished() const {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_unfinished;
+    }
 
 private:
-    void Run();
+    void Run() {
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            m_wake.wait(hold, [this] { return m_stop || !m_waiting.empty(); });
+            if (m_waiting.empty()) return;
+            Job job = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            hold.unlock();
+            m_work(job);
+            hold.lock();
+            m_over.push_back(std::move(job));
+        }
+    }
 
+    std::function<void(Job&)> m_work;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
-    std::deque<Start> m_waiting;
-    std::vector<Start> m_over;
+    std::deque<Job> m_waiting;
+    std::vector<Job> m_over;
     int m_unfinished = 0;
     bool m_stop = false;
     std::thread m_thread;  // last: it starts once everything it uses is there
+};
+
+struct KxInstallStartJob {
+    uint64_t entryId = 0;
+    std::string label;
+    std::vector<std::string> argv;
+    std::string workdir;
+    std::string failure;  // logged, with the program and the reason, when the program cannot be started
+    bool watch = false;   // an unpacker whose end is awaited
+    bool started = false;
+    int error = 0;                              // why it did not start
+    std::unique_ptr<KxWatchedProcess> process;  // a watched one that started
+};
+
+// Starts install programs: a start waits until the program has been loaded.
+class KxUpdateManager::InstallStarter : public KxJobThread<KxInstallStartJob> {
+public:
+    using Start = KxInstallStartJob;
+    InstallStarter();
+};
+
+// An update that no install action takes, on its way from the private temporary folder to the folder that keeps it.
+struct KxKeepJob {
+    std::string label;    // the package's, for the lines that tell where it went
+    std::string source;   // in the private temporary folder
+    std::string folder;   // where it is kept
+    std::string name;     // the name it is kept under, a number added when that is taken
+    bool stored = false;  // stored at the user's request: a notice says where it went
+    KxMoveOutcome outcome;
+};
+
+// Copies kept updates to a folder on another file system, which takes as long as the file is large.
+class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
+public:
+    UpdateKeeper();
 };
 
 // The folder walk of a rescan, on a thread of its own: a scanner of its own walks the folders (after the redirect

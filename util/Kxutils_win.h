@@ -41,6 +41,13 @@ std::string KX_GetSpecialFolderPath(int folderId, const std::string& suffix);
 // The user's download folder, without trailing '/': XDG_DOWNLOAD_DIR of the user-dirs file in
 // ${XDG_CONFIG_HOME:-~/.config}, else ~/Downloads, whether or not it exists; empty text without a home folder.
 std::string KX_GetUserDownloadFolder();
+// The folder that the text of a user-dirs file ("user-dirs.dirs", a shell fragment the desktop writes) names for
+// key, without trailing '/'; "" when it names none. The last line `KEY="VALUE"` decides (blanks before it, and
+// blanks or a '#' comment after the closing quote, are allowed). VALUE has its backslash escapes undone (\", \$,
+// \\, a backslash before any other character) and is "$HOME" or "$HOME/..." (home + the rest) or "/...". Anything else
+// names none: "$HOMEX/dl", "\$HOME" (an escaped dollar is a dollar), another '$' or '`' that a shell would expand, a
+// relative path, a value without quotes, and "$HOME" without a home folder.
+std::string KX_UserDirFromText(const std::string& text, const std::string& key, const std::string& home);
 // Replaces %APPDIR% and %APPDRIVE% tokens from the left; stops at the first other token; true when any was.
 bool KX_LaunchFileReplace_Specials(std::string& text);
 

@@ -137,36 +137,102 @@ bool KX_CopyFile(const std::string& source, const std::string& target) {
     return KxReadChunks(in.get(), [&](const char* data, size_t size) { return out.Write(data, size); }) && out.Commit();
 }
 
-bool KX_MoveFile(const std::string& source, const std::string& target) {
-    if (source.empty() || target.empty()) {
-        errno = ENOENT;
-        return false;
+namespace {
+
+// The name made is still the empty regular file behind its descriptor: nobody put anything else in its place.
+bool StillReserved(const KxReservedName& name) {
+    struct stat made {
+    }, now{};
+    return ::fstat(name.fd.get(), &made) == 0 && ::lstat(name.path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+           now.st_dev == made.st_dev && now.st_ino == made.st_ino && now.st_size == 0;
+}
+
+// Renames `from` over the reserved name while that is still what was made; the outcome, with `from` where it was
+// when it failed. The name made for nothing goes again, unless something else holds it now.
+KxMoveOutcome RenameOverReserved(const std::string& from, const KxReservedName& name) {
+    KxMoveOutcome outcome;
+    if (!StillReserved(name)) {
+        outcome.error = EEXIST;
+        outcome.taken = name.path;
+        return outcome;
     }
-    if (std::rename(source.c_str(), target.c_str()) == 0) return true;
-    if (errno != EXDEV) return false;
+    if (std::rename(from.c_str(), name.path.c_str()) == 0) {
+        outcome.path = name.path;
+        return outcome;
+    }
+    outcome.error = errno;
+    if (StillReserved(name)) ::unlink(name.path.c_str());
+    return outcome;
+}
+
+KxMoveOutcome Failed(int error) {
+    KxMoveOutcome outcome;
+    outcome.error = error;
+    return outcome;
+}
+
+// The hidden name of a copy under way: the file's own name, cut where a character starts so that the whole stays
+// within what a folder takes.
+std::string PartialPattern(const std::string& folder, const std::string& name) {
+    constexpr size_t kMaxNamePart = 200;
+    size_t length = std::min(name.size(), kMaxNamePart);
+    while (length > 0 && length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    return folder + "/." + name.substr(0, length) + ".partial-XXXXXX";
+}
+
+// The copy across file systems: whole and on the disk under a name of its own before the name is made for it.
+KxMoveOutcome CopyOverReserved(const std::string& source, const std::string& folder, const std::string& name,
+                               const KxNameReserver& reserve) {
     struct stat st {};
     const KxFd in = KxOpenRegularFile(source, st);
-    if (!in.ok()) return false;
-    KxFd out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-    if (!out.ok()) return false;
+    if (!in.ok()) return Failed(errno);
+    std::string partial = PartialPattern(folder, name);
+    // mkostemp makes it exclusively, 0600, and never through a link of that name.
+    KxFd out(::mkostemp(partial.data(), O_CLOEXEC));
+    if (!out.ok()) return Failed(errno);
     const auto written = [&out](const char* data, size_t size) { return KxWriteAll(out.get(), data, size); };
-    ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
-    // The copy is the only one once source goes: it must be on the disk whole before that.
-    bool copied = KxReadChunks(in.get(), written) && ::fsync(out.get()) == 0;
+    bool copied = KxReadChunks(in.get(), written) &&
+                  ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) == 0 &&
+                  ::fsync(out.get()) == 0;
     int error = copied ? 0 : errno;
     if (!out.Close() && copied) {
         copied = false;
         error = errno;
     }
-    if (!copied) {
-        // Half a file under the name would pass for the whole one.
-        if (const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC); fd >= 0) ::close(fd);
-        errno = error;
-        return false;
+    KxMoveOutcome outcome = Failed(error);
+    if (copied) {
+        const KxReservedName reserved = reserve();
+        outcome = reserved.path.empty() ? Failed(errno) : RenameOverReserved(partial, reserved);
     }
+    if (outcome.path.empty()) {
+        ::unlink(partial.c_str());
+        return outcome;
+    }
+    // The copy is the only one once source goes: its name must be on the disk too.
+    if (const KxFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.ok()) ::fsync(dir.get());
+    return outcome;
+}
+
+}  // namespace
+
+KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
+                              const KxNameReserver& reserve, bool copy) {
+    struct stat from {
+    }, into{};
+    if (source.empty() || folder.empty()) return Failed(ENOENT);
+    if (::stat(source.c_str(), &from) != 0 || ::stat(folder.c_str(), &into) != 0) return Failed(errno);
+    // Two mounts of one file system share a device and still refuse a rename between them: EXDEV then copies.
+    if (from.st_dev == into.st_dev) {
+        const KxReservedName reserved = reserve();
+        if (reserved.path.empty()) return Failed(errno);
+        const KxMoveOutcome outcome = RenameOverReserved(source, reserved);
+        if (outcome.error != EXDEV) return outcome;
+    }
+    if (!copy) return Failed(EXDEV);
+    KxMoveOutcome outcome = CopyOverReserved(source, folder, name, reserve);
     // A source that cannot be removed leaves two copies, which loses nothing.
-    ::unlink(source.c_str());
-    return true;
+    if (!outcome.path.empty()) ::unlink(source.c_str());
+    return outcome;
 }
 
 bool KX_CreateFolderTree(const std::string& path, mode_t mode) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "util/Kxutils_fd.h"
+
 // Environment lookup used by every function that reads a variable (temporary folder, %VARIABLES%, special
 // folders). Tests install their own; an empty hook restores getenv.
 using KX_EnvHook = std::function<std::optional<std::string>(const std::string& name)>;
@@ -45,11 +47,33 @@ bool KX_UnlinkFile(const std::string& path);
 bool KX_DeleteFile(const std::string& path);
 // Copies source over target (overwriting) through a temporary file beside target; true when done.
 bool KX_CopyFile(const std::string& source, const std::string& target);
-// Moves source to target, replacing target (a file the caller made to hold the name): one rename on the same file
-// system; across file systems the bytes are copied into target (never through a link at target), flushed, and only
-// then is source removed. False, with errno telling why, when the move failed: source is then where it was, and a
-// copy that stopped part way leaves target empty.
-bool KX_MoveFile(const std::string& source, const std::string& target);
+// A name made for a file that is yet to come: created empty and exclusively, with its descriptor kept open, by
+// which the name is known later to be still the file that was made.
+struct KxReservedName {
+    std::string path;  // "" when none could be made (errno says why)
+    KxFd fd;
+};
+// Makes a name in the folder a move goes to, as the caller names its files ("setup.sh", else "setup_1.sh").
+using KxNameReserver = std::function<KxReservedName()>;
+
+// What became of a move.
+struct KxMoveOutcome {
+    std::string path;   // where the file is now; "" when it was not moved
+    int error = 0;      // why not (EXDEV: it would have been copied, and was not asked to be)
+    std::string taken;  // the name made for it, when something else took that name's place before the file got there
+};
+
+// Moves source into folder under a name that `reserve` makes there, never over anything else, and never through a
+// link, a pipe or anything else put in the name's place meanwhile: the name receives the file only while it is still
+// the empty regular file that was made (the same device and inode as the reservation's descriptor); otherwise the
+// name is left alone (`taken`). On one file system the name is made and source renamed over it. Across file systems
+// (with `copy`; without it the answer is EXDEV and nothing changed) the bytes go first into a file of the move's
+// own in folder that shows it is partial (".<name>.partial-XXXXXX", made exclusively and the owner's alone), which
+// is flushed and given source's mode; only then is the name made and the copy renamed over it, so that a kill at
+// any moment leaves no short file under the name. Source goes once the file is in place. When the move fails,
+// source is where it was and no copy is left.
+KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
+                              const KxNameReserver& reserve, bool copy);
 // Creates every missing folder of path, outermost first, with the given mode (less the umask); false when one cannot
 // be created.
 bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);

@@ -3,8 +3,11 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win.h"
 
 namespace {
@@ -51,6 +54,8 @@ const SpecialToken kSpecialTokens[] = {
 };
 
 const size_t kMaxExpanded = 4095;
+// The desktop's folder list holds a few lines.
+const int64_t kMaxUserDirsFileBytes = 1024 * 1024;
 const int kMaxSpecialReplacements = 26;
 
 std::string WithoutTrailingSlash(std::string path) {
@@ -78,11 +83,47 @@ std::string XdgFolder(const char* variable, const char* defaultBelowHome) {
 // A folder named in the user-dirs file ("XDG_DOCUMENTS_DIR="$HOME/Documents""); empty when not named there.
 std::string XdgUserDir(const char* key) {
     const std::string config = XdgFolder("XDG_CONFIG_HOME", "/.config");
-    std::string value;
-    if (config.empty() || !KX_GetValueFromKeyValueFile(config + "/user-dirs.dirs", key, value)) return std::string();
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    if (value.compare(0, 5, "$HOME") == 0) value = Home() + value.substr(5);
-    return !value.empty() && value[0] == '/' ? WithoutTrailingSlash(value) : std::string();
+    std::string text;
+    if (config.empty() || !KxReadRegularFile(config + "/user-dirs.dirs", kMaxUserDirsFileBytes, text)) return "";
+    return KX_UserDirFromText(text, key, Home());
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The folder that one line's value (what follows "KEY=") names, or "" when it names none. The file is sourced by
+// shells: what a shell would read differently from this (an expansion, a word going on after the quote) is no
+// folder of ours.
+std::string UserDirValue(std::string_view value, const std::string& home) {
+    if (value.empty() || value[0] != '"') return "";
+    size_t at = 1;
+    // Only "$HOME" as written, at the start, is the home folder: "\$HOME" is a dollar and a name.
+    const bool fromHome = value.substr(at, 5) == "$HOME";
+    if (fromHome) at += 5;
+    std::string rest;
+    bool closed = false;
+    while (at < value.size() && !closed) {
+        const char c = value[at++];
+        if (c == '"') {
+            closed = true;
+        } else if (c == '\\') {
+            if (at == value.size()) return "";
+            rest += value[at++];
+        } else if (c == '$' || c == '`') {
+            return "";
+        } else {
+            rest += c;
+        }
+    }
+    if (!closed || rest.find('\0') != std::string::npos) return "";
+    // Blanks after the quote, then perhaps a comment; anything else would go on with the word.
+    if (at < value.size() && !IsBlank(value[at])) return "";
+    while (at < value.size() && IsBlank(value[at])) ++at;
+    if (at < value.size() && value[at] != '#') return "";
+    if (fromHome) {
+        if (home.empty() || (!rest.empty() && rest[0] != '/')) return "";
+        return WithoutTrailingSlash(home == "/" && !rest.empty() ? rest : home + rest);
+    }
+    return !rest.empty() && rest[0] == '/' ? WithoutTrailingSlash(rest) : "";
 }
 
 // A folder of the user-dirs file, else the usual one below home when it exists, else home itself.
@@ -159,6 +200,20 @@ bool ExpandEnvironment(const std::string& text, std::string& out) {
 }  // namespace
 
 std::string KX_GetUserDownloadFolder() { return UserFolder("XDG_DOWNLOAD_DIR", "/Downloads"); }
+
+std::string KX_UserDirFromText(const std::string& text, const std::string& key, const std::string& home) {
+    std::string folder;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line[0] == ' ' || line[0] == '\t')) line.remove_prefix(1);
+        // Each assignment replaces the one before, as when a shell reads the file.
+        if (line.size() > key.size() && line.compare(0, key.size(), key) == 0 && line[key.size()] == '=')
+            folder = UserDirValue(line.substr(key.size() + 1), home);
+    }
+    return folder;
+}
 
 std::string KX_GetSpecialFolderPath(int folderId, const std::string& suffix) {
     const std::string folder = SpecialFolder(folderId);

@@ -90,13 +90,18 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_EQ(entry->GetStatusCode(), c.status);
-    // A refused update is kept in the download folder under its own name, not left in the temporary one.
+    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh" : TempFolder() + "update.sh";
+    // A refused update goes at once, wherever it was downloaded to.
     const bool refused = c.status == KxUpdateEntry::StatusUpdateFailed;
-    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh"
-                             : refused          ? downloads + "/update.sh"
-                                                : TempFolder() + "update.sh";
+    if (refused) {
+        EXPECT_FALSE(PathExists(file)) << file;
+        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: SHA-256 of " + file + " is " + kScriptSha256 +
+                                                     ", the version file expects ")));
+        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("; the update is not installed and its file was removed.")));
+        EXPECT_THAT(FilesIn(downloads), IsEmpty());
+    }
     // A temporary update file goes once it has run; one in the download folder is the user's.
-    const bool removed = c.runs && !c.inDownloadFolder;
+    const bool removed = (c.runs && !c.inDownloadFolder) || refused;
     if (!removed) {
         EXPECT_TRUE(PathExists(file)) << file;
     }
@@ -115,38 +120,21 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, EndToEndRun,
-                         ::testing::Values(RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml",
-                                                   KxUpdateEntry::StatusExecutedUpdate, true, false,
-                                                   "was not verified"},
-                                           RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml",
-                                                   KxUpdateEntry::StatusExecutedUpdate, true, true, "was not verified"},
-                                           RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml",
-                                                   KxUpdateEntry::StatusGotUpdateFile, false, true, ""},
-                                           RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml",
-                                                   KxUpdateEntry::StatusExecutedUpdate, true, false, "verified."},
-                                           RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml",
-                                                   KxUpdateEntry::StatusUpdateFailed, false, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// A folder on another file system than the engine's temporary one (a memory file system), removed with the object;
-// "" when there is none to be had.
-class FolderElsewhere {
-public:
-    FolderElsewhere(const std::string& near) {
-        struct stat here {
-        }, shm{};
-        char pattern[] = "/dev/shm/trovix-kept-XXXXXX";
-        if (::stat(near.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
-            ::mkdtemp(pattern))
-            path = pattern;
-    }
-    ~FolderElsewhere() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
-};
+INSTANTIATE_TEST_SUITE_P(
+    Methods, EndToEndRun,
+    ::testing::Values(RunCase{"TempFileAndRun", kMethodTempAndRun, "editor.xml", KxUpdateEntry::StatusExecutedUpdate,
+                              true, false, "was not verified"},
+                      RunCase{"DownloadFolderAndRun", kMethodFolderAndRun, "editor.xml",
+                              KxUpdateEntry::StatusExecutedUpdate, true, true, "was not verified"},
+                      RunCase{"DownloadFolderOnly", kMethodFolderOnly, "editor.xml", KxUpdateEntry::StatusGotUpdateFile,
+                              false, true, ""},
+                      RunCase{"ChecksumMatches", kMethodTempAndRun, "update-signed.xml",
+                              KxUpdateEntry::StatusExecutedUpdate, true, false, "verified."},
+                      RunCase{"ChecksumDiffers", kMethodTempAndRun, "update-wrongsum.xml",
+                              KxUpdateEntry::StatusUpdateFailed, false, false, ""},
+                      RunCase{"ChecksumDiffersInDownloadFolder", kMethodFolderAndRun, "update-wrongsum.xml",
+                              KxUpdateEntry::StatusUpdateFailed, false, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An update that no action takes is not left in the private temporary folder, which the next start empties: it goes
 // to the download folder the user chose, else the desktop's (the user-dirs file's, else ~/Downloads, made when
@@ -168,8 +156,8 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
         {"stored without a folder", kMethodFolderOnly, "", "", home + "/Downloads"},
         {"chosen folder that is gone", kMethodTempAndRun, scratch / "unplugged", "", ""},
     };
-    if (!elsewhere.path.empty())
-        cases.push_back({"across file systems", kMethodTempAndRun, elsewhere.path, "", elsewhere.path});
+    if (!elsewhere.path().empty())
+        cases.push_back({"across file systems", kMethodTempAndRun, elsewhere.path(), "", elsewhere.path()});
     const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
     KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/update.sh"}});
     ASSERT_NE(entry, nullptr);
@@ -215,6 +203,62 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
         }
         EXPECT_FALSE(PathExists(marker)) << "nothing was run";
     }
+}
+
+// The copy of a kept update to another file system takes as long as the file is large: it runs off the window's
+// thread, which meanwhile goes on (its pump steps return, the work counts as under way so they keep coming), and
+// where the update went is told once the pump collects the copy's end.
+TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThread) {
+    const FolderElsewhere elsewhere(TempFolder());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
+    manager->SetDownloadFolderOptions(elsewhere.path(), false, false, false);
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/files/update.sh"}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetActiveDownloadCount() == 0; }));
+
+    const std::string kept = elsewhere.path() + "/update.sh";
+    const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+    EXPECT_TRUE(manager->HasWorkUnderWay());
+    // The copy ends without a step of the window's; it is told of at the next.
+    EXPECT_TRUE(Eventually([&] { return ReadAll(kept) == served; }));
+    EXPECT_FALSE(bridge.Logged("Kept the update file"));
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+
+    manager->UpdateDownloadStatus();
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 0);
+    EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + ".", 0));
+    ASSERT_FALSE(bridge.status.empty());
+    EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("update.sh"));
+}
+
+// A quit while a kept update is being copied waits for the copy: the update is the user's, whole, under its name.
+TEST_F(EndToEndInstall, TheEngineEndsOnlyOnceAKeptUpdateIsCopiedWhole) {
+    const FolderElsewhere elsewhere(TempFolder());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
+    // Large enough that its copy is still under way when the engine ends.
+    std::string big(48 << 20, '\0');
+    for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>(i / 4096 % 251 + 1);
+    LoopbackServer bigServer([&](httplib::Server& s, LoopbackServer&) {
+        s.Get("/big.bin",
+              [&](const httplib::Request&, httplib::Response& r) { r.set_content(big, "application/octet-stream"); });
+    });
+    ASSERT_TRUE(bigServer.ok());
+    manager->SetDownloadFolderOptions(elsewhere.path(), false, false, false);
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", bigServer.Url("/big.bin")}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetActiveDownloadCount() == 0; }));
+    ASSERT_EQ(manager->GetUnfinishedKeeps(), 1);
+    const std::string temp = TempFolder();
+    manager.reset();
+    EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("big.bin"));
+    EXPECT_TRUE(ReadAll(elsewhere.path() + "/big.bin") == big) << "whole";
+    EXPECT_THAT(FilesIn(temp), IsEmpty());
 }
 
 TEST_F(EndToEndInstall, AChecksumMismatchNamesBothDigests) {

@@ -141,19 +141,23 @@ TEST_P(TrustCases, RunsOnlyWhatCameOverAnAuthenticatedPath) {
     if (c.runs) {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
         ASSERT_TRUE(Eventually([&] { return Runs() == 1; }));
+        // It goes once it has run.
+        EXPECT_TRUE(Eventually([&] { return FilesIn(TempFolder()).empty(); }))
+            << ::testing::PrintToString(FilesIn(TempFolder()));
     } else {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
         EXPECT_EQ(entry->GetStatusText(), "update failed");
-        // Kept where the user keeps downloads: the private temporary folder goes with the next start.
+        // Removed at once: kept anywhere, it could be started by hand, and nothing would tell it from a good one.
         const std::string updateFile = c.updateFile;
-        const std::string kept = scratch / ("home/Downloads/" + updateFile.substr(updateFile.rfind('/') + 1));
-        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("is not installed: it came over plain http, and no "
-                                                                "SHA-256 for it came over https. The file is kept at " +
-                                                                kept + ".")));
-        EXPECT_EQ(ReadAll(kept), script) << "stored, not run";
-        EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
+        const std::string downloaded = TempFolder() + updateFile.substr(updateFile.rfind('/') + 1);
+        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr(
+                                      downloaded + " came over plain http, and no SHA-256 for it came over https; the "
+                                                   "update is not installed and its file was removed.")));
+        EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
         EXPECT_FALSE(PathExists(marker));
     }
+    // Nothing of it is left where the user keeps files either.
+    EXPECT_THAT(FilesUnder(scratch / "home"), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,20 +173,20 @@ INSTANTIATE_TEST_SUITE_P(
         TrustCase{"LoopbackRedirectToPlainHttp", "@LOCAL@/plain.xml", "@LOCAL@/away.sh", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// An update whose digest is not the one its version file names is neither run nor lost: the user may want to see
-// what came.
-TEST_F(Trust, AnUpdateThatFailsItsDigestIsKeptNotRun) {
+// An update whose digest is not the one its version file names is neither run nor kept: it goes at once, and the
+// log says why, naming both digests.
+TEST_F(Trust, AnUpdateThatFailsItsDigestIsRemovedNotRun) {
     KxUpdateEntry* entry = Checked("Editor", server->Url("/wrong.xml"), server->Url("/update.sh"));
     ASSERT_NE(entry, nullptr);
     entry->UpdateNow(kSourceNormal);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
-    const std::string kept = scratch / "home/Downloads/update.sh";
     EXPECT_THAT(ErrorLines(),
-                ::testing::Contains(HasSubstr("the version file expects " + Sha256OfText(script + "changed") +
-                                              "; the update is not installed. The file is kept at " + kept + ".")));
-    EXPECT_EQ(ReadAll(kept), script);
+                ::testing::Contains(HasSubstr("update.sh is " + Sha256OfText(script) + ", the version file expects " +
+                                              Sha256OfText(script + "changed") +
+                                              "; the update is not installed and its file was removed.")));
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(FilesUnder(scratch / "home"), IsEmpty());
     EXPECT_FALSE(PathExists(marker));
 }
 
@@ -227,7 +231,7 @@ TEST_P(LocalPortCases, ARemoteVersionFileCannotRunAnythingFromThisMachine) {
     EXPECT_FALSE(PathExists(marker));
     if (c.listening) {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
-        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("is not installed: it came over plain http")));
+        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("update.sh came over plain http")));
     } else {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
         EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("libcurl download error of " + update + ": ")));

@@ -55,6 +55,16 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (!it->is_directory(ec)) names.push_back(fs::relative(it->path(), folder, ec).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string DescriptionXml(const std::map<std::string, std::string>& local) {
     std::string xml = "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n";
     for (const auto& [key, value] : local) xml += "<" + key + ">" + value + "</" + key + ">\n";
@@ -108,7 +118,7 @@ bool QueueFixture::PumpUntil(const std::function<bool()>& done) {
 }
 
 bool QueueFixture::PumpUntilIdle() {
-    return PumpUntil([this] { return manager->GetActiveDownloadCount() == 0; });
+    return PumpUntil([this] { return manager->GetActiveDownloadCount() == 0 && manager->GetUnfinishedKeeps() == 0; });
 }
 
 std::string QueueFixture::TempFolder() const { return KX_GetTempFolderPath(); }

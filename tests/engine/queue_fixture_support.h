@@ -39,6 +39,8 @@ private:
 bool PathExists(const std::string& path);
 // Files directly in the folder, sorted by name.
 std::vector<std::string> FilesIn(const std::string& folder);
+// Files anywhere below the folder, by their paths below it, sorted.
+std::vector<std::string> FilesUnder(const std::string& folder);
 
 // A description file: <root><Local><Key>value</Key>...</Local></root>.
 std::string DescriptionXml(const std::map<std::string, std::string>& local);
@@ -55,7 +57,8 @@ protected:
     // Rescans the packages folder as the window does (the manager's whole rescan).
     void Rescan();
     KxUpdateEntry* EntryByLabel(const std::string& label) const;
-    // Runs the 10 ms and 50 ms timer steps until no download is queued (false when that takes unusually long).
+    // Runs the 10 ms and 50 ms timer steps until no download is queued and no kept update is being copied (false
+    // when that takes unusually long).
     bool PumpUntilIdle();
     // Runs the timer steps until the condition holds (false when that takes unusually long).
     bool PumpUntil(const std::function<bool()>& done);

@@ -1,6 +1,7 @@
 #include "tests/support/TempDir.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -23,4 +24,18 @@ TempDir::~TempDir() {
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(m_path, ec);
+}
+
+FolderElsewhere::FolderElsewhere(const std::string& near) {
+    struct stat here {
+    }, shm{};
+    char pattern[] = "/dev/shm/trovix-test-XXXXXX";
+    if (::stat(near.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev &&
+        ::mkdtemp(pattern))
+        m_path = pattern;
+}
+
+FolderElsewhere::~FolderElsewhere() {
+    std::error_code ec;
+    if (!m_path.empty()) fs::remove_all(m_path, ec);
 }

@@ -1,11 +1,19 @@
 // Existence tests, sizes, deleting, copying and moving, folder trees, path identity and the writability probe,
 // on real files in a fresh folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
+#include "tests/support/ChildProgram.h"
+#include "util/Kxutils_win_mini.h"
 #include "util_support.h"
 
 namespace {
@@ -89,51 +97,147 @@ TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "folder"}));
 }
 
-// A move into a name the caller made: renamed on one file system; copied whole from another (a memory file system
-// where there is one), the source going only once the copy is there; never written through a link at the target.
-TEST_F(FilesTest, MoveRenamesOrCopiesWholeAndNeverThroughALink) {
-    struct stat here {
-    }, shm{};
-    char pattern[] = "/dev/shm/trovix-move-XXXXXX";
-    const bool elsewhere = ::stat(dir.path().c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 &&
-                           here.st_dev != shm.st_dev && ::mkdtemp(pattern);
-    const std::string other = elsewhere ? std::string(pattern) : dir / "same";
-    if (!elsewhere) MakeFolder(other);
-    // Bigger than any one read, with bytes a text copy would change.
-    std::string bytes;
-    for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 % 256);
+// Names made as the engine makes them: "kept.bin", else "kept_1.bin", ...; `then` runs on the name once made.
+KxNameReserver KeptNames(const std::string& folder, std::function<void(const std::string&)> then = {}) {
+    return [folder, then] {
+        KxReservedName name;
+        for (int n = 0; n < 10 && !name.fd.ok(); ++n) {
+            name.path = folder + (n == 0 ? "/kept.bin" : "/kept_" + std::to_string(n) + ".bin");
+            name.fd.Reset(::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        }
+        if (!name.fd.ok()) name.path.clear();
+        if (then && !name.path.empty()) then(name.path);
+        return name;
+    };
+}
 
-    for (const std::string& from : {dir / "update.bin", other + "/update.bin"}) {
+// Bigger than any one read, with bytes a text copy would change.
+std::string UpdateBytes(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    return bytes;
+}
+
+// A move into a folder takes a name made for it there, whole and with its mode: renamed on one file system; copied
+// from another (a memory file system, where there is one) under a partial name of its own first, the source going
+// only once the copy has its name. Without leave to copy, a move across file systems changes nothing.
+TEST_F(FilesTest, AMoveTakesANameMadeForItWholeOnOneFileSystemOrFromAnother) {
+    const FolderElsewhere elsewhere(dir.path());
+    const std::string bytes = UpdateBytes(300000);
+    const std::string into = dir / "kept";
+    MakeFolder(into);
+    std::vector<std::string> sources = {dir / "update.bin"};
+    if (!elsewhere.path().empty()) sources.push_back(elsewhere.path() + "/update.bin");
+    for (const std::string& from : sources) {
         SCOPED_TRACE(from);
+        for (const char* name : {"kept.bin", "kept_1.bin"}) {
+            WriteAll(from, bytes);
+            ::chmod(from.c_str(), 0750);
+            const KxMoveOutcome outcome = KX_MoveFileInto(from, into, "update.bin", KeptNames(into), true);
+            EXPECT_EQ(outcome.error, 0) << std::strerror(outcome.error);
+            ASSERT_EQ(outcome.path, into + "/" + name);
+            EXPECT_EQ(ReadAll(outcome.path), bytes);
+            EXPECT_EQ(ModeOf(outcome.path), 0750u);
+            EXPECT_FALSE(KX_FileExists(from));
+        }
+        EXPECT_EQ(ListFolder(into), (std::vector<std::string>{"kept.bin", "kept_1.bin"})) << "no partial copy left";
+        std::filesystem::remove_all(into);
+        MakeFolder(into);
+    }
+    if (!elsewhere.path().empty()) {
+        const std::string from = elsewhere.path() + "/update.bin";
         WriteAll(from, bytes);
-        ::chmod(from.c_str(), 0640);
-        WriteAll(dir / "kept.bin", "");  // the name the caller made
-        ASSERT_TRUE(KX_MoveFile(from, dir / "kept.bin"));
-        EXPECT_EQ(ReadAll(dir / "kept.bin"), bytes);
-        EXPECT_EQ(ModeOf(dir / "kept.bin"), 0640u);
-        EXPECT_FALSE(KX_FileExists(from));
+        const KxMoveOutcome outcome = KX_MoveFileInto(from, into, "update.bin", KeptNames(into), false);
+        EXPECT_EQ(outcome.error, EXDEV);
+        EXPECT_EQ(outcome.path, "");
+        EXPECT_EQ(ReadAll(from), bytes);
+        EXPECT_TRUE(ListFolder(into).empty());
     }
+    // Nothing to move: nothing made.
+    const KxMoveOutcome missing = KX_MoveFileInto(dir / "missing", into, "update.bin", KeptNames(into), true);
+    EXPECT_EQ(missing.error, ENOENT);
+    EXPECT_TRUE(ListFolder(into).empty());
+}
 
-    // Put in the made name's place by someone else: a link. Across file systems nothing is written through it.
-    WriteAll(other + "/update.bin", bytes);
+// Someone who may write the folder puts something else in the made name's place before the file gets there: a pipe,
+// a link, a file of theirs. It receives nothing, stays as it is, and the move says the name was taken; the update
+// stays where it was.
+TEST_F(FilesTest, ANameTakenByAnythingElseMeanwhileReceivesNothing) {
+    const FolderElsewhere elsewhere(dir.path());
+    const std::string bytes = UpdateBytes(100000);
+    const std::string into = dir / "kept";
+    MakeFolder(into);
     WriteAll(dir / "victim", "not to be written");
-    ::unlink((dir / "kept.bin").c_str());
-    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "kept.bin").c_str()), 0);
-    if (elsewhere) {
-        EXPECT_FALSE(KX_MoveFile(other + "/update.bin", dir / "kept.bin"));
-        EXPECT_EQ(ReadAll(other + "/update.bin"), bytes);
-    } else {
-        // A rename replaces the link itself.
-        EXPECT_TRUE(KX_MoveFile(other + "/update.bin", dir / "kept.bin"));
+    struct Swap {
+        const char* name;
+        std::function<void(const std::string&)> put;
+    };
+    const Swap swaps[] = {
+        {"a pipe", [](const std::string& path) { ::mkfifo(path.c_str(), 0666); }},
+        {"a link", [this](const std::string& path) { (void)!::symlink((dir / "victim").c_str(), path.c_str()); }},
+        {"a file with something in it", [](const std::string& path) { WriteAll(path, "theirs"); }},
+        {"another empty file", [](const std::string& path) { WriteAll(path, ""); }},
+    };
+    std::vector<std::string> sources = {dir / "update.bin"};
+    if (!elsewhere.path().empty()) sources.push_back(elsewhere.path() + "/update.bin");
+    for (const std::string& from : sources) {
+        for (const Swap& swap : swaps) {
+            SCOPED_TRACE(from + ", " + swap.name);
+            WriteAll(from, bytes);
+            struct stat put {};
+            const auto swapped = [&](const std::string& path) {
+                ::unlink(path.c_str());
+                swap.put(path);
+                ::lstat(path.c_str(), &put);
+            };
+            // A move that opened the pipe would wait for a reader for ever.
+            const Watchdog watchdog(std::string("the move with ") + swap.name + " in the name's place");
+            const KxMoveOutcome outcome = KX_MoveFileInto(from, into, "update.bin", KeptNames(into, swapped), true);
+            EXPECT_EQ(outcome.path, "");
+            EXPECT_EQ(outcome.taken, into + "/kept.bin");
+            EXPECT_EQ(ReadAll(from), bytes);
+            struct stat now {};
+            ASSERT_EQ(::lstat((into + "/kept.bin").c_str(), &now), 0);
+            EXPECT_EQ(now.st_ino, put.st_ino) << "left as it was put there";
+            EXPECT_EQ(now.st_size, put.st_size);
+            EXPECT_EQ(ReadAll(dir / "victim"), "not to be written");
+            EXPECT_EQ(ListFolder(into), std::vector<std::string>{"kept.bin"}) << "no partial copy left";
+            ::unlink((into + "/kept.bin").c_str());
+        }
     }
-    EXPECT_EQ(ReadAll(dir / "victim"), "not to be written");
+}
 
-    // Nothing to move: false, and the made name stays as it was.
-    WriteAll(dir / "made", "");
-    EXPECT_FALSE(KX_MoveFile(dir / "missing", dir / "made"));
-    EXPECT_TRUE(KX_FileExists(dir / "made"));
-    std::error_code ec;
-    if (elsewhere) std::filesystem::remove_all(other, ec);
+// A copy to another file system cut short (a crash, a kill, a logout) leaves no short file under the update's
+// name: only the partial copy, under a name that says so and that only its owner may read. The child that copies
+// is held once it has written part of the file (a file size limit whose signal it waits in), then killed.
+TEST_F(FilesTest, ACopyKilledPartWayLeavesNoShortFileUnderTheName) {
+    const FolderElsewhere elsewhere(dir.path());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
+    const std::string bytes = UpdateBytes(4 << 20);
+    const std::string from = dir / "update.bin";
+    WriteAll(from, bytes);
+    const rlim_t part = 1 << 20;
+    {
+        const ForkedHolder copier([&] {
+            const rlimit limit{part, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, [](int) {
+                for (;;) ::pause();
+            });
+            KX_MoveFileInto(from, elsewhere.path(), "update.bin", KeptNames(elsewhere.path()), true);
+            return 'd';
+        });
+        ASSERT_TRUE(Eventually([&] {
+            const std::vector<std::string> names = ListFolder(elsewhere.path());
+            return names.size() == 1 && names[0].rfind(".update.bin.partial-", 0) == 0 &&
+                   ReadAll(elsewhere.path() + "/" + names[0]).size() == part;
+        })) << ::testing::PrintToString(ListFolder(elsewhere.path()));
+    }  // killed here
+    const std::vector<std::string> names = ListFolder(elsewhere.path());
+    ASSERT_EQ(names.size(), 1u) << ::testing::PrintToString(names);
+    EXPECT_EQ(names[0].rfind(".update.bin.partial-", 0), 0u) << names[0];
+    EXPECT_EQ(ModeOf(elsewhere.path() + "/" + names[0]), 0600u);
+    EXPECT_EQ(ReadAll(from), bytes) << "the update is whole where it was";
 }
 
 TEST_F(FilesTest, FolderTreeCreatesEveryMissingLevel) {

@@ -79,14 +79,77 @@ TEST_F(VarsTest, TheUserDownloadFolder) {
     };
     for (const Row& row : {Row{"XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"", h + "/Fetched"},
                            Row{"XDG_DOWNLOAD_DIR=\"/srv/incoming/\"", "/srv/incoming"},
+                           Row{"XDG_DOWNLOAD_DIR=\"$HOME/My \\\"Files\\\"\"", h + "/My \"Files\""},
                            Row{"XDG_DOWNLOAD_DIR=\"Fetched\"", h + "/Downloads"},  // not a path: ignored
-                           Row{"", h + "/Downloads"}, Row{nullptr, h + "/Downloads"}}) {
+                           Row{"XDG_DOWNLOAD_DIR=\"$HOMEX/dl\"", h + "/Downloads"}, Row{"", h + "/Downloads"},
+                           Row{nullptr, h + "/Downloads"}}) {
         SCOPED_TRACE(row.line ? row.line : "no user-dirs file");
         ::unlink(userDirs.c_str());
         if (row.line) WriteAll(userDirs, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n" + std::string(row.line) + "\n");
         EXPECT_EQ(KX_GetUserDownloadFolder(), row.folder);
     }
     EXPECT_FALSE(KX_FolderExists(h + "/Downloads"));
+}
+
+// The user-dirs file is a shell fragment that desktop tools write: a value is read as a shell reads it, or not at all.
+TEST(UserDirs, ValuesAreReadAsTheShellReadsThemOrNotAtAll) {
+    const std::string home = "/home/ann";
+    struct Row {
+        const char* text;
+        const char* folder;  // "" for none
+    };
+    const Row rows[] = {
+        {R"(XDG_DOWNLOAD_DIR="$HOME/dl")", "/home/ann/dl"},
+        {R"(XDG_DOWNLOAD_DIR="$HOME")", "/home/ann"},
+        {R"(XDG_DOWNLOAD_DIR="$HOME/")", "/home/ann"},
+        {R"(XDG_DOWNLOAD_DIR="/srv/in/")", "/srv/in"},
+        // The escapes that the desktop's tools write, and a backslash before any other character.
+        {R"(XDG_DOWNLOAD_DIR="$HOME/My \"Files\"")", "/home/ann/My \"Files\""},
+        {R"(XDG_DOWNLOAD_DIR="$HOME/cost\$5")", "/home/ann/cost$5"},
+        {R"(XDG_DOWNLOAD_DIR="/srv/back\\slash")", "/srv/back\\slash"},
+        {R"(XDG_DOWNLOAD_DIR="/srv/\a\b")", "/srv/ab"},
+        // Blanks before the line, and blanks, a comment or a CR after the value.
+        {"  \tXDG_DOWNLOAD_DIR=\"/srv/in\"  # mine", "/srv/in"},
+        {"XDG_DOWNLOAD_DIR=\"/srv/in\"\r", "/srv/in"},
+        // The last line decides, as it does in a shell.
+        {"XDG_DOWNLOAD_DIR=\"/srv/first\"\nXDG_DOWNLOAD_DIR=\"/srv/second\"\n", "/srv/second"},
+        {"XDG_DOWNLOAD_DIR=\"/srv/first\"\nXDG_DOWNLOAD_DIR=\"second\"\n", ""},
+        // Not $HOME: another variable, an escaped dollar.
+        {R"(XDG_DOWNLOAD_DIR="$HOMEX/dl")", ""},
+        {R"(XDG_DOWNLOAD_DIR="\$HOME/dl")", ""},
+        // What a shell would expand, which is not read here.
+        {R"(XDG_DOWNLOAD_DIR="$HOME/$USER")", ""},
+        {R"(XDG_DOWNLOAD_DIR="${HOME}/dl")", ""},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/`id -u`\"", ""},
+        // Not the form: no quotes, no closing quote (an escaped one closes nothing), a word going on after it.
+        {R"(XDG_DOWNLOAD_DIR=$HOME/dl)", ""},
+        {R"(XDG_DOWNLOAD_DIR="$HOME/dl)", ""},
+        {R"(XDG_DOWNLOAD_DIR="/srv/in\")", ""},
+        {R"(XDG_DOWNLOAD_DIR="/srv/in"x)", ""},
+        {R"(XDG_DOWNLOAD_DIR="/srv/in"#x)", ""},
+        {R"(XDG_DOWNLOAD_DIR = "/srv/in")", ""},
+        {R"(XDG_DOWNLOAD_DIR="dl")", ""},
+        {R"(XDG_DOWNLOAD_DIR="")", ""},
+        // Other lines.
+        {R"(XDG_DOWNLOAD_DIRS="/srv/in")", ""},
+        {R"(# XDG_DOWNLOAD_DIR="/srv/in")", ""},
+        {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(KX_UserDirFromText(row.text, "XDG_DOWNLOAD_DIR", home), row.folder) << row.text;
+    EXPECT_EQ(KX_UserDirFromText(std::string("XDG_DOWNLOAD_DIR=\"/srv/a\\") + '\0' + "b\"", "XDG_DOWNLOAD_DIR", home),
+              "");
+    EXPECT_EQ(KX_UserDirFromText(R"(XDG_DOWNLOAD_DIR="$HOME/dl")", "XDG_DOWNLOAD_DIR", ""), "");
+    EXPECT_EQ(KX_UserDirFromText(R"(XDG_DOWNLOAD_DIR="$HOME/dl")", "XDG_DOWNLOAD_DIR", "/"), "/dl");
+}
+
+// The other folders of the file are read the same way, and keep their own fallbacks.
+TEST_F(VarsTest, TheDocumentsFolderIsReadByTheSameRules) {
+    const std::string h = home.path();
+    WriteAll(home / "cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Sch\\\"on\"\n");
+    EXPECT_EQ(Expanded("%MYDOCUMENTS%"), h + "/Sch\"on");
+    WriteAll(home / "cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOMEX/Papers\"\n");
+    EXPECT_EQ(Expanded("%MYDOCUMENTS%"), h);
 }
 
 TEST_F(VarsTest, TokensMatchExactlyAndUnknownOnesStay) {
