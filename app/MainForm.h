@@ -384,6 +384,8 @@ class TMainForm : public TForm, public BridgeSink {
   void ApplyArgument(const std::string& argument, bool secondStart, bool& stop);
   bool IsListComment(const std::string& line) const;
   std::string ProxyPasswordKey() const;
+  // The folder the Save dialog of "Download the update file but don't install it" opens in.
+  std::string StoreDialogFolder() const;
 
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
@@ -393,6 +395,9 @@ class TMainForm : public TForm, public BridgeSink {
   // The banner button's last change of role (GetTickCount64): a click too soon after it was meant for the role
   // before (ButtonBannerClick).
   std::optional<unsigned long long> bannerRoleAt_;
+  // The status bar says where a finished download was put ("Download Complete: /home/ann/Downloads/atlas.zip"):
+  // the banner's own texts leave it there until new work begins; any other text replaces it.
+  bool statusTellsDownload_ = false;
 };
 
 // The main window of the running program (null before it is made and after it is gone).

@@ -87,7 +87,10 @@ void TMainForm::UpdateBanner() {
 void TMainForm::UpdateBannerButton() {
   if (BannerMode < bmCheck || BannerMode > bmNothingToDo) return;
   const BannerModeLook& look = ModeLooks[BannerMode - bmCheck];
-  if (look.status) SetStatusText(look.status);
+  // Where the last download went is news the log alone would keep otherwise: the end of the batch that made it
+  // (the banner's "Ready to download updates.") does not wipe it, new work does.
+  if (BannerMode == bmCancel) statusTellsDownload_ = false;
+  if (look.status && !statusTellsDownload_) SetStatusText(look.status);
   TBitmap* glyph = ButtonBanner->GetGlyph();
   // A missing or unreadable file leaves the button without a glyph; the banner works on.
   try {

@@ -5,6 +5,8 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateEntry.h"
+#include "util/Kxutils_win.h"
+#include "util/Kxutils_win_mini.h"
 
 void TMainForm::ItemRecheckVersionNowClick(TObject*) {
   if (Quitting) return;
@@ -41,6 +43,16 @@ void TMainForm::ExplorehereItemClick(TObject*) {
     SetStatusText("Opening exploring at " + folder + ".");
 }
 
+std::string TMainForm::StoreDialogFolder() const {
+  const std::string chosen = OptionsForm ? OptionsForm->EditAuxDownloadLocation->Text() : std::string();
+  if (!chosen.empty()) return chosen;
+  // Where an update that no action takes is kept; made as the keeping makes it, or the dialog would open in the
+  // program's own folder, the current one.
+  const std::string downloads = KX_GetUserDownloadFolder();
+  if (!downloads.empty()) KX_CreateFolderTree(downloads);
+  return downloads;
+}
+
 void TMainForm::ItemDownloadAndStoreClick(TObject*) {
   if (Quitting) return;
   KxUpdateEntry* entry = GetSelectedEntry();
@@ -48,7 +60,7 @@ void TMainForm::ItemDownloadAndStoreClick(TObject*) {
   const bool addVersion = OptionsForm && OptionsForm->CheckBoxAddDownloadFileVersion->Checked();
   const bool addDate = OptionsForm && OptionsForm->CheckBoxAddDownloadFileDate->Checked();
   SaveDialog->SetTitle("Download update file for " + DisplayText(entry->GetLocalLabel()));
-  SaveDialog->SetInitialDir(OptionsForm ? OptionsForm->EditAuxDownloadLocation->Text() : std::string());
+  SaveDialog->SetInitialDir(StoreDialogFolder());
   SaveDialog->SetFileName(entry->MakeDownloadFileName(addVersion, addDate, true));
   if (SaveDialog->Execute()) entry->DownloadAndStore("", SaveDialog->FileName(), false);
 }

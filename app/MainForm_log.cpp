@@ -11,6 +11,9 @@ namespace {
 // The log's colour by level: 0 ordinary (black), 1 trouble (red).
 constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
 
+// How the engine begins the text that says where a finished download went.
+constexpr const char* DownloadCompleteText = "Download Complete: ";
+
 }  // namespace
 
 void TMainForm::SetStatusText(const std::string& text) {
@@ -22,6 +25,7 @@ void TMainForm::SetStatusText(const std::string& text) {
     if (c == '&') shown += '&';
   }
   StatusBar->SetSimpleText(shown);
+  statusTellsDownload_ = text.rfind(DownloadCompleteText, 0) == 0;
 }
 
 void TMainForm::ShowHint(TObject*) { SetStatusText(Application->Hint()); }

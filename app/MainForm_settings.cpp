@@ -186,9 +186,8 @@ bool TMainForm::LoadSettings(std::string path) {
 bool TMainForm::ReadSettings(TCustomIniFile* ini) {
   TOptionsForm* o = OptionsForm;
   // The least size as the form holds the window to it: the limits count a frame the desktop draws outside it.
-  int minWidth = Constraints()->MinWidth(), minHeight = Constraints()->MinHeight();
-  int maxWidth = Constraints()->MaxWidth(), maxHeight = Constraints()->MaxHeight();
-  ConstrainedResize(minWidth, minHeight, maxWidth, maxHeight);
+  int minWidth, minHeight, maxWidth, maxHeight;
+  ConstrainedLimits(minWidth, minHeight, maxWidth, maxHeight);
   const int width = ini->ReadInteger(Windows, "MainWidth", Width());
   const int height = ini->ReadInteger(Windows, "MainHeight", Height());
   // The size as read is the user's, also where this screen cannot give the window that much.

@@ -21,6 +21,9 @@ void SyncParent(HWND h);
 void SyncShape(HWND h);
 void SyncTitle(HWND h);
 void SyncWindowState(HWND h);
+// Tells the desktop the least and largest size the user may drag a top-level window to (TrackLimits), so that a
+// drag stops there instead of leaving the window a size its contents were not laid out for.
+void SyncSizeLimits(HWND h);
 // The part of the backing image in `windowRect` changed: copy it to the screen at the next update.
 void ScheduleBlit(HWND h, const QRect& windowRect);
 // The part of the backing image in `windowRect` moved by (dx, dy) within itself.

@@ -221,6 +221,10 @@ bool HostWidget::event(QEvent* e) {
     case QEvent::WindowStateChange:
       if (!syncing) Guarded([&] { WindowStateChanged(); });
       return QWidget::event(e);
+    case QEvent::ScreenChangeInternal:
+      // A least size larger than the work area gives way to it, and another screen has another work area.
+      if (isWindow()) Guarded([&] { SyncSizeLimits(window_); });
+      return QWidget::event(e);
     default: return QWidget::event(e);
   }
 }
@@ -285,6 +289,7 @@ void CreateHost(HWND h) {
   w->host = host;
   host->hide();
   if (!parent && (w->exStyle & WS_EX_NOACTIVATE)) host->setAttribute(Qt::WA_ShowWithoutActivating);
+  SyncSizeLimits(h);
   SyncGeometry(h);
   SyncTitle(h);
 }
@@ -321,6 +326,7 @@ void SyncShown(HWND h, bool activate) {
   host->syncing = true;
   if (WantShown(w)) {
     if (host->isWindow()) {
+      SyncSizeLimits(h);
       host->setAttribute(Qt::WA_ShowWithoutActivating, !activate || (w->exStyle & WS_EX_NOACTIVATE));
       ApplyState(host, w);
     }
@@ -366,6 +372,7 @@ void SyncFlags(HWND h) {
   host->syncing = true;
   host->setWindowFlags(flags);  // hides the widget
   host->syncing = false;
+  SyncSizeLimits(h);
   SyncGeometry(h);
   if (visible) SyncShown(h, false);
 }
@@ -399,6 +406,18 @@ void SyncShape(HWND h) {
 void SyncTitle(HWND h) {
   HostWidget* host = HostOf(h);
   if (host && host->isWindow()) host->setWindowTitle(QString::fromUtf8(h->text.c_str()));
+}
+
+void SyncSizeLimits(HWND h) {
+  HostWidget* host = HostOf(h);
+  if (!host || !host->isWindow()) return;
+  const platform_detail::wnd::TrackSizes limits = platform_detail::wnd::TrackLimits(h);
+  // The window may have gone while it answered.
+  if (HostOf(h) != host) return;
+  if (host->minimumSize() == limits.least && host->maximumSize() == limits.most) return;
+  // A window outside its new limits is made to fit them by Qt; it hears that as any resize the desktop makes.
+  host->setMinimumSize(limits.least);
+  host->setMaximumSize(limits.most);
 }
 
 void SyncWindowState(HWND h) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRegion>
+#include <QSize>
 
 #include "platform/qt/WindowObject.h"
 
@@ -18,6 +19,14 @@ void RecalcFrame(HWND__* w);
 void SendSizeAndMove(HWND__* w, bool sized, bool moved);
 // Applies a new window rectangle that came from the desktop (the user moved or resized a top-level window).
 void ApplyExternalRect(HWND__* w, const QRect& rect);
+// The least and the largest size the user may drag a top-level window to: the window's answer to WM_GETMINMAXINFO,
+// in window coordinates (the desktop's frame lies outside). A window without limits of its own, or without a frame
+// the desktop sizes it by, has (0, 0) and (QWIDGETSIZE_MAX, QWIDGETSIZE_MAX): the desktop decides.
+struct TrackSizes {
+  QSize least;
+  QSize most;
+};
+TrackSizes TrackLimits(HWND__* w);
 
 // The window at a screen point inside one top-level window (null when the point is outside it).
 HWND WindowAtWithin(HWND root, QPoint screen);

@@ -41,8 +41,16 @@ void TWinControl::AlignControl(TControl* AControl) {
     return;
   }
   DisableAlign();
-  TRect r = GetClientRect();
+  const TRect client = GetClientRect();
+  TRect r = client;
   AlignControls(AControl, r);
+  // The pass ends by holding the control to its constraints: a form the desktop made smaller than its least size
+  // grows back to it. Its children were placed for the size it no longer has, and are placed again (once: the size
+  // is within the constraints now).
+  if (!(GetClientRect() == client)) {
+    r = GetClientRect();
+    AlignControls(nullptr, r);
+  }
   // Requests the moves above made while aligning are answered by this pass.
   SetControlState(ControlState() - TControlState{csAlignmentNeeded});
   EnableAlign();

@@ -180,12 +180,19 @@ void TControl::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, i
   if (OnConstrainedResize) OnConstrainedResize(this, MinWidth, MinHeight, MaxWidth, MaxHeight);
 }
 
+void TControl::ConstrainedLimits(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
+  MinWidth = constraints_->MinWidth();
+  MinHeight = constraints_->MinHeight();
+  MaxWidth = constraints_->MaxWidth();
+  MaxHeight = constraints_->MaxHeight();
+  ConstrainedResize(MinWidth, MinHeight, MaxWidth, MaxHeight);
+}
+
+void TControl::DoConstraintsChange(TObject*) { AdjustSize(); }
+
 void TControl::DoConstraints(int& NewWidth, int& NewHeight) {
-  int minW = constraints_->MinWidth();
-  int minH = constraints_->MinHeight();
-  int maxW = constraints_->MaxWidth();
-  int maxH = constraints_->MaxHeight();
-  ConstrainedResize(minW, minH, maxW, maxH);
+  int minW, minH, maxW, maxH;
+  ConstrainedLimits(minW, minH, maxW, maxH);
   if (maxW > 0 && NewWidth > maxW) NewWidth = maxW;
   if (minW > 0 && NewWidth < minW) NewWidth = minW;
   if (maxH > 0 && NewHeight > maxH) NewHeight = maxH;

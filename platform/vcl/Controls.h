@@ -348,6 +348,10 @@ class TControl : public TComponent {
   virtual bool CanResize(int& NewWidth, int& NewHeight);
   virtual bool CanAutoSize(int& NewWidth, int& NewHeight);
   virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+  // The limits that hold the control's width and height: its Constraints, as ConstrainedResize adjusts them (0: none).
+  void ConstrainedLimits(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+  // The Constraints changed: they apply to the control's size at once.
+  virtual void DoConstraintsChange(TObject* Sender);
   // Applies AutoSize (CanAutoSize) and the constraints again.
   virtual void AdjustSize();
   virtual void RequestAlign();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/qt/HostSync.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsInternal.h"
 #include "platform/vcl/Forms.h"
@@ -192,6 +193,23 @@ void TCustomForm::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth
     MinWidth = std::min(MinWidth, room.cx);
     MinHeight = std::min(MinHeight, room.cy);
   }
+}
+
+void TCustomForm::DoConstraintsChange(TObject* Sender) {
+  TWinControl::DoConstraintsChange(Sender);
+  if (HandleAllocated()) platform_detail::platform_qt::SyncSizeLimits(Handle());
+}
+
+void TCustomForm::WMGetMinMaxInfo(TMessage& Message) {
+  DefaultHandler(Message);
+  auto* info = reinterpret_cast<MINMAXINFO*>(Message.LParam);
+  if (!info) return;
+  int minWidth, minHeight, maxWidth, maxHeight;
+  ConstrainedLimits(minWidth, minHeight, maxWidth, maxHeight);
+  if (minWidth > 0) info->ptMinTrackSize.x = minWidth;
+  if (minHeight > 0) info->ptMinTrackSize.y = minHeight;
+  if (maxWidth > 0) info->ptMaxTrackSize.x = maxWidth;
+  if (maxHeight > 0) info->ptMaxTrackSize.y = maxHeight;
 }
 
 void TCustomForm::SetClientSize(int AWidth, int AHeight) {
@@ -386,6 +404,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_CLOSE: WMClose(Message); break;
     case WM_ACTIVATE: WMActivate(MessageAs<TWMActivate>(Message)); break;
     case WM_SYSCOMMAND: WMSysCommand(MessageAs<TWMSysCommand>(Message)); break;
+    case WM_GETMINMAXINFO: WMGetMinMaxInfo(Message); break;
     case WM_PAINT:
       if (!HandleAllocated() || !IsIconic(Handle())) {
         SetControlState(ControlState() + TControlState{csCustomPaint});

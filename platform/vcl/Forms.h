@@ -124,6 +124,8 @@ class TCustomForm : public TWinControl {
   void CreateWnd() override;
   // Size limits count the title bar and frame, as the class library's do (see DesktopFrame).
   void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) override;
+  // The desktop is told the new limits too, so that a drag stops at them.
+  void DoConstraintsChange(TObject* Sender) override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -143,6 +145,8 @@ class TCustomForm : public TWinControl {
   void WMClose(TMessage& Message);
   void WMActivate(TWMActivate& Message);
   void WMSysCommand(TWMSysCommand& Message);
+  // The limits of a drag on the window's frame: the Constraints, in the window's own measure.
+  void WMGetMinMaxInfo(TMessage& Message);
   void CMShowingChanged(TMessage& Message);
   void CMDialogKey(TWMKey& Message);
   void CMActivate(TMessage& Message);

@@ -45,6 +45,6 @@ void TSizeConstraints::SetMinWidth(int Value) {
 }
 
 void TSizeConstraints::Change() {
-  if (control_) control_->AdjustSize();
+  if (control_) control_->DoConstraintsChange(this);
   if (OnChange) OnChange(this);
 }

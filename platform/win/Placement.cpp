@@ -1,6 +1,8 @@
 // Placing windows: position and size (SetWindowPos and the messages around it), showing and hiding, the
 // order of siblings, coordinates, finding the window at a point, window shapes.
 
+#include <QWidget>
+
 #include <algorithm>
 
 #include "platform/qt/GdiBackend.h"
@@ -113,6 +115,19 @@ void SendSizeAndMove(HWND__* w, bool sized, bool moved) {
     const QPoint at = w->rect.topLeft() + w->client.topLeft();
     SendMessageA(w, WM_MOVE, 0, MAKELPARAM(at.x(), at.y()));
   }
+}
+
+TrackSizes TrackLimits(HWND__* w) {
+  MINMAXINFO info{};
+  info.ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  info.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  const bool framed = IsTopLevel(w) && !w->messageOnly && (IsDecorated(w) || (w->style & WS_THICKFRAME));
+  if (framed) SendMessageA(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  const auto size = [](POINT p) {
+    return QSize(std::clamp<int>(p.x, 0, QWIDGETSIZE_MAX), std::clamp<int>(p.y, 0, QWIDGETSIZE_MAX));
+  };
+  const QSize least = size(info.ptMinTrackSize);
+  return TrackSizes{least, size(info.ptMaxTrackSize).expandedTo(least)};
 }
 
 void ApplyExternalRect(HWND__* w, const QRect& rect) {

@@ -515,6 +515,50 @@ TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {
   EXPECT_EQ(W()->StatusBar->SimpleText(), "");
 }
 
+// Where the last download was put stays in the status bar after its batch, also when the engine says it only after
+// the batch ended: the banner's own texts on a change of mode ("Ready to download updates.", the empty one of EXIT)
+// leave it there. New work on the packages takes that hold away, so does any other text, and the banner's next
+// change of mode speaks again.
+TEST_F(Banner, WhereADownloadWentStaysUntilNewWorkOrAnotherText) {
+  CodedAnimations();
+  BootWith(1);
+  const std::string kept = "Download Complete: " + (dir_ / "home/Downloads/atlas.zip");
+  const std::string later = "Download Complete: " + (dir_ / "home/Downloads/atlas_1.zip");
+  struct Step {
+    const char* what;
+    std::optional<State> state;  // the package's new state, shown by the banner
+    std::string said;            // else a text said to the status bar
+    std::string status;
+  };
+  const Step steps[] = {
+      {"a download begins", UpdateBusy, "", "Ready to download updates."},
+      {"it is kept", std::nullopt, kept, kept},
+      {"the batch ends", Needs, "", kept},
+      {"the version is unknown again", Undetermined, "", kept},
+      {"the package is hidden", Hidden, "", kept},
+      {"a check begins", VersionBusy, "", kept},
+      {"the check ends", Needs, "", "Ready to download updates."},
+      {"another batch begins", UpdateBusy, "", "Ready to download updates."},
+      {"and ends before its update is kept", Needs, "", "Ready to download updates."},
+      {"its update is kept", std::nullopt, later, later},
+      {"every package is up to date", UpToDate, "", later},
+      {"another text", std::nullopt, "Checking for updates..", "Checking for updates.."},
+      {"the check ends", Undetermined, "", "Ready to check for updates."},
+  };
+  Set(0, Needs);
+  W()->UpdateBanner();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.state) {
+      Set(0, *step.state);
+      W()->UpdateBanner();
+    } else {
+      W()->SetStatusText(step.said);
+    }
+    EXPECT_EQ(W()->StatusBar->SimpleText(), step.status);
+  }
+}
+
 TEST_F(Banner, LogLinesAreRedOrBlackAndNoneAfterTheQuitBegan) {
   BootWith(1);
   TRichEdit* log = O()->RichEditHistoryLog;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/DisplayText.h"
 #include "app/Kxutils_dpi.h"
@@ -645,6 +646,36 @@ TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
   EXPECT_EQ(asked.FileName, EntryOf("Alpha")->MakeDownloadFileName(false, false, true));
   ASSERT_TRUE(WaitUntil([&] { return EntryOf("Alpha")->IsIdle() && Exists(target); }, 10000));
   EXPECT_EQ(ReadFile(target), "#!/bin/sh\necho alpha\n");
+}
+
+// The Save dialog opens in the Default Download Directory, or without one in the folder where an update that no
+// action takes is kept, made for it as it is for such an update; not in the program's folder, the current one.
+TEST_F(PackageGrid, TheSaveDialogOpensWhereDownloadsGo) {
+  Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  const std::string downloads = dir_ / "home/Downloads", chosen = dir_ / "chosen";
+  struct Case {
+    const char* what;
+    std::string option, folder;
+    bool made;
+  } cases[] = {
+      {"no Default Download Directory", "", downloads, true},
+      {"a Default Download Directory", chosen, chosen, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    O()->EditAuxDownloadLocation->SetText(c.option);
+    std::optional<TModalDialogRequest> asked;
+    DialogAnswerer cancel([&](TModalDialogRequest& r) {
+      asked = r;
+      r.Result = IDCANCEL;
+    });
+    W()->ItemDownloadAndStore->Click();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->InitialDir, c.folder);
+    EXPECT_EQ(Exists(c.folder), c.made);
+    EXPECT_TRUE(EntryOf("Alpha")->IsIdle()) << "a cancelled dialog downloads nothing";
+  }
 }
 
 TEST_F(PackageGrid, TheSortedColumnSurvivesARebuild) {

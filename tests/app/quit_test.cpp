@@ -101,7 +101,12 @@ TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
     ASSERT_TRUE(WaitUntil([&] { return served > before && entry->IsIdle(); }, 20000));
     EXPECT_EQ(entry->GetStatusText(), "got update file");
     const std::string kept = downloads + "/" + name;
-    EXPECT_EQ(W()->StatusBar->SimpleText(), "Download Complete: " + kept);
+    // The file may be kept a little after the download ended; where it went stays in the status bar once the
+    // banner has seen the batch end.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return W()->StatusBar->SimpleText() == "Download Complete: " + kept && W()->BannerMode != bmCancel; },
+        20000))
+        << W()->StatusBar->SimpleText();
     log = O()->RichEditHistoryLog->Text();
     EXPECT_NE(log.find("Atlas: Kept the update file as " + kept + "."), std::string::npos) << log;
   }

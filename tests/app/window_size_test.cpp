@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vcl/ComCtrls.h"
@@ -94,21 +96,57 @@ TEST_F(AppTest, TheQuitSavesTheUsersSizeNotOneTheScreenForced) {
   }
 }
 
-// The tests of a screen smaller than the windows run in a copy of this program on an X server of its own, whose
-// 1024 x 768 screen at a scale of 2 leaves 512 x 384.
-class SmallScreen : public AppTest {
+// Tests of what only an X server sees run in a copy of this program on an X server of its own, with a 1024 x 768
+// screen.
+class OwnDisplay : public AppTest {
  protected:
-  // Runs the test in such a copy (where TROVIX_APP_CHILD is set, and the test runs itself); skips it when no X
-  // server could be started.
-  void RunOnSmallScreen(const char* test) {
+  // Runs the test in such a copy (where TROVIX_APP_CHILD is set, and the test runs itself) at the scale `scale`;
+  // skips it when no X server could be started.
+  void RunOnOwnDisplay(const char* test, const char* scale = "1") {
     VirtualDisplay display;
     if (!display.started()) GTEST_SKIP() << display.why();
     EnvironmentChanges environment = display.Environment();
-    environment["QT_SCALE_FACTOR"] = "2";
-    environment["TROVIX_APP_CHILD"] = "small screen";
+    environment["QT_SCALE_FACTOR"] = scale;
+    environment["TROVIX_APP_CHILD"] = "own display";
     const ChildResult child = RunSelfAsChild(test, environment);
     EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
   }
+};
+
+// Each window tells the window manager its least size, where a drag on its frame stops: its form's least size less
+// the frame the desktop draws around it (4 on each side, a title bar of 19, or 16 on the options dialog, a tool
+// window). Without it a window dragged smaller kept its size while its contents were laid out at the dragged one.
+TEST_F(OwnDisplay, BothWindowsTellTheWindowManagerTheirLeastSize) {
+  if (!std::getenv("TROVIX_APP_CHILD"))
+    return RunOnOwnDisplay("OwnDisplay.BothWindowsTellTheWindowManagerTheirLeastSize");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->Show();
+  Pump();
+  XDesktop desktop(std::getenv("DISPLAY"));
+  ASSERT_TRUE(desktop.connected());
+  const struct {
+    const char* title;
+    std::pair<int, int> least;
+  } windows[] = {{TrovixCaption, {647, 273}}, {"Trovix Options", {632, 355}}};
+  for (const auto& window : windows) {
+    SCOPED_TRACE(window.title);
+    std::optional<std::pair<int, int>> least;
+    WaitUntil(
+        [&] {
+          least = desktop.LeastSize(desktop.TopLevel(window.title, true));
+          return least == window.least;
+        },
+        10000);
+    ASSERT_TRUE(least) << "no least size";
+    EXPECT_EQ(*least, window.least);
+  }
+  O()->Hide();
+}
+
+// The tests of a screen smaller than the windows run on such a screen at a scale of 2, which leaves 512 x 384.
+class SmallScreen : public OwnDisplay {
+ protected:
+  void RunOnSmallScreen(const char* test) { RunOnOwnDisplay(test, "2"); }
 };
 
 // Each window opens inside the work area: made to fit it, since both may be resized, and placed with room for the

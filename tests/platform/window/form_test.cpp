@@ -1,7 +1,13 @@
 // Forms: closing and its events, releasing, modal loops, showing, placing, sizing and the screen's bookkeeping.
 
+#include <QWidget>
+
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/WindowInternals.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/support/gui/FormTest.h"
 
 using Strings = std::vector<std::string>;
@@ -299,6 +305,95 @@ TEST_F(Forms, AClientSizeGivenBeforeTheWindowHoldsBelowTheMenuBar) {
   Pump();
   EXPECT_EQ(h->Height(), 249);
   EXPECT_EQ(h->ClientHeight(), 249 - bar);
+}
+
+QWidget* HostOf(TWinControl* control) { return platform_detail::wnd::Live(control->Handle())->host; }
+
+// A form tells the desktop the least and the largest size a drag on its frame may give its window: its limits less
+// the frame the desktop draws (the measure the form keeps its window to), anew whenever they change. A window
+// without a frame to drag has none. A resize below the least size is held at it, and what the form holds is laid
+// out at the size the window really has.
+TEST_F(Forms, TheDesktopHoldsADragOnTheFrameToTheFormsLimits) {
+  const QSize none(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  struct Case {
+    const char* what;
+    TFormBorderStyle border;
+    TSize least, most;
+    QSize hostLeast, hostMost;
+  };
+  const Case cases[] = {
+      {"sizeable", bsSizeable, {340, 200}, {0, 0}, {332, 173}, none},
+      {"sizeable tool window", bsSizeToolWin, {640, 379}, {900, 600}, {632, 355}, {892, 576}},
+      {"no title bar, nothing to drag", bsNone, {250, 150}, {400, 300}, {0, 0}, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TForm* f = Make();
+    f->SetBorderStyle(c.border);
+    f->Constraints()->SetMinWidth(c.least.cx);
+    f->Constraints()->SetMinHeight(c.least.cy);
+    f->Constraints()->SetMaxWidth(c.most.cx);
+    f->Constraints()->SetMaxHeight(c.most.cy);
+    auto* panel = new TPanel(f);
+    panel->SetParent(f);
+    panel->SetAlign(alClient);
+    f->Show();
+    Pump();
+    QWidget* host = HostOf(f);
+    EXPECT_EQ(host->minimumSize(), c.hostLeast);
+    EXPECT_EQ(host->maximumSize(), c.hostMost);
+    if (c.hostLeast.isEmpty()) continue;
+
+    // Held there by the desktop (here the toolkit stands in for it), and by the form when the program sizes it.
+    host->resize(100, 100);
+    Pump();
+    EXPECT_EQ(host->size(), c.hostLeast);
+    SetWindowPos(f->Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    EXPECT_EQ(host->size(), c.hostLeast);
+    EXPECT_EQ(QSize(f->Width(), f->Height()), c.hostLeast);
+    EXPECT_EQ(panel->BoundsRect(), TRect(0, 0, c.hostLeast.width(), c.hostLeast.height()));
+
+    // New limits reach the desktop, and the window grows to a least size larger than it.
+    f->Constraints()->SetMinWidth(c.least.cx + 50);
+    Pump();
+    EXPECT_EQ(host->minimumWidth(), c.hostLeast.width() + 50);
+    EXPECT_EQ(host->width(), c.hostLeast.width() + 50);
+    EXPECT_EQ(panel->Width(), c.hostLeast.width() + 50);
+    f->Constraints()->SetMinWidth(0);
+    EXPECT_EQ(host->minimumWidth(), 0);
+  }
+}
+
+// A desktop that makes the window smaller than the form's least size anyway (one that ignores the limits it was
+// told) does not leave the form's contents laid out for that size: the form grows back to its least size, and what
+// it holds fills it again, a control anchored to its far edge at that edge.
+TEST_F(Forms, AWindowMadeSmallerThanItsLeastSizeIsLaidOutAtTheSizeItGrowsBackTo) {
+  TForm* f = Make();
+  f->Constraints()->SetMinWidth(340);
+  f->Constraints()->SetMinHeight(200);
+  auto* banner = new TPanel(f);
+  banner->SetParent(f);
+  banner->SetAlign(alTop);
+  banner->SetHeight(40);
+  auto* button = new TButton(f);
+  button->SetParent(f);
+  button->SetBounds(250, 140, 70, 25);
+  button->SetAnchors({akRight, akBottom});
+  f->Show();
+  Pump();
+  ASSERT_EQ(f->Width(), 332);
+  ASSERT_EQ(f->Height(), 173);
+  const TRect buttonPlace = button->BoundsRect();
+
+  HWND__* w = platform_detail::wnd::Live(f->Handle());
+  platform_detail::wnd::ApplyExternalRect(w, QRect(w->rect.topLeft(), QSize(150, 90)));
+  Pump();
+  EXPECT_EQ(f->Width(), 332);
+  EXPECT_EQ(f->Height(), 173);
+  EXPECT_EQ(HostOf(f)->size(), QSize(332, 173));
+  EXPECT_EQ(banner->BoundsRect(), TRect(0, 0, 332, 40));
+  EXPECT_EQ(button->BoundsRect(), buttonPlace);
 }
 
 }  // namespace

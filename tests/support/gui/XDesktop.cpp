@@ -306,6 +306,19 @@ std::vector<std::uint32_t> XDesktop::Cardinals(Window window, const char* proper
   return std::vector<std::uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+std::optional<std::pair<int, int>> XDesktop::LeastSize(Window window) {
+  if (!connection_ || !window) return std::nullopt;
+  // WM_SIZE_HINTS: flags, four unused words, then the least width and height (flag PMinSize).
+  constexpr std::uint32_t kWords = 18, kMinSizeFlag = 1u << 4;
+  auto reply = Reply(xcb_get_property_reply(
+      connection_,
+      xcb_get_property(connection_, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kWords), nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 7 * 4) return std::nullopt;
+  const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  if (!(hints[0] & kMinSizeFlag)) return std::nullopt;
+  return std::pair<int, int>(static_cast<int>(hints[5]), static_cast<int>(hints[6]));
+}
+
 void XDesktop::SendClientMessage(Window window, const char* type, std::array<std::uint32_t, 5> data,
                                  std::uint32_t mask) {
   xcb_client_message_event_t message{};

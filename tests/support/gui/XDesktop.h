@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct xcb_connection_t;
@@ -70,6 +71,9 @@ class XDesktop {
   std::string Class(Window window);
   // The values of a property of 32-bit numbers, such as _NET_WM_ICON; none when the window has no such property.
   std::vector<std::uint32_t> Cardinals(Window window, const char* property);
+  // The least size the window asks the window manager to keep it to (the minimum of its WM_NORMAL_HINTS, which is
+  // where a drag on its frame stops); none when it asks for none.
+  std::optional<std::pair<int, int>> LeastSize(Window window);
   // The window manager's close: WM_DELETE_WINDOW, as a title bar's close button sends it.
   void Close(Window window);
   // Two clicks of the left button on the middle of the window (an icon of the tray), close enough for a double
