@@ -184,30 +184,44 @@ TEST_F(ButtonsTest, AKeyHeldDownIsOneClickHoweverLongItIsHeld) {
       {"a check box's mnemonic", edit, 'U', "u", true, checkClicks},
       {"a speed button's mnemonic", edit, 'S', "s", true, speedClicks},
   };
-  // The repeats as the toolkit marks them, and as the X server sends them: a release and a press of one time.
-  for (const bool asPair : {false, true}) {
-    SCOPED_TRACE(asPair ? "repeats as releases and presses" : "repeats marked");
+  // The repeats as the toolkit marks them (Wayland), and as the X server sends them: plain presses, which carry
+  // its times as the presses and releases of the keys do. Held for two presses, the next one `gap` milliseconds
+  // after the first one's release: a program types a key twice within one millisecond of the server's time.
+  const struct {
+    const char* name;
+    bool marked;
+    DWORD gap;
+  } repeats[] = {
+      {"repeats marked", true, 0},
+      {"repeats as plain presses", false, 200},
+      {"repeats as plain presses, the next press at its release's time", false, 0},
+  };
+  DWORD time = 5000;
+  for (const auto& r : repeats) {
+    SCOPED_TRACE(r.name);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       c.focus->SetFocus();
       Pump();
       const int before = c.clicks;
-      // Held for two presses: the first one's repeats click nothing, and the next press is a click of its own.
+      // The first press's repeats click nothing, and the next press is a click of its own.
       for (int press = 1; press <= 2; ++press) {
         if (c.alt) input::KeyDown(VK_MENU);
-        input::KeyDown(c.key, c.text);
+        input::KeyDown(c.key, c.text, r.marked ? 0 : time);
         for (int repeat = 0; repeat < 12; ++repeat) {
-          input::KeyRepeat(c.key, c.text, asPair);
+          input::KeyRepeat(c.key, c.text, r.marked);
           Pump();
         }
-        input::KeyUp(c.key);
+        time += 700;
+        input::KeyUp(c.key, r.marked ? 0 : time);
+        time += r.gap;
         if (c.alt) input::KeyUp(VK_MENU);
         Pump();
         EXPECT_EQ(c.clicks - before, press);
       }
     }
   }
-  EXPECT_FALSE(check->Checked()) << "toggled four times, once per press";
+  EXPECT_FALSE(check->Checked()) << "toggled six times, once per press";
   EXPECT_EQ(edit->Text(), "") << "no repeat reached the edit";
 }
 
