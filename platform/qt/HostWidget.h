@@ -48,7 +48,7 @@ void TranslateWheel(HostWidget* host, QWheelEvent* e);
 void TranslateLeave(HostWidget* host);
 void TranslateKey(QKeyEvent* e);
 // Once, as the application is made: the X server is asked to send a held key's presses without a release between
-// them (KeyInput.cpp).
+// them, and the key table follows the keys of the toolkit's own windows too (KeyInput.cpp).
 void BeginKeyInput();
 void TranslateInputMethod(QInputMethodEvent* e);
 void HostFocusIn(HostWidget* host, QFocusEvent* e);

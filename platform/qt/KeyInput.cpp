@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QObject>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -71,9 +73,39 @@ void AskForDetectableRepeats() {
   }
 }
 
+// The keys that the toolkit's own windows get (menus, message boxes, file dialogs) go into the key table too: Enter
+// pressed on a menu item that opens a message box, and held past it, repeats into the window behind, where it must
+// read as the same key held. Only keys from the window system count: the edits of the layer hand the toolkit's
+// widgets copies of key messages whose keys the table has seen already.
+class ToolkitKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    // Qt hands a key to the window first, then to its widget: a host's key is TranslateKey's.
+    if (!e->spontaneous() || !receiver->isWidgetType() || dynamic_cast<HostWidget*>(receiver)) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const bool press = type == QEvent::KeyPress;
+    if (press || !MarkedRepeat(key)) SetKeyDown(VirtualKeyOf(key), press);
+    return false;
+  }
+};
+
 }  // namespace
 
-void BeginKeyInput() { AskForDetectableRepeats(); }
+void BeginKeyInput() {
+  AskForDetectableRepeats();
+  QCoreApplication* app = QCoreApplication::instance();
+  app->installEventFilter(new ToolkitKeys(app));
+  // No window of the program has the keyboard: a key held now is let go where no event of it comes here, and its
+  // next press would pass for a repeat.
+  QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, app, [](QWindow* window) {
+    if (!window) ReleaseAllKeys();
+  });
+}
 
 void TranslateKey(QKeyEvent* e) {
   const bool press = e->type() == QEvent::KeyPress;
