@@ -47,8 +47,9 @@ void TranslateMouse(HostWidget* host, QMouseEvent* e);
 void TranslateWheel(HostWidget* host, QWheelEvent* e);
 void TranslateLeave(HostWidget* host);
 void TranslateKey(QKeyEvent* e);
-// Posts a key's release that waits to be told from a repeat (KeyInput.cpp) now, ahead of other input.
-void FlushHeldKeyRelease();
+// Once, as the application is made: the X server is asked to send a held key's presses without a release between
+// them, and the key table follows the keys of the toolkit's own windows too (KeyInput.cpp).
+void BeginKeyInput();
 void TranslateInputMethod(QInputMethodEvent* e);
 void HostFocusIn(HostWidget* host, QFocusEvent* e);
 void HostActivation(HostWidget* host, bool active);

@@ -78,6 +78,11 @@ void SetKeyDown(int vk, bool down) {
   s = static_cast<BYTE>(down ? (s | 0x80) : (s & ~0x80));
 }
 
+void ReleaseAllKeys() {
+  std::lock_guard<std::mutex> lock(StateLock());
+  for (BYTE& s : States()) s = static_cast<BYTE>(s & ~0x80);
+}
+
 void SyncModifiers(bool shift, bool control, bool alt) {
   auto set = [](int vk, bool down) {
     std::lock_guard<std::mutex> lock(StateLock());

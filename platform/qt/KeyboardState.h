@@ -20,6 +20,8 @@ KeyStates HandledKeyStates();
 void SetHandledKeyStates(const KeyStates& states);
 
 void SetKeyDown(int virtualKey, bool down);
+// Every key is up (the toggles stay): for when their releases may go where the layer does not see them.
+void ReleaseAllKeys();
 // Follows Shift, Ctrl and Alt from the modifiers Qt reports with each event.
 void SyncModifiers(bool shift, bool control, bool alt);
 

@@ -101,7 +101,6 @@ bool ActivateForPress(HWND target, LRESULT hit, UINT message) {
 }  // namespace
 
 void TranslateMouse(HostWidget* host, QMouseEvent* e) {
-  FlushHeldKeyRelease();
   const QPoint screen = e->globalPosition().toPoint();
   platform_detail::wnd::SetLastCursorPos(screen);
   SyncButtonsAndModifiers(e->buttons(), e->modifiers());

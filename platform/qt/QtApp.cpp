@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "platform/qt/HostWidget.h"
 #include "platform/qt/PlatformChoice.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/win/Gdi.h"
@@ -36,6 +37,7 @@ void EnsureApplication() {
   QGuiApplication::setDesktopFileName(QStringLiteral("trovix"));
   QApplication::setWindowIcon(ProgramIcon());
   ApplyControlStyle();
+  BeginKeyInput();
 }
 
 namespace {

@@ -159,25 +159,20 @@ void Wheel(HWND window, POINT client, int delta) {
   QApplication::sendEvent(receiver, &e);
 }
 
-void KeyDown(int virtualKey, const char* text) {
+void KeyDown(int virtualKey, const char* text, DWORD time) {
   g_modifiers |= ModifierOf(virtualKey);
-  SendKey(QEvent::KeyPress, virtualKey, text);
+  SendKey(QEvent::KeyPress, virtualKey, text, false, time);
 }
 
-void KeyUp(int virtualKey) {
-  SendKey(QEvent::KeyRelease, virtualKey, nullptr);
+void KeyUp(int virtualKey, DWORD time) {
+  SendKey(QEvent::KeyRelease, virtualKey, nullptr, false, time);
   g_modifiers &= ~Qt::KeyboardModifiers(ModifierOf(virtualKey));
 }
 
-void KeyRepeat(int virtualKey, const char* text, bool asPair) {
-  if (!asPair) {
-    SendKey(QEvent::KeyPress, virtualKey, text, true);
-    return;
-  }
+void KeyRepeat(int virtualKey, const char* text, bool marked) {
   static quint64 time = 1000;
   time += 40;
-  SendKey(QEvent::KeyRelease, virtualKey, nullptr, false, time);
-  SendKey(QEvent::KeyPress, virtualKey, text, false, time);
+  SendKey(QEvent::KeyPress, virtualKey, text, marked, marked ? 0 : time);
 }
 
 void Key(int virtualKey, const char* text) {

@@ -22,12 +22,13 @@ void MouseLeave();
 void Wheel(HWND window, POINT client, int delta);
 // A key goes to the window with the keyboard focus. VK_SHIFT, VK_CONTROL and VK_MENU held down stay down
 // for the keys that follow until released. `text` is what the key types (none for keys that type nothing).
-void KeyDown(int virtualKey, const char* text = nullptr);
-void KeyUp(int virtualKey);
-// The desktop's repeat of a key held down since its KeyDown: one more press, which the toolkit marks as a repeat;
-// or, `asPair`, what the X server sends instead: a release and a press of the same time, neither marked (the
-// toolkit marks them only when it has the press at hand as it takes the release).
-void KeyRepeat(int virtualKey, const char* text = nullptr, bool asPair = false);
+// `time` is the window system's time of the event in milliseconds; 0, none, is that of a key a program made.
+void KeyDown(int virtualKey, const char* text = nullptr, DWORD time = 0);
+void KeyUp(int virtualKey, DWORD time = 0);
+// The desktop's repeat of a key held down since its KeyDown: one more press, which the toolkit marks as a repeat
+// (on Wayland); or, not `marked`, what the X server sends when asked to tell repeats itself: a plain press with
+// the server's time, a repeat only because the key was never let go.
+void KeyRepeat(int virtualKey, const char* text = nullptr, bool marked = true);
 // Presses and releases the key.
 void Key(int virtualKey, const char* text = nullptr);
 // An input method (compose sequences, a language's input method) hands the text it made to the window with the

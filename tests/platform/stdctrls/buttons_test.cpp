@@ -1,8 +1,19 @@
 // Buttons and choices: the events their setters and clicks raise, owner drawing, groups and kinds.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QWidget>
+
 #include <cctype>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/qt/HostWidget.h"
+#include "platform/qt/WindowObject.h"
 #include "platform/testing/ManualClock.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -184,31 +195,147 @@ TEST_F(ButtonsTest, AKeyHeldDownIsOneClickHoweverLongItIsHeld) {
       {"a check box's mnemonic", edit, 'U', "u", true, checkClicks},
       {"a speed button's mnemonic", edit, 'S', "s", true, speedClicks},
   };
-  // The repeats as the toolkit marks them, and as the X server sends them: a release and a press of one time.
-  for (const bool asPair : {false, true}) {
-    SCOPED_TRACE(asPair ? "repeats as releases and presses" : "repeats marked");
+  // The repeats as the toolkit marks them (Wayland), and as the X server sends them: plain presses, which carry
+  // its times as the presses and releases of the keys do. Held for two presses, the next one `gap` milliseconds
+  // after the first one's release: a program types a key twice within one millisecond of the server's time.
+  const struct {
+    const char* name;
+    bool marked;
+    DWORD gap;
+  } repeats[] = {
+      {"repeats marked", true, 0},
+      {"repeats as plain presses", false, 200},
+      {"repeats as plain presses, the next press at its release's time", false, 0},
+  };
+  DWORD time = 5000;
+  for (const auto& r : repeats) {
+    SCOPED_TRACE(r.name);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       c.focus->SetFocus();
       Pump();
       const int before = c.clicks;
-      // Held for two presses: the first one's repeats click nothing, and the next press is a click of its own.
+      // The first press's repeats click nothing, and the next press is a click of its own.
       for (int press = 1; press <= 2; ++press) {
         if (c.alt) input::KeyDown(VK_MENU);
-        input::KeyDown(c.key, c.text);
+        input::KeyDown(c.key, c.text, r.marked ? 0 : time);
         for (int repeat = 0; repeat < 12; ++repeat) {
-          input::KeyRepeat(c.key, c.text, asPair);
+          input::KeyRepeat(c.key, c.text, r.marked);
           Pump();
         }
-        input::KeyUp(c.key);
+        time += 700;
+        input::KeyUp(c.key, r.marked ? 0 : time);
+        time += r.gap;
         if (c.alt) input::KeyUp(VK_MENU);
         Pump();
         EXPECT_EQ(c.clicks - before, press);
       }
     }
   }
-  EXPECT_FALSE(check->Checked()) << "toggled four times, once per press";
+  EXPECT_FALSE(check->Checked()) << "toggled six times, once per press";
   EXPECT_EQ(edit->Text(), "") << "no repeat reached the edit";
+}
+
+// A key down is a press of its own only when it was up, wherever in the program it went down or up: Enter pressed on
+// the form and let go in a window or menu of the toolkit's own is up at its next press, which clicks; pressed there
+// and held into the form (a message box that closes at the first press), or held from the form into a dialog of
+// ours, it is the same key held, and its repeats click nothing.
+TEST_F(ButtonsTest, AKeyIsDownOrUpWhereverInTheProgramItWentDownOrUp) {
+  auto* ok = Add<TButton>(TRect{10, 10, 85, 35});
+  ok->SetCaption("OK");
+  ok->SetDefault(true);
+  auto* edit = Add<TEdit>(TRect{10, 50, 200, 74});
+  int clicks = 0;
+  Count(ok, clicks);
+  QWidget* const host = form->Handle()->host;
+  auto keysHere = [&] {
+    form->SetFocus();
+    edit->SetFocus();
+    host->activateWindow();
+    return WaitUntil([&] { return QApplication::activeWindow() == host && edit->Focused(); });
+  };
+  auto pressOnce = [&](DWORD time) {
+    input::KeyDown(VK_RETURN, "\r", time);
+    input::KeyUp(VK_RETURN, time + 50);
+    Pump();
+  };
+  auto heldHere = [&] {
+    for (int repeat = 0; repeat < 6; ++repeat) {
+      input::KeyRepeat(VK_RETURN, "\r", false);
+      Pump();
+    }
+  };
+
+  // Opens the toolkit's window, which takes the keys. A menu only lets the key go: the test's window system
+  // activates a menu as it shows it, and leaves no window active as it closes it, which lets every key go.
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    bool holdFromIt;
+  } toolkit[] = {
+      {"a window of the toolkit's own",
+       [] {
+         auto window = std::make_unique<QWidget>();
+         window->show();
+         window->activateWindow();
+         EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == window.get(); }));
+         return window;
+       },
+       true},
+      {"a menu of the toolkit's own",
+       [] {
+         auto menu = std::make_unique<QMenu>();
+         menu->addAction("Item");
+         menu->popup(QPoint(150, 150));
+         EXPECT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == menu.get(); }));
+         return std::unique_ptr<QWidget>(std::move(menu));
+       },
+       false},
+  };
+  for (const auto& t : toolkit) {
+    SCOPED_TRACE(t.name);
+    ASSERT_TRUE(keysHere());
+    clicks = 0;
+    input::KeyDown(VK_RETURN, "\r", 9000);
+    Pump();
+    ASSERT_EQ(clicks, 1);
+    QTest::keyRelease(t.open().get(), Qt::Key_Return);
+    ASSERT_TRUE(keysHere());
+    pressOnce(9900);
+    EXPECT_EQ(clicks, 2) << "the press after the release in the toolkit's window passed for a repeat";
+    if (!t.holdFromIt) continue;
+
+    QTest::keyPress(t.open().get(), Qt::Key_Return);
+    ASSERT_TRUE(keysHere());
+    heldHere();
+    EXPECT_EQ(clicks, 2) << "a repeat of the key held from the toolkit's window clicked";
+    input::KeyUp(VK_RETURN, 10800);
+    pressOnce(11000);
+    EXPECT_EQ(clicks, 3) << "a press of its own";
+  }
+
+  auto* dialog = new TForm(nullptr);
+  dialog->SetBounds(150, 150, 200, 100);
+  auto* yes = new TButton(dialog);
+  yes->SetBounds(10, 10, 75, 25);
+  yes->SetParent(dialog);
+  yes->SetDefault(true);
+  int dialogClicks = 0;
+  Count(yes, dialogClicks);
+  ASSERT_TRUE(keysHere());
+  clicks = 0;
+  input::KeyDown(VK_RETURN, "\r", 12000);
+  Pump();
+  EXPECT_EQ(clicks, 1);
+  dialog->Show();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == dialog->Handle()->host; }));
+  heldHere();
+  EXPECT_EQ(dialogClicks, 0) << "a repeat of the key held from the form clicked the dialog's button";
+  input::KeyUp(VK_RETURN, 12800);
+  pressOnce(13000);
+  EXPECT_EQ(dialogClicks, 1) << "a press of its own in the dialog";
+  EXPECT_EQ(clicks, 1);
+  delete dialog;
 }
 
 // With IgnoreDoubleClicks a double click, or a quicker run of clicks, is one click; the presses are judged by

@@ -386,30 +386,60 @@ void XDesktop::Focus(Window window) {
   xcb_flush(connection_);
 }
 
-bool XDesktop::HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile) {
-  if (!connection_) return false;
+void XDesktop::Unfocus() {
+  if (!connection_) return;
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+}
+
+std::uint8_t XDesktop::KeyCodeOf(std::uint32_t keysym) {
+  if (!connection_) return 0;
   const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection_, &xtestExtension);
-  if (!xtest || !xtest->present) return false;
-  // The key code whose first keysym is the one asked for.
+  if (!xtest || !xtest->present) return 0;
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   const int count = setup->max_keycode - setup->min_keycode + 1;
   auto mapping = Reply(xcb_get_keyboard_mapping_reply(
       connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<std::uint8_t>(count)),
       nullptr));
-  if (!mapping || mapping->keysyms_per_keycode == 0) return false;
+  if (!mapping || mapping->keysyms_per_keycode == 0) return 0;
   const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-  xcb_keycode_t key = 0;
-  for (int i = 0; i < count && !key; ++i)
-    if (keysyms[i * mapping->keysyms_per_keycode] == keysym) key = static_cast<xcb_keycode_t>(setup->min_keycode + i);
-  if (!key) return false;
-  FakeKey(connection_, XCB_KEY_PRESS, key);
-  xcb_flush(connection_);
+  for (int i = 0; i < count; ++i)
+    if (keysyms[i * mapping->keysyms_per_keycode] == keysym) return static_cast<xcb_keycode_t>(setup->min_keycode + i);
+  return 0;
+}
+
+bool XDesktop::HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile) {
+  if (!PressKey(keysym)) return false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < until) {
     meanwhile();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  FakeKey(connection_, XCB_KEY_RELEASE, key);
+  return ReleaseKey(keysym);
+}
+
+bool XDesktop::PressKey(std::uint32_t keysym) { return FakeKeysym(keysym, XCB_KEY_PRESS); }
+
+bool XDesktop::ReleaseKey(std::uint32_t keysym) { return FakeKeysym(keysym, XCB_KEY_RELEASE); }
+
+bool XDesktop::FakeKeysym(std::uint32_t keysym, std::uint8_t type) {
+  const xcb_keycode_t key = KeyCodeOf(keysym);
+  if (!key) return false;
+  FakeKey(connection_, type, key);
+  xcb_flush(connection_);
+  return true;
+}
+
+bool XDesktop::TypeKeys(const std::vector<std::uint32_t>& keysyms) {
+  std::vector<xcb_keycode_t> keys;
+  for (const std::uint32_t keysym : keysyms) {
+    keys.push_back(KeyCodeOf(keysym));
+    if (!keys.back()) return false;
+  }
+  for (const xcb_keycode_t key : keys) {
+    FakeKey(connection_, XCB_KEY_PRESS, key);
+    FakeKey(connection_, XCB_KEY_RELEASE, key);
+  }
   xcb_flush(connection_);
   return true;
 }

@@ -87,17 +87,29 @@ class XDesktop {
   std::uint32_t ServerTime();
   // Gives the keyboard focus to a top-level window, as a window manager does when it activates one.
   void Focus(Window window);
+  // Takes the keyboard focus from every window: keys go nowhere, as when the user works in another program.
+  void Unfocus();
   // Presses the key that types `keysym` (an X keysym, 0xFF0D for Return) on the server's own keyboard, holds it
   // `ms` milliseconds while `meanwhile` runs over and over, and lets it go. The key comes as a real one does
   // (the XTEST extension), so the server repeats it once held past its repeat delay (660 ms on Xvfb). False when
   // the server has no XTEST or no key types the keysym.
   bool HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile);
+  // The two halves of HoldKey, for a key let go after something else happened.
+  bool PressKey(std::uint32_t keysym);
+  bool ReleaseKey(std::uint32_t keysym);
+  // Presses and lets go the keys one after another as fast as a program types: the server gives the events the
+  // time it handles them at, so a key's release and the press that follows it mostly share one millisecond.
+  bool TypeKeys(const std::vector<std::uint32_t>& keysyms);
   // The pointer goes to a point of the screen as the user would move it there: the windows it leaves and enters,
   // and the one it moves in, hear it from the server.
   void MovePointer(int screenX, int screenY);
 
  private:
   std::uint32_t Atom(const char* name);
+  // The key code whose first keysym is `keysym`; 0 when none is, or the server has no XTEST to press it with.
+  std::uint8_t KeyCodeOf(std::uint32_t keysym);
+  // Presses (XCB_KEY_PRESS) or lets go the key that types `keysym`.
+  bool FakeKeysym(std::uint32_t keysym, std::uint8_t type);
   // Sends `window` a client message of `type` with these five words, to the clients that listen with `mask`.
   void SendClientMessage(Window window, const char* type, std::array<std::uint32_t, 5> data, std::uint32_t mask);
   // One event of the server (an xcb_generic_event_t).
