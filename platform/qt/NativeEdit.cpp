@@ -15,8 +15,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include "platform/qt/NativeEditInternal.h"

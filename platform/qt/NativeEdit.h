@@ -5,10 +5,8 @@
 // Private to platform/.
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/qt/NativeWidget.h"
 

@@ -1,7 +1,7 @@
 // The log: becoming one and ceasing to be one, its lines, and what it answers from them (see NativeLog.h).
 #include "platform/qt/NativeLog.h"
 
-#include <QMouseEvent>
+#include <QEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
