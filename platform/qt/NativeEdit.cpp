@@ -15,8 +15,6 @@
 #include <QTextEdit>
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include "platform/qt/NativeEditInternal.h"
@@ -119,7 +117,7 @@ const QRegularExpression& UrlPattern() {
 
 QWidget* NativeEdit::Impl::widget() const { return line ? static_cast<QWidget*>(line) : text->widget(); }
 
-std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
+std::unique_ptr<NativeEdit::Impl> NativeEdit::MakeImpl(Kind kind) {
   EnsureApplication();
   auto impl = std::make_unique<Impl>();
   if (kind == Kind::SingleLine) {
@@ -139,8 +137,12 @@ std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) {
     impl->text->widget()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     impl->text->document()->setDocumentMargin(1);
   }
-  return std::unique_ptr<NativeEdit>(new NativeEdit(kind, std::move(impl)));
+  return impl;
 }
+
+std::unique_ptr<NativeEdit> NativeEdit::Create(Kind kind) { return std::unique_ptr<NativeEdit>(new NativeEdit(kind)); }
+
+NativeEdit::NativeEdit(Kind kind) : NativeEdit(kind, MakeImpl(kind)) {}
 
 NativeEdit::NativeEdit(Kind kind, std::unique_ptr<Impl> impl)
     : NativeWidget(impl->widget()), kind_(kind), d_(std::move(impl)) {
@@ -172,7 +174,6 @@ NativeEdit::~NativeEdit() {
   }
   OnChange = nullptr;
   OnScroll = nullptr;
-  log_.reset();
   if (d_->line) d_->line->setStyle(nullptr);
 }
 
@@ -191,14 +192,7 @@ TextArea* NativeEdit::Area() const { return d_->text; }
 
 QString NativeEdit::PlainText() const { return d_->line ? d_->line->text() : d_->text->toPlainText(); }
 
-std::string NativeEdit::Text() const {
-  if (IsLog()) {
-    std::string text;
-    log_->lines.CopyTo(log_->lines.begin(), log_->lines.end(), text);
-    return text;
-  }
-  return PlainText().toStdString();
-}
+std::string NativeEdit::Text() const { return PlainText().toStdString(); }
 
 void NativeEdit::SetText(const std::string& text) {
   QString t = QString::fromStdString(text);
@@ -209,11 +203,6 @@ void NativeEdit::SetText(const std::string& text) {
     d_->line->setModified(false);
     return;
   }
-  // A log's lines go with the text they are replaced by; the document holds the new text.
-  if (IsLog()) {
-    log_.reset();
-    Area()->document()->setUndoRedoEnabled(lineLimit_ == 0);
-  }
   Area()->setPlainText(t);
   Area()->document()->setModified(false);
   int unknown = -1;
@@ -221,26 +210,16 @@ void NativeEdit::SetText(const std::string& text) {
 }
 
 int NativeEdit::TextLength() const {
-  if (IsLog()) return static_cast<int>(log_->lines.end() - log_->lines.begin());
   if (byteLength_ < 0) byteLength_ = static_cast<int>(Text().size());
   return byteLength_;
 }
 
 bool NativeEdit::EndsAtLineStart() const {
   if (d_->line) return d_->line->text().isEmpty();
-  // A log's every line ends with its line break.
-  if (IsLog()) return true;
   return Area()->document()->lastBlock().text().isEmpty();
 }
 
 void NativeEdit::GetSel(int& start, int& end) const {
-  if (IsLog()) {
-    const std::uint64_t first = log_->lines.begin();
-    const std::uint64_t a = std::max(log_->anchor, first), c = std::max(log_->caret, first);
-    start = static_cast<int>(std::min(a, c) - first);
-    end = static_cast<int>(std::max(a, c) - first);
-    return;
-  }
   const QString s = PlainText();
   int a, b;
   if (d_->line) {
@@ -260,14 +239,6 @@ void NativeEdit::GetSel(int& start, int& end) const {
 }
 
 void NativeEdit::SetSel(int start, int end) {
-  if (IsLog()) {
-    Log& log = *log_;
-    log.caret = end < 0 ? log.lines.end() : LogPlace(end);
-    if (start >= 0) log.anchor = LogPlace(start);
-    if (start < 0) log.anchor = log.caret;
-    Invalidate();
-    return;
-  }
   // The caret to the end of a text whose length is known: no conversion of the whole text. The same place again
   // keeps the typing format, as below.
   if (!d_->line && start == end && byteLength_ >= 0 && start >= byteLength_) {
@@ -300,11 +271,6 @@ void NativeEdit::SetSel(int start, int end) {
 
 std::string NativeEdit::SelText() const {
   if (d_->line) return d_->line->selectedText().toStdString();
-  if (IsLog()) {
-    std::string text;
-    log_->lines.CopyTo(std::min(log_->anchor, log_->caret), std::max(log_->anchor, log_->caret), text);
-    return text;
-  }
   QString t = Area()->textCursor().selectedText();
   t.replace(QChar::ParagraphSeparator, '\n');
   return t.toStdString();
@@ -316,7 +282,6 @@ void NativeEdit::ReplaceSel(const std::string& text) {
     d_->line->insert(t);
     return;
   }
-  if (IsLog()) TakeLogIntoDocument();
   if (maxLength_ > 0) {
     const int room = maxLength_ - static_cast<int>(PlainText().size()) +
                      static_cast<int>(Area()->textCursor().selectedText().size());
@@ -342,14 +307,7 @@ void NativeEdit::ReplaceSel(const std::string& text) {
 
 void NativeEdit::SetLineLimit(int lines) {
   lineLimit_ = std::max(lines, 0);
-  if (d_->line) return;
-  if (IsLog()) {
-    log_->lines.SetLimit(static_cast<std::size_t>(lineLimit_));
-    if (!LogOnScreen()) SetLogBar(static_cast<int>(log_->lines.count()), log_->page, FirstVisibleLine());
-    Invalidate();
-    return;
-  }
-  if (lineLimit_ == 0) return;
+  if (d_->line || lineLimit_ == 0) return;
   // Undoing into lines that are gone makes no sense, and the history would keep every dropped line.
   Area()->document()->setUndoRedoEnabled(false);
   int known = byteLength_;
@@ -379,7 +337,7 @@ int PlainTextBytes(QString raw) {
 }  // namespace
 
 void NativeEdit::DropLinesPastLimit(int& knownLength) {
-  if (d_->line || IsLog() || lineLimit_ <= 0) return;
+  if (d_->line || lineLimit_ <= 0) return;
   QTextDocument* document = Area()->document();
   // A text that ends with a line break ends in an empty block, which is no line of its own.
   const int lines = document->blockCount() - (document->lastBlock().length() <= 1 ? 1 : 0);
@@ -406,54 +364,35 @@ int NativeEdit::LaidOutLines() const {
   return count;
 }
 
-void NativeEdit::PrepareToPaint() {
-  if (!IsLog()) return;
-  log_->unpainted = false;
-  SyncView();
-}
-
 void NativeEdit::SelectAll() {
-  if (d_->line) {
+  if (d_->line)
     d_->line->selectAll();
-  } else if (IsLog()) {
-    log_->anchor = log_->lines.begin();
-    log_->caret = log_->lines.end();
-  } else {
+  else
     Area()->selectAll();
-  }
   Invalidate();
 }
 
-bool NativeEdit::Modified() const {
-  if (d_->line) return d_->line->isModified();
-  return IsLog() ? log_->modified : Area()->document()->isModified();
-}
+bool NativeEdit::Modified() const { return d_->line ? d_->line->isModified() : Area()->document()->isModified(); }
 
 void NativeEdit::SetModified(bool value) {
   if (d_->line)
     d_->line->setModified(value);
-  else if (IsLog())
-    log_->modified = value;
   else
     Area()->document()->setModified(value);
 }
 
-// A log is not edited: it keeps no history.
 bool NativeEdit::CanUndo() const {
-  if (d_->line) return d_->line->isUndoAvailable();
-  return !IsLog() && Area()->document()->isUndoAvailable();
+  return d_->line ? d_->line->isUndoAvailable() : Area()->document()->isUndoAvailable();
 }
 
 void NativeEdit::Undo() {
-  if (d_->line) {
+  if (d_->line)
     d_->line->undo();
-  } else if (!IsLog()) {
+  else
     Area()->undo();
-  }
 }
 
 void NativeEdit::ClearUndo() {
-  if (IsLog()) return;
   if (!d_->line) {
     Area()->document()->clearUndoRedoStacks();
     return;
@@ -538,7 +477,6 @@ RECT NativeEdit::FormatRect() const {
 
 void NativeEdit::SetWordWrap(bool wrap) {
   if (!d_->line) Area()->setWordWrap(wrap);
-  if (IsLog()) log_->endFor = std::numeric_limits<std::uint64_t>::max();  // the lines take other rows
   Invalidate();
 }
 
@@ -583,18 +521,20 @@ bool NativeEdit::FocusMark(RECT& r) const {
 
 // ---- Typing -----------------------------------------------------------------------------------------------
 
-bool NativeEdit::Key(int virtualKey) {
+int EditKeyOf(int virtualKey) {
   const int key = QtKeyOf(virtualKey);
-  if (!key || key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Space ||
-      key == Qt::Key_Insert) {
-    return false;
-  }
-  const Qt::KeyboardModifiers modifiers = Qt::KeyboardModifiers(QtModifiersNow()) & ~Qt::AltModifier;
-  if (IsLog()) {
-    // A read-only log moves its view over the ring; one that takes typing works on its text in the document.
-    if (Area()->isReadOnly()) return LogKey(key, static_cast<int>(modifiers));
-    TakeLogIntoDocument();
-  }
+  return key == Qt::Key_Backspace || key == Qt::Key_Return || key == Qt::Key_Tab || key == Qt::Key_Space ||
+                 key == Qt::Key_Insert
+             ? 0
+             : key;
+}
+
+int EditModifiersNow() { return QtModifiersNow() & ~Qt::AltModifier; }
+
+bool NativeEdit::Key(int virtualKey) {
+  const int key = EditKeyOf(virtualKey);
+  if (!key) return false;
+  const auto modifiers = Qt::KeyboardModifiers(EditModifiersNow());
   if (!d_->line && Area()->isReadOnly() && (modifiers & Qt::ControlModifier) &&
       (key == Qt::Key_Home || key == Qt::Key_End)) {
     // Qt's read-only edits take no keyboard selection and let Ctrl+Home and Ctrl+End go; a read-only window edit
@@ -614,7 +554,6 @@ bool NativeEdit::Key(int virtualKey) {
 }
 
 void NativeEdit::Char(unsigned char byte) {
-  if (IsLog()) TakeLogIntoDocument();
   if (byte < 0x20 || byte == 0x7F) {
     pendingUtf8_.clear();
     int key = 0;
@@ -656,20 +595,11 @@ void NativeEdit::Char(unsigned char byte) {
 
 int NativeEdit::LineCount() const {
   if (d_->line) return 1;
-  // A log's text ends with a line break: the empty line after it counts, as a document's last block does.
-  if (IsLog()) return static_cast<int>(log_->lines.count()) + 1;
   return Area()->document()->blockCount();
 }
 
 int NativeEdit::LineIndex(int line) const {
   if (d_->line) return line <= 0 ? 0 : -1;
-  if (IsLog()) {
-    const LineRing& lines = log_->lines;
-    const std::size_t i =
-        line < 0 ? lines.LineAt(std::max(log_->caret, lines.begin())) : static_cast<std::size_t>(line);
-    if (i > lines.count()) return -1;
-    return static_cast<int>(lines.Start(i) - lines.begin());
-  }
   QTextDocument* doc = Area()->document();
   const QTextBlock block = line < 0 ? Area()->textCursor().block() : doc->findBlockByNumber(line);
   if (!block.isValid()) return -1;
@@ -678,11 +608,6 @@ int NativeEdit::LineIndex(int line) const {
 
 int NativeEdit::LineFromChar(int offset) const {
   if (d_->line) return 0;
-  if (IsLog()) {
-    const LineRing& lines = log_->lines;
-    const std::uint64_t place = offset < 0 ? std::max(log_->caret, lines.begin()) : lines.begin() + offset;
-    return static_cast<int>(lines.LineAt(place));
-  }
   if (offset < 0) return Area()->textCursor().blockNumber();
   const QTextBlock block = Area()->document()->findBlock(ToIndex(PlainText(), offset));
   return block.isValid() ? block.blockNumber() : Area()->document()->blockCount() - 1;
@@ -690,10 +615,6 @@ int NativeEdit::LineFromChar(int offset) const {
 
 int NativeEdit::LineLength(int offset) const {
   if (d_->line) return TextLength();
-  if (IsLog()) {
-    const std::size_t i = static_cast<std::size_t>(LineFromChar(offset));
-    return i < log_->lines.count() ? static_cast<int>(log_->lines.Length(i)) : 0;
-  }
   const QTextBlock block = Area()->document()->findBlockByNumber(LineFromChar(offset));
   return block.isValid() ? static_cast<int>(block.text().toUtf8().size()) : 0;
 }
@@ -701,22 +622,12 @@ int NativeEdit::LineLength(int offset) const {
 std::string NativeEdit::Line(int line) const {
   if (d_->line) return line == 0 ? Text() : std::string();
   if (line < 0) return std::string();
-  if (IsLog()) return log_->lines.Line(static_cast<std::size_t>(line));  // "" for the empty last line and past it
   const QTextBlock block = Area()->document()->findBlockByNumber(line);
   return block.isValid() ? block.text().toStdString() : std::string();
 }
 
 int NativeEdit::FirstVisibleLine() {
   if (d_->line) return 0;
-  if (IsLog()) {
-    SyncView();
-    const Log& log = *log_;
-    const auto count = static_cast<std::int64_t>(log.lines.count());
-    // Out of sight at the end, the view will show the newest lines as its last page did.
-    if (log.atEnd && !LogOnScreen()) return static_cast<int>(std::max<std::int64_t>(count - log.page, 0));
-    return static_cast<int>(std::clamp<std::int64_t>(
-        static_cast<std::int64_t>(log.top) - static_cast<std::int64_t>(log.lines.dropped()), 0, count));
-  }
   return Area()->cursorForPosition(QPoint(0, 0)).blockNumber();
 }
 
@@ -742,12 +653,6 @@ void NativeEdit::FitScrollRanges() {
 void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) {
   max = page = pos = 0;
   if (d_->line) return;
-  if (vertical && IsLog()) {
-    max = log_->barMax;
-    page = log_->barPage;
-    pos = log_->barPos;
-    return;
-  }
   FitScrollRanges();
   const QScrollBar* bar = vertical ? Area()->verticalScrollBar() : Area()->horizontalScrollBar();
   page = bar->pageStep();
@@ -757,10 +662,6 @@ void NativeEdit::ScrollInfo(bool vertical, int& max, int& page, int& pos) {
 
 void NativeEdit::Scroll(bool vertical, int code, int thumb) {
   if (d_->line) return;
-  if (vertical && IsLog()) {
-    LogScroll(code, thumb);
-    return;
-  }
   FitScrollRanges();
   QScrollBar* bar = vertical ? Area()->verticalScrollBar() : Area()->horizontalScrollBar();
   switch (code) {
@@ -778,8 +679,7 @@ void NativeEdit::Scroll(bool vertical, int code, int thumb) {
 }
 
 void NativeEdit::Resize(int width, int height) {
-  // A log's view finds its place again at its next paint: at the newest line when it stood there.
-  if (kind_ != Kind::Rich || IsLog()) {
+  if (kind_ != Kind::Rich) {
     NativeWidget::Resize(width, height);
     return;
   }
@@ -817,17 +717,6 @@ void NativeEdit::Wheel(int delta) {
 
 void NativeEdit::ScrollCaret() {
   if (d_->line) return;
-  if (IsLog()) {
-    SyncView();
-    const Log& log = *log_;
-    const auto caretLine = static_cast<std::int64_t>(log.lines.LineAt(std::max(log.caret, log.lines.begin())));
-    const std::int64_t top = FirstVisibleLine();
-    if (caretLine < top)
-      ScrollLogTo(caretLine);
-    else if (caretLine >= top + log.page)
-      ScrollLogTo(caretLine - log.page + 1);
-    return;
-  }
   Area()->ensureCursorVisible();
 }
 
@@ -835,16 +724,15 @@ void NativeEdit::ScrollCaret() {
 
 void NativeEdit::SetSelColor(COLORREF color) {
   if (d_->line) return;
-  if (IsLog()) TakeLogIntoDocument();
-  formatting_ = true;
-  Area()->mergeCurrentCharFormat(ForegroundFormat(color));
-  formatting_ = false;
+  {
+    const Formatting quietly(*this);
+    Area()->mergeCurrentCharFormat(ForegroundFormat(color));
+  }
   Invalidate();
 }
 
 COLORREF NativeEdit::SelColor() const {
   if (d_->line) return 0;
-  if (IsLog()) return LogSelColor();
   const QColor c = Area()->currentCharFormat().foreground().color();
   return RGB(c.red(), c.green(), c.blue());
 }
@@ -854,13 +742,13 @@ void NativeEdit::SetUrlDetect(bool on) {
   if (on) MarkLinks();
 }
 
-// The addresses of the document (a log's: of the lines in view) are underlined and kept as its positions.
+// The addresses the document holds now are underlined and kept as its positions.
 void NativeEdit::MarkLinks() {
   d_->links.clear();
   if (d_->line) return;
   const QString s = Area()->toPlainText();
   auto it = UrlPattern().globalMatch(s);
-  formatting_ = true;
+  const Formatting quietly(*this);
   while (it.hasNext()) {
     const QRegularExpressionMatch m = it.next();
     d_->links.emplace_back(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedEnd()));
@@ -874,27 +762,28 @@ void NativeEdit::MarkLinks() {
     f.setForeground(QColor(0, 0, 255));
     c.mergeCharFormat(f);
   }
-  formatting_ = false;
 }
 
-bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
+bool NativeEdit::LinkUnder(int x, int y, int& start, int& end) const {
   if (d_->line || !urlDetect_) return false;
   const QPoint local = Area()->viewport()->mapFrom(Area()->widget(), QPoint(x, y));
   const int pos = Area()->cursorForPosition(local).position();
   for (const auto& [a, b] : d_->links) {
     if (pos >= a && pos < b) {
-      if (IsLog()) {
-        start = static_cast<int>(PlaceOfDocument(a) - log_->lines.begin());
-        end = static_cast<int>(PlaceOfDocument(b) - log_->lines.begin());
-      } else {
-        const QString s = PlainText();
-        start = ToBytes(s, a);
-        end = ToBytes(s, b);
-      }
+      start = a;
+      end = b;
       return true;
     }
   }
   return false;
+}
+
+bool NativeEdit::LinkAt(int x, int y, int& start, int& end) const {
+  if (!LinkUnder(x, y, start, end)) return false;
+  const QString s = PlainText();
+  start = ToBytes(s, start);
+  end = ToBytes(s, end);
+  return true;
 }
 
 }  // namespace platform_detail::platform_qt

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 
-#include "platform/qt/NativeEdit.h"
+#include "platform/qt/NativeLog.h"
 #include "platform/testing/RichEditLayout.h"
 
 using platform_detail::platform_qt::NativeEdit;
+using platform_detail::platform_qt::NativeLog;
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
   return icc && icc->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;
@@ -45,7 +46,9 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 
 TCustomRichEdit::~TCustomRichEdit() = default;
 
-int TCustomRichEdit::NativeKind(DWORD) const { return static_cast<int>(NativeEdit::Kind::Rich); }
+std::unique_ptr<NativeEdit> TCustomRichEdit::CreateNative(DWORD) const { return NativeLog::Create(); }
+
+NativeLog* TCustomRichEdit::LogEdit() const { return static_cast<NativeLog*>(Native()); }
 
 void TCustomRichEdit::CreateWnd() {
   // Address detection and the event mask belong to the window: a new window starts without them.
@@ -61,7 +64,7 @@ void TCustomRichEdit::SetLineLimit(int Value) {
 
 void TCustomRichEdit::AppendLine(const String& Line, TColor Color) {
   HandleNeeded();
-  Native()->AppendLine(Line, static_cast<COLORREF>(ColorToRGB(Color)));
+  LogEdit()->AppendLine(Line, static_cast<COLORREF>(ColorToRGB(Color)));
 }
 
 namespace platform_testing {

@@ -8,8 +8,9 @@
 #include "platform/vcl/StdCtrls.h"
 
 namespace platform_detail::platform_qt {
+class NativeLog;
 class NativeTabs;
-}
+}  // namespace platform_detail::platform_qt
 
 // ---- Common controls ---------------------------------------------------------------------------------------------
 struct INITCOMMONCONTROLSEX {
@@ -88,7 +89,7 @@ class TCustomRichEdit : public TCustomMemo {
   int LineLimit() const { return lineLimit_; }
   void SetLineLimit(int Value);
   // Adds a log's line at the end in Color, the caret after it. From its first line on the control keeps its lines
-  // as a log does: a line costs its bytes, and a paint the lines in view (see NativeEdit::AppendLine).
+  // as a log does: a line costs its bytes, and a paint the lines in view (see NativeLog::AppendLine).
   void AppendLine(const String& Line, TColor Color);
   void DefaultHandler(TMessage& Message) override;
 
@@ -97,9 +98,12 @@ class TCustomRichEdit : public TCustomMemo {
   friend int platform_testing::LaidOutLines(TCustomRichEdit* edit);
   friend int platform_testing::DocumentLines(TCustomRichEdit* edit);
   void CreateWnd() override;
-  int NativeKind(DWORD Style) const override;
+  // The rich edit's native edit is always a log (which is a rich edit until its first appended line).
+  std::unique_ptr<platform_detail::platform_qt::NativeEdit> CreateNative(DWORD Style) const final;
 
  private:
+  // The native edit, which CreateNative made a log.
+  platform_detail::platform_qt::NativeLog* LogEdit() const;
   // EN_LINK for a mouse message over a web address; answers whether the control's handler took it.
   bool NotifyLink(const TMessage& Message);
 

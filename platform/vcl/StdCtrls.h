@@ -103,8 +103,8 @@ class TCustomEdit : public TWinControl {
   platform_detail::platform_qt::NativeEdit* Native() const { return native_.get(); }
   // Answers a message the way the system's edit control does; false for messages it leaves alone.
   bool NativeMessage(TMessage& Message);
-  // What the native edit kind is for a window style (a rich edit overrides it).
-  virtual int NativeKind(DWORD Style) const;
+  // The native edit for a window style (a rich edit makes its own).
+  virtual std::unique_ptr<platform_detail::platform_qt::NativeEdit> CreateNative(DWORD Style) const;
   // Keeps the window's standard scroll bars in step with the view.
   void SyncScrollBars();
   void ShowStandardMenu(TPoint ScreenPos);

@@ -52,8 +52,8 @@ void TCustomEdit::CreateParams(TCreateParams& Params) {
   }
 }
 
-int TCustomEdit::NativeKind(DWORD Style) const {
-  return static_cast<int>((Style & ES_MULTILINE) ? NativeEdit::Kind::MultiLine : NativeEdit::Kind::SingleLine);
+std::unique_ptr<NativeEdit> TCustomEdit::CreateNative(DWORD Style) const {
+  return NativeEdit::Create((Style & ES_MULTILINE) ? NativeEdit::Kind::MultiLine : NativeEdit::Kind::SingleLine);
 }
 
 void TCustomEdit::CreateWnd() {
@@ -65,7 +65,7 @@ void TCustomEdit::CreateWnd() {
   const auto style = static_cast<DWORD>(GetWindowLongA(Handle(), GWL_STYLE));
   // The bars the window was made with; a bar hidden because everything fits loses its style bit meanwhile.
   scrollBars_ = style & (WS_HSCROLL | WS_VSCROLL);
-  native_ = NativeEdit::Create(static_cast<NativeEdit::Kind>(NativeKind(style)));
+  native_ = CreateNative(style);
   native_->Attach(Handle());
   native_->OnChange = [this] { NativeChanged(); };
   native_->OnScroll = [this] { SyncScrollBars(); };

@@ -1,7 +1,7 @@
-// A rich edit given log lines holds them in a ring of its own and answers its text, length and lines from there; it
-// must answer what a document given the same lines reads back, whatever their bytes and whatever the line limit:
-// the same once its lines are taken into its document, and (without a limit, which a document counts in its own
-// blocks) the text of a rich edit that keeps its text in its document and got each line typed in at its end. The first
+// A log given lines holds them in a ring of its own and answers its text, length and lines from there; it must
+// answer what a document given the same lines reads back, whatever their bytes and whatever the line limit: the
+// same once its lines are taken into its document, and (without a limit, which a document counts in its own blocks)
+// the text of a rich edit that keeps its text in its document and got each line typed in at its end. The first
 // byte gives the limit and whether the text ends inside a line before the lines come; the rest is the lines, split at
 // each 0xFF byte (never part of UTF-8), in two colours by turns.
 #include <cstdint>
@@ -9,20 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/NativeEdit.h"
-#include "platform/qt/QtApp.h"
+#include "platform/qt/NativeLog.h"
 
 using platform_detail::platform_qt::NativeEdit;
+using platform_detail::platform_qt::NativeLog;
 
 namespace {
 
-NativeEdit& Edit(int which) {
-  static NativeEdit* edits[2] = {};
-  if (!edits[which]) {
-    platform_detail::platform_qt::EnsureApplication();
-    edits[which] = NativeEdit::Create(NativeEdit::Kind::Rich).release();  // never attached to a window: never on screen
-  }
-  return *edits[which];
+// Never attached to a window: never on screen.
+NativeLog& Log() {
+  static NativeLog* log = NativeLog::Create().release();
+  return *log;
+}
+
+NativeEdit& Plain() {
+  static NativeEdit* plain = NativeEdit::Create(NativeEdit::Kind::Rich).release();
+  return *plain;
 }
 
 // The edit that keeps its text in its document gets a line as the log's own line: after a line break of its own,
@@ -55,8 +57,8 @@ Answers Read(const NativeEdit& edit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  NativeEdit& edit = Edit(0);
-  NativeEdit& plain = Edit(1);
+  NativeLog& edit = Log();
+  NativeEdit& plain = Plain();
   const std::string start = data[0] & 0x80 ? "unfinished" : "";
   const int limit = data[0] & 0x07;
   edit.SetText(start);

@@ -644,6 +644,67 @@ TEST_F(RichEditTest, ALogShownAlongTheWayLooksAsOneShownAtTheEnd) {
   }
 }
 
+// What a log paints row by row: each band of rows with ink in it (a line of text, top to bottom), "red" when red
+// pixels are among its ink, else "black".
+namespace {
+
+std::string InkRows(HWND log) {
+  const std::unique_ptr<Surface> picture = Capture(log);
+  const COLORREF background = picture->at(picture->width() - 1, picture->height() - 1);
+  std::string rows;
+  bool inBand = false, red = false;
+  for (int y = 0; y <= picture->height(); ++y) {
+    bool ink = false;
+    for (int x = 0; y < picture->height() && x < picture->width(); ++x) {
+      const COLORREF c = picture->at(x, y);
+      if (c == background) continue;
+      ink = true;
+      // The strokes' own pixels; their smoothed edges blend into the background.
+      red = red || (GetRValue(c) > 160 && GetGValue(c) < 90 && GetBValue(c) < 90);
+    }
+    if (inBand && !ink) {
+      rows += std::string(rows.empty() ? "" : " ") + (red ? "red" : "black");
+      red = false;
+    }
+    inBand = ink;
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A shown log paints each line in its own colour, whichever line the lines its document took in began with: of a
+// black, a red and a black line, the red one's row is red and no other, when the three went into the view at once
+// from the black one (shown after they came out of sight), and when the red and the last black one went in after
+// the first one (lines that stream in are taken in at a beat of the view's own).
+TEST_F(RichEditTest, AShownLogPaintsRedOnlyInItsRedLinesRowWhicheverLineItsViewTookInFirst) {
+  const std::vector<LogLine> lines = {{"CHECKED 1", clBlack}, {"FAILED 2", clRed}, {"CHECKED 3", clBlack}};
+  for (const bool fromRed : {false, true}) {
+    SCOPED_TRACE(fromRed ? "the view took the red line in first" : "the view took the black line in first");
+    TPanel* page = nullptr;
+    auto* log = AddLogOnPage(page, 0);
+    log->SetColor(clWhite);
+    Pump();
+    if (fromRed) {
+      AddLogLine(log, lines[0]);
+      ASSERT_EQ(platform_testing::DocumentLines(log), 2) << "the first line after a pause is taken in at once";
+      AddLogLine(log, lines[1]);
+      AddLogLine(log, lines[2]);
+      ASSERT_EQ(platform_testing::DocumentLines(log), 2) << "the next ones wait for the view's beat";
+      ASSERT_TRUE(WaitUntil([&] { return platform_testing::DocumentLines(log) == 4; }))
+          << "the view takes the red line and the one after it in";
+    } else {
+      page->SetVisible(false);
+      Pump();
+      for (const LogLine& line : lines) AddLogLine(log, line);
+      page->SetVisible(true);
+    }
+    Pump();
+    EXPECT_EQ(InkRows(log->Handle()), "black red black");
+    page->SetVisible(false);
+  }
+}
+
 // A log keeps its lines in a ring whose bytes wrap round from its end to its start and grow when a long line needs
 // room: at every line added past its limit, shown and painted now and then, it reads exactly the newest lines
 // added, and shows and selects them with their colours.

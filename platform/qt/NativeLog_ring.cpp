@@ -1,4 +1,4 @@
-// A log's lines: the text of an appended line as the log keeps it, and the ring that keeps the lines.
+// The log's lines: the text of an appended line as the log keeps it, and the ring that keeps the lines.
 #include <QString>
 #include <QStringDecoder>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/qt/NativeEditInternal.h"
+#include "platform/qt/NativeLogInternal.h"
 #include "util/Kxutils_utf8.h"
 
 namespace platform_detail::platform_qt {
