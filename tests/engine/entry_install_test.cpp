@@ -489,7 +489,7 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
         {"a good archive", good, false, false, KxUpdateEntry::StatusExecutedUpdate, ""},
         {"a corrupt archive", corrupt, false, false, KxUpdateEntry::StatusUpdateFailed,
          "ERROR: Tool: The unpacker ended with exit status 3: unzipinstall: cannot open archive '" + corrupt +
-             "': Unrecognized archive format"},
+             "': it is not a zip archive (it has no end of central directory record)"},
         {"a file that cannot be written", good, true, false, KxUpdateEntry::StatusUpdateFailed,
          "ERROR: Tool: The unpacker ended with exit status 1: unzipinstall: could not write 'readme.txt': Is a "
          "directory"},

@@ -1,6 +1,5 @@
 // The names an archive gives its entries, as the unzip-install program reads them whatever the locale: decoded by
-// whether the archive marks them UTF-8, shown in messages with their bytes escaped, and read from a zip entry's
-// local header.
+// whether the archive marks them UTF-8, and shown in messages with their bytes escaped.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,15 +18,18 @@ size_t CodePoints(const std::string& utf8) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte says whether the name is marked UTF-8 and where a local header is looked for; the rest is the
-  // name, and also the archive's bytes.
+  // The first byte says whether the name is marked UTF-8; the rest is the name.
   const bool marked = (data[0] & 1) != 0;
   const std::string raw(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::string name;
-  const bool decoded = DecodeEntryName(raw, marked, name);
-  // Refused exactly when marked UTF-8 and not; otherwise UTF-8, and the bytes unchanged when they were UTF-8.
-  if (decoded == (marked && !IsValidUtf8(raw))) std::abort();
+  const std::string fault = DecodeEntryName(raw, marked, name);
+  const bool decoded = fault.empty();
+  // Refused exactly when it holds a NUL or is marked UTF-8 and is not; otherwise UTF-8 without a NUL, and the bytes
+  // unchanged when they were UTF-8.
+  const bool holdsNul = raw.find('\0') != std::string::npos;
+  if (decoded == (holdsNul || (marked && !IsValidUtf8(raw)))) std::abort();
+  if (decoded && name.find('\0') != std::string::npos) std::abort();
   if (decoded && !IsValidUtf8(name)) std::abort();
   if (decoded && IsValidUtf8(raw) && name != raw) std::abort();
   // Code page 437 gives one character for each byte.
@@ -40,31 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto c = static_cast<unsigned char>(shown[at]);
     if (c < 0x20 || c == 0x7F) std::abort();
     if (c == 0xC2 && at + 1 < shown.size() && static_cast<unsigned char>(shown[at + 1]) < 0xA0) std::abort();
-  }
-
-  const ArchiveBytes bytes = [&raw](int64_t offset, size_t count, std::string& out) {
-    if (offset < 0 || static_cast<uint64_t>(offset) > raw.size()) return false;
-    out = raw.substr(static_cast<size_t>(offset), count);
-    return out.size() == count;
-  };
-  // The data is found near the end of the bytes, as far before it as the first byte says.
-  const bool link = (data[0] & 2) != 0;
-  const int64_t dataAt = static_cast<int64_t>(raw.size()) - (data[0] >> 2);
-  LocalHeaderName header;
-  if (FindLocalHeader(bytes, dataAt, link, header)) {
-    // A header before the data, holding the name it gives, whose name and extra field end at the data (or, for a
-    // link, whose data does).
-    const auto at = static_cast<size_t>(header.offset);
-    const auto le16 = [&raw](size_t i) {
-      return static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8;
-    };
-    if (header.offset < 0 || at + 30 > raw.size() || raw.compare(at, 4, "PK\3\4") != 0) std::abort();
-    if (raw.compare(at + 30, header.raw.size(), header.raw) != 0 ||
-        header.raw.size() != static_cast<size_t>(le16(at + 26)))
-      std::abort();
-    if (header.dataStart != header.offset + 30 + le16(at + 26) + le16(at + 28)) std::abort();
-    if (header.markedUtf8 != ((static_cast<unsigned char>(raw[at + 7]) & 0x08) != 0)) std::abort();
-    if (header.dataStart > dataAt || (!link && header.dataStart != dataAt)) std::abort();
   }
   return 0;
 }

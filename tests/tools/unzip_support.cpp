@@ -112,6 +112,14 @@ RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::strin
     return result;
 }
 
+pid_t StartNamedSleeper(const std::string& path, const char* seconds) {
+    fs::copy_file("/bin/sleep", path);
+    fs::permissions(path, fs::perms::owner_all);
+    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(seconds), nullptr};
+    pid_t pid = 0;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
 int RunTool(const std::vector<std::string>& argv, const std::string& folder) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -28,13 +28,17 @@ struct RunResult {
     std::string err;
 };
 
-// Starts TROVIX_BUILD_DIR/unzipinstall with the arguments, its output going to files in scratch; its process id, or
-// -1 when it did not start. A file size limit (RLIMIT_FSIZE, bytes; 0 for none) makes every write beyond it fail as
-// on a full disk.
+// Starts TROVIX_BUILD_DIR/unzipinstall with the arguments, its output going to scratch/.run.out and .run.err; its
+// process id, or -1 when it did not start. A file size limit (RLIMIT_FSIZE, bytes; 0 for none) makes every write
+// beyond it fail as on a full disk.
 pid_t StartUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit = 0);
 
 // Runs TROVIX_BUILD_DIR/unzipinstall with the arguments, killed after a generous bound.
 RunResult RunUnzipInstall(const std::vector<std::string>& args, const std::string& scratch, long fileSizeLimit = 0);
+
+// Starts a copy of sleep for `seconds` under a name of its own (the last step of path, where the copy goes), so that no
+// other process on the machine shares it; its process id, or -1.
+pid_t StartNamedSleeper(const std::string& path, const char* seconds);
 
 // Runs a program the tests make fixtures with (python3, zip) in `folder`, its output going nowhere, bounded; its exit
 // status, or -1 when it could not start or did not end (see WaitForChildExit).

@@ -1,6 +1,7 @@
 // unzipinstall's command line, its help and its answers to missing or broken archives.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "unzip_support.h"
 
@@ -59,6 +60,9 @@ TEST_P(UnzipInstallBadArchive, ExitsThreeWithAClearMessageAndWritesNothing) {
         ASSERT_TRUE(WriteZip(archive, {{"a.txt", std::string(20000, 'a')}, {"b.txt", "b"}}));
         const std::string whole = ReadAll(archive);
         WriteAll(archive, name == "Empty" ? std::string() : whole.substr(0, whole.size() / 2));
+    } else if (name == "Pipe") {
+        // Its directory comes last, so a pipe could not be unpacked as it streams in; it is not waited on either.
+        ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
     }
     const RunResult r = RunUnzipInstall({"-qq", "-o", "-d", scratch / "target", archive}, scratch.path());
     EXPECT_EQ(r.exitCode, 3);
@@ -69,7 +73,8 @@ TEST_P(UnzipInstallBadArchive, ExitsThreeWithAClearMessageAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Archives, UnzipInstallBadArchive,
                          ::testing::Values(BadArchive{"Missing", "No such file or directory"},
                                            BadArchive{"Garbage", "cannot open archive"}, BadArchive{"Empty", "archive"},
-                                           BadArchive{"Truncated", "archive"}),
+                                           BadArchive{"Truncated", "archive"},
+                                           BadArchive{"Pipe", "it is not a regular file"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

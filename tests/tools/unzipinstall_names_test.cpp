@@ -1,7 +1,9 @@
 // Names beyond ASCII, as zip tools write them: marked UTF-8 (Python's zipfile marks every name beyond ASCII),
 // UTF-8 without the mark (the zip command where no UTF-8 locale of its liking is installed), and code page 437
 // (old tools, and Windows' own). unzipinstall writes each as its archive means it, whatever the locale it runs in,
-// and a refusal names the entry it refuses.
+// and a refusal names the entry it refuses. The names are those of the archive's central directory, which every
+// listing shows ("unzip -l", Python's zipfile): a local header that says otherwise, a header hidden in an extra field
+// or a name that a NUL byte would cut short never decides what is written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,8 +24,8 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 // Writes the fixtures into the current folder. zipfile writes the archives it can; raw_zip writes the bytes of the
-// others itself, with the flags asked for (0x800: the name is UTF-8). cp437.txt holds what Python's own code page
-// 437 makes of the two names that hold every byte from 0x80 up.
+// others itself, with the flags asked for (0x800: the name is UTF-8), and lays out their directories as asked.
+// cp437.txt holds what Python's own code page 437 makes of the two names that hold every byte from 0x80 up.
 const char* const kFixtures = R"PY(
 import os, struct, zipfile, zlib
 
@@ -42,28 +44,86 @@ with zipfile.ZipFile('zipfile.zip', 'w') as z:
 for info in zipfile.ZipFile('zipfile.zip').infolist():
     assert bool(info.flag_bits & 0x800) == (not info.filename.isascii()), info.filename
 
-def raw_zip(path, entries):
-    out, directory = bytearray(), bytearray()
-    for name, data, flags, mode in entries:
-        offset, crc = len(out), zlib.crc32(data)
-        out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, flags, 0, 0, 0x21, crc, len(data), len(data), len(name), 0)
-        out += name + data
-        directory += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 20, 20, flags, 0, 0, 0x21, crc,
-                                 len(data), len(data), len(name), 0, 0, 0, 0, mode << 16, offset) + name
-    end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(entries), len(entries), len(directory), len(out), 0)
-    with open(path, 'wb') as f:
-        f.write(out + directory + end)
-
 FILE, LINK = 0o100644, 0o120777
+
+def entry(name, data=b'x', flags=0, mode=FILE, local_name=None, extra=b''):
+    return dict(name=name, data=data, flags=flags, mode=mode, extra=extra,
+                local_name=name if local_name is None else local_name)
+
+def raw_zip(path, entries, stub=b'', shifted=False, zip64=False, offsets={}, locator=None):
+    """stub: bytes before the archive, as a self-extracting one has, which its offsets count when shifted (as `zip -A`
+    leaves them). zip64: the directory gives sizes and offsets in ZIP64 fields only, and ends in ZIP64 records.
+    offsets: the offsets that the directory gives for some entries (by index) instead of the true ones. locator: where
+    the ZIP64 locator says that the ZIP64 end record is, instead of where it is."""
+    out, directory = bytearray(), bytearray()
+    base = len(stub) if shifted else 0
+    for i, e in enumerate(entries):
+        name, data, flags = e['name'], e['data'], e['flags']
+        offset, crc = offsets.get(i, base + len(out)), zlib.crc32(data)
+        out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, flags, 0, 0, 0x21, crc, len(data), len(data),
+                           len(e['local_name']), len(e['extra'])) + e['local_name'] + e['extra'] + data
+        size, extra = len(data), b''
+        if zip64:
+            extra = struct.pack('<HHQQQ', 1, 24, size, size, offset)
+            size = offset = 0xFFFFFFFF
+        directory += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 45, 45, flags, 0, 0, 0x21, crc, size,
+                                 size, len(name), len(extra), 0, 0, 0, e['mode'] << 16, offset) + name + extra
+    count, start, end = len(entries), base + len(out), b''
+    if zip64:
+        end = struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, count, count, len(directory), start)
+        end += struct.pack('<IIQI', 0x07064b50, 0, start + len(directory) if locator is None else locator, 1)
+        count, start = 0xFFFF, 0xFFFFFFFF
+    end += struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, len(directory), start, 0)
+    with open(path, 'wb') as f:
+        f.write(stub + out + directory + end)
+
+def hidden(name):
+    """An extra field holding a whole local header, named `name`, that ends where the entry's data begins."""
+    header = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, 0, 0, 0, len(name), 0) + name
+    return struct.pack('<HH', 0xCAFE, len(header)) + header
+
+def listed(path):
+    with zipfile.ZipFile(path) as z:
+        return [(info.filename, z.read(info)) for info in z.infolist()]
+
 high = [bytes(range(0x80, 0xC0)) + b'.1', bytes(range(0xC0, 0x100)) + b'.2']
-raw_zip('raw.zip', [('naïve-unmarked.txt'.encode(), b'unmarked', 0, FILE),
-                    (b'\x82t\x94.txt', b'cp437', 0, FILE),
-                    (b'lien-\x82', b'\x82t\x94.txt', 0, LINK)] + [(name, b'high', 0, FILE) for name in high])
+raw_zip('raw.zip', [entry('naïve-unmarked.txt'.encode(), b'unmarked'), entry(b'\x82t\x94.txt', b'cp437'),
+                    entry(b'lien-\x82', b'\x82t\x94.txt', mode=LINK)] + [entry(name, b'high') for name in high])
 with open('cp437.txt', 'w', encoding='utf-8') as f:
     f.write('\n'.join(name.decode('cp437') for name in high))
-raw_zip('refused.zip', [(b'bad\xff\xfe.txt', b'x', 0x800, FILE),
-                        ('../esc\a-ü.txt'.encode(), b'x', 0, FILE),
-                        (b'good.txt', b'fine', 0, FILE)])
+raw_zip('refused.zip', [entry(b'bad\xff\xfe.txt', flags=0x800), entry('../esc\a-ü.txt'.encode()),
+                        entry(b'good.txt', b'fine')])
+
+# What every listing reads, whatever an extra field hides or a local header claims.
+raw_zip('hidden.zip', [entry('café.txt'.encode(), b'cafe', 0x800, extra=hidden(b'bin/other.sh')),
+                       entry(b'plain.txt', b'plain', extra=hidden(b'bin/plain.sh'))])
+assert listed('hidden.zip') == [('café.txt', b'cafe'), ('plain.txt', b'plain')]
+raw_zip('claims.zip', [entry('café.txt'.encode(), b'cafe', 0x800, local_name=b'bin/other.sh'),
+                       entry(b'plain.txt', b'plain', local_name='bin/plainé.sh'.encode()),
+                       entry(b'good.txt', b'fine')])
+raw_zip('nul.zip', [entry(b'setup.sh\0evil'), entry(b'nul\0a.txt', flags=0x800),
+                    entry('café\0.sh'.encode(), flags=0x800), entry(b'\x82\0.sh'),
+                    entry(b'lien', b'good.txt\0../../outside', mode=LINK), entry(b'good.txt', b'fine')])
+
+# Where the directory and the local headers are.
+two = [entry('Café/Menü.txt'.encode(), b'menu', 0x800), entry(b'plain.txt', b'plain'), entry(b'lien', b'plain.txt', mode=LINK)]
+stub = b'#!/bin/sh\necho "a self-extracting stub"\nexit 0\n'
+for path, options in [('stub.zip', dict(stub=stub)), ('stub-shifted.zip', dict(stub=stub, shifted=True)),
+                      ('zip64.zip', dict(zip64=True)), ('zip64-stub-shifted.zip', dict(stub=stub, shifted=True, zip64=True))]:
+    raw_zip(path, two, **options)
+    assert listed(path) == [('Café/Menü.txt', b'menu'), ('plain.txt', b'plain'), ('lien', b'plain.txt')], path
+raw_zip('no-entries.zip', [])
+raw_zip('shared.zip', [entry(b'a.txt'), entry(b'b.txt')], offsets={1: 0})
+raw_zip('beyond.zip', [entry(b'a.txt'), entry(b'b.txt')], offsets={1: 1 << 20})
+raw_zip('zip64-beyond.zip', [entry(b'a.txt'), entry(b'b.txt')], zip64=True, offsets={1: 1 << 40})
+raw_zip('no-header.zip', [entry(b'a.txt'), entry(b'b.txt')], offsets={1: 2})
+# The data of a.txt holds another directory, naming only a.txt's header, and a ZIP64 end record for it, where the
+# locator points; zip readers that go by the end record's place read the true directory.
+other = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 45, 45, 0, 0, 0, 0x21, 0, 1, 1, 7, 0, 0, 0, 0,
+                    FILE << 16, 0) + b'evil.sh'
+data = other + struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, 1, 1, len(other), 35)
+raw_zip('zip64-other-end.zip', [entry(b'a.txt', data), entry(b'b.txt')], zip64=True, locator=35 + len(other))
+assert [name for name, _ in listed('zip64-other-end.zip')] == ['a.txt', 'b.txt']
 
 for name in ['Café/Menü.txt', '漢字/文字.txt']:
     os.makedirs(os.path.dirname('tree/' + name), exist_ok=True)
@@ -149,6 +209,69 @@ TEST_F(UnzipInstallNames, ARefusalNamesTheEntryWithItsBytesEscaped) {
     EXPECT_THAT(r.err, Not(HasSubstr("''")));
     EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("good.txt"));
     EXPECT_THAT(ListTree(scratch.path()), Not(Contains(HasSubstr("esc"))));
+}
+
+TEST_F(UnzipInstallNames, TheDirectorysNameIsWrittenWhateverAnExtraFieldHides) {
+    const RunResult r = Unpack("hidden.zip", "out");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.err, IsEmpty());
+    EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("café.txt", "plain.txt"));
+    EXPECT_EQ(ReadAll(scratch / "out/café.txt"), "cafe");
+    EXPECT_EQ(ReadAll(scratch / "out/plain.txt"), "plain");
+}
+
+TEST_F(UnzipInstallNames, AnEntryWhoseLocalHeaderGivesAnotherNameIsRefusedByItsName) {
+    const RunResult r = Unpack("claims.zip", "out");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, HasSubstr("refused 'café.txt': its local header names it 'bin/other.sh'\n"));
+    EXPECT_THAT(r.err, HasSubstr("refused 'plain.txt': its local header names it 'bin/plainé.sh'\n"));
+    EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("good.txt"));
+}
+
+// libarchive hands some of these names over cut at the NUL ("setup.sh", "nul"), and the one marked UTF-8 beyond ASCII
+// not at all: each is refused alike, and so is a link whose target a NUL would cut.
+TEST_F(UnzipInstallNames, ANameHoldingANulByteIsRefusedWithItsBytesEscaped) {
+    const RunResult r = Unpack("nul.zip", "out");
+    EXPECT_EQ(r.exitCode, 1);
+    for (const char* name : {"setup.sh\\x00evil", "nul\\x00a.txt", "café\\x00.sh", "\\x82\\x00.sh"})
+        EXPECT_THAT(r.err, HasSubstr("refused '" + std::string(name) + "': its name holds a NUL byte\n"));
+    EXPECT_THAT(r.err, HasSubstr("refused 'lien': the target of its link holds a NUL byte\n"));
+    EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("good.txt"));
+}
+
+// A self-extracting stub before the archive, whether or not its offsets count it, and a directory that gives its
+// sizes and offsets in ZIP64 fields only: the same entries, as Python's zipfile reads them.
+TEST_F(UnzipInstallNames, TheDirectoryIsReadWhereverTheArchiveBegins) {
+    for (const char* archive : {"stub.zip", "stub-shifted.zip", "zip64.zip", "zip64-stub-shifted.zip"}) {
+        SCOPED_TRACE(archive);
+        const std::string out = std::string("out-") + archive;
+        const RunResult r = Unpack(archive, out);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_THAT(ListTree(scratch / out), ElementsAre("Café/Menü.txt", "lien", "plain.txt"));
+        EXPECT_EQ(ReadAll(scratch / (out + "/Café/Menü.txt")), "menu");
+        EXPECT_EQ(LinkTarget(scratch / (out + "/lien")), "plain.txt");
+    }
+    const RunResult r = Unpack("no-entries.zip", "empty");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(ListTree(scratch / "empty"), IsEmpty());
+}
+
+// A directory that places a local header where none is, or two entries at one: the archive is not guessed at.
+TEST_F(UnzipInstallNames, AnArchiveWhoseDirectoryMisplacesAHeaderIsRefusedWhole) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"shared.zip", "'a.txt' and 'b.txt' share the local header at byte 0"},
+        {"beyond.zip", "its directory places 'b.txt' at byte 1048576, beyond its entries"},
+        {"zip64-beyond.zip", "its directory places 'b.txt' at byte 1099511627776, beyond its entries"},
+        {"no-header.zip", "there is no local header at byte 2, where its directory places 'b.txt'"},
+        {"zip64-other-end.zip", "its ZIP64 locator points elsewhere than its ZIP64 end of central directory record"},
+    };
+    for (const auto& [archive, why] : rows) {
+        SCOPED_TRACE(archive);
+        const RunResult r = Unpack(archive, "out");
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_THAT(r.err, HasSubstr("cannot open archive '" + scratch / archive + "': " + why + "\n"));
+        EXPECT_THAT(ListTree(scratch / "out"), IsEmpty());
+    }
 }
 
 }  // namespace

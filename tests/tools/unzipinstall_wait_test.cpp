@@ -1,27 +1,14 @@
 // unzipinstall waits for a program it is told to wait for before unpacking.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "unzip_support.h"
 
-extern char** environ;
-
 namespace {
-
-// A copy of sleep under a name of its own, so that no other process on the machine shares it.
-pid_t StartNamedSleeper(const std::string& path, const char* seconds) {
-    std::filesystem::copy_file("/bin/sleep", path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(seconds), nullptr};
-    pid_t pid = 0;
-    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
-}
 
 struct WaitCase {
     const char* name;

@@ -22,6 +22,7 @@
 #include "EntryName.h"
 #include "EntryPath.h"
 #include "PartFiles.h"
+#include "ZipDirectory.h"
 
 namespace {
 
@@ -35,11 +36,11 @@ std::string ArchiveError(archive* a) {
     return why ? why : "unknown error";
 }
 
-// An archive open for reading, and the file under it. In the C locale this program keeps, libarchive hands over the
-// bytes of a name that is not marked UTF-8 as they are, but one marked UTF-8 it converts to the locale's ASCII,
-// which fails for anything beyond ASCII and leaves the entry without a name. Such a name is read from the entry's
-// local header instead, found where libarchive found the entry's data; so is the mark of a link, whose target is
-// read as its name is.
+// An archive open for reading, the file under it and its central directory. Names are taken from the directory, never
+// from libarchive: in the C locale this program keeps, libarchive converts a name marked UTF-8 to the locale's ASCII,
+// which fails for anything beyond ASCII, and it hands a name over as a C string, which ends at a NUL byte the name
+// holds. libarchive reads each entry from the local header that the directory places, in the order of those headers,
+// as the directory does here; each entry it gives is checked to be the next one, by where its data begins.
 class ZipReader {
 public:
     ZipReader() = default;
@@ -51,13 +52,27 @@ public:
     ZipReader& operator=(const ZipReader&) = delete;
 
     bool Open(const std::string& path, std::string& error) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
+        // Not waiting on a pipe of that name: its directory, at its end, could not be read first anyway.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
             error = "cannot open archive '" + path + "': " + std::strerror(errno);
             return false;
         }
+        if (!S_ISREG(st.st_mode)) {
+            error = "cannot open archive '" + path + "': it is not a regular file";
+            return false;
+        }
+        std::string why;
+        if (!ReadZipDirectory(Bytes(), st.st_size, records_, why)) {
+            error = "cannot open archive '" + path + "': " + why;
+            return false;
+        }
+        // An archive of no entries has nothing for libarchive to read, which does not know it as a zip archive.
+        if (records_.empty()) return true;
         reader_.reset(archive_read_new());
-        archive_read_support_format_zip(reader_.get());
+        // Only from the directory: the streaming reader would take the local headers one after the other instead.
+        archive_read_support_format_zip_seekable(reader_.get());
         if (archive_read_open_fd(reader_.get(), fd_, kReadBlock) != ARCHIVE_OK) {
             error = "cannot open archive '" + path + "': " + ArchiveError(reader_.get());
             return false;
@@ -67,27 +82,48 @@ public:
 
     archive* get() const { return reader_.get(); }
 
-    // The raw bytes of the entry's name and whether they are marked UTF-8; false when they cannot be read.
-    bool RawName(archive_entry* entry, std::string& raw, bool& markedUtf8) const {
-        const char* given = archive_entry_pathname(entry);
-        // A name given is not marked, or is ASCII, which reads the same either way; what a link points to may not be.
-        const bool link = archive_entry_filetype(entry) == AE_IFLNK;
-        const bool wanted = !given || link || archive_entry_hardlink(entry);
-        LocalHeaderName header;
-        const bool found = wanted && FindLocalHeader(Bytes(), DataPosition(), link, header);
-        markedUtf8 = found && header.markedUtf8;
-        if (given) {
-            raw = given;
-            return true;
+    // The next entry, as archive_read_next_header answers; below ARCHIVE_WARN with why in `error`, also when it is not
+    // the directory's next entry.
+    int Next(archive_entry*& entry, std::string& error) {
+        if (!reader_) return ARCHIVE_EOF;
+        const int r = archive_read_next_header(reader_.get(), &entry);
+        if (r < ARCHIVE_WARN) {
+            error = ArchiveError(reader_.get());
+            return r;
         }
-        raw = header.raw;
-        return found;
+        if (r == ARCHIVE_EOF && next_ == records_.size()) return r;
+        if (r == ARCHIVE_EOF)
+            error =
+                "its entries end before '" + ShownName(records_[next_].name) + "', which its central directory lists";
+        else if (next_ == records_.size())
+            error = "the entry whose data begins at byte " + std::to_string(DataPosition()) +
+                    " is not in its central directory";
+        else if (!DataWhereListed(records_[next_], entry))
+            error = "'" + ShownName(records_[next_].name) + "' is not where its central directory places it";
+        else {
+            ++next_;
+            return r;
+        }
+        return ARCHIVE_FATAL;
     }
 
+    // The directory's record of the entry that Next gave last.
+    const ZipRecord& Record() const { return records_[next_ - 1]; }
+
+private:
     // Where libarchive found the entry's data.
     int64_t DataPosition() const { return archive_filter_bytes(reader_.get(), -1); }
 
-private:
+    bool DataWhereListed(const ZipRecord& record, archive_entry* entry) const {
+        const int64_t at = DataPosition();
+        if (at == record.dataAt) return true;
+        // libarchive has read a link's target already: its data once, or for a compressed one twice its length as
+        // libarchive counts.
+        const uint64_t past = static_cast<uint64_t>(at - record.dataAt);
+        return archive_entry_filetype(entry) == AE_IFLNK && at > record.dataAt &&
+               (past <= record.compressedSize || past - record.compressedSize <= record.compressedSize);
+    }
+
     ArchiveBytes Bytes() const {
         return [this](int64_t offset, size_t size, std::string& out) {
             out.resize(size);
@@ -104,40 +140,38 @@ private:
 
     int fd_ = -1;
     ReadArchive reader_{nullptr, archive_read_free};
+    std::vector<ZipRecord> records_;
+    size_t next_ = 0;
 };
 
 // The entry's name as it goes on disk, or false with why not; `subject` names the entry for a message either way.
-bool DecodedName(const ZipReader& zip, archive_entry* entry, std::string& name, bool& markedUtf8, std::string& subject,
-                 std::string& why) {
-    std::string raw;
-    if (!zip.RawName(entry, raw, markedUtf8)) {
-        subject = "the entry whose data begins at byte " + std::to_string(zip.DataPosition());
-        why = "its name cannot be read";
-        return false;
-    }
-    if (!DecodeEntryName(raw, markedUtf8, name)) {
-        subject = "'" + ShownName(raw) + "'";
-        why = "its name is marked as UTF-8 but is not UTF-8";
-        return false;
-    }
-    subject = "'" + ShownName(name) + "'";
-    return true;
+bool DecodedName(const ZipRecord& record, std::string& name, std::string& subject, std::string& why) {
+    const std::string fault = DecodeEntryName(record.name, record.markedUtf8, name);
+    subject = "'" + ShownName(fault.empty() ? name : record.name) + "'";
+    // A local header that names another file than the directory does is not taken for the entry listings show.
+    why = !fault.empty()                    ? "its name " + fault
+          : record.localName != record.name ? "its local header names it '" + ShownName(record.localName) + "'"
+                                            : "";
+    return why.empty();
 }
 
 // A link's target, or the entry a hard link names, is written as the entry's own name is: empty when it could be
 // decoded (and is so now), otherwise why not.
-std::string DecodeLinks(archive_entry* entry, bool markedUtf8) {
+std::string DecodeLinks(archive_entry* entry, const ZipRecord& record) {
     std::string target;
     if (const char* hardlink = archive_entry_hardlink(entry)) {
-        if (!DecodeEntryName(hardlink, markedUtf8, target))
-            return "the name its hard link points to is marked as UTF-8 but is not UTF-8";
+        const std::string fault = DecodeEntryName(hardlink, record.markedUtf8, target);
+        if (!fault.empty()) return "the name its hard link points to " + fault;
         archive_entry_set_hardlink(entry, target.c_str());
     }
     if (archive_entry_filetype(entry) != AE_IFLNK) return "";
     const char* symlink = archive_entry_symlink(entry);
     if (!symlink) return "the target of its link cannot be read";
-    if (!DecodeEntryName(symlink, markedUtf8, target))
-        return "the target of its link is marked as UTF-8 but is not UTF-8";
+    // The target is the entry's data, which libarchive hands over as a C string: one that ends before the data does
+    // was cut at a NUL byte.
+    if (std::strlen(symlink) < record.size) return "the target of its link holds a NUL byte";
+    const std::string fault = DecodeEntryName(symlink, record.markedUtf8, target);
+    if (!fault.empty()) return "the target of its link " + fault;
     archive_entry_set_symlink(entry, target.c_str());
     return "";
 }
@@ -154,8 +188,8 @@ bool IsSupportedType(archive_entry* entry) {
 
 // Empty when the entry may be written; otherwise why not. part: the name it is written under first (clean itself
 // when it is written under its own).
-std::string RefusalReason(archive_entry* entry, bool markedUtf8, const std::string& clean, const std::string& part,
-                          long nameMax) {
+std::string RefusalReason(archive_entry* entry, const ZipRecord& record, const std::string& clean,
+                          const std::string& part, long nameMax) {
     if (!IsSupportedType(entry)) return "unsupported entry type";
     // Before anything of it is made: a file whose final name the system refuses could be neither renamed into
     // place nor cleaned up, and its folders would stay.
@@ -163,7 +197,7 @@ std::string RefusalReason(archive_entry* entry, bool markedUtf8, const std::stri
         const std::string tooLong = PathTooLongReason(path, nameMax);
         if (!tooLong.empty()) return tooLong;
     }
-    const std::string undecoded = DecodeLinks(entry, markedUtf8);
+    const std::string undecoded = DecodeLinks(entry, record);
     if (!undecoded.empty()) return undecoded;
     if (const char* hardlink = archive_entry_hardlink(entry)) {
         std::string target;
@@ -275,15 +309,15 @@ bool ListArchiveEntries(const std::string& archivePath, std::vector<ListedEntry>
     if (!zip.Open(archivePath, error)) return false;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(zip.get(), &entry);
+        std::string why;
+        const int r = zip.Next(entry, why);
         if (r == ARCHIVE_EOF) return true;
         if (r < ARCHIVE_WARN) {
-            error = "broken archive '" + archivePath + "': " + ArchiveError(zip.get());
+            error = "broken archive '" + archivePath + "': " + why;
             return false;
         }
-        std::string name, clean, subject, why;
-        bool markedUtf8 = false;
-        if (DecodedName(zip, entry, name, markedUtf8, subject, why) && CleanEntryPath(name, clean))
+        std::string name, clean, subject;
+        if (DecodedName(zip.Record(), name, subject, why) && CleanEntryPath(name, clean))
             entries.push_back({clean, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0});
     }
 }
@@ -331,17 +365,17 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
     std::vector<std::string> links;
     archive_entry* entry = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(reader, &entry);
+        std::string why;
+        const int r = zip.Next(entry, why);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) {
-            std::fprintf(stderr, "unzipinstall: broken archive '%s': %s\n", options.archive.c_str(),
-                         ArchiveError(reader).c_str());
+            std::fprintf(stderr, "unzipinstall: broken archive '%s': %s\n", options.archive.c_str(), why.c_str());
             report.archiveBroken = true;
             break;
         }
-        std::string name, clean, subject, why;
-        bool markedUtf8 = false;
-        if (!DecodedName(zip, entry, name, markedUtf8, subject, why)) {
+        const ZipRecord& record = zip.Record();
+        std::string name, clean, subject;
+        if (!DecodedName(record, name, subject, why)) {
             refuse(subject, why);
             continue;
         }
@@ -355,7 +389,7 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         // takes the place of a good file.
         const bool regular = archive_entry_filetype(entry) == AE_IFREG;
         const std::string part = regular ? PartFileName(clean) : clean;
-        const std::string reason = RefusalReason(entry, markedUtf8, clean, part, nameMax);
+        const std::string reason = RefusalReason(entry, record, clean, part, nameMax);
         if (!reason.empty()) {
             refuse(subject, reason);
             continue;

@@ -1,8 +1,6 @@
-// Decoding entry names by what the archive says about them, showing names in messages, and reading a name from a
-// zip entry's local header.
+// Decoding entry names by what the archive says about them, and showing names in messages.
 #include "EntryName.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -67,12 +65,6 @@ size_t Utf8SequenceAt(const std::string& bytes, size_t at, char32_t& c) {
     return length;
 }
 
-uint32_t Le(const std::string& bytes, size_t at, size_t width) {
-    uint32_t v = 0;
-    for (size_t i = width; i-- > 0;) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return v;
-}
-
 }  // namespace
 
 bool IsValidUtf8(const std::string& bytes) {
@@ -95,14 +87,15 @@ std::string Cp437ToUtf8(const std::string& bytes) {
     return out;
 }
 
-bool DecodeEntryName(const std::string& raw, bool markedUtf8, std::string& name) {
+std::string DecodeEntryName(const std::string& raw, bool markedUtf8, std::string& name) {
+    if (raw.find('\0') != std::string::npos) return "holds a NUL byte";
     if (IsValidUtf8(raw)) {
         name = raw;
-        return true;
+        return "";
     }
-    if (markedUtf8) return false;
+    if (markedUtf8) return "is marked as UTF-8 but is not UTF-8";
     name = Cp437ToUtf8(raw);
-    return true;
+    return "";
 }
 
 std::string ShownName(const std::string& bytes) {
@@ -122,37 +115,4 @@ std::string ShownName(const std::string& bytes) {
         }
     }
     return shown;
-}
-
-bool FindLocalHeader(const ArchiveBytes& read, int64_t dataAt, bool link, LocalHeaderName& header) {
-    // Signature, version, flags, method, time, date, CRC, sizes, then the lengths of the name and the extra field.
-    constexpr int64_t kFixed = 30;
-    constexpr uint32_t kUtf8Flag = 1u << 11;
-    // A link's target is at most 64 KiB; a header's name and extra field as much each.
-    constexpr int64_t kLinkMax = 64 * 1024;
-    constexpr int64_t kFarthest = kFixed + 2 * 0xFFFF + 2 * kLinkMax;
-    // Almost every header is in the first few KiB before the data; only then is the rest read.
-    for (const int64_t reach : {int64_t{4096}, kFarthest}) {
-        const int64_t start = std::max<int64_t>(0, dataAt - reach);
-        std::string window;
-        if (dataAt < kFixed || !read(start, static_cast<size_t>(dataAt - start), window)) return false;
-        for (int64_t at = dataAt - kFixed; at >= start; --at) {
-            const size_t i = static_cast<size_t>(at - start);
-            if (window.compare(i, 4, "PK\3\4") != 0) continue;
-            const uint32_t nameLength = Le(window, i + 26, 2);
-            const int64_t dataStart = at + kFixed + nameLength + Le(window, i + 28, 2);
-            const int64_t size = Le(window, i + 18, 4);
-            const int64_t past = dataAt - dataStart;
-            // Its name and extra field end at the data, or, for a link, its data does.
-            const bool linkRead = link && size > 0 && size <= kLinkMax && (past == size || past == 2 * size);
-            if (past != 0 && !linkRead) continue;
-            header.raw = window.substr(i + kFixed, nameLength);
-            header.markedUtf8 = (Le(window, i + 6, 2) & kUtf8Flag) != 0;
-            header.offset = at;
-            header.dataStart = dataStart;
-            return true;
-        }
-        if (start == 0) return false;
-    }
-    return false;
 }
