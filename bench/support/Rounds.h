@@ -27,10 +27,12 @@ public:
         for (int index = 0; index < m_uncounted + m_count; ++index) {
             Figures trial = figures;
             const std::string failure = round(index, trial);
-            if (!failure.empty())
+            if (!failure.empty()) {
                 Failed(index, failure);
-            else if (index >= m_uncounted)
-                figures = std::move(trial), ++m_counted;
+            } else if (index >= m_uncounted) {
+                figures = std::move(trial);
+                ++m_counted;
+            }
         }
         return Finish();
     }
