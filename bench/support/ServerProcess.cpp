@@ -58,6 +58,13 @@ bool ReadLine(int fd, std::string& line) {
     ::_exit(server.ok() ? 0 : 1);
 }
 
+// Exit status 1: the library's listener stopped by itself (Serve).
+std::string Ended(int status) {
+    const bool stopped = WIFEXITED(status) && WEXITSTATUS(status) == 1;
+    return "the loopback server's process ended (" + DescribeEnd(status) +
+           (stopped ? ": it stopped taking connections)" : ")");
+}
+
 // The threads of this process: a fork copies only the one that calls it.
 long ThreadCount() {
     std::error_code ec;
@@ -118,7 +125,7 @@ int ServerProcess::RequestCount() const {
     pid_t ended = 0;
     for (int i = 0; i < 100 && (ended = ::waitpid(m_pid, &status, WNOHANG)) == 0; ++i) ::usleep(10000);
     if (ended == m_pid) {
-        m_failure = "the loopback server's process ended (" + DescribeEnd(status) + ")";
+        m_failure = Ended(status);
         m_pid = -1;
     } else {
         m_failure =
@@ -131,7 +138,7 @@ int ServerProcess::RequestCount() const {
 std::string ServerProcess::Restart() {
     int status = 0;
     if (m_failure.empty() && m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_failure = "the loopback server's process ended (" + DescribeEnd(status) + ")";
+        m_failure = Ended(status);
         m_pid = -1;
     }
     if (m_port <= 0) return "the loopback server never started";
