@@ -22,6 +22,7 @@
 
 #include "bench/support/ChildRun.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/ServerProcess.h"
 #include "bench/support/Table.h"
@@ -62,36 +63,43 @@ bool Fail(const std::string& why) {
 }
 
 // The server counts an answer once it is written: the last few can be counted a moment after the program
-// already had them and quit.
-bool ServerCounted(const ServerProcess& server, int wanted) {
+// already had them and quit. "" or what failed.
+std::string ServerCounted(const ServerProcess& server, const std::string& who, int before, int packages) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (server.RequestCount() < wanted) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+    int count;
+    while ((count = server.RequestCount()) < before + packages) {
+        if (count < 0) return server.Failure();
+        if (std::chrono::steady_clock::now() > deadline)
+            return who + " asked for " + std::to_string(count - before) + " of " + std::to_string(packages) +
+                   " version files";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return true;
+    return "";
 }
 
-bool ProgramRun(const std::string& program, const UpdaterFolders& updater, const ServerProcess& server,
-                SizeFigures& size, ProgramFigures& figures) {
+// "" or what failed.
+std::string ProgramRun(const std::string& program, const UpdaterFolders& updater, const ServerProcess& server,
+                       SizeFigures& size, ProgramFigures& figures) {
+    const int before = server.RequestCount();
+    if (before < 0) return server.Failure();
     std::error_code ec;
     fs::rename(size.folder, updater.packages, ec);
-    if (ec) return Fail("cannot put the packages in place: " + ec.message());
-    const int before = server.RequestCount();
+    if (ec) return "cannot put the packages in place: " + ec.message();
     const ChildResult run = RunChild({program, "-check", "-nothingexit"}, kChildBound);
     fs::rename(updater.packages, size.folder, ec);
-    if (ec) return Fail("cannot put the packages aside: " + ec.message());
-    if (DescribeFailure(run) != "ok") return Fail("trovix " + DescribeFailure(run));
-    if (!ServerCounted(server, before + size.packages))
-        return Fail("trovix asked for " + std::to_string(server.RequestCount() - before) + " of " +
-                    std::to_string(size.packages) + " version files");
+    if (ec) return "cannot put the packages aside: " + ec.message();
+    const std::string who =
+        (program == updater.program ? "trovix, " : "before, ") + std::to_string(size.packages) + " packages,";
+    if (DescribeFailure(run) != "ok") return who + " " + DescribeFailure(run);
+    if (const std::string failure = ServerCounted(server, who, before, size.packages); !failure.empty()) return failure;
     figures.seconds.push_back(run.seconds);
     figures.cpuSeconds.push_back(run.cpuSeconds);
     figures.peakKb = std::max(figures.peakKb, run.maxRssKb);
-    return true;
+    return "";
 }
 
-bool CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures& size) {
+// "" or what failed.
+std::string CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures& size) {
     std::error_code ec;
     fs::create_directory(folder, ec);
     // -q first: a user's .curlrc must not change what is measured.
@@ -103,10 +111,11 @@ bool CurlRun(const std::string& folder, const ServerProcess& server, SizeFigures
     long files = 0;
     for (const auto& e : fs::directory_iterator(folder, ec)) files += e.is_regular_file(ec) && e.file_size(ec) > 0;
     fs::remove_all(folder, ec);
-    if (DescribeFailure(run) != "ok") return Fail("curl " + DescribeFailure(run));
-    if (files != size.packages) return Fail("curl fetched " + std::to_string(files) + " files");
+    const std::string who = "curl, " + std::to_string(size.packages) + " files,";
+    if (DescribeFailure(run) != "ok") return who + " " + DescribeFailure(run);
+    if (files != size.packages) return who + " fetched " + std::to_string(files);
     size.curl.push_back(run.seconds);
-    return true;
+    return "";
 }
 
 // The CPU per package at 40,000 against 10,000, round by round, and whether its median holds the goal.
@@ -121,12 +130,13 @@ void PrintCpuGrowth(ReportTable& table, const std::string& who, const SizeFigure
     held = held && Median(rounds) <= kCpuGrowthGoal;
 }
 
-void PrintReport(const std::vector<SizeFigures>& sizes, bool withBefore) {
+// `counted`: the rounds the figures count (Rounds::Counted).
+void PrintReport(const std::vector<SizeFigures>& sizes, bool withBefore, const std::string& counted) {
     ReportTable table(
         "Check as a whole process: trovix -check -nothingexit against curl --http1.0 --parallel "
-        "--parallel-max 100, one loopback server in its own process, offscreen (" +
-        std::to_string(sizes.front().program.seconds.size()) + " interleaved runs each" +
-        (withBefore ? "; \"before\": the build TROVIX_BENCH_BEFORE names, run right after the program" : "") + ")");
+        "--parallel-max 100, one loopback server in its own process, offscreen (interleaved runs, " +
+        counted + (withBefore ? "; \"before\": the build TROVIX_BENCH_BEFORE names, run right after the program" : "") +
+        ")");
     const SizeFigures* tenThousand = nullptr;
     const SizeFigures* twentyThousand = nullptr;
     const SizeFigures* fortyThousand = nullptr;
@@ -185,7 +195,7 @@ bool Run() {
     UpdaterCheckSetup setup("1.0");
     if (!setup.ok()) return Fail(setup.failure);
     const ScratchFolder& scratch = setup.scratch;
-    const ServerProcess& server = *setup.server;
+    ServerProcess& server = *setup.server;
     const UpdaterFolders& updater = setup.updater;
     std::string failure;
     const std::string before = PrepareBefore(scratch, failure);
@@ -205,16 +215,18 @@ bool Run() {
         sizes.push_back(size);
     }
     LetPackagesSettle();
-    const int runs = BenchRuns(kStandardRuns);
-    for (int run = 0; run < runs; ++run) {
-        for (SizeFigures& size : sizes) {
-            if (!ProgramRun(updater.program, updater, server, size, size.program)) return false;
-            if (!before.empty() && !ProgramRun(before, updater, server, size, size.before)) return false;
-            if (!CurlRun(scratch / "curl", server, size)) return false;
+    Rounds rounds("bench_app_check", BenchRuns(kStandardRuns));
+    const bool ran = rounds.Run(sizes, [&](int, std::vector<SizeFigures>& figures) {
+        std::string failure = server.Restart();
+        for (SizeFigures& size : figures) {
+            if (failure.empty()) failure = ProgramRun(updater.program, updater, server, size, size.program);
+            if (failure.empty() && !before.empty()) failure = ProgramRun(before, updater, server, size, size.before);
+            if (failure.empty()) failure = CurlRun(scratch / "curl", server, size);
         }
-    }
-    PrintReport(sizes, !before.empty());
-    return true;
+        return failure;
+    });
+    if (ran) PrintReport(sizes, !before.empty(), rounds.Counted());
+    return ran;
 }
 
 }  // namespace

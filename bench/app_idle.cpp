@@ -20,6 +20,7 @@
 #include "bench/support/ChildRun.h"
 #include "bench/support/ControlConnection.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/ServerProcess.h"
 #include "bench/support/Table.h"
@@ -83,18 +84,21 @@ std::string MainWindowSeen(const std::string& socketPath) {
     return "?";
 }
 
-bool MeasureIdle(const std::string& program, const Place& place, const State& state, const ServerProcess& server,
-                 const std::string& runtime, Figures& figures) {
+// "" or what failed; `name` says which build `program` is in what failed ("trovix", "before").
+std::string MeasureIdle(const std::string& name, const std::string& program, const Place& place, const State& state,
+                        const ServerProcess& server, const std::string& runtime, Figures& figures) {
     const int asked = server.RequestCount();
-    if (asked < 0) return Fail("the loopback server cannot be asked");
+    if (asked < 0) return server.Failure();
     std::vector<std::string> args = {program};
     args.insert(args.end(), state.arguments.begin(), state.arguments.end());
     RunningChild child(args, place.environment);
-    if (!child.started()) return Fail("cannot start " + program);
+    const std::string who = name + ", " + state.name + ", " + place.name + ",";
+    if (!child.started()) return "cannot start " + program;
     const auto deadline = Clock::now() + kCheckBound;
-    while (server.RequestCount() < asked + kPackages) {
-        if (!child.Running()) return Fail(program + " ended before its check did");
-        if (Clock::now() > deadline) return Fail(program + " did not ask for every version file in time");
+    for (int count; (count = server.RequestCount()) < asked + kPackages;) {
+        if (count < 0) return server.Failure();
+        if (!child.Running()) return who + " ended (" + child.end() + ") before its check did";
+        if (Clock::now() > deadline) return who + " did not ask for every version file in time";
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     std::this_thread::sleep_for(kSettle);
@@ -107,11 +111,11 @@ bool MeasureIdle(const std::string& program, const Place& place, const State& st
     const ThreadActivity after = ReadThreadActivity(child.pid(), child.pid());
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (!child.Running() || before.wakeups < 0 || after.wakeups < 0)
-        return Fail(program + " ended while it was watched");
+        return who + " ended while it was watched" + (child.end().empty() ? "" : " (" + child.end() + ")");
     figures.wakeups.push_back(static_cast<double>(after.wakeups - before.wakeups) / seconds);
     figures.cpuMs.push_back((after.cpuSeconds - before.cpuSeconds) * 1000.0 / seconds);
-    if (!child.Stop(std::chrono::seconds(20))) return Fail(program + " did not quit when asked");
-    return true;
+    if (!child.Stop(std::chrono::seconds(20))) return who + " did not quit when asked";
+    return "";
 }
 
 std::string MinAndMedian(const std::vector<double>& samples, int decimals) {
@@ -130,7 +134,7 @@ std::string Seen(const std::vector<std::string>& shown) {
 bool Run() {
     UpdaterCheckSetup setup("1.0");
     if (!setup.ok()) return Fail(setup.failure);
-    const ServerProcess& server = *setup.server;
+    ServerProcess& server = *setup.server;
     std::string failure;
     const std::string before = PrepareBefore(setup.scratch, failure);
     if (!failure.empty()) return Fail(failure);
@@ -150,23 +154,32 @@ bool Run() {
     const std::vector<State> states = {{"window shown", {"-check"}}, {"in the tray", {"-check", "-shownew"}}};
 
     // By place, then state: the program's figures and the older build's.
-    std::vector<std::vector<Figures>> program(places.size(), std::vector<Figures>(states.size()));
-    std::vector<std::vector<Figures>> older = program;
-    const int runs = BenchRuns(kStandardRuns);
-    for (int run = 0; run < runs; ++run) {
+    struct {
+        std::vector<std::vector<Figures>> program, older;
+    } figures;
+    figures.program.assign(places.size(), std::vector<Figures>(states.size()));
+    figures.older = figures.program;
+    Rounds rounds("bench_app_idle", BenchRuns(kStandardRuns));
+    const bool ran = rounds.Run(figures, [&](int, auto& f) {
+        std::string failure = server.Restart();
         for (size_t p = 0; p < places.size(); ++p) {
             for (size_t s = 0; s < states.size(); ++s) {
-                if (!MeasureIdle(setup.updater.program, places[p], states[s], server, runtime, program[p][s]))
-                    return false;
-                if (!before.empty() && !MeasureIdle(before, places[p], states[s], server, runtime, older[p][s]))
-                    return false;
+                if (failure.empty())
+                    failure = MeasureIdle("trovix", setup.updater.program, places[p], states[s], server, runtime,
+                                          f.program[p][s]);
+                if (failure.empty() && !before.empty())
+                    failure = MeasureIdle("before", before, places[p], states[s], server, runtime, f.older[p][s]);
             }
         }
-    }
+        return failure;
+    });
+    if (!ran) return false;
+    const auto& program = figures.program;
+    const auto& older = figures.older;
 
     ReportTable table("Idle after a check of " + std::to_string(kPackages) +
                       " packages, all up to date: wake-ups of the GUI thread per second over " +
-                      std::to_string(kWindow.count()) + " s (" + std::to_string(runs) + " rounds" +
+                      std::to_string(kWindow.count()) + " s (" + rounds.Counted() +
                       (before.empty() ? "" : "; \"before\": the build TROVIX_BENCH_BEFORE names, run right after") +
                       ")");
     table.Row("load average (1 / 5 min), at the start", loadAtStart);

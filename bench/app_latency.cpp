@@ -19,8 +19,6 @@
 // xvfb-run is installed (this program runs itself under it).
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,12 +39,11 @@
 #include "bench/support/ChildRun.h"
 #include "bench/support/ControlConnection.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/ServerProcess.h"
 #include "bench/support/Table.h"
 #include "bench/support/Updater.h"
-
-extern char** environ;
 
 namespace {
 
@@ -170,17 +167,22 @@ struct Pending {
     Phase phase;
 };
 
+// One round: "" when it ran through, else what failed. A program still running when the round ends is stopped, so
+// that the next round's start is the only copy.
 class Measurement {
 public:
     Measurement(const UpdaterFolders& updater, const ServerProcess& server, std::string runtime, LatencyRun& run)
         : m_updater(updater), m_server(server), m_runtime(std::move(runtime)), m_run(run) {}
+    ~Measurement() {
+        if (m_pid > 0 && !m_exited) StopChild(m_pid, std::chrono::seconds(5));
+    }
 
-    bool Run() {
+    std::string Run() {
         const int asked = m_server.RequestCount();
-        if (asked < 0) return Fail("the loopback server cannot be asked");
+        if (asked < 0) return m_server.Failure();
         m_start = Clock::now();
         m_pid = SpawnQuietChild({m_updater.program, "-check"});
-        if (m_pid < 0) return Fail("cannot start trovix");
+        if (m_pid < 0) return "cannot start trovix";
         const std::string socketPath = m_runtime + "/trovix/" + std::to_string(m_pid) + ".sock";
         m_checkFrom = asked;
         auto nextBeat = m_start + kInterval;
@@ -205,7 +207,7 @@ public:
             }
             if (Reaped()) break;
             if (Clock::now() < nextBeat) continue;
-            if (!NextPhase()) return false;
+            if (const std::string failure = NextPhase(); !failure.empty()) return failure;
             nextBeat += m_phase == kQuit ? kQuitInterval : kInterval;
             if (!m_control.connected() && !m_control.Connect(socketPath)) continue;
             // Opened when the quit begins: a connection that asks nothing for ten seconds is dropped.
@@ -221,11 +223,7 @@ public:
             if (m_control.Write("SEND\t" + m_window + "\t0\t0\t0"))
                 m_pending.push_back({Pending::kSend, Clock::now(), m_phase});
         }
-        if (!m_exited) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, &m_status, 0);
-            return Fail("trovix did not quit in time");
-        }
+        if (!m_exited) return "trovix did not quit in time";
         return Ended();
     }
 
@@ -276,9 +274,9 @@ private:
     }
 
     // The phases follow what the server sees: the first question of a check ends the rescan before it.
-    bool NextPhase() {
+    std::string NextPhase() {
         const int asked = m_server.RequestCount();
-        if (asked < 0) return Fail("the loopback server cannot be asked");
+        if (asked < 0) return m_server.Failure();
         const auto now = Clock::now();
         switch (m_phase) {
             case kStart:
@@ -293,17 +291,22 @@ private:
                 ++m_checksDone;
                 m_checkFrom = asked;
                 if (m_checksDone == 1) {
-                    if (!Post("1024\t98\t98")) return Fail("cannot ask for the rescan");
+                    if (!Post("1024\t98\t98")) return "cannot ask for the rescan: " + ProgramState();
                     m_phase = kRescan;
                 } else {
-                    if (!Post("16\t98\t99")) return Fail("cannot ask for the quit");
+                    if (!Post("16\t98\t99")) return "cannot ask for the quit: " + ProgramState();
                     m_closedAt = Clock::now();
                     m_phase = kQuit;
                 }
                 break;
             default: break;
         }
-        return true;
+        return "";
+    }
+
+    // Why a request could not be written: the program ended, or its socket refused it.
+    std::string ProgramState() {
+        return Reaped() ? "trovix ended (" + DescribeEnd(m_status) + ")" : "the control socket refused it";
     }
 
     bool Post(const std::string& message) {
@@ -320,17 +323,15 @@ private:
     }
 
     // The program closed the connection: only a quitting program may, and then its end follows (within the bound).
-    bool HungUp() {
+    std::string HungUp() {
         while (!m_exited && Clock::now() - m_start < kBound) {
             if (!Reaped()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (m_exited) return Ended();
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, &m_status, 0);
-        return Fail("trovix hung up and did not end");
+        return "trovix hung up and did not end";
     }
 
-    bool Ended() {
+    std::string Ended() {
         // What was still open when the process ended: refused by the closed connection once the quit had begun.
         for (const Pending& p : m_pending) {
             if (p.kind != Pending::kSend) continue;
@@ -348,10 +349,13 @@ private:
             m_run.serverAlone.push_back(Seconds(m_exitedAt - sent));
         }
         m_aloneSent.clear();
-        if (m_phase != kQuit) return Fail("trovix ended before it was asked to quit");
+        if (m_phase != kQuit)
+            return "trovix ended (" + DescribeEnd(m_status) + ") before it was asked to quit, in its " +
+                   kPhaseNames[m_phase] + " phase";
         m_run.quit = Seconds(m_exitedAt - m_closedAt);
-        if (!WIFEXITED(m_status) || WEXITSTATUS(m_status) != 0) return Fail("trovix did not end normally");
-        return true;
+        if (!WIFEXITED(m_status) || WEXITSTATUS(m_status) != 0)
+            return "trovix did not end normally (" + DescribeEnd(m_status) + ")";
+        return "";
     }
 
     const UpdaterFolders& m_updater;
@@ -382,28 +386,39 @@ double Percentile(std::vector<double> samples, double fraction) {
     return samples[at];
 }
 
+// The runs that ran through, each with its round's label ("round 2").
+using LatencyRuns = std::vector<std::pair<std::string, LatencyRun>>;
+
 bool Run(bool underXvfb) {
     UpdaterCheckSetup setup("1.0");
     if (!setup.ok()) return Fail(setup.failure);
     // The display Xvfb gives this program; offscreen otherwise (as the setup chose).
     if (underXvfb) ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    const ServerProcess& server = *setup.server;
+    ServerProcess& server = *setup.server;
     if (WritePackages(setup.updater.packages, kPackages,
                       [&server](int i) { return server.Url("/v/" + std::to_string(i) + ".xml"); }) < 0)
         return Fail("cannot write the packages");
     LetPackagesSettle();
 
     const std::string display = underXvfb ? "under Xvfb" : "offscreen";
+    Rounds rounds("bench_app_latency (" + display + ")", BenchRuns(kStandardRuns));
+    LatencyRuns runs;
+    const bool ran = rounds.Run(runs, [&](int index, LatencyRuns& kept) {
+        if (const std::string failure = server.Restart(); !failure.empty()) return failure;
+        LatencyRun run;
+        const std::string failure = Measurement(setup.updater, server, setup.scratch / "runtime", run).Run();
+        if (failure.empty()) kept.emplace_back(rounds.Label(index), std::move(run));
+        return failure;
+    });
+    if (!ran) return false;
+
     ReportTable table("Window answers with " + std::to_string(kPackages) +
                       " packages (start and check, rescan and check, quit): SEND WM_NULL every 100 ms over the "
                       "control socket, " +
-                      display);
+                      display + " (" + rounds.Counted() + ")");
     bool allHold = true;
-    const int runs = BenchRuns(kStandardRuns);
-    for (int i = 0; i < runs; ++i) {
-        LatencyRun run;
-        if (!Measurement(setup.updater, server, setup.scratch / "runtime", run).Run()) return false;
-        const std::string r = "run " + std::to_string(i + 1) + ": ";
+    for (const auto& [label, run] : runs) {
+        const std::string r = label + ": ";
         for (int phase = 0; phase < kPhases; ++phase) {
             const PhaseFigures& f = run.phases[static_cast<size_t>(phase)];
             const double p99 = Percentile(f.waits, 0.99);
@@ -430,8 +445,8 @@ bool Run(bool underXvfb) {
         table.Row(r + "WM_CLOSE to the end of the process (goal <= 0.5 s)", FormatSeconds(run.quit));
     }
     table.Row(
-        "every goal held in every run (all answered or, after the loop, refused; p99 <= 0.1 s; longest <= "
-        "0.25 s; first answer; quit; what needs no window <= 20 ms over the echo)",
+        "every goal held in every round that ran (all answered or, after the loop, refused; p99 <= 0.1 s; longest "
+        "<= 0.25 s; first answer; quit; what needs no window <= 20 ms over the echo)",
         allHold ? "yes" : "no");
     table.Print();
     return true;
@@ -457,15 +472,12 @@ int RunUnderXvfb(const std::string& xvfbRun) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return Fail("cannot find this program's file"), 1;
     self[n] = '\0';
-    std::vector<std::string> args = {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self, kUnderXvfb};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::fflush(stdout);
     // The first runs' scratch folder, where the temporary folder pointed, is gone.
     ::unsetenv("TMPDIR");
     pid_t pid = -1;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    if (SpawnProcess(pid, {xvfbRun, "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", self, kUnderXvfb}, nullptr) !=
+        0)
         return Fail("cannot start xvfb-run"), 1;
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -476,11 +488,12 @@ int RunUnderXvfb(const std::string& xvfbRun) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kUnderXvfb) == 0) return Run(true) ? 0 : 1;
-    if (!Run(false)) return 1;
+    // Under Xvfb the rounds run even when none ran through offscreen; the status tells of both.
+    const bool offscreen = Run(false);
     const std::string xvfbRun = XvfbRun();
     if (xvfbRun.empty()) {
         std::printf("(xvfb-run is not installed: no runs under Xvfb)\n");
-        return 0;
+        return offscreen ? 0 : 1;
     }
-    return RunUnderXvfb(xvfbRun);
+    return RunUnderXvfb(xvfbRun) == 0 && offscreen ? 0 : 1;
 }

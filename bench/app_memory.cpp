@@ -17,6 +17,7 @@
 #include "bench/support/ChildRun.h"
 #include "bench/support/FileLimit.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
 #include "bench/support/Updater.h"
@@ -49,9 +50,10 @@ struct Floors {
     std::vector<double> emptyKb, oneKb, emptyRatio, floorRatio;
 };
 
-// Runs the program without packages and with the first one of `aside`, then puts the packages back.
-bool RunFloors(const std::string& program, const std::string& packages, const std::string& aside, ChildResult& empty,
-               ChildResult& one) {
+// Runs the program without packages and with the first one of `aside`, then puts the packages back. "" or what
+// failed.
+std::string RunFloors(const std::string& program, const std::string& packages, const std::string& aside,
+                      ChildResult& empty, ChildResult& one) {
     std::error_code ec;
     fs::rename(packages, aside, ec);
     fs::create_directories(packages, ec);
@@ -63,10 +65,10 @@ bool RunFloors(const std::string& program, const std::string& packages, const st
     if (!ec) one = RunChild({program, "-check", "-nothingexit"}, kFloorBound);
     fs::remove_all(packages, ec);
     fs::rename(aside, packages, ec);
-    if (ec) return Fail("cannot put the packages back");
-    if (DescribeFailure(empty) != "ok") return Fail(program + " without packages " + DescribeFailure(empty));
-    if (DescribeFailure(one) != "ok") return Fail(program + " with one package " + DescribeFailure(one));
-    return true;
+    if (ec) return "cannot put the packages back";
+    if (DescribeFailure(empty) != "ok") return program + " without packages " + DescribeFailure(empty);
+    if (DescribeFailure(one) != "ok") return program + " with one package " + DescribeFailure(one);
+    return "";
 }
 
 void Keep(Floors& floors, const ChildResult& bare, const ChildResult& empty, const ChildResult& one) {
@@ -96,45 +98,54 @@ bool Run() {
     const std::string aside = updater.packages + ".aside";
     const std::string loadAtStart = LoadAverage();
 
-    std::vector<double> bareKb, fullKb, perPackage, perPackageFromEmpty, seconds, beforeFullKb;
-    Floors floors, beforeFloors;
-    for (int round = 0; round <= kRounds; ++round) {
+    struct {
+        std::vector<double> bareKb, fullKb, perPackage, perPackageFromEmpty, seconds, beforeFullKb;
+        Floors floors, beforeFloors;
+    } figures;
+    // The first round fills the file caches.
+    Rounds rounds("bench_app_memory", kRounds, 1);
+    const bool ran = rounds.Run(figures, [&](int, auto& f) {
         const ChildResult bare = RunChild({bareLabel}, kFloorBound);
-        if (DescribeFailure(bare) != "ok") return Fail("the bare label " + DescribeFailure(bare));
+        if (DescribeFailure(bare) != "ok") return "the bare label " + DescribeFailure(bare);
         ChildResult empty, one, beforeEmpty, beforeOne;
-        if (!RunFloors(updater.program, updater.packages, aside, empty, one)) return false;
-        if (!before.empty() && !RunFloors(before, updater.packages, aside, beforeEmpty, beforeOne)) return false;
+        std::string failure = RunFloors(updater.program, updater.packages, aside, empty, one);
+        if (failure.empty() && !before.empty())
+            failure = RunFloors(before, updater.packages, aside, beforeEmpty, beforeOne);
+        if (!failure.empty()) return failure;
 
         const ChildResult full = RunChild({updater.program, "-check", "-nothingexit"}, kChildBound);
         if (full.timedOut)
             std::fprintf(stderr, "bench_app_memory: trovix did not settle in %lld s; peak until then: %s\n",
                          static_cast<long long>(kChildBound.count()), FormatMiB(Peak(full)).c_str());
-        if (DescribeFailure(full) != "ok") return Fail("trovix " + DescribeFailure(full));
+        if (DescribeFailure(full) != "ok") return "trovix " + DescribeFailure(full);
         ChildResult beforeFull;
         if (!before.empty()) {
             beforeFull = RunChild({before, "-check", "-nothingexit"}, kChildBound);
-            if (DescribeFailure(beforeFull) != "ok") return Fail("before " + DescribeFailure(beforeFull));
+            if (DescribeFailure(beforeFull) != "ok") return "before " + DescribeFailure(beforeFull);
         }
-        if (round == 0) continue;
-        bareKb.push_back(static_cast<double>(Peak(bare)));
-        Keep(floors, bare, empty, one);
-        fullKb.push_back(static_cast<double>(Peak(full)));
-        perPackage.push_back(static_cast<double>(Peak(full) - Peak(one)) * 1024.0 / (kPackages - 1));
-        perPackageFromEmpty.push_back(static_cast<double>(Peak(full) - Peak(empty)) * 1024.0 / kPackages);
-        seconds.push_back(full.seconds);
-        if (before.empty()) continue;
-        Keep(beforeFloors, bare, beforeEmpty, beforeOne);
-        beforeFullKb.push_back(static_cast<double>(Peak(beforeFull)));
-    }
+        f.bareKb.push_back(static_cast<double>(Peak(bare)));
+        Keep(f.floors, bare, empty, one);
+        f.fullKb.push_back(static_cast<double>(Peak(full)));
+        f.perPackage.push_back(static_cast<double>(Peak(full) - Peak(one)) * 1024.0 / (kPackages - 1));
+        f.perPackageFromEmpty.push_back(static_cast<double>(Peak(full) - Peak(empty)) * 1024.0 / kPackages);
+        f.seconds.push_back(full.seconds);
+        if (before.empty()) return failure;
+        Keep(f.beforeFloors, bare, beforeEmpty, beforeOne);
+        f.beforeFullKb.push_back(static_cast<double>(Peak(beforeFull)));
+        return failure;
+    });
+    if (!ran) return false;
+    const auto& [bareKb, fullKb, perPackage, perPackageFromEmpty, seconds, beforeFullKb, floors, beforeFloors] =
+        figures;
     // For information only: the server counts an answer after writing it, and the program can have the last
     // answers and quit before they are counted.
     const int served = server.RequestCount();
 
     const bool withBefore = !before.empty();
-    ReportTable table(
-        "Peak memory: trovix -check -nothingexit, " + std::to_string(kPackages) +
-        " packages all up to date, loopback server, offscreen (minimum / median of " + std::to_string(kRounds) +
-        " rounds" + (withBefore ? "; \"before\": the build TROVIX_BENCH_BEFORE names, in the same rounds" : "") + ")");
+    ReportTable table("Peak memory: trovix -check -nothingexit, " + std::to_string(kPackages) +
+                      " packages all up to date, loopback server, offscreen (minimum / median of " + rounds.Counted() +
+                      (withBefore ? "; \"before\": the build TROVIX_BENCH_BEFORE names, in the same rounds" : "") +
+                      ")");
     table.Row("load average (1 / 5 min), at the start", loadAtStart);
     table.Row("load average (1 / 5 min), at the end", LoadAverage());
     table.Row("description files on disk", FormatMiB(bytes / 1024) + " (" + std::to_string(bytes) + " bytes)");

@@ -19,6 +19,7 @@
 
 #include "bench/support/ChildRun.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
 #include "bench/support/Updater.h"
@@ -54,7 +55,6 @@ double Start(const std::vector<std::string>& args, std::string& why) {
 struct PackageSet {
     int count = 0;
     std::string aside;
-    std::vector<double> times, beforeTimes;
 };
 
 double StartWith(const std::string& program, PackageSet& set, const UpdaterFolders& updater, std::string& why) {
@@ -82,8 +82,7 @@ bool Run() {
     if (!failure.empty()) return Fail(failure);
     const std::string bareWindow = BenchProgram("bare_window");
     if (bareWindow.empty()) return Fail("the bare window (bench/bare_window) is not built");
-    PackageSet few{kFewPackages, scratch / "packages-few", {}, {}},
-        many{kManyPackages, scratch / "packages-many", {}, {}};
+    PackageSet few{kFewPackages, scratch / "packages-few"}, many{kManyPackages, scratch / "packages-many"};
     std::error_code ec;
     fs::remove_all(updater.packages, ec);
     for (PackageSet* set : {&few, &many}) {
@@ -96,45 +95,49 @@ bool Run() {
     ::setenv("TROVIX_BENCH_FIRST_PAINT", "1", 1);
     const std::string loadAtStart = LoadAverage();
 
-    std::vector<double> bareTimes;
-    const int runs = BenchRuns(kStandardRuns);
-    for (int run = 0; run <= runs; ++run) {
+    struct {
+        std::vector<double> bare, many, few, manyBefore, fewBefore;
+    } times;
+    // The first round fills the file caches.
+    Rounds rounds("bench_app_start", BenchRuns(kStandardRuns), 1);
+    const bool ran = rounds.Run(times, [&](int, auto& t) {
         std::string why;
         const double m = StartWith(updater.program, many, updater, why);
-        if (m < 0) return Fail("trovix, " + std::to_string(many.count) + " packages: " + why);
+        if (m < 0) return "trovix, " + std::to_string(many.count) + " packages: " + why;
         const double mb = before.empty() ? 0 : StartWith(before, many, updater, why);
-        if (mb < 0) return Fail("before, " + std::to_string(many.count) + " packages: " + why);
+        if (mb < 0) return "before, " + std::to_string(many.count) + " packages: " + why;
         const double f = StartWith(updater.program, few, updater, why);
-        if (f < 0) return Fail("trovix, " + std::to_string(few.count) + " packages: " + why);
+        if (f < 0) return "trovix, " + std::to_string(few.count) + " packages: " + why;
         const double b = Start({bareWindow}, why);
-        if (b < 0) return Fail("bare window: " + why);
+        if (b < 0) return "bare window: " + why;
         const double fb = before.empty() ? 0 : StartWith(before, few, updater, why);
-        if (fb < 0) return Fail("before, " + std::to_string(few.count) + " packages: " + why);
-        if (run == 0) continue;
-        many.times.push_back(m);
-        few.times.push_back(f);
-        bareTimes.push_back(b);
-        if (before.empty()) continue;
-        many.beforeTimes.push_back(mb);
-        few.beforeTimes.push_back(fb);
-    }
+        if (fb < 0) return "before, " + std::to_string(few.count) + " packages: " + why;
+        t.many.push_back(m);
+        t.few.push_back(f);
+        t.bare.push_back(b);
+        if (before.empty()) return std::string();
+        t.manyBefore.push_back(mb);
+        t.fewBefore.push_back(fb);
+        return std::string();
+    });
+    if (!ran) return false;
 
-    const std::vector<double> manyToFew = PairRatios(many.times, few.times);
-    const std::vector<double> fewToBare = PairRatios(few.times, bareTimes);
-    const std::vector<double> beforeManyToFew = PairRatios(many.beforeTimes, few.beforeTimes);
-    const std::vector<double> beforeFewToBare = PairRatios(few.beforeTimes, bareTimes);
-    ReportTable table(
-        "Start to the first painted main window, no check, offscreen (" + std::to_string(runs) + " rounds" +
-        (before.empty() ? "" : "; \"before\": the build TROVIX_BENCH_BEFORE names, in the same rounds") + ")");
+    const std::vector<double> manyToFew = PairRatios(times.many, times.few);
+    const std::vector<double> fewToBare = PairRatios(times.few, times.bare);
+    const std::vector<double> beforeManyToFew = PairRatios(times.manyBefore, times.fewBefore);
+    const std::vector<double> beforeFewToBare = PairRatios(times.fewBefore, times.bare);
+    ReportTable table("Start to the first painted main window, no check, offscreen (" + rounds.Counted() +
+                      (before.empty() ? "" : "; \"before\": the build TROVIX_BENCH_BEFORE names, in the same rounds") +
+                      ")");
     table.Row("load average (1 / 5 min), at the start", loadAtStart);
     table.Row("load average (1 / 5 min), at the end", LoadAverage());
-    table.Row("bare Qt program (bench/bare_window), a window with a label", FormatMinAndMedian(bareTimes));
-    table.Row("trovix -nocheck, " + std::to_string(few.count) + " packages", FormatMinAndMedian(few.times));
+    table.Row("bare Qt program (bench/bare_window), a window with a label", FormatMinAndMedian(times.bare));
+    table.Row("trovix -nocheck, " + std::to_string(few.count) + " packages", FormatMinAndMedian(times.few));
     if (!before.empty())
-        table.Row("  before, " + std::to_string(few.count) + " packages", FormatMinAndMedian(few.beforeTimes));
-    table.Row("trovix -nocheck, " + std::to_string(many.count) + " packages", FormatMinAndMedian(many.times));
+        table.Row("  before, " + std::to_string(few.count) + " packages", FormatMinAndMedian(times.fewBefore));
+    table.Row("trovix -nocheck, " + std::to_string(many.count) + " packages", FormatMinAndMedian(times.many));
     if (!before.empty())
-        table.Row("  before, " + std::to_string(many.count) + " packages", FormatMinAndMedian(many.beforeTimes));
+        table.Row("  before, " + std::to_string(many.count) + " packages", FormatMinAndMedian(times.manyBefore));
     table.Row("ratios of each round, 10,000 / 1,000 packages", FormatRatios(manyToFew));
     if (!before.empty()) table.Row("  before, ratios of each round, 10,000 / 1,000", FormatRatios(beforeManyToFew));
     table.Row("ratios of each round, 1,000 packages / bare window", FormatRatios(fewToBare));

@@ -16,6 +16,7 @@
 #include "bench/support/CountingBridge.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Packages.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
 #include "engine/KxUpdateManager.h"
@@ -79,13 +80,14 @@ bool Run() {
     // that is not counted fills the caches, then the three alternate.
     KxRescanOptions options;
     options.withRedirectFolders = true;
-    std::vector<double> findTimes, steppedTimes, wholeTimes;
-    std::vector<double> steps;
-    for (int run = 0; run <= kRuns; ++run) {
+    struct {
+        std::vector<double> find, stepped, whole, steps;
+    } times;
+    Rounds rounds("bench_discovery", kRuns, 1);
+    const bool ran = rounds.Run(times, [&](int, auto& t) {
         const ChildResult find = RunChild({"find", root, "-iname", "*.trovu"}, kChildBound);
-        if (DescribeFailure(find) != "ok") return Fail("find " + DescribeFailure(find));
-        if (find.stdoutLines != tree.descriptions)
-            return Fail("find listed " + std::to_string(find.stdoutLines) + " files");
+        if (DescribeFailure(find) != "ok") return "find " + DescribeFailure(find);
+        if (find.stdoutLines != tree.descriptions) return "find listed " + std::to_string(find.stdoutLines) + " files";
 
         // As the window begins it and its download pump's beats take the steps (back to back here).
         manager.ResetSearchFolders();
@@ -94,11 +96,11 @@ bool Run() {
         manager.BeginRescanPass(options);
         int stepCount = 0;
         while (manager.ContinuePass() != KxPassStepResult::RescanEnded) {
-            if (++stepCount > 1000000) return Fail("the rescan did not end");
+            if (++stepCount > 1000000) return std::string("the rescan did not end");
         }
         const double steppedTime = stepped.Seconds();
         if (manager.GetEntryCount() != tree.descriptions)
-            return Fail("the rescan in steps kept " + std::to_string(manager.GetEntryCount()) + " entries");
+            return "the rescan in steps kept " + std::to_string(manager.GetEntryCount()) + " entries";
 
         manager.ResetSearchFolders();
         manager.AddSearchFolders(root);
@@ -107,20 +109,22 @@ bool Run() {
         const double wholeTime = whole.Seconds();
         // Nothing is a duplicate here: all entries stay.
         if (manager.GetEntryCount() != tree.descriptions)
-            return Fail("the rescan kept " + std::to_string(manager.GetEntryCount()) + " entries");
-        if (run == 0) continue;
+            return "the rescan kept " + std::to_string(manager.GetEntryCount()) + " entries";
 
-        findTimes.push_back(find.seconds);
-        steppedTimes.push_back(steppedTime);
-        wholeTimes.push_back(wholeTime);
-        steps.push_back(stepCount + 1);
-    }
+        t.find.push_back(find.seconds);
+        t.stepped.push_back(steppedTime);
+        t.whole.push_back(wholeTime);
+        t.steps.push_back(stepCount + 1);
+        return std::string();
+    });
+    if (!ran) return false;
+    const auto& [findTimes, steppedTimes, wholeTimes, steps] = times;
     if (bridge.errorCount() > 0) return Fail("the engine logged errors, first: " + bridge.firstErrors().front());
 
     const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
     const double findTime = Median(findTimes), steppedTime = Median(steppedTimes);
     ReportTable table("Discovery: " + std::to_string(tree.folders) + " folders, " + std::to_string(tree.descriptions) +
-                      " description files (" + std::to_string(kRuns) + " alternating runs; medians unless marked)");
+                      " description files (alternating runs, " + rounds.Counted() + "; medians unless marked)");
     table.Row("find DIR -iname '*.trovu' (child process): min", FormatSeconds(least(findTimes)));
     table.Row("find DIR -iname '*.trovu' (child process)", FormatSeconds(findTime));
     table.Row("rescan in steps, as the window runs it: min", FormatSeconds(least(steppedTimes)));

@@ -56,6 +56,7 @@
 #include "bench/support/ChildRun.h"
 #include "bench/support/ControlConnection.h"
 #include "bench/support/Measure.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/Table.h"
 #include "bench/support/Updater.h"
@@ -201,7 +202,8 @@ private:
     std::thread m_thread;
 };
 
-bool MeasureTrovix(Figures& f) {
+// "" when the round's measurements ran through, else what failed.
+std::string MeasureTrovix(Figures& f) {
     TRichEdit* log = OptionsForm->RichEditHistoryLog;
     log->Lines()->Clear();
     const double heap = HeapInUse();
@@ -212,7 +214,7 @@ bool MeasureTrovix(Figures& f) {
     Stopwatch text;
     const std::string all = log->Text();
     f.text = text.Seconds();
-    if (all.rfind(LogLine(0) + "\n", 0) != 0) return Fail("the log does not start with its first line");
+    if (all.rfind(LogLine(0) + "\n", 0) != 0) return "the log does not start with its first line";
     Stopwatch past;
     for (int i = kLines; i < 2 * kLines; ++i) MainForm->AddNetworkLogLine(LogLine(i), Level(i));
     f.past = past.Seconds();
@@ -232,21 +234,20 @@ bool MeasureTrovix(Figures& f) {
         f.longestTurn = std::max(f.longestTurn, turn.Seconds());
     }
     f.longestRequest = prober.Stop();
-    if (f.longestRequest < 0) return Fail("a request over the control socket went unanswered");
+    if (f.longestRequest < 0) return "a request over the control socket went unanswered";
     Stopwatch top;
     SendMessageA(log->Handle(), WM_VSCROLL, SB_TOP, 0);
     log->Repaint();
     Application->ProcessMessages();
     f.top = top.Seconds();
-    if (SendMessageA(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0) != 0)
-        return Fail("the log did not scroll to its top");
+    if (SendMessageA(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0) != 0) return "the log did not scroll to its top";
     OptionsForm->Hide();
     if (log->Lines()->Count() != kLines || log->Lines()->Strings(0) != LogLine(kLines))
-        return Fail("the log does not hold its newest " + std::to_string(kLines) + " lines");
-    return true;
+        return "the log does not hold its newest " + std::to_string(kLines) + " lines";
+    return "";
 }
 
-bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
+std::string MeasureQt(QPlainTextEdit& edit, Figures& f) {
     edit.clear();
     const double heap = HeapInUse();
     Stopwatch fill;
@@ -256,7 +257,7 @@ bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
     Stopwatch text;
     const std::string all = edit.toPlainText().toStdString();
     f.text = text.Seconds();
-    if (all.rfind(LogLine(0) + "\n", 0) != 0) return Fail("Qt's log does not start with its first line");
+    if (all.rfind(LogLine(0) + "\n", 0) != 0) return "Qt's log does not start with its first line";
     Stopwatch past;
     for (int i = kLines; i < 2 * kLines; ++i) edit.appendPlainText(QString::fromStdString(LogLine(i)));
     f.past = past.Seconds();
@@ -271,7 +272,7 @@ bool MeasureQt(QPlainTextEdit& edit, Figures& f) {
     QApplication::processEvents();
     f.top = top.Seconds();
     edit.hide();
-    return true;
+    return "";
 }
 
 double ProcessCpuSeconds() {
@@ -309,35 +310,38 @@ int QuitChild(int lines) {
     return 0;
 }
 
-// CPU seconds of one quit with `lines` in the hidden log; negative when the child failed.
-double QuitCpu(int lines) {
+// The CPU seconds of one quit with `lines` in the hidden log into `cpu`; "" or what failed.
+std::string QuitCpu(int lines, double& cpu) {
     const ChildResult child =
         RunChild({"/proc/self/exe", "--quit-with", std::to_string(lines)}, std::chrono::seconds(120));
-    if (DescribeFailure(child) != "ok" || child.firstLine.empty()) return -1;
-    return std::atof(child.firstLine.c_str());
+    const std::string what = "the quit with " + std::to_string(lines) + " lines ";
+    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
+    cpu = std::atof(child.firstLine.c_str());
+    if (cpu <= 0) return what + "printed \"" + child.firstLine + "\"";
+    return "";
 }
 
 bool RunQuit() {
-    std::vector<double> empty, full, ratios;
-    for (int round = 0; round < kQuitRounds; ++round) {
-        double e, f;
-        if (round % 2) {
-            f = QuitCpu(kLines);
-            e = QuitCpu(0);
-        } else {
-            e = QuitCpu(0);
-            f = QuitCpu(kLines);
-        }
-        if (e <= 0 || f <= 0) return Fail("a quit round failed");
-        empty.push_back(e);
-        full.push_back(f);
-        ratios.push_back(f / e);
-    }
-    ReportTable table("Quit with the log hidden: CPU from the quit through the teardown of the forms (" +
-                      std::to_string(kQuitRounds) + " rounds, medians)");
-    table.Row("quit, empty log", FormatSeconds(Median(empty)));
-    table.Row("quit, " + std::to_string(kLines) + " lines in the log", FormatSeconds(Median(full)));
-    table.Row("quit with the lines / quit with an empty log (goal <= 1.1)", FormatNumber(Median(ratios), 3));
+    struct {
+        std::vector<double> empty, full, ratios;
+    } quits;
+    Rounds rounds("bench_network_log", kQuitRounds, 0, "quit round");
+    const bool ran = rounds.Run(quits, [](int round, auto& q) {
+        double e = 0, f = 0;
+        std::string failure = round % 2 ? QuitCpu(kLines, f) : QuitCpu(0, e);
+        if (failure.empty()) failure = round % 2 ? QuitCpu(0, e) : QuitCpu(kLines, f);
+        if (!failure.empty()) return failure;
+        q.empty.push_back(e);
+        q.full.push_back(f);
+        q.ratios.push_back(f / e);
+        return std::string();
+    });
+    if (!ran) return false;
+    ReportTable table("Quit with the log hidden: CPU from the quit through the teardown of the forms (medians of " +
+                      rounds.Counted() + ")");
+    table.Row("quit, empty log", FormatSeconds(Median(quits.empty)));
+    table.Row("quit, " + std::to_string(kLines) + " lines in the log", FormatSeconds(Median(quits.full)));
+    table.Row("quit with the lines / quit with an empty log (goal <= 1.1)", FormatNumber(Median(quits.ratios), 3));
     table.Print();
     return true;
 }
@@ -492,22 +496,31 @@ struct AppendFigures {
     std::vector<double> shortLog, fullLog;
 };
 
-bool AppendRound(const std::string& program, const std::string& programFolder, AppendFigures& f) {
-    const ChildResult child = RunChild({program, "--append-with-log", programFolder}, kCheckBound);
-    if (DescribeFailure(child) != "ok") return Fail(program + " " + DescribeFailure(child));
-    double shortLog = 0, fullLog = 0;
-    if (std::sscanf(child.firstLine.c_str(), "%lf %lf", &shortLog, &fullLog) != 2)
-        return Fail(program + " printed \"" + child.firstLine + "\"");
-    f.shortLog.push_back(shortLog);
-    f.fullLog.push_back(fullLog);
-    return true;
+// Which build of this benchmark `program` is, as a failed round names it.
+std::string BuildOf(const std::string& program) {
+    std::error_code ec;
+    return program == fs::read_symlink("/proc/self/exe", ec).string() ? "this build"
+                                                                      : "the build TROVIX_BENCH_BEFORE_LOG names";
 }
 
-void PrintAppend(const AppendFigures& now, const AppendFigures* before) {
+// "" or what failed.
+std::string AppendRound(const std::string& program, const std::string& programFolder, AppendFigures& f) {
+    const ChildResult child = RunChild({program, "--append-with-log", programFolder}, kCheckBound);
+    const std::string what = "the appending (" + BuildOf(program) + ") ";
+    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
+    double shortLog = 0, fullLog = 0;
+    if (std::sscanf(child.firstLine.c_str(), "%lf %lf", &shortLog, &fullLog) != 2)
+        return what + "printed \"" + child.firstLine + "\"";
+    f.shortLog.push_back(shortLog);
+    f.fullLog.push_back(fullLog);
+    return "";
+}
+
+// `counted`: the rounds the figures count (Rounds::Counted).
+void PrintAppend(const AppendFigures& now, const AppendFigures* before, const std::string& counted) {
     ReportTable table("Appending lines to the log on screen, " + std::to_string(kAppendedAtOnce) +
                       " at a time between turns of the window's loop: per line, with the log holding " +
-                      FormatNumber(kShortLog, 0) + " lines and " + FormatNumber(kLines, 0) + " (" +
-                      std::to_string(now.shortLog.size()) + " rounds" +
+                      FormatNumber(kShortLog, 0) + " lines and " + FormatNumber(kLines, 0) + " (" + counted +
                       (before ? "; \"before\": the build TROVIX_BENCH_BEFORE_LOG names" : "") + ")");
     const auto microseconds = [](const std::vector<double>& v) { return FormatNumber(Median(v) * 1e6, 1) + " us"; };
     ForEachBuild(now, before, [&](const std::string& who, const AppendFigures& f) {
@@ -528,19 +541,23 @@ struct CheckFigures {
     int lines = 0;
 };
 
-bool CheckRound(const std::string& program, const std::string& programFolder, bool shown, CheckFigures& f) {
+// "" or what failed.
+std::string CheckRound(const std::string& program, const std::string& programFolder, int packages, bool shown,
+                       CheckFigures& f) {
     const ChildResult child = RunChild({program, "--check-with-log", programFolder, shown ? "1" : "0"}, kCheckBound);
-    if (DescribeFailure(child) != "ok") return Fail(program + " " + DescribeFailure(child));
+    const std::string what = "the check of " + std::to_string(packages) + " packages with the log " +
+                             (shown ? "shown" : "closed") + " (" + BuildOf(program) + ") ";
+    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
     CheckRun run;
     if (std::sscanf(child.firstLine.c_str(), "%lf %lf %lf %lf %d", &run.wall, &run.cpu, &run.p99, &run.longest,
                     &run.lines) != 5)
-        return Fail(program + " printed \"" + child.firstLine + "\"");
+        return what + "printed \"" + child.firstLine + "\"";
     f.wall[shown].push_back(run.wall);
     f.cpu[shown].push_back(run.cpu);
     f.p99[shown].push_back(run.p99);
     f.longest[shown].push_back(run.longest);
     f.lines = run.lines;
-    return true;
+    return "";
 }
 
 std::string MachineLoad() {
@@ -554,11 +571,11 @@ std::string MachineLoad() {
     return load + " (1, 5, 15 min; " + std::to_string(std::thread::hardware_concurrency()) + " cores)";
 }
 
-void PrintCheck(int packages, const CheckFigures& now, const CheckFigures* before) {
+void PrintCheck(int packages, const CheckFigures& now, const CheckFigures* before, const std::string& counted) {
     const std::string n = FormatNumber(packages, 0);
     ReportTable table("A check of " + n +
                       " packages with the network log on screen and with it closed, the window in a " +
-                      "process of its own, offscreen (" + std::to_string(now.wall[0].size()) + " rounds" +
+                      "process of its own, offscreen (" + counted +
                       (before ? "; \"before\": the build TROVIX_BENCH_BEFORE_LOG names, run right after" : "") +
                       "); the check wrote " + std::to_string(now.lines) + " lines into the log");
     ForEachBuild(now, before, [&](const std::string& w, const CheckFigures& f) {
@@ -589,7 +606,7 @@ bool RunCheck() {
     UpdaterCheckSetup setup("1.0");
     if (!setup.ok()) return Fail(setup.failure);
     const ScratchFolder& scratch = setup.scratch;
-    const ServerProcess& server = *setup.server;
+    ServerProcess& server = *setup.server;
     const UpdaterFolders& updater = setup.updater;
     const std::string programFolder = fs::path(updater.program).parent_path().string() + "/";
     std::error_code ec;
@@ -604,33 +621,45 @@ bool RunCheck() {
         std::string folder;
         CheckFigures now, before;
     };
-    std::vector<Size> sizes;
+    struct {
+        std::vector<Size> sizes;
+        AppendFigures appendNow, appendBefore;
+    } figures;
     fs::remove_all(updater.packages, ec);
     for (const int packages : kCheckSizes) {
         Size size{packages, scratch / ("packages-" + std::to_string(packages)), {}, {}};
         if (!WriteServedPackages(server, size.folder, packages)) return Fail("cannot write the packages");
-        sizes.push_back(size);
+        figures.sizes.push_back(size);
     }
     LetPackagesSettle();
     const std::string loadBefore = MachineLoad();
-    AppendFigures appendNow, appendBefore;
-    for (int round = 0; round < kCheckRounds; ++round) {
+    Rounds rounds("bench_network_log", kCheckRounds, 0, "check round");
+    const bool ran = rounds.Run(figures, [&](int round, auto& f) {
+        if (const std::string failure = server.Restart(); !failure.empty()) return failure;
         // No packages in place: the window starts with none.
-        if (!AppendRound(self, programFolder, appendNow)) return false;
-        if (!before.empty() && !AppendRound(before, programFolder, appendBefore)) return false;
-        for (Size& size : sizes) {
+        std::string failure = AppendRound(self, programFolder, f.appendNow);
+        if (failure.empty() && !before.empty()) failure = AppendRound(before, programFolder, f.appendBefore);
+        for (Size& size : f.sizes) {
+            if (!failure.empty()) break;
             fs::rename(size.folder, updater.packages, ec);
-            if (ec) return Fail("cannot put the packages in place: " + ec.message());
+            if (ec) return "cannot put the packages in place: " + ec.message();
             for (const bool shown : {round % 2 == 1, round % 2 == 0}) {
-                if (!CheckRound(self, programFolder, shown, size.now)) return false;
-                if (!before.empty() && !CheckRound(before, programFolder, shown, size.before)) return false;
+                if (failure.empty()) failure = CheckRound(self, programFolder, size.packages, shown, size.now);
+                if (failure.empty() && !before.empty())
+                    failure = CheckRound(before, programFolder, size.packages, shown, size.before);
             }
+            // Put aside whatever the round's end: the next round starts without packages.
             fs::rename(updater.packages, size.folder, ec);
-            if (ec) return Fail("cannot put the packages aside: " + ec.message());
+            if (failure.empty() && ec) failure = "cannot put the packages aside: " + ec.message();
         }
-    }
-    for (const Size& size : sizes) PrintCheck(size.packages, size.now, before.empty() ? nullptr : &size.before);
-    PrintAppend(appendNow, before.empty() ? nullptr : &appendBefore);
+        // Checks that met no server would count failed downloads.
+        if (failure.empty() && server.RequestCount() < 0) failure = server.Failure();
+        return failure;
+    });
+    if (!ran) return false;
+    for (const Size& size : figures.sizes)
+        PrintCheck(size.packages, size.now, before.empty() ? nullptr : &size.before, rounds.Counted());
+    PrintAppend(figures.appendNow, before.empty() ? nullptr : &figures.appendBefore, rounds.Counted());
     ReportTable load("The machine's load during the check rounds");
     load.Row("before the rounds", loadBefore);
     load.Row("after the rounds", MachineLoad());
@@ -650,20 +679,37 @@ bool Run() {
     qt.setReadOnly(true);
     qt.setMaximumBlockCount(kLines);
 
-    std::vector<Figures> trovix, plain;
-    for (int round = 0; round <= kRounds; ++round) {
+    struct {
+        std::vector<Figures> trovix, plain;
+    } logs;
+    // The first round fills the allocator's and the fonts' caches.
+    Rounds rounds("bench_network_log", kRounds, 1);
+    const bool ran = rounds.Run(logs, [&qt](int round, auto& l) {
         Figures t, q;
-        const bool ok = round % 2 ? MeasureQt(qt, q) && MeasureTrovix(t) : MeasureTrovix(t) && MeasureQt(qt, q);
-        if (!ok) return false;
-        if (round == 0) continue;  // fills the allocator's and the fonts' caches
-        trovix.push_back(t);
-        plain.push_back(q);
-    }
+        std::string failure = round % 2 ? MeasureQt(qt, q) : MeasureTrovix(t);
+        if (failure.empty()) failure = round % 2 ? MeasureTrovix(t) : MeasureQt(qt, q);
+        if (!failure.empty()) {
+            // The next round starts with both logs hidden, as each does.
+            OptionsForm->Hide();
+            qt.hide();
+            return failure;
+        }
+        l.trovix.push_back(t);
+        l.plain.push_back(q);
+        return failure;
+    });
     MainForm->CloseImmediately();
+    // The quit's children make their scratch folders in this one; its rounds run all the same.
+    if (!ran) {
+        RunQuit();
+        return false;
+    }
+    const std::vector<Figures>& trovix = logs.trovix;
+    const std::vector<Figures>& plain = logs.plain;
 
     ReportTable table("Network log: " + std::to_string(kLines) + " lines added while it is not shown, " +
                       std::to_string(kLines) + " more past its limit, then shown; Qt's QPlainTextEdit with a block " +
-                      "limit as the anchor (" + std::to_string(kRounds) + " rounds, medians)");
+                      "limit as the anchor (medians of " + rounds.Counted() + ")");
     const struct {
         const char* what;
         double Figures::*field;
@@ -694,7 +740,6 @@ bool Run() {
     table.Row("longest wait of another program's request over the control socket from the show on (goal <= 0.100 s)",
               FormatSeconds(Median(requests)));
     table.Print();
-    // The quit's children make their scratch folders in this one.
     return RunQuit();
 }
 
@@ -709,10 +754,12 @@ int main(int argc, char** argv) {
     // the temporary folder meanwhile.
     const char* temporary = std::getenv("TMPDIR");
     const std::string tmpdir = temporary ? temporary : "";
-    if (!RunCheck()) return 1;
+    // Each kind of round runs even when none of another kind ran through; the status tells of all.
+    const bool checked = RunCheck();
     if (tmpdir.empty())
         ::unsetenv("TMPDIR");
     else
         ::setenv("TMPDIR", tmpdir.c_str(), 1);
-    return Run() ? 0 : 1;
+    const bool ran = Run();
+    return checked && ran ? 0 : 1;
 }

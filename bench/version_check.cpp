@@ -15,6 +15,7 @@
 #include "bench/support/FileLimit.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Packages.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/ServerProcess.h"
 #include "bench/support/Table.h"
@@ -70,8 +71,9 @@ int UnfinishedEntries(const KxUpdateManager& manager) {
     return unfinished;
 }
 
-// The check as the window runs it, timed from the button to the moment the window sees nothing pending.
-bool EngineCheck(KxUpdateManager& manager, CountingBridge& bridge, Figures& figures) {
+// The check as the window runs it, timed from the button to the moment the window sees nothing pending. "" or what
+// failed.
+std::string EngineCheck(KxUpdateManager& manager, CountingBridge& bridge, Figures& figures) {
     bridge.Clear();
     Stopwatch clock;
     manager.CheckAll(false);
@@ -82,15 +84,15 @@ bool EngineCheck(KxUpdateManager& manager, CountingBridge& bridge, Figures& figu
     figures.lastRun = run;
     figures.longestPump = std::max(figures.longestPump, run.longestPump);
     figures.longestTick = std::max(figures.longestTick, run.longestTick);
-    if (!run.done) return Fail("the check did not finish in time");
-    if (bridge.errorCount() > 0) return Fail("the engine logged errors, first: " + bridge.firstErrors().front());
-    if (const int n = UnfinishedEntries(manager)) return Fail(std::to_string(n) + " entries got no version");
-    return true;
+    if (!run.done) return "the check did not finish in time";
+    if (bridge.errorCount() > 0) return "the engine logged errors, first: " + bridge.firstErrors().front();
+    if (const int n = UnfinishedEntries(manager)) return std::to_string(n) + " entries got no version";
+    return "";
 }
 
-// curl fetching the same files into a fresh folder; extra options go before the address.
-bool CurlFetch(const std::string& folder, const ServerProcess& server, const std::vector<std::string>& extra,
-               std::vector<double>& times, long& peak) {
+// curl fetching the same files into a fresh folder; extra options go before the address. "" or what failed.
+std::string CurlFetch(const std::string& folder, const ServerProcess& server, const std::vector<std::string>& extra,
+                      std::vector<double>& times, long& peak) {
     std::error_code ec;
     fs::create_directory(folder, ec);
     // -q first: a user's .curlrc must not change what is measured. --silent alone still shows the parallel
@@ -105,19 +107,20 @@ bool CurlFetch(const std::string& folder, const ServerProcess& server, const std
     long files = 0;
     for (const auto& e : fs::directory_iterator(folder, ec)) files += e.is_regular_file(ec) && e.file_size(ec) > 0;
     fs::remove_all(folder, ec);
-    if (DescribeFailure(result) != "ok") return Fail("curl " + DescribeFailure(result));
-    if (files != kPackages) return Fail("curl fetched " + std::to_string(files) + " files");
+    if (DescribeFailure(result) != "ok") return "curl " + DescribeFailure(result);
+    if (files != kPackages) return "curl fetched " + std::to_string(files) + " files";
     times.push_back(result.seconds);
     peak = std::max(peak, result.peakRssKb);
-    return true;
+    return "";
 }
 
-void PrintReport(const Figures& f, const ServerProcess& server, const FileLimit& files) {
+// `counted`: the rounds the figures count (Rounds::Counted).
+void PrintReport(const Figures& f, const ServerProcess& server, const FileLimit& files, const std::string& counted) {
     const double engine = Median(f.engine), curl = Median(f.curl), curlHttp10 = Median(f.curlHttp10);
     const double engineMin = Minimum(f.engine), curlHttp10Min = Minimum(f.curlHttp10);
     ReportTable table("Version check: " + std::to_string(kPackages) +
-                      " packages, loopback server in its own process, pumped every 10 ms / 50 ms (" +
-                      std::to_string(f.engine.size()) + " interleaved runs each)");
+                      " packages, loopback server in its own process, pumped every 10 ms / 50 ms (interleaved runs, " +
+                      counted + ")");
     table.Row("engine / curl --http1.0, median (goal <= 1.0)", FormatNumber(engine / curlHttp10, 2));
     table.Row("engine / curl --http1.0, min (goal <= 1.0)", FormatNumber(engineMin / curlHttp10Min, 2));
     table.Row("engine: CheckAll + RequestAllVersions to nothing pending", FormatMinAndMedian(f.engine));
@@ -131,7 +134,9 @@ void PrintReport(const Figures& f, const ServerProcess& server, const FileLimit&
     table.Row("bench process memory before the checks (VmRSS)", FormatMiB(f.rssBefore));
     table.Row("bench process peak memory (ru_maxrss)", FormatMiB(f.enginePeak));
     table.Row("curl peak memory (VmHWM sampled)", FormatMiB(f.curlPeak));
-    table.Row("requests served", std::to_string(server.RequestCount()));
+    const int served = server.RequestCount();
+    table.Row("requests served (since the server's last start)",
+              served < 0 ? server.Failure() : std::to_string(served));
     if (files.after != files.before)
         table.Row("open-file limit for this run",
                   std::to_string(files.before) + " raised to " + std::to_string(files.after));
@@ -164,15 +169,25 @@ bool Run() {
 
     Figures figures;
     figures.rssBefore = CurrentRssKb();
-    const int runs = BenchRuns(kStandardRuns);
-    for (int run = 0; run < runs; ++run) {
-        if (!EngineCheck(manager, bridge, figures)) return false;
+    Rounds rounds("bench_version_check", BenchRuns(kStandardRuns));
+    const bool ran = rounds.Run(figures, [&](int, Figures& f) {
+        std::string failure = server.Restart();
+        if (failure.empty()) failure = EngineCheck(manager, bridge, f);
+        if (!failure.empty()) {
+            // The next round's check begins with no transfer under way.
+            manager.AbortAll(false);
+            RunWindowTimers(
+                manager, [&] { return manager.GetActiveDownloadCount() == 0; }, kBound);
+            return failure;
+        }
         // The engine asks for HTTP/1.0, one connection per file; curl's default keeps connections open.
-        if (!CurlFetch(scratch / "curl", server, {"--http1.0"}, figures.curlHttp10, figures.curlPeak)) return false;
-        if (!CurlFetch(scratch / "curl", server, {}, figures.curl, figures.curlPeak)) return false;
-    }
+        failure = CurlFetch(scratch / "curl", server, {"--http1.0"}, f.curlHttp10, f.curlPeak);
+        if (failure.empty()) failure = CurlFetch(scratch / "curl", server, {}, f.curl, f.curlPeak);
+        return failure;
+    });
+    if (!ran) return false;
     figures.enginePeak = PeakRssKb();
-    PrintReport(figures, server, files);
+    PrintReport(figures, server, files, rounds.Counted());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "bench/support/VersionServer.h"
 
 #include <httplib.h>
+#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -25,7 +26,11 @@ struct VersionServer::State {
     std::atomic<int> requests{0};
 };
 
-VersionServer::VersionServer(const std::string& version) : m_state(std::make_unique<State>()) {
+VersionServer::VersionServer(const std::string& version, int port) : m_state(std::make_unique<State>()) {
+    // The library writes its answers without MSG_NOSIGNAL: a client that hangs up before its answer (a check that
+    // gave up on a slow one, a program that quit) would end the serving process with SIGPIPE. The write fails
+    // instead, and only that connection ends.
+    ::signal(SIGPIPE, SIG_IGN);
     State& s = *m_state;
     s.body = VersionFileXml(version);
     // A client that stops talking must not hold a server thread for long.
@@ -45,7 +50,7 @@ VersionServer::VersionServer(const std::string& version) : m_state(std::make_uni
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         s.listenFd = fd;
     });
-    s.port = s.server.bind_to_any_port("127.0.0.1");
+    s.port = port > 0 ? (s.server.bind_to_port("127.0.0.1", port) ? port : -1) : s.server.bind_to_any_port("127.0.0.1");
     if (s.port <= 0) return;
     // The library listens with a backlog of 5: a burst of connections would then wait for SYN retransmits
     // (a second each) and measure the kernel, not the client. A real web server accepts far more.

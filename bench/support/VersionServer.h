@@ -9,7 +9,9 @@
 
 class VersionServer {
 public:
-    explicit VersionServer(const std::string& version);
+    // On `port` when it is above 0 (a server that starts again where the packages expect it), else on one the system
+    // picks.
+    explicit VersionServer(const std::string& version, int port = 0);
     ~VersionServer();
     VersionServer(const VersionServer&) = delete;
     VersionServer& operator=(const VersionServer&) = delete;

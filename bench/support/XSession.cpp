@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -13,8 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -32,10 +28,9 @@ std::string StartServer(int& pid) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
-                          "1280x1024x24", "-nolisten",  "tcp", "-noreset", nullptr};
     pid_t child = -1;
-    const int spawned = ::posix_spawnp(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int spawned = SpawnProcess(
+        child, {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {
@@ -121,17 +116,7 @@ XSession::XSession() {
 XSession::~XSession() {
     m_tray.reset();
     m_windowManager.reset();
-    if (m_xvfb <= 0) return;
-    ::kill(m_xvfb, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (::waitpid(m_xvfb, nullptr, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            ::kill(m_xvfb, SIGKILL);
-            ::waitpid(m_xvfb, nullptr, 0);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    if (m_xvfb > 0) StopChild(m_xvfb, std::chrono::seconds(5));
 }
 
 std::vector<std::string> XSession::Environment() const {
