@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr int64_t kEndSize = 22;           // end of central directory record, without its comment
-constexpr int64_t kMaxComment = 0xFFFF;    // the comment that may follow it
-constexpr int64_t kLocatorSize = 20;       // ZIP64 end of central directory locator
-constexpr int64_t kEnd64Size = 56;         // ZIP64 end of central directory record, without extensible data
-constexpr size_t kRecordSize = 46;         // central directory record, without its name, extra field and comment
-constexpr int64_t kLocalSize = 30;         // local header, without its name and extra field
+constexpr int64_t kEndSize = 22;         // end of central directory record, without its comment
+constexpr int64_t kMaxComment = 0xFFFF;  // the comment that may follow it
+constexpr int64_t kLocatorSize = 20;     // ZIP64 end of central directory locator
+constexpr int64_t kEnd64Size = 56;       // ZIP64 end of central directory record, without extensible data
+constexpr size_t kRecordSize = 46;       // central directory record, without its name, extra field and comment
+constexpr int64_t kLocalSize = 30;       // local header, without its name and extra field
 constexpr uint32_t kUtf8Flag = 1u << 11;
-constexpr uint64_t kUse64 = 0xFFFFFFFF;    // a size or offset that the record's ZIP64 extra field gives instead
+constexpr uint64_t kUse64 = 0xFFFFFFFF;  // a size or offset that the record's ZIP64 extra field gives instead
 constexpr uint16_t kZip64Field = 0x0001;
 
 uint64_t Le(const std::string& bytes, size_t at, size_t width) {
@@ -117,8 +117,8 @@ bool ReadLocalHeader(const ArchiveBytes& read, uint64_t offset, int64_t shift, i
     record.headerAt = static_cast<int64_t>(offset) + shift;
     std::string header;
     if (!read(record.headerAt, kLocalSize, header) || header.compare(0, 4, "PK\3\4") != 0) {
-        error = "there is no local header at byte " + std::to_string(record.headerAt) + ", where its directory places " +
-                Quoted(record.name);
+        error = "there is no local header at byte " + std::to_string(record.headerAt) +
+                ", where its directory places " + Quoted(record.name);
         return false;
     }
     const int64_t nameLength = static_cast<int64_t>(Le(header, 26, 2));
@@ -133,8 +133,7 @@ bool ReadLocalHeader(const ArchiveBytes& read, uint64_t offset, int64_t shift, i
 
 }  // namespace
 
-bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<ZipRecord>& records,
-                      std::string& error) {
+bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<ZipRecord>& records, std::string& error) {
     records.clear();
     DirectoryEnd end;
     if (!FindDirectoryEnd(read, fileSize, end, error)) return false;
@@ -161,7 +160,8 @@ bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<Zi
     // record gives is not needed.
     for (size_t at = 0; at < directory.size();) {
         const auto damaged = [&] {
-            error = "its central directory is damaged at byte " + std::to_string(directoryAt + static_cast<int64_t>(at));
+            error =
+                "its central directory is damaged at byte " + std::to_string(directoryAt + static_cast<int64_t>(at));
             return false;
         };
         if (directory.size() - at < kRecordSize || directory.compare(at, 4, "PK\1\2") != 0) return damaged();

@@ -27,5 +27,4 @@ struct ZipRecord {
 // when a locator stands before it); when the directory does not begin where that record says, what stands before
 // the archive (a self-extracting stub) shifts every offset by its length. False with why not when the directory
 // cannot be read, or places a local header outside the archive, where there is none, or where another entry's is.
-bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<ZipRecord>& records,
-                      std::string& error);
+bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<ZipRecord>& records, std::string& error);
