@@ -84,8 +84,8 @@ void AskForDetectableRepeats() {
 // The keys that were down as an open box opened (KeysHeldAtOpen), one entry per box, the innermost last.
 struct HeldKeys {
   // On X, the key codes that the server's key map had down: it knows also the keys held while another program
-  // had the keyboard, whose presses never came here. Elsewhere (and for the keys a test makes), the virtual keys
-  // that the key table had down.
+  // had the keyboard, whose presses never came here (a key a test makes up has no key code and is never held).
+  // Elsewhere, the virtual keys that the key table had down.
   bool byKeyCode = false;
   std::bitset<256> keys;
 
@@ -108,13 +108,18 @@ std::optional<std::bitset<256>> ServerKeysDown() {
   return down;
 }
 
-// Whether the key of `e` was down as the innermost open box opened, so that it does nothing there. A release (not
-// a repeat's half) lets the key go in every open box: its next press is a press of its own.
-bool HeldSinceOpen(const QKeyEvent* e) {
+// Whether the key of `e` was down as the innermost open box opened and is still held.
+bool HeldInInnermost(const QKeyEvent* e) {
   if (g_openBoxes.empty()) return false;
   const HeldKeys& innermost = g_openBoxes.back();
   const std::size_t key = innermost.Of(e);
-  const bool held = key && innermost.keys[key];
+  return key && innermost.keys[key];
+}
+
+// Whether `e` is a press or release of a key held since the innermost open box opened, so that it does nothing
+// there. A release (not a repeat's half) lets the key go in every open box: its next press is a press of its own.
+bool HeldSinceOpen(const QKeyEvent* e) {
+  const bool held = HeldInInnermost(e);
   if (e->type() == QEvent::KeyRelease && !MarkedRepeat(e)) {
     for (HeldKeys& box : g_openBoxes) box.keys.reset(box.Of(e));
   }
@@ -158,7 +163,8 @@ void KeysLetGoElsewhere(bool keyboardBack) {
 // The keys that the toolkit's own windows get (menus, message boxes, file dialogs) go into the key table too: Enter
 // pressed on a menu item that opens a message box, and held past it, repeats into the window behind, where it must
 // read as the same key held. Only keys from the window system count: the edits of the layer hand the toolkit's
-// widgets copies of key messages whose keys the table has seen already.
+// widgets copies of key messages whose keys the table has seen already. A key held since such a window opened does
+// not reach it (KeysHeldAtOpen).
 class ToolkitKeys : public QObject {
  public:
   using QObject::QObject;
@@ -173,7 +179,7 @@ class ToolkitKeys : public QObject {
     if (type == QEvent::ShortcutOverride) {
       // Asked before a key goes to a widget whether a shortcut may take it (a button's Alt+letter): a held key's
       // goes to the widget, which does not get it either.
-      if (g_openBoxes.empty() || !g_openBoxes.back().keys[g_openBoxes.back().Of(key)]) return false;
+      if (!HeldInInnermost(key)) return false;
       key->accept();
       return true;
     }
@@ -192,8 +198,8 @@ void BeginKeyInput() {
   AskForDetectableRepeats();
   QCoreApplication* app = QCoreApplication::instance();
   app->installEventFilter(new ToolkitKeys(app));
-  // No window of the program has the keyboard: a key held now is let go where no event of it comes here, and its
-  // next press would pass for a repeat.
+  // The program lost or took the keyboard: a key let go meanwhile was let go where no event of it came here, and
+  // its next press would pass for a repeat.
   QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, app,
                    [](QWindow* window) { KeysLetGoElsewhere(window != nullptr); });
 }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -286,11 +287,8 @@ TEST_F(DesktopKeys, AKeyHeldAsABoxOpensDoesNothingInItUntilPressedAgain) {
     trayMenu->Items()->Add(item);
   }
   // A modal form with an edit that has the focus and a default button.
-  auto* dialog = new TForm(nullptr);
-  struct Free {
-    TForm* form;
-    ~Free() { delete form; }
-  } freeDialog{dialog};
+  const auto dialogOwned = std::make_unique<TForm>(nullptr);
+  TForm* dialog = dialogOwned.get();
   dialog->SetBounds(150, 150, 300, 120);
   auto* dialogEdit = new TEdit(dialog);
   dialogEdit->SetBounds(10, 10, 200, 24);
