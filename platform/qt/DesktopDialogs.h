@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "platform/qt/KeyboardState.h"
 #include "platform/rtl/System.h"
 
 namespace platform_detail::platform_qt {
@@ -12,13 +13,16 @@ namespace platform_detail::platform_qt {
 // "Programs (*.exe)|*.exe|All|*.*" -> {"Programs (*.exe)", "All (*)"}.
 QStringList QtFilters(const String& filter);
 
-// Lives while such a dialog runs its loop.
+// Lives while such a dialog runs its loop; the keys held as it opens do nothing in it.
 class DesktopDialogScope {
  public:
   DesktopDialogScope();
   ~DesktopDialogScope();
   DesktopDialogScope(const DesktopDialogScope&) = delete;
   DesktopDialogScope& operator=(const DesktopDialogScope&) = delete;
+
+ private:
+  KeysHeldAtOpen held_;
 };
 
 // A quit message was taken from the queue: the dialogs that are open close as if closed without a choice (each

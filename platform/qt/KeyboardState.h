@@ -25,6 +25,19 @@ void ReleaseAllKeys();
 // Follows Shift, Ctrl and Alt from the modifiers Qt reports with each event.
 void SyncModifiers(bool shift, bool control, bool alt);
 
+// Lives while a modal box, dialog or menu runs its loop (DesktopDialogScope, TCustomForm::ShowModal): a key that is
+// down as it opens does nothing in it, repeats and release included, until it is let go and pressed again. Enter
+// held on the menu item "About" does not press the OK of the box that the item opens, and a letter held as a timer
+// opens a form types nothing into its edit. Keys pressed while it is shown work as anywhere else. Nested ones are
+// undone in the reverse order; the innermost one decides.
+class KeysHeldAtOpen {
+ public:
+  KeysHeldAtOpen();
+  ~KeysHeldAtOpen();
+  KeysHeldAtOpen(const KeysHeldAtOpen&) = delete;
+  KeysHeldAtOpen& operator=(const KeysHeldAtOpen&) = delete;
+};
+
 // The virtual key of a Qt key (0 when there is none); `keypad` for keys of the numeric keypad.
 int VirtualKeyFromQt(int qtKey, bool keypad);
 

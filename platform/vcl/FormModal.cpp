@@ -1,8 +1,9 @@
-// Modal forms: while one is up, the application's other windows take no input and the application's loop
-// runs until the form's ModalResult is set.
+// Modal forms: while one is up, the application's other windows take no input, the keys held as it opened do
+// nothing in it, and the application's loop runs until the form's ModalResult is set.
 
 #include <vector>
 
+#include "platform/qt/KeyboardState.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
@@ -37,6 +38,8 @@ int TCustomForm::ShowModal() {
   if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
   ReleaseCapture();
   formState_ << fsModal;
+  // Enter that chose the item opening this form, held on, presses none of its buttons; see KeysHeldAtOpen.
+  const platform_detail::platform_qt::KeysHeldAtOpen held;
   HWND previousActive = GetActiveWindow();
   const TCursor savedCursor = Screen->Cursor();
   Screen->SetCursor(crDefault);

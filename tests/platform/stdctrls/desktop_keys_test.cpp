@@ -1,30 +1,46 @@
 // Keys pressed on a real X server's keyboard, which repeats a key held past its repeat delay as a desktop does: in
-// an edit a held key repeats what it does, on a button it is one click, and keys typed as fast as a program types
-// them arrive whole and in order, each press with its release. The tests run in a copy of this program on a display
-// of its own.
+// an edit a held key repeats what it does, on a button it is one click, keys typed as fast as a program types them
+// arrive whole and in order, each press with its release, and a key held as a box opens does nothing in it. The
+// tests run in a copy of this program on a display of its own.
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/WindowObject.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/gui/FormTest.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
 
 const char* const kChild = "TROVIX_DESKTOP_KEYS_CHILD";
-constexpr std::uint32_t kReturn = 0xFF0D, kBackSpace = 0xFF08, kLeft = 0xFF51, kSpace = 0x20;
+constexpr std::uint32_t kReturn = 0xFF0D, kBackSpace = 0xFF08, kLeft = 0xFF51, kSpace = 0x20, kEscape = 0xFF1B,
+                        kDown = 0xFF54, kAlt = 0xFFE9;
 
 // What a key message was: "down A", "repeat A" (a key-down with the previous-state bit) or "up A".
 std::string Described(const MSG& message) {
@@ -178,6 +194,321 @@ TEST_F(DesktopKeys, AHeldKeyIsOneClickAndAKeyLetGoInAnotherProgramIsUpAtItsNextP
   Pump();
   EXPECT_EQ(keys, (std::vector<std::string>{"down 13", "up 13"}));
   EXPECT_EQ(okClicks, 2) << "the press after the release elsewhere passed for a repeat";
+}
+
+// Steps that run one after another from a timer of the toolkit, so that they go on inside the loop of a box that one
+// of them opened. Each is asked again until it answers true, for at most ten seconds: one that never does fails the
+// test by its name, as one that calls Fail does at once, and whatever is still open is closed, so that a failure
+// cannot hang the test.
+class Steps {
+ public:
+  explicit Steps(std::function<void()> closeAll) : closeAll_(std::move(closeAll)) {}
+  void Then(std::string what, std::function<bool()> step) { steps_.emplace_back(std::move(what), std::move(step)); }
+  bool Fail(const std::string& why) {
+    if (!failed_) ADD_FAILURE() << why;
+    failed_ = true;
+    closeAll_();
+    return false;
+  }
+  // Runs the steps; true when every one was done.
+  bool Run() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kBound = std::chrono::seconds(10);
+    std::size_t at = 0;
+    auto deadline = Clock::now() + kBound;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (at == steps_.size() || failed_) return;
+      if (steps_[at].second()) {
+        ++at;
+        deadline = Clock::now() + kBound;
+      } else if (!failed_ && Clock::now() > deadline) {
+        Fail("never happened: " + steps_[at].first);
+      }
+    });
+    timer.start(5);
+    const int limit = static_cast<int>(steps_.size() + 1) * 10000;
+    WaitUntil([&] { return at == steps_.size() || failed_; }, limit);
+    return at == steps_.size();
+  }
+
+ private:
+  std::function<void()> closeAll_;
+  std::vector<std::pair<std::string, std::function<bool()>>> steps_;
+  bool failed_ = false;
+};
+
+// Counts the presses of each key that reach the widgets of each top-level window, repeats included. Installed after
+// the window layer's own filter, it sees them before that one may take them.
+class PressCounter : public QObject {
+ public:
+  PressCounter() { qApp->installEventFilter(this); }
+  ~PressCounter() override { qApp->removeEventFilter(this); }
+  int Into(QWidget* window, int qtKey) const {
+    const auto found = counts_.find({window, qtKey});
+    return found == counts_.end() ? 0 : found->second;
+  }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress && e->spontaneous() && receiver->isWidgetType())
+      ++counts_[{static_cast<QWidget*>(receiver)->window(), static_cast<QKeyEvent*>(e)->key()}];
+    return false;
+  }
+
+ private:
+  std::map<std::pair<QWidget*, int>, int> counts_;
+};
+
+// A key held as a box opens (chosen with it from a menu, or opened by a timer while it is held) does nothing in the
+// box, repeats and release included: the box stays. Pressed again, it does what it does there; and keys pressed
+// while the box is shown work and repeat as anywhere. So for the toolkit's message boxes and Save dialog and for a
+// modal form, after a menu of the bar, a pop-up menu while no window of the program has the keyboard (as the tray's
+// menu is), and with the key let go while another program had the keyboard.
+TEST_F(DesktopKeys, AKeyHeldAsABoxOpensDoesNothingInItUntilPressedAgain) {
+  if (!std::getenv(kChild)) return RunInACopy("AKeyHeldAsABoxOpensDoesNothingInItUntilPressedAgain");
+  auto* edit = Add<TEdit>(TRect{10, 10, 390, 34});
+  auto* menu = new TMainMenu(form);
+  auto* help = new TMenuItem(form);
+  help->SetCaption("&Help");
+  menu->Items()->Add(help);
+  std::optional<int> answer;  // what the message box answered, once it closed
+  auto messageBox = [&](HWND owner, UINT type) { answer = MessageBoxA(owner, "Held keys", "The box", type); };
+  auto* about = new TMenuItem(form);
+  about->SetCaption("&About");
+  about->OnClick = [&](TObject*) { messageBox(form->Handle(), MB_OK); };
+  help->Add(about);
+  form->SetMenu(menu);
+  auto* trayMenu = new TPopupMenu(form);
+  for (const char* caption : {"&Show", "&About"}) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    item->OnClick = [&](TObject*) { messageBox(nullptr, MB_OK); };
+    trayMenu->Items()->Add(item);
+  }
+  // A modal form with an edit that has the focus and a default button.
+  const auto dialogOwned = std::make_unique<TForm>(nullptr);
+  TForm* dialog = dialogOwned.get();
+  dialog->SetBounds(150, 150, 300, 120);
+  auto* dialogEdit = new TEdit(dialog);
+  dialogEdit->SetBounds(10, 10, 200, 24);
+  dialogEdit->SetParent(dialog);
+  auto* ok = new TButton(dialog);
+  ok->SetBounds(10, 50, 75, 25);
+  ok->SetParent(dialog);
+  ok->SetCaption("OK");
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  dialog->SetActiveControl(dialogEdit);
+  std::optional<TModalResult> modalResult;
+  TempDir folder;
+  std::optional<bool> saved;
+  PressCounter presses;
+
+  // After a failure: no key stays held for the next case, and nothing stays open.
+  auto closeAll = [&] {
+    for (const std::uint32_t keysym : {kAlt, kReturn, kSpace, kEscape, std::uint32_t{'x'}, std::uint32_t{'y'}})
+      desktop_->ReleaseKey(keysym);
+    for (int i = 0; i < 8; ++i) {
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+      } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+      }
+    }
+    if (dialog->Visible()) dialog->SetModalResult(mrCancel);
+  };
+  // The box, once it is shown and has the keyboard (given to it as a window manager would, where the box did not
+  // take it itself).
+  auto hasKeyboard = [&](QWidget* box) -> QWidget* {
+    if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) return nullptr;
+    if (QApplication::activeWindow() == box) return box;
+    desktop_->Focus(static_cast<XDesktop::Window>(box->winId()));
+    return nullptr;
+  };
+  auto messageBoxShown = [&] { return hasKeyboard(qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); };
+  auto saveDialogShown = [&] { return hasKeyboard(qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); };
+  auto dialogShown = [&]() -> QWidget* {
+    return dialog->HandleAllocated() && dialog->Visible() ? hasKeyboard(dialog->Handle()->host) : nullptr;
+  };
+  auto menuShowing = [](const char* selected) {
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return shown && shown->isVisible() && shown->activeAction() && shown->activeAction()->text() == selected;
+  };
+
+  struct Key {
+    std::uint32_t keysym;
+    int qtKey;
+    int vk;
+  };
+  const Key enter{kReturn, Qt::Key_Return, VK_RETURN}, space{kSpace, Qt::Key_Space, VK_SPACE},
+      escape{kEscape, Qt::Key_Escape, VK_ESCAPE}, x{'x', Qt::Key_X, 'X'}, y{'y', Qt::Key_Y, 'Y'};
+  auto isDown = [](const Key& key) { return GetAsyncKeyState(key.vk) < 0; };
+
+  // The key is held as the box opens: it repeats into the box, and after its release the box is still there.
+  QWidget* box = nullptr;
+  auto heldAsItOpens = [&](Steps& steps, const Key& key, std::function<QWidget*()> shown) {
+    steps.Then("the box shown with the keyboard", [&box, shown] { return (box = shown()) != nullptr; });
+    steps.Then("the held key repeating into the box", [&, key, shown] {
+      if (shown() != box) return steps.Fail("the box closed while the key was held");
+      return presses.Into(box, key.qtKey) >= 3;
+    });
+    steps.Then("the release reaching the program", [&, key] {
+      if (!desktop_->ReleaseKey(key.keysym)) return steps.Fail("no key types it");
+      return true;
+    });
+    steps.Then("the key up", [&, key] { return !isDown(key); });
+    steps.Then("the box still shown", [&, shown] {
+      return shown() == box && !answer && !modalResult && !saved ? true : steps.Fail("the box closed");
+    });
+  };
+  // The key pressed again in the box ends it: `ended` tells when. Its release, which may come before the window
+  // behind has the keyboard back and then reaches no window, leaves it up: its next press is no repeat.
+  auto pressedAgainEnds = [&](Steps& steps, const Key& key, std::function<bool()> ended) {
+    steps.Then("a new press", [&, key] { return desktop_->TypeKeys({key.keysym}); });
+    steps.Then("the box ended by it", std::move(ended));
+    steps.Then("the key up after the box", [&, key] { return !isDown(key); });
+  };
+  // Opened by a timer while the key is held, in the main form's edit.
+  auto pressThenOpen = [&](Steps& steps, const Key& key, std::function<void()> open) {
+    steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+    steps.Then("the key pressed", [&, key] { return desktop_->PressKey(key.keysym); });
+    steps.Then("the press reaching the program", [&, key, open] {
+      if (!isDown(key)) return false;
+      QTimer::singleShot(0, open);
+      return true;
+    });
+  };
+  auto reset = [&] {
+    answer.reset();
+    modalResult.reset();
+    saved.reset();
+    box = nullptr;
+  };
+
+  {
+    SCOPED_TRACE("Enter on the menu item About, opened with Alt+H");
+    reset();
+    Steps steps(closeAll);
+    steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+    steps.Then("Alt+H",
+               [&] { return desktop_->PressKey(kAlt) && desktop_->TypeKeys({'h'}) && desktop_->ReleaseKey(kAlt); });
+    steps.Then("the Help menu with About selected", [&] { return menuShowing("&About"); });
+    steps.Then("Enter pressed", [&] { return desktop_->PressKey(kReturn); });
+    heldAsItOpens(steps, enter, messageBoxShown);
+    pressedAgainEnds(steps, enter, [&] { return answer == IDOK; });
+    EXPECT_TRUE(steps.Run());
+  }
+  {
+    SCOPED_TRACE("Enter on an item of a pop-up menu while no window of the program has the keyboard");
+    reset();
+    Steps steps(closeAll);
+    steps.Then("the keyboard away from the program", [&] {
+      desktop_->Unfocus();
+      return QApplication::activeWindow() == nullptr;
+    });
+    steps.Then("the menu opened", [&] {
+      QTimer::singleShot(0, [&] { trayMenu->Popup(200, 200); });
+      return true;
+    });
+    steps.Then("Down twice", [&] {
+      auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      return shown && shown->isVisible() && shown->windowHandle()->isExposed() && desktop_->TypeKeys({kDown, kDown});
+    });
+    steps.Then("About selected", [&] { return menuShowing("&About"); });
+    steps.Then("Enter pressed", [&] { return desktop_->PressKey(kReturn); });
+    heldAsItOpens(steps, enter, messageBoxShown);
+    pressedAgainEnds(steps, enter, [&] { return answer == IDOK; });
+    EXPECT_TRUE(steps.Run());
+  }
+  // Space presses a box's focused button as it is let go, and Escape cancels.
+  for (const auto& [name, key, type, expected] :
+       {std::tuple{"Space", space, MB_OK, IDOK}, std::tuple{"Escape", escape, MB_OKCANCEL, IDCANCEL}}) {
+    SCOPED_TRACE(std::string(name) + " held as a timer opens a message box");
+    reset();
+    Steps steps(closeAll);
+    pressThenOpen(steps, key, [&, type = type] { messageBox(form->Handle(), type); });
+    heldAsItOpens(steps, key, messageBoxShown);
+    pressedAgainEnds(steps, key, [&, expected = expected] { return answer == expected; });
+    EXPECT_TRUE(steps.Run());
+  }
+  {
+    // Alt+Y is the shortcut of the box's Yes, which takes the key before any widget.
+    SCOPED_TRACE("Alt+Y held as a timer opens a Yes/No box");
+    reset();
+    Steps steps(closeAll);
+    steps.Then("Alt held", [&] { return desktop_->PressKey(kAlt); });
+    pressThenOpen(steps, y, [&] { messageBox(form->Handle(), MB_YESNO); });
+    heldAsItOpens(steps, y, messageBoxShown);
+    steps.Then("Alt let go", [&] { return desktop_->ReleaseKey(kAlt); });
+    steps.Then("Alt up", [&] { return GetAsyncKeyState(VK_MENU) >= 0; });
+    steps.Then("Alt+Y again",
+               [&] { return desktop_->PressKey(kAlt) && desktop_->TypeKeys({'y'}) && desktop_->ReleaseKey(kAlt); });
+    steps.Then("the box ended by it", [&] { return answer == IDYES; });
+    EXPECT_TRUE(steps.Run());
+  }
+  {
+    SCOPED_TRACE("Enter held as a timer opens a message box, let go while another program has the keyboard");
+    reset();
+    Steps steps(closeAll);
+    pressThenOpen(steps, enter, [&] { messageBox(form->Handle(), MB_OK); });
+    steps.Then("the box shown with the keyboard", [&] { return (box = messageBoxShown()) != nullptr; });
+    steps.Then("the held key repeating into the box", [&] { return presses.Into(box, Qt::Key_Return) >= 3; });
+    steps.Then("the keyboard away from the program", [&] {
+      desktop_->Unfocus();
+      return QApplication::activeWindow() == nullptr;
+    });
+    steps.Then("the key let go there", [&] { return desktop_->ReleaseKey(kReturn); });
+    steps.Then("the keyboard back in the box", [&] {
+      desktop_->Focus(static_cast<XDesktop::Window>(box->winId()));
+      return QApplication::activeWindow() == box;
+    });
+    steps.Then("the box still shown", [&] { return !answer ? true : steps.Fail("the box closed"); });
+    pressedAgainEnds(steps, enter, [&] { return answer == IDOK; });
+    EXPECT_TRUE(steps.Run());
+  }
+  {
+    SCOPED_TRACE("A letter held as a timer opens a modal form");
+    reset();
+    Steps steps(closeAll);
+    pressThenOpen(steps, x, [&] { modalResult = dialog->ShowModal(); });
+    heldAsItOpens(steps, x, dialogShown);
+    // A key pressed in it types, and repeats, into its edit.
+    steps.Then("another letter held", [&] { return desktop_->PressKey('y'); });
+    steps.Then("the letter repeated", [&] { return dialogEdit->Text().size() >= 3; });
+    steps.Then("its release", [&] { return desktop_->ReleaseKey('y'); });
+    steps.Then("the letter up", [&] { return !isDown(y); });
+    steps.Then("only that letter typed", [&] {
+      const String text = dialogEdit->Text();
+      return text == String(text.size(), 'y') ? true : steps.Fail("the edit holds \"" + text + "\"");
+    });
+    pressedAgainEnds(steps, enter, [&] { return modalResult == mrOk; });
+    EXPECT_TRUE(steps.Run());
+  }
+  {
+    SCOPED_TRACE("Enter held as a timer opens the Save dialog");
+    reset();
+    TSaveDialog save(form);
+    save.SetInitialDir(folder.path());
+    Steps steps(closeAll);
+    pressThenOpen(steps, enter, [&] { saved = save.Execute(); });
+    heldAsItOpens(steps, enter, saveDialogShown);
+    // The name's edit has the focus: a letter held there repeats.
+    auto name = [&]() -> QString {
+      auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      return line ? line->text() : QString("(no edit has the focus)");
+    };
+    steps.Then("a letter held", [&] { return desktop_->PressKey('x'); });
+    steps.Then("the letter repeated", [&] { return name().count('x') >= 3; });
+    steps.Then("its release", [&] { return desktop_->ReleaseKey('x'); });
+    steps.Then("the letter up", [&] { return !isDown(x); });
+    steps.Then("only that letter typed", [&] {
+      const QString typed = name();
+      return typed == QString(typed.size(), 'x') ? true : steps.Fail("the name is " + typed.toStdString());
+    });
+    pressedAgainEnds(steps, escape, [&] { return saved == false; });
+    EXPECT_TRUE(steps.Run());
+  }
 }
 
 }  // namespace

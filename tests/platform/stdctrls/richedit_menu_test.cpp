@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -1088,17 +1089,24 @@ TEST_F(MenuHostTest, KeyOpenedMenusSelectTheirFirstItemAndTheEntryIsPlainWhileTh
     COLORREF whileOpen = plain;
     DialogAnswerer answerer([&](TModalDialogRequest& r) {
       whileOpen = entryEdge(o.entry);
-      // A few turns of the loop after the menu shows, note its selection and close it; closed after five
-      // seconds in any case, so that a failure cannot hang.
+      // The menu selects as it opens through a call queued then: one queued once it shows runs after that. Its
+      // selection is noted when that call has run and, where one is expected, the menu has one; then it is
+      // closed. A bound far past that closes it in any case, so that a failure cannot hang.
       QTimer poll;
-      int shownTicks = 0, ticks = 0;
+      bool queued = false, settled = false;
+      const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
       QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* popup = QApplication::activePopupWidget();
         auto* shown = qobject_cast<QMenu*>(popup);
-        if (shown && shown->isVisible() && ++shownTicks >= 3) {
+        if (shown && shown->isVisible() && !queued) {
+          queued = true;
+          QTimer::singleShot(0, shown, [&] { settled = true; });
+        }
+        const bool over = std::chrono::steady_clock::now() > bound;
+        if (shown && settled && (shown->activeAction() || !o.selected || over)) {
           selected = shown->activeAction() ? shown->activeAction()->text() : QString();
           shown->close();
-        } else if (++ticks > 500 && popup) {
+        } else if (over && popup) {
           popup->close();
         }
       });
