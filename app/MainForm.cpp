@@ -35,8 +35,8 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("MainForm");
   SetClientWidth(647);
   SetClientHeight(449);
-  Constraints()->SetMinWidth(655);
-  Constraints()->SetMinHeight(300);
+  Constraints()->SetMinWidth(kLeastWidth);
+  Constraints()->SetMinHeight(kLeastHeight);
   SetPosition(poScreenCenter);
   Font()->SetName("Microsoft Sans Serif");
   Font()->SetHeight(-11);

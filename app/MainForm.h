@@ -225,6 +225,9 @@ class TMainForm : public TForm, public BridgeSink {
   TColor GetStatusColor(KxUpdateEntry* entry);
   void ResortGrid();
   void ApplyAdvancedControls();
+  // The least height the form holds the window to: more with the advanced controls shown.
+  void UpdateLeastHeight();
+  void GsSplitterEntryInfoMoved(TObject* Sender);
   // The tabs for the kind of list shown and the filter the selected one chooses; `showRows` lays the rows out at
   // once. The start passes false: its grid is still empty, nothing is on screen yet and the rescan that follows
   // fills the grid and the banner.
@@ -387,6 +390,8 @@ class TMainForm : public TForm, public BridgeSink {
   // The folder the Save dialog of "Download the update file but don't install it" opens in.
   std::string StoreDialogFolder() const;
 
+  // The least size of the window, frame included, as the form was designed without the advanced controls.
+  static constexpr int kLeastWidth = 655, kLeastHeight = 300;
   // The settings file being read or written (the secret store keeps the password per settings file).
   std::string settingsInUse_;
   // The window's size as the user last chose it, or as it was read at start: what the quit saves. A size that a

@@ -530,17 +530,35 @@ void TMainForm::ItemHideDisabledClick(TObject*) { RequestGridRebuild(); }
 void TMainForm::ItemShowAdvancedControlsClick(TObject*) { ApplyAdvancedControls(); }
 
 void TMainForm::ApplyAdvancedControls() {
-  // The splitter goes in above a shown bottom panel and out after a hidden one, so it keeps its place.
+  // Controls aligned to the bottom stack by where they stand, and a hidden one keeps the place it was hidden at: the
+  // button row hidden in a tall window and shown in a short one would start below the status bar and stay there.
+  // Each is put on the side of its neighbour it belongs on before it shows. The splitter goes in above a shown
+  // bottom panel and out after a hidden one, so it keeps its place.
   if (ItemShowAdvancedControls->Checked()) {
+    UpdateLeastHeight();
+    PanelMainButtons->SetTop(StatusBar->Top() - PanelMainButtons->Height());
     PanelMainButtons->SetVisible(true);
     GsSplitterEntryInfo->SetVisible(true);
+    PanelMainLower->SetTop(GsSplitterEntryInfo->Top() + GsSplitterEntryInfo->Height());
     PanelMainLower->SetVisible(true);
   } else {
     PanelMainButtons->SetVisible(false);
     PanelMainLower->SetVisible(false);
     GsSplitterEntryInfo->SetVisible(false);
+    UpdateLeastHeight();
   }
 }
+
+// Shown, the advanced controls add their heights to the window's least height, so that at its least size the tab
+// page keeps the room it has without them, its tabs in sight. A window smaller than that grows to it.
+void TMainForm::UpdateLeastHeight() {
+  int least = kLeastHeight;
+  if (ItemShowAdvancedControls->Checked())
+    least += PanelMainButtons->Height() + GsSplitterEntryInfo->Height() + PanelMainLower->Height();
+  Constraints()->SetMinHeight(least);
+}
+
+void TMainForm::GsSplitterEntryInfoMoved(TObject*) { UpdateLeastHeight(); }
 
 void TMainForm::SetupTabs(bool showRows) {
   TabControlMain->SetTabIndex(0);

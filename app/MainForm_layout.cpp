@@ -162,6 +162,7 @@ void TMainForm::BuildComponents() {
   GsMemoEntryInfo->SetReadOnly(true);
   GsSplitterEntryInfo = Make<TGsSplitter>(this, TabControlMain, "GsSplitterEntryInfo");
   GsSplitterEntryInfo->SetAlign(alBottom);
+  GsSplitterEntryInfo->OnMoved = TNotifyEvent(this, &TMainForm::GsSplitterEntryInfoMoved);
 
   PanelMainUpper = Make<TPanel>(this, TabControlMain, "PanelMainUpper");
   PanelMainUpper->SetAlign(alClient);

@@ -14,6 +14,9 @@ constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
 // How the engine begins the text that says where a finished download went.
 constexpr const char* DownloadCompleteText = "Download Complete: ";
 
+// The titles of the engine's notices about a stored download, whose text is the file's path.
+bool TellsAFile(const std::string& title) { return title == "Download Complete:" || title == "Download FAILED:"; }
+
 }  // namespace
 
 void TMainForm::SetStatusText(const std::string& text) {
@@ -37,7 +40,9 @@ void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
 
 void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {
   NoticePopUpNewUpdate->Title = DisplayText(title);
-  NoticePopUpNewUpdate->Text = DisplayLines(text);
+  // A path is one line, however its name is spelt; the notice breaks it where it fits its box.
+  NoticePopUpNewUpdate->TextIsPath = TellsAFile(title);
+  NoticePopUpNewUpdate->Text = NoticePopUpNewUpdate->TextIsPath ? DisplayText(text) : DisplayLines(text);
   NoticePopUpNewUpdate->ShowPopUp();
 }
 

@@ -206,7 +206,7 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std:
     }
     const std::string title = ok ? "Download Complete:" : "Download FAILED:";
     BridgeSetStatusText(title + " " + localFile);
-    BridgeShowPopup(title, KX_ShortenPathForDisplay(localFile, 40));
+    BridgeShowPopup(title, localFile);
 }
 
 void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why) {

@@ -230,8 +230,7 @@ void TellKept(const KxKeepJob& job) {
                         (job.folder.empty() ? "a download folder" : job.folder) + ": " + reason + ". It stays at " +
                         job.source + " only until Trovix starts again.");
     }
-    if (job.stored)
-        BridgeShowPopup("Download Complete:", KX_ShortenPathForDisplay(kept.empty() ? job.source : kept, 40));
+    if (job.stored) BridgeShowPopup("Download Complete:", kept.empty() ? job.source : kept);
 }
 
 }  // namespace

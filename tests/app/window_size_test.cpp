@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "controls/Gscollection.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/app/app_support.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/gui/Input.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
@@ -96,6 +98,99 @@ TEST_F(AppTest, TheQuitSavesTheUsersSizeNotOneTheScreenForced) {
   }
 }
 
+// Shown at the window's least height or at any other, and however the window changed size while they were hidden,
+// the advanced controls take their places: below the tabs the grid, the splitter and the details, then the button
+// row, and the status bar as the bottom line. Shown, they raise the least height by their own, so that the tabs
+// stay in sight at the least size.
+TEST_F(AppTest, TheAdvancedControlsTakeTheirPlacesAtEverySize) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Show();
+  Pump();
+  ASSERT_FALSE(W()->ItemShowAdvancedControls->Checked());
+  TStatusBar* bar = W()->StatusBar;
+  TControl* buttons = W()->PanelMainButtons;
+  TControl* splitter = W()->GsSplitterEntryInfo;
+  TControl* details = W()->PanelMainLower;
+  TControl* grid = W()->PanelMainUpper;
+  TTabControl* tabs = W()->TabControlMain;
+  int detailsHeight = details->Height();
+  const int buttonsHeight = buttons->Height();
+  ASSERT_EQ(detailsHeight, 113);
+  ASSERT_EQ(buttonsHeight, 32);
+  // The window as a drag on its frame leaves it: as small as the form lets it be, or taller.
+  const auto sizeTo = [this](int height) {
+    W()->SetBounds(W()->Left(), W()->Top(), W()->Width(), height);
+    Pump();
+    return W()->Height();
+  };
+  const int tall = W()->Height() + 150;
+  const int least = sizeTo(1);
+  const auto leastWithThem = [&] { return least + buttonsHeight + splitter->Height() + detailsHeight; };
+  const auto click = [this] {
+    W()->ItemShowAdvancedControls->Click();
+    Pump();
+  };
+  const auto inPlace = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(buttons->Visible() && splitter->Visible() && details->Visible());
+    EXPECT_GE(W()->Height(), leastWithThem());
+    EXPECT_EQ(bar->BoundsRect().bottom, W()->ClientHeight()) << "the status bar is the bottom line";
+    EXPECT_EQ(buttons->BoundsRect().bottom, bar->Top()) << "the buttons stand on the status bar";
+    EXPECT_EQ(buttons->Height(), buttonsHeight);
+    EXPECT_EQ(tabs->BoundsRect().bottom, buttons->Top());
+    const TRect page = tabs->DisplayRect();
+    EXPECT_EQ(details->BoundsRect().bottom, page.bottom);
+    EXPECT_EQ(details->Height(), detailsHeight);
+    EXPECT_EQ(splitter->BoundsRect().bottom, details->Top());
+    EXPECT_EQ(grid->BoundsRect().bottom, splitter->Top());
+    EXPECT_EQ(grid->Top(), page.top) << "the tabs are in sight";
+    EXPECT_GT(grid->Height(), 0);
+    const TRect tab = tabs->TabRect(0);
+    EXPECT_GE(page.top, tab.bottom);
+    for (int i = 0; i < tabs->ControlCount(); ++i) {
+      TControl* c = tabs->Controls(i);
+      EXPECT_TRUE(!c->Visible() || c->Top() >= page.top) << c->Name() << " at " << c->Top() << " covers the tabs";
+    }
+  };
+
+  // Hidden in a tall window, shown in the least one, then the window made taller (the order of the steps).
+  sizeTo(tall);
+  sizeTo(1);
+  click();
+  inPlace("shown at the least height after they were hidden in a tall window");
+  EXPECT_EQ(W()->Height(), leastWithThem()) << "the window grew to the least height with them";
+  EXPECT_EQ(sizeTo(1), leastWithThem());
+  inPlace("at the least height with them");
+  sizeTo(tall);
+  inPlace("the window made taller");
+
+  // The details made taller with the splitter: the least height keeps room for them.
+  const int grab = splitter->Top() + 1;
+  input::MouseDown(tabs->Handle(), POINT{100, grab}, VK_LBUTTON);
+  input::MouseMove(tabs->Handle(), POINT{100, grab - 40});
+  input::MouseUp(tabs->Handle(), POINT{100, grab - 40}, VK_LBUTTON);
+  Pump();
+  ASSERT_EQ(details->Height(), detailsHeight + 40);
+  detailsHeight += 40;
+  EXPECT_EQ(sizeTo(1), leastWithThem());
+  inPlace("at the least height with the details made taller");
+
+  // Hidden at the least height, shown in a tall window, and the other way round.
+  sizeTo(1);
+  click();
+  EXPECT_EQ(sizeTo(1), least) << "hidden, they no longer hold the window";
+  sizeTo(tall);
+  click();
+  inPlace("shown in a tall window after they were hidden at the least height");
+  click();
+  sizeTo(1);
+  click();
+  inPlace("hidden in a tall window, shown at the least height again");
+  click();
+  click();
+  inPlace("hidden and shown again at the least height");
+}
+
 // Tests of what only an X server sees run in a copy of this program on an X server of its own, with a 1024 x 768
 // screen.
 class OwnDisplay : public AppTest {
@@ -116,6 +211,7 @@ class OwnDisplay : public AppTest {
 // Each window tells the window manager its least size, where a drag on its frame stops: its form's least size less
 // the frame the desktop draws around it (4 on each side, a title bar of 19, or 16 on the options dialog, a tool
 // window). Without it a window dragged smaller kept its size while its contents were laid out at the dragged one.
+// The main window's advanced controls, shown, add their heights to its least height.
 TEST_F(OwnDisplay, BothWindowsTellTheWindowManagerTheirLeastSize) {
   if (!std::getenv("TROVIX_APP_CHILD"))
     return RunOnOwnDisplay("OwnDisplay.BothWindowsTellTheWindowManagerTheirLeastSize");
@@ -141,6 +237,20 @@ TEST_F(OwnDisplay, BothWindowsTellTheWindowManagerTheirLeastSize) {
     EXPECT_EQ(*least, window.least);
   }
   O()->Hide();
+
+  // The advanced controls shown add their heights, and hidden take them back.
+  const int more = W()->PanelMainButtons->Height() + W()->GsSplitterEntryInfo->Height() + W()->PanelMainLower->Height();
+  for (const int height : {273 + more, 273}) {
+    W()->ItemShowAdvancedControls->Click();
+    std::optional<std::pair<int, int>> least;
+    WaitUntil(
+        [&] {
+          least = desktop.LeastSize(desktop.TopLevel(TrovixCaption, true));
+          return least == std::pair{647, height};
+        },
+        10000);
+    EXPECT_EQ(least, (std::pair{647, height})) << "the advanced controls " << (height > 273 ? "shown" : "hidden");
+  }
 }
 
 // The tests of a screen smaller than the windows run on such a screen at a scale of 2, which leaves 512 x 384.

@@ -167,7 +167,7 @@ TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
         EXPECT_EQ(bridge->status.back(), "Download Complete: " + stored);
         ASSERT_EQ(bridge->popups.size(), 1u);
         EXPECT_EQ(bridge->popups[0].first, "Download Complete:");
-        EXPECT_LT(bridge->popups[0].second.size(), stored.size());  // shortened for the notice
+        EXPECT_EQ(bridge->popups[0].second, stored);  // whole: the notice fits it to its box
     }
     EXPECT_TRUE(bridge->Logged("Tool: Completed download of " + stored + " (2k).", 0));
     EXPECT_TRUE(fs::exists(stored));

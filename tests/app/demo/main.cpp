@@ -1,6 +1,8 @@
 // The updater's two windows on a few sample packages, for looking at them: with --screenshot PATH it starts the
 // program's own start-up on a temporary program folder, saves a picture of the main window to PATH and one
-// of the options dialog to PATH with "-options" before ".png", one of its network log with "-log", and ends.
+// of the options dialog to PATH with "-options" before ".png", one of its network log with "-log", the main window
+// at its least size with the advanced controls with "-least", and two notices of stored downloads with "-notice"
+// and "-notice-deep", and ends.
 // With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
 // own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
 // checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
@@ -23,6 +25,7 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "app/TrovixStart.h"
+#include "components/NoticePopUp.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "grid/Gsgrid.h"
@@ -41,6 +44,13 @@ void Package(const std::string& path, const std::string& label, const std::strin
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path) << "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>" << label << "</Label>\n<Version>"
                       << version << "</Version>\n</Local>\n</root>\n";
+}
+
+// PATH with `mark` before its ".png".
+std::string Beside(const char* path, const char* mark) {
+  std::string beside = path;
+  beside.insert(beside.size() > 4 ? beside.size() - 4 : beside.size(), mark);
+  return beside;
 }
 
 bool Busy(const KxUpdateEntry* entry) {
@@ -127,8 +137,7 @@ bool InstallFromTheSecondTab(const char* screenshot) {
     std::printf("unpacked %s: %s\n", entry->GetLocalLabel().c_str(), file.c_str());
   std::fflush(stdout);
   Settle();
-  std::string shot = screenshot;
-  shot.insert(shot.size() > 4 ? shot.size() - 4 : shot.size(), "-new");
+  const std::string shot = Beside(screenshot, "-new");
   platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), shot.c_str());
   return ProgramRunning();
 }
@@ -153,8 +162,7 @@ int RunProgramFolder(const std::string& folder, const char* screenshot, const st
       Application->ProcessMessages();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::string checking = screenshot;
-    checking.insert(checking.size() > 4 ? checking.size() - 4 : checking.size(), "-checking");
+    const std::string checking = Beside(screenshot, "-checking");
     platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), checking.c_str());
     MainForm->StartTimers();
   }
@@ -226,21 +234,42 @@ int main(int argc, char** argv) {
   } else if (up) {
     Settle();
     bool saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), screenshot);
-    std::string second = screenshot;
-    second.insert(second.size() > 4 ? second.size() - 4 : second.size(), "-options");
+    const std::string second = Beside(screenshot, "-options");
     OptionsForm->Show();
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(OptionsForm->Handle(), second.c_str()) && saved;
     // The network log with an ordinary line and a failure, beside PATH with "-log".
-    std::string third = screenshot;
-    third.insert(third.size() > 4 ? third.size() - 4 : third.size(), "-log");
+    const std::string third = Beside(screenshot, "-log");
     MainForm->AddNetworkLogLine("Retrieved version file for Editor", 0);
     MainForm->AddNetworkLogLine("Error retrieving version file for Viewer: connection refused", 1);
     MainForm->AddNetworkLogLine("Retrieved version file for Viewer", 0);
     OptionsForm->PageControlOptions->SetActivePage(OptionsForm->PageSheetHistoryLog);
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(OptionsForm->Handle(), third.c_str()) && saved;
-    std::printf("%s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(), third.c_str());
+    OptionsForm->Hide();
+    // The main window at its least size with the advanced controls shown, beside PATH with "-least".
+    const std::string least = Beside(screenshot, "-least");
+    MainForm->ItemShowAdvancedControls->Click();
+    MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 1, 1);
+    Settle();
+    saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), least.c_str()) && saved;
+    // The notices of two stored downloads in the download folder, one deep below it, beside PATH with "-notice" and
+    // "-notice-deep".
+    const std::string downloads = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/home/ann") + "/Downloads/";
+    std::string deep = downloads;
+    for (int i = 1; i <= 12; ++i)
+      deep += "shelf-" + std::to_string(i) + "/box-of-old-builds-" + std::to_string(i) + "/";
+    std::vector<std::string> notices;
+    for (const std::string& path : {downloads + "slowpoke_v20_d20261201.bin", deep + "slowpoke_v20_d20261201.bin"}) {
+      MainForm->ShowNewUpdatePopup("Download Complete:", path);
+      Settle();
+      const auto& open = MainForm->NoticePopUpNewUpdate->Notices();
+      notices.push_back(Beside(screenshot, notices.empty() ? "-notice" : "-notice-deep"));
+      saved = !open.empty() &&
+              platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
+    }
+    std::printf("%s %s %s %s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(), third.c_str(),
+                least.c_str(), notices[0].c_str(), notices[1].c_str());
     status = saved ? 0 : 1;
     MainForm->CloseImmediately();
   }

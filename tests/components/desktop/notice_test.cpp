@@ -2,6 +2,9 @@
 // tick and on a clock the test moves, the time-out, clicks, and the colour ramp.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "components/NoticePopUp.h"
 #include "platform/testing/DesktopPanel.h"
 #include "platform/testing/ManualClock.h"
@@ -154,6 +157,94 @@ TEST_F(NoticeTest, ClosePopUpsClosesOnlyItsOwnNotices) {
   EXPECT_EQ(other.Notices().size(), 1u);
   other.ClosePopUps();
   Pump();
+}
+
+// A notice about a file shows its path shortened once, in the lines of its box as its font measures them: whole when
+// it fits; else its name whole and whole folders left out of the middle at one ellipsis; else its name cut at its
+// end with the ellipsis. A folder's name is never cut.
+TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
+  const std::string ellipsis = "\xE2\x80\xA6", name = "slowpoke_v20_d20261201.bin";
+  std::string deep = "/home/ann/";
+  for (int i = 10; i < 50; ++i) deep += "folder-" + std::to_string(i) + "-of-the-archive/";
+  deep += "Downloads/";
+  const std::string longName = "slowpoke " + std::string(1000, 'n') + ".bin";
+  enum Shown { kWhole, kFoldersLeftOut, kNameCut };
+  const struct {
+    const char* what;
+    std::string path;
+    Shown shown;
+  } cases[] = {
+      {"a path that fits", "/home/ann/Downloads/" + name, kWhole},
+      {"a path too deep for the box", deep + name, kFoldersLeftOut},
+      {"a name too long for the box", "/home/ann/Downloads/" + longName, kNameCut},
+  };
+  notice->Title = "Download Complete:";
+  notice->TextIsPath = true;
+  notice->Font()->SetName("Microsoft Sans Serif");
+  notice->Font()->SetHeight(-11);
+  TBitmap icon;
+  icon.SetSize(48, 48);
+  notice->SetIcon(&icon);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notice->Text = c.path;
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* n = Last();
+    notice->Text = "/another/notice.txt";  // the next notice's text is not this one's
+    SlideIn(n);
+    Pump();
+
+    const std::string laidOut = n->lblText->Caption();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+      const std::size_t end = laidOut.find("\r\n", at);
+      lines.push_back(laidOut.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    std::string shown;
+    for (const std::string& line : lines) shown += line;
+    // In the box: each line as wide as the body at most, so the label breaks none again, and below the title.
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(n->lblText->Font());
+    for (const std::string& line : lines) EXPECT_LE(measure.Canvas()->TextWidth(line), n->lblText->Width()) << line;
+    EXPECT_EQ(n->lblText->Height(), static_cast<int>(lines.size()) * measure.Canvas()->TextHeight("Ag")) << laidOut;
+    EXPECT_GE(n->lblText->Top(), n->lblTitle->Top() + n->lblTitle->Height()) << "clear of the title";
+    EXPECT_GE(n->lblText->Top(), notice->IconTop + icon.Height()) << "clear of the picture";
+    EXPECT_LE(n->lblText->Top() + n->lblText->Height(), n->pnlBorder->Height());
+
+    std::size_t ellipses = 0;
+    for (std::size_t at = shown.find(ellipsis); at != std::string::npos; at = shown.find(ellipsis, at + 1)) ++ellipses;
+    const std::size_t cut = shown.find(ellipsis);
+    switch (c.shown) {
+      case kWhole:
+        EXPECT_EQ(ellipses, 0u);
+        EXPECT_EQ(shown, c.path);
+        EXPECT_EQ(lines.back().substr(lines.back().size() - name.size()), name) << "the name on one line";
+        break;
+      case kFoldersLeftOut: {
+        EXPECT_EQ(ellipses, 1u) << shown;
+        ASSERT_NE(cut, std::string::npos);
+        // Whole folders from the start and from the end of the path, with the whole name.
+        const std::string before = shown.substr(0, cut), after = shown.substr(cut + ellipsis.size());
+        EXPECT_EQ(c.path.rfind(before, 0), 0u) << before;
+        EXPECT_EQ(before.back(), '/') << before;
+        EXPECT_EQ(after.rfind("/", 0), 0u) << after;
+        EXPECT_EQ(c.path.substr(c.path.size() - after.size()), after);
+        EXPECT_NE(after.find("/Downloads/" + name), std::string::npos) << after;
+        EXPECT_GT(lines.size(), 3u) << "the box's lines are used";
+        break;
+      }
+      case kNameCut:
+        EXPECT_EQ(ellipses, 1u) << shown;
+        ASSERT_EQ(cut + ellipsis.size(), shown.size()) << "cut at its end: " << shown;
+        EXPECT_GT(cut, 0u);
+        EXPECT_EQ(longName.rfind(shown.substr(0, cut), 0), 0u) << shown;
+        break;
+    }
+    notice->ClosePopUps();
+    Pump();
+  }
 }
 
 // The screen, and a 40-pixel panel along one edge of it.

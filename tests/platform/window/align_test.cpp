@@ -66,6 +66,39 @@ TEST_F(Align, ControlsAlignedToTheSameSideGoInTheOrderOfTheirPositions) {
   EXPECT_EQ(second->Top(), 13);
 }
 
+// Hidden, a control keeps the place it had; shown again it takes its place among the controls aligned to its side by
+// where it stands, as the one being aligned: below them when it stands lower, above them when it was put higher
+// first. So it is too in a parent with no room for them all.
+TEST_F(Align, AControlShownAgainTakesItsPlaceByWhereItStands) {
+  const struct {
+    const char* what;
+    int boxHeight;  // while the row is hidden
+    bool putAbove;  // the row is put above the bar before it shows
+    TRect row, bar;
+  } cases[] = {
+      {"hidden in a taller box", 100, false, Rect(5, 65, 195, 95), Rect(5, 45, 195, 65)},
+      {"put above the bar first", 100, true, Rect(5, 45, 195, 75), Rect(5, 75, 195, 95)},
+      {"put above the bar in a box too low for both", 40, true, Rect(5, -15, 195, 15), Rect(5, 15, 195, 35)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    box->SetBounds(10, 10, 200, 150);
+    TControl* bar = Child(alBottom, 20);
+    TControl* row = Child(alBottom, 30);
+    ASSERT_EQ(bar->BoundsRect(), Rect(5, 125, 195, 145));
+    ASSERT_EQ(row->BoundsRect(), Rect(5, 95, 195, 125));
+    row->SetVisible(false);
+    box->SetHeight(c.boxHeight);
+    EXPECT_EQ(row->BoundsRect(), Rect(5, 95, 195, 125)) << "hidden, it stays where it was";
+    if (c.putAbove) row->SetTop(bar->Top() - row->Height());
+    row->SetVisible(true);
+    EXPECT_EQ(row->BoundsRect(), c.row);
+    EXPECT_EQ(bar->BoundsRect(), c.bar);
+    delete row;
+    delete bar;
+  }
+}
+
 TEST_F(Align, ResizingABarRealignsTheRest) {
   Child(alTop, 20);
   TControl* bottom = Child(alBottom, 30);
