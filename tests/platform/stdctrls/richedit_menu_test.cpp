@@ -177,8 +177,8 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLines
   EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "end");
 }
 
-// A rich edit given log lines keeps them out of its document while it is not on screen, whatever it is asked; it
-// answers as an edit on screen that got the same lines does.
+// A log keeps its lines out of its document while it is not on screen, whatever it is asked; it answers as a log on
+// screen that got the same lines does.
 namespace {
 
 struct LogLine {
@@ -188,7 +188,7 @@ struct LogLine {
 
 void AddLogLine(TRichEditLog* edit, const LogLine& line) { edit->AppendLine(line.text, line.colour); }
 
-// What the hidden edit answers while its lines wait: the text, its length and its lines.
+// What the hidden log answers while its lines wait: the text, its length and its lines.
 void ExpectSameText(TRichEditLog* shown, TRichEditLog* hidden) {
   const std::string text = shown->Text();
   EXPECT_EQ(hidden->Text(), text);
@@ -199,7 +199,7 @@ void ExpectSameText(TRichEditLog* shown, TRichEditLog* hidden) {
     EXPECT_EQ(hidden->Lines()->Strings(i), shown->Lines()->Strings(i)) << "line " << i;
 }
 
-// The caret and its colour, which the waiting lines join the document to answer.
+// The caret and its colour, which the hidden log answers from its lines too.
 void ExpectSameCaret(TRichEditLog* shown, TRichEditLog* hidden) {
   EXPECT_EQ(hidden->SelStart(), shown->SelStart());
   EXPECT_EQ(hidden->SelLength(), shown->SelLength());
@@ -267,7 +267,7 @@ TEST_F(RichEditTest, LinesAppendedOutOfSightStayOutOfTheDocumentAndReadAsOnScree
   ExpectSameCaret(shown, hidden);
   hidden->SetVisible(true);
   hidden->Repaint();
-  EXPECT_GT(platform_testing::LaidOutLines(hidden), 0) << "shown, the edit lays its lines out";
+  EXPECT_GT(platform_testing::LaidOutLines(hidden), 0) << "shown, the log lays its lines out";
   ExpectSameTextAndColours(shown, hidden);
 }
 
@@ -315,7 +315,7 @@ TEST_F(RichEditTest, ALogHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
   ExpectSameTextAndColours(shown, hidden);
 }
 
-// Lines come from servers and files: whatever their bytes, the hidden edit reads back what the shown one does,
+// Lines come from servers and files: whatever their bytes, the hidden log reads back what the shown one does,
 // whether it can keep them apart or not.
 TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
   auto* shown = Add<TRichEditLog>(TRect{0, 0, 400, 140});
