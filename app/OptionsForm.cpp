@@ -190,7 +190,7 @@ void TOptionsForm::BuildPages() {
       "scanning.");
 
   PageSheetHistoryLog = page("PageSheetHistoryLog", "Network Log");
-  RichEditHistoryLog = Place<TRichEdit>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);
+  RichEditHistoryLog = Place<TRichEditLog>(this, PageSheetHistoryLog, "RichEditHistoryLog", 4, 4, 608, 276);
   RichEditHistoryLog->SetAlign(alClient);
   RichEditHistoryLog->SetPlainText(true);
   RichEditHistoryLog->SetReadOnly(true);

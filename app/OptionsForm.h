@@ -83,7 +83,7 @@ class TOptionsForm : public TForm {
   TUpdateFilesEdit* RichEditUpdaterFiles = nullptr;
 
   TTabSheet* PageSheetHistoryLog = nullptr;
-  TRichEdit* RichEditHistoryLog = nullptr;
+  TRichEditLog* RichEditHistoryLog = nullptr;
   // The network log keeps this many lines, the newest: a tray program that checks for weeks stays bounded.
   static constexpr int NetworkLogLines = 20000;
 

@@ -40,9 +40,9 @@ class NativeEdit : public NativeWidget {
   virtual void SelectAll();
   virtual bool Modified() const;
   virtual void SetModified(bool value);
-  virtual bool CanUndo() const;
-  virtual void Undo();
-  virtual void ClearUndo();
+  bool CanUndo() const;
+  void Undo();
+  void ClearUndo();
 
   // ---- Look and limits ----
   // Characters; 0 means no limit.
@@ -131,9 +131,7 @@ class NativeEdit : public NativeWidget {
   void MarkLinks();
   // The web address under a client point, as a range of the document's positions.
   bool LinkUnder(int x, int y, int& start, int& end) const;
-  // The text's length in bytes as the document holds it now, after a change made while Formatting.
-  void SetKnownLength(int bytes) { byteLength_ = bytes; }
-  // The limit alone, for lines that are kept out of the document meanwhile.
+  // The limit alone, for lines kept out of the document (a log's).
   void RememberLineLimit(int lines) { lineLimit_ = std::max(lines, 0); }
 
   // While one lives, what changes in the document is no change of the text (its formats, or the lines a view of

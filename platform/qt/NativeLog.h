@@ -1,12 +1,11 @@
 #pragma once
-// The rich edit behind the class library's rich edit, and the log it becomes: from its first appended line on its
-// lines live in a ring of their own (NativeLogInternal.h), and its document is only the view of them, holding the
-// lines on screen, the way a terminal keeps its history apart from its screen. Whatever it is asked it answers from
-// the ring, as the document would have answered with every line in it: the same texts, lengths, lines, selection and
-// colours. So a line costs its bytes, shown or not, and a paint the lines it shows.
-// An edit that changes its text otherwise (a replacement, typing, a colour), or one that takes typing and is worked
-// in, takes the ring's lines into its document first and is the rich edit it is built on, until the next appended
-// line. Private to platform/.
+// The rich edit behind the class library's log (TRichEditLog): a log from its start. Its lines live in a ring of
+// their own (NativeLogInternal.h), and its document is only the view of them, holding the lines on screen, the way
+// a terminal keeps its history apart from its screen. Whatever it is asked it answers from the ring, as a document
+// holding every line would have answered: the same texts, lengths, lines, selection and colours. So a line costs
+// its bytes, shown or not, and a paint the lines it shows.
+// Its text changes by its lines and by a text set whole; it takes no edit of a part of it (a replacement, typing, a
+// colour): those leave it as it is. Its keys and its mouse scroll and select over the ring. Private to platform/.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,29 +26,29 @@ class NativeLog final : public NativeEdit {
 
   // A log's line: `line` and a line break at the end of the text (after a line break of its own when the text
   // does not end with one), in `color`, with the caret after it and the view at the newest line. The line limit
-  // holds; the length limit, which is one of typing, does not; the undo history is forgotten, as a log is not
-  // edited. Shown, the view takes new lines in at once after a pause, then at most a few dozen times a second
-  // while they stream in. A read-only log scrolls and selects over the ring (keys, wheel, mouse).
+  // holds; the length limit, which is one of typing, does not. Shown, the view takes new lines in at once after a
+  // pause, then at most a few dozen times a second while they stream in.
   void AppendLine(const std::string& line, COLORREF color);
 
-  // ---- Answered from the ring while the lines live there (see NativeEdit) ----
+  // ---- Answered from the ring (see NativeEdit) ----
   std::string Text() const override;
+  // The text's lines in the text's colour, each with its line break, in place of the lines there were (Clear, a
+  // window made again); the caret and the view at the first line.
   void SetText(const std::string& text) override;
   int TextLength() const override;
   bool EndsAtLineStart() const override;
   void GetSel(int& start, int& end) const override;
   void SetSel(int start, int end) override;
   std::string SelText() const override;
+  // A log is not edited: these leave it as it is.
   void ReplaceSel(const std::string& text) override;
+  void Char(unsigned char byte) override;
+  void SetSelColor(COLORREF color) override;
   void SelectAll() override;
   bool Modified() const override;
   void SetModified(bool value) override;
-  bool CanUndo() const override;
-  void Undo() override;
-  void ClearUndo() override;
   void SetWordWrap(bool wrap) override;
   bool Key(int virtualKey) override;
-  void Char(unsigned char byte) override;
   int LineCount() const override;
   int LineIndex(int line) const override;
   int LineFromChar(int offset) const override;
@@ -63,7 +62,6 @@ class NativeLog final : public NativeEdit {
   void ScrollInfo(bool vertical, int& max, int& page, int& pos) override;
   void Scroll(bool vertical, int code, int thumb) override;
   void ScrollCaret() override;
-  void SetSelColor(COLORREF color) override;
   COLORREF SelColor() const override;
   bool LinkAt(int x, int y, int& start, int& end) const override;
 
@@ -74,13 +72,7 @@ class NativeLog final : public NativeEdit {
   struct Log;
   NativeLog();
 
-  // ---- Becoming a log and ceasing to be one (NativeLog.cpp) ----
-  // The document's text becomes the ring's lines, and the document the view of them.
-  void BecomeLog();
-  // The ring's lines go into the document (with the caret, the selection, the view's place and the modified
-  // flag), which holds the text again.
-  void TakeLogIntoDocument();
-  // A place of the text from a byte offset: one inside a character is the end of that character, as the document
+  // A place of the text from a byte offset: one inside a character is the end of that character, as a document
   // takes it.
   std::uint64_t PlaceOfOffset(int offset) const;
 
@@ -106,8 +98,7 @@ class NativeLog final : public NativeEdit {
   int DocumentPosition(std::uint64_t place) const;
   std::uint64_t PlaceOfDocument(int position) const;
 
-  // The lines, the selection and the view while the text lives in the ring; none while the document holds it
-  // (before the first appended line, and after an edit until the next).
+  // The lines, the selection and the view; made with the log.
   std::unique_ptr<Log> log_;
 };
 

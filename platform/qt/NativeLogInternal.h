@@ -1,6 +1,6 @@
 #pragma once
 // What the log's units share (NativeLog.cpp, NativeLog_view.cpp, NativeLog_ring.cpp): the ring of its lines, how an
-// appended text splits into lines, and the log's state while its lines live in the ring. Private to the log.
+// appended text splits into lines, and the log's state. Private to the log.
 
 #include <QPoint>
 #include <QSize>
@@ -27,8 +27,7 @@ namespace platform_detail::platform_qt {
 // conversion of a whole text would drop it as a mark of the encoding.
 QString AppendedText(std::string_view bytes);
 
-// The colour of a line that was given none (the edit's text colour): a line taken from a document whose text
-// had no colour of its own.
+// The colour of a line that was given none (the edit's text colour): a line of a text set whole.
 constexpr COLORREF kTextColor = 0xFFFFFFFF;
 
 // Calls line(text) for each line of an appended text as a document given that text reads it back: a line break
@@ -37,11 +36,11 @@ constexpr COLORREF kTextColor = 0xFFFFFFFF;
 // after a final line break is none).
 void ForEachLogLine(std::string_view text, const std::function<void(std::string_view)>& line);
 
-// The lines of a log, its one store of them while they live in the ring: a ring of lines, each with its colour,
-// whose oldest line goes as a new one comes once the ring holds its limit. The text is the lines in order, each
-// with a line break. A place in it counts the bytes from the first byte ever added, so that a place (the caret, a
-// selection's end) stays where it was while the oldest lines go; a place before begin() has gone with them.
-// The bytes are a ring of their own: a line may wrap from the ring's last byte round to its first.
+// The lines of a log, its one store of them: a ring of lines, each with its colour, whose oldest line goes as a new
+// one comes once the ring holds its limit. The text is the lines in order, each with a line break. A place in it
+// counts the bytes from the first byte ever added, so that a place (the caret, a selection's end) stays where it
+// was while the oldest lines go; a place before begin() has gone with them. The bytes are a ring of their own: a
+// line may wrap from the ring's last byte round to its first.
 class LineRing {
  public:
   std::size_t count() const { return lineCount_; }
@@ -97,7 +96,7 @@ constexpr std::uint64_t kNoLine = std::numeric_limits<std::uint64_t>::max();
 // insertion); the last one with its line break when `lastBreak`.
 void InsertLines(QTextCursor& cursor, const LineRing& lines, std::size_t from, std::size_t to, bool lastBreak);
 
-// A log while its lines live in the ring: the lines (the history), and the view of them (what the document holds,
+// A log: its lines (the history), and the view of them (what the document holds,
 // laid out as it is shown). The view's first line, the caret and the selection are places in the ring; the scroll
 // bar counts the ring's lines.
 struct NativeLog::Log {

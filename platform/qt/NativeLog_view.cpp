@@ -42,13 +42,11 @@ void InsertLines(QTextCursor& cursor, const LineRing& lines, std::size_t from, s
 bool NativeLog::OnScreen() const { return IsWindowVisible(Window()) != FALSE; }
 
 void NativeLog::PrepareToPaint() {
-  if (!log_) return;
   log_->unpainted = false;
   SyncView();
 }
 
 int NativeLog::FirstVisibleLine() {
-  if (!log_) return NativeEdit::FirstVisibleLine();
   SyncView();
   const Log& log = *log_;
   const auto count = static_cast<std::int64_t>(log.lines.count());
@@ -58,16 +56,11 @@ int NativeLog::FirstVisibleLine() {
       static_cast<std::int64_t>(log.top) - static_cast<std::int64_t>(log.lines.dropped()), 0, count));
 }
 
-void NativeLog::Resize(int width, int height) {
-  if (log_)
-    NativeWidget::Resize(width, height);
-  else
-    NativeEdit::Resize(width, height);
-}
+void NativeLog::Resize(int width, int height) { NativeWidget::Resize(width, height); }
 
 void NativeLog::SetWordWrap(bool wrap) {
   NativeEdit::SetWordWrap(wrap);
-  if (log_) log_->endFor = std::numeric_limits<std::uint64_t>::max();  // the lines take other rows
+  log_->endFor = std::numeric_limits<std::uint64_t>::max();  // the lines take other rows
 }
 
 void NativeLog::FillView(std::uint64_t first, std::size_t rows, bool toEnd) {
@@ -155,7 +148,7 @@ std::uint64_t NativeLog::EndTop() {
 }
 
 void NativeLog::SyncView() {
-  if (!log_ || !OnScreen()) return;
+  if (!OnScreen()) return;
   Log& log = *log_;
   const LineRing& lines = log.lines;
   const std::uint64_t dropped = lines.dropped(), last = lines.added();
@@ -257,7 +250,6 @@ std::uint64_t NativeLog::PlaceAt(const QPoint& viewportPoint) {
 }
 
 bool NativeLog::LinkAt(int x, int y, int& start, int& end) const {
-  if (!log_) return NativeEdit::LinkAt(x, y, start, end);
   if (!LinkUnder(x, y, start, end)) return false;
   start = static_cast<int>(PlaceOfDocument(start) - log_->lines.begin());
   end = static_cast<int>(PlaceOfDocument(end) - log_->lines.begin());
@@ -267,7 +259,7 @@ bool NativeLog::LinkAt(int x, int y, int& start, int& end) const {
 // ---- Scrolling, keys and the mouse ----------------------------------------------------------------------------
 
 void NativeLog::ScrollInfo(bool vertical, int& max, int& page, int& pos) {
-  if (!vertical || !log_) {
+  if (!vertical) {
     NativeEdit::ScrollInfo(vertical, max, page, pos);
     return;
   }
@@ -277,17 +269,13 @@ void NativeLog::ScrollInfo(bool vertical, int& max, int& page, int& pos) {
 }
 
 void NativeLog::Scroll(bool vertical, int code, int thumb) {
-  if (vertical && log_)
+  if (vertical)
     ScrollView(code, thumb);
   else
     NativeEdit::Scroll(vertical, code, thumb);
 }
 
 void NativeLog::ScrollCaret() {
-  if (!log_) {
-    NativeEdit::ScrollCaret();
-    return;
-  }
   SyncView();
   const Log& log = *log_;
   const auto caretLine = static_cast<std::int64_t>(log.lines.LineAt(std::max(log.caret, log.lines.begin())));
@@ -298,13 +286,10 @@ void NativeLog::ScrollCaret() {
     ScrollTo(caretLine - log.page + 1);
 }
 
-// A read-only log moves its view over the ring; one that takes typing works on its text in the document.
+// The keys move the view over the ring, and the caret with Ctrl+Home and Ctrl+End.
 bool NativeLog::Key(int virtualKey) {
   const int key = EditKeyOf(virtualKey);
-  if (!log_ || !key) return NativeEdit::Key(virtualKey);
-  if (ReadOnly()) return ViewKey(key, EditModifiersNow());
-  TakeLogIntoDocument();
-  return NativeEdit::Key(virtualKey);
+  return key && ViewKey(key, EditModifiersNow());
 }
 
 void NativeLog::ScrollTo(std::int64_t top) {
@@ -374,16 +359,9 @@ bool NativeLog::ViewKey(int key, int modifiers) {
   }
 }
 
-// A read-only log selects in its ring: a press places the caret (Shift: extends the selection), a drag selects,
-// scrolling a line at a time while the mouse is above or below the view, and a double click selects a word. An
-// edit that takes typing works on its text in the document.
+// A log selects in its ring: a press places the caret (Shift: extends the selection), a drag selects, scrolling a
+// line at a time while the mouse is above or below the view, and a double click selects a word.
 bool NativeLog::ViewMouse(QEvent* event) {
-  if (!log_) return false;
-  if (!Area()->isReadOnly()) {
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press) TakeLogIntoDocument();
-    return false;
-  }
   Log& log = *log_;
   const auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint point = mouse->position().toPoint();
@@ -431,7 +409,6 @@ bool NativeLog::ViewMouse(QEvent* event) {
 }
 
 void NativeLog::DragScroll() {
-  if (!log_) return;
   Log& log = *log_;
   const int height = Area()->viewport()->height();
   if (!log.dragging || (log.dragPoint.y() >= 0 && log.dragPoint.y() < height)) {

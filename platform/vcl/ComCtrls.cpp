@@ -1,4 +1,4 @@
-// The common-controls start-up call and the rich edit.
+// The common-controls start-up call, the rich edit and the log.
 #include "platform/vcl/ComCtrls.h"
 
 #include <algorithm>
@@ -46,9 +46,9 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 
 TCustomRichEdit::~TCustomRichEdit() = default;
 
-std::unique_ptr<NativeEdit> TCustomRichEdit::CreateNative(DWORD) const { return NativeLog::Create(); }
-
-NativeLog* TCustomRichEdit::LogEdit() const { return static_cast<NativeLog*>(Native()); }
+std::unique_ptr<NativeEdit> TCustomRichEdit::CreateNative(DWORD) const {
+  return NativeEdit::Create(NativeEdit::Kind::Rich);
+}
 
 void TCustomRichEdit::CreateWnd() {
   // Address detection and the event mask belong to the window: a new window starts without them.
@@ -60,11 +60,6 @@ void TCustomRichEdit::CreateWnd() {
 void TCustomRichEdit::SetLineLimit(int Value) {
   lineLimit_ = std::max(Value, 0);
   if (Native()) Native()->SetLineLimit(lineLimit_);
-}
-
-void TCustomRichEdit::AppendLine(const String& Line, TColor Color) {
-  HandleNeeded();
-  LogEdit()->AppendLine(Line, static_cast<COLORREF>(ColorToRGB(Color)));
 }
 
 namespace platform_testing {
@@ -136,4 +131,13 @@ void TCustomRichEdit::DefaultHandler(TMessage& Message) {
     default: break;
   }
   TCustomMemo::DefaultHandler(Message);
+}
+
+// ---- TRichEditLog -------------------------------------------------------------------------------------------------
+
+std::unique_ptr<NativeEdit> TRichEditLog::CreateNative(DWORD) const { return NativeLog::Create(); }
+
+void TRichEditLog::AppendLine(const String& Line, TColor Color) {
+  HandleNeeded();
+  static_cast<NativeLog*>(Native())->AppendLine(Line, static_cast<COLORREF>(ColorToRGB(Color)));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The class library's common controls: the rich edit, tab controls and page controls, the status bar, and the
-// common-controls start-up call with the rich edit's messages and notifications.
+// The class library's common controls: the rich edit and the log made of one, tab controls and page controls, the
+// status bar, and the common-controls start-up call with the rich edit's messages and notifications.
 
 #include <memory>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "platform/vcl/StdCtrls.h"
 
 namespace platform_detail::platform_qt {
-class NativeLog;
 class NativeTabs;
 }  // namespace platform_detail::platform_qt
 
@@ -88,9 +87,6 @@ class TCustomRichEdit : public TCustomMemo {
   // that runs for weeks stays bounded.
   int LineLimit() const { return lineLimit_; }
   void SetLineLimit(int Value);
-  // Adds a log's line at the end in Color, the caret after it. From its first line on the control keeps its lines
-  // as a log does: a line costs its bytes, and a paint the lines in view (see NativeLog::AppendLine).
-  void AppendLine(const String& Line, TColor Color);
   void DefaultHandler(TMessage& Message) override;
 
  protected:
@@ -98,12 +94,9 @@ class TCustomRichEdit : public TCustomMemo {
   friend int platform_testing::LaidOutLines(TCustomRichEdit* edit);
   friend int platform_testing::DocumentLines(TCustomRichEdit* edit);
   void CreateWnd() override;
-  // The rich edit's native edit is always a log (which is a rich edit until its first appended line).
-  std::unique_ptr<platform_detail::platform_qt::NativeEdit> CreateNative(DWORD Style) const final;
+  std::unique_ptr<platform_detail::platform_qt::NativeEdit> CreateNative(DWORD Style) const override;
 
  private:
-  // The native edit, which CreateNative made a log.
-  platform_detail::platform_qt::NativeLog* LogEdit() const;
   // EN_LINK for a mouse message over a web address; answers whether the control's handler took it.
   bool NotifyLink(const TMessage& Message);
 
@@ -117,6 +110,23 @@ class TCustomRichEdit : public TCustomMemo {
 class TRichEdit : public TCustomRichEdit {
  public:
   explicit TRichEdit(TComponent* AOwner) : TCustomRichEdit(AOwner) {}
+};
+
+// A rich edit that is a log from its start: its lines come one by one at the end (AppendLine), and it keeps them as
+// a log does: a line costs its bytes, shown or not, and a paint the lines in view (see NativeLog.h). It reads,
+// selects, copies and scrolls as a rich edit holding the same lines does. Its text changes only by its lines and by
+// a text set whole (Clear, SetText: the text's lines, in the font's colour); it takes no edit of a part of it
+// (typing, pasting, SelText, Lines()->Add or Delete, a colour for the selection), which leaves it as it is, and so
+// it is read-only from the start.
+class TRichEditLog : public TRichEdit {
+ public:
+  explicit TRichEditLog(TComponent* AOwner) : TRichEdit(AOwner) { SetReadOnly(true); }
+  // Adds a line at the end in Color, the caret after it and the view at it.
+  void AppendLine(const String& Line, TColor Color);
+
+ protected:
+  // A log, which AppendLine reaches.
+  std::unique_ptr<platform_detail::platform_qt::NativeEdit> CreateNative(DWORD Style) const final;
 };
 
 // ---- Tab controls --------------------------------------------------------------------------------------------------

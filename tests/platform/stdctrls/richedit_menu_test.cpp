@@ -1,4 +1,4 @@
-// The rich edit (coloured log lines, web addresses and their link notifications) and menus on controls and
+// The rich edit and the log (coloured lines, web addresses and their link notifications) and menus on controls and
 // forms (the pop-up menu of a right click, the main menu's bar).
 #include <QAction>
 #include <QApplication>
@@ -23,11 +23,12 @@
 
 namespace {
 
-// A rich edit that reports web-address clicks the way a link edit does: EN_LINK for a left press selects the
-// address and reads it.
-class TLinkEdit : public TRichEdit {
+// A rich edit (or a log) that reports web-address clicks the way a link edit does: EN_LINK for a left press selects
+// the address and reads it.
+template <class Edit>
+class TLinkEditOf : public Edit {
  public:
-  using TRichEdit::TRichEdit;
+  using Edit::Edit;
   std::vector<std::string> clicked;
   std::vector<UINT> mouseMessages;
 
@@ -39,56 +40,57 @@ class TLinkEdit : public TRichEdit {
         mouseMessages.push_back(link->msg);
         if (link->msg == WM_LBUTTONDOWN) {
           CHARRANGE range = link->chrg;
-          SendMessage(Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-          clicked.push_back(SelText());
+          SendMessage(this->Handle(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+          clicked.push_back(this->SelText());
         }
       }
     }
-    TRichEdit::Dispatch(Message);
+    Edit::Dispatch(Message);
   }
 
  protected:
   void CreateWnd() override {
-    TRichEdit::CreateWnd();
-    SendMessage(Handle(), EM_AUTOURLDETECT, TRUE, 0);
-    const LRESULT mask = SendMessage(Handle(), EM_GETEVENTMASK, 0, 0);
-    SendMessage(Handle(), EM_SETEVENTMASK, 0, mask | ENM_LINK);
+    Edit::CreateWnd();
+    SendMessage(this->Handle(), EM_AUTOURLDETECT, TRUE, 0);
+    const LRESULT mask = SendMessage(this->Handle(), EM_GETEVENTMASK, 0, 0);
+    SendMessage(this->Handle(), EM_SETEVENTMASK, 0, mask | ENM_LINK);
   }
 };
+using TLinkEdit = TLinkEditOf<TRichEdit>;
 
 // Log lines "what 0", "what 1", ..., every tenth red (below).
-void AddLines(TRichEdit* log, const std::string& what, int count);
+void AddLines(TRichEditLog* log, const std::string& what, int count);
 
 class RichEditTest : public FormTest {
  protected:
   // Two logs alike (read-only, a vertical bar, a line limit): one on the form, one on a page that is not shown.
   struct LogPair {
-    TRichEdit* shown;
+    TRichEditLog* shown;
     TPanel* page;
-    TRichEdit* hidden;
+    TRichEditLog* hidden;
   };
   // A log (read-only, a vertical bar, a line limit; 0: none) on a page of its own.
-  TRichEdit* AddLogOnPage(TPanel*& page, int limit) {
+  TRichEditLog* AddLogOnPage(TPanel*& page, int limit) {
     page = Add<TPanel>(TRect{0, 0, 400, 300});
-    auto* log = Add<TRichEdit>(TRect{0, 0, 300, 200}, page);
+    auto* log = Add<TRichEditLog>(TRect{0, 0, 300, 200}, page);
     log->SetReadOnly(true);
     log->SetScrollBars(ssVertical);
     log->SetLineLimit(limit);
     return log;
   }
   // Lines added while the log's page is not shown; then the page is shown again (not yet painted).
-  void AddLinesOutOfSight(TPanel* page, TRichEdit* log, const std::string& what, int count) {
+  void AddLinesOutOfSight(TPanel* page, TRichEditLog* log, const std::string& what, int count) {
     page->SetVisible(false);
     Pump();
     AddLines(log, what, count);
     page->SetVisible(true);
   }
   LogPair AddLogPair(int width, int height, int limit) {
-    LogPair pair{Add<TRichEdit>(TRect{0, 0, width, height}), Add<TPanel>(TRect{0, height + 10, width, 2 * height + 10}),
-                 nullptr};
-    pair.hidden = Add<TRichEdit>(TRect{0, 0, width, height}, pair.page);
+    LogPair pair{Add<TRichEditLog>(TRect{0, 0, width, height}),
+                 Add<TPanel>(TRect{0, height + 10, width, 2 * height + 10}), nullptr};
+    pair.hidden = Add<TRichEditLog>(TRect{0, 0, width, height}, pair.page);
     pair.page->SetVisible(false);
-    for (TRichEdit* edit : {pair.shown, pair.hidden}) {
+    for (TRichEditLog* edit : {pair.shown, pair.hidden}) {
       edit->SetReadOnly(true);
       edit->SetScrollBars(ssVertical);
       edit->SetLineLimit(limit);
@@ -176,8 +178,8 @@ TEST_F(RichEditTest, TheTextLengthStaysTheLengthOfTheTextAsReadBackWhileOldLines
   EXPECT_EQ(log->Lines()->Strings(log->Lines()->Count() - 1), "end");
 }
 
-// A rich edit given log lines keeps them out of its document while it is not on screen, whatever it is asked; it
-// answers as an edit on screen that got the same lines does.
+// A log keeps its lines out of its document while it is not on screen, whatever it is asked; it answers as a log on
+// screen that got the same lines does.
 namespace {
 
 struct LogLine {
@@ -185,10 +187,10 @@ struct LogLine {
   TColor colour;
 };
 
-void AddLogLine(TRichEdit* edit, const LogLine& line) { edit->AppendLine(line.text, line.colour); }
+void AddLogLine(TRichEditLog* edit, const LogLine& line) { edit->AppendLine(line.text, line.colour); }
 
-// What the hidden edit answers while its lines wait: the text, its length and its lines.
-void ExpectSameText(TRichEdit* shown, TRichEdit* hidden) {
+// What the hidden log answers while its lines wait: the text, its length and its lines.
+void ExpectSameText(TRichEditLog* shown, TRichEditLog* hidden) {
   const std::string text = shown->Text();
   EXPECT_EQ(hidden->Text(), text);
   EXPECT_EQ(shown->GetTextLen(), static_cast<int>(text.size()));
@@ -198,8 +200,8 @@ void ExpectSameText(TRichEdit* shown, TRichEdit* hidden) {
     EXPECT_EQ(hidden->Lines()->Strings(i), shown->Lines()->Strings(i)) << "line " << i;
 }
 
-// The caret and its colour, which the waiting lines join the document to answer.
-void ExpectSameCaret(TRichEdit* shown, TRichEdit* hidden) {
+// The caret and its colour, which the hidden log answers from its lines too.
+void ExpectSameCaret(TRichEditLog* shown, TRichEditLog* hidden) {
   EXPECT_EQ(hidden->SelStart(), shown->SelStart());
   EXPECT_EQ(hidden->SelLength(), shown->SelLength());
   EXPECT_EQ(hidden->SelText(), shown->SelText());
@@ -207,12 +209,12 @@ void ExpectSameCaret(TRichEdit* shown, TRichEdit* hidden) {
 }
 
 // The whole text, and each line selected through its index with its text and colour.
-void ExpectSameTextAndColours(TRichEdit* shown, TRichEdit* hidden) {
+void ExpectSameTextAndColours(TRichEditLog* shown, TRichEditLog* hidden) {
   const std::string text = shown->Text();
   ASSERT_EQ(hidden->Text(), text);
   EXPECT_EQ(hidden->GetTextLen(), static_cast<int>(text.size()));
   for (int i = 0; i < shown->Lines()->Count(); ++i) {
-    for (TRichEdit* edit : {shown, hidden}) {
+    for (TRichEditLog* edit : {shown, hidden}) {
       edit->SetSelStart(static_cast<int>(SendMessage(edit->Handle(), EM_LINEINDEX, i, 0)));
       edit->SetSelLength(static_cast<int>(edit->Lines()->Strings(i).size()));
     }
@@ -226,12 +228,12 @@ void ExpectSameTextAndColours(TRichEdit* shown, TRichEdit* hidden) {
 }  // namespace
 
 TEST_F(RichEditTest, LinesAppendedOutOfSightStayOutOfTheDocumentAndReadAsOnScreen) {
-  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
-  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
+  auto* shown = Add<TRichEditLog>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEditLog>(TRect{0, 150, 400, 290});
   hidden->SetVisible(false);
   int hiddenChanges = 0;
   hidden->OnChange = [&](TObject*) { ++hiddenChanges; };
-  for (TRichEdit* edit : {shown, hidden}) {
+  for (TRichEditLog* edit : {shown, hidden}) {
     edit->SetReadOnly(true);
     edit->SetLineLimit(4);
   }
@@ -260,22 +262,22 @@ TEST_F(RichEditTest, LinesAppendedOutOfSightStayOutOfTheDocumentAndReadAsOnScree
   EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "asked where its caret and its lines are, it lays none out";
 
   // Appended after the caret went elsewhere, lines go at the end again.
-  for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {"ninth", clGreen});
+  for (TRichEditLog* edit : {shown, hidden}) AddLogLine(edit, {"ninth", clGreen});
   ExpectSameText(shown, hidden);
   EXPECT_EQ(platform_testing::DocumentLines(hidden), 1) << "the new line stays out of the document";
   ExpectSameCaret(shown, hidden);
   hidden->SetVisible(true);
   hidden->Repaint();
-  EXPECT_GT(platform_testing::LaidOutLines(hidden), 0) << "shown, the edit lays its lines out";
+  EXPECT_GT(platform_testing::LaidOutLines(hidden), 0) << "shown, the log lays its lines out";
   ExpectSameTextAndColours(shown, hidden);
 }
 
-// An edit hidden after it was shown keeps the lines it had in its document and keeps new ones waiting; dropping,
-// deleting, clearing, copying and text that reads back otherwise all keep it what an edit on screen would be.
-TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
-  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
-  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
-  for (TRichEdit* edit : {shown, hidden}) {
+// A log hidden after it was shown keeps new lines waiting; dropping, clearing, copying and text that reads back
+// otherwise all keep it what a log on screen would be.
+TEST_F(RichEditTest, ALogHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
+  auto* shown = Add<TRichEditLog>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEditLog>(TRect{0, 150, 400, 290});
+  for (TRichEditLog* edit : {shown, hidden}) {
     edit->SetReadOnly(true);
     edit->SetLineLimit(3);
     for (const LogLine& line : {LogLine{"one", clRed}, LogLine{"two", clBlack}, LogLine{"three", clRed}})
@@ -283,7 +285,7 @@ TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
   }
   hidden->Repaint();
   hidden->SetVisible(false);
-  enum class Act { Add, DeleteSecond, Clear };
+  enum class Act { Add, Clear };
   struct Step {
     const char* name;
     Act act;
@@ -294,15 +296,13 @@ TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
       {"a no-break space, which reads back as a space", Act::Add, {{"no\u00A0break", clRed}}},
       {"a line after it", Act::Add, {{"five", clGreen}}},
       {"two more", Act::Add, {{"six", clRed}, {"seven", clBlack}}},
-      {"the second line deleted", Act::DeleteSecond, {}},
-      {"a line after the deletion", Act::Add, {{"eight", clRed}}},
+      {"another", Act::Add, {{"eight", clRed}}},
       {"a carriage return", Act::Add, {{"carriage\rreturn", clBlack}}},
       {"cleared, then lines again", Act::Clear, {{"nine", clGreen}, {"ten", clRed}}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    for (TRichEdit* edit : {shown, hidden}) {
-      if (step.act == Act::DeleteSecond) edit->Lines()->Delete(1);
+    for (TRichEditLog* edit : {shown, hidden}) {
       if (step.act == Act::Clear) edit->Lines()->Clear();
       for (const LogLine& line : step.added) AddLogLine(edit, line);
     }
@@ -316,13 +316,13 @@ TEST_F(RichEditTest, AnEditHiddenAgainStaysExactThroughEveryChangeOfItsLines) {
   ExpectSameTextAndColours(shown, hidden);
 }
 
-// Lines come from servers and files: whatever their bytes, the hidden edit reads back what the shown one does,
+// Lines come from servers and files: whatever their bytes, the hidden log reads back what the shown one does,
 // whether it can keep them apart or not.
 TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
-  auto* shown = Add<TRichEdit>(TRect{0, 0, 400, 140});
-  auto* hidden = Add<TRichEdit>(TRect{0, 150, 400, 290});
+  auto* shown = Add<TRichEditLog>(TRect{0, 0, 400, 140});
+  auto* hidden = Add<TRichEditLog>(TRect{0, 150, 400, 290});
   hidden->SetVisible(false);
-  for (TRichEdit* edit : {shown, hidden}) edit->SetLineLimit(50);
+  for (TRichEditLog* edit : {shown, hidden}) edit->SetLineLimit(50);
   const std::vector<std::string> lines = {
       std::string("nul\0inside", 10),
       "\xEF\xBB\xBF"
@@ -345,12 +345,12 @@ TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    for (TRichEdit* edit : {shown, hidden}) AddLogLine(edit, {line, clRed});
+    for (TRichEditLog* edit : {shown, hidden}) AddLogLine(edit, {line, clRed});
     ExpectSameText(shown, hidden);
   }
   ExpectSameTextAndColours(shown, hidden);
   // Past a limit of one line, the line left is the second of two added at once; its byte order mark stays.
-  for (TRichEdit* edit : {shown, hidden}) {
+  for (TRichEditLog* edit : {shown, hidden}) {
     edit->Lines()->Clear();
     edit->SetLineLimit(1);
     AddLogLine(edit, {"first", clBlack});
@@ -361,25 +361,101 @@ TEST_F(RichEditTest, LinesOfAnyBytesReadTheSameOutOfSightAsOnScreen) {
   ExpectSameTextAndColours(shown, hidden);
 }
 
-// A log's line is a change but no edit: it comes after a line break of its own, sets the modified flag and leaves
-// nothing to undo, whether the edit is on screen or not.
-TEST_F(RichEditTest, AnAppendedLineFollowsALineBreakIsAChangeAndLeavesNothingToUndo) {
+// A log is only appended to, whether it is on screen or not: a text set whole becomes its lines, each with its line
+// break; a line appended is a change that leaves nothing to undo; and no edit of a part of it takes, even when it
+// is made to take typing: it reads, colours and shows its lines as before.
+TEST_F(RichEditTest, ALogTakesLinesAndWholeTextsButNoEditOfAPartOfIt) {
   for (const bool onScreen : {true, false}) {
     SCOPED_TRACE(onScreen ? "on screen" : "out of sight");
-    auto* edit = Add<TRichEdit>(TRect{0, 0, 400, 140});
-    edit->SetVisible(onScreen);
-    edit->SetText("typed");
-    edit->SetSelStart(5);
-    edit->SetSelText(" more");
-    ASSERT_TRUE(edit->CanUndo());
-    edit->SetModified(false);
-    edit->AppendLine("logged", clRed);
-    EXPECT_TRUE(edit->Modified());
-    EXPECT_EQ(edit->Text(), "typed more\nlogged\n");
-    EXPECT_EQ(edit->Lines()->Count(), 2);
-    EXPECT_FALSE(edit->CanUndo());
-    EXPECT_EQ(edit->SelStart(), edit->GetTextLen()) << "the caret after the line";
-    EXPECT_EQ(edit->SelLength(), 0);
+    auto* log = Add<TRichEditLog>(TRect{0, 0, 400, 140});
+    EXPECT_TRUE(log->ReadOnly()) << "a log is read-only from the start";
+    log->SetReadOnly(false);
+    log->SetColor(clWhite);
+    log->SetVisible(onScreen);
+    log->SetText("typed\nmore");
+    EXPECT_EQ(log->Text(), "typed\nmore\n");
+    EXPECT_FALSE(log->Modified());
+    log->AppendLine("logged", clRed);
+    const std::string text = "typed\nmore\nlogged\n";
+    EXPECT_EQ(log->Text(), text);
+    EXPECT_EQ(log->Lines()->Count(), 3);
+    EXPECT_TRUE(log->Modified());
+    EXPECT_FALSE(log->CanUndo());
+    EXPECT_EQ(log->SelStart(), log->GetTextLen()) << "the caret after the line";
+    EXPECT_EQ(log->SelLength(), 0);
+    Pump();
+    const std::string painted = onScreen ? Capture(log->Handle())->Snapshot() : "";
+    const auto selectRedLine = [&] {
+      log->SetSelStart(static_cast<int>(text.find("logged")));
+      log->SetSelLength(6);
+    };
+    const auto key = [&](UINT message, WPARAM code) {
+      log->SetSelStart(0);
+      log->Perform(message, code, 0);
+    };
+    struct Edit {
+      const char* name;
+      std::function<void()> act;
+    };
+    Clipboard()->SetAsText("pasted");
+    const std::vector<Edit> edits = {
+        {"text put at the start",
+         [&] {
+           log->SetSelStart(0);
+           log->SetSelText("x");
+         }},
+        {"text put at the end",
+         [&] {
+           log->SetSelStart(log->GetTextLen());
+           log->SetSelText("x\n");
+         }},
+        {"a line added", [&] { log->Lines()->Add("added"); }},
+        {"a line deleted", [&] { log->Lines()->Delete(0); }},
+        {"a line replaced", [&] { log->Lines()->SetStrings(0, "replaced"); }},
+        {"a character typed", [&] { key(WM_CHAR, 'z'); }},
+        {"Enter typed", [&] { key(WM_CHAR, '\r'); }},
+        {"Backspace typed at the end",
+         [&] {
+           log->SetSelStart(log->GetTextLen());
+           log->Perform(WM_CHAR, 8, 0);
+         }},
+        {"Delete pressed", [&] { key(WM_KEYDOWN, VK_DELETE); }},
+        {"the clipboard pasted", [&] { key(WM_PASTE, 0); }},
+        {"the whole text cleared",
+         [&] {
+           log->SelectAll();
+           log->ClearSelection();
+         }},
+        {"the red line made green",
+         [&] {
+           selectRedLine();
+           log->SelAttributes()->SetColor(clGreen);
+         }},
+        {"undone", [&] { log->Undo(); }},
+    };
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(edit.name);
+      edit.act();
+      EXPECT_EQ(log->Text(), text);
+      EXPECT_EQ(log->GetTextLen(), static_cast<int>(text.size()));
+      selectRedLine();
+      EXPECT_EQ(log->SelText(), "logged");
+      EXPECT_EQ(ColorToRGB(log->SelAttributes()->Color()), ColorToRGB(clRed));
+      log->SetSelStart(log->GetTextLen());
+      if (onScreen) {
+        Pump();
+        EXPECT_TRUE(Capture(log->Handle())->Snapshot() == painted) << "the log shows what it showed";
+      } else {
+        EXPECT_EQ(platform_testing::DocumentLines(log), 1) << "the document took nothing in";
+      }
+    }
+    // Cleared, it starts again.
+    log->Clear();
+    EXPECT_EQ(log->Text(), "");
+    EXPECT_EQ(log->Lines()->Count(), 0);
+    log->AppendLine("after", clBlack);
+    EXPECT_EQ(log->Text(), "after\n");
+    log->SetVisible(false);
   }
 }
 
@@ -395,7 +471,7 @@ struct LogView {
   bool barShown = false;
 };
 
-LogView ViewOf(TRichEdit* log) {
+LogView ViewOf(TRichEditLog* log) {
   SCROLLINFO si;
   si.fMask = SIF_ALL;
   GetScrollInfo(log->Handle(), SB_VERT, &si);
@@ -403,13 +479,13 @@ LogView ViewOf(TRichEdit* log) {
                  static_cast<int>(si.nPage), (GetWindowLongA(log->Handle(), GWL_STYLE) & WS_VSCROLL) != 0};
 }
 
-void AddLines(TRichEdit* log, const std::string& what, int count) {
+void AddLines(TRichEditLog* log, const std::string& what, int count) {
   for (int i = 0; i < count; ++i) log->AppendLine(what + " " + std::to_string(i), i % 10 == 9 ? clRed : clBlack);
 }
 
 // A log on screen takes in the lines that stream in at a beat of its own: the window's bar counts them once it has.
 // (Asked for its first line in view, the log would take them in at once.)
-void WaitForTheBar(TRichEdit* log) {
+void WaitForTheBar(TRichEditLog* log) {
   const int count = log->Lines()->Count();
   SCROLLINFO si;
   si.fMask = SIF_ALL;
@@ -509,7 +585,7 @@ TEST_F(RichEditTest, ALogsBarFollowsItsViewAfterLinesComeInSightOrOutOfItAndAfte
 // A log at its newest line whose view narrows (as when its scroll bar comes with new lines): more lines wrap, and
 // the view still ends at the newest line rather than keeping its first one.
 TEST_F(RichEditTest, ALogAtItsNewestLineStaysThereWhenItsViewNarrowsAndLinesWrap) {
-  auto* log = Add<TRichEdit>(TRect{0, 0, 360, 200});
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 360, 200});
   log->SetReadOnly(true);
   log->SetScrollBars(ssVertical);
   for (int i = 0; i < 60; ++i)
@@ -533,7 +609,7 @@ TEST_F(RichEditTest, ALogAtItsNewestLineStaysThereWhenItsViewNarrowsAndLinesWrap
 // bar's range holds every line.
 TEST_F(RichEditTest, ALogShownAfterManyLinesOutOfSightHoldsOnlyItsViewAndReadsAsOneShownAllAlong) {
   const auto [shown, page, hidden] = AddLogPair(400, 140, 400);
-  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "check", 600);
+  for (TRichEditLog* edit : {shown, hidden}) AddLines(edit, "check", 600);
   Pump();
   page->SetVisible(true);
   hidden->Repaint();  // the first paint, before the loop runs again
@@ -551,12 +627,12 @@ TEST_F(RichEditTest, ALogShownAfterManyLinesOutOfSightHoldsOnlyItsViewAndReadsAs
   EXPECT_EQ(static_cast<int>(si.nPage), allAlong.page);
 
   // Lines that come meanwhile push the oldest out.
-  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "shown", 3);
+  for (TRichEditLog* edit : {shown, hidden}) AddLines(edit, "shown", 3);
   ExpectSameText(shown, hidden);
   EXPECT_EQ(hidden->Lines()->Strings(0), "check 203");
   // Out of sight again: new lines still push the oldest out.
   page->SetVisible(false);
-  for (TRichEdit* edit : {shown, hidden}) AddLines(edit, "hidden again", 4);
+  for (TRichEditLog* edit : {shown, hidden}) AddLines(edit, "hidden again", 4);
   ExpectSameText(shown, hidden);
   EXPECT_EQ(hidden->Lines()->Strings(0), "check 207");
   page->SetVisible(true);
@@ -636,7 +712,7 @@ TEST_F(RichEditTest, ALogShownAlongTheWayLooksAsOneShownAtTheEnd) {
   for (const Place& place : {Place{"at the newest line", -1, 0}, Place{"at the first", SB_TOP, 0},
                              Place{"in the middle", SB_THUMBPOSITION, 23}, Place{"at the bottom", SB_BOTTOM, 0}}) {
     SCOPED_TRACE(place.name);
-    for (TRichEdit* edit : {shown, hidden}) {
+    for (TRichEditLog* edit : {shown, hidden}) {
       if (place.code >= 0) SendMessage(edit->Handle(), WM_VSCROLL, MAKEWPARAM(place.code, place.thumb), 0);
     }
     Pump();
@@ -710,7 +786,7 @@ TEST_F(RichEditTest, AShownLogPaintsRedOnlyInItsRedLinesRowWhicheverLineItsViewT
 // room: at every line added past its limit, shown and painted now and then, it reads exactly the newest lines
 // added, and shows and selects them with their colours.
 TEST_F(RichEditTest, ALogReadsItsNewestLinesExactlyAsItsRingWrapsAndGrows) {
-  auto* log = Add<TRichEdit>(TRect{0, 0, 400, 140});
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 400, 140});
   log->SetReadOnly(true);
   log->SetScrollBars(ssVertical);
   constexpr int kLimit = 50;
@@ -767,7 +843,7 @@ TEST_F(RichEditTest, ALogReadsItsNewestLinesExactlyAsItsRingWrapsAndGrows) {
 // The selection is one of the log's lines, not of its view: made by the mouse across the edge of the view (a Shift
 // click after the wheel, a drag below it, which scrolls), it holds the lines out of view, and copying takes them.
 TEST_F(RichEditTest, ASelectionAcrossTheViewsEdgeHoldsTheLinesOutOfViewAndCopiesThem) {
-  auto* log = Add<TRichEdit>(TRect{0, 0, 300, 150});
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 300, 150});
   log->SetReadOnly(true);
   log->SetScrollBars(ssVertical);
   AddLines(log, "row", 300);
@@ -910,6 +986,22 @@ TEST_F(RichEditTest, ALeftPressOnAWebAddressSendsEnLinkWithItsRange) {
   for (int x = 2; x < edit->ClientWidth(); x += 4) input::Click(edit->Handle(), POINT{x, 6});
   Pump();
   EXPECT_TRUE(edit->clicked.empty());
+}
+
+// A log's view holds its newest lines, not its first: the address under a press is told as a range of the log's
+// text, and selecting that range reads the address of the line pressed on.
+TEST_F(RichEditTest, ALeftPressOnAWebAddressInALogsViewSendsEnLinkWithItsRangeInTheLog) {
+  auto* log = Add<TLinkEditOf<TRichEditLog>>(TRect{0, 0, 400, 100});
+  for (int i = 0; i < 40; ++i) log->AppendLine("got https://example.org/" + std::to_string(i) + " ok", clBlack);
+  Pump();
+  const int first = ViewOf(log).first;
+  ASSERT_GT(first, 20) << "the view is at the newest lines";
+  for (int x = 2; x < log->ClientWidth() && log->clicked.empty(); x += 4) {
+    input::MouseDown(log->Handle(), POINT{x, 6}, VK_LBUTTON);
+    input::MouseUp(log->Handle(), POINT{x, 6}, VK_LBUTTON);
+    Pump();
+  }
+  EXPECT_EQ(log->clicked, std::vector<std::string>{"https://example.org/" + std::to_string(first)});
 }
 
 TEST_F(RichEditTest, LinesSaveAndLoadAsText) {
