@@ -61,7 +61,7 @@ bool AppTest::Closed() const { return ::MainForm == nullptr || ::MainForm->Close
 
 void AppTest::QuitAndWait(bool force) {
   ::MainForm->Quit(force);
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   Shutdown();
 }
 

@@ -417,7 +417,7 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
   Pump();
   EXPECT_TRUE(W()->Quitting) << "EXIT quits when closing does not go to the tray";
   clock.reset();
-  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << "and the window closes";
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); })) << "and the window closes";
 }
 
 // The button changes its role as soon as a check ends, and a check of local packages ends well within a double

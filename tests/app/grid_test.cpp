@@ -499,7 +499,7 @@ TEST_F(PackageGrid, UntickingABusyPackageAbortsItAndItTurnsRed) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   EntryOf("Alpha")->SetLocalVersionFileRemote(silent.Url("/alpha.xml"));
   W()->CheckUpdatesNow(true);
-  ASSERT_TRUE(WaitUntil([this] { return !EntryOf("Alpha")->IsIdle(); }, 5000));
+  ASSERT_TRUE(WaitUntil([this] { return !EntryOf("Alpha")->IsIdle(); }));
   W()->TimerUpdateProgressTimer(nullptr);
   EXPECT_EQ(StatusColour(0), TColor(0x008000));
   Tick(0, false);

@@ -175,7 +175,7 @@ TEST_F(Progress, TheQuitDoesNotWaitForeverForAStalledTransfer) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   W()->QuitWaitLimitMs = 200;
   W()->CheckUpdatesNow(true);
-  ASSERT_TRUE(WaitUntil([this] { return W()->Manager->GetActiveDownloadCount() > 0; }, 5000));
+  ASSERT_TRUE(WaitUntil([this] { return W()->Manager->GetActiveDownloadCount() > 0; }));
   W()->Quit(true);
   EXPECT_TRUE(Closed());
   EXPECT_EQ(W()->Manager, nullptr);

@@ -39,7 +39,7 @@ TEST_F(AppTest, QuitWritesTheFilesAndDeletesTheEngineOnce) {
     if (W()) W()->ItemExitClick(nullptr);
   });
   W()->ItemExitClick(nullptr);
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   EXPECT_TRUE(Closed());
   EXPECT_TRUE(Exists(settings_));
   EXPECT_TRUE(Exists(settings_ + "updatefiles"));
@@ -130,7 +130,7 @@ TEST_F(AppTest, CloseToTrayTable) {
   EXPECT_FALSE(W()->Quitting);
   // 98/99 quits even so.
   SendMessageA(W()->Handle(), WM_CLOSE, 98, 99);
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   EXPECT_TRUE(Closed());
   EXPECT_TRUE(Exists(settings_ + ".bak"));
 }
@@ -189,7 +189,7 @@ TEST_F(AppTest, CloseExitsOverridesCloseToTray) {
   EXPECT_FALSE(W()->NotifyTrayIcon->MinimizeToTray);
   // The close box quits, outside the close request.
   SendMessageA(W()->Handle(), WM_CLOSE, 0, 0);
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   EXPECT_TRUE(Closed());
 }
 
@@ -205,7 +205,7 @@ TEST_F(AppTest, ControlMessagesRescanAndCheck) {
   WaitUntil([this] { return W()->CheckStarted; });
   EXPECT_EQ(Labels(), (std::multiset<std::string>{"Late"}));
   PostMessageA(W()->Handle(), WM_USER, 98, 99);
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   EXPECT_TRUE(Closed());
   EXPECT_TRUE(Exists(settings_));
 }
@@ -216,7 +216,7 @@ TEST_F(AppTest, TheSessionEndQuitsAtOnceAndAgrees) {
   ASSERT_TRUE(Boot({"-nocheck"}));
   const LRESULT answer = SendMessageA(W()->Handle(), WM_QUERYENDSESSION, 0, 0);
   EXPECT_EQ(answer, 1);
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   EXPECT_TRUE(Closed());
   EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos);
 }
@@ -238,7 +238,7 @@ TEST_F(AppTest, AQuitDuringTheModalOptionsDialogEndsTheDialogFirst) {
   }));
   W()->ItemPreferencesClick(nullptr);  // returns only when the dialog's loop ends
   delete later;
-  WaitUntil([this] { return Closed(); }, 3000);
+  WaitUntil([this] { return Closed(); });
   EXPECT_TRUE(Closed());
   EXPECT_FALSE(O()->Visible());
   EXPECT_TRUE(Exists(settings_));
@@ -544,7 +544,7 @@ TEST_F(AppTest, CloseMessagesFromAnotherProgram) {
     ASSERT_TRUE(Boot({"-nocheck"}));
     ASSERT_TRUE(W()->get_shouldclosetotray());
     ASSERT_EQ(PostFromAnotherProgram(message, 98, 99), 0) << message << ": " << kSenderStatus;
-    EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000)) << message;
+    EXPECT_TRUE(WaitUntil([this] { return Closed(); })) << message;
     EXPECT_TRUE(Exists(settings_ + ".bak")) << message;
     Shutdown();
   }
@@ -564,10 +564,10 @@ TEST_F(AppTest, TheSessionManagersRequestSavesAndQuits) {
     if (W() && !W()->Quitting) hiddenWithoutQuitting = true;
   });
   platform_testing::RequestSessionEndAsSessionManager();
-  EXPECT_TRUE(WaitUntil([this] { return Closed(); }, 3000));
+  EXPECT_TRUE(WaitUntil([this] { return Closed(); }));
   // The end of the session never goes to the tray.
   EXPECT_FALSE(hiddenWithoutQuitting);
-  EXPECT_TRUE(WaitUntil([] { return Application->Terminated(); }, 3000));
+  EXPECT_TRUE(WaitUntil([] { return Application->Terminated(); }));
   EXPECT_TRUE(Exists(settings_ + ".bak"));
   EXPECT_NE(ReadFile(settings_).find("CheckBoxCloseToTray=1"), std::string::npos);
   EXPECT_TRUE(Exists(configFolder_ + "DisabledPackages.txt"));

@@ -141,7 +141,7 @@ TEST_F(FolderDialog, TheSelectedFolderShowsOpenedOutAndInView) {
     for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
       if (!tree->isExpanded(above)) folded << FolderOf(dialog, above);
     }
-    inView = WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(current)); }, 2000);
+    inView = WaitUntil([&] { return tree->viewport()->rect().contains(tree->visualRect(current)); });
     static_cast<QDialog*>(dialog)->reject();
   });
   SHBrowseForFolderA(&info_);

@@ -96,13 +96,13 @@ TEST(DesktopDialogs, EachBelongsToTheWindowThatOpenedItWhichHasTheKeyboardAgainA
   for (const auto& [name, open] : dialogs) {
     SCOPED_TRACE(name);
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == HostOf(opener); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == HostOf(opener); }));
     EscapeWhenShown escape;
     open();
     ASSERT_TRUE(escape.escaped());
     EXPECT_EQ(escape.owner(), HostOf(opener)) << "the dialog belongs to the window that opened it";
     EXPECT_TRUE(WaitUntil(
-        [&] { return QApplication::activeWindow() == HostOf(opener) && GetActiveWindow() == opener->Handle(); }, 5000));
+        [&] { return QApplication::activeWindow() == HostOf(opener) && GetActiveWindow() == opener->Handle(); }));
     EXPECT_TRUE(edit->Focused());
     const String before = edit->Text();
     input::Key('Q', "q");
@@ -115,12 +115,10 @@ TEST(DesktopDialogs, EachBelongsToTheWindowThatOpenedItWhichHasTheKeyboardAgainA
   const QMetaObject::Connection recorder =
       QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* window) { focused.push_back(window); });
   HostOf(main)->activateWindow();
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return std::find(focused.begin(), focused.end(), HostOf(main)->windowHandle()) != focused.end() &&
-               QApplication::activeWindow() == HostOf(opener);
-      },
-      5000));
+  EXPECT_TRUE(WaitUntil([&] {
+    return std::find(focused.begin(), focused.end(), HostOf(main)->windowHandle()) != focused.end() &&
+           QApplication::activeWindow() == HostOf(opener);
+  }));
   QObject::disconnect(recorder);
   EXPECT_NE(std::find(focused.begin(), focused.end(), HostOf(main)->windowHandle()), focused.end())
       << "the desktop's part";
