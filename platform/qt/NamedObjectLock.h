@@ -32,12 +32,14 @@ class ObjectLock {
   void LockGuard();
   void UnlockGuard();
   // Whether another handle (of this or any live process) holds the object. Only while not holding it.
-  bool OthersHold();
+  bool HeldByAnotherHandle();
   void StartHolding();
   void StopHolding();
 
  private:
   bool SetLock(short type, off_t start, bool wait);
+  // Whether a lock of another handle on `byte` keeps a lock of `type` from being placed there; nothing is placed.
+  bool AnotherHandleLocks(short type, off_t byte);
   int fd_ = -1;
   std::string objectPath_;
 };
