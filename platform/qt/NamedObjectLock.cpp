@@ -10,6 +10,7 @@
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"
+#include "platform/testing/StopPoints.h"
 
 namespace platform_detail::ipc {
 
@@ -38,6 +39,7 @@ std::string Escape(const char* name) {
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
+constexpr off_t kUseByte = 2;
 
 // The object's file as a live handle made it. The folder is the user's alone; the checks only keep a link or a
 // folder put there by hand from being followed or mapped.
@@ -118,7 +120,10 @@ bool ObjectLock::SetLock(short type, off_t start, bool wait) {
   return true;
 }
 
-void ObjectLock::LockGuard() { SetLock(F_WRLCK, kGuardByte, true); }
+void ObjectLock::LockGuard() {
+  SetLock(F_WRLCK, kGuardByte, true);
+  platform_detail::testing::Reached(platform_testing::StopPoint::NamedObjectGuarded);
+}
 
 void ObjectLock::UnlockGuard() { SetLock(F_UNLCK, kGuardByte, false); }
 
@@ -138,6 +143,12 @@ bool ObjectLock::HeldByAnotherHandle() { return AnotherHandleLocks(F_WRLCK, kHol
 void ObjectLock::StartHolding() { SetLock(F_RDLCK, kHolderByte, false); }
 
 void ObjectLock::StopHolding() { SetLock(F_UNLCK, kHolderByte, false); }
+
+bool ObjectLock::TryLockUse() { return SetLock(F_WRLCK, kUseByte, false); }
+
+void ObjectLock::UnlockUse() { SetLock(F_UNLCK, kUseByte, false); }
+
+bool ObjectLock::UseLockedByAnotherHandle() { return AnotherHandleLocks(F_WRLCK, kUseByte); }
 
 bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
                        HeldObject& held) {

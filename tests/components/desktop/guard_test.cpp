@@ -409,9 +409,9 @@ TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
       {"no private folder", "", spoiled.path(),
        "the instance record \"%\" could not be made (Access was refused); ending this start."},
       {"the record's lock file", "map.%.lock", "",
-       "the instance record \"%\" could not be made (The operation failed); ending this start."},
+       "the instance record \"%\" could not be made (A folder was found where a file belongs); ending this start."},
       {"the semaphore's lock file", "sem.%Sem.lock", "",
-       "the semaphore \"%Sem\" could not be made (The operation failed); ending this start."},
+       "the semaphore \"%Sem\" could not be made (A folder was found where a file belongs); ending this start."},
   };
   const auto named = [](std::string text, const std::string& name) {
     for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, name);

@@ -1,6 +1,8 @@
 // The second program of the shell tests. Its first argument says what it plays:
 //   write-mapping NAME TEXT  open the mapping NAME (made by the test), write TEXT, release semaphore NAMESem
 //   hold-objects NAME        make mapping NAME and semaphore NAMESem (count 0), say "ready", wait to be killed
+//   lock-mapping NAME [guarded]   make mapping NAME and lock it, say "locked", wait to be killed; with "guarded",
+//                            stop (SIGSTOP) inside making it, under the name's guard
 //   echo                     for each input line write "out:LINE" and "err:LINE"; exit 3 at the end of input
 //   env VAR                  write the variable's value and the current folder, one per line
 //   sleep                    wait to be killed
@@ -44,6 +46,7 @@
 #include "platform/qt/ProcessServices.h"
 #include "platform/qt/QtApp.h"
 #include "platform/testing/SecretStore.h"
+#include "platform/testing/StopPoints.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
 #include "platform/win/SecretStore.h"
@@ -73,6 +76,14 @@ int HoldObjects(const std::string& name) {
   HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
   if (!mapping || !sem) return 2;
   std::cout << "ready" << std::endl;
+  for (;;) pause();
+}
+
+int LockMapping(const std::string& name, bool stopGuarded) {
+  if (stopGuarded) platform_testing::StopAt(platform_testing::StopPoint::NamedObjectGuarded);
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMappingSize, name.c_str());
+  if (!mapping || LockFileMapping(mapping, 0) != WAIT_OBJECT_0) return 2;
+  std::cout << "locked" << std::endl;
   for (;;) pause();
 }
 
@@ -288,6 +299,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "write-mapping" && argc > 3) return WriteMapping(argv[2], argv[3]);
   if (mode == "hold-objects" && argc > 2) return HoldObjects(argv[2]);
+  if (mode == "lock-mapping" && argc > 2) return LockMapping(argv[2], argc > 3 && std::string(argv[3]) == "guarded");
   if (mode == "echo") return Echo();
   if (mode == "env" && argc > 2) return Env(argv[2]);
   if (mode == "window" && argc > 3) return ShowWindowAndReport(argv[2], argv[3]);
