@@ -25,9 +25,9 @@
 //   secret-store LIBRARY     the same with the store's library opened from the file LIBRARY
 //   secret-available         only the first line of secret-store
 //   first-copy NAME          the first copy of a single-instance hand-over: the record NAME (its hidden
-//                            window's number at 0, the argument count at 4, 8192-byte slots from 8) and the
-//                            semaphore NAMESem; on message WM_USER+300 say "arg TEXT" for each argument and
-//                            release the semaphore
+//                            window's number at 0, the argument count at 4, 8192-byte slots from 8); on message
+//                            WM_USER+300, while another handle has the record locked, say "arg TEXT" for each
+//                            argument and set the count to -1 (taken)
 #include <link.h>
 #include <signal.h>
 #include <unistd.h>
@@ -165,19 +165,20 @@ int ShowWindowAndReport(const char* className, const char* title) {
 }
 
 constexpr DWORD kRecordSize = 8 + 10 * 8192;
+constexpr std::int32_t kTaken = -1;
 HANDLE guardMapping = nullptr;
-HANDLE guardSemaphore = nullptr;
 
 LRESULT FirstCopyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_USER + 300) return DefWindowProcA(window, message, wParam, lParam);
-  auto* view = static_cast<const char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
+  if (!IsFileMappingLocked(guardMapping)) return 0;
+  auto* view = static_cast<char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
   if (!view) return 0;
   std::int32_t count = 0;
   std::memcpy(&count, view + 4, sizeof count);
   for (std::int32_t i = 0; i < count && i < 10; ++i)
     Say("arg " + std::string(view + 8 + 8192 * i, ::strnlen(view + 8 + 8192 * i, 8191)));
+  std::memcpy(view + 4, &kTaken, sizeof kTaken);
   UnmapViewOfFile(view);
-  ReleaseSemaphore(guardSemaphore, 1, nullptr);
   return 0;
 }
 
@@ -194,11 +195,10 @@ int FirstCopy(const std::string& name) {
       CreateWindowExA(0, "TrovixFirstCopy", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   auto* view = static_cast<char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
   if (!hidden || !view) return 3;
+  std::memcpy(view + 4, &kTaken, sizeof kTaken);
   const std::uint32_t number = HandleToULong(hidden);
   std::memcpy(view, &number, sizeof number);
   UnmapViewOfFile(view);
-  guardSemaphore = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
-  if (!guardSemaphore || !ReleaseSemaphore(guardSemaphore, 1, nullptr)) return 4;
   Say("ready");
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
