@@ -353,38 +353,41 @@ TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
 }
 
 // A first copy stopped (SIGSTOP) takes no connection: the later copy's posts wait in its socket. Stopped past the
-// later copy's bound, it wakes to a hand-over that was given up and leaves it; woken within the bound, it takes the
-// arguments once, however many times the later copy posted them meanwhile.
+// later copy's bound, it wakes to a hand-over that was given up and leaves it; woken while the later copy still
+// waits, after at least one post ran out, it takes the arguments once, however many times they were posted.
 TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
   const struct {
     const char* name;
     int waitMs;              // the later copy's bound
-    int stoppedMs;           // how long the first copy stays stopped after the later copy started
     int laterExit;           // the later copy's status
     const char* said;        // on its standard error; "" for nothing about the copy already running
     const char* takenFirst;  // the first hand-over the first copy takes
   } cases[] = {
-      // The later copy gives up before the first copy wakes; a next start's arguments are the first taken.
-      {"woken after the bound", 1500, -1, 1,
+      // The later copy gives up before the first copy wakes (each post waits 2 s for the stopped copy); a next
+      // start's arguments are the first taken.
+      {"woken after the bound", 1500, 1,
        "could not be reached within 1.5 s; ending without handing it this start's arguments", "got -next"},
-      // Woken after a post or two ran out (each waits 2 s for the stopped copy), within the bound of 12 s.
-      {"woken within the bound", 12000, 4500, 0, "", "got -stopped"},
+      // Woken once a post ran out and the later copy took its arguments back to try again, far within its bound.
+      {"woken within the bound", 100000, 0, "", "got -stopped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = UniqueGuardName();
     OtherCopy first("serve", name, {});
     ASSERT_EQ(first.Report(), "first");
-    ASSERT_EQ(kill(pid_t(first.pid()), SIGSTOP), 0);
+    ASSERT_TRUE(first.Signal(SIGSTOP));
     OtherCopy later("second", name, {"-stopped"}, c.waitMs);
     ASSERT_TRUE(later.started());
-    if (c.stoppedMs < 0) {
+    if (c.laterExit != 0) {
       EXPECT_EQ(later.Wait(), c.laterExit);
     } else {
-      // A pause that sets the scene, not a wait for an outcome: the later copy keeps trying meanwhile.
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.stoppedMs));
+      const RecordView record(name);
+      ASSERT_TRUE(record.open());
+      // The arguments written and posted, then, once the post ran out, taken back.
+      ASSERT_TRUE(Eventually([&] { return record.Locked() && record.ArgumentsWait(); }, kProgramBound));
+      ASSERT_TRUE(Eventually([&] { return !record.ArgumentsWait(); }, kProgramBound));
     }
-    ASSERT_EQ(kill(pid_t(first.pid()), SIGCONT), 0);
+    ASSERT_TRUE(first.Signal(SIGCONT));
     EXPECT_EQ(later.Wait(), c.laterExit);
     const std::string said = later.Output();
     if (*c.said)
