@@ -1,14 +1,16 @@
-// The single-instance guard: first or second copy, the lock, the hand-over of the arguments and the event in the
-// first copy; the shared record's layout is in OneInstance_record.cpp.
+// The single-instance guard: first or later copy, the record's lock, the hand-over of the arguments and the event in
+// the first copy; the shared record's layout is in OneInstance_record.cpp.
 #include "components/OneInstance.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
+#include "platform/win/Process.h"
 #include "platform/win/Winuser.h"
 
 namespace {
@@ -17,23 +19,33 @@ namespace {
 TOneInstance* theGuard = nullptr;
 
 // A later copy tries to hand its arguments over for HandOverWait, all steps together. The first copy may still be
-// starting (its record made, its semaphore not yet), busy before its message loop runs, going away, hung or
-// stopped; the later copy hands over or gives up within this time, and never runs on as a second full program. It
-// tells the first copy the time it waits until, and the first copy takes the arguments only before then; the
-// later copy waits for the answer this much longer, for a first copy that took them at the last moment.
-constexpr auto AnswerMargin = std::chrono::milliseconds(500);
-// The pause before a later copy looks again at a first copy that is not ready.
+// starting (its record made, its window not yet named in it), busy before its message loop runs, going away, hung
+// or stopped; another later copy may have the record locked for a while. The later copy hands over or gives up
+// within this time, and never runs on as a second full program. It looks again at a first copy that is not ready
+// after this pause:
 constexpr DWORD RetryPauseMs = 50;
+// How often a later copy looks whether the first copy has taken its arguments.
+constexpr DWORD AnswerPollMs = 5;
 
 DWORD MsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? DWORD(left.count()) : 0;
 }
 
-// A time as both copies read it: the system's monotonic clock (which the steady clock is) in milliseconds.
-WPARAM Milliseconds(std::chrono::steady_clock::time_point at) {
-  return WPARAM(std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count());
-}
+// While a later copy waits, a signal ends it at once with this line instead of waiting for a window that could
+// end in order: the lock it holds goes with it, and a message it posted finds the record unlocked and is not taken.
+class EndOnInterrupt {
+ public:
+  EndOnInterrupt() {
+    const String line = ExtractFileName(ParamStr(0)) +
+                        ": interrupted while waiting to hand this start's arguments to the copy already running; "
+                        "ending without handing them over.\n";
+    EndProcessOnInterrupt(line.c_str());
+  }
+  ~EndOnInterrupt() { EndProcessOnInterrupt(nullptr); }
+  EndOnInterrupt(const EndOnInterrupt&) = delete;
+  EndOnInterrupt& operator=(const EndOnInterrupt&) = delete;
+};
 
 }  // namespace
 
@@ -48,7 +60,6 @@ TOneInstance::TOneInstance(TComponent* AOwner) : TComponent(AOwner) {
 TOneInstance::~TOneInstance() {
   if (mapping_) CloseHandle(mapping_);
   if (window_) DeallocateHWnd(window_);
-  if (semaphore_) CloseHandle(semaphore_);
   if (theGuard == this) theGuard = nullptr;
 }
 
@@ -60,6 +71,7 @@ void TOneInstance::Loaded() {
 bool TOneInstance::Init() {
   if (ComponentState().Contains(csDesigning)) return getIsFirstInstance();
   const auto deadline = std::chrono::steady_clock::now() + handOverWait_;
+  std::unique_ptr<EndOnInterrupt> interruptible;
   for (;;) {
     mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
                                   semaphoreAppName_.c_str());
@@ -68,19 +80,18 @@ bool TOneInstance::Init() {
     auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
     if (!view) return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be mapped");
     if (!existed) {
-      if (!ActAsFirst()) {
-        const DWORD error = GetLastError();
-        UnmapViewOfFile(view);
-        SetLastError(error);
-        return EndUnguarded("the semaphore \"" + semaphoreAppName_ + "Sem\" could not be made");
-      }
-      TInstInfo::WriteU32(view, HandleToULong(window_));
-      Unlock();
+      ActAsFirst(view);
       UnmapViewOfFile(view);
       return true;
     }
+    if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
     const HandOver outcome = ActAsSecond(view, deadline);
+    const DWORD error = GetLastError();
     UnmapViewOfFile(view);
+    if (outcome == HandOver::Failed) {
+      SetLastError(error);
+      return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be locked");
+    }
     if (outcome == HandOver::NotReady && MsLeft(deadline) > 0) {
       // Looked at again from the start: a first copy that has gone by then leaves the record to this one.
       CloseHandle(mapping_);
@@ -93,47 +104,41 @@ bool TOneInstance::Init() {
   }
 }
 
-bool TOneInstance::ActAsFirst() {
+void TOneInstance::ActAsFirst(std::uint8_t* view) {
   if (!window_) window_ = AllocateHWnd(TWndMethod(this, &TOneInstance::OnHWNDEvent));
-  if (semaphore_) {
-    ReleaseSemaphore(semaphore_, 1, nullptr);
-    CloseHandle(semaphore_);
-    semaphore_ = nullptr;
-  }
-  semaphore_ = CreateSemaphoreA(nullptr, 0, 1, (semaphoreAppName_ + "Sem").c_str());
-  return semaphore_ != nullptr;
+  TInstInfo::ClearArguments(view);
+  TInstInfo::SetWindow(view, HandleToULong(window_));
 }
 
-// Hands the arguments over within the deadline. The first copy makes its window before its semaphore, and counts
-// the semaphore up only once the record names the window, so a later copy that holds the semaphore can post.
+// Hands the arguments over within the deadline, with the record locked throughout. The first copy names its window
+// in the record once it can take messages; until then a later copy waits for it.
 TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline) {
-  // No semaphore: not made yet, or gone with its first copy. One not free: another later copy may hold it for a
-  // while; so may a first copy that never reads what it was sent.
-  if (!Lock(MsLeft(deadline))) return semaphore_ ? HandOver::Unanswered : HandOver::NotReady;
-  TInstInfo::WriteArguments(view, HandedArguments());
-  const HWND first = ULongToHandle(TInstInfo::ReadU32(view));
-  if (!first ||
-      !PostMessageA(first, TInstInfo::Message, Milliseconds(deadline), static_cast<LPARAM>(GetCurrentProcessId()))) {
-    // Not delivered: the first copy is going away, or did not take the message in the post's time. Nobody will
-    // read the record now (a post that reaches a stopped first copy once it wakes comes too late to be taken);
-    // the next try (this copy's, or another's) takes the lock again.
+  switch (LockFileMapping(mapping_, MsLeft(deadline))) {
+    case WAIT_OBJECT_0: break;
+    case WAIT_TIMEOUT: return HandOver::Busy;
+    default: return HandOver::Failed;
+  }
+  const HWND first = ULongToHandle(TInstInfo::Window(view));
+  if (!first) {
     Unlock();
-    CloseHandle(semaphore_);
-    semaphore_ = nullptr;
     return HandOver::NotReady;
   }
-  // The first copy counts the semaphore up once it has copied the record.
-  if (!Lock(MsLeft(deadline + AnswerMargin))) {
-    // Past the deadline the first copy leaves the record unread: it is this copy's to give back.
-    Unlock();
-    CloseHandle(semaphore_);
-    semaphore_ = nullptr;
-    return HandOver::Unanswered;
+  // Whatever a later copy that ended in the middle of its hand-over left in the record is not handed over.
+  TInstInfo::ClearArguments(view);
+  const std::int32_t count = TInstInfo::WriteArguments(view, HandedArguments());
+  HandOver outcome = HandOver::Done;
+  if (!PostMessageA(first, TInstInfo::Message, 0, 0)) {
+    // Not delivered: the first copy is going away, or did not take the message in the post's time; the next try
+    // (this copy's, or another's) writes the record anew. A message that reaches a stopped first copy once it wakes
+    // finds nothing to take.
+    if (TInstInfo::TakeBackArguments(view, count)) outcome = HandOver::NotReady;
+  } else {
+    while (!TInstInfo::NothingWaits(view) && MsLeft(deadline) > 0) Sleep(AnswerPollMs);
+    // Taken back at the deadline, unless the first copy took them first: one of the two, never both.
+    if (TInstInfo::TakeBackArguments(view, count)) outcome = HandOver::Unanswered;
   }
   Unlock();
-  CloseHandle(semaphore_);
-  semaphore_ = nullptr;
-  return HandOver::Done;
+  return outcome;
 }
 
 void TOneInstance::EndAsSecond(HandOver outcome) {
@@ -148,6 +153,11 @@ void TOneInstance::EndAsSecond(HandOver outcome) {
     std::fprintf(stderr,
                  "%s: the copy already running could not be reached within %g s; ending without handing it this "
                  "start's arguments.\n",
+                 program.c_str(), seconds);
+  } else if (outcome == HandOver::Busy) {
+    std::fprintf(stderr,
+                 "%s: another start was handing its arguments to the copy already running for all of %g s; ending "
+                 "without handing it this start's arguments.\n",
                  program.c_str(), seconds);
   }
   EndStart(outcome == HandOver::Done ? 0 : 1);
@@ -187,14 +197,10 @@ std::vector<String> TOneInstance::HandedArguments() {
   return arguments;
 }
 
-bool TOneInstance::Lock(DWORD waitMs) {
-  if (!semaphore_) semaphore_ = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (semaphoreAppName_ + "Sem").c_str());
-  if (!semaphore_) return false;
-  return WaitForSingleObject(semaphore_, waitMs) == WAIT_OBJECT_0;
-}
+bool TOneInstance::Lock(DWORD waitMs) { return mapping_ && LockFileMapping(mapping_, waitMs) == WAIT_OBJECT_0; }
 
 void TOneInstance::Unlock() {
-  if (semaphore_) ReleaseSemaphore(semaphore_, 1, nullptr);
+  if (mapping_) UnlockFileMapping(mapping_);
 }
 
 void TOneInstance::InstanceStarted(TStrings* Params) {
@@ -205,29 +211,24 @@ void TOneInstance::InstanceStarted(TStrings* Params) {
   if (OnInstanceStarted) OnInstanceStarted(this, Params);
 }
 
-bool TOneInstance::TakesHandOver(const TMessage& Message) {
-  const std::pair<WPARAM, LPARAM> handOver{Message.WParam, Message.LParam};
-  if (handOver.first == 0) return true;  // from a copy that sets no time
-  // The later copy has stopped waiting, said that it did not hand its arguments over, and given the record back.
-  if (Milliseconds(std::chrono::steady_clock::now()) >= handOver.first) return false;
-  if (handOver == taken_) return false;
-  taken_ = handOver;
-  return true;
-}
-
 void TOneInstance::OnHWNDEvent(TMessage& Message) {
   if (Message.Msg != TInstInfo::Message) {
     Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
-  if (!TakesHandOver(Message)) return;
+  // A later copy waits only while it has the record locked. Unlocked, the message is one of a copy that has ended
+  // (handed over, gave up or died): what it may have left in the record is not taken.
+  if (!IsFileMappingLocked(mapping_)) return;
   auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
   if (!view) return;
-  // The record is copied and freed before the handler runs: the handler may rescan for longer than the later
-  // copy waits, and that copy must not then run on as a second full program.
-  TStringList params;
-  for (const String& argument : TInstInfo::ReadArguments(view)) params.Add(argument);
+  // The arguments are taken before the handler runs: the handler may rescan for longer than the later copy waits,
+  // and that copy must not then run on as a second full program. A message posted twice finds nothing the second
+  // time.
+  std::vector<String> arguments;
+  const bool taken = TInstInfo::TakeArguments(view, arguments);
   UnmapViewOfFile(view);
-  Unlock();
+  if (!taken) return;
+  TStringList params;
+  for (const String& argument : arguments) params.Add(argument);
   InstanceStarted(&params);
 }

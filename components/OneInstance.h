@@ -1,17 +1,21 @@
 #pragma once
 // Keeps one copy of the program running for the logged-on user. The first copy owns a shared record and a
-// hidden message window; a later copy writes its arguments into the record, posts the first copy a message,
-// waits until they have been read and ends itself, before its main window exists. The first copy raises
-// OnInstanceStarted with the arguments. A later copy that cannot hand over within a bound (the first copy hung,
-// or unreachable) says so on its standard error and ends with status 1: it never waits without a bound, and never
-// runs on as a second full program. Its message carries the time it waits until, and a first copy that gets to it
-// later (stopped meanwhile, or busy) leaves it unread: what the later copy said, that its arguments were not
-// handed over, stays true. A start whose guard cannot be set up (its record or its semaphore cannot be made) cannot
-// tell whether another copy runs: it says why on its standard error and ends with status 1 as well.
+// hidden message window; a later copy locks the record, writes its arguments into it, posts the first copy a
+// message, waits until they have been taken and ends itself, before its main window exists. The first copy raises
+// OnInstanceStarted with the arguments. The record's lock is one the system gives back when its holder ends,
+// however it ends (LockFileMapping): a later copy that crashed or was killed in the middle of its hand-over leaves
+// nothing that holds up the next. The first copy takes what waits in the record only while a later copy holds that
+// lock, so what a copy that has ended wrote there is never taken.
+// A later copy that cannot hand over within a bound (the first copy hung or unreachable, or another later copy
+// kept the record locked) says what it waited for on its standard error and ends with status 1: it never waits
+// without a bound, and never runs on as a second full program. Once it has stopped waiting it takes its arguments
+// back, so a first copy that gets to its message later (stopped meanwhile, or busy) finds nothing to take: what the
+// later copy said, that its arguments were not handed over, stays true. Ctrl+C (SIGINT), SIGTERM and SIGHUP end a
+// later copy at once, with a line that says so. A start whose guard cannot be set up (its record cannot be made)
+// cannot tell whether another copy runs: it says why on its standard error and ends with status 1 as well.
 
 #include <chrono>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -25,19 +29,36 @@ struct TInstInfo {
   static constexpr int MaxArguments = 10;
   static constexpr int SlotSize = 8192;
   static constexpr std::size_t Size = 8 + MaxArguments * SlotSize;  // 81,928 bytes
-  // Posted by a later copy with wParam the time it waits until (the system's monotonic clock in milliseconds;
-  // 0 from a copy that sets none) and lParam its process id, which together tell one hand-over from another.
+  // Posted by a later copy with wParam and lParam 0, once its arguments wait in the record.
   static constexpr UINT Message = WM_USER + 300;  // 1324
+  // The count while no arguments wait in the record: the first copy has set it up, or took what a later copy
+  // wrote, or the later copy took its arguments back. A reader of the count alone sees no arguments.
+  static constexpr std::int32_t NothingWaiting = -1;
 
   // Reads the arguments of a record of `Size` bytes: the count clamped to 0..10, each slot to its first zero
   // or its 8191st byte, so a garbled record never reads past its end.
   static std::vector<String> ReadArguments(const std::uint8_t* record);
-  // Writes at most ten arguments, each cut to 8191 bytes on a character boundary.
-  static void WriteArguments(std::uint8_t* record, const std::vector<String>& arguments);
+  // Writes at most ten arguments, each cut to 8191 bytes on a character boundary, the count last (so a reader
+  // that sees the count sees the slots whole); answers the count.
+  static std::int32_t WriteArguments(std::uint8_t* record, const std::vector<String>& arguments);
+  // The first copy's window, named once it takes messages (0 until then).
+  static std::uint32_t Window(std::uint8_t* record);
+  static void SetWindow(std::uint8_t* record, std::uint32_t window);
+  // From here on nothing waits in the record.
+  static void ClearArguments(std::uint8_t* record);
+  static bool NothingWaits(std::uint8_t* record);
+  // The first copy takes the arguments that wait: true, and nothing waits from then on; false when nothing waited
+  // or the later copy took them back while they were read.
+  static bool TakeArguments(std::uint8_t* record, std::vector<String>& arguments);
+  // The later copy takes back the `count` arguments it wrote: false when the first copy has taken them.
+  static bool TakeBackArguments(std::uint8_t* record, std::int32_t count);
   // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
   static String CutUtf8(const String& text, std::size_t bytes);
   static std::uint32_t ReadU32(const std::uint8_t* at);
   static void WriteU32(std::uint8_t* at, std::uint32_t value);
+
+ private:
+  static std::vector<String> ReadSlots(const std::uint8_t* record, std::int32_t count);
 };
 
 class TOneInstance : public TComponent {
@@ -61,7 +82,8 @@ class TOneInstance : public TComponent {
   // Creates or opens the shared record and acts as the first or a later copy; answers getIsFirstInstance().
   bool Init();
   bool getIsFirstInstance() const { return window_ != nullptr; }
-  // Takes the record: opens the semaphore when none is held and waits for it at most waitMs (10 s unless told).
+  // Locks the record for a hand-over, waiting at most waitMs (10 s unless told) while another later copy has it;
+  // the lock ends with Unlock, or with this process.
   bool Lock(DWORD waitMs = 10000);
   void Unlock();
   virtual void InstanceStarted(TStrings* Params);
@@ -74,13 +96,14 @@ class TOneInstance : public TComponent {
   void Loaded() override;
 
  private:
-  enum class HandOver { Done, NotReady, Unanswered };
-  // Makes the hidden window and the semaphore; false (the last error set) when the semaphore cannot be made.
-  bool ActAsFirst();
+  // Done: handed over. Busy: another later copy kept the record locked all the time. NotReady: the first copy
+  // could not be reached (still starting, going away, or its message not taken in time). Unanswered: the message
+  // was delivered, and the arguments not taken in time.
+  // Failed: the record could not be locked at all (the last error says why).
+  enum class HandOver { Done, Busy, NotReady, Unanswered, Failed };
+  // Makes the hidden window and names it in the record, with nothing waiting there.
+  void ActAsFirst(std::uint8_t* view);
   HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline);
-  // Whether the first copy takes the hand-over a message announces: not one whose later copy has stopped waiting,
-  // nor one taken already (a later copy that tried again may have sent it twice).
-  bool TakesHandOver(const TMessage& Message);
   // Ends this later copy (status 0 when it handed over), saying why when it could not.
   void EndAsSecond(HandOver outcome);
   // A guard that could not be set up cannot tell whether a copy runs already: this start says what failed and
@@ -95,9 +118,6 @@ class TOneInstance : public TComponent {
   bool useHaltToExit_ = false;
   bool manuallyInit_ = false;
   std::chrono::milliseconds handOverWait_{20000};
-  // The last hand-over taken: its time and its later copy's process.
-  std::pair<WPARAM, LPARAM> taken_{0, 0};
   HANDLE mapping_ = nullptr;
-  HANDLE semaphore_ = nullptr;
   HWND window_ = nullptr;
 };

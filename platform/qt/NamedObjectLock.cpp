@@ -10,6 +10,7 @@
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"
+#include "platform/testing/StopPoints.h"
 
 namespace platform_detail::ipc {
 
@@ -38,6 +39,7 @@ std::string Escape(const char* name) {
 
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
+constexpr off_t kUseByte = 2;
 
 // The object's file as a live handle made it. The folder is the user's alone; the checks only keep a link or a
 // folder put there by hand from being followed or mapped.
@@ -70,7 +72,7 @@ int CreateObjectFile(const std::string& path, std::uint64_t size) {
 }
 
 // Runs the caller's step on the object's file; on a refusal closes it (and removes a fresh one) and keeps the error.
-bool TakeStep(const ObjectFileStep& step, const std::string& path, int fd, bool fresh) {
+bool RunStepOrDropFile(const ObjectFileStep& step, const std::string& path, int fd, bool fresh) {
   if (!step || step(fd, fresh)) return true;
   const DWORD error = GetLastError();
   ::close(fd);
@@ -118,19 +120,35 @@ bool ObjectLock::SetLock(short type, off_t start, bool wait) {
   return true;
 }
 
-void ObjectLock::LockGuard() { SetLock(F_WRLCK, kGuardByte, true); }
+void ObjectLock::LockGuard() {
+  SetLock(F_WRLCK, kGuardByte, true);
+  platform_detail::testing::Reached(platform_testing::StopPoint::NamedObjectGuarded);
+}
 
 void ObjectLock::UnlockGuard() { SetLock(F_UNLCK, kGuardByte, false); }
 
-bool ObjectLock::OthersHold() {
-  if (!SetLock(F_WRLCK, kHolderByte, false)) return true;
-  SetLock(F_UNLCK, kHolderByte, false);
-  return false;
+bool ObjectLock::AnotherHandleLocks(short type, off_t byte) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  // Answers the lock that would be in the way; this handle's own locks never are.
+  if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return true;  // unknown: taken as held, which only keeps things
+  return fl.l_type != F_UNLCK;
 }
+
+bool ObjectLock::HeldByAnotherHandle() { return AnotherHandleLocks(F_WRLCK, kHolderByte); }
 
 void ObjectLock::StartHolding() { SetLock(F_RDLCK, kHolderByte, false); }
 
 void ObjectLock::StopHolding() { SetLock(F_UNLCK, kHolderByte, false); }
+
+bool ObjectLock::TryLockUse() { return SetLock(F_WRLCK, kUseByte, false); }
+
+void ObjectLock::UnlockUse() { SetLock(F_UNLCK, kUseByte, false); }
+
+bool ObjectLock::UseLockedByAnotherHandle() { return AnotherHandleLocks(F_WRLCK, kUseByte); }
 
 bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
                        HeldObject& held) {
@@ -141,13 +159,13 @@ bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bo
   bool existed = false;
   {
     GuardScope guard(*lock);
-    if (lock->OthersHold()) {
+    if (lock->HeldByAnotherHandle()) {
       fd = OpenObjectFile(path, writable);
       if (fd < 0 && errno != ENOENT) return FailWithErrno();
       existed = fd >= 0;
     }
     if (!existed && (fd = CreateObjectFile(path, size)) < 0) return FailWithErrno();
-    if (!TakeStep(step, path, fd, !existed)) return false;
+    if (!RunStepOrDropFile(step, path, fd, !existed)) return false;
     lock->StartHolding();
   }
   held.lock = std::move(lock);
@@ -163,13 +181,13 @@ bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const Obj
   int fd = -1;
   {
     GuardScope guard(*lock);
-    if (!lock->OthersHold()) {
+    if (!lock->HeldByAnotherHandle()) {
       ::unlink(path.c_str());  // left behind by a process that is gone
       platform_detail::kernel::Fail(ERROR_FILE_NOT_FOUND);
       return false;
     }
     if ((fd = OpenObjectFile(path, writable)) < 0) return FailWithErrno();
-    if (!TakeStep(step, path, fd, false)) return false;
+    if (!RunStepOrDropFile(step, path, fd, false)) return false;
     lock->StartHolding();
   }
   held.lock = std::move(lock);
@@ -181,7 +199,7 @@ bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const Obj
 void ReleaseNamedObject(ObjectLock& lock) {
   GuardScope guard(lock);
   lock.StopHolding();
-  if (!lock.OthersHold()) ::unlink(lock.ObjectPath().c_str());
+  if (!lock.HeldByAnotherHandle()) ::unlink(lock.ObjectPath().c_str());
 }
 
 }  // namespace platform_detail::ipc

@@ -1,10 +1,14 @@
 #pragma once
 // Named objects (file mappings and semaphores) as files of the user's private folder (RuntimeDir.h), where no
 // other user can make, take or remove a name. Each name has two files there: the object's own file, which its
-// handles map, and a lock file that outlives it. Every handle keeps the lock file open with a shared lock on it;
-// the kernel drops those locks when a process ends, however it ends. So "no lock held" means "no live handle": the
-// object is stale and may be replaced. Creating, opening and closing a name happen under a second, exclusive lock
-// on the same file, one at a time. Private to platform/.
+// handles map, and a lock file that outlives it. Every lock is an open-file-description lock on one byte of the
+// lock file, which the kernel drops when its process ends, however it ends (a crash, a kill, a logout):
+//   byte 0  the guard: creating, opening and closing the name happen under it, one at a time (exclusive);
+//   byte 1  the holders: every handle keeps a shared lock on it, so "no lock held" means "no live handle": the
+//           object is stale and may be replaced;
+//   byte 2  the use lock: one handle at a time may have the object to itself for a while (exclusive), as a later
+//           copy has the single-instance record while it hands its arguments over.
+// Private to platform/.
 
 #include <cstdint>
 #include <functional>
@@ -32,12 +36,20 @@ class ObjectLock {
   void LockGuard();
   void UnlockGuard();
   // Whether another handle (of this or any live process) holds the object. Only while not holding it.
-  bool OthersHold();
+  bool HeldByAnotherHandle();
   void StartHolding();
   void StopHolding();
 
+  // The use lock: takes it if no other handle has it (false, errno EAGAIN, while one has), lets go of it, and
+  // tells whether another handle has it. Taking it again while this handle has it changes nothing.
+  bool TryLockUse();
+  void UnlockUse();
+  bool UseLockedByAnotherHandle();
+
  private:
   bool SetLock(short type, off_t start, bool wait);
+  // Whether a lock of another handle on `byte` keeps a lock of `type` from being placed there; nothing is placed.
+  bool AnotherHandleLocks(short type, off_t byte);
   int fd_ = -1;
   std::string objectPath_;
 };

@@ -16,6 +16,7 @@
 #include "platform/qt/ProcessServices.h"
 #include "platform/qt/Taskbar.h"
 #include "platform/qt/WindowObject.h"
+#include "platform/testing/StopPoints.h"
 
 namespace platform_detail::ipc {
 
@@ -152,7 +153,9 @@ BOOL PostToRemoteWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  platform_detail::testing::Reached(platform_testing::StopPoint::RemotePost);
   const DWORD rc = PostRemote(AsNumber(window), message, wParam, lParam, kPostWait);
+  if (rc == ERROR_SUCCESS) platform_detail::testing::Reached(platform_testing::StopPoint::RemotePosted);
   SetLastError(rc);
   return rc == ERROR_SUCCESS ? TRUE : FALSE;
 }

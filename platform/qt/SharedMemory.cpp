@@ -5,14 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/NamedObjectLock.h"
+#include "platform/testing/StopPoints.h"
 
 namespace {
 
@@ -28,6 +32,8 @@ class Mapping : public platform_detail::kernel::Object {
   }
   int fd() const { return fd_; }
   bool writable() const { return writable_; }
+  // The name's lock file; null for a mapping without a name.
+  platform_detail::ipc::ObjectLock* lock() const { return lock_.get(); }
 
  private:
   int fd_;
@@ -43,6 +49,14 @@ struct Views {
 Views& views() {
   static Views* v = new Views;
   return *v;
+}
+
+// The lock file of a named mapping; null with the last error set otherwise.
+platform_detail::ipc::ObjectLock* NamedLockOf(HANDLE handle) {
+  auto mapping = platform_detail::kernel::FindAs<Mapping>(handle);
+  if (!mapping) return nullptr;
+  if (!mapping->lock()) SetLastError(ERROR_NOT_SUPPORTED);
+  return mapping->lock();
 }
 
 HANDLE NewUnnamed(std::uint64_t size, bool writable) {
@@ -123,4 +137,36 @@ BOOL UnmapViewOfFile(LPCVOID base) {
   ::munmap(const_cast<void*>(base), it->second);
   v.lengths.erase(it);
   return TRUE;
+}
+
+DWORD LockFileMapping(HANDLE handle, DWORD milliseconds) {
+  platform_detail::ipc::ObjectLock* lock = NamedLockOf(handle);
+  if (!lock) return WAIT_FAILED;
+  // The kernel's lock has no time-out of its own: it is tried again every few milliseconds until the time is up.
+  constexpr auto kRetry = std::chrono::milliseconds(5);
+  const platform_detail::kernel::Deadline deadline(milliseconds);
+  while (!lock->TryLockUse()) {
+    if (errno != EAGAIN && errno != EACCES) {
+      SetLastError(platform_detail::kernel::FromErrno(errno));
+      return WAIT_FAILED;
+    }
+    const DWORD left = deadline.Remaining();
+    if (left == 0) return WAIT_TIMEOUT;
+    std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kRetry, std::chrono::milliseconds(left)));
+  }
+  platform_detail::testing::Reached(platform_testing::StopPoint::FileMappingLocked);
+  return WAIT_OBJECT_0;
+}
+
+BOOL UnlockFileMapping(HANDLE handle) {
+  platform_detail::ipc::ObjectLock* lock = NamedLockOf(handle);
+  if (!lock) return FALSE;
+  platform_detail::testing::Reached(platform_testing::StopPoint::FileMappingUnlocking);
+  lock->UnlockUse();
+  return TRUE;
+}
+
+BOOL IsFileMappingLocked(HANDLE handle) {
+  platform_detail::ipc::ObjectLock* lock = NamedLockOf(handle);
+  return lock && lock->UseLockedByAnotherHandle() ? TRUE : FALSE;
 }

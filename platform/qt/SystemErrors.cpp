@@ -43,6 +43,8 @@ constexpr ErrorText kTexts[] = {
     {ERROR_DIRECTORY, "The folder name is not valid."},
     {ERROR_TOO_MANY_POSTS, "The semaphore's count would pass its maximum."},
     {ERROR_MR_MID_NOT_FOUND, "There is no text for this error number."},
+    {ERROR_DIRECTORY_NOT_SUPPORTED, "A folder was found where a file belongs."},
+    {ERROR_STOPPED_ON_SYMLINK, "A symbolic link was found where a file belongs, and was not followed."},
     {ERROR_INVALID_ADDRESS, "The address is not valid."},
     {ERROR_MAPPED_ALIGNMENT, "The offset is not a multiple of the allocation granularity."},
     {ERROR_INVALID_WINDOW_HANDLE, "There is no such window."},
@@ -82,6 +84,9 @@ DWORD FromErrno(int err) {
     case ENOSPC: return ERROR_DISK_FULL;
     case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
     case ETIMEDOUT: return ERROR_TIMEOUT;
+    case EISDIR: return ERROR_DIRECTORY_NOT_SUPPORTED;
+    // What an open that does not follow links (O_NOFOLLOW) meets at a link.
+    case ELOOP: return ERROR_STOPPED_ON_SYMLINK;
     case ENOSYS:
     case EOPNOTSUPP: return ERROR_NOT_SUPPORTED;
     default: return ERROR_GEN_FAILURE;

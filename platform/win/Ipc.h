@@ -106,6 +106,20 @@ inline HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCSTR na
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID base);
 
+// ---- Locking a named mapping (this layer's own; the system the program was first written for has no such call) --
+// One handle at a time may lock a named mapping, to have it to itself for a while: a later copy of the program
+// locks the single-instance record while it hands its arguments over. The lock ends when its handle unlocks or
+// is closed, and with its process, however that ends (a crash, a kill, a logout): a holder that dies never leaves
+// the mapping locked.
+// Waits at most `milliseconds` (0 only tries, INFINITE waits for ever) for the lock: WAIT_OBJECT_0 once this handle has
+// it (also when it had it already), WAIT_TIMEOUT while another handle keeps it, WAIT_FAILED with the last error set
+// (ERROR_INVALID_HANDLE for a handle that is no mapping, ERROR_NOT_SUPPORTED for one without a name).
+DWORD LockFileMapping(HANDLE mapping, DWORD milliseconds);
+// Lets go of this handle's lock; true also when it had none.
+BOOL UnlockFileMapping(HANDLE mapping);
+// Whether another handle, of this process or of any live one, has the mapping locked now.
+BOOL IsFileMappingLocked(HANDLE mapping);
+
 // ---- Semaphores ------------------------------------------------------------------------------------------
 // Named like file mappings (ERROR_ALREADY_EXISTS when a live handle holds the name; the counts of an
 // existing semaphore are kept). 0 <= initial <= maximum and maximum > 0.

@@ -82,6 +82,15 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
 DWORD GetProcessId(HANDLE process);
 
+// ---- This process: ending a wait at a signal (this layer's own call) ----------------------------------------
+// Until called again with null, SIGINT (Ctrl+C), SIGTERM and SIGHUP end this process at once, whatever it is
+// doing, and so does one that came before and was not yet taken in by the message loop: `line` (copied, cut to
+// 1 KiB) goes to the standard error as it stands, and the process then ends as the signal ends a process (a shell
+// reads status 128 plus the signal's number). Meant for a process that waits before
+// it has a window that could end in order, as a start does while it hands its arguments to the copy already
+// running. Null gives the signals back to the end in order (the windows get WM_QUERYENDSESSION).
+void EndProcessOnInterrupt(const char* line);
+
 // ---- Pipes -----------------------------------------------------------------------------------------------
 // A one-way pipe; neither end is passed on to other programs unless given as a standard stream.
 BOOL CreatePipe(HANDLE* readPipe, HANDLE* writePipe, LPSECURITY_ATTRIBUTES attributes, DWORD size);

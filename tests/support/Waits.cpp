@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -17,6 +19,15 @@ bool Eventually(const std::function<bool()>& done, std::chrono::milliseconds lim
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+bool ProcessStopped(pid_t pid) {
+    // /proc/PID/stat: "PID (NAME) STATE ...", where the name may hold anything but ends at the last ')'.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t end = line.rfind(") ");
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T';
 }
 
 bool WaitForFile(const std::string& path, std::chrono::milliseconds limit) {

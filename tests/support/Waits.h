@@ -29,6 +29,10 @@ bool WaitForFile(const std::string& path, std::chrono::milliseconds limit = kPro
 int WaitForChildExit(pid_t pid, std::chrono::milliseconds limit = kProgramBound,
                      const std::function<void()>& between = {});
 
+// Whether the process `pid` is stopped now (SIGSTOP), as a test stops another process at a given point to kill it
+// there; false once it has ended.
+bool ProcessStopped(pid_t pid);
+
 // Ends the test program with a message on its standard error when the scope it lives in has not ended within
 // `limit`. Only for the waits that cannot have a bound of their own: a wait without time-out that is itself
 // what a test checks.

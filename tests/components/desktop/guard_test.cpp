@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/testing/StopPoints.h"
 #include "platform/win/Ipc.h"
 #include "platform/win/Process.h"
 #include "platform/win/Winuser.h"
@@ -32,6 +34,10 @@ const char* const ModeVariable = "TROVIX_GUARD_CHILD";
 const char* const NameVariable = "TROVIX_GUARD_NAME";
 // How long a later copy tries to hand over, in milliseconds, when not its 20 s.
 const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
+// Where a later copy stops (SIGSTOP) in its hand-over, for the test to kill it there: "locked" (the record locked,
+// nothing written), "post" (its arguments written, the message not sent), "posted" (the message queued for the
+// first copy), "unlocking" (its arguments taken, the record not yet unlocked).
+const char* const StopVariable = "TROVIX_GUARD_STOP_AT";
 const char* const ReportMark = "guard: ";
 
 std::string Self() {
@@ -54,7 +60,7 @@ std::string Quote(const std::string& arg) {
 class OtherCopy {
  public:
   OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0,
-            const std::string& runtime = "") {
+            const std::string& runtime = "", const std::string& stopAt = "") {
     std::string line = Quote(Self());
     for (const auto& a : args) line += " " + Quote(a);
     std::string env;
@@ -64,6 +70,7 @@ class OtherCopy {
     env += std::string(ModeVariable) + "=" + mode + '\0' + NameVariable + "=" + name + '\0' +
            "GTEST_FILTER=GuardChild.Run" + '\0';
     if (waitMs > 0) env += std::string(WaitVariable) + "=" + std::to_string(waitMs) + '\0';
+    if (!stopAt.empty()) env += std::string(StopVariable) + "=" + stopAt + '\0';
     env += '\0';
     HANDLE childOut = nullptr;
     CreatePipe(&out_, &childOut, nullptr, 0);
@@ -85,6 +92,19 @@ class OtherCopy {
   bool started() const { return started_; }
   bool Ended() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
   DWORD pid() const { return info_.dwProcessId; }
+  bool Stopped() const { return ProcessStopped(pid_t(info_.dwProcessId)); }
+  // Whether the copy has a file open whose name ends so.
+  bool HasOpen(const std::string& ending) const {
+    std::error_code error;
+    for (const auto& fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(info_.dwProcessId) + "/fd", error)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.size() >= ending.size() && target.compare(target.size() - ending.size(), ending.size(), ending) == 0)
+        return true;
+    }
+    return false;
+  }
+  bool Signal(int number) const { return kill(pid_t(info_.dwProcessId), number) == 0; }
   // Waits for the end, as long as a program may take to start and end; answers the exit code or -1.
   int Wait() {
     if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(kProgramBound.count())) != WAIT_OBJECT_0) return -1;
@@ -119,6 +139,29 @@ std::string UniqueGuardName() {
   return "TrovixGuardTest" + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
+// The guard's record as this process sees it through a handle of its own: whether a later copy has it locked, and
+// whether arguments wait in it.
+class RecordView {
+ public:
+  explicit RecordView(const std::string& name)
+      : mapping_(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str())),
+        view_(mapping_ ? static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size))
+                       : nullptr) {}
+  ~RecordView() {
+    if (view_) UnmapViewOfFile(view_);
+    if (mapping_) CloseHandle(mapping_);
+  }
+  RecordView(const RecordView&) = delete;
+  RecordView& operator=(const RecordView&) = delete;
+  bool open() const { return view_ != nullptr; }
+  bool Locked() const { return IsFileMappingLocked(mapping_); }
+  bool ArgumentsWait() const { return !TInstInfo::NothingWaits(view_); }
+
+ private:
+  HANDLE mapping_;
+  std::uint8_t* view_;
+};
+
 // The guard of this process, playing the first copy.
 struct FirstCopy {
   explicit FirstCopy(const std::string& name) {
@@ -150,6 +193,15 @@ TEST(GuardChild, Run) {
   guard.SetUseHaltToExit(true);
   guard.SetShowOnNewInstance(false);
   if (const char* wait = std::getenv(WaitVariable)) guard.SetHandOverWait(std::chrono::milliseconds(std::atoi(wait)));
+  if (const char* stop = std::getenv(StopVariable)) {
+    using platform_testing::StopPoint;
+    const std::string at = stop;
+    platform_testing::StopAt(at == "locked"      ? StopPoint::FileMappingLocked
+                             : at == "post"      ? StopPoint::RemotePost
+                             : at == "posted"    ? StopPoint::RemotePosted
+                             : at == "unlocking" ? StopPoint::FileMappingUnlocking
+                                                 : StopPoint::None);
+  }
   guard.OnInstanceStarted = [](TObject*, TStrings* params) {
     std::string got = "got";
     for (int i = 0; i < params->Count(); ++i) got += " " + params->Strings(i);
@@ -301,38 +353,41 @@ TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
 }
 
 // A first copy stopped (SIGSTOP) takes no connection: the later copy's posts wait in its socket. Stopped past the
-// later copy's bound, it wakes to a hand-over that was given up and leaves it; woken within the bound, it takes the
-// arguments once, however many times the later copy posted them meanwhile.
+// later copy's bound, it wakes to a hand-over that was given up and leaves it; woken while the later copy still
+// waits, after at least one post ran out, it takes the arguments once, however many times they were posted.
 TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
   const struct {
     const char* name;
     int waitMs;              // the later copy's bound
-    int stoppedMs;           // how long the first copy stays stopped after the later copy started
     int laterExit;           // the later copy's status
     const char* said;        // on its standard error; "" for nothing about the copy already running
     const char* takenFirst;  // the first hand-over the first copy takes
   } cases[] = {
-      // The later copy gives up before the first copy wakes; a next start's arguments are the first taken.
-      {"woken after the bound", 1500, -1, 1,
+      // The later copy gives up before the first copy wakes (each post waits 2 s for the stopped copy); a next
+      // start's arguments are the first taken.
+      {"woken after the bound", 1500, 1,
        "could not be reached within 1.5 s; ending without handing it this start's arguments", "got -next"},
-      // Woken after a post or two ran out (each waits 2 s for the stopped copy), within the bound of 12 s.
-      {"woken within the bound", 12000, 4500, 0, "", "got -stopped"},
+      // Woken once a post ran out and the later copy took its arguments back to try again, far within its bound.
+      {"woken within the bound", 100000, 0, "", "got -stopped"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = UniqueGuardName();
     OtherCopy first("serve", name, {});
     ASSERT_EQ(first.Report(), "first");
-    ASSERT_EQ(kill(pid_t(first.pid()), SIGSTOP), 0);
+    ASSERT_TRUE(first.Signal(SIGSTOP));
     OtherCopy later("second", name, {"-stopped"}, c.waitMs);
     ASSERT_TRUE(later.started());
-    if (c.stoppedMs < 0) {
+    if (c.laterExit != 0) {
       EXPECT_EQ(later.Wait(), c.laterExit);
     } else {
-      // A pause that sets the scene, not a wait for an outcome: the later copy keeps trying meanwhile.
-      std::this_thread::sleep_for(std::chrono::milliseconds(c.stoppedMs));
+      const RecordView record(name);
+      ASSERT_TRUE(record.open());
+      // The arguments written and posted, then, once the post ran out, taken back.
+      ASSERT_TRUE(Eventually([&] { return record.Locked() && record.ArgumentsWait(); }, kProgramBound));
+      ASSERT_TRUE(Eventually([&] { return !record.ArgumentsWait(); }, kProgramBound));
     }
-    ASSERT_EQ(kill(pid_t(first.pid()), SIGCONT), 0);
+    ASSERT_TRUE(first.Signal(SIGCONT));
     EXPECT_EQ(later.Wait(), c.laterExit);
     const std::string said = later.Output();
     if (*c.said)
@@ -349,8 +404,118 @@ TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
   }
 }
 
-// A first copy still starting: its record is there, its window and semaphore not yet. The later copy found no
-// semaphore and ran on at once as a second full program; now it looks again until the first copy is ready.
+// A later copy that dies in the middle of its hand-over (a crash, an out-of-memory kill, a logout) leaves nothing
+// that holds up the next start: its lock of the record goes with it, and what it wrote or posted is not taken. Until
+// it dies, the lock keeps other starts out, and they say what they waited for.
+TEST(Guard, ALaterCopyKilledInItsHandOverHoldsUpNoNextStart) {
+  const struct {
+    const char* step;  // where the later copy is stopped and killed (StopVariable)
+    bool taken;        // whether the first copy has taken its arguments by then
+  } cases[] = {
+      {"locked", false},
+      {"post", false},
+      {"posted", false},
+      {"unlocking", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string name = UniqueGuardName();
+    FirstCopy first(name);
+    ASSERT_TRUE(first.guard->Init());
+    OtherCopy killed("second", name, {"-killed"}, 0, "", c.step);
+    ASSERT_TRUE(killed.started());
+    // This process's messages are handled while it waits only where the step comes after the first copy's part.
+    const auto stopped = [&] { return killed.Stopped() || killed.Ended(); };
+    ASSERT_TRUE(c.taken ? WaitUntil(stopped, kProgramBound.count()) : Eventually(stopped, kProgramBound))
+        << killed.Output();
+    ASSERT_TRUE(killed.Stopped()) << killed.Output();
+    if (std::string(c.step) == "locked") {
+      OtherCopy shut("second", name, {"-shut"}, 1500);
+      EXPECT_EQ(shut.Wait(), 1);
+      const std::string said = shut.Output();
+      EXPECT_NE(said.find("another start was handing its arguments to the copy already running for all of 1.5 s"),
+                std::string::npos)
+          << said;
+    }
+    ASSERT_TRUE(killed.Signal(SIGKILL));
+    EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
+    // A message the killed copy posted is handled now: nobody waits for it any more.
+    Pump();
+    EXPECT_EQ(first.calls, c.taken ? 1 : 0);
+    OtherCopy next("second", name, {"-next"});
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(WaitUntil([&] { return first.calls == (c.taken ? 2 : 1) || next.Ended(); }, kProgramBound.count()));
+    EXPECT_EQ(next.Wait(), 0) << next.Output();
+    EXPECT_EQ(first.calls, c.taken ? 2 : 1);
+    EXPECT_EQ(first.received, std::vector<std::string>{"-next"});
+  }
+}
+
+// Ctrl+C, SIGTERM or SIGHUP ends a start that waits for the copy already running at once, whatever it waits for,
+// with a line that says so; the copy already running takes nothing of it afterwards. The start's own bound is far
+// longer than the test waits for it to end.
+TEST(Guard, ASignalEndsAWaitingStartAtOnce) {
+  const struct {
+    const char* waitsFor;
+    int signal;
+  } cases[] = {
+      {"its arguments to be taken by a busy first copy", SIGINT},
+      {"the record, which another start has locked", SIGTERM},
+      {"a post to a stopped first copy", SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.waitsFor);
+    const std::string name = UniqueGuardName();
+    const bool stoppedFirst = c.signal == SIGHUP;
+    std::unique_ptr<FirstCopy> busy;
+    std::unique_ptr<OtherCopy> served, holder;
+    if (stoppedFirst) {
+      served = std::make_unique<OtherCopy>("serve", name, std::vector<std::string>{});
+      ASSERT_EQ(served->Report(), "first");
+      ASSERT_TRUE(served->Signal(SIGSTOP));
+    } else {
+      busy = std::make_unique<FirstCopy>(name);  // its messages are not handled until the start has ended
+      ASSERT_TRUE(busy->guard->Init());
+    }
+    const RecordView record(name);
+    ASSERT_TRUE(record.open());
+    if (c.signal == SIGTERM) {
+      holder = std::make_unique<OtherCopy>("second", name, std::vector<std::string>{"-holder"}, 0, "", "locked");
+      ASSERT_TRUE(Eventually([&] { return holder->Stopped() || holder->Ended(); }, kProgramBound));
+      ASSERT_TRUE(holder->Stopped()) << holder->Output();
+    }
+    OtherCopy waiting("second", name, {"-waiting"}, int(10 * kProgramBound.count()));
+    ASSERT_TRUE(waiting.started());
+    if (c.signal == SIGTERM) {
+      // The start has the record open, its signals set up: it waits for the lock, or is about to.
+      ASSERT_TRUE(
+          Eventually([&] { return waiting.HasOpen("map." + name + ".lock") || waiting.Ended(); }, kProgramBound));
+    } else {
+      ASSERT_TRUE(Eventually([&] { return record.Locked() && record.ArgumentsWait(); }, kProgramBound));
+    }
+    ASSERT_TRUE(waiting.Signal(c.signal));
+    EXPECT_EQ(waiting.Wait(), 128 + c.signal);
+    const std::string said = waiting.Output();
+    EXPECT_NE(said.find(": interrupted while waiting to hand this start's arguments to the copy already running; "
+                        "ending without handing them over.\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
+    if (busy) {
+      Pump();
+      EXPECT_EQ(busy->calls, 0) << "the interrupted start's arguments were taken";
+    }
+    if (served) {
+      ASSERT_TRUE(served->Signal(SIGCONT));
+      OtherCopy next("second", name, {"-next"});
+      EXPECT_EQ(next.Wait(), 0) << next.Output();
+      EXPECT_EQ(served->Report(), "got -next") << "the interrupted start's arguments were taken";
+    }
+  }
+}
+
+// A first copy still starting: its record is there, its window not yet named in it. The later copy ran on at once
+// as a second full program; now it looks again until the first copy is ready.
 TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
   const std::string name = UniqueGuardName();
   Pump();
@@ -364,8 +529,7 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
   ASSERT_TRUE(later.started());
   // ...held while the later copy starts and meets the record alone: a copy that did not wait would end meanwhile.
   EXPECT_FALSE(WaitUntil([&] { return later.Ended(); }, 2000)) << later.Output();
-  // ...then the window, and the semaphore, counted up once the record names the window.
-  HANDLE semaphore = nullptr;
+  // ...then the window, named in the record once it takes messages.
   HWND window = nullptr;
   std::vector<std::string> received;
   window = AllocateHWnd(TWndMethod([&](TMessage& m) {
@@ -373,19 +537,15 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
       m.Result = DefWindowProcA(window, m.Msg, m.WParam, m.LParam);
       return;
     }
-    received = TInstInfo::ReadArguments(view);
-    ReleaseSemaphore(semaphore, 1, nullptr);
+    if (IsFileMappingLocked(mapping)) TInstInfo::TakeArguments(view, received);
   }));
-  semaphore = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
-  ASSERT_NE(semaphore, nullptr);
-  TInstInfo::WriteU32(view, HandleToULong(window));
-  ReleaseSemaphore(semaphore, 1, nullptr);
+  TInstInfo::ClearArguments(view);
+  TInstInfo::SetWindow(view, HandleToULong(window));
   EXPECT_TRUE(WaitUntil([&] { return !received.empty() || later.Ended(); }, kProgramBound.count()));
   EXPECT_EQ(later.Wait(), 0);
   EXPECT_EQ(received, std::vector<std::string>{"-late"});
   EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
   DeallocateHWnd(window);
-  CloseHandle(semaphore);
   UnmapViewOfFile(view);
   CloseHandle(mapping);
 }
@@ -402,16 +562,17 @@ TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
   std::fclose(std::fopen(spoiled.file("trovix").c_str(), "w"));
   const struct {
     const char* what;
-    std::string blocked;  // made a folder, where the guard needs a file of its own ("" for none)
+    std::string blocked;  // made a folder (or, "PATH -> TARGET", a link), where the guard needs a file of its own
     std::string runtime;  // the copy's runtime folder ("" for this program's)
     std::string said;     // after the program's name
   } cases[] = {
       {"no private folder", "", spoiled.path(),
        "the instance record \"%\" could not be made (Access was refused); ending this start."},
-      {"the record's lock file", "map.%.lock", "",
-       "the instance record \"%\" could not be made (The operation failed); ending this start."},
-      {"the semaphore's lock file", "sem.%Sem.lock", "",
-       "the semaphore \"%Sem\" could not be made (The operation failed); ending this start."},
+      {"the record's lock file a folder", "map.%.lock", "",
+       "the instance record \"%\" could not be made (A folder was found where a file belongs); ending this start."},
+      {"the record's lock file a link", "map.%.lock -> elsewhere", "",
+       "the instance record \"%\" could not be made (A symbolic link was found where a file belongs, and was not "
+       "followed); ending this start."},
   };
   const auto named = [](std::string text, const std::string& name) {
     for (std::size_t at; (at = text.find('%')) != std::string::npos;) text.replace(at, 1, name);
@@ -421,8 +582,11 @@ TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
     SCOPED_TRACE(c.what);
     const std::string name = UniqueGuardName();
     Pump();  // the runtime folder is there from here on
-    const std::string blocked = c.blocked.empty() ? "" : folder + named(c.blocked, name);
-    if (!blocked.empty()) {
+    const std::size_t arrow = c.blocked.find(" -> ");
+    const std::string blocked = c.blocked.empty() ? "" : folder + named(c.blocked.substr(0, arrow), name);
+    if (arrow != std::string::npos) {
+      ASSERT_EQ(::symlink(c.blocked.substr(arrow + 4).c_str(), blocked.c_str()), 0) << blocked;
+    } else if (!blocked.empty()) {
       ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0) << blocked;
     }
     OtherCopy start("second", name, {"-check"}, 0, c.runtime);
@@ -433,7 +597,7 @@ TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
               std::string::npos)
         << said;
     EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
-    if (!blocked.empty()) ::rmdir(blocked.c_str());
+    if (!blocked.empty()) ::remove(blocked.c_str());
   }
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/win/Ipc.h"
 #include "platform/win/Winuser.h"
 #include "shell_support.h"
+#include "tests/support/Waits.h"
 
 namespace {
 
@@ -420,7 +422,8 @@ TEST_F(Ending, ARequestWaitingForTheWindowHoldsUpNobodyAndIsRefusedWhenTheLoopEn
 class HandOver : public PrivateRuntimeTest {};
 
 // The single-instance hand-over, as the guard component does it: the first copy keeps a record with its hidden
-// window's number and a semaphore; a second copy writes its arguments, posts to that window and waits.
+// window's number; a second copy locks the record, writes its arguments, posts to that window and waits until the
+// first copy has marked them taken.
 TEST_F(HandOver, ASecondCopyHandsItsArgumentsToTheFirstOnesHiddenWindow) {
   constexpr DWORD kRecordSize = 8 + 10 * 8192;
   const std::string name = UniqueName("Trovexa");
@@ -431,33 +434,29 @@ TEST_F(HandOver, ASecondCopyHandsItsArgumentsToTheFirstOnesHiddenWindow) {
   HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kRecordSize, name.c_str());
   ASSERT_NE(mapping, nullptr);
   ASSERT_EQ(GetLastError(), ERROR_ALREADY_EXISTS) << "this is the second copy";
-  HANDLE sem = OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str());
-  ASSERT_NE(sem, nullptr);
-  ASSERT_EQ(WaitForSingleObject(sem, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(LockFileMapping(mapping, 10000), WAIT_OBJECT_0);
   auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
   ASSERT_NE(view, nullptr);
-  const std::int32_t count = 2;
-  std::memcpy(view + 4, &count, sizeof count);
   std::strcpy(view + 8, "-scandir=/opt/tools");
   std::strcpy(view + 8 + 8192, "second argument");
+  std::atomic_ref<std::int32_t> count(*reinterpret_cast<std::int32_t*>(view + 4));
+  count.store(2);
   std::uint32_t number = 0;
   std::memcpy(&number, view, sizeof number);
-  UnmapViewOfFile(view);
 
   // The hidden window is message-only: nobody lists it, but its number reaches it.
   ASSERT_TRUE(platform_detail::ipc::PostToRemoteWindow(ULongToHandle(number), WM_USER + 300, 0, 0));
-  EXPECT_EQ(WaitForSingleObject(sem, 10000), WAIT_OBJECT_0) << "the first copy read the record";
-  EXPECT_TRUE(ReleaseSemaphore(sem, 1, nullptr));
+  EXPECT_TRUE(Eventually([&] { return count.load() == -1; })) << "the first copy took the record";
+  EXPECT_TRUE(UnlockFileMapping(mapping));
   EXPECT_EQ(first.ReadLine(), "arg -scandir=/opt/tools");
   EXPECT_EQ(first.ReadLine(), "arg second argument");
-  CloseHandle(sem);
+  UnmapViewOfFile(view);
   CloseHandle(mapping);
 
   // The first copy dies without closing anything: what it held is stale, not found, and removed.
   ASSERT_TRUE(TerminateProcess(first.process(), 9));
   ASSERT_EQ(WaitForSingleObject(first.process(), 10000), WAIT_OBJECT_0);
   EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
-  EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
   EXPECT_FALSE(std::filesystem::exists(runtime().path() + "/trovix/map." + name + ".obj"));
 }
 

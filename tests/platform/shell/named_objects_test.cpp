@@ -1,6 +1,7 @@
 // Named file mappings and semaphores shared by processes of one user, and the generic handle calls.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win/Ipc.h"
 #include "shell_support.h"
@@ -69,6 +71,80 @@ TEST_F(NamedObjects, ObjectsOfAKilledProcessDoNotBlockTheNextStart) {
   EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0) << "the fresh semaphore has the new count";
   CloseHandle(sem);
   CloseHandle(mapping);
+}
+
+// A mapping is locked by one handle at a time, of this process or another; a handle's own lock is no other's.
+TEST_F(NamedObjects, AMappingIsLockedByOneHandleAtATime) {
+  const std::string name = UniqueName("lock");
+  HANDLE first = NewMapping(name);
+  HANDLE second = NewMapping(name);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(IsFileMappingLocked(first));
+  ASSERT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0);
+  EXPECT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0) << "locked again by its holder";
+  EXPECT_FALSE(IsFileMappingLocked(first)) << "its own lock";
+  EXPECT_TRUE(IsFileMappingLocked(second));
+  EXPECT_EQ(LockFileMapping(second, 0), WAIT_TIMEOUT);
+  EXPECT_EQ(LockFileMapping(second, 30), WAIT_TIMEOUT);
+  // Unlocked by another thread while the second handle waits for it.
+  std::thread unlocker([first] { UnlockFileMapping(first); });
+  EXPECT_EQ(LockFileMapping(second, DWORD(kThreadBound.count())), WAIT_OBJECT_0);
+  unlocker.join();
+  EXPECT_TRUE(IsFileMappingLocked(first));
+  // Closing the handle ends its lock.
+  CloseHandle(second);
+  EXPECT_FALSE(IsFileMappingLocked(first));
+  EXPECT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0);
+
+  HANDLE unnamed = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSize, nullptr);
+  ASSERT_NE(unnamed, nullptr);
+  EXPECT_EQ(LockFileMapping(unnamed, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  EXPECT_EQ(LockFileMapping(event, 0), WAIT_FAILED);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  CloseHandle(event);
+  CloseHandle(unnamed);
+  CloseHandle(first);
+}
+
+// A process killed while it holds a lock of a name (the record's lock, or the guard under which a name is made)
+// leaves neither taken: the system gives both back with the process.
+TEST_F(NamedObjects, AProcessKilledHoldingALockOfANameLeavesItFree) {
+  const struct {
+    const char* where;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"the mapping's lock", {"lock-mapping", "", "locked"}},
+      {"the guard, inside making the name", {"lock-mapping", "", "guarded"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string name = UniqueName("killed");
+    std::vector<std::string> args = c.args;
+    args[1] = name;
+    Child holder(args);
+    ASSERT_TRUE(holder.started());
+    if (args[2] == "locked") {
+      ASSERT_EQ(holder.ReadLine(), "locked");
+      HANDLE mapping = NewMapping(name);
+      ASSERT_NE(mapping, nullptr);
+      EXPECT_EQ(LockFileMapping(mapping, 0), WAIT_TIMEOUT);
+      CloseHandle(mapping);
+    } else {
+      ASSERT_TRUE(Eventually([&] { return ProcessStopped(pid_t(holder.pid())); }, kProgramBound));
+    }
+    ASSERT_EQ(kill(static_cast<pid_t>(holder.pid()), SIGKILL), 0);
+    ASSERT_EQ(WaitForSingleObject(holder.process(), DWORD(kProgramBound.count())), WAIT_OBJECT_0);
+    // Making the name waits for its guard without a bound: the wait is what is tried here.
+    const Watchdog watchdog("making a name whose guard a killed process held");
+    HANDLE mapping = NewMapping(name);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "made afresh: nobody holds it";
+    EXPECT_EQ(LockFileMapping(mapping, 0), WAIT_OBJECT_0);
+    CloseHandle(mapping);
+  }
 }
 
 TEST_F(NamedObjects, ANameLivesWhileAHandleIsOpen) {
@@ -168,6 +244,66 @@ TEST_F(NamedObjects, TheyAreFilesOfThePrivateFolderThatTheLastHandleRemoves) {
   EXPECT_EQ(OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, (name + "Sem").c_str()), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   for (const auto& f : files) EXPECT_FALSE(std::filesystem::exists(f.path)) << "the last handle took " << f.path;
+}
+
+// A named object's files are opened without following links. A link put in the place of one (by hand, or by
+// anything that gets to write in the folder) is refused, and what it leads to is neither made, written nor mapped.
+TEST_F(NamedObjects, ALinkInThePlaceOfAnObjectsFileIsRefusedAndItsTargetLeftAlone) {
+  const std::string folder = runtime().path() + "/trovix/";
+  const TempDir elsewhere;
+  const std::string target = elsewhere.file("target");
+  const std::string content(kSize, 't');
+  struct Case {
+    const char* what;
+    const char* kind;                                // the file's prefix in the folder
+    const char* suffix;                              // the object's own file, or its lock file
+    std::function<HANDLE(const std::string&)> make;  // the object, held while its file is swapped; null for none
+    std::function<HANDLE(const std::string&)> call;
+  };
+  const auto mapping = [](const std::string& name) { return NewMapping(name); };
+  const auto semaphore = [](const std::string& name) { return CreateSemaphoreA(nullptr, 0, 1, name.c_str()); };
+  const Case cases[] = {
+      {"a held mapping opened", "map.", ".obj", mapping,
+       [](const std::string& name) { return OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str()); }},
+      {"a held mapping made again", "map.", ".obj", mapping, mapping},
+      {"a held semaphore opened", "sem.", ".obj", semaphore,
+       [](const std::string& name) { return OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, name.c_str()); }},
+      {"a mapping made through its lock file", "map.", ".lock", nullptr, mapping},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueName("swapped");
+    HANDLE held = c.make ? c.make(name) : nullptr;
+    if (c.make) {
+      ASSERT_NE(held, nullptr);
+    }
+    ::mkdir(folder.c_str(), 0700);
+    const std::string path = folder + c.kind + name + c.suffix;
+    WriteAll(target, content);
+    ::unlink(path.c_str());
+    ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    HANDLE got = c.call(name);
+    EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+    if (got && std::string(c.kind) == "map.") {
+      // What a mapping that followed the link would do to the file it leads to.
+      if (void* view = MapViewOfFile(got, FILE_MAP_ALL_ACCESS, 0, 0, 0)) {
+        std::memset(view, 'w', 16);
+        UnmapViewOfFile(view);
+      }
+    }
+    if (got) CloseHandle(got);
+    EXPECT_EQ(ReadAll(target), content) << "the link's target was changed";
+    if (held) CloseHandle(held);
+    ::unlink(path.c_str());
+  }
+  // A link to nothing in the place of a lock file: following it would make the file it names.
+  const std::string name = UniqueName("dangling");
+  const std::string nowhere = elsewhere.file("made-through-the-link");
+  ASSERT_EQ(::symlink(nowhere.c_str(), (folder + "map." + name + ".lock").c_str()), 0);
+  EXPECT_EQ(NewMapping(name), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_STOPPED_ON_SYMLINK);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 // Without a private folder nothing is shared: every named call fails with a reason, and nothing is made elsewhere.

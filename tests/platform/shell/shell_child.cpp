@@ -1,6 +1,8 @@
 // The second program of the shell tests. Its first argument says what it plays:
 //   write-mapping NAME TEXT  open the mapping NAME (made by the test), write TEXT, release semaphore NAMESem
 //   hold-objects NAME        make mapping NAME and semaphore NAMESem (count 0), say "ready", wait to be killed
+//   lock-mapping NAME [guarded]   make mapping NAME and lock it, say "locked", wait to be killed; with "guarded",
+//                            stop (SIGSTOP) inside making it, under the name's guard
 //   echo                     for each input line write "out:LINE" and "err:LINE"; exit 3 at the end of input
 //   env VAR                  write the variable's value and the current folder, one per line
 //   sleep                    wait to be killed
@@ -23,9 +25,9 @@
 //   secret-store LIBRARY     the same with the store's library opened from the file LIBRARY
 //   secret-available         only the first line of secret-store
 //   first-copy NAME          the first copy of a single-instance hand-over: the record NAME (its hidden
-//                            window's number at 0, the argument count at 4, 8192-byte slots from 8) and the
-//                            semaphore NAMESem; on message WM_USER+300 say "arg TEXT" for each argument and
-//                            release the semaphore
+//                            window's number at 0, the argument count at 4, 8192-byte slots from 8); on message
+//                            WM_USER+300, while another handle has the record locked, say "arg TEXT" for each
+//                            argument and set the count to -1 (taken)
 #include <link.h>
 #include <signal.h>
 #include <unistd.h>
@@ -44,6 +46,7 @@
 #include "platform/qt/ProcessServices.h"
 #include "platform/qt/QtApp.h"
 #include "platform/testing/SecretStore.h"
+#include "platform/testing/StopPoints.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Ipc.h"
 #include "platform/win/SecretStore.h"
@@ -73,6 +76,14 @@ int HoldObjects(const std::string& name) {
   HANDLE sem = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
   if (!mapping || !sem) return 2;
   std::cout << "ready" << std::endl;
+  for (;;) pause();
+}
+
+int LockMapping(const std::string& name, bool stopGuarded) {
+  if (stopGuarded) platform_testing::StopAt(platform_testing::StopPoint::NamedObjectGuarded);
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kMappingSize, name.c_str());
+  if (!mapping || LockFileMapping(mapping, 0) != WAIT_OBJECT_0) return 2;
+  std::cout << "locked" << std::endl;
   for (;;) pause();
 }
 
@@ -154,19 +165,20 @@ int ShowWindowAndReport(const char* className, const char* title) {
 }
 
 constexpr DWORD kRecordSize = 8 + 10 * 8192;
+constexpr std::int32_t kTaken = -1;
 HANDLE guardMapping = nullptr;
-HANDLE guardSemaphore = nullptr;
 
 LRESULT FirstCopyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_USER + 300) return DefWindowProcA(window, message, wParam, lParam);
-  auto* view = static_cast<const char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
+  if (!IsFileMappingLocked(guardMapping)) return 0;
+  auto* view = static_cast<char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
   if (!view) return 0;
   std::int32_t count = 0;
   std::memcpy(&count, view + 4, sizeof count);
   for (std::int32_t i = 0; i < count && i < 10; ++i)
     Say("arg " + std::string(view + 8 + 8192 * i, ::strnlen(view + 8 + 8192 * i, 8191)));
+  std::memcpy(view + 4, &kTaken, sizeof kTaken);
   UnmapViewOfFile(view);
-  ReleaseSemaphore(guardSemaphore, 1, nullptr);
   return 0;
 }
 
@@ -183,11 +195,10 @@ int FirstCopy(const std::string& name) {
       CreateWindowExA(0, "TrovixFirstCopy", "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   auto* view = static_cast<char*>(MapViewOfFile(guardMapping, FILE_MAP_ALL_ACCESS, 0, 0, kRecordSize));
   if (!hidden || !view) return 3;
+  std::memcpy(view + 4, &kTaken, sizeof kTaken);
   const std::uint32_t number = HandleToULong(hidden);
   std::memcpy(view, &number, sizeof number);
   UnmapViewOfFile(view);
-  guardSemaphore = CreateSemaphoreA(nullptr, 0, 1, (name + "Sem").c_str());
-  if (!guardSemaphore || !ReleaseSemaphore(guardSemaphore, 1, nullptr)) return 4;
   Say("ready");
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0)) DispatchMessageA(&msg);
@@ -288,6 +299,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "write-mapping" && argc > 3) return WriteMapping(argv[2], argv[3]);
   if (mode == "hold-objects" && argc > 2) return HoldObjects(argv[2]);
+  if (mode == "lock-mapping" && argc > 2) return LockMapping(argv[2], argc > 3 && std::string(argv[3]) == "guarded");
   if (mode == "echo") return Echo();
   if (mode == "env" && argc > 2) return Env(argv[2]);
   if (mode == "window" && argc > 3) return ShowWindowAndReport(argv[2], argv[3]);
