@@ -269,11 +269,15 @@ TEST(Guard, AKilledFirstCopyLeavesNothingThatHoldsUpTheNext) {
   ASSERT_EQ(holder.Report(), "first");
   kill(pid_t(holder.pid()), SIGKILL);
   holder.Wait();
-  const auto start = std::chrono::steady_clock::now();
   FirstCopy next(name);
+  // A stale record taken for a running copy would cost the whole hand-over wait: made long, it stands far apart
+  // from the moment a start takes on a busy machine.
+  const auto wait = std::chrono::minutes(2);
+  next.guard->SetHandOverWait(wait);
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(next.guard->Init());
-  // The lock wait of a later copy is 10 s; a stale record must not cost it.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(next.guard->getIsFirstInstance());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, wait / 2);
 }
 
 // A socket in the folder where the user's processes meet, of a process that takes connections and never answers
