@@ -112,15 +112,15 @@ KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, 
 int KxUpdateManager::FinishStartedInstalls() {
     int ended = 0;
     if (m_installStarter) {
-        std::vector<InstallStarter::Start> over = m_installStarter->TakeOver();
-        for (InstallStarter::Start& start : over) {
+        std::vector<InstallStarter::Start> finished = m_installStarter->TakeFinished();
+        for (InstallStarter::Start& start : finished) {
             if (!start.started)
                 LogStartFailure(start.failure, start.argv.empty() ? std::string() : start.argv.front(), start.error);
             // An entry deleted since (a rescan) has no install to end; what its unpacker says is still told.
             if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
             WatchInstall(start.entryId, start.label, std::move(start.process));
         }
-        ended = static_cast<int>(over.size());
+        ended = static_cast<int>(finished.size());
     }
     return ended + EndWatchedInstalls();
 }
@@ -278,9 +278,9 @@ void KxUpdateManager::KeepUpdateFile(const KxUpdateEntry& entry, const std::stri
 
 int KxUpdateManager::FinishKeptUpdates() {
     if (!m_keeper) return 0;
-    const std::vector<KxKeepJob> over = m_keeper->TakeOver();
-    for (const KxKeepJob& job : over) TellKept(job);
-    return static_cast<int>(over.size());
+    const std::vector<KxKeepJob> finished = m_keeper->TakeFinished();
+    for (const KxKeepJob& job : finished) TellKept(job);
+    return static_cast<int>(finished.size());
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }

@@ -50,13 +50,13 @@ public:
         }
         m_wake.notify_one();
     }
-    // The jobs that are done, in the order they were added.
-    std::vector<Job> TakeOver() {
+    // Hands back the jobs that are done, in the order they were added.
+    std::vector<Job> TakeFinished() {
         std::lock_guard<std::mutex> hold(m_lock);
-        std::vector<Job> over;
-        over.swap(m_over);
-        m_unfinished -= static_cast<int>(over.size());
-        return over;
+        std::vector<Job> finished;
+        finished.swap(m_finished);
+        m_unfinished -= static_cast<int>(finished.size());
+        return finished;
     }
     // Added and not yet taken back.
     int Unfinished() const {
@@ -75,7 +75,7 @@ private:
             hold.unlock();
             m_work(job);
             hold.lock();
-            m_over.push_back(std::move(job));
+            m_finished.push_back(std::move(job));
         }
     }
 
@@ -83,7 +83,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Job> m_waiting;
-    std::vector<Job> m_over;
+    std::vector<Job> m_finished;
     int m_unfinished = 0;
     bool m_stop = false;
     std::thread m_thread;  // last: it starts once everything it uses is there
