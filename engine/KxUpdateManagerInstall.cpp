@@ -12,6 +12,7 @@
 #include "engine/KxUpdateManager.h"
 #include "engine/KxUpdateManagerInternal.h"
 #include "util/Kxutils.h"
+#include "util/Kxutils_utf8.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
@@ -156,7 +157,8 @@ std::string HowItEnded(int status) {
 }
 
 // What a program wrote to its standard error, on one line: its lines joined by "; ", a line cut at the front
-// dropped.
+// dropped, and escaped as the unpacker escapes names in its own messages, so that a log saved and read in a
+// terminal runs nothing ("\x1b[2J", "caf\xe9"); a tab stays a tab.
 std::string OneLine(std::string text, bool cut) {
     if (cut) text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
     std::string line;
@@ -165,7 +167,7 @@ std::string OneLine(std::string text, bool cut) {
         if (end == std::string::npos) end = text.size();
         std::string part = text.substr(at, end - at);
         while (!part.empty() && (part.back() == '\r' || part.back() == ' ')) part.pop_back();
-        if (!part.empty()) line += (line.empty() ? "" : "; ") + part;
+        if (!part.empty()) line += (line.empty() ? "" : "; ") + KxEscapedText(part, true);
         at = end + 1;
     }
     return (cut ? "... " : "") + line;
