@@ -209,19 +209,41 @@ int KxUpdateManager::GetUnfinishedInstallStarts() const {
 namespace {
 
 // Names in the folder that keeps updates, as downloads are named there: the address's name, else a number added.
+// A name made for nothing (a rename refused between two mounts of one file system, before the copy) is handed out
+// again.
 KxNameReserver KeepNameIn(const std::string& folder, const std::string& name) {
     return [folder, name] {
         KxReservedName reserved;
-        reserved.path = KX_CreateExclusiveFileIn(folder, name, &reserved.fd);
+        int number = 0;
+        reserved.path = KX_CreateExclusiveFileIn(folder, name, &reserved.fd, &number);
+        reserved.unused = [folder, name, number] { KX_GiveBackExclusiveName(folder, name, number); };
         return reserved;
     };
+}
+
+// The whole keep, on the keeper's thread: each step may wait on a slow or hung file system (a network mount).
+void Keep(KxKeepJob& job) {
+    const bool chosen = !job.chosenFolder.empty();
+    job.folder = chosen ? job.chosenFolder : KX_GetUserDownloadFolder();
+    while (job.folder.size() > 1 && job.folder.back() == '/') job.folder.pop_back();
+    if (job.folder.empty()) {
+        job.outcome.error = ENOENT;
+        return;
+    }
+    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
+    // download folder is made, as a browser would make it.
+    if (!chosen && !KX_CreateFolderTree(job.folder)) {
+        job.outcome.error = errno;
+        return;
+    }
+    job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
 }
 
 // Tells where a kept update went, or why it could not be kept (from the GUI thread).
 void TellKept(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
     if (!kept.empty()) {
-        LogMessage(job.label + ": Kept the update file as " + kept + ".", 0);
+        LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         BridgeSetStatusText("Download Complete: " + kept);
     } else {
         std::string reason = std::strerror(job.outcome.error);
@@ -238,50 +260,48 @@ void TellKept(const KxKeepJob& job) {
 
 }  // namespace
 
-KxUpdateManager::UpdateKeeper::UpdateKeeper()
-    : KxJobThread([](KxKeepJob& job) {
-          job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
-      }) {}
+KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
 
-void KxUpdateManager::KeepUpdateFile(const KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
-                                     bool stored) {
-    KxKeepJob job{entry.GetLocalLabel(), localFile, m_downloadFolder, KX_SafeFileNameFromUrl(url), stored, {}};
-    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
-    // download folder is made, as a browser would make it.
-    const bool chosen = !job.folder.empty();
-    if (!chosen) job.folder = KX_GetUserDownloadFolder();
-    while (job.folder.size() > 1 && job.folder.back() == '/') job.folder.pop_back();
-    if (job.folder.empty()) {
-        job.outcome.error = ENOENT;
-    } else if (!chosen && !KX_CreateFolderTree(job.folder)) {
-        job.outcome.error = errno;
-    } else {
-        job.outcome = KX_MoveFileInto(localFile, job.folder, job.name, KeepNameIn(job.folder, job.name), false);
-    }
-    // Across file systems the copy takes as long as the file is large: not on the GUI thread.
-    if (job.outcome.error == EXDEV) {
-        if (!m_keeper) {
-            try {
-                m_keeper = std::make_unique<UpdateKeeper>();
-            } catch (const std::system_error&) {
-                // No thread to be had: the copy is made at once.
-            }
+void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
+                                     bool stored, const std::string& verified) {
+    KxKeepJob job;
+    job.entryId = entry.GetId();
+    job.ticket = ++m_keepTickets;
+    job.label = entry.GetLocalLabel();
+    job.source = localFile;
+    job.chosenFolder = m_downloadFolder;
+    job.name = KX_SafeFileNameFromUrl(url);
+    job.verified = verified;
+    job.stored = stored;
+    entry.BeginKeep(job.ticket);
+    if (!m_keeper) {
+        try {
+            m_keeper = std::make_unique<UpdateKeeper>();
+        } catch (const std::system_error&) {
+            // No thread to be had: the keep is made at once.
         }
-        if (m_keeper) {
-            m_keeper->Add(std::move(job));
-            // The pump collects its outcome.
-            BridgeWorkBegan();
-            return;
-        }
-        job.outcome = KX_MoveFileInto(localFile, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
     }
+    if (m_keeper) {
+        m_keeper->Add(std::move(job));
+        // The pump collects its outcome.
+        BridgeWorkBegan();
+        return;
+    }
+    Keep(job);
+    EndKeep(job);
+}
+
+void KxUpdateManager::EndKeep(const KxKeepJob& job) {
+    // Unless the entry has moved on since (aborted, checked again, updated anew); what became of the file is told
+    // all the same.
+    if (KxUpdateEntry* entry = FindEntryById(job.entryId)) entry->EndKeep(job.ticket, !job.outcome.path.empty());
     TellKept(job);
 }
 
 int KxUpdateManager::FinishKeptUpdates() {
     if (!m_keeper) return 0;
     const std::vector<KxKeepJob> finished = m_keeper->TakeFinished();
-    for (const KxKeepJob& job : finished) TellKept(job);
+    for (const KxKeepJob& job : finished) EndKeep(job);
     return static_cast<int>(finished.size());
 }
 

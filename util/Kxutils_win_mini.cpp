@@ -161,7 +161,7 @@ KxMoveOutcome RenameOverReserved(const std::string& from, const KxReservedName& 
         return outcome;
     }
     outcome.error = errno;
-    if (StillReserved(name)) ::unlink(name.path.c_str());
+    if (StillReserved(name) && ::unlink(name.path.c_str()) == 0 && name.unused) name.unused();
     return outcome;
 }
 
