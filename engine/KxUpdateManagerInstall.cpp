@@ -236,12 +236,18 @@ void Keep(KxKeepJob& job) {
         job.outcome.error = errno;
         return;
     }
+    job.removedPartials = KX_RemoveAbandonedPartials(job.folder);
     job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
 }
 
 // Tells where a kept update went, or why it could not be kept (from the GUI thread).
 void TellKept(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
+    if (job.removedPartials > 0)
+        LogMessage(job.label + ": Removed " + std::to_string(job.removedPartials) +
+                       (job.removedPartials == 1 ? " partial copy" : " partial copies") + " left in " + job.folder +
+                       " by keeps cut short.",
+                   0);
     if (!kept.empty()) {
         LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         BridgeSetStatusText("Download Complete: " + kept);

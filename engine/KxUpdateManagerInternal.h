@@ -120,11 +120,12 @@ struct KxKeepJob {
     bool stored = false;       // stored at the user's request: a notice says where it went
     // The keeper's part.
     std::string folder;  // where it was to be kept; "" when there is none (no home folder)
+    int removedPartials = 0;
     KxMoveOutcome outcome;
 };
 
-// Keeps updates: finds and makes the folder, makes the name and renames the update or copies it to another file
-// system, which takes as long as the file is large.
+// Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, makes the
+// name and renames the update or copies it to another file system, which takes as long as the file is large.
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();

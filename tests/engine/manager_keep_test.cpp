@@ -1,5 +1,6 @@
 // Keeping an update that no install action takes, as one job of the keeper's thread: the window's thread never waits
-// on the folder that keeps it, a name given up is handed out again, and a keep that fails says so on the row.
+// on the folder that keeps it, a name given up is handed out again, a keep that fails says so on the row, and the
+// partial copies that keeps cut short left behind go at the next keep into that folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/userfaultfd.h>
@@ -47,8 +48,7 @@ public:
         pollfd ready{m_uffd, POLLIN, 0};
         uffd_msg message{};
         m_held = ::poll(&ready, 1, static_cast<int>(kThreadBound.count())) == 1 &&
-                 ::read(m_uffd, &message, sizeof message) == sizeof message &&
-                 message.event == UFFD_EVENT_PAGEFAULT;
+                 ::read(m_uffd, &message, sizeof message) == sizeof message && message.event == UFFD_EVENT_PAGEFAULT;
     }
     ~HeldFolder() {
         Release();
@@ -208,6 +208,25 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         manager.reset();
     });
     if (!entered) GTEST_SKIP() << "no private mount namespace here";
+}
+
+// A partial copy that a keep cut short left in the download folder (its copier gone, so nobody holds its lock) goes
+// at the next keep into that folder, and the log says so; the user's own files stay, a file of that look among them.
+TEST_F(ManagerKeep, PartialCopiesThatKeepsCutShortLeftGoAtTheNextKeep) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    const std::string downloads = Path("home/Downloads");
+    fs::create_directories(downloads + "/.old.iso.partial-folder");
+    WriteAll(downloads + "/.atlas.zip.partial-Ab12Cd", std::string(4096, 'p'));
+    WriteAll(downloads + "/.big.iso.partial-x9Y8z7", std::string(4096, 'q'));
+    WriteAll(downloads + "/notes.partial-Ab12Cd", "the user's");
+    WriteAll(downloads + "/.notes.partial-Ab12C", "the user's too");
+    Downloaded(entry, "atlas 2.0");
+    ASSERT_TRUE(KeepsTold());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(ListFolder(downloads), (std::vector<std::string>{".notes.partial-Ab12C", ".old.iso.partial-folder",
+                                                               "atlas.zip", "notes.partial-Ab12Cd"}));
+    EXPECT_TRUE(bridge->Logged("Atlas: Removed 2 partial copies left in " + downloads + " by keeps cut short.", 0));
 }
 
 }  // namespace
