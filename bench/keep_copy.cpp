@@ -51,12 +51,12 @@ bool Keep(const ScratchFolder& scratch, const std::string& shm) {
     CountingBridge bridge;
     KxUpdateManager manager;
     manager.SetDownloadFolderOptions(shm, false, false, false);
-    const KxUpdateEntry entry(&manager);
+    KxUpdateEntry entry(&manager);
     const std::string update = KX_GetTempFolderPath() + "update.bin";
     if (!WriteUpdate(update)) return Fail("cannot write the update file");
 
     Stopwatch whole;
-    manager.KeepUpdateFile(entry, "http://updates.example.invalid/update.bin", update, false);
+    manager.KeepUpdateFile(entry, "http://updates.example.invalid/update.bin", update, false, "");
     const double held = whole.Seconds();
     const TimerRun timers = RunWindowTimers(
         manager, [&] { return manager.GetUnfinishedKeeps() == 0; }, kBound);

@@ -122,11 +122,12 @@ std::unordered_map<std::string, int> g_nextNumber;
 
 }  // namespace
 
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep) {
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep, int* number) {
     const std::string safe = KX_SafeFileName(name);
     const std::string plain = folder + "/" + safe;
     int error = CreateExclusive(plain, keep);
     std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+    if (number) *number = 0;
     if (error == 0) {
         // The name itself was free again: the folder was emptied, so the numbers start over.
         g_nextNumber.erase(plain);
@@ -144,6 +145,7 @@ std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::strin
         const std::string path = folder + "/" + NumberedName(safe, next);
         error = CreateExclusive(path, keep);
         if (error == 0) {
+            if (number) *number = next;
             ++next;
             return path;
         }
@@ -154,4 +156,11 @@ std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::strin
     }
     errno = EEXIST;
     return "";
+}
+
+void KX_GiveBackExclusiveName(const std::string& folder, const std::string& name, int number) {
+    if (number < 1) return;  // the plain name is tried first anyway
+    std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+    const auto found = g_nextNumber.find(folder + "/" + KX_SafeFileName(name));
+    if (found != g_nextNumber.end() && number < found->second) found->second = number;
 }

@@ -98,5 +98,10 @@ std::string KX_SafeFileNameFromUrl(const std::string& url);
 
 // Creates folder + "/" + name exclusively (never an existing file, never through a link); when that name is
 // taken, "stem_1.ext", "stem_2.ext" and so on. Returns the path created, or "" (errno tells why). With `keep`, the
-// new file's descriptor stays open there (by it, the name can be known later to be still that file).
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep = nullptr);
+// new file's descriptor stays open there (by it, the name can be known later to be still that file); with `number`,
+// the number the name got (0 for the name itself).
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep = nullptr,
+                                     int* number = nullptr);
+// A name that KX_CreateExclusiveFileIn made with that number and that was removed again unused: the next name asked
+// for tries that number again, so that a failed move costs no number ("setup_1.sh" stays free for the next file).
+void KX_GiveBackExclusiveName(const std::string& folder, const std::string& name, int number);

@@ -231,6 +231,8 @@ public:
     void SetStatusText(const std::string& text, int level);
     void SetStatusCode(int code) {
         m_statusCode = code;
+        // The entry has moved on: a keep still under way leaves its row alone when it ends.
+        m_keepTicket = 0;
         Recount();
     }
     void SetResultCode(int code);
@@ -239,6 +241,13 @@ public:
     void SetVersionState(bool retrieving, bool ok);
     void SetUpdateDownloadState(bool retrieving, bool ok);
     void SetInstallState(bool installing, bool ok);
+    // The update handed to the manager's keeper (`ticket` names that keep): the row says "retrieving update" until
+    // the keep ends, then "got update file", or "get update failed" when it could not be kept; unless the entry
+    // has moved on meanwhile (any change of its status).
+    void BeginKeep(uint64_t ticket) { m_keepTicket = ticket; }
+    void EndKeep(uint64_t ticket, bool kept) {
+        if (ticket != 0 && ticket == m_keepTicket) SetUpdateDownloadState(false, kept);
+    }
     void InitResultAfterLoad();
     void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
     void ClearOverrides();
@@ -288,8 +297,19 @@ private:
     void FailRedirectLoop(const std::string& next);
     void HandleStoredFile(bool ok, const std::string& url, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
-    // Removes a downloaded update that may not be installed, and logs why (`why`) and that it was removed.
-    void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why);
+    // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
+    // and that it was removed.
+    void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
+                          bool install = true);
+    // The file against the version file's SHA-256: None when it names none. One that differs is refused.
+    enum class DigestMatch { None, Matches, Differs };
+    DigestMatch MatchDigest(const std::string& url, const std::string& localFile, bool install);
+    // An update that no install action takes stays for the user, who may start it by hand: one that fails the
+    // version file's digest goes at once (false, and the log says why); any other stays, and `verified` says how
+    // far it was checked, for the line that says where it is ("it was not verified (...)").
+    bool CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified);
+    // The line that says where a stored update is, and how far it was checked.
+    void TellStored(const std::string& localFile, const std::string& verified);
     KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     // `handOver`: the start may go to the manager's background starter.
@@ -337,6 +357,7 @@ private:
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
+    uint64_t m_keepTicket = 0;  // the keep the row waits for; 0: none
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;

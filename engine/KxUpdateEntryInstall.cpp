@@ -191,36 +191,83 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         const KxInstallStart start = VerifyUpdateFile(url, localFile) ? UnzipUpdateFile(localFile, typeName, disposable)
                                                                       : KxInstallStart::Failed;
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
-    } else {
+    } else if (url == kLocalPackageAddress) {
+        // The package's own archive stays where it is.
         SetUpdateDownloadState(false, true);
-        if (disposable) m_manager->KeepUpdateFile(*this, url, localFile, false);
+    } else {
+        std::string verified;
+        if (!CheckUpdateFileForUser(url, localFile, verified)) {
+            SetUpdateDownloadState(false, false);
+        } else if (disposable) {
+            // The row says "got update file" once it is kept.
+            m_manager->KeepUpdateFile(*this, url, localFile, false, verified);
+        } else {
+            SetUpdateDownloadState(false, true);
+            TellStored(localFile, verified);
+        }
     }
 }
 
 void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std::string& localFile) {
-    SetUpdateDownloadState(false, ok);
+    const bool ownArchive = url == kLocalPackageAddress;
+    std::string verified;
+    // Stored, it may be started by hand as well: one that fails its digest is gone, and the download failed.
+    if (ok && !ownArchive) ok = CheckUpdateFileForUser(url, localFile, verified);
     // Stored in the private temporary folder when no download folder was chosen: the keep tells where it went.
     if (ok && IsDisposableUpdateFile(url, localFile)) {
-        m_manager->KeepUpdateFile(*this, url, localFile, true);
+        m_manager->KeepUpdateFile(*this, url, localFile, true, verified);
         return;
     }
+    SetUpdateDownloadState(false, ok);
+    if (ok && !ownArchive) TellStored(localFile, verified);
     const std::string title = ok ? "Download Complete:" : "Download FAILED:";
     BridgeSetStatusText(title + " " + localFile);
     BridgeShowPopup(title, localFile);
 }
 
-void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why) {
+void KxUpdateEntry::TellStored(const std::string& localFile, const std::string& verified) {
+    LogMessage(GetLocalLabel() + ": Stored the update file as " + localFile + "; " + verified + ".", 0);
+}
+
+void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
+                                     bool install) {
     // Kept anywhere, a refused update could be started by hand, and nothing would tell it from a good one: it goes
     // at once, wherever it was downloaded to. The package's own archive is never refused, and never removed here.
-    std::string outcome = "; the update is not installed and its file was removed.";
+    const std::string notDone = install ? "; the update is not installed" : "";
+    std::string outcome = install ? notDone + " and its file was removed." : "; the update file was removed.";
     if (url == kLocalPackageAddress) {
-        outcome = "; the update is not installed.";
+        outcome = notDone + ".";
     } else if (!KX_DeleteFile(localFile)) {
-        outcome =
-            "; the update is not installed, and its file could not be removed: " + std::string(std::strerror(errno)) +
-            ".";
+        outcome = notDone + (install ? ", and its file" : "; the update file") +
+                  " could not be removed: " + std::string(std::strerror(errno)) + ".";
     }
     LogErrorMessage(why + outcome);
+}
+
+KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const std::string& url, const std::string& localFile,
+                                                      bool install) {
+    const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
+    if (expected.empty()) return DigestMatch::None;
+    const std::string actual = Sha256OfFile(localFile);
+    if (actual == expected) return DigestMatch::Matches;
+    RefuseUpdateFile(url, localFile,
+                     GetLocalLabel() + ": SHA-256 of " + localFile + " is " + (actual.empty() ? "unreadable" : actual) +
+                         ", the version file expects " + expected,
+                     install);
+    return DigestMatch::Differs;
+}
+
+bool KxUpdateEntry::CheckUpdateFileForUser(const std::string& url, const std::string& localFile,
+                                           std::string& verified) {
+    // Nothing runs it here, so a file that could not be checked stays; only its line says so.
+    const DigestMatch digest = MatchDigest(url, localFile, false);
+    if (digest == DigestMatch::Differs) return false;
+    if (digest == DigestMatch::Matches && (m_versionFileSecure || m_versionFileFromThisMachine))
+        verified = "its SHA-256 was verified";
+    else
+        verified = digest == DigestMatch::None ? "it was not verified (the version file names no SHA-256)"
+                                               : "it was not verified (its SHA-256 came over plain http)";
+    return true;
 }
 
 bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile) {
@@ -232,26 +279,18 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
     // https, or straight from this machine as did every version file that led to it, or matches a digest that
     // came either way. A remote version file over plain http must not be able to send us to a local port.
     const bool versionFileTrusted = m_versionFileSecure || m_versionFileFromThisMachine;
-    const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
-    if (!expected.empty()) {
-        const std::string actual = Sha256OfFile(localFile);
-        if (actual != expected) {
-            RefuseUpdateFile(url, localFile,
-                             GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
-                                 (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected);
-            return false;
-        }
-        if (versionFileTrusted) {
-            LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
-            return true;
-        }
+    const DigestMatch digest = MatchDigest(url, localFile, true);
+    if (digest == DigestMatch::Differs) return false;
+    if (digest == DigestMatch::Matches && versionFileTrusted) {
+        LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
+        return true;
     }
     const bool local = m_transferFromThisMachine && m_versionFileFromThisMachine;
     if (m_transferSecure || local) {
         LogMessage(
             GetLocalLabel() + ": " + localFile +
-                (expected.empty() ? " was not verified (the version file names no SHA-256)"
-                                  : " matches a SHA-256 that came over plain http") +
+                (digest == DigestMatch::None ? " was not verified (the version file names no SHA-256)"
+                                             : " matches a SHA-256 that came over plain http") +
                 (m_transferSecure ? "; it came over an authenticated connection." : "; it came from this machine."),
             0);
         return true;

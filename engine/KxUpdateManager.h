@@ -17,6 +17,7 @@
 class KxDownloaderQueueManager;
 class KxPassStep;
 class KxWatchedProcess;
+struct KxKeepJob;
 class LineFileManager;
 class ShaHelperT;
 class ConfigEntry;
@@ -271,12 +272,15 @@ public:
     // ---- updates that no install action takes (KxUpdateManagerInstall.cpp) ----
     // Moves a finished update out of the private temporary folder, which goes with the next start, to the download
     // folder of the options, else the desktop's (made when missing), under the name its address gives (a number
-    // added when that is taken). The log says where it went and the status bar "Download Complete: " and the path,
-    // a stored download (`stored`) has a notice too; or the log says why it could not be kept. On one file system
-    // that is done at once. A copy to another one runs on the keeper's thread, and is told of when the pump
-    // collects it (UpdateDownloadStatus).
-    void KeepUpdateFile(const KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored);
-    // Tells of each keep whose copy is over, in the order begun; returns how many.
+    // added when that is taken). The whole keep (the folder, the partial copies that keeps cut short left there, the
+    // name, the rename or the copy to another file system) is one job of the keeper's thread, since any of it may
+    // wait on a slow file system; it is told of when the pump collects it (UpdateDownloadStatus): the entry's row
+    // says "got update file" then, or "get update failed" when it could not be kept, the log says where it went
+    // and how far it was verified (`verified`: "it was not verified (...)") and the status bar "Download Complete: "
+    // and the path, a stored download (`stored`) has a notice too; or the log says why it could not be kept.
+    void KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored,
+                        const std::string& verified);
+    // Tells of each keep that is over, in the order begun; returns how many.
     int FinishKeptUpdates();
     // Keeps handed to the keeper's thread that have not yet been told of.
     int GetUnfinishedKeeps() const;
@@ -303,6 +307,8 @@ private:
     friend class KxDownloaderQueueManager;
     class InstallStarter;
     class UpdateKeeper;
+    // A keep that is over reaches its entry's row and the log.
+    void EndKeep(const KxKeepJob& job);
     // An unpacker whose end is awaited, and the entry it unpacks for.
     struct WatchedInstall {
         uint64_t entryId = 0;
@@ -366,7 +372,8 @@ private:
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
     std::vector<WatchedInstall> m_watchedInstalls;     // in the order started
-    std::unique_ptr<UpdateKeeper> m_keeper;            // made with the first copy to another file system
+    std::unique_ptr<UpdateKeeper> m_keeper;            // made with the first keep
+    uint64_t m_keepTickets = 0;                        // the last keep handed out
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 
     // Names of downloaded files.

@@ -12,6 +12,7 @@
 #include "engine/KxUpdateManager.h"
 #include "engine/KxUpdateManagerInternal.h"
 #include "util/Kxutils.h"
+#include "util/Kxutils_utf8.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
@@ -112,15 +113,15 @@ KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, 
 int KxUpdateManager::FinishStartedInstalls() {
     int ended = 0;
     if (m_installStarter) {
-        std::vector<InstallStarter::Start> over = m_installStarter->TakeOver();
-        for (InstallStarter::Start& start : over) {
+        std::vector<InstallStarter::Start> finished = m_installStarter->TakeFinished();
+        for (InstallStarter::Start& start : finished) {
             if (!start.started)
                 LogStartFailure(start.failure, start.argv.empty() ? std::string() : start.argv.front(), start.error);
             // An entry deleted since (a rescan) has no install to end; what its unpacker says is still told.
             if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
             WatchInstall(start.entryId, start.label, std::move(start.process));
         }
-        ended = static_cast<int>(over.size());
+        ended = static_cast<int>(finished.size());
     }
     return ended + EndWatchedInstalls();
 }
@@ -156,7 +157,8 @@ std::string HowItEnded(int status) {
 }
 
 // What a program wrote to its standard error, on one line: its lines joined by "; ", a line cut at the front
-// dropped.
+// dropped, and escaped as the unpacker escapes names in its own messages, so that a log saved and read in a
+// terminal runs nothing ("\x1b[2J", "caf\xe9"); a tab stays a tab.
 std::string OneLine(std::string text, bool cut) {
     if (cut) text.erase(0, text.find('\n') == std::string::npos ? text.size() : text.find('\n') + 1);
     std::string line;
@@ -165,7 +167,7 @@ std::string OneLine(std::string text, bool cut) {
         if (end == std::string::npos) end = text.size();
         std::string part = text.substr(at, end - at);
         while (!part.empty() && (part.back() == '\r' || part.back() == ' ')) part.pop_back();
-        if (!part.empty()) line += (line.empty() ? "" : "; ") + part;
+        if (!part.empty()) line += (line.empty() ? "" : "; ") + KxEscapedText(part, true);
         at = end + 1;
     }
     return (cut ? "... " : "") + line;
@@ -207,19 +209,47 @@ int KxUpdateManager::GetUnfinishedInstallStarts() const {
 namespace {
 
 // Names in the folder that keeps updates, as downloads are named there: the address's name, else a number added.
+// A name made for nothing (a rename refused between two mounts of one file system, before the copy) is handed out
+// again.
 KxNameReserver KeepNameIn(const std::string& folder, const std::string& name) {
     return [folder, name] {
         KxReservedName reserved;
-        reserved.path = KX_CreateExclusiveFileIn(folder, name, &reserved.fd);
+        int number = 0;
+        reserved.path = KX_CreateExclusiveFileIn(folder, name, &reserved.fd, &number);
+        reserved.unused = [folder, name, number] { KX_GiveBackExclusiveName(folder, name, number); };
         return reserved;
     };
+}
+
+// The whole keep, on the keeper's thread: each step may wait on a slow or hung file system (a network mount).
+void Keep(KxKeepJob& job) {
+    const bool chosen = !job.chosenFolder.empty();
+    job.folder = chosen ? job.chosenFolder : KX_GetUserDownloadFolder();
+    while (job.folder.size() > 1 && job.folder.back() == '/') job.folder.pop_back();
+    if (job.folder.empty()) {
+        job.outcome.error = ENOENT;
+        return;
+    }
+    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
+    // download folder is made, as a browser would make it.
+    if (!chosen && !KX_CreateFolderTree(job.folder)) {
+        job.outcome.error = errno;
+        return;
+    }
+    job.removedPartials = KX_RemoveAbandonedPartials(job.folder);
+    job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
 }
 
 // Tells where a kept update went, or why it could not be kept (from the GUI thread).
 void TellKept(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
+    if (job.removedPartials > 0)
+        LogMessage(job.label + ": Removed " + std::to_string(job.removedPartials) +
+                       (job.removedPartials == 1 ? " partial copy" : " partial copies") + " left in " + job.folder +
+                       " by keeps cut short.",
+                   0);
     if (!kept.empty()) {
-        LogMessage(job.label + ": Kept the update file as " + kept + ".", 0);
+        LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         BridgeSetStatusText("Download Complete: " + kept);
     } else {
         std::string reason = std::strerror(job.outcome.error);
@@ -235,51 +265,49 @@ void TellKept(const KxKeepJob& job) {
 
 }  // namespace
 
-KxUpdateManager::UpdateKeeper::UpdateKeeper()
-    : KxJobThread([](KxKeepJob& job) {
-          job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
-      }) {}
+KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
 
-void KxUpdateManager::KeepUpdateFile(const KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
-                                     bool stored) {
-    KxKeepJob job{entry.GetLocalLabel(), localFile, m_downloadFolder, KX_SafeFileNameFromUrl(url), stored, {}};
-    // The folder the user chose is used as it stands (it may be a drive not mounted now); the desktop's own
-    // download folder is made, as a browser would make it.
-    const bool chosen = !job.folder.empty();
-    if (!chosen) job.folder = KX_GetUserDownloadFolder();
-    while (job.folder.size() > 1 && job.folder.back() == '/') job.folder.pop_back();
-    if (job.folder.empty()) {
-        job.outcome.error = ENOENT;
-    } else if (!chosen && !KX_CreateFolderTree(job.folder)) {
-        job.outcome.error = errno;
-    } else {
-        job.outcome = KX_MoveFileInto(localFile, job.folder, job.name, KeepNameIn(job.folder, job.name), false);
-    }
-    // Across file systems the copy takes as long as the file is large: not on the GUI thread.
-    if (job.outcome.error == EXDEV) {
-        if (!m_keeper) {
-            try {
-                m_keeper = std::make_unique<UpdateKeeper>();
-            } catch (const std::system_error&) {
-                // No thread to be had: the copy is made at once.
-            }
+void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
+                                     bool stored, const std::string& verified) {
+    KxKeepJob job;
+    job.entryId = entry.GetId();
+    job.ticket = ++m_keepTickets;
+    job.label = entry.GetLocalLabel();
+    job.source = localFile;
+    job.chosenFolder = m_downloadFolder;
+    job.name = KX_SafeFileNameFromUrl(url);
+    job.verified = verified;
+    job.stored = stored;
+    entry.BeginKeep(job.ticket);
+    if (!m_keeper) {
+        try {
+            m_keeper = std::make_unique<UpdateKeeper>();
+        } catch (const std::system_error&) {
+            // No thread to be had: the keep is made at once.
         }
-        if (m_keeper) {
-            m_keeper->Add(std::move(job));
-            // The pump collects its outcome.
-            BridgeWorkBegan();
-            return;
-        }
-        job.outcome = KX_MoveFileInto(localFile, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
     }
+    if (m_keeper) {
+        m_keeper->Add(std::move(job));
+        // The pump collects its outcome.
+        BridgeWorkBegan();
+        return;
+    }
+    Keep(job);
+    EndKeep(job);
+}
+
+void KxUpdateManager::EndKeep(const KxKeepJob& job) {
+    // Unless the entry has moved on since (aborted, checked again, updated anew); what became of the file is told
+    // all the same.
+    if (KxUpdateEntry* entry = FindEntryById(job.entryId)) entry->EndKeep(job.ticket, !job.outcome.path.empty());
     TellKept(job);
 }
 
 int KxUpdateManager::FinishKeptUpdates() {
     if (!m_keeper) return 0;
-    const std::vector<KxKeepJob> over = m_keeper->TakeOver();
-    for (const KxKeepJob& job : over) TellKept(job);
-    return static_cast<int>(over.size());
+    const std::vector<KxKeepJob> finished = m_keeper->TakeFinished();
+    for (const KxKeepJob& job : finished) EndKeep(job);
+    return static_cast<int>(finished.size());
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }

@@ -1,5 +1,5 @@
 // The manager's private parts with a life of their own: the background starter of install programs and the keeper
-// of updates copied to another file system (each one thread that does its jobs in the order given and keeps each
+// of updates that no install action takes (each one thread that does its jobs in the order given and keeps each
 // outcome, with a watched unpacker's process, until the GUI thread takes it), and the passes over the entries with
 // the folder walk's thread.
 #pragma once
@@ -50,13 +50,13 @@ public:
         }
         m_wake.notify_one();
     }
-    // The jobs that are done, in the order they were added.
-    std::vector<Job> TakeOver() {
+    // Hands back the jobs that are done, in the order they were added.
+    std::vector<Job> TakeFinished() {
         std::lock_guard<std::mutex> hold(m_lock);
-        std::vector<Job> over;
-        over.swap(m_over);
-        m_unfinished -= static_cast<int>(over.size());
-        return over;
+        std::vector<Job> finished;
+        finished.swap(m_finished);
+        m_unfinished -= static_cast<int>(finished.size());
+        return finished;
     }
     // Added and not yet taken back.
     int Unfinished() const {
@@ -75,7 +75,7 @@ private:
             hold.unlock();
             m_work(job);
             hold.lock();
-            m_over.push_back(std::move(job));
+            m_finished.push_back(std::move(job));
         }
     }
 
@@ -83,7 +83,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Job> m_waiting;
-    std::vector<Job> m_over;
+    std::vector<Job> m_finished;
     int m_unfinished = 0;
     bool m_stop = false;
     std::thread m_thread;  // last: it starts once everything it uses is there
@@ -110,15 +110,22 @@ public:
 
 // An update that no install action takes, on its way from the private temporary folder to the folder that keeps it.
 struct KxKeepJob {
-    std::string label;    // the package's, for the lines that tell where it went
-    std::string source;   // in the private temporary folder
-    std::string folder;   // where it is kept
-    std::string name;     // the name it is kept under, a number added when that is taken
-    bool stored = false;  // stored at the user's request: a notice says where it went
+    uint64_t entryId = 0;
+    uint64_t ticket = 0;       // the entry's row changes at the end only while this is still the keep it waits for
+    std::string label;         // the package's, for the lines that tell where it went
+    std::string source;        // in the private temporary folder
+    std::string chosenFolder;  // the download folder of the options; "" for the desktop's
+    std::string name;          // the name it is kept under, a number added when that is taken
+    std::string verified;      // how far its digest was checked, for the line that says where it went
+    bool stored = false;       // stored at the user's request: a notice says where it went
+    // The keeper's part.
+    std::string folder;  // where it was to be kept; "" when there is none (no home folder)
+    int removedPartials = 0;
     KxMoveOutcome outcome;
 };
 
-// Copies kept updates to a folder on another file system, which takes as long as the file is large.
+// Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, makes the
+// name and renames the update or copies it to another file system, which takes as long as the file is large.
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();

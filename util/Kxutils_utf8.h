@@ -64,3 +64,30 @@ inline void KxAppendUtf8(std::string& out, char32_t code) {
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
+
+// Text from another program as a message shows it: UTF-8 as it is, but each control character (C0, DEL and C1; a
+// tab as well unless `keepTabs`) and each byte that starts no UTF-8 character as \xNN, so that a message can neither
+// move a terminal's cursor nor hide its bytes: "Caf\xe9", "\x1b[2J". In a header of its own kind (inline, using
+// nothing) so that a helper program can show names in the same way without linking the library.
+inline std::string KxEscapedText(const std::string& bytes, bool keepTabs) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::string shown;
+    shown.reserve(bytes.size());
+    char32_t code = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = KxDecodeUtf8(p + at, bytes.size() - at, code);
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (length == 0 || (control && !(keepTabs && code == '\t'))) {
+            // One byte at a time: a C1 control's two bytes read "\xc2\x9b".
+            shown += "\\x";
+            shown += kHex[p[at] >> 4];
+            shown += kHex[p[at] & 15];
+            ++at;
+        } else {
+            shown.append(bytes, at, length);
+            at += length;
+        }
+    }
+    return shown;
+}

@@ -1,6 +1,7 @@
 // Existence tests, sizes, deletion, copying, folder trees and path identity.
 #include "util/Kxutils_win_mini.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
@@ -161,7 +162,7 @@ KxMoveOutcome RenameOverReserved(const std::string& from, const KxReservedName& 
         return outcome;
     }
     outcome.error = errno;
-    if (StillReserved(name)) ::unlink(name.path.c_str());
+    if (StillReserved(name) && ::unlink(name.path.c_str()) == 0 && name.unused) name.unused();
     return outcome;
 }
 
@@ -171,13 +172,61 @@ KxMoveOutcome Failed(int error) {
     return outcome;
 }
 
+constexpr char kPartialMark[] = ".partial-";
+constexpr size_t kPartialSuffix = 6;  // mkostemp's XXXXXX
+
 // The hidden name of a copy under way: the file's own name, cut where a character starts so that the whole stays
 // within what a folder takes.
 std::string PartialPattern(const std::string& folder, const std::string& name) {
     constexpr size_t kMaxNamePart = 200;
     size_t length = std::min(name.size(), kMaxNamePart);
     while (length > 0 && length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-    return folder + "/." + name.substr(0, length) + ".partial-XXXXXX";
+    return folder + "/." + name.substr(0, length) + kPartialMark + std::string(kPartialSuffix, 'X');
+}
+
+// Whether a name is one that PartialPattern makes: ".<name>.partial-" and six letters or digits.
+bool IsPartialName(std::string_view name) {
+    const size_t mark = sizeof kPartialMark - 1;
+    if (name.size() < 1 + mark + kPartialSuffix || name[0] != '.') return false;
+    const std::string_view tail = name.substr(name.size() - kPartialSuffix);
+    const auto letterOrDigit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    return name.substr(name.size() - kPartialSuffix - mark, mark) == kPartialMark &&
+           std::all_of(tail.begin(), tail.end(), letterOrDigit);
+}
+
+// An open-file-description lock over the whole file, without waiting: the kernel drops it with the last descriptor
+// of its opening, so with the process that took it, however that ends.
+bool LockWhole(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Makes the partial file of a copy, exclusively, 0600 and never through a link of that name (mkostemp), and holds
+// its write lock for as long as the copy's descriptor is open, which tells a sweep of the folder that the copy is
+// under way. A sweep that came between the making and the lock may take the file away, so the name is made anew
+// then. Where the file system has no such locks the copy goes on without one, as no sweep can take one either.
+KxFd MakeLockedPartial(const std::string& folder, const std::string& name, std::string& partial) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        partial = PartialPattern(folder, name);
+        KxFd out(::mkostemp(partial.data(), O_CLOEXEC));
+        if (!out.ok()) return out;
+        if (!LockWhole(out.get(), F_WRLCK)) {
+            if (errno != EAGAIN && errno != EACCES) return out;
+            continue;  // a sweep holds it, and removes it
+        }
+        // A sweep may have taken the file between its making and the lock: the name is then no longer this file.
+        struct stat made {
+        }, named{};
+        if (::fstat(out.get(), &made) == 0 && ::lstat(partial.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+            made.st_ino == named.st_ino)
+            return out;
+    }
+    errno = EAGAIN;
+    return KxFd();
 }
 
 // The copy across file systems: whole and on the disk under a name of its own before the name is made for it.
@@ -186,27 +235,29 @@ KxMoveOutcome CopyOverReserved(const std::string& source, const std::string& fol
     struct stat st {};
     const KxFd in = KxOpenRegularFile(source, st);
     if (!in.ok()) return Failed(errno);
-    std::string partial = PartialPattern(folder, name);
-    // mkostemp makes it exclusively, 0600, and never through a link of that name.
-    KxFd out(::mkostemp(partial.data(), O_CLOEXEC));
+    std::string partial;
+    KxFd out = MakeLockedPartial(folder, name, partial);
     if (!out.ok()) return Failed(errno);
     const auto written = [&out](const char* data, size_t size) { return KxWriteAll(out.get(), data, size); };
-    bool copied = KxReadChunks(in.get(), written) &&
-                  ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) == 0 &&
-                  ::fsync(out.get()) == 0;
-    int error = copied ? 0 : errno;
-    if (!out.Close() && copied) {
-        copied = false;
-        error = errno;
-    }
-    KxMoveOutcome outcome = Failed(error);
+    const bool copied = KxReadChunks(in.get(), written) &&
+                        ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) == 0 &&
+                        ::fsync(out.get()) == 0;
+    KxMoveOutcome outcome = Failed(copied ? 0 : errno);
     if (copied) {
         const KxReservedName reserved = reserve();
         outcome = reserved.path.empty() ? Failed(errno) : RenameOverReserved(partial, reserved);
     }
+    // Still locked: no sweep takes the partial file from under the rename or the removal.
     if (outcome.path.empty()) {
         ::unlink(partial.c_str());
         return outcome;
+    }
+    // The lock goes with the descriptor, once the partial name is no more. A close that fails after all says
+    // the copy may not be whole: it goes, and source stays.
+    if (!out.Close()) {
+        const int error = errno;
+        ::unlink(outcome.path.c_str());
+        return Failed(error);
     }
     // The copy is the only one once source goes: its name must be on the disk too.
     if (const KxFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.ok()) ::fsync(dir.get());
@@ -233,6 +284,34 @@ KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& fold
     // A source that cannot be removed leaves two copies, which loses nothing.
     if (!outcome.path.empty()) ::unlink(source.c_str());
     return outcome;
+}
+
+int KX_RemoveAbandonedPartials(const std::string& folder) {
+    const int dirFd = folder.empty() ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* item = ::readdir(dir)) {
+        if (!IsPartialName(item->d_name)) continue;
+        // Not through a link, never waiting on a pipe of that name; only a file of this user's.
+        const KxFd fd(::openat(dirFd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {
+        }, named{};
+        if (!fd.ok() || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != ::geteuid())
+            continue;
+        // A copy under way holds its write lock: this read lock is then refused. Held, it keeps a copy that starts
+        // now from taking the file as its own until it is gone.
+        if (!LockWhole(fd.get(), F_RDLCK)) continue;
+        if (::fstatat(dirFd, item->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+            named.st_ino == opened.st_ino && ::unlinkat(dirFd, item->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool KX_CreateFolderTree(const std::string& path, mode_t mode) {

@@ -52,6 +52,9 @@ bool KX_CopyFile(const std::string& source, const std::string& target);
 struct KxReservedName {
     std::string path;  // "" when none could be made (errno says why)
     KxFd fd;
+    // Called when the name was made for nothing and removed again, so that whoever numbers the names hands it out
+    // again ("setup_1.sh" again, not "setup_2.sh").
+    std::function<void()> unused;
 };
 // Makes a name in the folder a move goes to, as the caller names its files ("setup.sh", else "setup_1.sh").
 using KxNameReserver = std::function<KxReservedName()>;
@@ -68,12 +71,18 @@ struct KxMoveOutcome {
 // the empty regular file that was made (the same device and inode as the reservation's descriptor); otherwise the
 // name is left alone (`taken`). On one file system the name is made and source renamed over it. Across file systems
 // (with `copy`; without it the answer is EXDEV and nothing changed) the bytes go first into a file of the move's
-// own in folder that shows it is partial (".<name>.partial-XXXXXX", made exclusively and the owner's alone), which
-// is flushed and given source's mode; only then is the name made and the copy renamed over it, so that a kill at
-// any moment leaves no short file under the name. Source goes once the file is in place. When the move fails,
-// source is where it was and no copy is left.
+// own in folder that shows it is partial (".<name>.partial-XXXXXX", made exclusively and the owner's alone, and
+// write-locked with an open-file-description lock for as long as the copy is under way), which is flushed and given
+// source's mode; only then is the name made and the copy renamed over it, so that a kill at any moment leaves no
+// short file under the name. Source goes once the file is in place. When the move fails, source is where it was
+// and no copy is left. A name made that the file could not take is removed again and `unused` told.
 KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
                               const KxNameReserver& reserve, bool copy);
+// Removes the partial copies in folder that no copy is making any more (a copy killed part way: a crash, a kill, a
+// logout): files of this user named as KX_MoveFileInto names them whose lock nobody holds, since the kernel drops
+// the lock with the copy's process. A copy under way, and anything not a regular file of this user's, is left
+// alone. Answers how many were removed.
+int KX_RemoveAbandonedPartials(const std::string& folder);
 // Creates every missing folder of path, outermost first, with the given mode (less the umask); false when one cannot
 // be created.
 bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);

@@ -66,9 +66,13 @@ std::string WithoutTrailingSlash(std::string path) {
 std::string Home() {
     const std::optional<std::string> home = KX_GetEnv("HOME");
     if (home && !home->empty()) return WithoutTrailingSlash(*home);
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    // The reentrant form: the keeper of updates asks from a thread of its own.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* pw = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &pw) == 0 && pw != nullptr &&
+        pw->pw_dir != nullptr)
         return WithoutTrailingSlash(pw->pw_dir);
-    }
     return std::string();
 }
 

@@ -108,7 +108,10 @@ TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
         20000))
         << W()->StatusBar->SimpleText();
     log = O()->RichEditHistoryLog->Text();
-    EXPECT_NE(log.find("Atlas: Kept the update file as " + kept + "."), std::string::npos) << log;
+    EXPECT_NE(log.find("Atlas: Kept the update file as " + kept +
+                       "; it was not verified (the version file names no SHA-256)."),
+              std::string::npos)
+        << log;
   }
   QuitAndWait();
   EXPECT_EQ(ReadFile(downloads + "/atlas.zip"), answer(1));

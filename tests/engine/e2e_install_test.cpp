@@ -176,9 +176,9 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
         for (const std::string& name : names) {
             entry->UpdateNow(kSourceNormal);
             ASSERT_TRUE(PumpUntilIdle());
-            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
             if (c.keptIn.empty()) {
-                // Left where it is, and said so: the next start would remove it unseen.
+                // Left where it is, and said so, on the row too: the next start would remove it unseen.
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
                 EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("update.sh"));
                 EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: Could not keep the update file in " + c.chosen +
                                                              ": No such file or directory. It stays at " +
@@ -187,9 +187,13 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
                 fs::remove(TempFolder() + "update.sh");
                 continue;
             }
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
             const std::string kept = c.keptIn + "/" + name;
             EXPECT_EQ(ReadAll(kept), served) << kept;
-            EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + ".", 0)) << kept;
+            EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept +
+                                          "; it was not verified (the version file names no SHA-256).",
+                                      0))
+                << kept;
             ASSERT_FALSE(bridge.status.empty());
             EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
             EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
@@ -207,7 +211,7 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
 
 // The copy of a kept update to another file system takes as long as the file is large: it runs off the window's
 // thread, which meanwhile goes on (its pump steps return, the work counts as under way so they keep coming), and
-// where the update went is told once the pump collects the copy's end.
+// where the update went is told once the pump collects the copy's end; the row says "got update file" only then.
 TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThread) {
     const FolderElsewhere elsewhere(TempFolder());
     if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
@@ -219,17 +223,19 @@ TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThrea
 
     const std::string kept = elsewhere.path() + "/update.sh";
     const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
-    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
     EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
     EXPECT_TRUE(manager->HasWorkUnderWay());
     // The copy ends without a step of the window's; it is told of at the next.
     EXPECT_TRUE(Eventually([&] { return ReadAll(kept) == served; }));
     EXPECT_FALSE(bridge.Logged("Kept the update file"));
     EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
 
     manager->UpdateDownloadStatus();
     EXPECT_EQ(manager->GetUnfinishedKeeps(), 0);
-    EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + ".", 0));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + "; it was not verified", 0));
     ASSERT_FALSE(bridge.status.empty());
     EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());

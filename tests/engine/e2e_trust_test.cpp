@@ -12,6 +12,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
@@ -73,12 +74,13 @@ protected:
     }
     // Everything through the loopback server as a proxy; loopback addresses reach it directly as well.
     void UseProxy() { manager->SetProxySettings(true, "127.0.0.1:" + std::to_string(server->port()), "", ""); }
-    void Write(const std::string& label, const std::string& versionFile, const std::string& updateFile) {
+    void Write(const std::string& label, const std::string& versionFile, const std::string& updateFile,
+               const std::string& action = "run") {
         WriteAll(scratch / ("packages/" + label + ".trovu"), DescriptionXml({{"Label", label},
                                                                              {"Version", "1.0"},
                                                                              {"VersionFileRemote", versionFile},
                                                                              {"UpdateFile", updateFile},
-                                                                             {"UpdateMethod", "run"}}));
+                                                                             {"UpdateMethod", action}}));
     }
     // Rescans, checks every package and answers whether all of them need an update.
     bool CheckAllNeedUpdates() {
@@ -89,8 +91,9 @@ protected:
             if (!manager->GetEntry(i)->NeedsUpdate()) return false;
         return manager->GetEntryCount() > 0;
     }
-    KxUpdateEntry* Checked(const std::string& label, const std::string& versionFile, const std::string& updateFile) {
-        Write(label, versionFile, updateFile);
+    KxUpdateEntry* Checked(const std::string& label, const std::string& versionFile, const std::string& updateFile,
+                           const std::string& action = "run") {
+        Write(label, versionFile, updateFile, action);
         return CheckAllNeedUpdates() ? EntryByLabel(label) : nullptr;
     }
     int Runs() const {
@@ -118,59 +121,121 @@ private:
     std::string m_name;
 };
 
+// What is done with the update: run, as its package says; kept, as no install action takes it; stored, as
+// "Download the update file but don't install it" stores it, at a path the user chose or without a download folder.
+enum class Use { Run, Keep, StoreAt, StoreWithoutFolder };
+// What becomes of it: run; refused (not run, removed); kept or stored for the user, its line saying how far it was
+// verified; removed, as it fails its digest.
+enum class Fate { Runs, Refused, Kept, Removed };
+
 struct TrustCase {
     const char* name;
     const char* versionFile;  // "@LOCAL@" for the loopback server, else the remote host
     const char* updateFile;
-    bool runs;
+    Fate fate;
+    Use use = Use::Run;
+    const char* verified = "";  // kept: how far it was verified, as its line says
 };
 
 class TrustCases : public Trust, public ::testing::WithParamInterface<TrustCase> {};
 
-TEST_P(TrustCases, RunsOnlyWhatCameOverAnAuthenticatedPath) {
+TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
     const TrustCase& c = GetParam();
     UseProxy();
     const auto address = [&](const std::string& text) {
         const std::string local = "@LOCAL@";
         return text.rfind(local, 0) == 0 ? server->Url(text.substr(local.size())) : kRemote + text;
     };
-    KxUpdateEntry* entry = Checked("Editor", address(c.versionFile), address(c.updateFile));
+    KxUpdateEntry* entry =
+        Checked("Editor", address(c.versionFile), address(c.updateFile), c.use == Use::Run ? "run" : "");
     ASSERT_NE(entry, nullptr);
-    entry->UpdateNow(kSourceNormal);
+    const std::string chosen = scratch / "saved/update.sh";
+    std::filesystem::create_directories(scratch / "saved");
+    WriteAll(scratch / "saved/other.txt", "the user's");
+    if (c.use == Use::StoreAt)
+        ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
+    else if (c.use == Use::StoreWithoutFolder)
+        ASSERT_TRUE(entry->DownloadAndStore("", "", false));
+    else
+        entry->UpdateNow(kSourceNormal);
     ASSERT_TRUE(PumpUntilIdle());
-    if (c.runs) {
-        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
-        ASSERT_TRUE(Eventually([&] { return Runs() == 1; }));
-        // It goes once it has run.
-        EXPECT_TRUE(Eventually([&] { return FilesIn(TempFolder()).empty(); }))
-            << ::testing::PrintToString(FilesIn(TempFolder()));
-    } else {
-        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
-        EXPECT_EQ(entry->GetStatusText(), "update failed");
-        // Removed at once: kept anywhere, it could be started by hand, and nothing would tell it from a good one.
-        const std::string updateFile = c.updateFile;
-        const std::string downloaded = TempFolder() + updateFile.substr(updateFile.rfind('/') + 1);
-        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr(
-                                      downloaded + " came over plain http, and no SHA-256 for it came over https; the "
+    const std::string updateFile = c.updateFile;
+    const std::string name = updateFile.substr(updateFile.rfind('/') + 1);
+    const std::string downloaded = c.use == Use::StoreAt ? chosen : TempFolder() + name;
+    const std::string kept = c.use == Use::StoreAt ? chosen : scratch / ("home/Downloads/" + name);
+    switch (c.fate) {
+        case Fate::Runs:
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+            ASSERT_TRUE(Eventually([&] { return Runs() == 1; }));
+            // It goes once it has run.
+            EXPECT_TRUE(Eventually([&] { return FilesIn(TempFolder()).empty(); }))
+                << ::testing::PrintToString(FilesIn(TempFolder()));
+            break;
+        case Fate::Refused:
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+            EXPECT_EQ(entry->GetStatusText(), "update failed");
+            // Removed at once: kept anywhere, it could be started by hand, and nothing would tell it from a good one.
+            EXPECT_THAT(ErrorLines(),
+                        ::testing::Contains(
+                            HasSubstr(downloaded + " came over plain http, and no SHA-256 for it came over https; the "
                                                    "update is not installed and its file was removed.")));
-        EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
-        EXPECT_FALSE(PathExists(marker));
+            break;
+        case Fate::Removed:
+            // A user runs a kept installer by hand: one that fails its digest is never left for that.
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+            EXPECT_EQ(entry->GetStatusText(), "get update failed");
+            EXPECT_THAT(ErrorLines(),
+                        ::testing::Contains(HasSubstr("SHA-256 of " + downloaded + " is " + Sha256OfText(script) +
+                                                      ", the version file expects " + Sha256OfText(script + "changed") +
+                                                      "; the update file was removed.")));
+            EXPECT_FALSE(PathExists(chosen));
+            break;
+        case Fate::Kept:
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            EXPECT_EQ(ReadAll(kept), script);
+            EXPECT_TRUE(bridge.Logged(std::string("Editor: ") + (c.use == Use::StoreAt ? "Stored" : "Kept") +
+                                          " the update file as " + kept + "; " + c.verified + ".",
+                                      0))
+                << kept;
+            EXPECT_THAT(ErrorLines(), IsEmpty());
+            break;
     }
-    // Nothing of it is left where the user keeps files either.
-    EXPECT_THAT(FilesUnder(scratch / "home"), IsEmpty());
+    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_EQ(ReadAll(scratch / "saved/other.txt"), "the user's");
+    // Nothing of it is left where the user keeps files, but what is kept.
+    const bool keptAtHome = c.fate == Fate::Kept && c.use != Use::StoreAt;
+    EXPECT_EQ(FilesUnder(scratch / "home"),
+              keptAtHome ? std::vector<std::string>{"Downloads/" + name} : std::vector<std::string>{});
+    EXPECT_EQ(PathExists(marker), c.fate == Fate::Runs);
 }
+
+constexpr const char* kNoDigest = "it was not verified (the version file names no SHA-256)";
+constexpr const char* kPlainDigest = "it was not verified (its SHA-256 came over plain http)";
+constexpr const char* kVerified = "its SHA-256 was verified";
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, TrustCases,
     ::testing::Values(
-        TrustCase{"LoopbackUpdateNoDigest", "@LOCAL@/plain.xml", "@LOCAL@/update.sh", true},
-        TrustCase{"PlainHttpUpdateNoDigest", "@LOCAL@/plain.xml", "/update.sh", false},
-        TrustCase{"PlainHttpUpdateDigestFromLoopback", "@LOCAL@/signed.xml", "/update.sh", true},
-        TrustCase{"PlainHttpUpdateDigestOverPlainHttp", "/signed.xml", "/update.sh", false},
+        TrustCase{"LoopbackUpdateNoDigest", "@LOCAL@/plain.xml", "@LOCAL@/update.sh", Fate::Runs},
+        TrustCase{"PlainHttpUpdateNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Refused},
+        TrustCase{"PlainHttpUpdateDigestFromLoopback", "@LOCAL@/signed.xml", "/update.sh", Fate::Runs},
+        TrustCase{"PlainHttpUpdateDigestOverPlainHttp", "/signed.xml", "/update.sh", Fate::Refused},
         // A version file from elsewhere over plain http decides nothing about what runs from this machine.
-        TrustCase{"LoopbackUpdateVersionFileOverPlainHttp", "/plain.xml", "@LOCAL@/update.sh", false},
+        TrustCase{"LoopbackUpdateVersionFileOverPlainHttp", "/plain.xml", "@LOCAL@/update.sh", Fate::Refused},
         // Every hop counts: a loopback address that sends the request on to plain http is plain http.
-        TrustCase{"LoopbackRedirectToPlainHttp", "@LOCAL@/plain.xml", "@LOCAL@/away.sh", false}),
+        TrustCase{"LoopbackRedirectToPlainHttp", "@LOCAL@/plain.xml", "@LOCAL@/away.sh", Fate::Refused},
+        // Kept or stored, a file that fails its digest goes, wherever it was downloaded to; one that could not be
+        // checked stays, and its line says so.
+        TrustCase{"KeptDigestDiffers", "@LOCAL@/wrong.xml", "/update.sh", Fate::Removed, Use::Keep},
+        TrustCase{"KeptDigestMatches", "@LOCAL@/signed.xml", "/update.sh", Fate::Kept, Use::Keep, kVerified},
+        TrustCase{"KeptNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Kept, Use::Keep, kNoDigest},
+        TrustCase{"KeptDigestOverPlainHttp", "/signed.xml", "/update.sh", Fate::Kept, Use::Keep, kPlainDigest},
+        TrustCase{"StoredAtAPathDigestDiffers", "@LOCAL@/wrong.xml", "/update.sh", Fate::Removed, Use::StoreAt},
+        TrustCase{"StoredAtAPathNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Kept, Use::StoreAt, kNoDigest},
+        TrustCase{"StoredWithoutAFolderDigestDiffers", "/wrong.xml", "@LOCAL@/update.sh", Fate::Removed,
+                  Use::StoreWithoutFolder},
+        TrustCase{"StoredWithoutAFolderDigestMatches", "@LOCAL@/signed.xml", "/update.sh", Fate::Kept,
+                  Use::StoreWithoutFolder, kVerified}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An update whose digest is not the one its version file names is neither run nor kept: it goes at once, and the

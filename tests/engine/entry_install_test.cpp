@@ -533,6 +533,53 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
     manager->SetStartInstallsInBackground(false);
 }
 
+// What an unpacker says reaches the log as a line that a terminal shows as it is: escapes, bells, a carriage return
+// and bytes that are not UTF-8 read as \xNN (a tab stays a tab), one line per run, so that a saved log read in a
+// terminal runs nothing; and one that a signal ends fails the update with the signal named. Fake unpackers, one per
+// row, each a shell script that says its words on its standard error and ends as the row says.
+TEST_F(EntryInstall, AnUnpackersWordsReachTheLogEscapedAndItsSignalNamed) {
+    struct Case {
+        const char* name;
+        const char* script;  // after the words, how it ends
+        const char* said;    // the whole error line after "Tool: The unpacker "; "" for none
+    };
+    const Case cases[] = {
+        {"a terminal's escapes", "printf 'clear\\033[2J\\033]0;title\\007 done\\n' >&2; exit 2",
+         "ended with exit status 2: clear\\x1b[2J\\x1b]0;title\\x07 done"},
+        {"bytes that are not UTF-8 beside UTF-8", "printf 'caf\\351 d\\303\\251j\\303\\240 \\300\\257\\n' >&2; exit 1",
+         "ended with exit status 1: caf\\xe9 d\u00e9j\u00e0 \\xc0\\xaf"},
+        {"a tab, a carriage return inside a line, lines", "printf 'a\\tb\\rc\\r\\nsecond\\n' >&2; exit 1",
+         "ended with exit status 1: a\tb\\x0dc; second"},
+        {"a C1 control and DEL", "printf 'x\\302\\233y\\177z\\n' >&2; exit 1",
+         "ended with exit status 1: x\\xc2\\x9by\\x7fz"},
+        {"killed, silent", "kill -KILL $$", "was stopped by signal 9 (Killed) and said nothing."},
+        {"stopped after a word", "printf 'half way\\033[K\\n' >&2; kill -TERM $$",
+         "was stopped by signal 15 (Terminated): half way\\x1b[K"},
+        {"a good end says nothing of what it wrote", "printf 'note\\033[31m\\n' >&2; exit 0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->SetUnzipHelperPath(WriteRecorder("bin/unzipinstall", c.script));
+        KxUpdateEntry* entry = Tool({{"InstallDirectory", "app"}});
+        ASSERT_NE(entry, nullptr);
+        bridge->log.clear();
+        Finish(entry, Write("dl/update.zip", "PK"), "unzip");
+        ASSERT_TRUE(UnpackersEnded());
+        const std::string said = c.said;
+        if (said.empty()) {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+            EXPECT_FALSE(bridge->Logged("The unpacker"));
+            continue;
+        }
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+        EXPECT_TRUE(bridge->Logged("Tool: update failed", 1));
+        std::vector<std::string> lines;
+        for (const auto& line : bridge->log)
+            if (line.text.find("The unpacker") != std::string::npos) lines.push_back(line.text);
+        EXPECT_EQ(lines, std::vector<std::string>{"ERROR: Tool: The unpacker " + said});
+    }
+}
+
 // An unpacker that may replace the updater itself waits for the updater to end, so its own end is not awaited: the
 // updater's own package, and a package unpacked into the updater's folder or a folder above it.
 TEST_F(EntryInstall, AnUnpackerThatMayReplaceTheUpdaterIsNotAwaited) {

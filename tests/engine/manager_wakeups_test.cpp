@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/engine/entry_support.h"
-#include "tests/support/TempDir.h"
 
 namespace entrytest {
 namespace {
@@ -28,7 +27,7 @@ TEST_F(ManagerWakeUps, EachCallThatBeginsWorkWakesTheWindowOnce) {
     const auto install = [&](KxUpdateManager& m) {
         m.StartInstallProgram(*m.GetEntry(0), {installer}, Path("bin"), "Could not start the installer", true);
     };
-    std::vector<Row> rows = {
+    const std::vector<Row> rows = {
         {"a check", {}, [](KxUpdateManager& m) { m.BeginCheckPass({}); }, 1, true},
         {"a check with its questions",
          {},
@@ -73,19 +72,17 @@ TEST_F(ManagerWakeUps, EachCallThatBeginsWorkWakesTheWindowOnce) {
          1,
          true},
         {"every entry removed", {}, [](KxUpdateManager& m) { m.ClearEntries(); }, 1, true},
+        // An update that no install action takes is kept by a thread of the engine's, wherever it goes, and the
+        // pump tells where it went.
+        {"an update kept",
+         {},
+         [&](KxUpdateManager& m) {
+             m.KeepUpdateFile(*m.GetEntry(0), "http://127.0.0.1:9/kept.bin",
+                              Write("dl/kept.bin", std::string(4096, 'k')), false, "");
+         },
+         1,
+         true},
     };
-    // An update that no install action takes, kept in a folder on another file system: the copy runs on a thread of
-    // the engine's, and the pump tells where it went. (Kept on one file system, it is told of at once.)
-    const FolderElsewhere elsewhere(root.string());
-    if (!elsewhere.path().empty()) {
-        rows.push_back({"an update kept on another file system",
-                        [&](KxUpdateManager& m) { m.SetDownloadFolderOptions(elsewhere.path(), false, false, false); },
-                        [&](KxUpdateManager& m) {
-                            m.KeepUpdateFile(*m.GetEntry(0), "http://127.0.0.1:9/kept.bin",
-                                             Write("dl/kept.bin", std::string(4096, 'k')), false);
-                        },
-                        1, true});
-    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         manager.reset();

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "tests/support/ChildProgram.h"
 #include "util/Kxutils_win_mini.h"
@@ -238,6 +240,77 @@ TEST_F(FilesTest, ACopyKilledPartWayLeavesNoShortFileUnderTheName) {
     EXPECT_EQ(names[0].rfind(".update.bin.partial-", 0), 0u) << names[0];
     EXPECT_EQ(ModeOf(elsewhere.path() + "/" + names[0]), 0600u);
     EXPECT_EQ(ReadAll(from), bytes) << "the update is whole where it was";
+}
+
+// The partial copy of a copier that is gone (killed part way) is removed by the next sweep of its folder; the partial
+// copy of a copier still at work is left alone, told apart by the lock the copier holds while it writes, which the
+// kernel drops with it. Nothing else goes: no link, folder or file of another user's of that look, no other name.
+// Each copier is a child held once it has written part of the file (a file size limit whose signal it waits in).
+TEST_F(FilesTest, APartialCopyWhoseCopierIsGoneGoesAtTheNextSweepALiveOneStays) {
+    const FolderElsewhere elsewhere(dir.path());
+    if (elsewhere.path().empty()) GTEST_SKIP() << "no second file system (/dev/shm) here";
+    const std::string into = elsewhere.path();
+    const std::string from = dir / "update.bin";
+    WriteAll(from, UpdateBytes(1 << 20));
+    const rlim_t part = 256 << 10;
+    // The partial copies of update.bin in the folder.
+    const auto partials = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : ListFolder(into))
+            if (name.rfind(".update.bin.partial-", 0) == 0) names.push_back(name);
+        return names;
+    };
+    // A copier held part way; the name of its partial copy, once it has written that part, in `name`.
+    const auto copier = [&](std::string& name) {
+        const std::vector<std::string> before = partials();
+        auto held = std::make_unique<ForkedHolder>([&] {
+            const rlimit limit{part, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, [](int) {
+                for (;;) ::pause();
+            });
+            KX_MoveFileInto(from, into, "update.bin", KeptNames(into), true);
+            return 'd';
+        });
+        EXPECT_TRUE(Eventually([&] {
+            for (const std::string& made : partials())
+                if (std::find(before.begin(), before.end(), made) == before.end() &&
+                    ReadAll(into + "/" + made).size() == part)
+                    name = made;
+            return !name.empty();
+        })) << ::testing::PrintToString(ListFolder(into));
+        return held;
+    };
+    // Of the look of a partial copy: a link, a folder, another user's file; and a name one letter short.
+    WriteAll(dir / "victim", "not to be removed");
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (into + "/.other.bin.partial-LiNk00").c_str()), 0);
+    MakeFolder(into + "/.other.bin.partial-Folder");
+    WriteAll(into + "/.other.bin.partial-Nobody", "another user's");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((into + "/.other.bin.partial-Nobody").c_str(), 65534, 65534), 0);
+    }
+    WriteAll(into + "/.notes.txt.partial-Draft", "the user's");
+    const std::vector<std::string> others = ListFolder(into);
+    EXPECT_EQ(KX_RemoveAbandonedPartials(into), ::geteuid() == 0 ? 0 : 1);
+    const std::vector<std::string> users = ListFolder(into);
+
+    std::string goneName, liveName;
+    auto gone = copier(goneName);
+    ASSERT_FALSE(goneName.empty());
+    gone.reset();  // killed
+    auto live = copier(liveName);
+    ASSERT_FALSE(liveName.empty());
+    EXPECT_EQ(KX_RemoveAbandonedPartials(into), 1);
+    EXPECT_EQ(partials(), std::vector<std::string>{liveName});
+
+    live.reset();  // killed in its turn
+    EXPECT_EQ(KX_RemoveAbandonedPartials(into), 1);
+    EXPECT_EQ(ListFolder(into), users);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(users, others);
+    }
+    EXPECT_EQ(ReadAll(dir / "victim"), "not to be removed");
+    EXPECT_EQ(ReadAll(from).size(), size_t{1} << 20) << "the update is whole where it was";
 }
 
 TEST_F(FilesTest, FolderTreeCreatesEveryMissingLevel) {

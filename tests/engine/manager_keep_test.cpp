@@ -1,0 +1,233 @@
+// Keeping an update that no install action takes, as one job of the keeper's thread: the window's thread never waits
+// on the folder that keeps it, a name given up is handed out again, a keep that fails says so on the row, and the
+// partial copies that keeps cut short left behind go at the next keep into that folder.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/userfaultfd.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/engine/entry_support.h"
+#include "util/Kxutils_fd.h"
+#include "util/Kxutils_win_mini.h"
+
+namespace entrytest {
+namespace {
+
+// A folder in which making or removing a name waits, as in a network mount that stopped answering: a reader of the
+// folder lists it into memory whose first touch waits for this object (a userfaultfd page), and holds the folder's
+// lock meanwhile. Once a change waits, so does looking up a name in the folder that was not looked up before: a test
+// looks in it only once it is released. Released at the object's end at the latest.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::string& folder) : m_folder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        m_uffd = static_cast<int>(::syscall(SYS_userfaultfd, O_CLOEXEC | O_NONBLOCK));
+        uffdio_api api{};
+        api.api = UFFD_API;
+        m_size = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        m_page = ::mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        uffdio_register area{};
+        area.range = {reinterpret_cast<uintptr_t>(m_page), m_size};
+        area.mode = UFFDIO_REGISTER_MODE_MISSING;
+        if (!m_folder.ok() || m_uffd < 0 || ::ioctl(m_uffd, UFFDIO_API, &api) != 0 || m_page == MAP_FAILED ||
+            ::ioctl(m_uffd, UFFDIO_REGISTER, &area) != 0)
+            return;
+        m_reader = std::thread([this] { ::syscall(SYS_getdents64, m_folder.get(), m_page, m_size); });
+        // Held once the reader's first entry waits for its page.
+        pollfd ready{m_uffd, POLLIN, 0};
+        uffd_msg message{};
+        m_held = ::poll(&ready, 1, static_cast<int>(kThreadBound.count())) == 1 &&
+                 ::read(m_uffd, &message, sizeof message) == sizeof message && message.event == UFFD_EVENT_PAGEFAULT;
+    }
+    ~HeldFolder() {
+        Release();
+        if (m_page != MAP_FAILED) ::munmap(m_page, m_size);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool held() const { return m_held; }
+    // The reader gets its page, lists the folder and lets go of it.
+    void Release() {
+        if (m_uffd >= 0) {
+            uffdio_zeropage page{};
+            page.range = {reinterpret_cast<uintptr_t>(m_page), m_size};
+            ::ioctl(m_uffd, UFFDIO_ZEROPAGE, &page);
+            // Whatever still waits on the page goes on once nobody answers for it.
+            ::close(m_uffd);
+            m_uffd = -1;
+        }
+        if (m_reader.joinable()) m_reader.join();
+        m_held = false;
+    }
+
+private:
+    KxFd m_folder;
+    int m_uffd = -1;
+    size_t m_size = 0;
+    void* m_page = MAP_FAILED;
+    bool m_held = false;
+    std::thread m_reader;
+};
+
+// The names in the folder, hidden ones included, sorted.
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(folder, ec)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` on a thread of its own in a mount namespace of its own, where mounts made are seen by nothing else and
+// go with it; false when there is none to be had here (not root). The engine's threads that body starts live there
+// too.
+bool InPrivateMountNamespace(const std::function<void()>& body) {
+    bool entered = false;
+    std::thread thread([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+        entered = true;
+        body();
+    });
+    thread.join();
+    return entered;
+}
+
+class ManagerKeep : public EngineTest {
+protected:
+    KxUpdateEntry* Atlas() { return LoadPackage("pkg/atlas.trovu", {{"Label", "Atlas"}, {"Version", "1.0"}}); }
+
+    // The update downloaded into the private temporary folder, handed to the entry as the queue would, with no
+    // install action to take it: it goes to be kept.
+    std::string Downloaded(KxUpdateEntry* entry, const std::string& bytes) {
+        const std::string file = KX_GetTempFolderPath() + "atlas.zip";
+        WriteAll(file, bytes);
+        entry->SetUpdateDownloadState(true, false);
+        entry->SetTransferTrust(false, true);
+        entry->DownloadFinished(kMethodTempAndRun, kDownloadUpdateFile, true, "http://127.0.0.1:9/files/atlas.zip",
+                                file, "");
+        return file;
+    }
+
+    // The window's pump steps until every keep handed over has been told of (bounded).
+    bool KeepsTold() {
+        return Eventually([&] {
+            manager->UpdateDownloadStatus();
+            return manager->GetUnfinishedKeeps() == 0;
+        });
+    }
+};
+
+// A folder that stops answering (a hung network mount) holds the keeper's thread only: the window's thread hands
+// the keep over and goes on, its pump steps return, and the row says "retrieving update" until the keep is done.
+TEST_F(ManagerKeep, AKeepIntoAFolderThatWaitsDoesNotHoldTheWindowsThread) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    fs::create_directories(root / "held");
+    manager->SetDownloadFolderOptions(Path("held"), false, false, false);
+    HeldFolder held(Path("held"));
+    if (!held.held()) GTEST_SKIP() << "no userfaultfd to hold a folder with here";
+    {
+        const Watchdog watchdog("the window's thread, keeping an update in a folder that waits");
+        Downloaded(entry, "atlas 2.0");
+        EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+        EXPECT_TRUE(manager->HasWorkUnderWay());
+        manager->UpdateDownloadStatus();
+    }
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+    EXPECT_FALSE(bridge->Logged("Kept the update file"));
+
+    held.Release();
+    ASSERT_TRUE(KeepsTold());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(ReadAll(Path("held/atlas.zip")), "atlas 2.0");
+    EXPECT_TRUE(bridge->Logged("Atlas: Kept the update file as " + Path("held/atlas.zip") +
+                                   "; it was not verified (the version file names no SHA-256).",
+                               0));
+}
+
+// The download folder is another mount of the temporary folder's file system (a bind-mounted Downloads, as in
+// containers): the rename is refused and the update copied, and the names its refused renames made are handed out
+// again, so the second "atlas.zip" is "atlas_1.zip".
+TEST_F(ManagerKeep, NamesGivenUpBetweenTwoMountsOfOneFileSystemAreHandedOutAgain) {
+    const bool entered = InPrivateMountNamespace([&] {
+        manager = std::make_unique<KxUpdateManager>();
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        fs::create_directories(root / "shared");
+        fs::create_directories(root / "home/Downloads");
+        ASSERT_EQ(::mount(Path("shared").c_str(), Path("home/Downloads").c_str(), nullptr, MS_BIND, nullptr), 0);
+        for (const char* name : {"atlas.zip", "atlas_1.zip", "atlas_2.zip"}) {
+            SCOPED_TRACE(name);
+            const std::string update = Downloaded(entry, std::string("kept as ") + name);
+            ASSERT_TRUE(KeepsTold());
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            EXPECT_EQ(ReadAll(Path("home/Downloads/") + name), std::string("kept as ") + name);
+            EXPECT_FALSE(fs::exists(update));
+        }
+        EXPECT_EQ(ListFolder(Path("shared")), (std::vector<std::string>{"atlas.zip", "atlas_1.zip", "atlas_2.zip"}));
+        manager.reset();
+    });
+    if (!entered) GTEST_SKIP() << "no private mount namespace here";
+}
+
+// A keep that fails (the download folder's file system is full) says so on the row as well as in the log, and leaves
+// nothing in the folder; the update stays where it was downloaded.
+TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
+    const bool entered = InPrivateMountNamespace([&] {
+        manager = std::make_unique<KxUpdateManager>();
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        const std::string downloads = Path("home/Downloads");
+        fs::create_directories(downloads);
+        ASSERT_EQ(::mount("tmpfs", downloads.c_str(), "tmpfs", 0, "size=64k"), 0);
+        const std::string update = Downloaded(entry, std::string(1 << 20, 'a'));
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_EQ(entry->GetStatusText(), "get update failed");
+        EXPECT_TRUE(bridge->Logged("Atlas: get update failed", 1));
+        EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not keep the update file in " + downloads +
+                                       ": No space left on device. It stays at " + update +
+                                       " only until Trovix starts again.",
+                                   1));
+        EXPECT_FALSE(bridge->Logged("Kept the update file"));
+        EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
+        EXPECT_TRUE(ListFolder(downloads).empty()) << "no partial copy left";
+        manager.reset();
+    });
+    if (!entered) GTEST_SKIP() << "no private mount namespace here";
+}
+
+// A partial copy that a keep cut short left in the download folder (its copier gone, so nobody holds its lock) goes
+// at the next keep into that folder, and the log says so; the user's own files stay, a file of that look among them.
+TEST_F(ManagerKeep, PartialCopiesThatKeepsCutShortLeftGoAtTheNextKeep) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    const std::string downloads = Path("home/Downloads");
+    fs::create_directories(downloads + "/.old.iso.partial-folder");
+    WriteAll(downloads + "/.atlas.zip.partial-Ab12Cd", std::string(4096, 'p'));
+    WriteAll(downloads + "/.big.iso.partial-x9Y8z7", std::string(4096, 'q'));
+    WriteAll(downloads + "/notes.partial-Ab12Cd", "the user's");
+    WriteAll(downloads + "/.notes.partial-Ab12C", "the user's too");
+    Downloaded(entry, "atlas 2.0");
+    ASSERT_TRUE(KeepsTold());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(ListFolder(downloads), (std::vector<std::string>{".notes.partial-Ab12C", ".old.iso.partial-folder",
+                                                               "atlas.zip", "notes.partial-Ab12Cd"}));
+    EXPECT_TRUE(bridge->Logged("Atlas: Removed 2 partial copies left in " + downloads + " by keeps cut short.", 0));
+}
+
+}  // namespace
+}  // namespace entrytest
