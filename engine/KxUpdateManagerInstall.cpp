@@ -260,7 +260,9 @@ void TellKept(const KxKeepJob& job) {
                         (job.folder.empty() ? "a download folder" : job.folder) + ": " + reason + ". It stays at " +
                         job.source + " only until Trovix starts again.");
     }
-    if (job.stored) BridgeShowPopup("Download Complete:", kept.empty() ? job.source : kept);
+    // A stored download that could not be kept failed as the row says, though its file is still in the cache.
+    if (job.stored)
+        BridgeShowPopup(kept.empty() ? "Download FAILED:" : "Download Complete:", kept.empty() ? job.source : kept);
 }
 
 }  // namespace

@@ -205,6 +205,16 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_FALSE(bridge->Logged("Kept the update file"));
         EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
         EXPECT_TRUE(ListFolder(downloads).empty()) << "no partial copy left";
+
+        // Asked to store it ("Download the update file but don't install it") with no folder chosen: the notice
+        // says that it failed too, and where the file still is.
+        entry->SetUpdateDownloadState(true, false);
+        entry->DownloadFinished(kMethodFolderOnly, kDownloadStoreOnly, true, "http://127.0.0.1:9/files/atlas.zip",
+                                update, "");
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        ASSERT_FALSE(bridge->popups.empty());
+        EXPECT_EQ(bridge->popups.back(), std::make_pair(std::string("Download FAILED:"), update));
         manager.reset();
     });
     if (!entered) GTEST_SKIP() << "no private mount namespace here";
