@@ -1,7 +1,7 @@
 // Decoding entry names by what the archive says about them, and showing names in messages.
 #include "EntryName.h"
 
-#include <cstdio>
+#include "util/Kxutils_utf8.h"
 
 namespace {
 
@@ -19,70 +19,16 @@ constexpr char16_t kCp437High[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The length of the well-formed UTF-8 sequence at `at` (its code point in `c`), or 0 when there is none.
-size_t Utf8SequenceAt(const std::string& bytes, size_t at, char32_t& c) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(at);
-    size_t length = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        c = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        c = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        c = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (bytes.size() - at < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return length;
-}
-
 }  // namespace
 
-bool IsValidUtf8(const std::string& bytes) {
-    char32_t c = 0;
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t length = Utf8SequenceAt(bytes, at, c);
-        if (length == 0) return false;
-        at += length;
-    }
-    return true;
-}
+bool IsValidUtf8(const std::string& bytes) { return KxIsUtf8(bytes.data(), bytes.size()); }
 
 std::string Cp437ToUtf8(const std::string& bytes) {
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
-        AppendUtf8(out, byte < 0x80 ? char32_t{byte} : char32_t{kCp437High[byte - 0x80]});
+        KxAppendUtf8(out, byte < 0x80 ? char32_t{byte} : char32_t{kCp437High[byte - 0x80]});
     }
     return out;
 }
@@ -98,21 +44,4 @@ std::string DecodeEntryName(const std::string& raw, bool markedUtf8, std::string
     return "";
 }
 
-std::string ShownName(const std::string& bytes) {
-    std::string shown;
-    char32_t c = 0;
-    for (size_t at = 0; at < bytes.size();) {
-        const size_t length = Utf8SequenceAt(bytes, at, c);
-        // C0 and C1 controls and DEL would move the cursor or end the line of a message.
-        if (length == 0 || c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(bytes[at]));
-            shown += hex;
-            ++at;
-        } else {
-            shown.append(bytes, at, length);
-            at += length;
-        }
-    }
-    return shown;
-}
+std::string ShownName(const std::string& bytes) { return KxEscapedText(bytes, false); }
