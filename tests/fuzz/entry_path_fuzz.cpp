@@ -14,7 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = text.substr(0, end);
   const std::string target = end == std::string::npos ? "" : text.substr(end + 1);
   std::string clean;
-  if (!CleanEntryPath(path, clean)) return 0;
+  const EntryPlace place = PlaceEntryPath(path, clean);
+  if ((place == EntryPlace::Inside) != CleanEntryPath(path, clean)) std::abort();
+  // The folder itself: steps that are all "." or empty, and nothing to make.
+  if (place == EntryPlace::Folder &&
+      (!clean.empty() || path.empty() || path.find_first_not_of("./\\") != std::string::npos || path[0] == '/' ||
+       path[0] == '\\' || path.find("..") != std::string::npos))
+    std::abort();
+  if (place != EntryPlace::Inside) return 0;
   // Relative, with no empty or "." step and never a way up.
   if (clean.empty() || clean.front() == '/' || clean.back() == '/') std::abort();
   std::size_t longestStep = 0;

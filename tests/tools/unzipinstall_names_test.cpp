@@ -44,13 +44,23 @@ with zipfile.ZipFile('zipfile.zip', 'w') as z:
 for info in zipfile.ZipFile('zipfile.zip').infolist():
     assert bool(info.flag_bits & 0x800) == (not info.filename.isascii()), info.filename
 
-FILE, LINK = 0o100644, 0o120777
+FILE, LINK, FOLDER = 0o100644, 0o120777, 0o40755
 
-def entry(name, data=b'x', flags=0, mode=FILE, local_name=None, extra=b''):
-    return dict(name=name, data=data, flags=flags, mode=mode, extra=extra,
-                local_name=name if local_name is None else local_name)
+def entry(name, data=b'x', flags=0, mode=FILE, local_name=None, extra=b'', deflate=False, streamed=False,
+          descriptor=True, listed=None):
+    """deflate: the data compressed. streamed: as a streaming writer leaves it, its local header gives no sizes or
+    checksum, a data descriptor after the data gives them (left out unless descriptor). listed: the sizes, compressed
+    and full, that the directory gives instead of the true ones."""
+    if deflate:
+        packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+        stored = packer.compress(data) + packer.flush()
+    else:
+        stored = data
+    return dict(name=name, data=data, stored=stored, method=8 if deflate else 0, flags=flags | (8 if streamed else 0),
+                mode=mode, extra=extra, local_name=name if local_name is None else local_name, streamed=streamed,
+                descriptor=descriptor, listed=listed or (len(stored), len(data)))
 
-def raw_zip(path, entries, stub=b'', shifted=False, zip64=False, offsets={}, locator=None):
+def raw_zip(path, entries, stub=b'', shifted=False, zip64=False, offsets={}, locator=None, comment=b''):
     """stub: bytes before the archive, as a self-extracting one has, which its offsets count when shifted (as `zip -A`
     leaves them). zip64: the directory gives sizes and offsets in ZIP64 fields only, and ends in ZIP64 records.
     offsets: the offsets that the directory gives for some entries (by index) instead of the true ones. locator: where
@@ -58,24 +68,27 @@ def raw_zip(path, entries, stub=b'', shifted=False, zip64=False, offsets={}, loc
     out, directory = bytearray(), bytearray()
     base = len(stub) if shifted else 0
     for i, e in enumerate(entries):
-        name, data, flags = e['name'], e['data'], e['flags']
+        name, data, stored, flags, method = e['name'], e['data'], e['stored'], e['flags'], e['method']
         offset, crc = offsets.get(i, base + len(out)), zlib.crc32(data)
-        out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, flags, 0, 0, 0x21, crc, len(data), len(data),
-                           len(e['local_name']), len(e['extra'])) + e['local_name'] + e['extra'] + data
-        size, extra = len(data), b''
+        local = (0, 0, 0) if e['streamed'] else (crc, len(stored), len(data))
+        out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, flags, method, 0, 0x21, *local,
+                           len(e['local_name']), len(e['extra'])) + e['local_name'] + e['extra'] + stored
+        if e['streamed'] and e['descriptor']:
+            out += struct.pack('<IIII', 0x08074b50, crc, len(stored), len(data))
+        (compressed, size), extra = e['listed'], b''
         if zip64:
-            extra = struct.pack('<HHQQQ', 1, 24, size, size, offset)
-            size = offset = 0xFFFFFFFF
-        directory += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 45, 45, flags, 0, 0, 0x21, crc, size,
-                                 size, len(name), len(extra), 0, 0, 0, e['mode'] << 16, offset) + name + extra
+            extra = struct.pack('<HHQQQ', 1, 24, size, compressed, offset)
+            compressed = size = offset = 0xFFFFFFFF
+        directory += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 45, 45, flags, method, 0, 0x21, crc,
+                                 compressed, size, len(name), len(extra), 0, 0, 0, e['mode'] << 16, offset) + name + extra
     count, start, end = len(entries), base + len(out), b''
     if zip64:
         end = struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, count, count, len(directory), start)
         end += struct.pack('<IIQI', 0x07064b50, 0, start + len(directory) if locator is None else locator, 1)
         count, start = 0xFFFF, 0xFFFFFFFF
-    end += struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, len(directory), start, 0)
+    end += struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, len(directory), start, len(comment))
     with open(path, 'wb') as f:
-        f.write(stub + out + directory + end)
+        f.write(stub + out + directory + end + comment)
 
 def hidden(name):
     """An extra field holding a whole local header, named `name`, that ends where the entry's data begins."""
@@ -92,7 +105,7 @@ raw_zip('raw.zip', [entry('naïve-unmarked.txt'.encode(), b'unmarked'), entry(b'
 with open('cp437.txt', 'w', encoding='utf-8') as f:
     f.write('\n'.join(name.decode('cp437') for name in high))
 raw_zip('refused.zip', [entry(b'bad\xff\xfe.txt', flags=0x800), entry('../esc\a-ü.txt'.encode()),
-                        entry(b'good.txt', b'fine')])
+                        entry(b'./.', b'in place of the folder'), entry(b'good.txt', b'fine')])
 
 # What every listing reads, whatever an extra field hides or a local header claims.
 raw_zip('hidden.zip', [entry('café.txt'.encode(), b'cafe', 0x800, extra=hidden(b'bin/other.sh')),
@@ -103,15 +116,37 @@ raw_zip('claims.zip', [entry('café.txt'.encode(), b'cafe', 0x800, local_name=b'
                        entry(b'good.txt', b'fine')])
 raw_zip('nul.zip', [entry(b'setup.sh\0evil'), entry(b'nul\0a.txt', flags=0x800),
                     entry('café\0.sh'.encode(), flags=0x800), entry(b'\x82\0.sh'),
-                    entry(b'lien', b'good.txt\0../../outside', mode=LINK), entry(b'good.txt', b'fine')])
+                    entry(b'lien', b'good.txt\0../../outside', mode=LINK),
+                    # Only the directory's full size cut to the part before the NUL; the local header, which libarchive
+                    # reads the target by, gives all of it.
+                    entry(b'l', b'setup.sh\0evil', mode=LINK, listed=(13, 8)),
+                    # The same from a streaming writer: the local header gives no sizes, the directory's are taken.
+                    entry(b'streamed', b'setup.sh\0evil', mode=LINK, streamed=True, listed=(13, 8)),
+                    # Compressed: the target inflates to more than the directory's full size.
+                    entry(b'deflated', b'setup.sh\0evil', mode=LINK, deflate=True, streamed=True, listed=(15, 8)),
+                    entry(b'good.txt', b'fine')])
 
 # Where the directory and the local headers are.
 two = [entry('Café/Menü.txt'.encode(), b'menu', 0x800), entry(b'plain.txt', b'plain'), entry(b'lien', b'plain.txt', mode=LINK)]
 stub = b'#!/bin/sh\necho "a self-extracting stub"\nexit 0\n'
+expected = [('Café/Menü.txt', b'menu'), ('plain.txt', b'plain'), ('lien', b'plain.txt')]
 for path, options in [('stub.zip', dict(stub=stub)), ('stub-shifted.zip', dict(stub=stub, shifted=True)),
-                      ('zip64.zip', dict(zip64=True)), ('zip64-stub-shifted.zip', dict(stub=stub, shifted=True, zip64=True))]:
+                      ('zip64.zip', dict(zip64=True)), ('zip64-stub-shifted.zip', dict(stub=stub, shifted=True, zip64=True)),
+                      ('stub-comment.zip', dict(stub=stub, comment=b'\0' * 30000))]:
     raw_zip(path, two, **options)
-    assert listed(path) == [('Café/Menü.txt', b'menu'), ('plain.txt', b'plain'), ('lien', b'plain.txt')], path
+    assert listed(path) == expected, path
+# As zipfile writes a licence or a banner after the directory: the comment may be as long as 65,535 bytes.
+for size in (20000, 65535):
+    with zipfile.ZipFile('comment-%d.zip' % size, 'w') as z:
+        z.writestr('Café/Menü.txt', 'menu')
+        z.writestr('plain.txt', 'plain')
+        z.writestr(*link('lien', 'plain.txt'))
+        z.comment = (b'A licence, a banner. ' * (size // 20))[:size]
+    assert listed('comment-%d.zip' % size) == expected
+# As bsdtar writes the folder it was given: "./" first and every name under it, each streamed.
+bsdtar = [entry(b'./', b'', mode=FOLDER, streamed=True), entry(b'./Caf\xc3\xa9/', b'', mode=FOLDER, streamed=True)]
+bsdtar += [entry(b'./' + e['name'], e['data'], e['flags'], e['mode'], deflate=True, streamed=True) for e in two]
+raw_zip('bsdtar-shape.zip', bsdtar + [entry(name, b'', mode=FOLDER) for name in (b'.', b'././', b'.\\')])
 raw_zip('no-entries.zip', [])
 raw_zip('shared.zip', [entry(b'a.txt'), entry(b'b.txt')], offsets={1: 0})
 raw_zip('beyond.zip', [entry(b'a.txt'), entry(b'b.txt')], offsets={1: 1 << 20})
@@ -124,6 +159,36 @@ other = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 45, 45, 0, 0, 0, 
 data = other + struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, 1, 1, len(other), 35)
 raw_zip('zip64-other-end.zip', [entry(b'a.txt', data), entry(b'b.txt')], zip64=True, locator=35 + len(other))
 assert [name for name, _ in listed('zip64-other-end.zip')] == ['a.txt', 'b.txt']
+
+# Entries whose data reach into the next entry. Streamed ones, whose directory alone gives their sizes: too large a
+# size, or a data descriptor that is not there, where the next header stands instead.
+raw_zip('streamed-overlap.zip', [entry(b'a.txt', b'abc', streamed=True, listed=(27, 3)), entry(b'b.txt')])
+raw_zip('streamed-sizes-missing.zip', [entry(b'a.txt', b'abc', streamed=True, descriptor=False), entry(b'b.txt')])
+raw_zip('into-directory.zip', [entry(b'a.txt'), entry(b'b.txt', b'abc', streamed=True, listed=(103, 3))])
+# Entries whose deflated data each quote the next entries' local headers in stored blocks and end in one kernel that
+# they all share: every record has a header of its own, yet each entry unpacks the kernel again.
+def quoted_overlap(path, count, kernel_size):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data, output = packer.compress(b'\0' * kernel_size) + packer.flush(), b'\0' * kernel_size
+    headers, sizes = [], []
+    for i in reversed(range(count)):
+        if headers:
+            quoted = headers[0]
+            data = struct.pack('<BHH', 0, len(quoted), len(quoted) ^ 0xFFFF) + quoted + data
+            output = quoted + output
+        name = b'e%d' % i
+        sizes.insert(0, (zlib.crc32(output), len(data), len(output)))
+        headers.insert(0, struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0x21, *sizes[0], len(name), 0) + name)
+    body, directory, offset = headers[0] + data, bytearray(), 0
+    for i, header in enumerate(headers):
+        name = b'e%d' % i
+        directory += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 20, 20, 0, 8, 0, 0x21, *sizes[i], len(name),
+                                 0, 0, 0, 0, FILE << 16, offset) + name
+        offset += len(header) + 5
+    end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, len(directory), len(body), 0)
+    with open(path, 'wb') as f:
+        f.write(body + directory + end)
+quoted_overlap('quoted-overlap.zip', 10, 1 << 20)
 
 for name in ['Café/Menü.txt', '漢字/文字.txt']:
     os.makedirs(os.path.dirname('tree/' + name), exist_ok=True)
@@ -206,6 +271,7 @@ TEST_F(UnzipInstallNames, ARefusalNamesTheEntryWithItsBytesEscaped) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_THAT(r.err, HasSubstr("refused 'bad\\xff\\xfe.txt': its name is marked as UTF-8 but is not UTF-8\n"));
     EXPECT_THAT(r.err, HasSubstr("refused '../esc\\x07-ü.txt': path outside the folder\n"));
+    EXPECT_THAT(r.err, HasSubstr("refused './.': it names the folder itself\n"));
     EXPECT_THAT(r.err, Not(HasSubstr("''")));
     EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("good.txt"));
     EXPECT_THAT(ListTree(scratch.path()), Not(Contains(HasSubstr("esc"))));
@@ -229,24 +295,34 @@ TEST_F(UnzipInstallNames, AnEntryWhoseLocalHeaderGivesAnotherNameIsRefusedByItsN
 }
 
 // libarchive hands some of these names over cut at the NUL ("setup.sh", "nul"), and the one marked UTF-8 beyond ASCII
-// not at all: each is refused alike, and so is a link whose target a NUL would cut.
+// not at all: each is refused alike, and so is a link whose target a NUL would cut, whatever size the directory gives
+// it and however its data is stored.
 TEST_F(UnzipInstallNames, ANameHoldingANulByteIsRefusedWithItsBytesEscaped) {
     const RunResult r = Unpack("nul.zip", "out");
     EXPECT_EQ(r.exitCode, 1);
     for (const char* name : {"setup.sh\\x00evil", "nul\\x00a.txt", "café\\x00.sh", "\\x82\\x00.sh"})
         EXPECT_THAT(r.err, HasSubstr("refused '" + std::string(name) + "': its name holds a NUL byte\n"));
     EXPECT_THAT(r.err, HasSubstr("refused 'lien': the target of its link holds a NUL byte\n"));
+    EXPECT_THAT(r.err, HasSubstr("refused 'l': its local header gives its sizes as 13 and 13 bytes, its central "
+                                 "directory as 13 and 8 bytes\n"));
+    EXPECT_THAT(r.err, HasSubstr("refused 'streamed': the target of its link holds a NUL byte\n"));
+    EXPECT_THAT(r.err, HasSubstr("refused 'deflated': the target of its link does not match its size and checksum\n"));
     EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("good.txt"));
 }
 
-// A self-extracting stub before the archive, whether or not its offsets count it, and a directory that gives its
-// sizes and offsets in ZIP64 fields only: the same entries, as Python's zipfile reads them.
+// A self-extracting stub before the archive, whether or not its offsets count it, a directory that gives its sizes and
+// offsets in ZIP64 fields only, a comment after it as long as a zip file may have (a licence, a banner), and the shape
+// bsdtar gives an archive of a folder ("./" first, every name under it, each entry streamed, its sizes after its
+// data): the same entries, as Python's zipfile reads them. A name that is the folder itself ("./", ".", "././") is
+// the folder unpacked into: nothing to write, nothing to refuse.
 TEST_F(UnzipInstallNames, TheDirectoryIsReadWhereverTheArchiveBegins) {
-    for (const char* archive : {"stub.zip", "stub-shifted.zip", "zip64.zip", "zip64-stub-shifted.zip"}) {
+    for (const char* archive : {"stub.zip", "stub-shifted.zip", "zip64.zip", "zip64-stub-shifted.zip",
+                                "stub-comment.zip", "comment-20000.zip", "comment-65535.zip", "bsdtar-shape.zip"}) {
         SCOPED_TRACE(archive);
         const std::string out = std::string("out-") + archive;
         const RunResult r = Unpack(archive, out);
         EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_THAT(r.err, IsEmpty());
         EXPECT_THAT(ListTree(scratch / out), ElementsAre("Café/Menü.txt", "lien", "plain.txt"));
         EXPECT_EQ(ReadAll(scratch / (out + "/Café/Menü.txt")), "menu");
         EXPECT_EQ(LinkTarget(scratch / (out + "/lien")), "plain.txt");
@@ -256,7 +332,9 @@ TEST_F(UnzipInstallNames, TheDirectoryIsReadWhereverTheArchiveBegins) {
     EXPECT_THAT(ListTree(scratch / "empty"), IsEmpty());
 }
 
-// A directory that places a local header where none is, or two entries at one: the archive is not guessed at.
+// A directory that places a local header where none is, or two entries at one, or entries whose data (with its data
+// descriptor) reach into the next entry or the directory: the archive is not guessed at. Ten entries that share one
+// kernel of 1 MiB would unpack it ten times from an archive of a few kilobytes.
 TEST_F(UnzipInstallNames, AnArchiveWhoseDirectoryMisplacesAHeaderIsRefusedWhole) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"shared.zip", "'a.txt' and 'b.txt' share the local header at byte 0"},
@@ -264,6 +342,10 @@ TEST_F(UnzipInstallNames, AnArchiveWhoseDirectoryMisplacesAHeaderIsRefusedWhole)
         {"zip64-beyond.zip", "its directory places 'b.txt' at byte 1099511627776, beyond its entries"},
         {"no-header.zip", "there is no local header at byte 2, where its directory places 'b.txt'"},
         {"zip64-other-end.zip", "its ZIP64 locator points elsewhere than its ZIP64 end of central directory record"},
+        {"quoted-overlap.zip", "the data of 'e0' overlaps 'e1', whose local header is at byte 37"},
+        {"streamed-overlap.zip", "the data of 'a.txt' overlaps 'b.txt', whose local header is at byte 54"},
+        {"streamed-sizes-missing.zip", "the data of 'a.txt' overlaps 'b.txt', whose local header is at byte 38"},
+        {"into-directory.zip", "the data of 'b.txt' runs into its central directory"},
     };
     for (const auto& [archive, why] : rows) {
         SCOPED_TRACE(archive);

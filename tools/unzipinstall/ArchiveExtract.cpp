@@ -9,6 +9,7 @@
 #include <sys/statvfs.h>
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdlib>
@@ -41,6 +42,9 @@ std::string ArchiveError(archive* a) {
 // which fails for anything beyond ASCII, and it hands a name over as a C string, which ends at a NUL byte the name
 // holds. libarchive reads each entry from the local header that the directory places, in the order of those headers,
 // as the directory does here; each entry it gives is checked to be the next one, by where its data begins.
+// libarchive is handed the archive up to the end record that the directory was found by, without the comment after
+// it: it looks for that record only in the last 16 KiB, which a comment (up to 65,535 bytes) can fill, and where
+// both look, it finds the one the directory was read from.
 class ZipReader {
 public:
     ZipReader() = default;
@@ -64,7 +68,7 @@ public:
             return false;
         }
         std::string why;
-        if (!ReadZipDirectory(Bytes(), st.st_size, records_, why)) {
+        if (!ReadZipDirectory(Bytes(), st.st_size, records_, end_, why)) {
             error = "cannot open archive '" + path + "': " + why;
             return false;
         }
@@ -73,7 +77,11 @@ public:
         reader_.reset(archive_read_new());
         // Only from the directory: the streaming reader would take the local headers one after the other instead.
         archive_read_support_format_zip_seekable(reader_.get());
-        if (archive_read_open_fd(reader_.get(), fd_, kReadBlock) != ARCHIVE_OK) {
+        archive_read_set_callback_data(reader_.get(), this);
+        archive_read_set_read_callback(reader_.get(), &ZipReader::ReadBlock);
+        archive_read_set_seek_callback(reader_.get(), &ZipReader::Seek);
+        archive_read_set_skip_callback(reader_.get(), &ZipReader::Skip);
+        if (archive_read_open1(reader_.get()) != ARCHIVE_OK) {
             error = "cannot open archive '" + path + "': " + ArchiveError(reader_.get());
             return false;
         }
@@ -124,34 +132,83 @@ private:
                (past <= record.compressedSize || past - record.compressedSize <= record.compressedSize);
     }
 
+    // Up to `size` bytes at `offset` into `into`; how many, or -1.
+    ssize_t ReadAt(int64_t offset, char* into, size_t size) const {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n =
+                ::pread(fd_, into + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return static_cast<ssize_t>(done);
+    }
+
     ArchiveBytes Bytes() const {
         return [this](int64_t offset, size_t size, std::string& out) {
             out.resize(size);
-            size_t done = 0;
-            while (done < size) {
-                const ssize_t n = ::pread(fd_, &out[done], size - done, static_cast<off_t>(offset + done));
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) return false;
-                done += static_cast<size_t>(n);
-            }
-            return true;
+            return ReadAt(offset, &out[0], size) == static_cast<ssize_t>(size);
         };
     }
 
+    // libarchive's reading of the archive up to end_, as its reader of a file descriptor would read the whole file.
+    static la_ssize_t ReadBlock(archive* a, void* self, const void** buffer) {
+        ZipReader& zip = *static_cast<ZipReader*>(self);
+        zip.block_.resize(kReadBlock);
+        const size_t want = static_cast<size_t>(std::clamp<int64_t>(zip.end_ - zip.at_, 0, kReadBlock));
+        const ssize_t n = zip.ReadAt(zip.at_, zip.block_.data(), want);
+        if (n < 0) {
+            archive_set_error(a, errno, "cannot read the archive: %s", std::strerror(errno));
+            return ARCHIVE_FATAL;
+        }
+        zip.at_ += n;
+        *buffer = zip.block_.data();
+        return n;
+    }
+
+    static la_int64_t Seek(archive*, void* self, la_int64_t offset, int whence) {
+        ZipReader& zip = *static_cast<ZipReader*>(self);
+        const int64_t from = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? zip.at_ : zip.end_;
+        if (offset < -from || offset > zip.end_ - from) return ARCHIVE_FATAL;
+        zip.at_ = from + offset;
+        return zip.at_;
+    }
+
+    static la_int64_t Skip(archive*, void* self, la_int64_t request) {
+        ZipReader& zip = *static_cast<ZipReader*>(self);
+        const int64_t skipped = std::clamp<int64_t>(request, 0, zip.end_ - zip.at_);
+        zip.at_ += skipped;
+        return skipped;
+    }
+
     int fd_ = -1;
+    int64_t end_ = 0;  // where libarchive's view of the archive ends
+    int64_t at_ = 0;   // where it reads next
+    std::vector<char> block_;
     ReadArchive reader_{nullptr, archive_read_free};
     std::vector<ZipRecord> records_;
     size_t next_ = 0;
 };
 
-// The entry's name as it goes on disk, or false with why not; `subject` names the entry for a message either way.
-bool DecodedName(const ZipRecord& record, std::string& name, std::string& subject, std::string& why) {
+// The entry's name as it goes on disk, or false with why not (its name, or a local header that tells another story
+// than the directory); `subject` names the entry for a message either way.
+bool AcceptedName(const ZipRecord& record, std::string& name, std::string& subject, std::string& why) {
     const std::string fault = DecodeEntryName(record.name, record.markedUtf8, name);
     subject = "'" + ShownName(fault.empty() ? name : record.name) + "'";
-    // A local header that names another file than the directory does is not taken for the entry listings show.
+    // A local header that names another file than the directory does is not taken for the entry listings show, nor
+    // one that gives it other sizes: libarchive reads the data by the header's, everything here goes by the
+    // directory's.
+    const auto sizes = [](uint64_t compressed, uint64_t size) {
+        return std::to_string(compressed) + " and " + std::to_string(size) + " bytes";
+    };
     why = !fault.empty()                    ? "its name " + fault
           : record.localName != record.name ? "its local header names it '" + ShownName(record.localName) + "'"
-                                            : "";
+          : record.localCompressedSize != record.compressedSize || record.localSize != record.size
+              ? "its local header gives its sizes as " + sizes(record.localCompressedSize, record.localSize) +
+                    ", its central directory as " + sizes(record.compressedSize, record.size)
+              : "";
     return why.empty();
 }
 
@@ -167,9 +224,14 @@ std::string DecodeLinks(archive_entry* entry, const ZipRecord& record) {
     if (archive_entry_filetype(entry) != AE_IFLNK) return "";
     const char* symlink = archive_entry_symlink(entry);
     if (!symlink) return "the target of its link cannot be read";
-    // The target is the entry's data, which libarchive hands over as a C string: one that ends before the data does
-    // was cut at a NUL byte.
-    if (std::strlen(symlink) < record.size) return "the target of its link holds a NUL byte";
+    // The target is the entry's data, which libarchive hands over as a C string, cut at a NUL byte, having read as
+    // much as the sizes say (all of it when stored) and checked none of it against its size or checksum.
+    const size_t length = std::strlen(symlink);
+    if (length < record.size || (record.method == 0 && length < record.compressedSize))
+        return "the target of its link holds a NUL byte";
+    if (length != record.size ||
+        crc32(0, reinterpret_cast<const Bytef*>(symlink), static_cast<uInt>(length)) != record.crc)
+        return "the target of its link does not match its size and checksum";
     const std::string fault = DecodeEntryName(symlink, record.markedUtf8, target);
     if (!fault.empty()) return "the target of its link " + fault;
     archive_entry_set_symlink(entry, target.c_str());
@@ -317,7 +379,7 @@ bool ListArchiveEntries(const std::string& archivePath, std::vector<ListedEntry>
             return false;
         }
         std::string name, clean, subject;
-        if (DecodedName(zip.Record(), name, subject, why) && CleanEntryPath(name, clean))
+        if (AcceptedName(zip.Record(), name, subject, why) && CleanEntryPath(name, clean))
             entries.push_back({clean, archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0});
     }
 }
@@ -375,12 +437,16 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
         }
         const ZipRecord& record = zip.Record();
         std::string name, clean, subject;
-        if (!DecodedName(record, name, subject, why)) {
+        if (!AcceptedName(record, name, subject, why)) {
             refuse(subject, why);
             continue;
         }
-        if (!CleanEntryPath(name, clean)) {
-            refuse(subject, "path outside the folder");
+        const EntryPlace place = PlaceEntryPath(name, clean);
+        // "./", which bsdtar writes first, is the folder we unpack into: there is nothing to make. A file or a link
+        // of that name could only take the folder's place.
+        if (place == EntryPlace::Folder && archive_entry_filetype(entry) == AE_IFDIR) continue;
+        if (place != EntryPlace::Inside) {
+            refuse(subject, place == EntryPlace::Folder ? "it names the folder itself" : "path outside the folder");
             continue;
         }
         if (!MatchesPatterns(clean, options.patterns)) continue;

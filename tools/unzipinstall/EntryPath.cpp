@@ -31,16 +31,23 @@ bool HasDrive(const std::string& path) {
 
 }  // namespace
 
-bool CleanEntryPath(const std::string& raw, std::string& clean) {
+EntryPlace PlaceEntryPath(const std::string& raw, std::string& clean) {
     clean.clear();
-    if (raw.empty() || raw[0] == '/' || raw[0] == '\\' || HasDrive(raw)) return false;
+    if (raw.empty() || raw[0] == '/' || raw[0] == '\\' || HasDrive(raw)) return EntryPlace::Outside;
     for (const std::string& step : SplitSteps(raw)) {
         if (step.empty() || step == ".") continue;
-        if (step == "..") return false;
+        if (step == "..") {
+            clean.clear();
+            return EntryPlace::Outside;
+        }
         if (!clean.empty()) clean += '/';
         clean += step;
     }
-    return !clean.empty();
+    return clean.empty() ? EntryPlace::Folder : EntryPlace::Inside;
+}
+
+bool CleanEntryPath(const std::string& raw, std::string& clean) {
+    return PlaceEntryPath(raw, clean) == EntryPlace::Inside;
 }
 
 std::string PathTooLongReason(const std::string& path, long nameMax) {

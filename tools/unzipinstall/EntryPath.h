@@ -4,8 +4,15 @@
 
 #include <string>
 
-// The entry's path made relative and clean ('\' taken as '/', "." and empty steps dropped). False for a path
-// that is empty, absolute, carries a drive ("C:...") or has a ".." step.
+// Where an entry's path leads: into the folder, to the folder itself ("./", ".", "././": nothing but "." and empty
+// steps), or outside it (a path that is empty, absolute, carries a drive ("C:...") or has a ".." step).
+enum class EntryPlace { Inside, Folder, Outside };
+
+// The entry's path made relative and clean ('\' taken as '/', "." and empty steps dropped) when it leads inside,
+// and where it leads.
+EntryPlace PlaceEntryPath(const std::string& raw, std::string& clean);
+
+// The entry's path made clean; false unless it leads inside the folder.
 bool CleanEntryPath(const std::string& raw, std::string& clean);
 
 // Why a path (clean, relative to the current folder) cannot be created as it is written: one of its steps is

@@ -15,7 +15,8 @@ constexpr int64_t kEnd64Size = 56;       // ZIP64 end of central directory recor
 constexpr size_t kRecordSize = 46;       // central directory record, without its name, extra field and comment
 constexpr int64_t kLocalSize = 30;       // local header, without its name and extra field
 constexpr uint32_t kUtf8Flag = 1u << 11;
-constexpr uint64_t kUse64 = 0xFFFFFFFF;  // a size or offset that the record's ZIP64 extra field gives instead
+constexpr uint32_t kDescriptorFlag = 1u << 3;  // the sizes follow the data, in a data descriptor
+constexpr uint64_t kUse64 = 0xFFFFFFFF;        // a size or offset that the record's ZIP64 extra field gives instead
 constexpr uint16_t kZip64Field = 0x0001;
 
 uint64_t Le(const std::string& bytes, size_t at, size_t width) {
@@ -28,9 +29,10 @@ std::string Quoted(const std::string& name) { return "'" + ShownName(name) + "'"
 
 // Where the directory is, as its end records say.
 struct DirectoryEnd {
-    uint64_t size = 0;    // of the directory
-    uint64_t offset = 0;  // where it begins, not counting what stands before the archive
-    int64_t endsAt = 0;   // where it ends in the file: at the (ZIP64) end record that follows it
+    uint64_t size = 0;      // of the directory
+    uint64_t offset = 0;    // where it begins, not counting what stands before the archive
+    int64_t endsAt = 0;     // where it ends in the file: at the (ZIP64) end record that follows it
+    int64_t recordEnd = 0;  // where the end record ends, and its comment begins
     bool zip64 = false;
     uint64_t end64Offset = 0;  // where the ZIP64 locator says that the ZIP64 end record is
 };
@@ -59,6 +61,7 @@ bool FindDirectoryEnd(const ArchiveBytes& read, int64_t fileSize, DirectoryEnd& 
     end.size = Le(tail, found + 12, 4);
     end.offset = Le(tail, found + 16, 4);
     end.endsAt = from + static_cast<int64_t>(found);
+    end.recordEnd = end.endsAt + kEndSize;
 
     // A ZIP64 locator right before it points to the ZIP64 end record, which stands right before the locator.
     std::string locator, end64;
@@ -83,29 +86,37 @@ bool FindDirectoryEnd(const ArchiveBytes& read, int64_t fileSize, DirectoryEnd& 
     return true;
 }
 
-// The sizes and the offset that a record gives in its ZIP64 extra field: each that its own field leaves at
-// 0xFFFFFFFF, in this order.
-bool ReadZip64Fields(const std::string& extra, uint64_t& size, uint64_t& compressedSize, uint64_t& offset) {
+// The ZIP64 field of an extra field, or false when it has none.
+bool FindZip64Field(const std::string& extra, std::string& field) {
     for (size_t at = 0; at + 4 <= extra.size();) {
         const size_t length = static_cast<size_t>(Le(extra, at + 2, 2));
         if (at + 4 + length > extra.size()) break;
         if (Le(extra, at, 2) == kZip64Field) {
-            size_t field = at + 4;
-            for (uint64_t* value : {&size, &compressedSize, &offset}) {
-                if (*value != kUse64) continue;
-                if (field + 8 > at + 4 + length) return false;
-                *value = Le(extra, field, 8);
-                field += 8;
-            }
+            field = extra.substr(at + 4, length);
             return true;
         }
         at += 4 + length;
     }
-    return size != kUse64 && compressedSize != kUse64 && offset != kUse64;
+    return false;
 }
 
-// The local header the record places at `offset` (not counting what stands before the archive), which with its name
-// and extra field must lie before the directory.
+// The sizes and the offset that a record gives in its ZIP64 extra field: each that its own field leaves at
+// 0xFFFFFFFF, in this order.
+bool ReadZip64Fields(const std::string& extra, uint64_t& size, uint64_t& compressedSize, uint64_t& offset) {
+    std::string field;
+    if (!FindZip64Field(extra, field)) return size != kUse64 && compressedSize != kUse64 && offset != kUse64;
+    size_t at = 0;
+    for (uint64_t* value : {&size, &compressedSize, &offset}) {
+        if (*value != kUse64) continue;
+        if (at + 8 > field.size()) return false;
+        *value = Le(field, at, 8);
+        at += 8;
+    }
+    return true;
+}
+
+// The local header the record places at `offset` (not counting what stands before the archive), which with its name,
+// extra field, data and data descriptor must lie before the directory.
 bool ReadLocalHeader(const ArchiveBytes& read, uint64_t offset, int64_t shift, int64_t directoryAt, ZipRecord& record,
                      std::string& error) {
     if (offset > static_cast<uint64_t>(directoryAt - shift) ||
@@ -121,22 +132,53 @@ bool ReadLocalHeader(const ArchiveBytes& read, uint64_t offset, int64_t shift, i
                 ", where its directory places " + Quoted(record.name);
         return false;
     }
-    const int64_t nameLength = static_cast<int64_t>(Le(header, 26, 2));
-    record.dataAt = record.headerAt + kLocalSize + nameLength + static_cast<int64_t>(Le(header, 28, 2));
-    if (record.dataAt > directoryAt ||
-        !read(record.headerAt + kLocalSize, static_cast<size_t>(nameLength), record.localName)) {
+    const size_t nameLength = static_cast<size_t>(Le(header, 26, 2));
+    const size_t extraLength = static_cast<size_t>(Le(header, 28, 2));
+    record.dataAt = record.headerAt + kLocalSize + static_cast<int64_t>(nameLength + extraLength);
+    std::string nameAndExtra;
+    if (record.dataAt > directoryAt || !read(record.headerAt + kLocalSize, nameLength + extraLength, nameAndExtra)) {
         error = "the local header of " + Quoted(record.name) + " runs into its central directory";
         return false;
+    }
+    record.localName = nameAndExtra.substr(0, nameLength);
+    const std::string extra = nameAndExtra.substr(nameLength);
+
+    const uint64_t flags = Le(header, 6, 2);
+    record.method = static_cast<uint16_t>(Le(header, 8, 2));
+    record.localCompressedSize = Le(header, 18, 4);
+    record.localSize = Le(header, 22, 4);
+    uint64_t noOffset = 0;
+    ReadZip64Fields(extra, record.localSize, record.localCompressedSize, noOffset);
+    // A size of zero is one the header leaves to the directory: libarchive reads by the directory's then.
+    if (record.localCompressedSize == 0) record.localCompressedSize = record.compressedSize;
+    if (record.localSize == 0) record.localSize = record.size;
+
+    // Its data, and the data descriptor after it when the header leaves its sizes there: that descriptor's signature
+    // may be left out, and its sizes take 8 bytes each when the header has a ZIP64 field.
+    const auto runsIntoDirectory = [&] {
+        error = "the data of " + Quoted(record.name) + " runs into its central directory";
+        return false;
+    };
+    if (record.compressedSize > static_cast<uint64_t>(directoryAt - record.dataAt)) return runsIntoDirectory();
+    record.endsAt = record.dataAt + static_cast<int64_t>(record.compressedSize);
+    if ((flags & kDescriptorFlag) != 0) {
+        std::string signature, zip64;
+        const bool withSignature = record.endsAt + 4 <= directoryAt && read(record.endsAt, 4, signature) &&
+                                   signature.compare(0, 4, "PK\7\x08") == 0;
+        record.endsAt += (withSignature ? 4 : 0) + 4 + (FindZip64Field(extra, zip64) ? 16 : 8);
+        if (record.endsAt > directoryAt) return runsIntoDirectory();
     }
     return true;
 }
 
 }  // namespace
 
-bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<ZipRecord>& records, std::string& error) {
+bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<ZipRecord>& records, int64_t& archiveEnd,
+                      std::string& error) {
     records.clear();
     DirectoryEnd end;
     if (!FindDirectoryEnd(read, fileSize, end, error)) return false;
+    archiveEnd = end.recordEnd;
     // The directory ends where its end record begins. Where it begins then, against where the record says, is the
     // length of what stands before the archive: a stub that was put before it without moving its offsets.
     if (end.size > static_cast<uint64_t>(end.endsAt) || end.offset > static_cast<uint64_t>(end.endsAt) - end.size) {
@@ -172,6 +214,7 @@ bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<Zi
         ZipRecord record;
         record.name = directory.substr(at + kRecordSize, nameLength);
         record.markedUtf8 = (Le(directory, at + 8, 2) & kUtf8Flag) != 0;
+        record.crc = static_cast<uint32_t>(Le(directory, at + 16, 4));
         record.compressedSize = Le(directory, at + 20, 4);
         record.size = Le(directory, at + 24, 4);
         uint64_t offset = Le(directory, at + 42, 4);
@@ -193,6 +236,15 @@ bool ReadZipDirectory(const ArchiveBytes& read, int64_t fileSize, std::vector<Zi
     if (shared != records.end()) {
         error = Quoted(shared->name) + " and " + Quoted(std::next(shared)->name) + " share the local header at byte " +
                 std::to_string(shared->headerAt);
+        return false;
+    }
+    // Every entry ends before the next one's header: data that also holds the entries after it would be unpacked
+    // once for each of them.
+    const auto overlap = std::adjacent_find(
+        records.begin(), records.end(), [](const ZipRecord& a, const ZipRecord& b) { return a.endsAt > b.headerAt; });
+    if (overlap != records.end()) {
+        error = "the data of " + Quoted(overlap->name) + " overlaps " + Quoted(std::next(overlap)->name) +
+                ", whose local header is at byte " + std::to_string(std::next(overlap)->headerAt);
         return false;
     }
     return true;
