@@ -359,6 +359,10 @@ class TMainForm : public TForm, public BridgeSink {
   void SetStatusText(const std::string& text) override;
   void AddNetworkLogLine(const std::string& text, int level) override;
   void ShowNewUpdatePopup(const std::string& title, const std::string& text) override;
+  void TellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) override;
+  // The status bar's line about a file, its path fitted to the bar as it is now wide (again at each resize).
+  void FitStatusFile();
+  void StatusBarResize(TObject* Sender);
   void ShowHint(TObject* Sender);
   void NoticePopUpNewUpdateClick(TObject* Sender);
   void NotifyTrayIconDblClick(TObject* Sender);
@@ -400,9 +404,13 @@ class TMainForm : public TForm, public BridgeSink {
   // The banner button's last change of role (GetTickCount64): a click too soon after it was meant for the role
   // before (ButtonBannerClick).
   std::optional<unsigned long long> bannerRoleAt_;
-  // The status bar says where a finished download was put ("Download Complete: /home/ann/Downloads/atlas.zip"):
-  // the banner's own texts leave it there until new work begins; any other text replaces it.
+  // The status bar says where a finished download was put ("Download Complete: /home/ann/Downloads/atlas.zip"), or
+  // why it failed: the banner's own texts leave it there until new work begins; any other text replaces it.
   bool statusTellsDownload_ = false;
+  // That line in its parts, while the status bar shows it.
+  std::optional<FileStatusLine> statusFile_;
+  // Shows a text already cleaned for display, its ampersands doubled.
+  void ShowStatusText(const std::string& shownText);
 };
 
 // The main window of the running program (null before it is made and after it is gone).

@@ -283,7 +283,11 @@ void TMainForm::FillGridRow(int row, KxUpdateEntry* entry, int index, IconIndexe
     g->GetCell(colDate, row)->SetAsString("");
   else
     g->GetCell(colDate, row)->SetAsDateTime(date);
-  g->GetCell(colProgress, row)->SetAsInteger(entry->GetProgressPercent());
+  TCell* progress = g->GetCell(colProgress, row);
+  progress->SetAsInteger(entry->GetProgressPercent());
+  // A failed row draws no bar: one that stood full (a download that arrived, then failed its digest or could not
+  // be kept) would read as done beside the red status that says it failed.
+  progress->SetEmpty(entry->IsFailed());
   g->GetCell(colStatus, row)->SetAsString(DisplayText(entry->GetStatusText()));
   g->GetCell(colFileName, row)->SetHint(DisplayText(entry->GetFilePath()));
 }

@@ -128,6 +128,7 @@ void TMainForm::BuildComponents() {
   StatusBar = Make<TStatusBar>(this, this, "StatusBar");
   StatusBar->SetSimplePanel(true);
   StatusBar->SetTop(ClientHeight());
+  StatusBar->OnResize = TNotifyEvent(this, &TMainForm::StatusBarResize);
 
   TabControlMain = Make<TTabControl>(this, this, "TabControlMain");
   TabControlMain->SetAlign(alClient);

@@ -1,5 +1,7 @@
 // The main window's messages to the user outside the banner: the status bar (also for control hints), the
 // network log on the options dialog, the notices and the tray icon's reset.
+#include <algorithm>
+
 #include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
@@ -11,25 +13,51 @@ namespace {
 // The log's colour by level: 0 ordinary (black), 1 trouble (red).
 constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
 
-// How the engine begins the text that says where a finished download went.
-constexpr const char* DownloadCompleteText = "Download Complete: ";
-
-// The titles of the engine's notices about a stored download, whose text is the file's path.
-bool TellsAFile(const std::string& title) { return title == "Download Complete:" || title == "Download FAILED:"; }
-
 }  // namespace
 
 void TMainForm::SetStatusText(const std::string& text) {
+  statusFile_.reset();
+  statusTellsDownload_ = false;
+  ShowStatusText(DisplayText(text));
+}
+
+void TMainForm::ShowStatusText(const std::string& shownText) {
   // The status bar reads "&" as a mnemonic mark; doubled, it shows as typed.
   std::string shown;
-  shown.reserve(text.size());
-  for (char c : DisplayText(text)) {
+  shown.reserve(shownText.size());
+  for (char c : shownText) {
     shown += c;
     if (c == '&') shown += '&';
   }
   StatusBar->SetSimpleText(shown);
-  statusTellsDownload_ = text.rfind(DownloadCompleteText, 0) == 0;
 }
+
+void TMainForm::TellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) {
+  statusFile_ = MakeFileStatusLine(title, path, why);
+  // Where a finished download went, or why it failed, is news the log alone would keep otherwise.
+  statusTellsDownload_ = true;
+  FitStatusFile();
+  if (!notice) return;
+  NoticePopUpNewUpdate->Title = DisplayText(title);
+  // A path is one line, however its name is spelt; the notice breaks it where it fits its box.
+  NoticePopUpNewUpdate->TextIsPath = true;
+  NoticePopUpNewUpdate->Text = DisplayText(path);
+  NoticePopUpNewUpdate->PathNote = DisplayText(why);
+  NoticePopUpNewUpdate->ShowPopUp();
+}
+
+void TMainForm::FitStatusFile() {
+  if (!statusFile_) return;
+  // The name whole and folders left out of the middle, as the notice beside it shows the path, in the room the
+  // title and the reason leave on the bar (its text is drawn 2 pixels in from each end).
+  const std::string lead = DisplayText(statusFile_->lead), tail = DisplayText(statusFile_->tail);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(StatusBar->Font());
+  const int room = StatusBar->ClientWidth() - 4 - measure.Canvas()->TextWidth(lead) - measure.Canvas()->TextWidth(tail);
+  ShowStatusText(lead + FitPathText(measure.Canvas(), DisplayText(statusFile_->path), std::max(1, room)) + tail);
+}
+
+void TMainForm::StatusBarResize(TObject*) { FitStatusFile(); }
 
 void TMainForm::ShowHint(TObject*) { SetStatusText(Application->Hint()); }
 
@@ -40,9 +68,9 @@ void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
 
 void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {
   NoticePopUpNewUpdate->Title = DisplayText(title);
-  // A path is one line, however its name is spelt; the notice breaks it where it fits its box.
-  NoticePopUpNewUpdate->TextIsPath = TellsAFile(title);
-  NoticePopUpNewUpdate->Text = NoticePopUpNewUpdate->TextIsPath ? DisplayText(text) : DisplayLines(text);
+  NoticePopUpNewUpdate->TextIsPath = false;
+  NoticePopUpNewUpdate->PathNote.clear();
+  NoticePopUpNewUpdate->Text = DisplayLines(text);
   NoticePopUpNewUpdate->ShowPopUp();
 }
 

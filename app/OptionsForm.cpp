@@ -158,6 +158,9 @@ void TOptionsForm::BuildPages() {
   folder->SetCaption(" Override Download Directory and Naming");
   EditAuxDownloadLocation = edit(folder, "EditAuxDownloadLocation", "Default Download Directory:", "", 16, 22, 440);
   SpeedButtonAuxDownloadLocation = Place<TBitBtnNew>(this, folder, "SpeedButtonAuxDownloadLocation", 572, 22, 23, 22);
+  LabelAuxDownloadLocationProblem = Place<TLabel>(this, folder, "", 16, 100, 570, 13);
+  LabelAuxDownloadLocationProblem->Font()->SetColor(clRed);
+  LabelAuxDownloadLocationProblem->SetVisible(false);
   CheckBoxAddDownloadFileDate = check(folder, "CheckBoxAddDownloadFileDate",
                                       "Add date to filename of update downloads for archival purposes", true, 52);
   CheckBoxAddDownloadFileDate->SetWidth(560);

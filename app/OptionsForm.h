@@ -75,6 +75,9 @@ class TOptionsForm : public TForm {
   TRadioGroup* RadioGroupHowToHandleUpgrades = nullptr;
   TEdit* EditAuxDownloadLocation = nullptr;
   TBitBtnNew* SpeedButtonAuxDownloadLocation = nullptr;
+  // Says, in red below the edit, what is wrong with the folder typed there (it does not exist, it is no folder, it
+  // may not be written); hidden while nothing is. The option keeps what was typed all the same.
+  TLabel* LabelAuxDownloadLocationProblem = nullptr;
   TCheckBox* CheckBoxAddDownloadFileDate = nullptr;
   TCheckBox* CheckBoxAddDownloadFileVersion = nullptr;
   TCheckBox* CheckBoxDownloadAllUpdateFilesToAuxDir = nullptr;
@@ -138,6 +141,8 @@ class TOptionsForm : public TForm {
   void BuildPages();
   // Links every control to its handler; the drop site is hooked at the first show.
   void LinkHandlers();
+  // Shows what is wrong with the download folder typed in, or hides the note.
+  void CheckDownloadFolder();
   // Lets the user pick a program file for `edit`.
   void BrowseForProgram(TEdit* edit, const char* title);
 

@@ -1,5 +1,9 @@
 // The options dialog's behaviour: every engine option pushed as it changes, the program and folder pickers,
 // dropped files and folders, the extra list's rescan when the dialog closes, and "Close to tray".
+#include <unistd.h>
+
+#include <string>
+
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/ButtonsNew.h"
@@ -46,10 +50,36 @@ void TOptionsForm::EditProxyPasswordChange(TObject*) { ApplyOptions(); }
 void TOptionsForm::CheckBoxCheckOnStartupClick(TObject*) { ApplyOptions(); }
 void TOptionsForm::CheckBoxStartMinimizedClick(TObject*) { ApplyOptions(); }
 void TOptionsForm::CheckBoxPopupOnChangesClick(TObject*) { ApplyOptions(); }
-void TOptionsForm::EditAuxDownloadLocationChange(TObject*) { ApplyOptions(); }
+void TOptionsForm::EditAuxDownloadLocationChange(TObject*) {
+  ApplyOptions();
+  CheckDownloadFolder();
+}
 void TOptionsForm::CheckBoxAddDownloadFileDateClick(TObject*) { ApplyOptions(); }
 void TOptionsForm::CheckBoxAddDownloadFileVersionClick(TObject*) { ApplyOptions(); }
 void TOptionsForm::CheckBoxDownloadAllUpdateFilesToAuxDirClick(TObject*) { ApplyOptions(); }
+
+namespace {
+
+// What is wrong with `folder` as the folder that keeps updates, in a few words; empty when nothing is. Asked of the
+// system as it stands, without writing anything there.
+std::string DownloadFolderProblem(const std::string& folder) {
+  // Empty, the desktop's own download folder keeps them.
+  if (folder.empty()) return "";
+  if (KX_FileExists(folder)) return "This is not a folder: updates cannot be kept there.";
+  if (!KX_FolderExists(folder)) return "This folder does not exist: updates cannot be kept there.";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return "You may not write in this folder: updates cannot be kept there.";
+  return "";
+}
+
+}  // namespace
+
+// Said here, as it is typed, rather than at the first update kept there.
+void TOptionsForm::CheckDownloadFolder() {
+  const std::string problem = DownloadFolderProblem(EditAuxDownloadLocation->Text());
+  LabelAuxDownloadLocationProblem->SetCaption(problem);
+  LabelAuxDownloadLocationProblem->SetVisible(!problem.empty());
+}
 
 // ---- Pickers -----------------------------------------------------------------------------------------------------
 void TOptionsForm::BrowseForProgram(TEdit* edit, const char* title) {
@@ -112,6 +142,8 @@ void TOptionsForm::CheckBoxCloseToTrayClick(TObject*) {
 void TOptionsForm::ShowOptionsDialog() { ShowModal(); }
 
 void TOptionsForm::FormShow(TObject*) {
+  // A folder from the settings, or one that went since it was typed.
+  CheckDownloadFolder();
   // Once: the quit lets go of the drop site for good.
   if (dropSiteHooked_) return;
   dropSiteHooked_ = true;

@@ -44,6 +44,9 @@ class TNoticePopUp : public TComponent {
   // The text names a file ("/home/ann/Downloads/atlas.zip"): a notice shows its name whole and leaves out folders
   // in the middle, at one ellipsis, as far as its box needs ("/home/…/Downloads/atlas.zip").
   bool TextIsPath = false;
+  // With TextIsPath: what became of the file, in words on lines of their own below its path ("SHA-256 did not
+  // match; the file was removed."); the path gives up lines to it.
+  String PathNote;
   String URL = "https://www.example.org/";
   TBitmap* IconBitmap() const { return iconBitmap_.get(); }
   void SetIcon(TBitmap* Value);
@@ -138,12 +141,14 @@ class TfrmNoticePopUp : public TCustomForm {
  private:
   friend class TNoticePopUp;
   void PaintBackground();
-  // The body's text as shown: a path broken into lines that fit the body's box, shortened as far as they need.
+  // The body's text as shown: a path broken into lines that fit the body's box, shortened as far as they need,
+  // with its note below it.
   String ShownText();
   TNoticePopUp* notice_;
   // Copies of the component's text as it was when this notice opened: the next notice's text is not this one's.
   String text_;
   bool textIsPath_;
+  String pathNote_;
   TRect workArea_;
   int width_, height_;
   int offset_ = 0;

@@ -27,6 +27,16 @@ void BridgeShowPopup(const std::string& title, const std::string& text) {
     if (g_sink) g_sink->ShowNewUpdatePopup(title, text);
 }
 
+FileStatusLine MakeFileStatusLine(const std::string& title, const std::string& path, const std::string& why) {
+    FileStatusLine line{title + " ", path, ""};
+    if (!why.empty()) line.tail = (path.empty() ? "" : " \xE2\x80\x94 ") + why;
+    return line;
+}
+
+void BridgeTellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) {
+    if (g_sink) g_sink->TellFile(title, path, why, notice);
+}
+
 void BridgeWorkBegan() {
     if (g_sink) g_sink->WorkBegan();
 }

@@ -305,8 +305,10 @@ private:
     enum class DigestMatch { None, Matches, Differs };
     DigestMatch MatchDigest(const std::string& url, const std::string& localFile, bool install);
     // An update that no install action takes stays for the user, who may start it by hand: one that fails the
-    // version file's digest goes at once (false, and the log says why); any other stays, and `verified` says how
-    // far it was checked, for the line that says where it is ("it was not verified (...)").
+    // version file's digest goes at once (false, the log says why and `verified` says it in a few words for the
+    // notice: "SHA-256 did not match; the file was removed."); any other stays, and `verified` says how far it was
+    // checked and, unchecked, how it came, for the line that says where it is ("it was not verified (...); it came
+    // over plain http").
     bool CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified);
     // The line that says where a stored update is, and how far it was checked.
     void TellStored(const std::string& localFile, const std::string& verified);

@@ -12,6 +12,7 @@
 #include "engine/sha256.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_win.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -198,6 +199,7 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         std::string verified;
         if (!CheckUpdateFileForUser(url, localFile, verified)) {
             SetUpdateDownloadState(false, false);
+            BridgeTellFile("Download FAILED:", localFile, verified, true);
         } else if (disposable) {
             // The row says "got update file" once it is kept.
             m_manager->KeepUpdateFile(*this, url, localFile, false, verified);
@@ -220,9 +222,8 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std:
     }
     SetUpdateDownloadState(false, ok);
     if (ok && !ownArchive) TellStored(localFile, verified);
-    const std::string title = ok ? "Download Complete:" : "Download FAILED:";
-    BridgeSetStatusText(title + " " + localFile);
-    BridgeShowPopup(title, localFile);
+    // A file that failed its digest is gone: the notice says so rather than point at it.
+    BridgeTellFile(ok ? "Download Complete:" : "Download FAILED:", localFile, ok ? "" : verified, true);
 }
 
 void KxUpdateEntry::TellStored(const std::string& localFile, const std::string& verified) {
@@ -261,12 +262,21 @@ bool KxUpdateEntry::CheckUpdateFileForUser(const std::string& url, const std::st
                                            std::string& verified) {
     // Nothing runs it here, so a file that could not be checked stays; only its line says so.
     const DigestMatch digest = MatchDigest(url, localFile, false);
-    if (digest == DigestMatch::Differs) return false;
-    if (digest == DigestMatch::Matches && (m_versionFileSecure || m_versionFileFromThisMachine))
+    if (digest == DigestMatch::Differs) {
+        verified = std::string("SHA-256 did not match; the file ") +
+                   (KX_FileExists(localFile) ? "could not be removed." : "was removed.");
+        return false;
+    }
+    if (digest == DigestMatch::Matches && (m_versionFileSecure || m_versionFileFromThisMachine)) {
         verified = "its SHA-256 was verified";
-    else
-        verified = digest == DigestMatch::None ? "it was not verified (the version file names no SHA-256)"
-                                               : "it was not verified (its SHA-256 came over plain http)";
+        return true;
+    }
+    // Whoever runs it by hand judges it by the way it came, as the run would have.
+    verified = std::string(digest == DigestMatch::None ? "it was not verified (the version file names no SHA-256)"
+                                                       : "it was not verified (its SHA-256 came over plain http)") +
+               (m_transferSecure            ? "; it came over https"
+                : m_transferFromThisMachine ? "; it came over plain http from this machine"
+                                            : "; it came over plain http");
     return true;
 }
 

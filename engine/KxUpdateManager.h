@@ -277,7 +277,8 @@ public:
     // wait on a slow file system; it is told of when the pump collects it (UpdateDownloadStatus): the entry's row
     // says "got update file" then, or "get update failed" when it could not be kept, the log says where it went
     // and how far it was verified (`verified`: "it was not verified (...)") and the status bar "Download Complete: "
-    // and the path, a stored download (`stored`) has a notice too; or the log says why it could not be kept.
+    // and the path, a stored download (`stored`) has a notice too; or the log says why it could not be kept, and
+    // the status bar and a notice say it in a few words beside the folder ("The folder could not be written: ...").
     void KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored,
                         const std::string& verified);
     // Tells of each keep that is over, in the order begun; returns how many.

@@ -250,19 +250,27 @@ void TellKept(const KxKeepJob& job) {
                    0);
     if (!kept.empty()) {
         LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
-        BridgeSetStatusText("Download Complete: " + kept);
-    } else {
-        std::string reason = std::strerror(job.outcome.error);
-        if (job.folder.empty()) reason = "there is no home folder to hold a download folder";
-        if (!job.outcome.taken.empty())
-            reason = "something else took the place of " + job.outcome.taken + " before the update got there";
-        LogErrorMessage(job.label + ": Could not keep the update file in " +
-                        (job.folder.empty() ? "a download folder" : job.folder) + ": " + reason + ". It stays at " +
-                        job.source + " only until Trovix starts again.");
+        // A stored download has its notice, as one stored at a chosen path has.
+        BridgeTellFile("Download Complete:", kept, "", job.stored);
+        return;
     }
-    // A stored download that could not be kept failed as the row says, though its file is still in the cache.
-    if (job.stored)
-        BridgeShowPopup(kept.empty() ? "Download FAILED:" : "Download Complete:", kept.empty() ? job.source : kept);
+    std::string reason = std::strerror(job.outcome.error);
+    // In a few words, for the status bar and the notice, beside the folder.
+    std::string why = "The folder could not be written: " + reason + ".";
+    if (job.folder.empty()) {
+        reason = "there is no home folder to hold a download folder";
+        why = "There is no home folder to hold a download folder.";
+    }
+    if (!job.outcome.taken.empty()) {
+        reason = "something else took the place of " + job.outcome.taken + " before the update got there";
+        why = "Something else took the update's place in the folder.";
+    }
+    LogErrorMessage(job.label + ": Could not keep the update file in " +
+                    (job.folder.empty() ? "a download folder" : job.folder) + ": " + reason + ". It stays at " +
+                    job.source + " only until Trovix starts again.");
+    // Failed as the row says, though its file is still in the cache: said where the user looks, whether it was
+    // stored or kept.
+    BridgeTellFile("Download FAILED:", job.folder, why, true);
 }
 
 }  // namespace

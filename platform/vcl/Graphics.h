@@ -535,3 +535,9 @@ class TPicture : public TPersistent {
 // A file filter for open and save dialogs: "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|...".
 String GraphicFilter(TGraphicClass GraphicClass);
 String GraphicExtension(TGraphicClass GraphicClass);
+
+// `Path` laid out in at most `Lines` lines of `Width` pixels as `Canvas`'s font measures it, the lines joined by
+// "\r\n", shortened once: whole when it fits; else with the fewest whole folders left out of its middle at one
+// ellipsis and the name whole ("/home/…/Downloads/atlas.zip", then "…/atlas.zip"); else the name alone, whole, or
+// cut at its end with the ellipsis when even that needs more than the box. A folder's name is never cut.
+String FitPathText(TCanvas* Canvas, const String& Path, int Width, int Lines = 1);

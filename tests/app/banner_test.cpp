@@ -515,35 +515,128 @@ TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {
   EXPECT_EQ(W()->StatusBar->SimpleText(), "");
 }
 
-// Where the last download was put stays in the status bar after its batch, also when the engine says it only after
-// the batch ended: the banner's own texts on a change of mode ("Ready to download updates.", the empty one of EXIT)
-// leave it there. New work on the packages takes that hold away, so does any other text, and the banner's next
-// change of mode speaks again.
+// The status bar shows the file it tells of by the notice's rule, not cut at its end: the name whole and whole
+// folders left out of the middle at one ellipsis, fitted again as the bar is resized; the reason after a failure
+// stays whole behind it. The notice beside it shows the path and the reason below it.
+TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
+  BootWith(1);
+  W()->Show();
+  Pump();
+  const std::string ellipsis = "\xE2\x80\xA6", name = "slowpoke_v20_d20261201 & co.bin";
+  std::string deep = "/home/ann/Downloads/";
+  for (int i = 1; i <= 30; ++i) deep += "shelf-" + std::to_string(i) + "/";
+  const std::string why = "SHA-256 did not match; the file was removed.";
+  const std::string dash = " \xE2\x80\x94 ";
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const auto shown = [&] {
+    std::string text = W()->StatusBar->SimpleText();
+    for (std::size_t at = text.find("&&"); at != std::string::npos; at = text.find("&&", at + 1)) text.erase(at, 1);
+    return text;
+  };
+  const struct {
+    const char* what;
+    int width;
+    std::string path, why, title;
+    bool whole;
+  } cases[] = {
+      {"a short path in a wide window", 1200, "/home/ann/Downloads/" + name, "", "Download Complete:", true},
+      {"a deep path", 700, deep + name, "", "Download Complete:", false},
+      {"a deep path, narrower", 500, deep + name, "", "Download Complete:", false},
+      {"a deep path that failed", 800, deep + name, why, "Download FAILED:", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
+    Pump();
+    W()->TellFile(c.title, c.path, c.why, false);
+    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + c.why;
+    const std::string text = shown();
+    ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
+    ASSERT_GE(text.size(), lead.size() + tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    const std::string path = text.substr(lead.size(), text.size() - lead.size() - tail.size());
+    EXPECT_LE(measure.Canvas()->TextWidth(text), W()->StatusBar->ClientWidth() - 4) << text;
+    EXPECT_EQ(path.substr(path.size() - name.size() - 1), "/" + name) << "the name whole: " << path;
+    if (c.whole) {
+      EXPECT_EQ(path, c.path);
+      EXPECT_NE(W()->StatusBar->SimpleText().find("&&"), std::string::npos) << "an ampersand shows as typed";
+      continue;
+    }
+    // Whole folders from the start and from the end, at one ellipsis.
+    const std::size_t cut = path.find(ellipsis);
+    ASSERT_NE(cut, std::string::npos) << path;
+    EXPECT_EQ(path.find(ellipsis, cut + 1), std::string::npos) << path;
+    const std::string before = path.substr(0, cut), after = path.substr(cut + ellipsis.size());
+    EXPECT_EQ(c.path.rfind(before, 0), 0u) << before;
+    EXPECT_EQ(c.path.substr(c.path.size() - after.size()), after) << after;
+    EXPECT_EQ(after.rfind("/", 0), 0u) << after;
+  }
+  // Wider again, the same line shows the path whole.
+  W()->SetBounds(W()->Left(), W()->Top(), 4000, W()->Height());
+  Pump();
+  const std::string wide = shown();
+  EXPECT_EQ(wide, "Download FAILED: " + deep + name + dash + why) << W()->StatusBar->ClientWidth();
+
+  // The notice: the title, the path fitted in its lines, and the reason below it.
+  W()->TellFile("Download FAILED:", deep + name, why, true);
+  Pump();
+  ASSERT_FALSE(W()->NoticePopUpNewUpdate->Notices().empty());
+  TfrmNoticePopUp* notice = W()->NoticePopUpNewUpdate->Notices().back();
+  // Slid in to its full size, one tick at a time.
+  for (int tick = 0; notice->tmrScroll->Enabled() && tick < 100; ++tick) notice->tmrScrollTimer(notice->tmrScroll);
+  Pump();
+  EXPECT_EQ(notice->lblTitle->Caption(), "Download FAILED:");
+  const std::string body = notice->lblText->Caption();
+  const std::size_t reason = body.rfind("\r\n");
+  ASSERT_NE(reason, std::string::npos) << body;
+  EXPECT_EQ(body.substr(reason + 2), why);
+  std::string fitted = body.substr(0, reason);
+  for (std::size_t at = fitted.find("\r\n"); at != std::string::npos; at = fitted.find("\r\n")) fitted.erase(at, 2);
+  ASSERT_GT(fitted.size(), name.size());
+  EXPECT_EQ(fitted.substr(fitted.size() - name.size() - 1), "/" + name) << body;
+  EXPECT_NE(fitted.find(ellipsis), std::string::npos) << "the path gave up folders, not the reason: " << body;
+  EXPECT_LE(notice->lblText->Top() + notice->lblText->Height(), notice->pnlBorder->Height());
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// Where the last download was put, or why it failed, stays in the status bar after its batch, also when the engine
+// says it only after the batch ended: the banner's own texts on a change of mode ("Ready to download updates.", the
+// empty one of EXIT) leave it there. New work on the packages takes that hold away, so does any other text, and the
+// banner's next change of mode speaks again.
 TEST_F(Banner, WhereADownloadWentStaysUntilNewWorkOrAnotherText) {
   CodedAnimations();
   BootWith(1);
-  const std::string kept = "Download Complete: " + (dir_ / "home/Downloads/atlas.zip");
-  const std::string later = "Download Complete: " + (dir_ / "home/Downloads/atlas_1.zip");
+  const std::string folder = dir_ / "home/Downloads";
+  const std::string kept = "Download Complete: " + folder + "/atlas.zip";
+  const std::string later = "Download Complete: " + folder + "/atlas_1.zip";
+  const std::string why = "The folder could not be written: No space left on device.";
+  const std::string failed = "Download FAILED: " + folder + " \xE2\x80\x94 " + why;
   struct Step {
     const char* what;
     std::optional<State> state;  // the package's new state, shown by the banner
-    std::string said;            // else a text said to the status bar
+    const char* title;           // else the engine's word on a file (its title, path and why) ...
+    std::string path, why;
+    std::string said;  // ... or a text said to the status bar
     std::string status;
   };
   const Step steps[] = {
-      {"a download begins", UpdateBusy, "", "Ready to download updates."},
-      {"it is kept", std::nullopt, kept, kept},
-      {"the batch ends", Needs, "", kept},
-      {"the version is unknown again", Undetermined, "", kept},
-      {"the package is hidden", Hidden, "", kept},
-      {"a check begins", VersionBusy, "", kept},
-      {"the check ends", Needs, "", "Ready to download updates."},
-      {"another batch begins", UpdateBusy, "", "Ready to download updates."},
-      {"and ends before its update is kept", Needs, "", "Ready to download updates."},
-      {"its update is kept", std::nullopt, later, later},
-      {"every package is up to date", UpToDate, "", later},
-      {"another text", std::nullopt, "Checking for updates..", "Checking for updates.."},
-      {"the check ends", Undetermined, "", "Ready to check for updates."},
+      {"a download begins", UpdateBusy, nullptr, "", "", "", "Ready to download updates."},
+      {"it is kept", std::nullopt, "Download Complete:", folder + "/atlas.zip", "", "", kept},
+      {"the batch ends", Needs, nullptr, "", "", "", kept},
+      {"the version is unknown again", Undetermined, nullptr, "", "", "", kept},
+      {"the package is hidden", Hidden, nullptr, "", "", "", kept},
+      {"a check begins", VersionBusy, nullptr, "", "", "", kept},
+      {"the check ends", Needs, nullptr, "", "", "", "Ready to download updates."},
+      {"another batch begins", UpdateBusy, nullptr, "", "", "", "Ready to download updates."},
+      {"its update cannot be kept", std::nullopt, "Download FAILED:", folder, why, "", failed},
+      {"the batch ends after a failure", Needs, nullptr, "", "", "", failed},
+      {"a third batch begins", UpdateBusy, nullptr, "", "", "", failed},
+      {"and ends before its update is kept", Needs, nullptr, "", "", "", "Ready to download updates."},
+      {"its update is kept", std::nullopt, "Download Complete:", folder + "/atlas_1.zip", "", "", later},
+      {"every package is up to date", UpToDate, nullptr, "", "", "", later},
+      {"another text", std::nullopt, nullptr, "", "", "Checking for updates..", "Checking for updates.."},
+      {"the check ends", Undetermined, nullptr, "", "", "", "Ready to check for updates."},
   };
   Set(0, Needs);
   W()->UpdateBanner();
@@ -552,6 +645,8 @@ TEST_F(Banner, WhereADownloadWentStaysUntilNewWorkOrAnotherText) {
     if (step.state) {
       Set(0, *step.state);
       W()->UpdateBanner();
+    } else if (step.title) {
+      W()->TellFile(step.title, step.path, step.why, false);
     } else {
       W()->SetStatusText(step.said);
     }

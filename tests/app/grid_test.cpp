@@ -839,6 +839,41 @@ TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
   }
 }
 
+// A row whose download arrived whole but then failed (its digest, its keep) stood at 100 % with a full green bar
+// beside "get update failed": a failed row draws no bar; a row that got its file, or is on its way, draws its own.
+TEST_F(PackageGrid, AFailedRowsProgressDoesNotLookLikeASuccess) {
+  Describe("alpha", "Alpha", "1.0");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  W()->Show();
+  Pump();
+  ASSERT_TRUE(G()->HandleAllocated());
+  KxUpdateEntry* entry = EntryOf("Alpha");
+  ASSERT_NE(entry, nullptr);
+  const auto green = [](int r, int g, int b) { return g > 96 && r < 64 && b < 64; };
+  const struct {
+    const char* what;
+    int percent;
+    bool ok;
+    bool bar;
+  } cases[] = {
+      {"got its update file", 100, true, true},
+      {"failed after the whole file arrived", 100, false, false},
+      {"failed halfway", 50, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    entry->SetUpdateDownloadState(true, false);
+    entry->SetProgressPercent(c.percent);
+    entry->SetUpdateDownloadState(false, c.ok);
+    W()->RefreshChangedRows();
+    G()->Repaint();
+    Pump();
+    const int row = RowOf("Alpha");
+    EXPECT_EQ(G()->GetCell(8, row)->GetAsInteger(), c.ok ? 100 : c.percent) << "the value stays for sorting";
+    EXPECT_EQ(InkedPixels(G(), 8, row, green) > 0, c.bar);
+  }
+}
+
 // Labels made to freeze the window: a letter under half a million accents, a megabyte of one wide character, a
 // flood of zero-width joiners. Each is kept as written, shown cut with an ellipsis, and painted in its row, in the
 // details and in the status bar.

@@ -2,6 +2,9 @@
 // "Close to tray" and the controls that stay hidden.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -147,6 +150,47 @@ TEST_F(Options, TheDownloadFolderPickerStartsAtTheEditsFolder) {
   ASSERT_EQ(picker.seen().size(), 3u);
   EXPECT_EQ(picker.seen()[2].InitialDir, home);
   EXPECT_EQ(O()->EditAuxDownloadLocation->Text(), "");
+}
+
+// A download folder that cannot keep updates is said in the dialog as it is typed (and as the settings bring it),
+// not at the first update kept there; the option takes what was typed all the same.
+TEST_F(Options, ADownloadFolderThatCannotKeepUpdatesIsSaidBelowItsEdit) {
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditAuxDownloadLocation=" +
+                           (dir_ / "gone") + "\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->Show();
+  O()->PageControlOptions->SetActivePage(O()->TabSheetDownloadOptions);
+  Pump();
+  TLabel* note = O()->LabelAuxDownloadLocationProblem;
+  EXPECT_TRUE(note->Visible()) << "a folder from the settings that is gone";
+  EXPECT_EQ(note->Caption(), "This folder does not exist: updates cannot be kept there.");
+
+  fs::create_directories(dir_ / "here");
+  fs::create_directories(dir_ / "locked");
+  ::chmod((dir_ / "locked").c_str(), 0500);
+  WriteFile(dir_ / "a-file", "x");
+  // The system lets the superuser write anywhere: a locked folder is no trouble then.
+  const bool locks = ::geteuid() != 0;
+  const struct {
+    std::string typed;
+    std::string said;
+  } cases[] = {
+      {dir_ / "here", ""},
+      {"", ""},  // the desktop's download folder keeps them
+      {dir_ / "missing", "This folder does not exist: updates cannot be kept there."},
+      {dir_ / "a-file", "This is not a folder: updates cannot be kept there."},
+      {dir_ / "locked", locks ? "You may not write in this folder: updates cannot be kept there." : ""},
+      {dir_ / "here/", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    O()->EditAuxDownloadLocation->SetText(c.typed);
+    EXPECT_EQ(note->Visible(), !c.said.empty());
+    if (!c.said.empty()) EXPECT_EQ(note->Caption(), c.said);
+    EXPECT_EQ(W()->Manager->GetDownloadFolder(), c.typed) << "nothing typed is lost";
+  }
+  ::chmod((dir_ / "locked").c_str(), 0700);
+  O()->Hide();
 }
 
 // Tab reaches each picker button right after the edit it fills, and Space on it opens its dialog.

@@ -109,7 +109,8 @@ TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
         << W()->StatusBar->SimpleText();
     log = O()->RichEditHistoryLog->Text();
     EXPECT_NE(log.find("Atlas: Kept the update file as " + kept +
-                       "; it was not verified (the version file names no SHA-256)."),
+                       "; it was not verified (the version file names no SHA-256); it came over plain http from this "
+                       "machine."),
               std::string::npos)
         << log;
   }

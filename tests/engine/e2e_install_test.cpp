@@ -190,9 +190,11 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
             const std::string kept = c.keptIn + "/" + name;
             EXPECT_EQ(ReadAll(kept), served) << kept;
-            EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept +
-                                          "; it was not verified (the version file names no SHA-256).",
-                                      0))
+            EXPECT_TRUE(bridge.Logged(
+                "Editor: Kept the update file as " + kept +
+                    "; it was not verified (the version file names no SHA-256); it came over plain http from "
+                    "this machine.",
+                0))
                 << kept;
             ASSERT_FALSE(bridge.status.empty());
             EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);

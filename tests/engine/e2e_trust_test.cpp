@@ -189,6 +189,15 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
                                                       ", the version file expects " + Sha256OfText(script + "changed") +
                                                       "; the update file was removed.")));
             EXPECT_FALSE(PathExists(chosen));
+            // Said where the user looks, in a few words: the notice and the status bar name what failed, and that
+            // the file they name is gone.
+            ASSERT_FALSE(bridge.popups.empty());
+            EXPECT_EQ(bridge.popups.back(),
+                      std::make_pair(std::string("Download FAILED:"),
+                                     downloaded + "\nSHA-256 did not match; the file was removed."));
+            ASSERT_FALSE(bridge.status.empty());
+            EXPECT_EQ(bridge.status.back(),
+                      "Download FAILED: " + downloaded + " \xE2\x80\x94 SHA-256 did not match; the file was removed.");
             break;
         case Fate::Kept:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
@@ -198,6 +207,14 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
                                       0))
                 << kept;
             EXPECT_THAT(ErrorLines(), IsEmpty());
+            ASSERT_FALSE(bridge.status.empty());
+            EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+            // A stored update has its notice; one kept as no install action takes it has the status bar only.
+            if (c.use == Use::Keep)
+                EXPECT_THAT(bridge.popups, IsEmpty());
+            else
+                EXPECT_THAT(bridge.popups,
+                            ::testing::ElementsAre(std::make_pair(std::string("Download Complete:"), kept)));
             break;
     }
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
@@ -209,8 +226,9 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
     EXPECT_EQ(PathExists(marker), c.fate == Fate::Runs);
 }
 
-constexpr const char* kNoDigest = "it was not verified (the version file names no SHA-256)";
-constexpr const char* kPlainDigest = "it was not verified (its SHA-256 came over plain http)";
+// Unchecked, the line also says how it came: whoever starts it by hand judges it by that.
+constexpr const char* kNoDigest = "it was not verified (the version file names no SHA-256); it came over plain http";
+constexpr const char* kPlainDigest = "it was not verified (its SHA-256 came over plain http); it came over plain http";
 constexpr const char* kVerified = "its SHA-256 was verified";
 
 INSTANTIATE_TEST_SUITE_P(

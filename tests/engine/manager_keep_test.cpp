@@ -110,11 +110,12 @@ protected:
 
     // The update downloaded into the private temporary folder, handed to the entry as the queue would, with no
     // install action to take it: it goes to be kept.
-    std::string Downloaded(KxUpdateEntry* entry, const std::string& bytes) {
+    std::string Downloaded(KxUpdateEntry* entry, const std::string& bytes, bool secure = false,
+                           bool fromThisMachine = true) {
         const std::string file = KX_GetTempFolderPath() + "atlas.zip";
         WriteAll(file, bytes);
         entry->SetUpdateDownloadState(true, false);
-        entry->SetTransferTrust(false, true);
+        entry->SetTransferTrust(secure, fromThisMachine);
         entry->DownloadFinished(kMethodTempAndRun, kDownloadUpdateFile, true, "http://127.0.0.1:9/files/atlas.zip",
                                 file, "");
         return file;
@@ -154,8 +155,65 @@ TEST_F(ManagerKeep, AKeepIntoAFolderThatWaitsDoesNotHoldTheWindowsThread) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
     EXPECT_EQ(ReadAll(Path("held/atlas.zip")), "atlas 2.0");
     EXPECT_TRUE(bridge->Logged("Atlas: Kept the update file as " + Path("held/atlas.zip") +
-                                   "; it was not verified (the version file names no SHA-256).",
+                                   "; it was not verified (the version file names no SHA-256); it came over plain "
+                                   "http from this machine.",
                                0));
+}
+
+// A kept update that nothing checked says how it came, as the run tells the ways apart: whoever starts it by hand
+// judges it by that.
+TEST_F(ManagerKeep, AnUncheckedKeptUpdateSaysHowItCame) {
+    const struct {
+        bool secure, fromThisMachine;
+        const char* how;
+    } cases[] = {
+        {true, false, "; it came over https."},
+        {false, true, "; it came over plain http from this machine."},
+        {false, false, "; it came over plain http."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        fs::create_directories(root / "kept");
+        manager->SetDownloadFolderOptions(Path("kept"), false, false, false);
+        Downloaded(entry, "atlas 2.0", c.secure, c.fromThisMachine);
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+        EXPECT_TRUE(bridge->Logged("Atlas: Kept the update file as " + Path("kept/atlas.zip") +
+                                       "; it was not verified (the version file names no SHA-256)" + c.how,
+                                   0));
+        fs::remove_all(root / "kept");
+    }
+}
+
+// A keep into a chosen folder that cannot hold it fails where the user looks, not in the log alone: the status bar
+// and a notice name the folder and, in a few words, why; also for an update that no install action takes.
+TEST_F(ManagerKeep, AKeepThatFailsSaysWhyInTheStatusBarAndANotice) {
+    WriteAll(Path("a-file"), "the user's");
+    const struct {
+        const char* folder;
+        const char* why;
+    } cases[] = {
+        {"missing", "The folder could not be written: No such file or directory."},
+        {"a-file", "The folder could not be written: Not a directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        const std::string folder = Path(c.folder);
+        manager->SetDownloadFolderOptions(folder, false, false, false);
+        bridge->popups.clear();
+        Downloaded(entry, "atlas 2.0");
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: " + folder + " \xE2\x80\x94 " + c.why);
+        EXPECT_EQ(bridge->popups,
+                  (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", folder + "\n" + c.why}}));
+    }
+    EXPECT_EQ(ReadAll(Path("a-file")), "the user's");
 }
 
 // The download folder is another mount of the temporary folder's file system (a bind-mounted Downloads, as in
@@ -205,16 +263,23 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_FALSE(bridge->Logged("Kept the update file"));
         EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
         EXPECT_TRUE(ListFolder(downloads).empty()) << "no partial copy left";
+        // Not the log alone: the status bar and a notice say it in a few words.
+        const std::string why = "The folder could not be written: No space left on device.";
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: " + downloads + " \xE2\x80\x94 " + why);
+        ASSERT_FALSE(bridge->popups.empty());
+        EXPECT_EQ(bridge->popups.back(), std::make_pair(std::string("Download FAILED:"), downloads + "\n" + why));
 
         // Asked to store it ("Download the update file but don't install it") with no folder chosen: the notice
-        // says that it failed too, and where the file still is.
+        // says that it failed too, and why.
+        bridge->popups.clear();
         entry->SetUpdateDownloadState(true, false);
         entry->DownloadFinished(kMethodFolderOnly, kDownloadStoreOnly, true, "http://127.0.0.1:9/files/atlas.zip",
                                 update, "");
         ASSERT_TRUE(KeepsTold());
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-        ASSERT_FALSE(bridge->popups.empty());
-        EXPECT_EQ(bridge->popups.back(), std::make_pair(std::string("Download FAILED:"), update));
+        EXPECT_EQ(bridge->popups,
+                  (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", downloads + "\n" + why}}));
         manager.reset();
     });
     if (!entered) GTEST_SKIP() << "no private mount namespace here";

@@ -1,8 +1,10 @@
 // The updater's two windows on a few sample packages, for looking at them: with --screenshot PATH it starts the
 // program's own start-up on a temporary program folder, saves a picture of the main window to PATH and one
 // of the options dialog to PATH with "-options" before ".png", one of its network log with "-log", the main window
-// at its least size with the advanced controls with "-least", and two notices of stored downloads with "-notice"
-// and "-notice-deep", and ends.
+// at its least size with the advanced controls with "-least", two notices of stored downloads with "-notice"
+// and "-notice-deep", a stored download that failed its digest (its row and status bar with "-failed", its notice
+// with "-notice-failed"), and the options dialog with a download folder that does not exist ("-options-folder"),
+// and ends.
 // With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
 // own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
 // checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
@@ -261,15 +263,42 @@ int main(int argc, char** argv) {
       deep += "shelf-" + std::to_string(i) + "/box-of-old-builds-" + std::to_string(i) + "/";
     std::vector<std::string> notices;
     for (const std::string& path : {downloads + "slowpoke_v20_d20261201.bin", deep + "slowpoke_v20_d20261201.bin"}) {
-      MainForm->ShowNewUpdatePopup("Download Complete:", path);
+      MainForm->TellFile("Download Complete:", path, "", true);
       Settle();
       const auto& open = MainForm->NoticePopUpNewUpdate->Notices();
       notices.push_back(Beside(screenshot, notices.empty() ? "-notice" : "-notice-deep"));
       saved = !open.empty() &&
               platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
     }
-    std::printf("%s %s %s %s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(), third.c_str(),
-                least.c_str(), notices[0].c_str(), notices[1].c_str());
+    // A stored download deep below the download folder that failed its digest, beside PATH with "-failed": its
+    // row, the status bar and its notice ("-notice-failed").
+    const std::string failed = Beside(screenshot, "-failed");
+    MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 760, 520);
+    if (KxUpdateEntry* entry = MainForm->Manager->GetEntryCount() > 0 ? MainForm->Manager->GetEntry(0) : nullptr) {
+      entry->SetUpdateDownloadState(true, false);
+      entry->SetProgressPercent(100);
+      entry->SetUpdateDownloadState(false, false);
+    }
+    MainForm->TellFile("Download FAILED:", deep + "slowpoke_v20_d20261201.bin",
+                       "SHA-256 did not match; the file was removed.", true);
+    Settle();
+    saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), failed.c_str()) && saved;
+    notices.push_back(Beside(screenshot, "-notice-failed"));
+    const auto& open = MainForm->NoticePopUpNewUpdate->Notices();
+    saved = !open.empty() &&
+            platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
+    // The options' download folder typed where there is none, beside PATH with "-options-folder".
+    const std::string folder = Beside(screenshot, "-options-folder");
+    OptionsForm->Show();
+    OptionsForm->PageControlOptions->SetActivePage(OptionsForm->TabSheetDownloadOptions);
+    Settle();
+    OptionsForm->EditAuxDownloadLocation->SetText(downloads + "no-such-folder");
+    Settle();
+    saved = platform_detail::platform_qt::SaveWindowImage(OptionsForm->Handle(), folder.c_str()) && saved;
+    OptionsForm->Hide();
+    std::printf("%s %s %s %s %s %s %s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(),
+                third.c_str(), least.c_str(), notices[0].c_str(), notices[1].c_str(), failed.c_str(),
+                notices[2].c_str(), folder.c_str());
     status = saved ? 0 : 1;
     MainForm->CloseImmediately();
   }
