@@ -34,6 +34,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/Pixels.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
@@ -550,10 +551,7 @@ TEST_F(DesktopKeys, TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFir
   // The pixel on the left edge of an entry of the bar: the face colour, or the shadow of the pressed look.
   auto entryEdge = [&](TMenuItem* entry) {
     const TRect r = bar->EntryRect(entry->MenuIndex());
-    HDC dc = GetWindowDC(form->Handle());
-    const COLORREF c = GetPixel(dc, r.left, (r.top + r.bottom) / 2);
-    ReleaseDC(form->Handle(), dc);
-    return c;
+    return WindowPixelAt(form->Handle(), r.left, (r.top + r.bottom) / 2);
   };
   const COLORREF plain = entryEdge(help);
   std::string seen;  // what the latest look found, for a step that never comes
