@@ -642,6 +642,38 @@ TEST_F(DesktopKeys, TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFir
     EXPECT_TRUE(done) << "the latest look: " << seen;
     EXPECT_EQ(ran, std::vector<std::string>{row.picked});
   }
+
+  // Held, Right goes one menu along: it is held as that menu opens, and does nothing there until pressed again.
+  SCOPED_TRACE("Right held");
+  ran.clear();
+  PressCounter presses;
+  QWidget* viewMenu = nullptr;
+  Steps steps(closeAll);
+  steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+  steps.Then("F10", [&] { return desktop_->TypeKeys(f10); });
+  steps.Then("&Open selected", [&] { return showing("&Open", file); });
+  steps.Then("Right pressed", [&] { return desktop_->PressKey(kRight); });
+  steps.Then("&Toolbar selected", [&] {
+    viewMenu = QApplication::activePopupWidget();
+    return showing("&Toolbar", view);
+  });
+  steps.Then("Right repeating into View's menu", [&] {
+    if (QApplication::activePopupWidget() != viewMenu) return steps.Fail("the menu changed while Right was held");
+    return presses.Into(viewMenu, Qt::Key_Right) >= 3;
+  });
+  steps.Then("its release", [&] { return desktop_->ReleaseKey(kRight); });
+  steps.Then("Right up", [] { return GetAsyncKeyState(VK_RIGHT) >= 0; });
+  steps.Then("View's menu still shown", [&] {
+    return QApplication::activePopupWidget() == viewMenu && showing("&Toolbar", view)
+               ? true
+               : steps.Fail("View's menu went: " + seen);
+  });
+  steps.Then("Right again", [&] { return desktop_->TypeKeys(right); });
+  steps.Then("&Contents selected", [&] { return showing("&Contents", help); });
+  steps.Then("Return", [&] { return desktop_->TypeKeys({kReturn}); });
+  steps.Then("&Contents run", [&] { return !QApplication::activePopupWidget() && !ran.empty(); });
+  EXPECT_TRUE(steps.Run()) << "the latest look: " << seen;
+  EXPECT_EQ(ran, std::vector<std::string>{"&Contents"});
 }
 
 }  // namespace
