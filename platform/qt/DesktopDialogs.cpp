@@ -124,7 +124,8 @@ void RunFolderDialog(TModalDialogRequest& r) {
 
 void RunPopupMenu(TModalDialogRequest& r) {
   if (NobodyToAsk()) return;
-  r.Chosen = platform_detail::platform_qt::ExecMenu(r.Menu, r.Position, r.FromKeyboard);
+  r.Chosen =
+      platform_detail::platform_qt::ExecMenu(r.Menu, r.Position, r.FromKeyboard, r.InBar ? &r.Sideways : nullptr);
   r.Result = r.Chosen ? IDOK : IDCANCEL;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/KeyboardState.h"
@@ -190,6 +191,15 @@ int RememberTypedText(const std::string& utf8) {
   Typed()[static_cast<std::size_t>(slot)] = utf8;
   return slot;
 }
+
+namespace {
+bool g_contextMenuKey = false;
+}  // namespace
+
+ContextMenuKeyScope::ContextMenuKeyScope() { g_contextMenuKey = true; }
+ContextMenuKeyScope::~ContextMenuKeyScope() { g_contextMenuKey = false; }
+
+bool TakeContextMenuKey() { return std::exchange(g_contextMenuKey, false); }
 
 }  // namespace platform_detail::platform_qt
 

@@ -38,6 +38,20 @@ class KeysHeldAtOpen {
   KeysHeldAtOpen& operator=(const KeysHeldAtOpen&) = delete;
 };
 
+// Lives while the window layer hands the key that asks for a context menu (Shift+F10, the menu key) to the window with
+// the focus, which may answer it with a pop-up menu of its own or of its control. The first menu that opens meanwhile
+// takes it (TakeContextMenuKey) and opens as one opened with a key, its first item selected; a menu that its chosen
+// item opens in turn is no key's.
+class ContextMenuKeyScope {
+ public:
+  ContextMenuKeyScope();
+  ~ContextMenuKeyScope();
+  ContextMenuKeyScope(const ContextMenuKeyScope&) = delete;
+  ContextMenuKeyScope& operator=(const ContextMenuKeyScope&) = delete;
+};
+// Whether a menu opening now was asked for by that key; true once per key.
+bool TakeContextMenuKey();
+
 // The virtual key of a Qt key (0 when there is none); `keypad` for keys of the numeric keypad.
 int VirtualKeyFromQt(int qtKey, bool keypad);
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -24,6 +25,34 @@ void UseMenuFont(QMenu* menu) {
   if (QApplication::font("QMenu") != QApplication::font()) return;
   menu->setFont(platform_detail::gdi::QtFont(Screen->MenuFont()->Handle()));
 }
+
+// Left and Right at the top level of a bar's menu close it and tell which way along the bar the keys go on. Right on
+// an item with a sub-menu opens the sub-menu instead, and the keys of an open sub-menu go to that sub-menu (a window
+// of its own), where Left closes it back to this one, as in every menu.
+class AlongTheBar : public QObject {
+ public:
+  AlongTheBar(QMenu* menu, int* sideways) : QObject(menu), menu_(menu), sideways_(sideways) {
+    menu->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (receiver != menu_ || e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int way = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
+    if (way == 0) return false;
+    if (const QAction* active = menu_->activeAction(); way > 0 && active && active->menu() && active->isEnabled())
+      return false;
+    *sideways_ = way;
+    menu_->close();
+    return true;
+  }
+
+ private:
+  QMenu* menu_;
+  int* sideways_;
+};
 
 }  // namespace
 
@@ -71,11 +100,13 @@ TMenuItem* MenuItemOf(QAction* action) {
   return static_cast<TMenuItem*>(action->data().value<void*>());
 }
 
-TMenuItem* ExecMenu(TMenuItem* items, POINT at, bool selectFirst) {
+TMenuItem* ExecMenu(TMenuItem* items, POINT at, bool selectFirst, int* sideways) {
+  if (sideways) *sideways = 0;
   if (!items) return nullptr;
   QMenu menu;
   FillQtMenu(&menu, items);
   if (menu.actions().isEmpty()) return nullptr;
+  if (sideways) new AlongTheBar(&menu, sideways);
   if (selectFirst) {
     // Selected once the menu is up: a selection made before it shows is dropped as it opens.
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&menu] {

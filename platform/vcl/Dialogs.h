@@ -48,11 +48,13 @@ struct TModalDialogRequest {
   TMenuItem* Menu = nullptr;
   POINT Position;
   bool FromKeyboard = false;  // opened with a key: the first item shows selected, ready for the arrows and Enter
+  bool InBar = false;         // a menu of a bar: Left and Right at its top level close it to go along the bar
 
   // ---- The answer ----
   int Result = IDCANCEL;      // the button pressed; IDOK or IDCANCEL for the other kinds
   std::vector<String> Files;  // file dialogs: the chosen files; folder dialogs: the chosen folder
   TMenuItem* Chosen = nullptr;
+  int Sideways = 0;  // a bar's menu closed by Left (-1) or Right (1) at its top level; 0 otherwise
 };
 
 using TModalDialogHook = std::function<void(TModalDialogRequest& Request)>;

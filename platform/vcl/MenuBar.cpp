@@ -114,22 +114,42 @@ void TMainMenu::PaintBar() {
 }
 
 // The entry shows pressed while its menu is open, and no longer: the chosen item runs after the bar is drawn
-// plain again, so a dialog it opens does not sit under a pressed entry.
+// plain again, so a dialog it opens does not sit under a pressed entry. Left and Right at the top level of the menu
+// go on to the neighbouring entry that drops down, round the bar's ends, whose menu opens as one opened with a key.
 void TMainMenu::DropDownEntry(int Index, bool FromKeyboard) {
-  TMenuItem* entry = Items()->Items(Index);
-  if (!entry->Visible() || !entry->Enabled()) return;
-  TMenuItem* chosen = entry;
-  if (entry->Count() > 0) {
+  TMenuItem* chosen = nullptr;
+  while (Index >= 0 && Index < Items()->Count() && form_) {
+    TMenuItem* entry = Items()->Items(Index);
+    if (!entry->Visible() || !entry->Enabled()) break;
+    if (entry->Count() == 0) {
+      chosen = entry;
+      break;
+    }
     const TRect r = EntryRect(Index);
     RECT w;
     GetWindowRect(form_->Handle(), &w);
     hot_ = Index;
     PaintBar();
-    chosen = TrackMenu(entry, w.left + r.left, w.top + r.bottom, FromKeyboard);
-    hot_ = -1;
-    if (form_) PaintBar();
+    int sideways = 0;
+    chosen = TrackMenu(entry, w.left + r.left, w.top + r.bottom, FromKeyboard, &sideways);
+    if (chosen || sideways == 0) break;
+    Index = NeighbourEntry(Index, sideways);
+    FromKeyboard = true;
   }
+  hot_ = -1;
+  if (form_) PaintBar();
   if (chosen) chosen->Click();
+}
+
+int TMainMenu::NeighbourEntry(int Index, int Way) const {
+  const int count = Items()->Count();
+  // The last step comes back to Index itself: a bar of one menu opens it again.
+  for (int step = 1; step <= count; ++step) {
+    const int i = ((Index + step * Way) % count + count) % count;
+    TMenuItem* entry = Items()->Items(i);
+    if (entry->Visible() && entry->Enabled() && entry->Count() > 0) return i;
+  }
+  return -1;
 }
 
 TMenuItem* TMainMenu::FindMnemonic(Word Key) const {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/qt/KeyboardState.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
@@ -320,14 +321,19 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == popupComponent_) popupComponent_ = nullptr;
 }
 
-TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y, bool FromKeyboard) {
+TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y, bool FromKeyboard, int* Sideways) {
+  if (Sideways) *Sideways = 0;
+  // Taken by the first menu of a context-menu key, whoever opens it (the control's pop-up menu, an edit's own).
+  const bool contextMenuKey = platform_detail::platform_qt::TakeContextMenuKey();
   if (!Items) return nullptr;
   TModalDialogRequest r;
   r.Kind = TModalDialogKind::PopupMenu;
   r.Menu = Items;
   r.Position = POINT{X, Y};
-  r.FromKeyboard = FromKeyboard;
+  r.FromKeyboard = FromKeyboard || contextMenuKey;
+  r.InBar = Sideways != nullptr;
   RunModalDialog(r);
+  if (Sideways) *Sideways = (r.Sideways > 0) - (r.Sideways < 0);
   // Only an enabled, visible leaf below Items counts as chosen.
   if (!r.Chosen || r.Chosen->Count() > 0) return nullptr;
   for (TMenuItem* p = r.Chosen; p != Items; p = p->Parent()) {

@@ -143,7 +143,7 @@ class TMenu : public TComponent {
 // The bar of a form: its sub-items are the bar's entries, each with a drop-down of its own. The bar sits in the
 // form's non-client area above the client area, as a window's menu does: a click on an entry drops it down,
 // Alt and the entry's mnemonic (WM_SYSCOMMAND SC_KEYMENU) too, F10 the first entry, and the items' shortcuts run
-// them.
+// them. Left and Right in a dropped-down menu's top level walk along the bar to the neighbouring menu.
 class TMainMenu : public TMenu {
  public:
   explicit TMainMenu(TComponent* AOwner);
@@ -174,6 +174,8 @@ class TMainMenu : public TMenu {
   TRect BarRect();
   void PaintBar();
   void DropDownEntry(int Index, bool FromKeyboard);
+  // The next entry from Index that drops down a menu, going Way (-1 left, 1 right) round the bar's ends; -1 for none.
+  int NeighbourEntry(int Index, int Way) const;
   TWinControl* form_ = nullptr;
   TWndMethod oldWndProc_;
   int hot_ = -1;
@@ -212,7 +214,9 @@ class TPopupMenu : public TMenu {
 
 // Shows the visible sub-items of Items at a screen point and answers the chosen one (its Click has not run),
 // or null when the menu was dismissed. Goes through the modal-dialog hook. A menu opened with a key shows its
-// first item selected.
-TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y, bool FromKeyboard = false);
+// first item selected: one asked for with FromKeyboard, and the first one opened while the key that asks for a
+// context menu (Shift+F10, the menu key) is handled. With Sideways (a menu of a bar) Left and Right at the menu's
+// top level close it and set Sideways to -1 or 1, the way along the bar; else it is 0.
+TMenuItem* TrackMenu(TMenuItem* Items, int X, int Y, bool FromKeyboard = false, int* Sideways = nullptr);
 
 TROVIX_EXCEPTION(EMenuError, Exception);

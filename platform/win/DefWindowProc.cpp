@@ -2,6 +2,7 @@
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/qt/HostSync.h"
+#include "platform/qt/KeyboardState.h"
 #include "platform/qt/WindowInternals.h"
 #include "platform/win/Resources.h"
 
@@ -57,6 +58,7 @@ LRESULT SysCommand(HWND__* w, WPARAM command) {
 // Shift+F10 and the menu key ask the window with the focus for its context menu at no point of the screen: the
 // window chooses where (a list at its current item).
 void KeyboardContextMenu(HWND window) {
+  const platform_detail::platform_qt::ContextMenuKeyScope key;
   SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(-1));
 }
 

@@ -645,7 +645,8 @@ TEST_F(GridInput, TheKeyboardFindsItsPlaceInAGridWithoutACurrentRow) {
 }
 
 // Shift+F10 and the menu key bring up the popup menu of the control with the focus, inside that control: the
-// grid's on its current row, an edit's own, and the form's for a control that has none of its own.
+// grid's on its current row, an edit's own, and the form's for a control that has none of its own; each opens as a
+// menu opened with a key, its first item selected.
 TEST_F(GridInput, TheKeyboardsContextMenuComesUpInsideTheControl) {
   MakeGrid({100, 100}, 30, {goHeader, goSelectFullRow});
   TPopupMenu gridMenu(nullptr), editMenu(nullptr), formMenu(nullptr);
@@ -658,8 +659,11 @@ TEST_F(GridInput, TheKeyboardsContextMenuComesUpInsideTheControl) {
   grid_->SetSelectedRow(7);
   Pump();
   std::vector<std::pair<TMenuItem*, POINT>> shown;
+  std::vector<bool> withAKey;
   DialogAnswerer answerer([&](TModalDialogRequest& r) {
-    if (r.Kind == TModalDialogKind::PopupMenu) shown.emplace_back(r.Menu, r.Position);
+    if (r.Kind != TModalDialogKind::PopupMenu) return;
+    shown.emplace_back(r.Menu, r.Position);
+    withAKey.push_back(r.FromKeyboard);
   });
 
   struct Case {
@@ -688,10 +692,12 @@ TEST_F(GridInput, TheKeyboardsContextMenuComesUpInsideTheControl) {
       c.focus->SetFocus();
       Pump();
       shown.clear();
+      withAKey.clear();
       press();
       Pump();
       ASSERT_EQ(shown.size(), 1u);
       EXPECT_EQ(shown[0].first, c.menu->Items());
+      EXPECT_EQ(withAKey, std::vector<bool>{true});
       RECT inside;
       GetWindowRect(c.inside->Handle(), &inside);
       EXPECT_TRUE(PtInRect(&inside, shown[0].second))

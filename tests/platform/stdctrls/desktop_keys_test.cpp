@@ -34,13 +34,14 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/Pixels.h"
 #include "tests/support/gui/XDesktop.h"
 
 namespace {
 
 const char* const kChild = "TROVIX_DESKTOP_KEYS_CHILD";
 constexpr std::uint32_t kReturn = 0xFF0D, kBackSpace = 0xFF08, kLeft = 0xFF51, kSpace = 0x20, kEscape = 0xFF1B,
-                        kDown = 0xFF54, kAlt = 0xFFE9;
+                        kDown = 0xFF54, kAlt = 0xFFE9, kRight = 0xFF53, kF10 = 0xFFC7, kShift = 0xFFE1, kMenu = 0xFF67;
 
 // What a key message was: "down A", "repeat A" (a key-down with the previous-state bit) or "up A".
 std::string Described(const MSG& message) {
@@ -509,6 +510,170 @@ TEST_F(DesktopKeys, AKeyHeldAsABoxOpensDoesNothingInItUntilPressedAgain) {
     pressedAgainEnds(steps, escape, [&] { return saved == false; });
     EXPECT_TRUE(steps.Run());
   }
+}
+
+// The bar's menus are walked with the keys: after F10 or Alt and a letter, Left and Right close the menu and open the
+// neighbouring one of the bar, round both ends, with its entry drawn pressed and its first item selected, so that
+// Return picks that item. Right on an item with a sub-menu opens the sub-menu, and Left there closes it back to its
+// menu; only at a menu's top level do they move along the bar. Shift+F10 and the menu key open the pop-up menu of
+// the control with the focus with its first item selected too.
+TEST_F(DesktopKeys, TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFirstItem) {
+  if (!std::getenv(kChild)) return RunInACopy("TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFirstItem");
+  auto* edit = Add<TEdit>(TRect{10, 10, 390, 34});
+  std::vector<std::string> ran;
+  auto add = [&](TMenuItem* parent, const char* caption) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    item->OnClick = [&ran, caption](TObject*) { ran.emplace_back(caption); };
+    parent->Add(item);
+    return item;
+  };
+  auto* bar = new TMainMenu(form);
+  TMenuItem* file = add(bar->Items(), "&File");
+  add(file, "&Open");
+  TMenuItem* recent = add(file, "&Recent");
+  add(recent, "&First recent");
+  add(recent, "&Second recent");
+  add(file, "E&xit");
+  TMenuItem* view = add(bar->Items(), "&View");
+  add(view, "&Toolbar");
+  add(view, "&Status bar");
+  TMenuItem* help = add(bar->Items(), "&Help");
+  add(help, "&Contents");
+  add(help, "&About");
+  form->SetMenu(bar);
+  auto* popup = new TPopupMenu(form);
+  add(popup->Items(), "&Select this");
+  add(popup->Items(), "&Drop that");
+  edit->SetPopupMenu(popup);
+  ASSERT_TRUE(KeysTo(edit));
+
+  // The pixel on the left edge of an entry of the bar: the face colour, or the shadow of the pressed look.
+  auto entryEdge = [&](TMenuItem* entry) {
+    const TRect r = bar->EntryRect(entry->MenuIndex());
+    return WindowPixelAt(form->Handle(), r.left, (r.top + r.bottom) / 2);
+  };
+  const COLORREF plain = entryEdge(help);
+  std::string seen;  // what the latest look found, for a step that never comes
+  // The menu shown on the display with the keyboard and `lit` selected; with an entry, the menu of that entry: under
+  // it, and the entry the only one drawn pressed.
+  auto showing = [&](const char* lit, TMenuItem* entry) {
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!shown || !shown->isVisible() || !shown->windowHandle() || !shown->windowHandle()->isExposed()) {
+      seen = "no menu shown";
+      return false;
+    }
+    seen = shown->activeAction() ? shown->activeAction()->text().toStdString() : "nothing";
+    seen += " selected at x " + std::to_string(shown->x());
+    if (!shown->activeAction() || shown->activeAction()->text() != lit) return false;
+    if (!entry) return true;
+    RECT window;
+    GetWindowRect(form->Handle(), &window);
+    if (shown->x() != window.left + bar->EntryRect(entry->MenuIndex()).left) return false;
+    for (TMenuItem* other : {file, view, help}) {
+      if ((entryEdge(other) != plain) != (other == entry)) {
+        seen += ", " + other->Caption() + (other == entry ? " drawn plain" : " drawn pressed");
+        return false;
+      }
+    }
+    return true;
+  };
+  auto closeAll = [&] {
+    for (const std::uint32_t keysym : {kAlt, kShift, kReturn, kRight, kLeft}) desktop_->ReleaseKey(keysym);
+    for (int i = 0; i < 8; ++i) {
+      if (QWidget* shown = QApplication::activePopupWidget()) shown->close();
+    }
+  };
+  const std::vector<std::uint32_t> f10{kF10}, right{kRight}, left{kLeft}, down{kDown};
+  struct Step {
+    std::vector<std::uint32_t> keys;  // typed with Alt held when `alt`, with Shift held when `shift`
+    bool alt, shift;
+    const char* lit;   // the item selected after them
+    TMenuItem* entry;  // the entry of the bar whose menu shows it (null: a pop-up menu, or a sub-menu)
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    const char* picked;  // by Return at the end
+  } rows[] = {
+      {"F10, then Right and Left round both ends",
+       {{f10, false, false, "&Open", file},
+        {right, false, false, "&Toolbar", view},
+        {right, false, false, "&Contents", help},
+        {right, false, false, "&Open", file},
+        {left, false, false, "&Contents", help},
+        {left, false, false, "&Toolbar", view}},
+       "&Toolbar"},
+      {"Alt+F, then Right", {{{'f'}, true, false, "&Open", file}, {right, false, false, "&Toolbar", view}}, "&Toolbar"},
+      {"Left from File into Help",
+       {{{'f'}, true, false, "&Open", file}, {left, false, false, "&Contents", help}},
+       "&Contents"},
+      {"Right from Help to File",
+       {{{'h'}, true, false, "&Contents", help}, {right, false, false, "&Open", file}},
+       "&Open"},
+      {"Right into a sub-menu, Left back out of it, Left along the bar",
+       {{{'f'}, true, false, "&Open", file},
+        {down, false, false, "&Recent", file},
+        {right, false, false, "&First recent", nullptr},
+        {left, false, false, "&Recent", file},
+        {left, false, false, "&Contents", help}},
+       "&Contents"},
+      {"Shift+F10 in the edit", {{f10, false, true, "&Select this", nullptr}}, "&Select this"},
+      {"The menu key in the edit", {{{kMenu}, false, false, "&Select this", nullptr}}, "&Select this"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ran.clear();
+    Steps steps(closeAll);
+    steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+    for (const Step& step : row.steps) {
+      steps.Then("keys typed", [&, step] {
+        const bool typed = (!step.alt || desktop_->PressKey(kAlt)) && (!step.shift || desktop_->PressKey(kShift)) &&
+                           desktop_->TypeKeys(step.keys);
+        const bool released =
+            (!step.alt || desktop_->ReleaseKey(kAlt)) && (!step.shift || desktop_->ReleaseKey(kShift));
+        return typed && released ? true : steps.Fail("no key types them");
+      });
+      steps.Then(std::string(step.lit) + " selected", [&, step] { return showing(step.lit, step.entry); });
+    }
+    steps.Then("Return", [&] { return desktop_->TypeKeys({kReturn}); });
+    steps.Then(std::string(row.picked) + " run", [&] { return !QApplication::activePopupWidget() && !ran.empty(); });
+    const bool done = steps.Run();
+    EXPECT_TRUE(done) << "the latest look: " << seen;
+    EXPECT_EQ(ran, std::vector<std::string>{row.picked});
+  }
+
+  // Held, Right goes one menu along: it is held as that menu opens, and does nothing there until pressed again.
+  SCOPED_TRACE("Right held");
+  ran.clear();
+  PressCounter presses;
+  QWidget* viewMenu = nullptr;
+  Steps steps(closeAll);
+  steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+  steps.Then("F10", [&] { return desktop_->TypeKeys(f10); });
+  steps.Then("&Open selected", [&] { return showing("&Open", file); });
+  steps.Then("Right pressed", [&] { return desktop_->PressKey(kRight); });
+  steps.Then("&Toolbar selected", [&] {
+    viewMenu = QApplication::activePopupWidget();
+    return showing("&Toolbar", view);
+  });
+  steps.Then("Right repeating into View's menu", [&] {
+    if (QApplication::activePopupWidget() != viewMenu) return steps.Fail("the menu changed while Right was held");
+    return presses.Into(viewMenu, Qt::Key_Right) >= 3;
+  });
+  steps.Then("its release", [&] { return desktop_->ReleaseKey(kRight); });
+  steps.Then("Right up", [] { return GetAsyncKeyState(VK_RIGHT) >= 0; });
+  steps.Then("View's menu still shown", [&] {
+    return QApplication::activePopupWidget() == viewMenu && showing("&Toolbar", view)
+               ? true
+               : steps.Fail("View's menu went: " + seen);
+  });
+  steps.Then("Right again", [&] { return desktop_->TypeKeys(right); });
+  steps.Then("&Contents selected", [&] { return showing("&Contents", help); });
+  steps.Then("Return", [&] { return desktop_->TypeKeys({kReturn}); });
+  steps.Then("&Contents run", [&] { return !QApplication::activePopupWidget() && !ran.empty(); });
+  EXPECT_TRUE(steps.Run()) << "the latest look: " << seen;
+  EXPECT_EQ(ran, std::vector<std::string>{"&Contents"});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "platform/qt/QtMenus.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/Input.h"
 
 namespace {
 
@@ -230,4 +234,171 @@ TEST(MenuItem, TheTreeKeepsOrderAndFreesSubItems) {
   menu.OnChange = [&](TObject*) { ++changes; };
   file->Items(0)->SetCaption("Renamed");
   EXPECT_EQ(changes, 1);
+}
+
+namespace {
+
+class MenuKeys : public FormTest {};
+
+// What a test's answerer saw of each menu shown: its items, whether it was opened as with a key, and whether it is a
+// menu of a bar.
+struct Shown {
+  TMenuItem* menu;
+  bool fromKeyboard;
+  bool inBar;
+  bool operator==(const Shown& o) const { return menu == o.menu && fromKeyboard == o.fromKeyboard && inBar == o.inBar; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& s) {
+  // A pop-up menu's root has no caption: its first item tells it.
+  const String name = !s.menu                                        ? String("(none)")
+                      : s.menu->Caption().empty() && s.menu->Count() ? "the menu of " + s.menu->Items(0)->Caption()
+                                                                     : s.menu->Caption();
+  return out << "{" << name << (s.fromKeyboard ? ", with a key" : ", not with a key")
+             << (s.inBar ? ", of a bar}" : ", a pop-up}");
+}
+
+}  // namespace
+
+// Left and Right in a menu of the bar (the answerer plays them) go on to the neighbouring entry that drops a menu
+// down, round the bar's ends and over entries that are hidden, disabled or a command of their own; the menus they open
+// are opened as with a key, whatever opened the first. A bar of one menu opens it again.
+TEST_F(MenuKeys, LeftAndRightWalkAlongTheBarRoundItsEnds) {
+  std::vector<std::string> log;
+  auto* bar = new TMainMenu(form);
+  TMenuItem* file = AddItem(bar->Items(), "&File");
+  AddItem(file, "&Open", &log);
+  TMenuItem* hidden = AddItem(bar->Items(), "&Hidden");
+  AddItem(hidden, "In the hidden one", &log);
+  hidden->SetVisible(false);
+  TMenuItem* view = AddItem(bar->Items(), "&View");
+  AddItem(view, "&Toolbar", &log);
+  TMenuItem* off = AddItem(bar->Items(), "&Off");
+  AddItem(off, "In the disabled one", &log);
+  off->SetEnabled(false);
+  AddItem(bar->Items(), "&Go", &log);  // no menu of its own: a command on the bar
+  TMenuItem* help = AddItem(bar->Items(), "&Help");
+  AddItem(help, "&Contents", &log);
+  form->SetMenu(bar);
+  Pump();
+
+  std::vector<int> ways;  // Left (-1) or Right (1) in each menu in turn; then its first item is chosen
+  std::vector<Shown> shown;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    shown.push_back(Shown{r.Menu, r.FromKeyboard, r.InBar});
+    if (shown.size() > 20) return;  // a walk that never ends ends here, and shows in the list
+    if (shown.size() <= ways.size()) {
+      r.Sideways = ways[shown.size() - 1];
+    } else {
+      r.Chosen = r.Menu->Items(0);
+    }
+  });
+  RECT window;
+  GetWindowRect(form->Handle(), &window);
+  const TRect fileRect = bar->EntryRect(file->MenuIndex());
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::vector<int> ways;
+    std::vector<Shown> shown;
+    const char* picked;
+  } rows[] = {
+      {"a click on File, then Right three times and Left twice",
+       [&] {
+         SendMessage(form->Handle(), WM_NCLBUTTONDOWN, HTMENU,
+                     MAKELPARAM(window.left + (fileRect.left + fileRect.right) / 2, window.top + fileRect.top + 2));
+       },
+       {1, 1, 1, -1, -1},
+       {{file, false, true},
+        {view, true, true},
+        {help, true, true},
+        {file, true, true},
+        {help, true, true},
+        {view, true, true}},
+       "&Toolbar"},
+      {"F10, then Left", [] { input::Key(VK_F10); }, {-1}, {{file, true, true}, {help, true, true}}, "&Contents"},
+      {"Alt+H, then Right",
+       [&] { SendMessage(form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'h'); },
+       {1},
+       {{help, true, true}, {file, true, true}},
+       "&Open"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ways = row.ways;
+    shown.clear();
+    log.clear();
+    row.open();
+    Pump();
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_EQ(log, std::vector<std::string>{std::string("click ") + row.picked});
+  }
+
+  SCOPED_TRACE("a bar of one menu");
+  view->SetVisible(false);
+  help->SetEnabled(false);
+  ways = {1, -1};
+  shown.clear();
+  log.clear();
+  SendMessage(form->Handle(), WM_SYSCOMMAND, SC_KEYMENU, 'f');
+  EXPECT_EQ(shown, (std::vector<Shown>{{file, true, true}, {file, true, true}, {file, true, true}}));
+  EXPECT_EQ(log, std::vector<std::string>{"click &Open"});
+}
+
+// Shift+F10 and the menu key open the pop-up menu of the control with the focus, or an edit's own, as a menu opened
+// with a key; a right click does not, nor does a menu that an item of such a menu opens in turn. No pop-up menu walks
+// along a bar.
+TEST_F(MenuKeys, TheContextMenuKeysOpenAPopUpMenuAsOneOpenedWithAKey) {
+  auto* withMenu = Add<TEdit>(TRect{10, 10, 200, 34});
+  auto* own = Add<TEdit>(TRect{10, 50, 200, 74});
+  own->SetText("its own menu");
+  auto* menu = new TPopupMenu(form);
+  auto* next = new TPopupMenu(form);
+  AddItem(next->Items(), "&Then");
+  TMenuItem* opensNext = AddItem(menu->Items(), "&Opens another");
+  opensNext->OnClick = [&](TObject*) { next->Popup(50, 50); };
+  withMenu->SetPopupMenu(menu);
+  Pump();
+  std::vector<Shown> shown;
+  DialogAnswerer answerer([&](TModalDialogRequest& r) {
+    shown.push_back(Shown{r.Menu, r.FromKeyboard, r.InBar});
+    if (r.Menu == menu->Items()) r.Chosen = opensNext;
+  });
+  const auto shiftF10 = [] {
+    input::KeyDown(VK_SHIFT);
+    input::Key(VK_F10);
+    input::KeyUp(VK_SHIFT);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    bool fromKeyboard;
+  } cases[] = {
+      {"Shift+F10", shiftF10, true},
+      {"the menu key", [] { input::Key(VK_APPS); }, true},
+      {"a right click",
+       [&] {
+         input::Click(withMenu->Handle(), POINT{20, 10}, VK_RBUTTON);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    withMenu->SetFocus();
+    Pump();
+    shown.clear();
+    c.open();
+    Pump();
+    EXPECT_EQ(shown, (std::vector<Shown>{{menu->Items(), c.fromKeyboard, false}, {next->Items(), false, false}}));
+  }
+
+  SCOPED_TRACE("an edit's own menu");
+  own->SetFocus();
+  Pump();
+  shown.clear();
+  shiftF10();
+  Pump();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].fromKeyboard);
+  EXPECT_FALSE(shown[0].inBar);
 }

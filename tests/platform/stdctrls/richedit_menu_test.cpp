@@ -20,6 +20,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/FormTest.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace {
 
@@ -1143,10 +1144,7 @@ TEST_F(MenuHostTest, KeyOpenedMenusSelectTheirFirstItemAndTheEntryIsPlainWhileTh
   // The pixel on the left edge of an entry: the face colour, or the shadow of the pressed look.
   auto entryEdge = [&](TMenuItem* entry) {
     const TRect r = menu->EntryRect(entry->MenuIndex());
-    HDC dc = GetWindowDC(form->Handle());
-    const COLORREF c = GetPixel(dc, r.left, (r.top + r.bottom) / 2);
-    ReleaseDC(form->Handle(), dc);
-    return c;
+    return WindowPixelAt(form->Handle(), r.left, (r.top + r.bottom) / 2);
   };
   const COLORREF plain = entryEdge(view);
 

@@ -62,6 +62,13 @@ COLORREF PixelAt(HWND window, int x, int y) {
   return c;
 }
 
+COLORREF WindowPixelAt(HWND window, int x, int y) {
+  HDC dc = GetWindowDC(window);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return c;
+}
+
 int FirstInkColumn(HWND window, COLORREF background, int top, int bottom) {
   RECT client;
   GetClientRect(window, &client);

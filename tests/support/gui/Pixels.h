@@ -39,6 +39,9 @@ class Surface {
 std::unique_ptr<Surface> Capture(HWND window);
 // A pixel of a window's client area as it is painted now.
 COLORREF PixelAt(HWND window, int x, int y);
+// A pixel of the whole window as it is painted now, its frame included (a menu bar's entries), in window coordinates
+// (0, 0 = its top-left corner).
+COLORREF WindowPixelAt(HWND window, int x, int y);
 // The first column (from the left) of the client area whose pixels in rows [top, bottom) are not all `background`;
 // -1 when there is none.
 int FirstInkColumn(HWND window, COLORREF background, int top, int bottom);
