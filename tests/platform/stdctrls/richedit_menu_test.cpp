@@ -908,6 +908,226 @@ TEST_F(RichEditTest, ASelectionAcrossTheViewsEdgeHoldsTheLinesOutOfViewAndCopies
   EXPECT_EQ(Clipboard()->AsText(), lines(0, 300));
 }
 
+// The log's caret, placed by Ctrl+Home, Ctrl+End or a click, moves by the keys of a read-only text view, and Shift
+// makes the selection grow from where it was placed; Ctrl+C copies the selection and no more. Each row starts from
+// the caret at the text's start. Lines: plain, multi-byte, a letter with a combining accent (one character), an
+// empty line, then rows enough for the page keys; a caret's column survives a shorter line between.
+TEST_F(RichEditTest, ALogsCaretMovesByKeysAndShiftSelectsFromItAndCtrlCCopiesOnlyTheSelection) {
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 300, 150});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  const std::vector<std::string> text = {"first line",
+                                         "\xC3\xBCn\xC3\xAF"
+                                         "code ok",
+                                         "e\xCC\x81te", "", "the fifth line"};
+  for (const std::string& line : text) log->AppendLine(line, clBlack);
+  for (int i = 5; i < 60; ++i) log->AppendLine("row " + std::to_string(i), clBlack);
+  Pump();
+  const auto lines = [&](int from, int to) {
+    std::string all;
+    for (int i = from; i < to; ++i) all += (i < 5 ? text[i] : "row " + std::to_string(i)) + "\n";
+    return all;
+  };
+  log->SetFocus();
+  Pump();
+  const int page = ViewOf(log).page;
+  ASSERT_GT(page, 3);
+  ASSERT_LT(page, 20);
+
+  // A key, with Shift and Ctrl held or not.
+  enum Held { kPlain = 0, kShift = 1, kCtrl = 2 };
+  struct Press {
+    int vk;
+    int held;
+    int times;
+  };
+  const auto press = [](const Press& p) {
+    for (int i = 0; i < p.times; ++i) {
+      if (p.held & kCtrl) input::KeyDown(VK_CONTROL);
+      if (p.held & kShift) input::KeyDown(VK_SHIFT);
+      input::Key(p.vk);
+      if (p.held & kShift) input::KeyUp(VK_SHIFT);
+      if (p.held & kCtrl) input::KeyUp(VK_CONTROL);
+    }
+    Pump();
+  };
+  const Press shiftRight{VK_RIGHT, kShift, 1}, shiftLeft{VK_LEFT, kShift, 1}, shiftDown{VK_DOWN, kShift, 1},
+      shiftHome{VK_HOME, kShift, 1}, shiftEnd{VK_END, kShift, 1}, down{VK_DOWN, kPlain, 1}, end{VK_END, kPlain, 1},
+      right{VK_RIGHT, kPlain, 1}, left{VK_LEFT, kPlain, 1}, ctrlEnd{VK_END, kCtrl, 1};
+  struct Row {
+    const char* name;
+    std::vector<Press> keys;
+    std::string selected;
+  };
+  const std::vector<Row> rows = {
+      {"Shift+Right three times", {{VK_RIGHT, kShift, 3}}, "fir"},
+      {"Shift+End", {shiftEnd}, "first line"},
+      {"Shift+Down", {shiftDown}, "first line\n"},
+      {"two Rights, then Shift+Down keeps the column in characters",
+       {{VK_RIGHT, kPlain, 2}, shiftDown},
+       "rst line\n\xC3\xBCn"},
+      {"a letter with its accent is one character", {down, down, shiftRight}, "e\xCC\x81"},
+      {"End, then Shift+Left twice", {down, end, {VK_LEFT, kShift, 2}}, "ok"},
+      {"Shift+Home from the line's end", {down, end, shiftHome}, text[1]},
+      {"Shift+Right across the line break", {end, shiftRight}, "\n"},
+      {"Shift+Left across the line break", {down, shiftLeft}, "\n"},
+      {"Shift+Down past an empty line keeps the column, three characters of five bytes",
+       {down, down, end, shiftDown, shiftDown},
+       "\n\nthe"},
+      {"Shift+Page Down selects a page", {{VK_NEXT, kShift, 1}}, lines(0, page)},
+      {"Shift+Page Down, then Shift+Page Up comes back", {{VK_NEXT, kShift, 1}, {VK_PRIOR, kShift, 1}}, ""},
+      {"Shift+Down down the view's edge", {{VK_DOWN, kShift, 30}}, lines(0, 30)},
+      {"Ctrl+Shift+End", {{VK_END, kShift | kCtrl, 1}}, lines(0, 60)},
+      {"Ctrl+End, then Shift+Up twice", {ctrlEnd, {VK_UP, kShift, 2}}, lines(58, 60)},
+      {"Ctrl+End, then Ctrl+Shift+Home", {ctrlEnd, {VK_HOME, kShift | kCtrl, 1}}, lines(0, 60)},
+      {"Ctrl+End, Shift+Page Up", {ctrlEnd, {VK_PRIOR, kShift, 1}}, lines(60 - page, 60)},
+      {"Left ends a selection at its start", {shiftEnd, left, shiftRight}, "f"},
+      {"Right ends a selection at its end", {{VK_RIGHT, kShift, 3}, right, shiftHome}, "fir"},
+      {"a plain move drops the selection", {shiftDown, down}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    press({VK_HOME, kCtrl, 1});
+    ASSERT_EQ(log->SelStart(), 0);
+    for (const Press& p : row.keys) press(p);
+    EXPECT_EQ(log->SelText(), row.selected);
+    // The caret's line is in view, the empty line after the last line break counting as the one after the view.
+    const LogView view = ViewOf(log);
+    const int caretLine = static_cast<int>(SendMessage(log->Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+    EXPECT_GE(caretLine, view.first);
+    EXPECT_LE(caretLine, view.first + view.page);
+    // Ctrl+C copies the selection; with none, it leaves the clipboard as it was.
+    Clipboard()->SetAsText("before");
+    input::KeyDown(VK_CONTROL);
+    input::Key('C', "\x03");
+    input::KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(Clipboard()->AsText(), row.selected.empty() ? "before" : row.selected);
+  }
+
+  // A click places the caret the keys move on from, and Shift+click extends a selection the keys made: each on the
+  // first row of the view, scrolled to the line clicked.
+  const auto clickOnLine = [&](int line, bool shift) {
+    SendMessage(log->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, line), 0);
+    Pump();
+    ASSERT_EQ(ViewOf(log).first, line);
+    if (shift) input::KeyDown(VK_SHIFT);
+    input::Click(log->Handle(), POINT{2, 3});
+    if (shift) input::KeyUp(VK_SHIFT);
+    Pump();
+  };
+  clickOnLine(2, false);
+  press(shiftEnd);
+  EXPECT_EQ(log->SelText(), text[2]);
+  press({VK_HOME, kCtrl, 1});
+  press(shiftRight);
+  clickOnLine(1, true);
+  press(shiftDown);
+  EXPECT_EQ(log->SelText(), lines(0, 2));
+  // Ctrl+A still selects all.
+  input::KeyDown(VK_CONTROL);
+  input::Key('A', "\x01");
+  input::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(log->SelText(), lines(0, 60));
+}
+
+// Where its lines do not wrap, a log's view follows the caret across a line wider than the view: End shows the
+// line's end, Home its start.
+TEST_F(RichEditTest, ALogsViewFollowsTheCaretAcrossALongLineThatDoesNotWrap) {
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 200, 100});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssBoth);
+  log->SetWordWrap(false);
+  log->AppendLine("short", clBlack);
+  log->AppendLine(std::string(300, 'w') + " end", clBlack);
+  Pump();
+  const auto across = [&] {
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(log->Handle(), SB_HORZ, &si);
+    return si.nPos;
+  };
+  log->SetFocus();
+  const auto key = [](int vk) {
+    input::Key(vk);
+    Pump();
+  };
+  input::KeyDown(VK_CONTROL);
+  key(VK_HOME);
+  input::KeyUp(VK_CONTROL);
+  key(VK_DOWN);
+  EXPECT_EQ(across(), 0);
+  key(VK_END);
+  EXPECT_GT(across(), 1000) << "the view shows the end of a line of 300 letters";
+  key(VK_HOME);
+  EXPECT_EQ(across(), 0);
+}
+
+// A focused log shows its caret where it is, as the desktop's read-only text views do: on the line the keys took it
+// to, nowhere when the view was scrolled away from it (not at the view's edge), and not while the focus is
+// elsewhere. Its lines are empty, so the caret is the only ink inside the focus rectangle.
+TEST_F(RichEditTest, AFocusedLogShowsItsCaretOnItsLineAndNowhereOutOfView) {
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 300, 150});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  log->SetColor(clWhite);
+  auto* other = Add<TRichEditLog>(TRect{0, 160, 300, 200});
+  // A margin keeps the caret off the focus rectangle's edge.
+  SendMessage(log->Handle(), EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(6, 0));
+  for (int i = 0; i < 60; ++i) log->AppendLine("", clBlack);
+  Pump();
+  // The rows with ink inside the focus rectangle: [top, bottom), or none.
+  const auto caretRows = [&]() -> std::pair<int, int> {
+    const std::unique_ptr<Surface> picture = Capture(log->Handle());
+    int top = -1, bottom = -1;
+    for (int y = 2; y < picture->height() - 2; ++y) {
+      if (picture->CountNot(RGB(255, 255, 255), 2, y, picture->width() - 2, y + 1) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y + 1;
+    }
+    return {top, bottom};
+  };
+  const auto key = [](int vk, bool ctrl) {
+    if (ctrl) input::KeyDown(VK_CONTROL);
+    input::Key(vk);
+    if (ctrl) input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  log->SetFocus();
+  key(VK_HOME, true);
+  key(VK_DOWN, false);
+  const auto [top1, bottom1] = caretRows();
+  ASSERT_GT(top1, 0) << "the caret on the second line is drawn";
+  key(VK_DOWN, false);
+  key(VK_DOWN, false);
+  const auto [top3, bottom3] = caretRows();
+  const int row = (top3 - top1) / 2;
+  EXPECT_GT(row, 5) << "two lines down, the caret is drawn two rows lower";
+  EXPECT_EQ(top3, top1 + 2 * row);
+  EXPECT_EQ(bottom3 - top3, bottom1 - top1);
+  // Nothing paints it again and again: the picture holds still.
+  const std::string still = Capture(log->Handle())->Snapshot();
+  for (int beat = 0; beat < 3; ++beat) {
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(400);
+    ASSERT_TRUE(WaitUntil([&] { return !wait.isActive(); }));
+    EXPECT_TRUE(Capture(log->Handle())->Snapshot() == still) << "the caret shows steadily";
+  }
+  // The wheel takes the view past the caret's line: no caret, also not at the view's top.
+  input::Wheel(log->Handle(), POINT{40, 40}, -2 * WHEEL_DELTA);
+  Pump();
+  ASSERT_GT(ViewOf(log).first, 3);
+  EXPECT_EQ(caretRows().first, -1);
+  // Back in view by a key, then the focus elsewhere.
+  key(VK_UP, false);
+  EXPECT_GT(caretRows().first, 0);
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(caretRows().first, -1) << "no caret without the focus";
+}
+
 // A full log of 20,000 lines scrolls to its first line and back to its last with only the lines in view in its
 // document; lines dropped past a lowered limit take the selection's start with them; a new line brings the view
 // back to the newest.
