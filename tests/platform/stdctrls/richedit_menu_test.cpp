@@ -1,5 +1,5 @@
-// The rich edit and the log (coloured lines, web addresses and their link notifications) and menus on controls and
-// forms (the pop-up menu of a right click, the main menu's bar).
+// The rich edit and the log (coloured lines, web addresses and their link notifications, the log's caret and its
+// keys) and menus on controls and forms (the pop-up menu of a right click, the main menu's bar).
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
