@@ -309,7 +309,7 @@ void NativeLog::ScrollCaret() {
     ScrollTo(caretLine - log.page + 1);
 }
 
-// The keys move the caret over the ring, and the view with it.
+// The keys scroll the view over the ring, and with Shift move the caret, the view following it.
 bool NativeLog::Key(int virtualKey) {
   const int key = EditKeyOf(virtualKey);
   return key && ViewKey(key, EditModifiersNow());
@@ -351,14 +351,36 @@ void NativeLog::ScrollView(int code, int thumb) {
   }
 }
 
-// The keys of a read-only text view: the caret moves over the ring's lines and the view follows it, the page keys
-// taking the view a page along with it; with Shift the selection grows from the anchor. Home and End go to the
-// caret line's start and end, and with Ctrl to the text's.
+// The keys of a read-only text view. Alone they scroll and leave the caret and the selection where they are: Up and
+// Down a line, the page keys a page, Left and Right sideways, Home and End to the first and the last page. Ctrl+Home
+// and Ctrl+End take the caret to the text's start or end, the view with it. With Shift a key moves the caret from
+// where it is (a character, a line keeping its column, a page, to its line's start or end, with Ctrl to the text's)
+// and the selection grows from the anchor, the view following the caret.
 bool NativeLog::ViewKey(int key, int modifiers) {
-  Log& log = *log_;
-  const LineRing& lines = log.lines;
   const bool control = (modifiers & Qt::ControlModifier) != 0;
   const bool shift = (modifiers & Qt::ShiftModifier) != 0;
+  const bool homeOrEnd = key == Qt::Key_Home || key == Qt::Key_End;
+  if (shift || (control && homeOrEnd)) return CaretKey(key, control, shift);
+  switch (key) {
+    case Qt::Key_Up: ScrollView(SB_LINEUP, 0); return true;
+    case Qt::Key_Down: ScrollView(SB_LINEDOWN, 0); return true;
+    case Qt::Key_PageUp: ScrollView(SB_PAGEUP, 0); return true;
+    case Qt::Key_PageDown: ScrollView(SB_PAGEDOWN, 0); return true;
+    case Qt::Key_Home: ScrollView(SB_TOP, 0); return true;
+    case Qt::Key_End: ScrollView(SB_BOTTOM, 0); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      Area()->horizontalScrollBar()->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                       : QAbstractSlider::SliderSingleStepAdd);
+      Invalidate();
+      return true;
+    default: return false;
+  }
+}
+
+bool NativeLog::CaretKey(int key, bool control, bool shift) {
+  Log& log = *log_;
+  const LineRing& lines = log.lines;
   const std::uint64_t caret = std::max(log.caret, lines.begin());
   const std::size_t line = lines.LineAt(caret);
   // Up, Down and the page keys keep the column they started from.
@@ -371,15 +393,7 @@ bool NativeLog::ViewKey(int key, int modifiers) {
   bool vertical = false;
   switch (key) {
     case Qt::Key_Left:
-    case Qt::Key_Right: {
-      const bool forward = key == Qt::Key_Right;
-      // Without Shift a selection ends at its side the arrow points to.
-      if (!shift && log.anchor != log.caret)
-        to = forward ? std::max(log.anchor, caret) : std::max(std::min(log.anchor, caret), lines.begin());
-      else
-        to = CharacterStep(caret, forward);
-      break;
-    }
+    case Qt::Key_Right: to = CharacterStep(caret, key == Qt::Key_Right); break;
     case Qt::Key_Up:
     case Qt::Key_Down:
       to = toLine(static_cast<std::int64_t>(line) + (key == Qt::Key_Up ? -1 : 1));
@@ -387,6 +401,7 @@ bool NativeLog::ViewKey(int key, int modifiers) {
       break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
+      // The view goes a page along with the caret, which keeps its row in it.
       SyncView();
       const int page = std::max(log.page, 1);
       const bool up = key == Qt::Key_PageUp;

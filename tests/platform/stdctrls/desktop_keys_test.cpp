@@ -158,8 +158,8 @@ TEST_F(DesktopKeys, HeldKeysRepeatInAnEditAndKeysTypedFastArriveWholeAndInOrder)
 }
 
 // The network log's keys on the server's keyboard: Ctrl+Home places the caret, Shift with the arrows, End and Page
-// Down selects from it, a held Shift+Down grows the selection a line at each repeat, and Ctrl+C copies the selection
-// and no more.
+// Down selects from it, the keys alone scroll and leave the caret and the selection, a held Shift+Down grows the
+// selection a line at each repeat, and Ctrl+C copies the selection and no more.
 TEST_F(DesktopKeys, TheLogsCaretMovesAndShiftSelectsByKeysAndCtrlCCopiesOnlyTheSelection) {
   if (!std::getenv(kChild)) return RunInACopy("TheLogsCaretMovesAndShiftSelectsByKeysAndCtrlCCopiesOnlyTheSelection");
   auto* log = Add<TRichEditLog>(TRect{10, 10, 390, 200});
@@ -196,6 +196,16 @@ TEST_F(DesktopKeys, TheLogsCaretMovesAndShiftSelectsByKeysAndCtrlCCopiesOnlyTheS
   EXPECT_TRUE(typed({kControl}, {'c'}, "line 0\nline "));
   EXPECT_TRUE(WaitUntil([] { return Clipboard()->AsText() == "line 0\nline "; }, 10000))
       << "the clipboard holds \"" << Clipboard()->AsText() << "\"";
+  // Alone, Down scrolls the view a line and End to the last page, the caret and the selection staying; Shift+Down
+  // then selects on from the caret, the view coming back to it.
+  const auto firstInView = [&] { return static_cast<int>(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  ASSERT_TRUE(desktop_->TypeKeys({kDown}));
+  EXPECT_TRUE(WaitUntil([&] { return firstInView() == 1; }, 10000)) << "the view shows line " << firstInView();
+  ASSERT_TRUE(desktop_->TypeKeys({kEnd}));
+  EXPECT_TRUE(WaitUntil([&] { return firstInView() > 150; }, 10000)) << "the view shows line " << firstInView();
+  EXPECT_EQ(log->SelText(), "line 0\nline ") << "the selection stays";
+  EXPECT_TRUE(typed({kShift}, {kDown}, "line 0\nline 1\nline "));
+  EXPECT_LE(firstInView(), 2) << "the view follows the caret";
   // Page Down with Shift: a page of lines, and the view a page down with the caret.
   EXPECT_TRUE(typed({kControl}, {kHome}, ""));
   ASSERT_TRUE(desktop_->PressKey(kShift));
