@@ -51,7 +51,7 @@ class NativeEdit : public NativeWidget {
   // 0: no password character.
   void SetPasswordChar(char c);
   char PasswordChar() const { return passwordChar_; }
-  void SetReadOnly(bool value);
+  virtual void SetReadOnly(bool value);
   bool ReadOnly() const;
   // 0 left, 1 right, 2 centre.
   void SetAlignment(int alignment);

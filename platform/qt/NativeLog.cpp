@@ -2,6 +2,7 @@
 #include "platform/qt/NativeLog.h"
 
 #include <QEvent>
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -221,6 +222,14 @@ COLORREF NativeLog::SelColor() const {
   else if (i > 0)
     color = lines.Color(i - 1);  // the line break before the caret
   return color == kTextColor ? 0 : color;
+}
+
+// Qt's read-only views take the keys' selection only when asked to, and then show their caret while focused; the
+// keys themselves come to the log (Key), never to the widget.
+void NativeLog::SetReadOnly(bool value) {
+  NativeEdit::SetReadOnly(value);
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(Area()->widget()); edit && value)
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 // ---- Edits, which a log does not take ---------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // holding every line would have answered: the same texts, lengths, lines, selection and colours. So a line costs
 // its bytes, shown or not, and a paint the lines it shows.
 // Its text changes by its lines and by a text set whole; it takes no edit of a part of it (a replacement, typing, a
-// colour): those leave it as it is. Its keys and its mouse scroll and select over the ring. Private to platform/.
+// colour): those leave it as it is. Its keys scroll over the ring; a click, Ctrl+Home or Ctrl+End places its caret,
+// and Shift with a key moves it and selects, the view following the caret. Private to platform/.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,9 @@ class NativeLog final : public NativeEdit {
   bool Modified() const override;
   void SetModified(bool value) override;
   void SetWordWrap(bool wrap) override;
+  // Read-only, the log still has a caret that a click or Ctrl+Home places and Shift with a key moves, shown while
+  // it has the focus.
+  void SetReadOnly(bool value) override;
   bool Key(int virtualKey) override;
   int LineCount() const override;
   int LineIndex(int line) const override;
@@ -91,6 +95,17 @@ class NativeLog final : public NativeEdit {
   void ScrollTo(std::int64_t top);
   void ScrollView(int code, int thumb);
   bool ViewKey(int key, int modifiers);  // Qt's key and modifiers
+  // The keys that move the caret: Shift with a moving key, Ctrl+Home and Ctrl+End.
+  bool CaretKey(int key, bool control, bool shift);
+  // Where a key takes the caret: over the characters of its line and across its line breaks, or to the goal column
+  // of another line.
+  std::uint64_t CharacterStep(std::uint64_t place, bool forward) const;
+  std::uint64_t PlaceInLine(std::size_t line, std::size_t column) const;
+  std::size_t ColumnOf(std::uint64_t place) const;
+  // The places of the text that the document's lines hold (false: it holds none of the ring's), and whether a
+  // place is among them (a caret there is drawn).
+  bool DocumentPlaces(std::uint64_t& from, std::uint64_t& to) const;
+  bool InDocument(std::uint64_t place) const;
   bool ViewMouse(QEvent* event);
   void DragScroll();
   // A place of the text <-> a point of the view (a place out of the view's lines answers the nearest line's).

@@ -103,6 +103,10 @@ struct NativeLog::Log {
   LineRing lines;
   std::uint64_t anchor = 0;  // the selection: from the anchor to the caret, places of the text
   std::uint64_t caret = 0;
+  // The column (in characters) that Up, Down and the page keys keep while they move the caret from line to line,
+  // and the caret it was taken at: a caret placed otherwise takes its own column again.
+  std::size_t goal = 0;
+  std::uint64_t goalFor = kNoLine;
   bool modified = false;
   // The view: the first line in view (counted among every line ever added), or the newest lines at its bottom.
   std::uint64_t top = 0;

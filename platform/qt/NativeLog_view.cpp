@@ -3,11 +3,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/qt/NativeEditInternal.h"
 #include "platform/qt/NativeLogInternal.h"
@@ -204,6 +208,11 @@ bool NativeLog::SetBar(int max, int page, int pos) {
 
 void NativeLog::ShowSelection() {
   const Log& log = *log_;
+  // The document holds the lines in view: a caret out of them would be drawn at its edge, so it is drawn nowhere.
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(Area()->widget())) {
+    const int width = InDocument(log.caret) ? 1 : 0;
+    if (edit->cursorWidth() != width) edit->setCursorWidth(width);
+  }
   const int anchor = DocumentPosition(log.anchor);
   const int caret = DocumentPosition(log.caret);
   const QTextCursor now = Area()->textCursor();
@@ -214,16 +223,30 @@ void NativeLog::ShowSelection() {
   Area()->setTextCursor(cursor);
 }
 
+bool NativeLog::DocumentPlaces(std::uint64_t& from, std::uint64_t& to) const {
+  const Log& log = *log_;
+  const LineRing& lines = log.lines;
+  if (log.docFirst == kNoLine || log.docFirst < lines.dropped()) return false;
+  const auto first = static_cast<std::size_t>(log.docFirst - lines.dropped());
+  from = lines.Start(first);
+  to = std::max(from, log.docToEnd ? lines.end() : lines.Start(first + log.docLines) - 1);
+  return true;
+}
+
+bool NativeLog::InDocument(std::uint64_t place) const {
+  std::uint64_t from = 0, to = 0;
+  return DocumentPlaces(from, to) && place >= from && place <= to;
+}
+
 // A place of the text in the document: one before the view's lines is the document's start, one after them its
 // end.
 int NativeLog::DocumentPosition(std::uint64_t place) const {
   const Log& log = *log_;
   const LineRing& lines = log.lines;
-  if (log.docFirst == kNoLine || log.docFirst < lines.dropped()) return 0;
+  std::uint64_t from = 0, to = 0;
+  if (!DocumentPlaces(from, to)) return 0;
   const auto first = static_cast<std::size_t>(log.docFirst - lines.dropped());
-  const std::uint64_t from = lines.Start(first);
-  const std::uint64_t to = log.docToEnd ? lines.end() : lines.Start(first + log.docLines) - 1;
-  place = std::clamp(place, from, std::max(from, to));
+  place = std::clamp(place, from, to);
   const std::size_t i = lines.LineAt(place);
   const QTextBlock block = Area()->document()->findBlockByNumber(static_cast<int>(i - first));
   if (!block.isValid()) return 0;
@@ -286,7 +309,7 @@ void NativeLog::ScrollCaret() {
     ScrollTo(caretLine - log.page + 1);
 }
 
-// The keys move the view over the ring, and the caret with Ctrl+Home and Ctrl+End.
+// The keys scroll the view over the ring, and with Shift move the caret, the view following it.
 bool NativeLog::Key(int virtualKey) {
   const int key = EditKeyOf(virtualKey);
   return key && ViewKey(key, EditModifiersNow());
@@ -328,27 +351,23 @@ void NativeLog::ScrollView(int code, int thumb) {
   }
 }
 
-// The keys of a read-only window edit: the arrows and the page keys scroll, Home and End go to the first and the
-// last page, and with Ctrl they take the caret to the text's start or end (Shift: selecting), the view with it.
+// The keys of a read-only text view. Alone they scroll and leave the caret and the selection where they are: Up and
+// Down a line, the page keys a page, Left and Right sideways, Home and End to the first and the last page. Ctrl+Home
+// and Ctrl+End take the caret to the text's start or end, the view with it. With Shift a key moves the caret from
+// where it is (a character, a line keeping its column, a page, to its line's start or end, with Ctrl to the text's)
+// and the selection grows from the anchor, the view following the caret.
 bool NativeLog::ViewKey(int key, int modifiers) {
-  Log& log = *log_;
   const bool control = (modifiers & Qt::ControlModifier) != 0;
+  const bool shift = (modifiers & Qt::ShiftModifier) != 0;
+  const bool homeOrEnd = key == Qt::Key_Home || key == Qt::Key_End;
+  if (shift || (control && homeOrEnd)) return CaretKey(key, control, shift);
   switch (key) {
     case Qt::Key_Up: ScrollView(SB_LINEUP, 0); return true;
     case Qt::Key_Down: ScrollView(SB_LINEDOWN, 0); return true;
     case Qt::Key_PageUp: ScrollView(SB_PAGEUP, 0); return true;
     case Qt::Key_PageDown: ScrollView(SB_PAGEDOWN, 0); return true;
-    case Qt::Key_Home:
-    case Qt::Key_End: {
-      const bool home = key == Qt::Key_Home;
-      if (control) {
-        log.caret = home ? log.lines.begin() : log.lines.end();
-        if (!(modifiers & Qt::ShiftModifier)) log.anchor = log.caret;
-      }
-      ScrollTo(home ? 0 : static_cast<std::int64_t>(log.lines.count()));
-      Invalidate();
-      return true;
-    }
+    case Qt::Key_Home: ScrollView(SB_TOP, 0); return true;
+    case Qt::Key_End: ScrollView(SB_BOTTOM, 0); return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
       Area()->horizontalScrollBar()->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
@@ -357,6 +376,113 @@ bool NativeLog::ViewKey(int key, int modifiers) {
       return true;
     default: return false;
   }
+}
+
+bool NativeLog::CaretKey(int key, bool control, bool shift) {
+  Log& log = *log_;
+  const LineRing& lines = log.lines;
+  const std::uint64_t caret = std::max(log.caret, lines.begin());
+  const std::size_t line = lines.LineAt(caret);
+  // Up, Down and the page keys keep the column they started from.
+  if (log.goalFor != caret) log.goal = ColumnOf(caret);
+  const auto toLine = [&](std::int64_t to) {
+    const auto last = static_cast<std::int64_t>(lines.count());
+    return PlaceInLine(static_cast<std::size_t>(std::clamp<std::int64_t>(to, 0, last)), log.goal);
+  };
+  std::uint64_t to = caret;
+  bool vertical = false;
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: to = CharacterStep(caret, key == Qt::Key_Right); break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      to = toLine(static_cast<std::int64_t>(line) + (key == Qt::Key_Up ? -1 : 1));
+      vertical = true;
+      break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      // The view goes a page along with the caret, which keeps its row in it.
+      SyncView();
+      const int page = std::max(log.page, 1);
+      const bool up = key == Qt::Key_PageUp;
+      to = toLine(static_cast<std::int64_t>(line) + (up ? -page : page));
+      vertical = true;
+      ScrollView(up ? SB_PAGEUP : SB_PAGEDOWN, 0);
+      break;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+      const bool home = key == Qt::Key_Home;
+      if (control)
+        to = home ? lines.begin() : lines.end();
+      else
+        to = home || line >= lines.count() ? lines.Start(line) : lines.Start(line) + lines.Length(line);
+      break;
+    }
+    default: return false;
+  }
+  log.caret = to;
+  if (!shift) log.anchor = to;
+  if (vertical) log.goalFor = to;
+  // The view brought to the caret shows it with the document's cursor, which takes the view across to it where
+  // lines do not wrap.
+  if (control && (key == Qt::Key_Home || key == Qt::Key_End))
+    ScrollTo(key == Qt::Key_Home ? 0 : static_cast<std::int64_t>(lines.count()));
+  else
+    ScrollCaret();
+  Invalidate();
+  return true;
+}
+
+namespace {
+
+// Where the characters (graphemes: a letter with its accents is one) of a line start, in bytes of the line as the
+// ring keeps it, with the line's end last.
+std::vector<std::size_t> CharacterStarts(const std::string& line) {
+  const QString text = AppendedText(line);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  std::vector<std::size_t> starts{0};
+  qsizetype from = 0;
+  std::size_t bytes = 0;
+  for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+    bytes += static_cast<std::size_t>(QStringView(text).mid(from, at - from).toUtf8().size());
+    starts.push_back(bytes);
+    from = at;
+  }
+  if (starts.back() != line.size()) starts.push_back(line.size());
+  return starts;
+}
+
+}  // namespace
+
+std::uint64_t NativeLog::CharacterStep(std::uint64_t place, bool forward) const {
+  const LineRing& lines = log_->lines;
+  const std::size_t i = lines.LineAt(place);
+  const std::uint64_t start = lines.Start(i);
+  const std::size_t length = i < lines.count() ? lines.Length(i) : 0;
+  const auto offset = static_cast<std::size_t>(place - start);
+  // Across a line break: to the end of the line before, or the start of the next.
+  if (!forward && offset == 0) return i > 0 ? lines.Start(i - 1) + lines.Length(i - 1) : place;
+  if (forward && offset >= length) return i < lines.count() ? lines.Start(i + 1) : place;
+  const std::vector<std::size_t> starts = CharacterStarts(lines.Line(i));
+  if (forward) return start + *std::upper_bound(starts.begin(), starts.end(), offset);
+  return start + *(std::lower_bound(starts.begin(), starts.end(), offset) - 1);
+}
+
+std::size_t NativeLog::ColumnOf(std::uint64_t place) const {
+  const LineRing& lines = log_->lines;
+  const std::size_t i = lines.LineAt(place);
+  if (i >= lines.count()) return 0;
+  const std::vector<std::size_t> starts = CharacterStarts(lines.Line(i));
+  const auto offset = static_cast<std::size_t>(place - lines.Start(i));
+  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1);
+}
+
+std::uint64_t NativeLog::PlaceInLine(std::size_t line, std::size_t column) const {
+  const LineRing& lines = log_->lines;
+  if (line >= lines.count()) return lines.end();
+  const std::vector<std::size_t> starts = CharacterStarts(lines.Line(line));
+  return lines.Start(line) + starts[std::min(column, starts.size() - 1)];
 }
 
 // A log selects in its ring: a press places the caret (Shift: extends the selection), a drag selects, scrolling a

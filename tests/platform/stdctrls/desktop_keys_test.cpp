@@ -28,6 +28,8 @@
 
 #include "platform/qt/HostWidget.h"
 #include "platform/qt/WindowObject.h"
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -41,7 +43,8 @@ namespace {
 
 const char* const kChild = "TROVIX_DESKTOP_KEYS_CHILD";
 constexpr std::uint32_t kReturn = 0xFF0D, kBackSpace = 0xFF08, kLeft = 0xFF51, kSpace = 0x20, kEscape = 0xFF1B,
-                        kDown = 0xFF54, kAlt = 0xFFE9, kRight = 0xFF53, kF10 = 0xFFC7, kShift = 0xFFE1, kMenu = 0xFF67;
+                        kDown = 0xFF54, kAlt = 0xFFE9, kRight = 0xFF53, kF10 = 0xFFC7, kShift = 0xFFE1, kMenu = 0xFF67,
+                        kControl = 0xFFE3, kHome = 0xFF50, kEnd = 0xFF57, kUp = 0xFF52, kPageDown = 0xFF56;
 
 // What a key message was: "down A", "repeat A" (a key-down with the previous-state bit) or "up A".
 std::string Described(const MSG& message) {
@@ -153,6 +156,82 @@ TEST_F(DesktopKeys, HeldKeysRepeatInAnEditAndKeysTypedFastArriveWholeAndInOrder)
     EXPECT_EQ(edit->Text(), h.text(downs));
     EXPECT_EQ(edit->SelStart(), h.caret(downs));
   }
+}
+
+// The network log's keys on the server's keyboard: Ctrl+Home places the caret, Shift with the arrows, End and Page
+// Down selects from it, the keys alone scroll and leave the caret and the selection, a held Shift+Down grows the
+// selection a line at each repeat, and Ctrl+C copies the selection and no more.
+TEST_F(DesktopKeys, TheLogsCaretMovesAndShiftSelectsByKeysAndCtrlCCopiesOnlyTheSelection) {
+  if (!std::getenv(kChild)) return RunInACopy("TheLogsCaretMovesAndShiftSelectsByKeysAndCtrlCCopiesOnlyTheSelection");
+  auto* log = Add<TRichEditLog>(TRect{10, 10, 390, 200});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  for (int i = 0; i < 200; ++i) log->AppendLine("line " + std::to_string(i), i % 10 == 9 ? clRed : clBlack);
+  const auto lines = [](int from, int to) {
+    std::string text;
+    for (int i = from; i < to; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+  };
+  ASSERT_TRUE(KeysTo(log));
+  // Keys typed with modifiers held; the selection they should make (from the text's start) comes within a bounded
+  // wait.
+  const auto typed = [&](const std::vector<std::uint32_t>& held, const std::vector<std::uint32_t>& typedKeys,
+                         const std::string& selected) -> ::testing::AssertionResult {
+    for (const std::uint32_t modifier : held)
+      if (!desktop_->PressKey(modifier)) return ::testing::AssertionFailure() << "no XTEST";
+    const bool typedAll = desktop_->TypeKeys(typedKeys);
+    for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier) desktop_->ReleaseKey(*modifier);
+    if (!typedAll) return ::testing::AssertionFailure() << "no key types them";
+    if (!WaitUntil([&] { return log->SelStart() == 0 && log->SelText() == selected; }, 10000))
+      return ::testing::AssertionFailure() << "selected \"" << log->SelText() << "\" from " << log->SelStart()
+                                           << ", not \"" << selected << "\" from 0";
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(typed({kControl}, {kHome}, ""));
+  EXPECT_TRUE(typed({kShift}, {kRight, kRight, kRight, kRight}, "line"));
+  EXPECT_TRUE(typed({kShift}, {kEnd}, "line 0"));
+  EXPECT_TRUE(typed({kShift}, {kDown, kDown}, lines(0, 2) + "line 2"));
+  EXPECT_EQ(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the view still shows the first line";
+  EXPECT_TRUE(typed({kShift}, {kUp, kLeft}, "line 0\nline "));
+  Clipboard()->SetAsText("before");
+  EXPECT_TRUE(typed({kControl}, {'c'}, "line 0\nline "));
+  EXPECT_TRUE(WaitUntil([] { return Clipboard()->AsText() == "line 0\nline "; }, 10000))
+      << "the clipboard holds \"" << Clipboard()->AsText() << "\"";
+  // Alone, Down scrolls the view a line and End to the last page, the caret and the selection staying; Shift+Down
+  // then selects on from the caret, the view coming back to it.
+  const auto firstInView = [&] { return static_cast<int>(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  ASSERT_TRUE(desktop_->TypeKeys({kDown}));
+  EXPECT_TRUE(WaitUntil([&] { return firstInView() == 1; }, 10000)) << "the view shows line " << firstInView();
+  ASSERT_TRUE(desktop_->TypeKeys({kEnd}));
+  EXPECT_TRUE(WaitUntil([&] { return firstInView() > 150; }, 10000)) << "the view shows line " << firstInView();
+  EXPECT_EQ(log->SelText(), "line 0\nline ") << "the selection stays";
+  EXPECT_TRUE(typed({kShift}, {kDown}, "line 0\nline 1\nline "));
+  EXPECT_LE(firstInView(), 2) << "the view follows the caret";
+  // Page Down with Shift: a page of lines, and the view a page down with the caret.
+  EXPECT_TRUE(typed({kControl}, {kHome}, ""));
+  ASSERT_TRUE(desktop_->PressKey(kShift));
+  ASSERT_TRUE(desktop_->TypeKeys({kPageDown}));
+  ASSERT_TRUE(desktop_->ReleaseKey(kShift));
+  ASSERT_TRUE(WaitUntil([&] { return SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0) > 3; }, 10000))
+      << "the view moves a page";
+  Pump();
+  const int first = static_cast<int>(SendMessage(log->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0));
+  EXPECT_EQ(log->SelText(), lines(0, first)) << "the caret a page down, at the start of its line";
+
+  // Shift+Down held: each repeat takes one more line.
+  EXPECT_TRUE(typed({kControl}, {kHome}, ""));
+  ASSERT_TRUE(desktop_->PressKey(kShift));
+  ASSERT_TRUE(Hold(kDown, "up 40"));
+  ASSERT_TRUE(desktop_->ReleaseKey(kShift));
+  const int downs = Count("down 40") + Count("repeat 40");
+  EXPECT_GT(downs, 2) << "the server did not repeat the held key: the test shows nothing";
+  EXPECT_EQ(log->SelText(), lines(0, downs));
+  Clipboard()->SetAsText("before");
+  EXPECT_TRUE(typed({kControl}, {'c'}, lines(0, downs)));
+  EXPECT_TRUE(WaitUntil([&] { return Clipboard()->AsText() == lines(0, downs); }, 10000));
+  // Ctrl+A, Ctrl+C: all of it.
+  EXPECT_TRUE(typed({kControl}, {'a', 'c'}, lines(0, 200)));
+  EXPECT_TRUE(WaitUntil([&] { return Clipboard()->AsText() == lines(0, 200); }, 10000));
 }
 
 // Enter and Space held on buttons are one click each, and a later press is a click of its own, also after the key

@@ -1,5 +1,5 @@
-// The rich edit and the log (coloured lines, web addresses and their link notifications) and menus on controls and
-// forms (the pop-up menu of a right click, the main menu's bar).
+// The rich edit and the log (coloured lines, web addresses and their link notifications, the log's caret and its
+// keys) and menus on controls and forms (the pop-up menu of a right click, the main menu's bar).
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -907,6 +907,289 @@ TEST_F(RichEditTest, ASelectionAcrossTheViewsEdgeHoldsTheLinesOutOfViewAndCopies
   key('A', "\x01");
   key('C', "\x03");
   EXPECT_EQ(Clipboard()->AsText(), lines(0, 300));
+}
+
+// The log's caret, placed by Ctrl+Home, Ctrl+End or a click, moves by Shift with the keys of a read-only text view,
+// the selection growing from where it was placed; Ctrl+C copies the selection and no more. Each row starts from the
+// caret at the text's start. Lines: plain, multi-byte, a letter with a combining accent (one character), an empty
+// line, then rows enough for the page keys; a caret's column survives a shorter line between.
+TEST_F(RichEditTest, ALogsCaretMovesByShiftWithTheKeysSelectingFromItAndCtrlCCopiesOnlyTheSelection) {
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 300, 150});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  const std::vector<std::string> text = {"first line",
+                                         "\xC3\xBCn\xC3\xAF"
+                                         "code ok",
+                                         "e\xCC\x81te", "", "the fifth line"};
+  for (const std::string& line : text) log->AppendLine(line, clBlack);
+  for (int i = 5; i < 60; ++i) log->AppendLine("row " + std::to_string(i), clBlack);
+  Pump();
+  const auto lines = [&](int from, int to) {
+    std::string all;
+    for (int i = from; i < to; ++i) all += (i < 5 ? text[i] : "row " + std::to_string(i)) + "\n";
+    return all;
+  };
+  log->SetFocus();
+  Pump();
+  const int page = ViewOf(log).page;
+  ASSERT_GT(page, 3);
+  ASSERT_LT(page, 20);
+
+  // A key, with Shift and Ctrl held or not.
+  enum Held { kPlain = 0, kShift = 1, kCtrl = 2 };
+  struct Press {
+    int vk;
+    int held;
+    int times;
+  };
+  const auto press = [](const Press& p) {
+    for (int i = 0; i < p.times; ++i) {
+      if (p.held & kCtrl) input::KeyDown(VK_CONTROL);
+      if (p.held & kShift) input::KeyDown(VK_SHIFT);
+      input::Key(p.vk);
+      if (p.held & kShift) input::KeyUp(VK_SHIFT);
+      if (p.held & kCtrl) input::KeyUp(VK_CONTROL);
+    }
+    Pump();
+  };
+  const Press shiftRight{VK_RIGHT, kShift, 1}, shiftLeft{VK_LEFT, kShift, 1}, shiftDown{VK_DOWN, kShift, 1},
+      shiftHome{VK_HOME, kShift, 1}, shiftEnd{VK_END, kShift, 1}, ctrlHome{VK_HOME, kCtrl, 1},
+      ctrlEnd{VK_END, kCtrl, 1};
+  const auto copied = [&](const std::string& selected) {
+    // Ctrl+C copies the selection; with none, it leaves the clipboard as it was.
+    Clipboard()->SetAsText("before");
+    input::KeyDown(VK_CONTROL);
+    input::Key('C', "\x03");
+    input::KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(Clipboard()->AsText(), selected.empty() ? "before" : selected);
+  };
+  struct Row {
+    const char* name;
+    std::vector<Press> keys;
+    std::string selected;
+  };
+  const std::vector<Row> rows = {
+      {"Shift+Right three times", {{VK_RIGHT, kShift, 3}}, "fir"},
+      {"Shift+End", {shiftEnd}, "first line"},
+      {"Shift+Down", {shiftDown}, "first line\n"},
+      {"Shift+Right twice, then Shift+Down keeps the column in characters",
+       {{VK_RIGHT, kShift, 2}, shiftDown},
+       "first line\n\xC3\xBCn"},
+      {"a letter with its accent is one character", {{VK_DOWN, kShift, 2}, shiftRight}, lines(0, 2) + "e\xCC\x81"},
+      {"Shift+End, then Shift+Left twice",
+       {shiftDown, shiftEnd, {VK_LEFT, kShift, 2}},
+       "first line\n\xC3\xBCn\xC3\xAF"
+       "code "},
+      {"Shift+Home from the line's end", {shiftDown, shiftEnd, shiftHome}, "first line\n"},
+      {"Shift+Right across the line break", {shiftEnd, shiftRight}, "first line\n"},
+      {"Shift+Left across the line break", {shiftDown, shiftLeft}, "first line"},
+      {"Shift+Down past an empty line keeps the column, three characters of five bytes",
+       {{VK_DOWN, kShift, 2}, shiftEnd, {VK_DOWN, kShift, 2}},
+       lines(0, 4) + "the"},
+      {"Shift+Page Down selects a page", {{VK_NEXT, kShift, 1}}, lines(0, page)},
+      {"Shift+Page Down, then Shift+Page Up comes back", {{VK_NEXT, kShift, 1}, {VK_PRIOR, kShift, 1}}, ""},
+      {"Shift+Down down the view's edge", {{VK_DOWN, kShift, 30}}, lines(0, 30)},
+      {"Ctrl+Shift+End", {{VK_END, kShift | kCtrl, 1}}, lines(0, 60)},
+      {"Ctrl+End collapses a selection there, then Shift+Up twice",
+       {shiftDown, ctrlEnd, {VK_UP, kShift, 2}},
+       lines(58, 60)},
+      {"Ctrl+End, then Ctrl+Shift+Home", {ctrlEnd, {VK_HOME, kShift | kCtrl, 1}}, lines(0, 60)},
+      {"Ctrl+End, Shift+Page Up", {ctrlEnd, {VK_PRIOR, kShift, 1}}, lines(60 - page, 60)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    press(ctrlHome);
+    ASSERT_EQ(log->SelStart(), 0);
+    ASSERT_EQ(log->SelText(), "") << "Ctrl+Home collapses the selection";
+    for (const Press& p : row.keys) press(p);
+    EXPECT_EQ(log->SelText(), row.selected);
+    // The caret's line is in view, the empty line after the last line break counting as the one after the view.
+    const LogView view = ViewOf(log);
+    const int caretLine = static_cast<int>(SendMessage(log->Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+    EXPECT_GE(caretLine, view.first);
+    EXPECT_LE(caretLine, view.first + view.page);
+    copied(row.selected);
+  }
+
+  // Alone, the moving keys scroll as they always did and leave the caret and the selection as they are: Shift+Down
+  // then selects on from where the caret was, the view coming back to it. Each row starts from the first line
+  // selected by Shift+Down, the view at the top.
+  struct Scroll {
+    const char* name;
+    std::vector<Press> keys;
+    int first;  // the first line in view after them
+  };
+  const std::vector<Scroll> scrolls = {
+      {"Down scrolls a line", {{VK_DOWN, kPlain, 1}}, 1},
+      {"Down three times, then Up", {{VK_DOWN, kPlain, 3}, {VK_UP, kPlain, 1}}, 2},
+      {"Ctrl+Down scrolls as Down does", {{VK_DOWN, kCtrl, 1}}, 1},
+      {"Page Down scrolls a page", {{VK_NEXT, kPlain, 1}}, page},
+      {"Page Down twice, then Page Up", {{VK_NEXT, kPlain, 2}, {VK_PRIOR, kPlain, 1}}, page},
+      {"End goes to the last page", {{VK_END, kPlain, 1}}, 60 - page},
+      {"End, then Home goes to the first page", {{VK_END, kPlain, 1}, {VK_HOME, kPlain, 1}}, 0},
+      {"Right and Left move no caret", {{VK_DOWN, kPlain, 1}, {VK_RIGHT, kPlain, 1}, {VK_LEFT, kPlain, 1}}, 1},
+  };
+  for (const Scroll& scroll : scrolls) {
+    SCOPED_TRACE(scroll.name);
+    press(ctrlHome);
+    press(shiftDown);
+    ASSERT_EQ(ViewOf(log).first, 0);
+    for (const Press& p : scroll.keys) press(p);
+    EXPECT_EQ(ViewOf(log).first, scroll.first);
+    EXPECT_EQ(log->SelStart(), 0);
+    EXPECT_EQ(log->SelText(), "first line\n") << "the selection stays";
+    copied("first line\n");
+    press(shiftDown);
+    EXPECT_EQ(log->SelText(), lines(0, 2)) << "the caret stayed at the second line's start";
+    const LogView view = ViewOf(log);
+    EXPECT_GE(2, view.first);
+    EXPECT_LE(2, view.first + view.page);
+  }
+
+  // A click places the caret the keys move on from, and Shift+click extends a selection the keys made: each on the
+  // first row of the view, scrolled to the line clicked.
+  const auto clickOnLine = [&](int line, bool shift) {
+    SendMessage(log->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, line), 0);
+    Pump();
+    ASSERT_EQ(ViewOf(log).first, line);
+    if (shift) input::KeyDown(VK_SHIFT);
+    input::Click(log->Handle(), POINT{2, 3});
+    if (shift) input::KeyUp(VK_SHIFT);
+    Pump();
+  };
+  clickOnLine(2, false);
+  press(shiftEnd);
+  EXPECT_EQ(log->SelText(), text[2]);
+  press({VK_HOME, kCtrl, 1});
+  press(shiftRight);
+  clickOnLine(1, true);
+  press(shiftDown);
+  EXPECT_EQ(log->SelText(), lines(0, 2));
+  // Ctrl+A still selects all.
+  input::KeyDown(VK_CONTROL);
+  input::Key('A', "\x01");
+  input::KeyUp(VK_CONTROL);
+  Pump();
+  EXPECT_EQ(log->SelText(), lines(0, 60));
+}
+
+// Where its lines do not wrap, a log's view follows the caret across a line wider than the view: Shift+End shows
+// the line's end, Shift+Home its start. Left and Right alone scroll sideways a step and leave the caret.
+TEST_F(RichEditTest, ALogsViewFollowsTheCaretAcrossALongLineThatDoesNotWrap) {
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 200, 100});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssBoth);
+  log->SetWordWrap(false);
+  const std::string wide = std::string(300, 'w') + " end";
+  log->AppendLine("short", clBlack);
+  log->AppendLine(wide, clBlack);
+  Pump();
+  const auto across = [&] {
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(log->Handle(), SB_HORZ, &si);
+    return si.nPos;
+  };
+  log->SetFocus();
+  const auto key = [](int vk, int held = 0) {
+    if (held == VK_CONTROL || held == VK_SHIFT) input::KeyDown(held);
+    input::Key(vk);
+    if (held == VK_CONTROL || held == VK_SHIFT) input::KeyUp(held);
+    Pump();
+  };
+  key(VK_HOME, VK_CONTROL);
+  key(VK_DOWN, VK_SHIFT);
+  EXPECT_EQ(across(), 0);
+  key(VK_END, VK_SHIFT);
+  const int far = across();
+  EXPECT_GT(far, 1000) << "the view shows the end of a line of 300 letters";
+  key(VK_LEFT);
+  EXPECT_LT(across(), far);
+  EXPECT_GT(across(), 1000) << "a step to the left, not to the caret line's start";
+  key(VK_RIGHT);
+  EXPECT_EQ(across(), far);
+  EXPECT_EQ(log->SelText(), "short\n" + wide) << "the caret stays at the line's end";
+  key(VK_HOME, VK_SHIFT);
+  EXPECT_EQ(across(), 0);
+  EXPECT_EQ(log->SelText(), "short\n");
+  key(VK_RIGHT);
+  EXPECT_GT(across(), 0);
+  EXPECT_EQ(log->SelText(), "short\n");
+}
+
+// A focused log shows its caret where it is, as the desktop's read-only text views do: on the line Ctrl+Home or a
+// click placed it at, nowhere when the view was scrolled away from it by the keys or the wheel (not at the view's
+// edge), back on its line when scrolled back, and not while the focus is elsewhere. Its lines are empty, so the
+// caret is the only ink inside the focus rectangle.
+TEST_F(RichEditTest, AFocusedLogShowsItsCaretOnItsLineAndNowhereOutOfView) {
+  auto* log = Add<TRichEditLog>(TRect{0, 0, 300, 150});
+  log->SetReadOnly(true);
+  log->SetScrollBars(ssVertical);
+  log->SetColor(clWhite);
+  auto* other = Add<TRichEditLog>(TRect{0, 160, 300, 200});
+  // A margin keeps the caret off the focus rectangle's edge.
+  SendMessage(log->Handle(), EM_SETMARGINS, EC_LEFTMARGIN, MAKELONG(6, 0));
+  for (int i = 0; i < 60; ++i) log->AppendLine("", clBlack);
+  Pump();
+  // The rows with ink inside the focus rectangle: [top, bottom), or none.
+  const auto caretRows = [&]() -> std::pair<int, int> {
+    const std::unique_ptr<Surface> picture = Capture(log->Handle());
+    int top = -1, bottom = -1;
+    for (int y = 2; y < picture->height() - 2; ++y) {
+      if (picture->CountNot(RGB(255, 255, 255), 2, y, picture->width() - 2, y + 1) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y + 1;
+    }
+    return {top, bottom};
+  };
+  const auto key = [](int vk, bool ctrl) {
+    if (ctrl) input::KeyDown(VK_CONTROL);
+    input::Key(vk);
+    if (ctrl) input::KeyUp(VK_CONTROL);
+    Pump();
+  };
+  log->SetFocus();
+  key(VK_HOME, true);
+  const std::pair<int, int> first = caretRows();
+  ASSERT_GT(first.first, 0) << "the caret on the first line is drawn";
+  // A click just below that caret: on the second line.
+  input::Click(log->Handle(), POINT{20, first.second + 3});
+  Pump();
+  ASSERT_EQ(log->SelStart(), 1) << "the click placed the caret at the second line";
+  const auto [top1, bottom1] = caretRows();
+  EXPECT_GE(top1, first.second) << "the caret is drawn on the second row, below the first";
+  EXPECT_LT(top1, first.second + (first.second - first.first));
+  EXPECT_GE(bottom1 - top1, first.second - first.first);
+  // Nothing paints it again and again: the picture holds still.
+  const std::string still = Capture(log->Handle())->Snapshot();
+  for (int beat = 0; beat < 3; ++beat) {
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(400);
+    ASSERT_TRUE(WaitUntil([&] { return !wait.isActive(); }));
+    EXPECT_TRUE(Capture(log->Handle())->Snapshot() == still) << "the caret shows steadily";
+  }
+  // The wheel takes the view past the caret's line: no caret, also not at the view's top; Home brings it back.
+  input::Wheel(log->Handle(), POINT{40, 40}, -2 * WHEEL_DELTA);
+  Pump();
+  ASSERT_GT(ViewOf(log).first, 3);
+  EXPECT_EQ(caretRows().first, -1);
+  key(VK_HOME, false);
+  ASSERT_EQ(ViewOf(log).first, 0);
+  EXPECT_EQ(caretRows().first, top1);
+  // Down scrolls the caret's line out of view and Up back in, on the view's first row; the caret stays on it.
+  key(VK_DOWN, false);
+  key(VK_DOWN, false);
+  ASSERT_EQ(ViewOf(log).first, 2);
+  EXPECT_EQ(caretRows().first, -1);
+  key(VK_UP, false);
+  ASSERT_EQ(ViewOf(log).first, 1);
+  EXPECT_EQ(caretRows(), first) << "drawn where the first line's caret was";
+  EXPECT_EQ(log->SelStart(), 1);
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(caretRows().first, -1) << "no caret without the focus";
 }
 
 // A full log of 20,000 lines scrolls to its first line and back to its last with only the lines in view in its
