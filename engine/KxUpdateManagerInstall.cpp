@@ -283,19 +283,7 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
     job.verified = verified;
     job.stored = stored;
     entry.BeginKeep(job.ticket);
-    if (!m_keeper) {
-        try {
-            m_keeper = std::make_unique<UpdateKeeper>();
-        } catch (const std::system_error&) {
-            // No thread to be had: the keep is made at once.
-        }
-    }
-    if (m_keeper) {
-        m_keeper->Add(std::move(job));
-        // The pump collects its outcome.
-        BridgeWorkBegan();
-        return;
-    }
+    if (KxHandOverJob(m_keeper, job)) return;
     Keep(job);
     EndKeep(job);
 }
@@ -308,10 +296,7 @@ void KxUpdateManager::EndKeep(const KxKeepJob& job) {
 }
 
 int KxUpdateManager::FinishKeptUpdates() {
-    if (!m_keeper) return 0;
-    const std::vector<KxKeepJob> finished = m_keeper->TakeFinished();
-    for (const KxKeepJob& job : finished) EndKeep(job);
-    return static_cast<int>(finished.size());
+    return KxTakeBackJobs(m_keeper, [this](const KxKeepJob& job) { EndKeep(job); });
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
@@ -346,19 +331,7 @@ void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& 
     // As the transfer left it; the window's thread has just written it.
     job.stamp = KxStampOfFile(update.file);
     entry.BeginDigest(job.ticket);
-    if (!m_digests) {
-        try {
-            m_digests = std::make_unique<DigestChecker>();
-        } catch (const std::system_error&) {
-            // No thread to be had: the digest is computed at once.
-        }
-    }
-    if (m_digests) {
-        m_digests->Add(std::move(job));
-        // The pump takes the answer.
-        BridgeWorkBegan();
-        return;
-    }
+    if (KxHandOverJob(m_digests, job)) return;
     const std::atomic<bool> never{false};
     Digest(job, never);
     EndDigest(job);
@@ -376,10 +349,7 @@ void KxUpdateManager::EndDigest(const KxDigestJob& job) {
 }
 
 int KxUpdateManager::FinishCheckedDigests() {
-    if (!m_digests) return 0;
-    const std::vector<KxDigestJob> finished = m_digests->TakeFinished();
-    for (const KxDigestJob& job : finished) EndDigest(job);
-    return static_cast<int>(finished.size());
+    return KxTakeBackJobs(m_digests, [this](const KxDigestJob& job) { EndDigest(job); });
 }
 
 int KxUpdateManager::GetUnfinishedDigests() const { return m_digests ? m_digests->Unfinished() : 0; }

@@ -13,9 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "engine/Globalbridge.h"
 #include "engine/KxUpdateManager.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -89,6 +91,31 @@ private:
     bool m_stop = false;
     std::thread m_thread;  // last: it starts once everything it uses is there
 };
+
+// Hands the job to its thread, made with the first job; the window's pump takes it back when it is done. False, with
+// the job left to the caller to do at once, when no thread is to be had.
+template <typename Thread, typename Job>
+bool KxHandOverJob(std::unique_ptr<Thread>& thread, Job& job) {
+    if (!thread) {
+        try {
+            thread = std::make_unique<Thread>();
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    thread->Add(std::move(job));
+    BridgeWorkBegan();
+    return true;
+}
+
+// Hands each job that its thread has done to `end`, in the order handed over; answers how many.
+template <typename Thread, typename End>
+int KxTakeBackJobs(const std::unique_ptr<Thread>& thread, const End& end) {
+    if (!thread) return 0;
+    const auto finished = thread->TakeFinished();
+    for (const auto& job : finished) end(job);
+    return static_cast<int>(finished.size());
+}
 
 struct KxInstallStartJob {
     uint64_t entryId = 0;
