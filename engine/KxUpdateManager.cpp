@@ -172,7 +172,8 @@ bool KxUpdateManager::UpdateAll(bool onlyVisibleAndEnabled, KxUpdateSource sourc
 
 bool KxUpdateManager::StartDeferredSelfUpdate() {
     if (m_deferredEntryId == 0) return false;
-    if (GetActiveDownloadCount() > 0) return false;
+    // A download whose digest is still to come is not over: its install has not begun.
+    if (GetActiveDownloadCount() > 0 || GetUnfinishedDigests() > 0) return false;
     KxUpdateEntry* entry = FindEntryById(m_deferredEntryId);
     m_deferredEntryId = 0;
     if (!entry) return false;

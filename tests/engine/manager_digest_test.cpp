@@ -1,6 +1,6 @@
 // The digest of a finished update, on the manager's digest thread: the window's thread hands the update over and goes
 // on while the row says "retrieving update"; a quit meanwhile stops the digest at once and leaves no update behind;
-// an answer whose entry moved on meanwhile changes nothing there.
+// an answer whose entry moved on meanwhile changes nothing there; and the updater's own update waits for it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -101,6 +101,32 @@ TEST_F(ManagerDigest, AnAnswerWhoseEntryMovedOnChangesNothingThere) {
         EXPECT_EQ(fs::exists(update), rewritten);
         EXPECT_FALSE(fs::exists(marker));
     }
+}
+
+// The updater replaces itself last, once every other update is in: one whose digest is still to come holds it back.
+TEST_F(ManagerDigest, TheUpdaterWaitsForTheDigestsOfTheOtherUpdates) {
+    WritePackage("self/trovix.trovu", {{"Label", kSelfUpdateLabel},
+                                       {"Version", "1.0"},
+                                       {"UpdateFile", "http://127.0.0.1:9/trovix.zip"},
+                                       {"UpdateMethod", "unzip"}});
+    WritePackage("pkg/atlas.trovu", {{"Label", "Atlas"}, {"Version", "1.0"}});
+    Rescan(Path("pkg") + "|" + Path("self"));
+    ASSERT_EQ(manager->GetEntryCount(), 2);
+    KxUpdateEntry* atlas = manager->FindEntryByLabel("Atlas");
+    KxUpdateEntry* self = manager->FindEntryByLabel(kSelfUpdateLabel);
+    FeedVersionFile(atlas, VersionFile({{"Program_Version", "2.0"}, {"Program_Sha256", Sha256OfText("exit 0\n")}}));
+    FeedVersionFile(self, VersionFile({{"Program_Version", "2.0"}}));
+    ASSERT_TRUE(self->NeedsUpdate());
+
+    Finished(atlas, Write("dl/atlas.sh", "exit 0\n"), false);
+    manager->SetDeferredEntry(self);
+    EXPECT_FALSE(manager->StartDeferredSelfUpdate());
+    EXPECT_EQ(self->GetStatusCode(), KxUpdateEntry::StatusGotVersion) << "held back";
+    ASSERT_TRUE(DigestsTaken());
+    EXPECT_EQ(atlas->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    manager->SetDeferredEntry(self);
+    EXPECT_TRUE(manager->StartDeferredSelfUpdate());
+    EXPECT_EQ(self->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
 }
 
 }  // namespace
