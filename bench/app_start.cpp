@@ -33,6 +33,9 @@ constexpr int kManyPackages = 10000;
 constexpr int kStandardRuns = 7;
 constexpr auto kChildBound = std::chrono::seconds(60);
 constexpr const char* kPainted = "first paint";
+// The goals, each a median of the rounds' ratios: 10,000 packages against 1,000, and 1,000 against the bare window.
+constexpr double kManyGoal = 1.5;
+constexpr double kFewGoal = 1.5;
 
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "bench_app_start: %s\n", why.c_str());
@@ -144,13 +147,14 @@ bool Run() {
     if (!before.empty())
         table.Row("  before, ratios of each round, 1,000 / bare window", FormatRatios(beforeFewToBare));
     const double manyGoal = Median(manyToFew), fewGoal = Median(fewToBare);
-    table.Row("goals held (10,000 / 1,000 <= 1.5, 1,000 / bare <= 2.0)",
-              manyGoal <= 1.5 && fewGoal <= 2.0 ? "yes" : "no");
+    const std::string manyText = FormatNumber(kManyGoal, 1), fewText = FormatNumber(kFewGoal, 1);
+    table.Row("goals held (10,000 / 1,000 <= " + manyText + ", 1,000 / bare <= " + fewText + ")",
+              manyGoal <= kManyGoal && fewGoal <= kFewGoal ? "yes" : "no");
     // The medians of the rounds' ratios: a ratio of two medians would hide how far the rounds differ.
-    table.Ratio("10,000 / 1,000 packages, median of the rounds (goal <= 1.5)", manyGoal, 1);
+    table.Ratio("10,000 / 1,000 packages, median of the rounds (goal <= " + manyText + ")", manyGoal, 1);
     if (!before.empty())
         table.Ratio("  before, 10,000 / 1,000 packages, median of the rounds", Median(beforeManyToFew), 1);
-    table.Ratio("1,000 packages / bare window, median of the rounds (goal <= 2.0)", fewGoal, 1);
+    table.Ratio("1,000 packages / bare window, median of the rounds (goal <= " + fewText + ")", fewGoal, 1);
     if (!before.empty())
         table.Ratio("  before, 1,000 packages / bare window, median of the rounds", Median(beforeFewToBare), 1);
     table.Print();

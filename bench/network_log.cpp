@@ -363,7 +363,8 @@ constexpr auto kCheckBound = std::chrono::seconds(900);
 // 20 ms.
 constexpr int kProbeConnections = 5;
 constexpr auto kProbeInterval = std::chrono::milliseconds(100);
-constexpr double kCheckGoal = 1.3;
+// The goal of both ratios of a check, the log shown against the log closed.
+constexpr double kCheckGoal = 1.1;
 constexpr double kAnswerGoal = 0.100;
 
 double ThreadCpuSeconds() {
@@ -594,8 +595,9 @@ void PrintCheck(int packages, const CheckFigures& now, const CheckFigures* befor
     ForEachBuild(now, before, [&](const std::string& w, const CheckFigures& f) {
         const double wall = Median(PairRatios(f.wall[1], f.wall[0]));
         const double cpu = Median(PairRatios(f.cpu[1], f.cpu[0]));
-        table.Ratio(w + ": log shown / log closed, wall, median of the rounds (goal <= 1.3)", wall, 1);
-        table.Ratio(w + ": log shown / log closed, GUI-thread CPU, median of the rounds (goal <= 1.3)", cpu, 1);
+        const std::string goal = " (goal <= " + FormatNumber(kCheckGoal, 1) + ")";
+        table.Ratio(w + ": log shown / log closed, wall, median of the rounds" + goal, wall, 1);
+        table.Ratio(w + ": log shown / log closed, GUI-thread CPU, median of the rounds" + goal, cpu, 1);
         if (&f == &now) held = wall <= kCheckGoal && cpu <= kCheckGoal && Median(f.p99[1]) <= kAnswerGoal;
     });
     table.Row("goals held by trovix (both ratios, the answers' p99)", held ? "yes" : "no");

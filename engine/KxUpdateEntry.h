@@ -50,12 +50,32 @@ enum KxUpdateSource : int {
 // manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
 enum class KxInstallStart { Started, Failed, Pending };
 
+// A finished download of an update file, as the entry takes it on: stored only, or acted on as `action` says.
+struct KxFinishedUpdate {
+    bool stored = false;
+    std::string url;
+    std::string file;
+    std::string action;
+};
+
 inline constexpr int kMaxVersionFileBytes = 1600;
 inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
 // Redirects of the version-information file followed per check.
 inline constexpr int kMaxVersionFileRedirects = 11;
 // The updater's own package: always updated last.
 inline constexpr const char* kSelfUpdateLabel = "Trovix Program";
+
+// A file as stat saw it: device, inode, size and both times in nanoseconds since 1970. A size of -1 stands for none.
+struct KxFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const KxFileStamp&) const = default;
+};
+// The regular file at `path` now; none when there is no regular file there.
+KxFileStamp KxStampOfFile(const std::string& path);
 
 // A text most entries never set: one pointer while empty instead of a whole string.
 class KxRareText {
@@ -231,8 +251,8 @@ public:
     void SetStatusText(const std::string& text, int level);
     void SetStatusCode(int code) {
         m_statusCode = code;
-        // The entry has moved on: a keep still under way leaves its row alone when it ends.
-        m_keepTicket = 0;
+        // The entry has moved on: a digest or a keep still under way leaves its row alone when it ends.
+        m_awaitedTicket = 0;
         Recount();
     }
     void SetResultCode(int code);
@@ -244,10 +264,19 @@ public:
     // The update handed to the manager's keeper (`ticket` names that keep): the row says "retrieving update" until
     // the keep ends, then "got update file", or "get update failed" when it could not be kept; unless the entry
     // has moved on meanwhile (any change of its status).
-    void BeginKeep(uint64_t ticket) { m_keepTicket = ticket; }
+    void BeginKeep(uint64_t ticket) { m_awaitedTicket = ticket; }
     void EndKeep(uint64_t ticket, bool kept) {
-        if (ticket != 0 && ticket == m_keepTicket) SetUpdateDownloadState(false, kept);
+        if (Awaits(ticket)) SetUpdateDownloadState(false, kept);
     }
+    // The finished update handed to the manager's digest thread (`ticket` names that check): the row says
+    // "retrieving update" until the answer comes, which DigestChecked takes on as the finished download would have
+    // been taken on at once; unless the entry has moved on meanwhile (any change of its status).
+    void BeginDigest(uint64_t ticket) { m_awaitedTicket = ticket; }
+    // Whether the row still waits for the digest or keep of that ticket.
+    bool Awaits(uint64_t ticket) const { return ticket != 0 && ticket == m_awaitedTicket; }
+    // The SHA-256 of the update (lower-case hex, "" when it could not be read): it is run, unpacked, kept or
+    // refused now.
+    void DigestChecked(const KxFinishedUpdate& update, const std::string& digest);
     void InitResultAfterLoad();
     void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
     void ClearOverrides();
@@ -295,6 +324,10 @@ private:
     bool SettleVersionFile(bool parsed);
     void FollowRedirect(const std::string& next);
     void FailRedirectLoop(const std::string& next);
+    // A finished update file: handed to the digest thread when its version file names a SHA-256 (HandleUpdateFile
+    // or HandleStoredFile follow at DigestChecked), else taken on at once.
+    void HandleFinishedUpdate(const KxFinishedUpdate& update, bool ok);
+    void TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok);
     void HandleStoredFile(bool ok, const std::string& url, const std::string& localFile);
     void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
     // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
@@ -333,17 +366,6 @@ private:
     // were read from and no key of them was changed since.
     bool LoadDescription();
 
-    // The description file as stat saw it before it was read: device, inode, size and both times in nanoseconds
-    // since 1970. A size of -1 stands for none: no file, or one that had not settled (see LoadDescription).
-    struct DescriptionStamp {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-        int64_t size = -1;
-        int64_t modifiedNs = 0;
-        int64_t changedNs = 0;
-        bool operator==(const DescriptionStamp&) const = default;
-    };
-
     uint64_t m_id;
     KxUpdateManager* m_manager;
     Tstrstrmap m_keys;
@@ -359,7 +381,8 @@ private:
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
-    uint64_t m_keepTicket = 0;  // the keep the row waits for; 0: none
+    uint64_t m_awaitedTicket = 0;  // the digest or keep the row waits for; 0: none
+    KxRareText m_checkedDigest;    // of the finished update being taken on, as the digest thread computed it
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;
@@ -378,11 +401,13 @@ private:
     // Every version file of the chain came straight from this machine; true while none has come at all, as
     // then only the description file on disk named the update.
     bool m_versionFileFromThisMachine = true;
-    bool m_followingRedirect = false;     // RequestVersion is asked by FollowRedirect
-    bool m_redirectedRequest = false;     // the version file on its way continues a chain
-    bool m_readingDescription = false;    // SetValue is storing what the description file says
-    bool m_localKeysEdited = false;       // a "Local." key was set by anything else since that read
-    DescriptionStamp m_descriptionStamp;  // of the file the "Local." keys were last read from
+    bool m_followingRedirect = false;   // RequestVersion is asked by FollowRedirect
+    bool m_redirectedRequest = false;   // the version file on its way continues a chain
+    bool m_readingDescription = false;  // SetValue is storing what the description file says
+    bool m_localKeysEdited = false;     // a "Local." key was set by anything else since that read
+    // The description file as stat saw it before the "Local." keys were last read from it; none when it had not
+    // settled then (see LoadDescription).
+    KxFileStamp m_descriptionStamp;
 };
 
 // Text of the element's first text child (CDATA counts), "" when there is none.

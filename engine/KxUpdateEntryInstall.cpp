@@ -9,7 +9,6 @@
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 #include "engine/UpdateFileRules.h"
-#include "engine/sha256.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -249,7 +248,7 @@ KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const std::string& url, co
                                                       bool install) {
     const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
     if (expected.empty()) return DigestMatch::None;
-    const std::string actual = Sha256OfFile(localFile);
+    const std::string actual = m_checkedDigest;
     if (actual == expected) return DigestMatch::Matches;
     RefuseUpdateFile(url, localFile,
                      GetLocalLabel() + ": SHA-256 of " + localFile + " is " + (actual.empty() ? "unreadable" : actual) +
@@ -336,4 +335,30 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
     }
     const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true);
     return folder.empty() ? KxInstallStart::Failed : StartUnzipInstall(localFile, folder, removeAfterwards, true);
+}
+
+// ---- the digest of a finished update ----
+
+void KxUpdateEntry::HandleFinishedUpdate(const KxFinishedUpdate& update, bool ok) {
+    // The digest reads the whole file, a large part of a second for a big installer: the window goes on while the
+    // digest thread computes it, and the run, the unpack or the keep waits for its answer. The package's own archive
+    // is never checked.
+    if (ok && update.url != kLocalPackageAddress && !GetValue("VersionFile.Program_Sha256").empty()) {
+        m_manager->CheckDigest(*this, update);
+        return;
+    }
+    TakeOnFinishedUpdate(update, ok);
+}
+
+void KxUpdateEntry::DigestChecked(const KxFinishedUpdate& update, const std::string& digest) {
+    m_checkedDigest = digest;
+    TakeOnFinishedUpdate(update, true);
+    m_checkedDigest.clear();
+}
+
+void KxUpdateEntry::TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok) {
+    if (update.stored)
+        HandleStoredFile(ok, update.url, update.file);
+    else
+        HandleUpdateFile(ok, update.url, update.file, update.action);
 }

@@ -43,6 +43,12 @@ bool SettledBefore(int64_t latestNs, std::chrono::nanoseconds settle) {
 
 }  // namespace
 
+KxFileStamp KxStampOfFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 std::string GetXmlElementText(const TiXmlElement* element) {
     if (!element) return "";
     for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
@@ -151,10 +157,7 @@ bool KxUpdateEntry::UnpackZippedPackage(const std::string& archivePath) {
 bool KxUpdateEntry::LoadDescription() {
     // Stat first, read after: a change between the two leaves a stamp older than the file, which the next
     // check sees as a change.
-    DescriptionStamp stamp;
-    struct stat st {};
-    if (::stat(m_filePath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        stamp = {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    const KxFileStamp stamp = KxStampOfFile(m_filePath);
     // Reading again would store the very values the keys hold.
     if (stamp.size >= 0 && stamp == m_descriptionStamp && !m_localKeysEdited) return true;
 

@@ -182,10 +182,8 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
     else
         LogMessage(GetLocalLabel() + ": Failed download of " + localFile + ".", 0);
     if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
-    if (kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly)
-        HandleStoredFile(ok, url, localFile);
-    else if (kind == kDownloadUpdateFile)
-        HandleUpdateFile(ok, url, localFile, action);
+    const bool stored = kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly;
+    if (stored || kind == kDownloadUpdateFile) HandleFinishedUpdate({stored, url, localFile, action}, ok);
     return false;
 }
 

@@ -31,6 +31,10 @@ KxUpdateManager::KxUpdateManager()
 KxUpdateManager::~KxUpdateManager() {
     // A folder walk under way stops and its thread ends.
     m_pass.reset();
+    // A digest under way stops within a block: the updates not yet taken on go, as nothing has vouched for them.
+    if (m_digests)
+        for (const KxDigestJob& job : m_digests->Cancel()) KX_DeleteFile(job.update.file);
+    m_digests.reset();
     // Programs handed to the starter still start: the installs they belong to were begun.
     m_installStarter.reset();
     // A kept update's copy still under way ends whole: the update is the user's.
@@ -168,7 +172,8 @@ bool KxUpdateManager::UpdateAll(bool onlyVisibleAndEnabled, KxUpdateSource sourc
 
 bool KxUpdateManager::StartDeferredSelfUpdate() {
     if (m_deferredEntryId == 0) return false;
-    if (GetActiveDownloadCount() > 0) return false;
+    // A download whose digest is still to come is not over: its install has not begun.
+    if (GetActiveDownloadCount() > 0 || GetUnfinishedDigests() > 0) return false;
     KxUpdateEntry* entry = FindEntryById(m_deferredEntryId);
     m_deferredEntryId = 0;
     if (!entry) return false;
@@ -194,7 +199,8 @@ void KxUpdateManager::MarkDerivedFlagsDirty() {
 
 bool KxUpdateManager::HasWorkUnderWay() const {
     return m_pass || GetActiveDownloadCount() > 0 || GetUnfinishedInstallStarts() > 0 || !m_watchedInstalls.empty() ||
-           GetUnfinishedKeeps() > 0 || m_deferredEntryId != 0 || !m_changedIds.empty() || m_entriesRemoved;
+           GetUnfinishedDigests() > 0 || GetUnfinishedKeeps() > 0 || m_deferredEntryId != 0 || !m_changedIds.empty() ||
+           m_entriesRemoved;
 }
 
 void KxUpdateManager::ForgetDeferredEntry(const KxUpdateEntry* entry) {

@@ -18,6 +18,7 @@ class KxDownloaderQueueManager;
 class KxPassStep;
 class KxWatchedProcess;
 struct KxKeepJob;
+struct KxDigestJob;
 class LineFileManager;
 class ShaHelperT;
 class ConfigEntry;
@@ -168,9 +169,9 @@ public:
     bool GetVersionsPending();
     // Whether anything is under way that the window's timers move on or collect: a pass, a transfer (queued,
     // running or finished and not yet collected), an install start not yet handed back, an unpacker whose end is
-    // awaited, a kept update's copy not yet told of, the deferred self-update, or entries changed or removed since the
-    // window last took them. Each of these begins with word to the window (BridgeWorkBegan); while none is left, the
-    // window's timers have nothing to do.
+    // awaited, a digest whose answer is not yet taken, a kept update's copy not yet told of, the deferred self-update,
+    // or entries changed or removed since the window last took them. Each of these begins with word to the window
+    // (BridgeWorkBegan); while none is left, the window's timers have nothing to do.
     bool HasWorkUnderWay() const;
     bool GetUpdateFoundFlag() const { return m_updateFound; }
     void SetUpdateFoundFlag(bool found) { m_updateFound = found; }
@@ -286,6 +287,20 @@ public:
     // Keeps handed to the keeper's thread that have not yet been told of.
     int GetUnfinishedKeeps() const;
 
+    // ---- digests of finished updates (KxUpdateManagerInstall.cpp) ----
+    // Computes the SHA-256 of a finished update whose version file names one, on the digest thread: the whole file
+    // is read, which takes a large part of a second for a big installer. The pump takes the answer
+    // (UpdateDownloadStatus) and hands it to the entry (KxUpdateEntry::DigestChecked), which runs, unpacks, keeps or
+    // refuses the update then; meanwhile its row says "retrieving update". When the entry has moved on meanwhile
+    // (aborted, checked again, updated anew, gone), the answer reaches no entry and the update is removed, as an
+    // aborted transfer's file is, unless something else has been written in its place since. The manager's end
+    // stops the digests under way within a block read and removes the updates not yet taken on.
+    void CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& update);
+    // Hands each answer that is in to its entry, in the order handed over; returns how many.
+    int FinishCheckedDigests();
+    // Updates handed to the digest thread whose answer has not yet been taken.
+    int GetUnfinishedDigests() const;
+
     // ---- fingerprint of available updates ----
     std::string CalcAvailableUpdatesHash();
     bool DidAvailableUpdatesChange();
@@ -308,8 +323,11 @@ private:
     friend class KxDownloaderQueueManager;
     class InstallStarter;
     class UpdateKeeper;
+    class DigestChecker;
     // A keep that is over reaches its entry's row and the log.
     void EndKeep(const KxKeepJob& job);
+    // An answer of the digest thread reaches its entry, or the update goes when the entry has moved on.
+    void EndDigest(const KxDigestJob& job);
     // An unpacker whose end is awaited, and the entry it unpacks for.
     struct WatchedInstall {
         uint64_t entryId = 0;
@@ -374,7 +392,8 @@ private:
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
     std::vector<WatchedInstall> m_watchedInstalls;     // in the order started
     std::unique_ptr<UpdateKeeper> m_keeper;            // made with the first keep
-    uint64_t m_keepTickets = 0;                        // the last keep handed out
+    std::unique_ptr<DigestChecker> m_digests;          // made with the first digest
+    uint64_t m_tickets = 0;                            // the last digest or keep handed out
     std::unique_ptr<Pass> m_pass;                      // null: no pass under way
 
     // Names of downloaded files.

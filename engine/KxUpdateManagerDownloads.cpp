@@ -77,10 +77,11 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
 bool KxUpdateManager::ProcessDownloadQueue() { return m_queue && m_queue->IterateAndProcessABit(); }
 
 bool KxUpdateManager::UpdateDownloadStatus() {
-    // A kept update's copy to another file system ends here too, as its transfer did (a copy begun by a transfer
-    // that ends in this step is told of at a later one).
+    // A finished update's digest and a kept update's copy to another file system end here too, as their transfer did
+    // (a digest or copy begun by a transfer that ends in this step is taken at a later one).
+    const bool checked = FinishCheckedDigests() > 0;
     const bool kept = FinishKeptUpdates() > 0;
-    return (m_queue && m_queue->UpdateChangedStatus()) || kept;
+    return (m_queue && m_queue->UpdateChangedStatus()) || checked || kept;
 }
 
 void KxUpdateManager::SetProxySettings(bool useProxy, const std::string& proxyAddress, const std::string& proxyUser,

@@ -1,6 +1,7 @@
 // The folder a zipped update is unpacked into: the package's own folder, or the folder of the package its
 // "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; the starts of install programs, and the ends of
-// the unpackers the engine awaits; and where an update that no install action takes is kept.
+// the unpackers the engine awaits; where an update that no install action takes is kept; and the digests of finished
+// updates.
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "engine/KxDownloadNames.h"
 #include "engine/KxUpdateManager.h"
 #include "engine/KxUpdateManagerInternal.h"
+#include "engine/sha256.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_utf8.h"
 #include "util/Kxutils_win.h"
@@ -281,7 +283,7 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
                                      bool stored, const std::string& verified) {
     KxKeepJob job;
     job.entryId = entry.GetId();
-    job.ticket = ++m_keepTickets;
+    job.ticket = ++m_tickets;
     job.label = entry.GetLocalLabel();
     job.source = localFile;
     job.chosenFolder = m_downloadFolder;
@@ -289,19 +291,7 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
     job.verified = verified;
     job.stored = stored;
     entry.BeginKeep(job.ticket);
-    if (!m_keeper) {
-        try {
-            m_keeper = std::make_unique<UpdateKeeper>();
-        } catch (const std::system_error&) {
-            // No thread to be had: the keep is made at once.
-        }
-    }
-    if (m_keeper) {
-        m_keeper->Add(std::move(job));
-        // The pump collects its outcome.
-        BridgeWorkBegan();
-        return;
-    }
+    if (KxHandOverJob(m_keeper, job)) return;
     Keep(job);
     EndKeep(job);
 }
@@ -314,10 +304,60 @@ void KxUpdateManager::EndKeep(const KxKeepJob& job) {
 }
 
 int KxUpdateManager::FinishKeptUpdates() {
-    if (!m_keeper) return 0;
-    const std::vector<KxKeepJob> finished = m_keeper->TakeFinished();
-    for (const KxKeepJob& job : finished) EndKeep(job);
-    return static_cast<int>(finished.size());
+    return KxTakeBackJobs(m_keeper, [this](const KxKeepJob& job) { EndKeep(job); });
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
+
+// ---- digests of finished updates ----
+
+namespace {
+
+// On the digest thread: the file's digest, unless the manager's end stops it first.
+void Digest(KxDigestJob& job, const std::atomic<bool>& stop) {
+    if (!stop) job.digest = Sha256OfFile(job.update.file, &stop);
+}
+
+}  // namespace
+
+KxUpdateManager::DigestChecker::DigestChecker() : KxJobThread([this](KxDigestJob& job) { Digest(job, m_stop); }) {}
+
+KxUpdateManager::DigestChecker::~DigestChecker() { Cancel(); }
+
+std::vector<KxDigestJob> KxUpdateManager::DigestChecker::Cancel() {
+    m_stop = true;
+    // Before the flag goes: the thread reads it until it has ended.
+    Stop();
+    return TakeFinished();
+}
+
+void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& update) {
+    KxDigestJob job;
+    job.entryId = entry.GetId();
+    job.ticket = ++m_tickets;
+    job.update = update;
+    // As the transfer left it; the window's thread has just written it.
+    job.stamp = KxStampOfFile(update.file);
+    entry.BeginDigest(job.ticket);
+    if (KxHandOverJob(m_digests, job)) return;
+    const std::atomic<bool> never{false};
+    Digest(job, never);
+    EndDigest(job);
+}
+
+void KxUpdateManager::EndDigest(const KxDigestJob& job) {
+    KxUpdateEntry* entry = FindEntryById(job.entryId);
+    if (entry && entry->Awaits(job.ticket)) {
+        entry->DigestChecked(job.update, job.digest);
+        return;
+    }
+    // The entry moved on before the update was taken on: it goes, as the file of an aborted transfer does, unless a
+    // new download has been written in its place since (the same path chosen again).
+    if (job.stamp.size >= 0 && KxStampOfFile(job.update.file) == job.stamp) KX_DeleteFile(job.update.file);
+}
+
+int KxUpdateManager::FinishCheckedDigests() {
+    return KxTakeBackJobs(m_digests, [this](const KxDigestJob& job) { EndDigest(job); });
+}
+
+int KxUpdateManager::GetUnfinishedDigests() const { return m_digests ? m_digests->Unfinished() : 0; }

@@ -1,9 +1,10 @@
-// The manager's private parts with a life of their own: the background starter of install programs and the keeper
-// of updates that no install action takes (each one thread that does its jobs in the order given and keeps each
-// outcome, with a watched unpacker's process, until the GUI thread takes it), and the passes over the entries with
-// the folder walk's thread.
+// The manager's private parts with a life of their own: the background starter of install programs, the keeper
+// of updates that no install action takes and the digest thread of finished updates (each one thread that does its jobs
+// in the order given and keeps each outcome, with a watched unpacker's process, until the GUI thread takes it), and the
+// passes over the entries with the folder walk's thread.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,9 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "engine/Globalbridge.h"
 #include "engine/KxUpdateManager.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -89,6 +92,31 @@ private:
     std::thread m_thread;  // last: it starts once everything it uses is there
 };
 
+// Hands the job to its thread, made with the first job; the window's pump takes it back when it is done. False, with
+// the job left to the caller to do at once, when no thread is to be had.
+template <typename Thread, typename Job>
+bool KxHandOverJob(std::unique_ptr<Thread>& thread, Job& job) {
+    if (!thread) {
+        try {
+            thread = std::make_unique<Thread>();
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    thread->Add(std::move(job));
+    BridgeWorkBegan();
+    return true;
+}
+
+// Hands each job that its thread has done to `end`, in the order handed over; answers how many.
+template <typename Thread, typename End>
+int KxTakeBackJobs(const std::unique_ptr<Thread>& thread, const End& end) {
+    if (!thread) return 0;
+    const auto finished = thread->TakeFinished();
+    for (const auto& job : finished) end(job);
+    return static_cast<int>(finished.size());
+}
+
 struct KxInstallStartJob {
     uint64_t entryId = 0;
     std::string label;
@@ -129,6 +157,28 @@ struct KxKeepJob {
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();
+};
+
+// A finished update on its way to its digest.
+struct KxDigestJob {
+    uint64_t entryId = 0;
+    uint64_t ticket = 0;  // the entry takes the answer only while this is still the check its row waits for
+    KxFinishedUpdate update;
+    KxFileStamp stamp;  // the file as it was handed over
+    // The digest thread's part: lower-case hex; "" when the file could not be read, or the manager's end stopped it.
+    std::string digest;
+};
+
+// Computes digests: reads each update whole, block by block, until the manager's end raises its stop flag.
+class KxUpdateManager::DigestChecker : public KxJobThread<KxDigestJob> {
+public:
+    DigestChecker();
+    ~DigestChecker();
+    // The digest under way ends at its next block and those waiting at once; answers every job not taken yet.
+    std::vector<KxDigestJob> Cancel();
+
+private:
+    std::atomic<bool> m_stop{false};
 };
 
 // The folder walk of a rescan, on a thread of its own: a scanner of its own walks the folders (after the redirect

@@ -80,7 +80,7 @@ std::string Sha256OfText(const std::string& text) {
     return DigestToHex(digest.data(), digest.size());
 }
 
-std::string Sha256OfFile(const std::string& path) {
+std::string Sha256OfFile(const std::string& path, const std::atomic<bool>* stop) {
     // Regular files only, never waiting on a pipe or device of that name.
     struct stat info {};
     const KxFd fd = KxOpenRegularFile(path, info);
@@ -88,7 +88,7 @@ std::string Sha256OfFile(const std::string& path) {
     Sha256Context context;
     const bool read = KxReadChunks(fd.get(), [&](const char* data, size_t size) {
         context.Update(data, size);
-        return true;
+        return !stop || !stop->load();
     });
     if (!read) return "";
     const auto digest = context.Final();

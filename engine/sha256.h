@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,5 +29,6 @@ private:
 
 // Lower-case hex digest of the text's bytes.
 std::string Sha256OfText(const std::string& text);
-// Lower-case hex digest of the file's bytes, or "" when it is not a readable regular file.
-std::string Sha256OfFile(const std::string& path);
+// Lower-case hex digest of the file's bytes, or "" when it is not a readable regular file. With `stop`, the file is
+// read block by block only while the flag is down: raised, the digest ends at the next block with "".
+std::string Sha256OfFile(const std::string& path, const std::atomic<bool>* stop = nullptr);

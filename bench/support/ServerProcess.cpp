@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "bench/support/ChildRun.h"
 #include "bench/support/VersionServer.h"
@@ -44,10 +45,10 @@ bool ReadLine(int fd, std::string& line) {
     }
 }
 
-[[noreturn]] void Serve(const std::string& version, int port, int questions, int answers) {
+[[noreturn]] void Serve(const std::string& version, const ServedFiles& files, int port, int questions, int answers) {
     // The bench may be stopped by a signal; the server goes when its pipe closes.
     ::signal(SIGINT, SIG_IGN);
-    VersionServer server(version, port);
+    VersionServer server(version, port, files);
     const std::string url = server.ok() ? server.Url("") : "";
     const size_t colon = url.rfind(':');
     WriteLine(answers, colon == std::string::npos ? "-1" : url.substr(colon + 1));
@@ -76,7 +77,10 @@ long ThreadCount() {
 
 }  // namespace
 
-ServerProcess::ServerProcess(const std::string& version) : m_version(version) { m_port = Start(0); }
+ServerProcess::ServerProcess(const std::string& version, ServedFiles files)
+    : m_version(version), m_files(std::move(files)) {
+    m_port = Start(0);
+}
 
 ServerProcess::~ServerProcess() { End(); }
 
@@ -92,7 +96,7 @@ int ServerProcess::Start(int port) {
     if (m_pid == 0) {
         ::close(questions[1]);
         ::close(answers[0]);
-        Serve(m_version, port, questions[0], answers[1]);
+        Serve(m_version, m_files, port, questions[0], answers[1]);
     }
     ::close(questions[0]);
     ::close(answers[1]);

@@ -6,10 +6,12 @@
 #include <sys/types.h>
 #include <string>
 
+#include "bench/support/VersionServer.h"
+
 class ServerProcess {
 public:
-    // Serves /v/<n>.xml naming `version`, as VersionServer does.
-    explicit ServerProcess(const std::string& version);
+    // Serves /v/<n>.xml naming `version`, and the files given, as VersionServer does.
+    explicit ServerProcess(const std::string& version, ServedFiles files = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -35,6 +37,7 @@ private:
     void End();
 
     std::string m_version;
+    ServedFiles m_files;
     mutable pid_t m_pid = -1;  // -1 once it has ended and was reaped
     int m_toServer = -1;       // a line per question; closing it ends the server
     int m_fromServer = -1;     // the port first, then one line per answer

@@ -21,12 +21,14 @@ struct VersionServer::State {
     httplib::Server server;
     std::thread thread;
     std::string body;
+    ServedFiles files;
     int port = -1;
     int listenFd = -1;
     std::atomic<int> requests{0};
 };
 
-VersionServer::VersionServer(const std::string& version, int port) : m_state(std::make_unique<State>()) {
+VersionServer::VersionServer(const std::string& version, int port, const ServedFiles& files)
+    : m_state(std::make_unique<State>()) {
     // The library writes its answers without MSG_NOSIGNAL: a client that hangs up before its answer (a check that
     // gave up on a slow one, a program that quit) would end the serving process with SIGPIPE. The write fails
     // instead, and only that connection ends.
@@ -44,6 +46,12 @@ VersionServer::VersionServer(const std::string& version, int port) : m_state(std
                  [&s](const httplib::Request&, httplib::Response& res) { res.set_content(s.body, "text/xml"); });
     s.server.Get(R"(/u/(\d{1,7})/setup\.sh)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("#!/bin/sh\nexit 0\n", "application/x-sh");
+    });
+    s.files = files;
+    s.server.Get(R"(/f/[^/]+)", [&s](const httplib::Request& req, httplib::Response& res) {
+        const auto file = s.files.find(req.path);
+        if (file == s.files.end()) return void(res.status = 404);
+        res.set_content(file->second, "application/octet-stream");
     });
     s.server.set_socket_options([&s](int fd) {
         int yes = 1;

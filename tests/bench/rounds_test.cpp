@@ -1,6 +1,6 @@
 // The rounds of a benchmark outlive a bad one: what failed is told and the figures keep only the rounds that ran
 // through; a write to a closed pipe is a failure, not the end of the benchmark; the loopback server's process comes
-// back on its port; a child's end is told with its last words.
+// back on its port, with the files it was given; a child's end is told with its last words.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -175,3 +175,31 @@ TEST(ServerProcess, ItIsNotStartedAgainBesideAnotherThread) {
 }
 
 }  // namespace
+
+// Files given to the server are served as they are at their paths, by the server that starts again too; other paths
+// of theirs are not found.
+TEST(ServerProcess, ItServesTheFilesGivenAlsoOnceStartedAgain) {
+    const std::string body = std::string(3 << 20, 'u') + "\n#!/bin/sh\n";
+    ServerProcess server("1.0", {{"/f/update.sh", body}, {"/f/signed.xml", "<root/>"}});
+    ASSERT_TRUE(server.ok());
+    const auto fetch = [&](const std::string& path) {
+        httplib::Client client(server.Url(""));
+        client.set_connection_timeout(5);
+        client.set_read_timeout(5);
+        const auto result = client.Get(path);
+        return result ? std::make_pair(result->status, result->body) : std::make_pair(-1, std::string());
+    };
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "started again" : "first start");
+        if (again) {
+            ASSERT_EQ(::kill(server.pid(), SIGKILL), 0);
+            ASSERT_TRUE(Eventually([&] { return server.RequestCount() < 0; }));
+            ASSERT_EQ(server.Restart(), "");
+        }
+        const auto update = fetch("/f/update.sh");
+        EXPECT_EQ(update.first, 200);
+        EXPECT_TRUE(update.second == body) << update.second.size() << " bytes";
+        EXPECT_EQ(fetch("/f/signed.xml"), std::make_pair(200, std::string("<root/>")));
+        EXPECT_EQ(fetch("/f/other.sh").first, 404);
+    }
+}

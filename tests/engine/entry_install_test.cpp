@@ -38,6 +38,11 @@ protected:
         const std::string url = server + fs::path(file).filename().string();
         entry->SetTransferTrust(KX_IsHttpsUrl(url), KX_ReadUrlHost(url).IsThisMachine());
         entry->DownloadFinished(method, kDownloadUpdateFile, true, url, file, action);
+        // The window's pump takes the answer of a digest the version file asked for (bounded).
+        EXPECT_TRUE(Eventually([&] {
+            manager->UpdateDownloadStatus();
+            return manager->GetUnfinishedDigests() == 0;
+        }));
     }
 
     // Lets the manager's ticks take the outcomes of the starts and the ends of the unpackers it awaits (bounded).

@@ -82,6 +82,16 @@ TEST_F(ManagerWakeUps, EachCallThatBeginsWorkWakesTheWindowOnce) {
          },
          1,
          true},
+        // A finished update whose version file names a SHA-256 waits for its digest, which a thread of the engine's
+        // computes, and the pump hands the answer to the entry.
+        {"an update's digest",
+         {},
+         [&](KxUpdateManager& m) {
+             m.CheckDigest(*m.GetEntry(0), {false, "http://127.0.0.1:9/checked.bin",
+                                            Write("dl/checked.bin", std::string(4096, 'c')), "run"});
+         },
+         1,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -118,7 +118,10 @@ bool QueueFixture::PumpUntil(const std::function<bool()>& done) {
 }
 
 bool QueueFixture::PumpUntilIdle() {
-    return PumpUntil([this] { return manager->GetActiveDownloadCount() == 0 && manager->GetUnfinishedKeeps() == 0; });
+    return PumpUntil([this] {
+        return manager->GetActiveDownloadCount() == 0 && manager->GetUnfinishedDigests() == 0 &&
+               manager->GetUnfinishedKeeps() == 0;
+    });
 }
 
 std::string QueueFixture::TempFolder() const { return KX_GetTempFolderPath(); }

@@ -57,8 +57,8 @@ protected:
     // Rescans the packages folder as the window does (the manager's whole rescan).
     void Rescan();
     KxUpdateEntry* EntryByLabel(const std::string& label) const;
-    // Runs the 10 ms and 50 ms timer steps until no download is queued and no kept update is being copied (false
-    // when that takes unusually long).
+    // Runs the 10 ms and 50 ms timer steps until no download is queued, no finished update waits for its digest and
+    // no kept update is being copied (false when that takes unusually long).
     bool PumpUntilIdle();
     // Runs the timer steps until the condition holds (false when that takes unusually long).
     bool PumpUntil(const std::function<bool()>& done);
