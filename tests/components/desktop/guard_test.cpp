@@ -24,6 +24,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/Winuser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCopies.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/Loop.h"
 #include "tests/support/gui/Pipes.h"
@@ -40,12 +41,6 @@ const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
 const char* const StopVariable = "TROVIX_GUARD_STOP_AT";
 const char* const ReportMark = "guard: ";
 
-std::string Self() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, std::size_t(n)) : std::string();
-}
-
 std::string Quote(const std::string& arg) {
   std::string out = "\"";
   for (char c : arg) {
@@ -61,16 +56,17 @@ class OtherCopy {
  public:
   OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0,
             const std::string& runtime = "", const std::string& stopAt = "") {
-    std::string line = Quote(Self());
-    for (const auto& a : args) line += " " + Quote(a);
+    EnvironmentChanges changes{{ModeVariable, mode}, {NameVariable, name}};
+    if (!runtime.empty()) changes["XDG_RUNTIME_DIR"] = runtime;
+    if (waitMs > 0) changes[WaitVariable] = std::to_string(waitMs);
+    if (!stopAt.empty()) changes[StopVariable] = stopAt;
+    // The copy's arguments are the start's own, handed over; what it runs is told by its environment.
+    const ProgramCommand copy = TestCopyCommand("GuardChild.Run", changes, args);
+    if (copy.program.empty()) return;
+    std::string line = Quote(copy.program);
+    for (const auto& a : copy.arguments) line += " " + Quote(a);
     std::string env;
-    for (char** e = environ; *e; ++e)
-      if (runtime.empty() || std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) env.append(*e).push_back('\0');
-    if (!runtime.empty()) env += "XDG_RUNTIME_DIR=" + runtime + '\0';
-    env += std::string(ModeVariable) + "=" + mode + '\0' + NameVariable + "=" + name + '\0' +
-           "GTEST_FILTER=GuardChild.Run" + '\0';
-    if (waitMs > 0) env += std::string(WaitVariable) + "=" + std::to_string(waitMs) + '\0';
-    if (!stopAt.empty()) env += std::string(StopVariable) + "=" + stopAt + '\0';
+    for (const std::string& variable : copy.environment) env.append(variable).push_back('\0');
     env += '\0';
     HANDLE childOut = nullptr;
     CreatePipe(&out_, &childOut, nullptr, 0);
@@ -602,6 +598,31 @@ TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
         << said;
     EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
     if (!blocked.empty()) ::remove(blocked.c_str());
+  }
+}
+
+// A copy asked to run more than the test it was started for (a selection of the caller's that reached it, as gtest
+// reads GTEST_FILTER and GTEST_REPEAT from the environment) ends before it runs any test: a copy that ran the test
+// that started it would start copies of its own, without end.
+TEST(Guard, ACopyAskedToRunMoreThanItsOneTestEndsAtOnce) {
+  const struct {
+    const char* what;
+    std::string variable;  // put ahead of the copy's own environment, so that it is the one read
+  } cases[] = {
+      {"the caller's filter", "GTEST_FILTER=Guard.*"},
+      {"the caller's repeat", "GTEST_REPEAT=3"},
+      {"another test", "GTEST_FILTER=Guard.OneGuardPerProcess"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramCommand copy =
+        TestCopyCommand("GuardChild.Run", {{ModeVariable, "second"}, {NameVariable, UniqueGuardName()}});
+    ASSERT_FALSE(copy.program.empty());
+    copy.environment.insert(copy.environment.begin(), c.variable);
+    const ChildResult run = RunChildProgram(copy);
+    EXPECT_EQ(run.exitCode, kRefusedTestCopyStatus) << run.out << run.err;
+    EXPECT_NE(run.err.find("ending without running any"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("[ RUN"), std::string::npos) << run.out;
   }
 }
 
