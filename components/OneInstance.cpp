@@ -127,7 +127,8 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
   TInstInfo::ClearArguments(view);
   const std::int32_t count = TInstInfo::WriteArguments(view, HandedArguments());
   HandOver outcome = HandOver::Done;
-  if (!PostMessageA(first, TInstInfo::Message, 0, 0)) {
+  // The message names this hold of the lock: the first copy takes the arguments only while this hold goes on.
+  if (!PostMessageA(first, TInstInfo::Message, FileMappingLockNumber(mapping_), 0)) {
     // Not delivered: the first copy is going away, or did not take the message in the post's time; the next try
     // (this copy's, or another's) writes the record anew. A message that reaches a stopped first copy once it wakes
     // finds nothing to take.
@@ -216,9 +217,10 @@ void TOneInstance::OnHWNDEvent(TMessage& Message) {
     Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
-  // A later copy waits only while it has the record locked. Unlocked, the message is one of a copy that has ended
-  // (handed over, gave up or died): what it may have left in the record is not taken.
-  if (!IsFileMappingLocked(mapping_)) return;
+  // A later copy waits only while it has the record locked, and the message names its hold of the lock. When that
+  // hold has ended, the message is one of a copy that handed over, gave up or died, and what waits in the record
+  // is not its own (another start may hold the lock now, not yet past writing its arguments): nothing is taken.
+  if (!IsFileMappingLockedAs(mapping_, static_cast<DWORD>(Message.WParam))) return;
   auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
   if (!view) return;
   // The arguments are taken before the handler runs: the handler may rescan for longer than the later copy waits,

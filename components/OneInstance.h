@@ -4,8 +4,9 @@
 // message, waits until they have been taken and ends itself, before its main window exists. The first copy raises
 // OnInstanceStarted with the arguments. The record's lock is one the system gives back when its holder ends,
 // however it ends (LockFileMapping): a later copy that crashed or was killed in the middle of its hand-over leaves
-// nothing that holds up the next. The first copy takes what waits in the record only while a later copy holds that
-// lock, so what a copy that has ended wrote there is never taken.
+// nothing that holds up the next. Each hold of that lock has a number of its own (FileMappingLockNumber), which the
+// later copy's message carries: the first copy takes what waits in the record only while the hold the message names
+// goes on, so what a copy that has ended wrote there is never taken, not even once the next start holds the lock.
 // A later copy that cannot hand over within a bound (the first copy hung or unreachable, or another later copy
 // kept the record locked) says what it waited for on its standard error and ends with status 1: it never waits
 // without a bound, and never runs on as a second full program. Once it has stopped waiting it takes its arguments
@@ -29,7 +30,8 @@ struct TInstInfo {
   static constexpr int MaxArguments = 10;
   static constexpr int SlotSize = 8192;
   static constexpr std::size_t Size = 8 + MaxArguments * SlotSize;  // 81,928 bytes
-  // Posted by a later copy with wParam and lParam 0, once its arguments wait in the record.
+  // Posted by a later copy once its arguments wait in the record, with wParam the number of its hold of the
+  // record's lock and lParam 0.
   static constexpr UINT Message = WM_USER + 300;  // 1324
   // The count while no arguments wait in the record: the first copy has set it up, or took what a later copy
   // wrote, or the later copy took its arguments back. A reader of the count alone sees no arguments.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
+#include <random>
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"
@@ -40,6 +41,9 @@ std::string Escape(const char* name) {
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
 constexpr off_t kUseByte = 2;
+// Where the last number of the use lock is kept (the lock file's content), and the first byte of the numbers' own.
+constexpr off_t kLastUseNumberAt = 0;
+constexpr off_t kUseNumberBytes = 16;
 
 // The object's file as a live handle made it. The folder is the user's alone; the checks only keep a link or a
 // folder put there by hand from being followed or mapped.
@@ -144,11 +148,33 @@ void ObjectLock::StartHolding() { SetLock(F_RDLCK, kHolderByte, false); }
 
 void ObjectLock::StopHolding() { SetLock(F_UNLCK, kHolderByte, false); }
 
-bool ObjectLock::TryLockUse() { return SetLock(F_WRLCK, kUseByte, false); }
+bool ObjectLock::TryLockUse() {
+  if (useNumber_ != 0) return true;
+  if (!SetLock(F_WRLCK, kUseByte, false)) return false;
+  // A fresh lock file starts its numbers anywhere, so that one a replaced lock file gave is not soon given again.
+  std::uint32_t last = 0;
+  if (::pread(fd_, &last, sizeof last, kLastUseNumberAt) != static_cast<ssize_t>(sizeof last))
+    last = std::random_device{}();
+  std::uint32_t number = last + 1;
+  if (number == 0) number = 1;
+  // Its byte is free: the hold that had this number last has ended (some four thousand million holds ago).
+  SetLock(F_WRLCK, kUseNumberBytes + static_cast<off_t>(number), false);
+  (void)!::pwrite(fd_, &number, sizeof number, kLastUseNumberAt);
+  useNumber_ = number;
+  return true;
+}
 
-void ObjectLock::UnlockUse() { SetLock(F_UNLCK, kUseByte, false); }
+void ObjectLock::UnlockUse() {
+  if (useNumber_ != 0) SetLock(F_UNLCK, kUseNumberBytes + static_cast<off_t>(useNumber_), false);
+  useNumber_ = 0;
+  SetLock(F_UNLCK, kUseByte, false);
+}
 
 bool ObjectLock::UseLockedByAnotherHandle() { return AnotherHandleLocks(F_WRLCK, kUseByte); }
+
+bool ObjectLock::UseLockedByAnotherHandleAs(std::uint32_t number) {
+  return number != 0 && AnotherHandleLocks(F_WRLCK, kUseNumberBytes + static_cast<off_t>(number));
+}
 
 bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
                        HeldObject& held) {

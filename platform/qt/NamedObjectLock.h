@@ -7,7 +7,10 @@
 //   byte 1  the holders: every handle keeps a shared lock on it, so "no lock held" means "no live handle": the
 //           object is stale and may be replaced;
 //   byte 2  the use lock: one handle at a time may have the object to itself for a while (exclusive), as a later
-//           copy has the single-instance record while it hands its arguments over.
+//           copy has the single-instance record while it hands its arguments over;
+//   byte 16 + n  the use lock's number: each time a handle takes the use lock it gets a new number n (the last
+//           one given is the lock file's first 4 bytes, written under the use lock) and locks this byte until it
+//           lets go, so another process can tell a hold that goes on from one that has ended, its holder with it.
 // Private to platform/.
 
 #include <cstdint>
@@ -45,6 +48,10 @@ class ObjectLock {
   bool TryLockUse();
   void UnlockUse();
   bool UseLockedByAnotherHandle();
+  // The number of this handle's hold of the use lock; 0 while it has none.
+  std::uint32_t UseNumber() const { return useNumber_; }
+  // Whether another handle, of a live process, has the use lock under that number now.
+  bool UseLockedByAnotherHandleAs(std::uint32_t number);
 
  private:
   bool SetLock(short type, off_t start, bool wait);
@@ -52,6 +59,7 @@ class ObjectLock {
   bool AnotherHandleLocks(short type, off_t byte);
   int fd_ = -1;
   std::string objectPath_;
+  std::uint32_t useNumber_ = 0;
 };
 
 // Holds the guard of a lock for a scope.

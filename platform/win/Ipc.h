@@ -121,6 +121,14 @@ DWORD LockFileMapping(HANDLE mapping, DWORD milliseconds);
 BOOL UnlockFileMapping(HANDLE mapping);
 // Whether another handle, of this process or of any live one, has the mapping locked now.
 BOOL IsFileMappingLocked(HANDLE mapping);
+// Each time a handle takes the lock, its hold gets a number of its own (never 0, never the number of the hold
+// before it), given and written under the lock before LockFileMapping returns. The holder hands it on with what it
+// asks of another process, and that process knows whether the hold it was asked under still goes on, whoever has
+// taken the lock since: a message of a holder that has let go, or died, is not taken for one of the next.
+// The number of this handle's hold; 0 while it holds no lock (or is no named mapping).
+DWORD FileMappingLockNumber(HANDLE mapping);
+// Whether another handle, of this process or of any live one, holds the lock now under that number.
+BOOL IsFileMappingLockedAs(HANDLE mapping, DWORD number);
 
 // ---- Semaphores ------------------------------------------------------------------------------------------
 // Nothing in the program takes a semaphore any more: the single-instance guard holds its record by the mapping's

@@ -405,20 +405,20 @@ TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
 }
 
 // A later copy that dies in the middle of its hand-over (a crash, an out-of-memory kill, a logout) leaves nothing
-// that holds up the next start: its lock of the record goes with it, and what it wrote or posted is not taken. Until
+// that holds up the next start: its lock of the record goes with it, and what it wrote or posted is not taken, not
+// even when its message comes while the next start holds the lock and has not yet written its own arguments. Until
 // it dies, the lock keeps other starts out, and they say what they waited for.
 TEST(Guard, ALaterCopyKilledInItsHandOverHoldsUpNoNextStart) {
   const struct {
     const char* step;  // where the later copy is stopped and killed (StopVariable)
     bool taken;        // whether the first copy has taken its arguments by then
+    bool nextHeld;     // whether the next start holds the lock, stopped there, when the killed one's message comes
   } cases[] = {
-      {"locked", false},
-      {"post", false},
-      {"posted", false},
-      {"unlocking", true},
+      {"locked", false, false}, {"post", false, false},     {"posted", false, false},
+      {"posted", false, true},  {"unlocking", true, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(std::string(c.step) + (c.nextHeld ? ", the next start held at its lock" : ""));
     const std::string name = UniqueGuardName();
     FirstCopy first(name);
     ASSERT_TRUE(first.guard->Init());
@@ -439,14 +439,30 @@ TEST(Guard, ALaterCopyKilledInItsHandOverHoldsUpNoNextStart) {
     }
     ASSERT_TRUE(killed.Signal(SIGKILL));
     EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
-    // A message the killed copy posted is handled now: nobody waits for it any more.
-    Pump();
-    EXPECT_EQ(first.calls, c.taken ? 1 : 0);
+    int calls = c.taken ? 1 : 0;
+    if (c.nextHeld) {
+      OtherCopy held("second", name, {"-held"}, 0, "", "locked");
+      ASSERT_TRUE(Eventually([&] { return held.Stopped() || held.Ended(); }, kProgramBound)) << held.Output();
+      ASSERT_TRUE(held.Stopped()) << held.Output();
+      // The killed start's message is handled now, with the record locked by the next start.
+      Pump();
+      EXPECT_EQ(first.calls, 0) << "the killed start's arguments were taken as the next start's";
+      ASSERT_TRUE(held.Signal(SIGCONT));
+      ASSERT_TRUE(WaitUntil([&] { return first.calls > 0 || held.Ended(); }, kProgramBound.count()));
+      EXPECT_EQ(held.Wait(), 0) << held.Output();
+      EXPECT_EQ(first.calls, 1);
+      EXPECT_EQ(first.received, std::vector<std::string>{"-held"});
+      calls = 1;
+    } else {
+      // A message the killed copy posted is handled now: nobody waits for it any more.
+      Pump();
+      EXPECT_EQ(first.calls, calls);
+    }
     OtherCopy next("second", name, {"-next"});
     ASSERT_TRUE(next.started());
-    ASSERT_TRUE(WaitUntil([&] { return first.calls == (c.taken ? 2 : 1) || next.Ended(); }, kProgramBound.count()));
+    ASSERT_TRUE(WaitUntil([&] { return first.calls == calls + 1 || next.Ended(); }, kProgramBound.count()));
     EXPECT_EQ(next.Wait(), 0) << next.Output();
-    EXPECT_EQ(first.calls, c.taken ? 2 : 1);
+    EXPECT_EQ(first.calls, calls + 1);
     EXPECT_EQ(first.received, std::vector<std::string>{"-next"});
   }
 }
@@ -537,7 +553,7 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
       m.Result = DefWindowProcA(window, m.Msg, m.WParam, m.LParam);
       return;
     }
-    if (IsFileMappingLocked(mapping)) TInstInfo::TakeArguments(view, received);
+    if (IsFileMappingLockedAs(mapping, DWORD(m.WParam))) TInstInfo::TakeArguments(view, received);
   }));
   TInstInfo::ClearArguments(view);
   TInstInfo::SetWindow(view, HandleToULong(window));

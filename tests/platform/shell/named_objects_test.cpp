@@ -81,17 +81,30 @@ TEST_F(NamedObjects, AMappingIsLockedByOneHandleAtATime) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(IsFileMappingLocked(first));
+  EXPECT_EQ(FileMappingLockNumber(first), 0u) << "no hold, no number";
   ASSERT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0);
+  const DWORD firstHold = FileMappingLockNumber(first);
+  EXPECT_NE(firstHold, 0u);
   EXPECT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0) << "locked again by its holder";
+  EXPECT_EQ(FileMappingLockNumber(first), firstHold) << "the same hold";
   EXPECT_FALSE(IsFileMappingLocked(first)) << "its own lock";
+  EXPECT_FALSE(IsFileMappingLockedAs(first, firstHold)) << "its own lock";
   EXPECT_TRUE(IsFileMappingLocked(second));
+  EXPECT_TRUE(IsFileMappingLockedAs(second, firstHold));
+  EXPECT_FALSE(IsFileMappingLockedAs(second, firstHold + 1));
   EXPECT_EQ(LockFileMapping(second, 0), WAIT_TIMEOUT);
   EXPECT_EQ(LockFileMapping(second, 30), WAIT_TIMEOUT);
   // Unlocked by another thread while the second handle waits for it.
   std::thread unlocker([first] { UnlockFileMapping(first); });
   EXPECT_EQ(LockFileMapping(second, DWORD(kThreadBound.count())), WAIT_OBJECT_0);
   unlocker.join();
+  EXPECT_EQ(FileMappingLockNumber(first), 0u);
+  const DWORD secondHold = FileMappingLockNumber(second);
+  EXPECT_NE(secondHold, 0u);
+  EXPECT_NE(secondHold, firstHold) << "each hold a number of its own";
   EXPECT_TRUE(IsFileMappingLocked(first));
+  EXPECT_TRUE(IsFileMappingLockedAs(first, secondHold));
+  EXPECT_FALSE(IsFileMappingLockedAs(first, firstHold)) << "a hold that has ended, though the lock is held again";
   // Closing the handle ends its lock.
   CloseHandle(second);
   EXPECT_FALSE(IsFileMappingLocked(first));
