@@ -46,14 +46,20 @@ constexpr off_t kLastUseNumberAt = 0;
 constexpr off_t kUseNumberBytes = 16;
 
 // The object's file as a live handle made it. The folder is the user's alone; the checks only keep a link or a
-// folder put there by hand from being followed or mapped.
-int OpenObjectFile(const std::string& path, bool writable) {
+// folder put there by hand from being followed or mapped. A file shorter than `size` cannot be what a live handle
+// made (a clean-up put it in the place of the object's own): ENOENT, as if it were not there.
+int OpenObjectFile(const std::string& path, bool writable, std::uint64_t size = 0) {
   const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
     ::close(fd);
     errno = EACCES;
+    return -1;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) < size) {
+    ::close(fd);
+    errno = ENOENT;
     return -1;
   }
   return fd;
@@ -148,6 +154,18 @@ void ObjectLock::StartHolding() { SetLock(F_RDLCK, kHolderByte, false); }
 
 void ObjectLock::StopHolding() { SetLock(F_UNLCK, kHolderByte, false); }
 
+void ObjectLock::SetObjectFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  objectDevice_ = st.st_dev;
+  objectInode_ = st.st_ino;
+}
+
+bool ObjectLock::NameLeadsToObjectFile() const {
+  struct stat st {};
+  return ::lstat(objectPath_.c_str(), &st) == 0 && st.st_dev == objectDevice_ && st.st_ino == objectInode_;
+}
+
 bool ObjectLock::TryLockUse() {
   if (useNumber_ != 0) return true;
   if (!SetLock(F_WRLCK, kUseByte, false)) return false;
@@ -186,12 +204,13 @@ bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bo
   {
     GuardScope guard(*lock);
     if (lock->HeldByAnotherHandle()) {
-      fd = OpenObjectFile(path, writable);
+      fd = OpenObjectFile(path, writable, size);
       if (fd < 0 && errno != ENOENT) return FailWithErrno();
       existed = fd >= 0;
     }
     if (!existed && (fd = CreateObjectFile(path, size)) < 0) return FailWithErrno();
     if (!RunStepOrDropFile(step, path, fd, !existed)) return false;
+    lock->SetObjectFile(fd);
     lock->StartHolding();
   }
   held.lock = std::move(lock);
@@ -214,6 +233,7 @@ bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const Obj
     }
     if ((fd = OpenObjectFile(path, writable)) < 0) return FailWithErrno();
     if (!RunStepOrDropFile(step, path, fd, false)) return false;
+    lock->SetObjectFile(fd);
     lock->StartHolding();
   }
   held.lock = std::move(lock);
@@ -225,7 +245,7 @@ bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const Obj
 void ReleaseNamedObject(ObjectLock& lock) {
   GuardScope guard(lock);
   lock.StopHolding();
-  if (!lock.HeldByAnotherHandle()) ::unlink(lock.ObjectPath().c_str());
+  if (!lock.HeldByAnotherHandle() && lock.NameLeadsToObjectFile()) ::unlink(lock.ObjectPath().c_str());
 }
 
 }  // namespace platform_detail::ipc

@@ -6,11 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -564,6 +566,50 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
   DeallocateHWnd(window);
   UnmapViewOfFile(view);
   CloseHandle(mapping);
+}
+
+// The record's files in the runtime folder removed or replaced while the first copy runs, as a clean-up might: a
+// later start made a record of its own at the name, ran beside the first copy as a second full program, and both
+// kept running over one settings file. Now the later start finds the first copy by its window, the first copy takes
+// the new record, and that start and the ones after it hand over to it.
+TEST(Guard, AStartAfterTheRecordsFilesWereRemovedOrReplacedStillHandsOver) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to clean up";
+  const std::string folder = std::string(runtime) + "/trovix/";
+  const auto replace = [](const std::string& path) {
+    return ::rename(path.c_str(), (path + ".old").c_str()) == 0 && ::close(::creat(path.c_str(), 0600)) == 0;
+  };
+  const auto remove = [](const std::string& path) { return ::unlink(path.c_str()) == 0; };
+  const struct {
+    const char* what;
+    const char* file;  // of the record's name ("%" for it)
+    std::function<bool(const std::string&)> cleanUp;
+  } cases[] = {
+      {"the lock file renamed away and a new empty one made", "map.%.lock", replace},
+      {"the lock file removed", "map.%.lock", remove},
+      {"the record's file renamed away and a new empty one made", "map.%.obj", replace},
+      {"the record's file removed", "map.%.obj", remove},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueGuardName();
+    FirstCopy first(name);
+    ASSERT_TRUE(first.guard->Init());
+    std::string file = c.file;
+    file.replace(file.find('%'), 1, name);
+    ASSERT_TRUE(c.cleanUp(folder + file)) << folder + file;
+    for (const char* argument : {"-after", "-again"}) {
+      OtherCopy later("second", name, {argument});
+      ASSERT_TRUE(later.started());
+      ASSERT_TRUE(WaitUntil([&] { return first.received == std::vector<std::string>{argument} || later.Ended(); },
+                            kProgramBound.count()));
+      EXPECT_EQ(later.Wait(), 0) << later.Output();
+      EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+      EXPECT_EQ(first.received, std::vector<std::string>{argument});
+    }
+    EXPECT_EQ(first.calls, 2);
+    ::unlink((folder + file + ".old").c_str());
+  }
 }
 
 // A start whose guard cannot be set up cannot tell whether a copy runs already: it neither runs on unguarded beside

@@ -261,6 +261,36 @@ TEST_F(NamedObjects, TheyAreFilesOfThePrivateFolderThatTheLastHandleRemoves) {
 
 // A named object's files are opened without following links. A link put in the place of one (by hand, or by
 // anything that gets to write in the folder) is refused, and what it leads to is neither made, written nor mapped.
+// A clean-up that removes a name's lock file, or puts a short file in the place of its object's, while a handle
+// holds the object: the next create makes the name afresh, and the old handle, closed last of its own, leaves the
+// new object's file alone, which a live handle maps.
+TEST_F(NamedObjects, ANameMadeAfreshAfterItsFilesWereRemovedOutlivesTheOldHandle) {
+  const struct {
+    const char* what;
+    const char* file;
+  } cases[] = {{"the lock file removed", ".lock"}, {"a short file in the object's place", ".obj"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueName("cleaned");
+    const std::string stem = runtime().path() + "/trovix/map." + name;
+    HANDLE old = NewMapping(name);
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(::unlink((stem + c.file).c_str()), 0);
+    if (std::string(c.file) == ".obj") std::fclose(std::fopen((stem + ".obj").c_str(), "w"));
+    HANDLE fresh = NewMapping(name);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "made afresh";
+    CloseHandle(old);
+    struct stat st {};
+    EXPECT_EQ(::lstat((stem + ".obj").c_str(), &st), 0) << "the fresh object's file went with the old handle";
+    EXPECT_EQ(st.st_size, off_t(kSize));
+    HANDLE opened = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    EXPECT_NE(opened, nullptr);
+    if (opened) CloseHandle(opened);
+    CloseHandle(fresh);
+  }
+}
+
 TEST_F(NamedObjects, ALinkInThePlaceOfAnObjectsFileIsRefusedAndItsTargetLeftAlone) {
   const std::string folder = runtime().path() + "/trovix/";
   const TempDir elsewhere;
