@@ -612,6 +612,21 @@ TEST(Guard, AStartAfterTheRecordsFilesWereRemovedOrReplacedStillHandsOver) {
   }
 }
 
+// Two starts at once on a name nobody holds: one runs as the first copy, the other hands over to it and ends.
+TEST(Guard, TwoStartsAtOnceEndWithOneCopy) {
+  const std::string name = UniqueGuardName();
+  OtherCopy one("serve", name, {"-one"});
+  OtherCopy two("serve", name, {"-two"});
+  ASSERT_TRUE(one.started() && two.started());
+  ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
+  OtherCopy& ended = one.Ended() ? one : two;
+  OtherCopy& running = one.Ended() ? two : one;
+  EXPECT_EQ(ended.Wait(), 0) << ended.Output();
+  EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  EXPECT_EQ(running.Report(), "first");
+  EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
+}
+
 // A start whose guard cannot be set up cannot tell whether a copy runs already: it neither runs on unguarded beside
 // one (a second full program) nor stops at a bare box, but says what failed and why on its standard error and ends
 // with status 1, inside Init. Here the guard's files are made unusable by hand, as only the user could.
