@@ -125,20 +125,8 @@ void TOneInstance::ActAsFirst(std::uint8_t* view) {
 }
 
 HWND TOneInstance::MakeWindow() {
-  WNDCLASSA wc;
-  if (!GetClassInfoA(HInstance, WindowClass, &wc)) {
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = HInstance;
-    wc.lpszClassName = WindowClass;
-    RegisterClassA(&wc);
-  }
-  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, WindowClass, semaphoreAppName_.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr,
-                                nullptr, HInstance, nullptr);
-  if (window) {
-    SetWindowLongPtrA(window, GWL_WNDPROC,
-                      reinterpret_cast<LONG_PTR>(MakeObjectInstance(TWndMethod(this, &TOneInstance::OnHWNDEvent))));
-  }
-  return window;
+  return AllocateHWndOfClass(TWndMethod(this, &TOneInstance::OnHWNDEvent), WindowClass, semaphoreAppName_.c_str(),
+                             WS_POPUP, WS_EX_TOOLWINDOW, nullptr);
 }
 
 void TOneInstance::TakeRecordAgain() {
