@@ -27,6 +27,10 @@ constexpr DWORD RetryPauseMs = 50;
 // How often a later copy looks whether the first copy has taken its arguments.
 constexpr DWORD AnswerPollMs = 5;
 
+// The first copy's window: hidden, never shown, and listed to the user's other processes under the record's name, so
+// that a start finds the copy that runs also when the record's files at that name were removed or replaced.
+constexpr const char* WindowClass = "TOneInstance";
+
 DWORD MsLeft(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? DWORD(left.count()) : 0;
@@ -79,12 +83,22 @@ bool TOneInstance::Init() {
     const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
     auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
     if (!view) return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be mapped");
+    HWND running = nullptr;
     if (!existed) {
-      ActAsFirst(view);
-      UnmapViewOfFile(view);
-      return true;
+      // Made afresh: no copy holds the record at the name. One may run all the same, whose files there a clean-up
+      // removed or replaced: found by its window, it takes this record (this start holds it meanwhile, so nobody
+      // else takes it for a first copy's), and this start hands over to it as to any first copy.
+      running = FindWindowA(WindowClass, semaphoreAppName_.c_str());
+      if (!running) {
+        ActAsFirst(view);
+        UnmapViewOfFile(view);
+        return true;
+      }
     }
     if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
+    if (running && PostMessageA(running, TInstInfo::Message, 0, TInstInfo::RecordReplaced)) {
+      while (!TInstInfo::Window(view) && MsLeft(deadline) > 0) Sleep(RetryPauseMs);
+    }
     const HandOver outcome = ActAsSecond(view, deadline);
     const DWORD error = GetLastError();
     UnmapViewOfFile(view);
@@ -105,9 +119,29 @@ bool TOneInstance::Init() {
 }
 
 void TOneInstance::ActAsFirst(std::uint8_t* view) {
-  if (!window_) window_ = AllocateHWnd(TWndMethod(this, &TOneInstance::OnHWNDEvent));
+  if (!window_) window_ = MakeWindow();
   TInstInfo::ClearArguments(view);
   TInstInfo::SetWindow(view, HandleToULong(window_));
+}
+
+HWND TOneInstance::MakeWindow() {
+  return AllocateHWndOfClass(TWndMethod(this, &TOneInstance::OnHWNDEvent), WindowClass, semaphoreAppName_.c_str(),
+                             WS_POPUP, WS_EX_TOOLWINDOW, nullptr);
+}
+
+void TOneInstance::TakeRecordAgain() {
+  HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
+                                      semaphoreAppName_.c_str());
+  if (!mapping) return;  // the one it holds stays
+  auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
+  // Only a record that names no window yet: the one the start that asked made afresh (or one this copy makes now,
+  // that start being gone). One that names a window is this copy's own already, or another first copy's.
+  if (view && TInstInfo::Window(view) == 0) {
+    ActAsFirst(view);
+    std::swap(mapping, mapping_);
+  }
+  if (view) UnmapViewOfFile(view);
+  CloseHandle(mapping);
 }
 
 // Hands the arguments over within the deadline, with the record locked throughout. The first copy names its window
@@ -127,7 +161,8 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
   TInstInfo::ClearArguments(view);
   const std::int32_t count = TInstInfo::WriteArguments(view, HandedArguments());
   HandOver outcome = HandOver::Done;
-  if (!PostMessageA(first, TInstInfo::Message, 0, 0)) {
+  // The message names this hold of the lock: the first copy takes the arguments only while this hold goes on.
+  if (!PostMessageA(first, TInstInfo::Message, FileMappingLockNumber(mapping_), 0)) {
     // Not delivered: the first copy is going away, or did not take the message in the post's time; the next try
     // (this copy's, or another's) writes the record anew. A message that reaches a stopped first copy once it wakes
     // finds nothing to take.
@@ -212,13 +247,20 @@ void TOneInstance::InstanceStarted(TStrings* Params) {
 }
 
 void TOneInstance::OnHWNDEvent(TMessage& Message) {
+  // The window lives as long as the guard: a close asked of every window of the process leaves it.
+  if (Message.Msg == WM_CLOSE) return;
   if (Message.Msg != TInstInfo::Message) {
     Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
-  // A later copy waits only while it has the record locked. Unlocked, the message is one of a copy that has ended
-  // (handed over, gave up or died): what it may have left in the record is not taken.
-  if (!IsFileMappingLocked(mapping_)) return;
+  if (Message.LParam == TInstInfo::RecordReplaced) {
+    TakeRecordAgain();
+    return;
+  }
+  // A later copy waits only while it has the record locked, and the message names its hold of the lock. When that
+  // hold has ended, the message is one of a copy that handed over, gave up or died, and what waits in the record
+  // is not its own (another start may hold the lock now, not yet past writing its arguments): nothing is taken.
+  if (!IsFileMappingLockedAs(mapping_, static_cast<DWORD>(Message.WParam))) return;
   auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size));
   if (!view) return;
   // The arguments are taken before the handler runs: the handler may rescan for longer than the later copy waits,

@@ -1,11 +1,12 @@
 #pragma once
 // Keeps one copy of the program running for the logged-on user. The first copy owns a shared record and a
-// hidden message window; a later copy locks the record, writes its arguments into it, posts the first copy a
+// hidden window; a later copy locks the record, writes its arguments into it, posts the first copy a
 // message, waits until they have been taken and ends itself, before its main window exists. The first copy raises
 // OnInstanceStarted with the arguments. The record's lock is one the system gives back when its holder ends,
 // however it ends (LockFileMapping): a later copy that crashed or was killed in the middle of its hand-over leaves
-// nothing that holds up the next. The first copy takes what waits in the record only while a later copy holds that
-// lock, so what a copy that has ended wrote there is never taken.
+// nothing that holds up the next. Each hold of that lock has a number of its own (FileMappingLockNumber), which the
+// later copy's message carries: the first copy takes what waits in the record only while the hold the message names
+// goes on, so what a copy that has ended wrote there is never taken, not even once the next start holds the lock.
 // A later copy that cannot hand over within a bound (the first copy hung or unreachable, or another later copy
 // kept the record locked) says what it waited for on its standard error and ends with status 1: it never waits
 // without a bound, and never runs on as a second full program. Once it has stopped waiting it takes its arguments
@@ -13,6 +14,10 @@
 // later copy said, that its arguments were not handed over, stays true. Ctrl+C (SIGINT), SIGTERM and SIGHUP end a
 // later copy at once, with a line that says so. A start whose guard cannot be set up (its record cannot be made)
 // cannot tell whether another copy runs: it says why on its standard error and ends with status 1 as well.
+// The first copy does not depend on the record's files staying where they are: a start that finds none at the name
+// (a clean-up removed them, or put others there) asks the user's processes for the first copy's window, which is
+// listed under the record's name; the first copy found takes the record the start made, and the start hands over to
+// it. Only a start that finds no such window runs as the first copy.
 
 #include <chrono>
 #include <cstdint>
@@ -29,8 +34,13 @@ struct TInstInfo {
   static constexpr int MaxArguments = 10;
   static constexpr int SlotSize = 8192;
   static constexpr std::size_t Size = 8 + MaxArguments * SlotSize;  // 81,928 bytes
-  // Posted by a later copy with wParam and lParam 0, once its arguments wait in the record.
+  // Posted by a later copy once its arguments wait in the record, with wParam the number of its hold of the
+  // record's lock and lParam 0.
   static constexpr UINT Message = WM_USER + 300;  // 1324
+  // The lParam of the message a start posts to the first copy's window when the record it made afresh names no
+  // window: the record's files at the name were removed or replaced while the first copy ran, and the first copy
+  // takes the record now at the name (wParam 0).
+  static constexpr LPARAM RecordReplaced = 1;
   // The count while no arguments wait in the record: the first copy has set it up, or took what a later copy
   // wrote, or the later copy took its arguments back. A reader of the count alone sees no arguments.
   static constexpr std::int32_t NothingWaiting = -1;
@@ -103,6 +113,11 @@ class TOneInstance : public TComponent {
   enum class HandOver { Done, Busy, NotReady, Unanswered, Failed };
   // Makes the hidden window and names it in the record, with nothing waiting there.
   void ActAsFirst(std::uint8_t* view);
+  // The first copy's hidden window, titled with the record's name (listed to the user's processes, never shown).
+  HWND MakeWindow();
+  // The first copy takes the record now at the name, made afresh by a start in the place of files a clean-up
+  // removed or replaced, and lets go of the one it held.
+  void TakeRecordAgain();
   HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline);
   // Ends this later copy (status 0 when it handed over), saying why when it could not.
   void EndAsSecond(HandOver outcome);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
+#include <random>
 
 #include "platform/qt/KernelHandles.h"
 #include "platform/qt/RuntimeDir.h"
@@ -40,16 +41,25 @@ std::string Escape(const char* name) {
 constexpr off_t kGuardByte = 0;
 constexpr off_t kHolderByte = 1;
 constexpr off_t kUseByte = 2;
+// Where the last number of the use lock is kept (the lock file's content), and the first byte of the numbers' own.
+constexpr off_t kLastUseNumberAt = 0;
+constexpr off_t kUseNumberBytes = 16;
 
 // The object's file as a live handle made it. The folder is the user's alone; the checks only keep a link or a
-// folder put there by hand from being followed or mapped.
-int OpenObjectFile(const std::string& path, bool writable) {
+// folder put there by hand from being followed or mapped. A file shorter than `size` cannot be what a live handle
+// made (a clean-up put it in the place of the object's own): ENOENT, as if it were not there.
+int OpenObjectFile(const std::string& path, bool writable, std::uint64_t size = 0) {
   const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
     ::close(fd);
     errno = EACCES;
+    return -1;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) < size) {
+    ::close(fd);
+    errno = ENOENT;
     return -1;
   }
   return fd;
@@ -144,11 +154,45 @@ void ObjectLock::StartHolding() { SetLock(F_RDLCK, kHolderByte, false); }
 
 void ObjectLock::StopHolding() { SetLock(F_UNLCK, kHolderByte, false); }
 
-bool ObjectLock::TryLockUse() { return SetLock(F_WRLCK, kUseByte, false); }
+void ObjectLock::SetObjectFile(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  objectDevice_ = st.st_dev;
+  objectInode_ = st.st_ino;
+}
 
-void ObjectLock::UnlockUse() { SetLock(F_UNLCK, kUseByte, false); }
+bool ObjectLock::NameLeadsToObjectFile() const {
+  struct stat st {};
+  return ::lstat(objectPath_.c_str(), &st) == 0 && st.st_dev == objectDevice_ && st.st_ino == objectInode_;
+}
+
+bool ObjectLock::TryLockUse() {
+  if (useNumber_ != 0) return true;
+  if (!SetLock(F_WRLCK, kUseByte, false)) return false;
+  // A fresh lock file starts its numbers anywhere, so that one a replaced lock file gave is not soon given again.
+  std::uint32_t last = 0;
+  if (::pread(fd_, &last, sizeof last, kLastUseNumberAt) != static_cast<ssize_t>(sizeof last))
+    last = std::random_device{}();
+  std::uint32_t number = last + 1;
+  if (number == 0) number = 1;
+  // Its byte is free: the hold that had this number last has ended (some four thousand million holds ago).
+  SetLock(F_WRLCK, kUseNumberBytes + static_cast<off_t>(number), false);
+  (void)!::pwrite(fd_, &number, sizeof number, kLastUseNumberAt);
+  useNumber_ = number;
+  return true;
+}
+
+void ObjectLock::UnlockUse() {
+  if (useNumber_ != 0) SetLock(F_UNLCK, kUseNumberBytes + static_cast<off_t>(useNumber_), false);
+  useNumber_ = 0;
+  SetLock(F_UNLCK, kUseByte, false);
+}
 
 bool ObjectLock::UseLockedByAnotherHandle() { return AnotherHandleLocks(F_WRLCK, kUseByte); }
+
+bool ObjectLock::UseLockedByAnotherHandleAs(std::uint32_t number) {
+  return number != 0 && AnotherHandleLocks(F_WRLCK, kUseNumberBytes + static_cast<off_t>(number));
+}
 
 bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
                        HeldObject& held) {
@@ -160,12 +204,13 @@ bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bo
   {
     GuardScope guard(*lock);
     if (lock->HeldByAnotherHandle()) {
-      fd = OpenObjectFile(path, writable);
+      fd = OpenObjectFile(path, writable, size);
       if (fd < 0 && errno != ENOENT) return FailWithErrno();
       existed = fd >= 0;
     }
     if (!existed && (fd = CreateObjectFile(path, size)) < 0) return FailWithErrno();
     if (!RunStepOrDropFile(step, path, fd, !existed)) return false;
+    lock->SetObjectFile(fd);
     lock->StartHolding();
   }
   held.lock = std::move(lock);
@@ -188,6 +233,7 @@ bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const Obj
     }
     if ((fd = OpenObjectFile(path, writable)) < 0) return FailWithErrno();
     if (!RunStepOrDropFile(step, path, fd, false)) return false;
+    lock->SetObjectFile(fd);
     lock->StartHolding();
   }
   held.lock = std::move(lock);
@@ -199,7 +245,7 @@ bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const Obj
 void ReleaseNamedObject(ObjectLock& lock) {
   GuardScope guard(lock);
   lock.StopHolding();
-  if (!lock.HeldByAnotherHandle()) ::unlink(lock.ObjectPath().c_str());
+  if (!lock.HeldByAnotherHandle() && lock.NameLeadsToObjectFile()) ::unlink(lock.ObjectPath().c_str());
 }
 
 }  // namespace platform_detail::ipc

@@ -7,13 +7,18 @@
 //   byte 1  the holders: every handle keeps a shared lock on it, so "no lock held" means "no live handle": the
 //           object is stale and may be replaced;
 //   byte 2  the use lock: one handle at a time may have the object to itself for a while (exclusive), as a later
-//           copy has the single-instance record while it hands its arguments over.
+//           copy has the single-instance record while it hands its arguments over;
+//   byte 16 + n  the use lock's number: each time a handle takes the use lock it gets a new number n (the last
+//           one given is the lock file's first 4 bytes, written under the use lock) and locks this byte until it
+//           lets go, so another process can tell a hold that goes on from one that has ended, its holder with it.
 // Private to platform/.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <sys/types.h>
 
 namespace platform_detail::ipc {
 
@@ -45,6 +50,15 @@ class ObjectLock {
   bool TryLockUse();
   void UnlockUse();
   bool UseLockedByAnotherHandle();
+  // The object's own file this handle holds, and whether the name still leads to it: a clean-up may have removed
+  // or replaced the name's files while the object lived on, and the file now at the name is then another's.
+  void SetObjectFile(int fd);
+  bool NameLeadsToObjectFile() const;
+
+  // The number of this handle's hold of the use lock; 0 while it has none.
+  std::uint32_t UseNumber() const { return useNumber_; }
+  // Whether another handle, of a live process, has the use lock under that number now.
+  bool UseLockedByAnotherHandleAs(std::uint32_t number);
 
  private:
   bool SetLock(short type, off_t start, bool wait);
@@ -52,6 +66,9 @@ class ObjectLock {
   bool AnotherHandleLocks(short type, off_t byte);
   int fd_ = -1;
   std::string objectPath_;
+  std::uint32_t useNumber_ = 0;
+  dev_t objectDevice_ = 0;
+  ino_t objectInode_ = 0;
 };
 
 // Holds the guard of a lock for a scope.
@@ -78,14 +95,15 @@ struct HeldObject {
 };
 
 // CreateFileMapping's and CreateSemaphore's way to a name: the object a live handle holds (`existed`), else a fresh
-// file of `size` zero bytes in place of whatever a gone process left there. False with the last error set.
+// file of `size` zero bytes in place of whatever a gone process left there, or of a file shorter than the object
+// that was put in the place of a live one's. False with the last error set.
 bool CreateNamedObject(ObjectKind kind, const char* name, std::uint64_t size, bool writable, const ObjectFileStep& step,
                        HeldObject& held);
 // OpenFileMapping's and OpenSemaphore's: only an object a live handle holds; ERROR_FILE_NOT_FOUND otherwise (and the
 // stale file is removed).
 bool OpenNamedObject(ObjectKind kind, const char* name, bool writable, const ObjectFileStep& step, HeldObject& held);
 // A closed handle lets go of its object; the last handle of any process removes the object's file, so the next
-// create starts afresh. Views already mapped keep what they map.
+// create starts afresh (unless the name leads to another file by then). Views already mapped keep what they map.
 void ReleaseNamedObject(ObjectLock& lock);
 
 }  // namespace platform_detail::ipc

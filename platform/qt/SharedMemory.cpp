@@ -170,3 +170,13 @@ BOOL IsFileMappingLocked(HANDLE handle) {
   platform_detail::ipc::ObjectLock* lock = NamedLockOf(handle);
   return lock && lock->UseLockedByAnotherHandle() ? TRUE : FALSE;
 }
+
+DWORD FileMappingLockNumber(HANDLE handle) {
+  platform_detail::ipc::ObjectLock* lock = NamedLockOf(handle);
+  return lock ? lock->UseNumber() : 0;
+}
+
+BOOL IsFileMappingLockedAs(HANDLE handle, DWORD number) {
+  platform_detail::ipc::ObjectLock* lock = NamedLockOf(handle);
+  return lock && lock->UseLockedByAnotherHandleAs(number) ? TRUE : FALSE;
+}

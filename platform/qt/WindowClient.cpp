@@ -26,8 +26,6 @@ namespace platform_detail::ipc {
 
 namespace {
 
-constexpr DWORD kMaxPerPeer = 1000;  // one process that does not answer must not use up everybody's time
-
 bool IsDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -125,10 +123,6 @@ struct OwnerCache {
 OwnerCache& owners() {
   static OwnerCache* cache = new OwnerCache;
   return *cache;
-}
-
-platform_detail::kernel::Deadline PeerDeadline(const platform_detail::kernel::Deadline& overall) {
-  return platform_detail::kernel::Deadline(std::min(overall.Remaining(), kMaxPerPeer));
 }
 
 // What a reply to a POST or SEND says.
@@ -282,24 +276,54 @@ int RemoveSocketsOfGoneProcesses() {
   return removed;
 }
 
+// Every process is asked at once, as AskEveryPeer asks: one that takes the connection and does not answer (stopped,
+// or its window thread busy) leaves the others' answers, the window that is sought among them, in time.
 std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs) {
+  struct Peer {
+    DWORD pid;
+    std::unique_ptr<Connection> connection;
+    std::vector<RemoteWindow> windows;  // listed so far, taken once the END comes
+  };
   std::vector<RemoteWindow> found;
-  const platform_detail::kernel::Deadline overall(timeoutMs);
+  const platform_detail::kernel::Deadline deadline(timeoutMs);
+  std::vector<Peer> asked;
   for (DWORD pid : PeerProcesses()) {
-    if (overall.Remaining() == 0) break;
-    const platform_detail::kernel::Deadline deadline = PeerDeadline(overall);
-    Connection c;
-    if (!c.Open(pid) || !c.Write(platform_detail::wire::FormatWindowsRequest(), deadline)) continue;
-    std::vector<RemoteWindow> fromThis;
-    while (auto reply = c.Next(deadline)) {
-      if (reply->kind == platform_detail::wire::Reply::End) {
-        found.insert(found.end(), fromThis.begin(), fromThis.end());
-        break;
-      }
-      if (reply->kind != platform_detail::wire::Reply::Window) break;
-      fromThis.push_back(RemoteWindow{pid, reply->window});
-    }
+    auto c = std::make_unique<Connection>();
+    if (!c->Open(pid) || !c->Write(platform_detail::wire::FormatWindowsRequest(), platform_detail::kernel::Deadline(0)))
+      continue;
+    asked.push_back(Peer{pid, std::move(c), {}});
   }
+  while (!asked.empty()) {
+    std::vector<pollfd> fds;
+    for (const Peer& p : asked) fds.push_back(pollfd{p.connection->fd(), POLLIN, 0});
+    const DWORD left = deadline.Remaining();
+    if (left == 0) break;
+    const int rc =
+        ::poll(fds.data(), fds.size(), left == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(left, 0x7FFFFFFF)));
+    if (rc < 0 && errno != EINTR) break;
+    std::vector<Peer> waiting;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      Peer& p = asked[i];
+      if (fds[i].revents != 0 && !p.connection->ReadAvailable()) continue;
+      bool done = false;
+      while (!done && p.connection->HasReply()) {
+        const auto reply = p.connection->TakeReply();
+        if (reply && reply->kind == platform_detail::wire::Reply::End) {
+          found.insert(found.end(), p.windows.begin(), p.windows.end());
+          done = true;
+        } else if (reply && reply->kind == platform_detail::wire::Reply::Window) {
+          p.windows.push_back(RemoteWindow{p.pid, reply->window});
+        } else {
+          done = true;  // not a listing: nothing of this process is taken
+        }
+      }
+      if (!done) waiting.push_back(std::move(p));
+    }
+    asked.swap(waiting);
+  }
+  // In the order of the processes' numbers, as they were asked before.
+  std::stable_sort(found.begin(), found.end(),
+                   [](const RemoteWindow& a, const RemoteWindow& b) { return a.processId < b.processId; });
   return found;
 }
 

@@ -174,21 +174,9 @@ void TApplication::FormCreated(TCustomForm* Form) {
 
 HWND TApplication::Handle() {
   if (handle_ && IsWindow(handle_)) return handle_;
-  WNDCLASSA wc;
-  if (!GetClassInfoA(HInstance, kApplicationClass, &wc)) {
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = HInstance;
-    wc.lpszClassName = kApplicationClass;
-    RegisterClassA(&wc);
-  }
   // Hidden and of no size: the owner of the forms and the window the hooks listen to.
-  handle_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
-                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0, nullptr,
-                            nullptr, HInstance, nullptr);
-  if (handle_) {
-    SetWindowLongPtrA(handle_, GWL_WNDPROC,
-                      reinterpret_cast<LONG_PTR>(MakeObjectInstance(TWndMethod(this, &TApplication::WndProc))));
-  }
+  handle_ = AllocateHWndOfClass(TWndMethod(this, &TApplication::WndProc), kApplicationClass, title_.c_str(),
+                                WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, 0, nullptr);
   return handle_;
 }
 

@@ -8,7 +8,9 @@
 // ERROR_ACCESS_DENIED. An object lives while some live process holds a handle to it, as on the system this
 // program was first written for: the handles of a process that crashed or was killed are released with it, so
 // what it left behind is recognised as stale and replaced on the next create, and an open of a stale object
-// fails as if it did not exist.
+// fails as if it did not exist. What a killed process did to an object's contents stays, though: a record it was
+// writing keeps what it wrote, and a semaphore it had taken keeps the count it left (nothing gives it back), so
+// only the locks below end with their holder.
 
 #include <cstdarg>
 #include <cstddef>
@@ -119,8 +121,20 @@ DWORD LockFileMapping(HANDLE mapping, DWORD milliseconds);
 BOOL UnlockFileMapping(HANDLE mapping);
 // Whether another handle, of this process or of any live one, has the mapping locked now.
 BOOL IsFileMappingLocked(HANDLE mapping);
+// Each time a handle takes the lock, its hold gets a number of its own (never 0, never the number of the hold
+// before it), given and written under the lock before LockFileMapping returns. The holder hands it on with what it
+// asks of another process, and that process knows whether the hold it was asked under still goes on, whoever has
+// taken the lock since: a message of a holder that has let go, or died, is not taken for one of the next.
+// The number of this handle's hold; 0 while it holds no lock (or is no named mapping).
+DWORD FileMappingLockNumber(HANDLE mapping);
+// Whether another handle, of this process or of any live one, holds the lock now under that number.
+BOOL IsFileMappingLockedAs(HANDLE mapping, DWORD number);
 
 // ---- Semaphores ------------------------------------------------------------------------------------------
+// Nothing in the program takes a semaphore any more: the single-instance guard holds its record by the mapping's
+// lock above, which a holder that dies gives back, where a named semaphore taken by a process that was killed stays
+// taken until every handle of it is closed. They are kept for the platform's own tests; a new caller that needs
+// to hold something across processes uses LockFileMapping instead.
 // Named like file mappings (ERROR_ALREADY_EXISTS when a live handle holds the name; the counts of an
 // existing semaphore are kept). 0 <= initial <= maximum and maximum > 0.
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);

@@ -68,23 +68,24 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 constexpr const char* kUtilClass = "TPUtilWindow";
-
-void EnsureUtilClass() {
-  WNDCLASSA wc;
-  if (GetClassInfoA(HInstance, kUtilClass, &wc)) return;
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = HInstance;
-  wc.lpszClassName = kUtilClass;
-  RegisterClassA(&wc);
-}
 }  // namespace
 
-HWND AllocateHWnd(TWndMethod Method) {
-  EnsureUtilClass();
-  HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, kUtilClass, "", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, HInstance,
-                           nullptr);
+HWND AllocateHWndOfClass(TWndMethod Method, LPCSTR className, LPCSTR windowName, DWORD style, DWORD exStyle,
+                         HWND parent) {
+  WNDCLASSA wc;
+  if (!GetClassInfoA(HInstance, className, &wc)) {
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = HInstance;
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+  }
+  HWND h = CreateWindowExA(exStyle, className, windowName, style, 0, 0, 0, 0, parent, nullptr, HInstance, nullptr);
   if (h && Method) SetWindowLongPtrA(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(MakeObjectInstance(Method)));
   return h;
+}
+
+HWND AllocateHWnd(TWndMethod Method) {
+  return AllocateHWndOfClass(Method, kUtilClass, "", WS_POPUP, WS_EX_TOOLWINDOW, HWND_MESSAGE);
 }
 
 void DeallocateHWnd(HWND Wnd) {

@@ -150,6 +150,11 @@ WNDPROC MakeObjectInstance(TWndMethod Method);
 void FreeObjectInstance(WNDPROC ObjectInstance);
 // A hidden window that only receives messages, handled by Method (the class library's utility window).
 HWND AllocateHWnd(TWndMethod Method);
+// A hidden window of no size, of the class named (registered with the default procedure on first use), handled by
+// Method. With parent HWND_MESSAGE it only receives messages, as AllocateHWnd's; with none it is a top-level window,
+// which FindWindow finds by its class and title, also from the user's other processes. DeallocateHWnd ends it.
+HWND AllocateHWndOfClass(TWndMethod Method, LPCSTR className, LPCSTR windowName, DWORD style, DWORD exStyle,
+                         HWND parent);
 void DeallocateHWnd(HWND Wnd);
 
 // Named values attached to a window.

@@ -78,25 +78,13 @@ std::multiset<std::string> AppTest::Labels() const {
   return labels;
 }
 
-namespace {
-
-// This test program, as the copies of it are started.
-std::string Self() {
-  char self[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  return std::string(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-}
-
-}  // namespace
-
 int AppTest::RunSelfAsChild(const char* filter, const char* kind) {
-  StartedProgram copy(Self(), {std::string("--gtest_filter=") + filter}, {{"TROVIX_APP_CHILD", kind}});
-  return copy.Wait();
+  return StartTestCopy(filter, {{"TROVIX_APP_CHILD", kind}})->Wait();
 }
 
 ChildResult AppTest::RunSelfAsChild(const char* filter, const EnvironmentChanges& environment) {
-  return RunChildProgram(Self(), {std::string("--gtest_filter=") + filter}, environment,
-                         static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(kProgramBound).count()));
+  return RunTestCopy(filter, environment,
+                     static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(kProgramBound).count()));
 }
 
 void AppTest::WriteFile(const std::string& path, const std::string& contents) {

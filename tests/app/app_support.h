@@ -21,6 +21,7 @@
 #include "tests/engine/pass_clock_support.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCopies.h"
 #include "tests/support/gui/DialogAnswerer.h"
 #include "tests/support/gui/Loop.h"
 
@@ -55,8 +56,8 @@ class AppTest : public ::testing::Test {
   // The labels of the manager's entries.
   std::multiset<std::string> Labels() const;
 
-  // Runs one test of this program in a fresh copy of it (for what a process can do only once, such as ending
-  // its message loop); `kind` reaches the copy as TROVIX_APP_CHILD. Answers the copy's exit status: -1 when a
+  // Runs one test of this program in a fresh copy of it (TestCopies.h; for what a process can do only once, such as
+  // ending its message loop); `kind` reaches the copy as TROVIX_APP_CHILD. Answers the copy's exit status: -1 when a
   // signal ended it, -2 when it was still running after kProgramBound and was killed.
   static int RunSelfAsChild(const char* filter, const char* kind = "1");
   // The same with the copy's environment changed by `environment` (TROVIX_APP_CHILD among them), its output caught.

@@ -11,9 +11,6 @@
 
 extern char** environ;
 
-namespace {
-
-// This process's environment with the changes made.
 std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes) {
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -24,6 +21,8 @@ std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes) {
         if (value) variables.push_back(name + "=" + *value);
     return variables;
 }
+
+namespace {
 
 // The strings as the null-ended list that exec takes; they must outlive it.
 std::vector<char*> ListOf(std::vector<std::string>& strings) {
@@ -54,12 +53,17 @@ bool Feed(int fd, const std::string& input) {
 }  // namespace
 
 StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
-                               const EnvironmentChanges& environment, const ProgramStreams& streams) {
+                               const EnvironmentChanges& environment, const ProgramStreams& streams)
+    : StartedProgram(ProgramCommand{program, arguments, EnvironmentWith(environment)}, streams) {}
+
+StartedProgram::StartedProgram(const ProgramCommand& command, const ProgramStreams& streams) {
+    if (command.program.empty()) return;
     int input[2] = {-1, -1};
     if (::pipe2(input, O_CLOEXEC) != 0) return;
-    std::vector<std::string> variables = EnvironmentWith(environment);
+    const std::string& program = command.program;
+    std::vector<std::string> variables = command.environment;
     std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    words.insert(words.end(), command.arguments.begin(), command.arguments.end());
     const std::vector<char*> envp = ListOf(variables);
     const std::vector<char*> argv = ListOf(words);
 
@@ -97,9 +101,13 @@ int StartedProgram::Wait(std::chrono::milliseconds limit, const std::function<vo
 
 ChildResult RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const EnvironmentChanges& environment, int limitSeconds) {
+    return RunChildProgram(ProgramCommand{program, arguments, EnvironmentWith(environment)}, limitSeconds);
+}
+
+ChildResult RunChildProgram(const ProgramCommand& command, int limitSeconds) {
     ChildResult result;
     TempDir scratch;
-    StartedProgram child(program, arguments, environment, {"", scratch / "out", scratch / "err"});
+    StartedProgram child(command, {"", scratch / "out", scratch / "err"});
     if (!child.started()) return result;
     const int code = child.Wait(std::chrono::seconds(limitSeconds));
     if (code >= 0) result.exitCode = code;

@@ -26,12 +26,23 @@ struct ProgramStreams {
     std::string errors;
 };
 
+// A program, its arguments and the whole of its environment ("NAME=value" each).
+struct ProgramCommand {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
+// This process's environment with the changes made.
+std::vector<std::string> EnvironmentWith(const EnvironmentChanges& changes);
+
 // A program started in the background with the environment changes and the standard streams given. Unless waited
 // for, it is ended with the object: SIGTERM, then waited for at most kThreadBound and killed at the bound.
 class StartedProgram {
 public:
     StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
                    const EnvironmentChanges& environment = {}, const ProgramStreams& streams = {});
+    explicit StartedProgram(const ProgramCommand& command, const ProgramStreams& streams = {});
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
@@ -55,6 +66,7 @@ struct ChildResult {
 // Runs the program to its end with its output caught; one still running after `limitSeconds` is killed.
 ChildResult RunChildProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const EnvironmentChanges& environment = {}, int limitSeconds = 60);
+ChildResult RunChildProgram(const ProgramCommand& command, int limitSeconds = 60);
 
 // A forked copy of the test program that runs `setUp` (taking a lock, as another user or process would), reports
 // the byte it answers and then waits, holding what it took, until the object ends it (SIGKILL).

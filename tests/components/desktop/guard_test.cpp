@@ -6,11 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,7 @@
 #include "platform/win/Process.h"
 #include "platform/win/Winuser.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestCopies.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/Loop.h"
 #include "tests/support/gui/Pipes.h"
@@ -40,12 +43,6 @@ const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
 const char* const StopVariable = "TROVIX_GUARD_STOP_AT";
 const char* const ReportMark = "guard: ";
 
-std::string Self() {
-  char path[4096];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, std::size_t(n)) : std::string();
-}
-
 std::string Quote(const std::string& arg) {
   std::string out = "\"";
   for (char c : arg) {
@@ -61,16 +58,17 @@ class OtherCopy {
  public:
   OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0,
             const std::string& runtime = "", const std::string& stopAt = "") {
-    std::string line = Quote(Self());
-    for (const auto& a : args) line += " " + Quote(a);
+    EnvironmentChanges changes{{ModeVariable, mode}, {NameVariable, name}};
+    if (!runtime.empty()) changes["XDG_RUNTIME_DIR"] = runtime;
+    if (waitMs > 0) changes[WaitVariable] = std::to_string(waitMs);
+    if (!stopAt.empty()) changes[StopVariable] = stopAt;
+    // The copy's arguments are the start's own, handed over; what it runs is told by its environment.
+    const ProgramCommand copy = TestCopyCommand("GuardChild.Run", changes, args);
+    if (copy.program.empty()) return;
+    std::string line = Quote(copy.program);
+    for (const auto& a : copy.arguments) line += " " + Quote(a);
     std::string env;
-    for (char** e = environ; *e; ++e)
-      if (runtime.empty() || std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) env.append(*e).push_back('\0');
-    if (!runtime.empty()) env += "XDG_RUNTIME_DIR=" + runtime + '\0';
-    env += std::string(ModeVariable) + "=" + mode + '\0' + NameVariable + "=" + name + '\0' +
-           "GTEST_FILTER=GuardChild.Run" + '\0';
-    if (waitMs > 0) env += std::string(WaitVariable) + "=" + std::to_string(waitMs) + '\0';
-    if (!stopAt.empty()) env += std::string(StopVariable) + "=" + stopAt + '\0';
+    for (const std::string& variable : copy.environment) env.append(variable).push_back('\0');
     env += '\0';
     HANDLE childOut = nullptr;
     CreatePipe(&out_, &childOut, nullptr, 0);
@@ -409,20 +407,20 @@ TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
 }
 
 // A later copy that dies in the middle of its hand-over (a crash, an out-of-memory kill, a logout) leaves nothing
-// that holds up the next start: its lock of the record goes with it, and what it wrote or posted is not taken. Until
+// that holds up the next start: its lock of the record goes with it, and what it wrote or posted is not taken, not
+// even when its message comes while the next start holds the lock and has not yet written its own arguments. Until
 // it dies, the lock keeps other starts out, and they say what they waited for.
 TEST(Guard, ALaterCopyKilledInItsHandOverHoldsUpNoNextStart) {
   const struct {
     const char* step;  // where the later copy is stopped and killed (StopVariable)
     bool taken;        // whether the first copy has taken its arguments by then
+    bool nextHeld;     // whether the next start holds the lock, stopped there, when the killed one's message comes
   } cases[] = {
-      {"locked", false},
-      {"post", false},
-      {"posted", false},
-      {"unlocking", true},
+      {"locked", false, false}, {"post", false, false},     {"posted", false, false},
+      {"posted", false, true},  {"unlocking", true, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
+    SCOPED_TRACE(std::string(c.step) + (c.nextHeld ? ", the next start held at its lock" : ""));
     const std::string name = UniqueGuardName();
     FirstCopy first(name);
     ASSERT_TRUE(first.guard->Init());
@@ -443,14 +441,30 @@ TEST(Guard, ALaterCopyKilledInItsHandOverHoldsUpNoNextStart) {
     }
     ASSERT_TRUE(killed.Signal(SIGKILL));
     EXPECT_EQ(killed.Wait(), 128 + SIGKILL);
-    // A message the killed copy posted is handled now: nobody waits for it any more.
-    Pump();
-    EXPECT_EQ(first.calls, c.taken ? 1 : 0);
+    int calls = c.taken ? 1 : 0;
+    if (c.nextHeld) {
+      OtherCopy held("second", name, {"-held"}, 0, "", "locked");
+      ASSERT_TRUE(Eventually([&] { return held.Stopped() || held.Ended(); }, kProgramBound)) << held.Output();
+      ASSERT_TRUE(held.Stopped()) << held.Output();
+      // The killed start's message is handled now, with the record locked by the next start.
+      Pump();
+      EXPECT_EQ(first.calls, 0) << "the killed start's arguments were taken as the next start's";
+      ASSERT_TRUE(held.Signal(SIGCONT));
+      ASSERT_TRUE(WaitUntil([&] { return first.calls > 0 || held.Ended(); }, kProgramBound.count()));
+      EXPECT_EQ(held.Wait(), 0) << held.Output();
+      EXPECT_EQ(first.calls, 1);
+      EXPECT_EQ(first.received, std::vector<std::string>{"-held"});
+      calls = 1;
+    } else {
+      // A message the killed copy posted is handled now: nobody waits for it any more.
+      Pump();
+      EXPECT_EQ(first.calls, calls);
+    }
     OtherCopy next("second", name, {"-next"});
     ASSERT_TRUE(next.started());
-    ASSERT_TRUE(WaitUntil([&] { return first.calls == (c.taken ? 2 : 1) || next.Ended(); }, kProgramBound.count()));
+    ASSERT_TRUE(WaitUntil([&] { return first.calls == calls + 1 || next.Ended(); }, kProgramBound.count()));
     EXPECT_EQ(next.Wait(), 0) << next.Output();
-    EXPECT_EQ(first.calls, c.taken ? 2 : 1);
+    EXPECT_EQ(first.calls, calls + 1);
     EXPECT_EQ(first.received, std::vector<std::string>{"-next"});
   }
 }
@@ -541,7 +555,7 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
       m.Result = DefWindowProcA(window, m.Msg, m.WParam, m.LParam);
       return;
     }
-    if (IsFileMappingLocked(mapping)) TInstInfo::TakeArguments(view, received);
+    if (IsFileMappingLockedAs(mapping, DWORD(m.WParam))) TInstInfo::TakeArguments(view, received);
   }));
   TInstInfo::ClearArguments(view);
   TInstInfo::SetWindow(view, HandleToULong(window));
@@ -552,6 +566,65 @@ TEST(Guard, ALaterCopyWaitsForAFirstCopyThatIsStillStarting) {
   DeallocateHWnd(window);
   UnmapViewOfFile(view);
   CloseHandle(mapping);
+}
+
+// The record's files in the runtime folder removed or replaced while the first copy runs, as a clean-up might: a
+// later start made a record of its own at the name, ran beside the first copy as a second full program, and both
+// kept running over one settings file. Now the later start finds the first copy by its window, the first copy takes
+// the new record, and that start and the ones after it hand over to it.
+TEST(Guard, AStartAfterTheRecordsFilesWereRemovedOrReplacedStillHandsOver) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to clean up";
+  const std::string folder = std::string(runtime) + "/trovix/";
+  const auto replace = [](const std::string& path) {
+    return ::rename(path.c_str(), (path + ".old").c_str()) == 0 && ::close(::creat(path.c_str(), 0600)) == 0;
+  };
+  const auto remove = [](const std::string& path) { return ::unlink(path.c_str()) == 0; };
+  const struct {
+    const char* what;
+    const char* file;  // of the record's name ("%" for it)
+    std::function<bool(const std::string&)> cleanUp;
+  } cases[] = {
+      {"the lock file renamed away and a new empty one made", "map.%.lock", replace},
+      {"the lock file removed", "map.%.lock", remove},
+      {"the record's file renamed away and a new empty one made", "map.%.obj", replace},
+      {"the record's file removed", "map.%.obj", remove},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueGuardName();
+    FirstCopy first(name);
+    ASSERT_TRUE(first.guard->Init());
+    std::string file = c.file;
+    file.replace(file.find('%'), 1, name);
+    ASSERT_TRUE(c.cleanUp(folder + file)) << folder + file;
+    for (const char* argument : {"-after", "-again"}) {
+      OtherCopy later("second", name, {argument});
+      ASSERT_TRUE(later.started());
+      ASSERT_TRUE(WaitUntil([&] { return first.received == std::vector<std::string>{argument} || later.Ended(); },
+                            kProgramBound.count()));
+      EXPECT_EQ(later.Wait(), 0) << later.Output();
+      EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+      EXPECT_EQ(first.received, std::vector<std::string>{argument});
+    }
+    EXPECT_EQ(first.calls, 2);
+    ::unlink((folder + file + ".old").c_str());
+  }
+}
+
+// Two starts at once on a name nobody holds: one runs as the first copy, the other hands over to it and ends.
+TEST(Guard, TwoStartsAtOnceEndWithOneCopy) {
+  const std::string name = UniqueGuardName();
+  OtherCopy one("serve", name, {"-one"});
+  OtherCopy two("serve", name, {"-two"});
+  ASSERT_TRUE(one.started() && two.started());
+  ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
+  OtherCopy& ended = one.Ended() ? one : two;
+  OtherCopy& running = one.Ended() ? two : one;
+  EXPECT_EQ(ended.Wait(), 0) << ended.Output();
+  EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  EXPECT_EQ(running.Report(), "first");
+  EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
 }
 
 // A start whose guard cannot be set up cannot tell whether a copy runs already: it neither runs on unguarded beside
@@ -602,6 +675,31 @@ TEST(Guard, AStartWhoseGuardCannotBeSetUpSaysWhyAndEnds) {
         << said;
     EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
     if (!blocked.empty()) ::remove(blocked.c_str());
+  }
+}
+
+// A copy asked to run more than the test it was started for (a selection of the caller's that reached it, as gtest
+// reads GTEST_FILTER and GTEST_REPEAT from the environment) ends before it runs any test: a copy that ran the test
+// that started it would start copies of its own, without end.
+TEST(Guard, ACopyAskedToRunMoreThanItsOneTestEndsAtOnce) {
+  const struct {
+    const char* what;
+    std::string variable;  // put ahead of the copy's own environment, so that it is the one read
+  } cases[] = {
+      {"the caller's filter", "GTEST_FILTER=Guard.*"},
+      {"the caller's repeat", "GTEST_REPEAT=3"},
+      {"another test", "GTEST_FILTER=Guard.OneGuardPerProcess"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramCommand copy =
+        TestCopyCommand("GuardChild.Run", {{ModeVariable, "second"}, {NameVariable, UniqueGuardName()}});
+    ASSERT_FALSE(copy.program.empty());
+    copy.environment.insert(copy.environment.begin(), c.variable);
+    const ChildResult run = RunChildProgram(copy);
+    EXPECT_EQ(run.exitCode, kRefusedTestCopyStatus) << run.out << run.err;
+    EXPECT_NE(run.err.find("ending without running any"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("[ RUN"), std::string::npos) << run.out;
   }
 }
 

@@ -140,6 +140,28 @@ TEST_F(CrossProcess, TheSecondProcessFindsTheWindowAndItsMessagesArriveInOrder) 
   CloseChild(window);
 }
 
+// Processes that take the connection and never answer (stopped, or their window thread busy), first among the peers
+// (named after processes 1 and 2, which nobody takes for gone): asked one after the other, each used up a second of
+// the search's two, and the window of the process behind them was never found.
+TEST_F(CrossProcess, AWindowIsFoundBehindProcessesThatNeverAnswer) {
+  std::vector<int> silent;
+  for (const char* pid : {"1", "2"}) {
+    const std::string path = runtime().path() + "/trovix/" + pid + ".sock";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path;
+    ASSERT_EQ(listen(fd, 16), 0);
+    silent.push_back(fd);
+  }
+  HWND window = platform_detail::ipc::FindRemoteWindow(className_.c_str(), "Probe window");
+  EXPECT_EQ(HandleToULong(window), number_);
+  for (int fd : silent) close(fd);
+  CloseChild(window);
+}
+
 TEST_F(CrossProcess, MessagesThatCarryAddressesAreRefused) {
   HWND window = ULongToHandle(number_);
   EXPECT_FALSE(platform_detail::ipc::PostToRemoteWindow(window, WM_SETTEXT, 0, 0x1234));

@@ -81,17 +81,30 @@ TEST_F(NamedObjects, AMappingIsLockedByOneHandleAtATime) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(IsFileMappingLocked(first));
+  EXPECT_EQ(FileMappingLockNumber(first), 0u) << "no hold, no number";
   ASSERT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0);
+  const DWORD firstHold = FileMappingLockNumber(first);
+  EXPECT_NE(firstHold, 0u);
   EXPECT_EQ(LockFileMapping(first, 0), WAIT_OBJECT_0) << "locked again by its holder";
+  EXPECT_EQ(FileMappingLockNumber(first), firstHold) << "the same hold";
   EXPECT_FALSE(IsFileMappingLocked(first)) << "its own lock";
+  EXPECT_FALSE(IsFileMappingLockedAs(first, firstHold)) << "its own lock";
   EXPECT_TRUE(IsFileMappingLocked(second));
+  EXPECT_TRUE(IsFileMappingLockedAs(second, firstHold));
+  EXPECT_FALSE(IsFileMappingLockedAs(second, firstHold + 1));
   EXPECT_EQ(LockFileMapping(second, 0), WAIT_TIMEOUT);
   EXPECT_EQ(LockFileMapping(second, 30), WAIT_TIMEOUT);
   // Unlocked by another thread while the second handle waits for it.
   std::thread unlocker([first] { UnlockFileMapping(first); });
   EXPECT_EQ(LockFileMapping(second, DWORD(kThreadBound.count())), WAIT_OBJECT_0);
   unlocker.join();
+  EXPECT_EQ(FileMappingLockNumber(first), 0u);
+  const DWORD secondHold = FileMappingLockNumber(second);
+  EXPECT_NE(secondHold, 0u);
+  EXPECT_NE(secondHold, firstHold) << "each hold a number of its own";
   EXPECT_TRUE(IsFileMappingLocked(first));
+  EXPECT_TRUE(IsFileMappingLockedAs(first, secondHold));
+  EXPECT_FALSE(IsFileMappingLockedAs(first, firstHold)) << "a hold that has ended, though the lock is held again";
   // Closing the handle ends its lock.
   CloseHandle(second);
   EXPECT_FALSE(IsFileMappingLocked(first));
@@ -248,6 +261,36 @@ TEST_F(NamedObjects, TheyAreFilesOfThePrivateFolderThatTheLastHandleRemoves) {
 
 // A named object's files are opened without following links. A link put in the place of one (by hand, or by
 // anything that gets to write in the folder) is refused, and what it leads to is neither made, written nor mapped.
+// A clean-up that removes a name's lock file, or puts a short file in the place of its object's, while a handle
+// holds the object: the next create makes the name afresh, and the old handle, closed last of its own, leaves the
+// new object's file alone, which a live handle maps.
+TEST_F(NamedObjects, ANameMadeAfreshAfterItsFilesWereRemovedOutlivesTheOldHandle) {
+  const struct {
+    const char* what;
+    const char* file;
+  } cases[] = {{"the lock file removed", ".lock"}, {"a short file in the object's place", ".obj"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueName("cleaned");
+    const std::string stem = runtime().path() + "/trovix/map." + name;
+    HANDLE old = NewMapping(name);
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(::unlink((stem + c.file).c_str()), 0);
+    if (std::string(c.file) == ".obj") std::fclose(std::fopen((stem + ".obj").c_str(), "w"));
+    HANDLE fresh = NewMapping(name);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "made afresh";
+    CloseHandle(old);
+    struct stat st {};
+    EXPECT_EQ(::lstat((stem + ".obj").c_str(), &st), 0) << "the fresh object's file went with the old handle";
+    EXPECT_EQ(st.st_size, off_t(kSize));
+    HANDLE opened = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+    EXPECT_NE(opened, nullptr);
+    if (opened) CloseHandle(opened);
+    CloseHandle(fresh);
+  }
+}
+
 TEST_F(NamedObjects, ALinkInThePlaceOfAnObjectsFileIsRefusedAndItsTargetLeftAlone) {
   const std::string folder = runtime().path() + "/trovix/";
   const TempDir elsewhere;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/TestCopies.h"
 #include "tests/support/Waits.h"
 
 namespace {
@@ -141,7 +142,8 @@ std::optional<ChildResult> RunOnOwnDisplay(const char* childVariable, const std:
   }
   EnvironmentChanges environment = display.Environment();
   environment[childVariable] = "1";
-  return RunChildProgram("/proc/self/exe", {"--gtest_filter=" + filter, "--gtest_brief=1"}, environment, 120);
+  environment["GTEST_BRIEF"] = "1";
+  return RunTestCopy(filter, environment, 120);
 }
 
 // ---- XDesktop ----------------------------------------------------------------------------------------------------
