@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/qt/CrossProcess.h"
 #include "platform/qt/KernelHandles.h"
@@ -150,25 +152,31 @@ DWORD Outcome(const platform_detail::wire::Reply& reply, LRESULT* result) {
   }
 }
 
-// The request goes to every other process at once: only the window's owner acts on it, the others say at once
-// that the window is not theirs. Asked one after the other, a process that takes the connection and then does
-// not answer (stopped, or its server waiting on its busy window thread) would use up the whole time before the
-// owner was even asked. The owner's failure is reported when nobody has the window.
-DWORD AskEveryPeer(DWORD skip, const std::string& request, const platform_detail::kernel::Deadline& deadline,
-                   LRESULT* result, std::uint32_t window) {
+// What one process's word means to a request asked of every process at once: more is to come from it, it has
+// said all it will, or the answer has been found and nobody else is waited for.
+enum class PeerTurn { Wait, Done, Stop };
+using PeerReply = std::optional<platform_detail::wire::Reply>;
+
+// Writes `request` to every process of the user but `skip`, all at once, and hands `take` each reply as it comes
+// (nullopt: a malformed one), or, with no reply, ERROR_TIMEOUT for a process that took no request and
+// ERROR_BROKEN_PIPE for one that hung up. Asked one after the other, a process that takes the connection and then
+// does not answer (stopped, or its server waiting on its busy window thread) would use up the whole time before the
+// others were even asked. Answers ERROR_SUCCESS once every process is done or one said Stop, ERROR_TIMEOUT at the
+// deadline, ERROR_BROKEN_PIPE when the wait itself fails.
+DWORD AskPeersAtOnce(DWORD skip, const std::string& request, const platform_detail::kernel::Deadline& deadline,
+                     const std::function<PeerTurn(DWORD pid, const PeerReply* reply, DWORD error)>& take) {
   struct Peer {
     DWORD pid;
     std::unique_ptr<Connection> connection;
   };
   std::vector<Peer> asked;
-  DWORD failure = ERROR_INVALID_WINDOW_HANDLE;
   for (DWORD pid : PeerProcesses()) {
     if (pid == skip) continue;
     auto c = std::make_unique<Connection>();
     if (!c->Open(pid)) continue;
     // A request is a short line: it fits into an empty connection at once, or the process is not taking any.
     if (!c->Write(request, platform_detail::kernel::Deadline(0))) {
-      failure = ERROR_TIMEOUT;
+      if (take(pid, nullptr, ERROR_TIMEOUT) == PeerTurn::Stop) return ERROR_SUCCESS;
       continue;
     }
     asked.push_back(Peer{pid, std::move(c)});
@@ -184,37 +192,52 @@ DWORD AskEveryPeer(DWORD skip, const std::string& request, const platform_detail
     std::vector<Peer> waiting;
     for (std::size_t i = 0; i < asked.size(); ++i) {
       Peer& p = asked[i];
-      if (fds[i].revents == 0) {
-        waiting.push_back(std::move(p));
-        continue;
+      PeerTurn turn = PeerTurn::Wait;
+      if (fds[i].revents != 0 && !p.connection->ReadAvailable()) {
+        turn = take(p.pid, nullptr, ERROR_BROKEN_PIPE);
+      } else {
+        while (turn == PeerTurn::Wait && p.connection->HasReply()) {
+          const PeerReply reply = p.connection->TakeReply();
+          turn = take(p.pid, &reply, ERROR_SUCCESS);
+        }
       }
-      if (!p.connection->ReadAvailable()) {
-        failure = ERROR_BROKEN_PIPE;
-        continue;
-      }
-      if (!p.connection->HasReply()) {
-        waiting.push_back(std::move(p));
-        continue;
-      }
-      const auto reply = p.connection->TakeReply();
-      const DWORD outcome = reply ? Outcome(*reply, result) : ERROR_BAD_PIPE;
-      if (outcome == ERROR_INVALID_WINDOW_HANDLE) continue;
-      // A process whose window thread was too busy to tell whether the window is its own has not said that it is:
-      // the owner may still answer.
-      if (outcome == ERROR_TIMEOUT) {
-        failure = outcome;
-        continue;
-      }
-      if (outcome == ERROR_SUCCESS) {
-        OwnerCache& cache = owners();
-        std::lock_guard<std::mutex> hold(cache.lock);
-        cache.owners[window] = p.pid;
-      }
-      return outcome;
+      if (turn == PeerTurn::Stop) return ERROR_SUCCESS;
+      if (turn == PeerTurn::Wait) waiting.push_back(std::move(p));
     }
     asked.swap(waiting);
   }
-  return failure;
+  return ERROR_SUCCESS;
+}
+
+// The request goes to every other process at once: only the window's owner acts on it, the others say at once
+// that the window is not theirs. The owner's failure is reported when nobody has the window.
+DWORD AskEveryPeer(DWORD skip, const std::string& request, const platform_detail::kernel::Deadline& deadline,
+                   LRESULT* result, std::uint32_t window) {
+  DWORD failure = ERROR_INVALID_WINDOW_HANDLE;
+  std::optional<DWORD> answer;
+  const DWORD asked = AskPeersAtOnce(skip, request, deadline, [&](DWORD pid, const PeerReply* reply, DWORD error) {
+    if (!reply) {
+      failure = error;
+      return PeerTurn::Done;
+    }
+    const DWORD outcome = *reply ? Outcome(**reply, result) : ERROR_BAD_PIPE;
+    if (outcome == ERROR_INVALID_WINDOW_HANDLE) return PeerTurn::Done;
+    // A process whose window thread was too busy to tell whether the window is its own has not said that it is:
+    // the owner may still answer.
+    if (outcome == ERROR_TIMEOUT) {
+      failure = outcome;
+      return PeerTurn::Done;
+    }
+    if (outcome == ERROR_SUCCESS) {
+      OwnerCache& cache = owners();
+      std::lock_guard<std::mutex> hold(cache.lock);
+      cache.owners[window] = pid;
+    }
+    answer = outcome;
+    return PeerTurn::Stop;
+  });
+  if (answer) return *answer;
+  return asked == ERROR_SUCCESS ? failure : asked;
 }
 
 DWORD Route(platform_detail::wire::Verb verb, std::uint32_t window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -276,51 +299,23 @@ int RemoveSocketsOfGoneProcesses() {
   return removed;
 }
 
-// Every process is asked at once, as AskEveryPeer asks: one that takes the connection and does not answer (stopped,
-// or its window thread busy) leaves the others' answers, the window that is sought among them, in time.
+// Every process is asked at once: one that takes the connection and does not answer (stopped, or its window thread
+// busy) leaves the others' answers, the window that is sought among them, in time.
 std::vector<RemoteWindow> ListRemoteWindows(DWORD timeoutMs) {
-  struct Peer {
-    DWORD pid;
-    std::unique_ptr<Connection> connection;
-    std::vector<RemoteWindow> windows;  // listed so far, taken once the END comes
-  };
   std::vector<RemoteWindow> found;
-  const platform_detail::kernel::Deadline deadline(timeoutMs);
-  std::vector<Peer> asked;
-  for (DWORD pid : PeerProcesses()) {
-    auto c = std::make_unique<Connection>();
-    if (!c->Open(pid) || !c->Write(platform_detail::wire::FormatWindowsRequest(), platform_detail::kernel::Deadline(0)))
-      continue;
-    asked.push_back(Peer{pid, std::move(c), {}});
-  }
-  while (!asked.empty()) {
-    std::vector<pollfd> fds;
-    for (const Peer& p : asked) fds.push_back(pollfd{p.connection->fd(), POLLIN, 0});
-    const DWORD left = deadline.Remaining();
-    if (left == 0) break;
-    const int rc =
-        ::poll(fds.data(), fds.size(), left == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(left, 0x7FFFFFFF)));
-    if (rc < 0 && errno != EINTR) break;
-    std::vector<Peer> waiting;
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-      Peer& p = asked[i];
-      if (fds[i].revents != 0 && !p.connection->ReadAvailable()) continue;
-      bool done = false;
-      while (!done && p.connection->HasReply()) {
-        const auto reply = p.connection->TakeReply();
-        if (reply && reply->kind == platform_detail::wire::Reply::End) {
-          found.insert(found.end(), p.windows.begin(), p.windows.end());
-          done = true;
-        } else if (reply && reply->kind == platform_detail::wire::Reply::Window) {
-          p.windows.push_back(RemoteWindow{p.pid, reply->window});
-        } else {
-          done = true;  // not a listing: nothing of this process is taken
-        }
-      }
-      if (!done) waiting.push_back(std::move(p));
-    }
-    asked.swap(waiting);
-  }
+  std::map<DWORD, std::vector<RemoteWindow>> listed;  // so far, taken once a process's END comes
+  AskPeersAtOnce(0, platform_detail::wire::FormatWindowsRequest(), platform_detail::kernel::Deadline(timeoutMs),
+                 [&](DWORD pid, const PeerReply* reply, DWORD) {
+                   // Anything but a listing: nothing of this process is taken.
+                   if (!reply || !*reply) return PeerTurn::Done;
+                   if ((*reply)->kind == platform_detail::wire::Reply::Window) {
+                     listed[pid].push_back(RemoteWindow{pid, (*reply)->window});
+                     return PeerTurn::Wait;
+                   }
+                   if ((*reply)->kind == platform_detail::wire::Reply::End)
+                     found.insert(found.end(), listed[pid].begin(), listed[pid].end());
+                   return PeerTurn::Done;
+                 });
   // In the order of the processes' numbers, as they were asked before.
   std::stable_sort(found.begin(), found.end(),
                    [](const RemoteWindow& a, const RemoteWindow& b) { return a.processId < b.processId; });
