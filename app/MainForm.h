@@ -359,7 +359,7 @@ class TMainForm : public TForm, public BridgeSink {
   void SetStatusText(const std::string& text) override;
   void AddNetworkLogLine(const std::string& text, int level) override;
   void ShowNewUpdatePopup(const std::string& title, const std::string& text) override;
-  void TellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) override;
+  void TellFile(const FileNews& news) override;
   // The status bar's line about a file, its path fitted to the bar as it is now wide (again at each resize).
   void FitStatusFile();
   void StatusBarResize(TObject* Sender);

@@ -32,17 +32,17 @@ void TMainForm::ShowStatusText(const std::string& shownText) {
   StatusBar->SetSimpleText(shown);
 }
 
-void TMainForm::TellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) {
-  statusFile_ = MakeFileStatusLine(title, path, why);
+void TMainForm::TellFile(const FileNews& news) {
+  statusFile_ = MakeFileStatusLine(news);
   // Where a finished download went, or why it failed, is news the log alone would keep otherwise.
   statusTellsDownload_ = true;
   FitStatusFile();
-  if (!notice) return;
-  NoticePopUpNewUpdate->Title = DisplayText(title);
+  if (!news.notice) return;
+  NoticePopUpNewUpdate->Title = DisplayText(news.title);
   // A path is one line, however its name is spelt; the notice breaks it where it fits its box.
-  NoticePopUpNewUpdate->TextIsPath = true;
-  NoticePopUpNewUpdate->Text = DisplayText(path);
-  NoticePopUpNewUpdate->PathNote = DisplayText(why);
+  NoticePopUpNewUpdate->TextIsPath = !news.path.empty();
+  NoticePopUpNewUpdate->Text = DisplayText(news.path.empty() ? news.package : news.path);
+  NoticePopUpNewUpdate->PathNote = DisplayText(news.why);
   NoticePopUpNewUpdate->ShowPopUp();
 }
 

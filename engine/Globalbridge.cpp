@@ -27,14 +27,23 @@ void BridgeShowPopup(const std::string& title, const std::string& text) {
     if (g_sink) g_sink->ShowNewUpdatePopup(title, text);
 }
 
-FileStatusLine MakeFileStatusLine(const std::string& title, const std::string& path, const std::string& why) {
-    FileStatusLine line{title + " ", path, ""};
-    if (!why.empty()) line.tail = (path.empty() ? "" : " \xE2\x80\x94 ") + why;
+FileStatusLine MakeFileStatusLine(const FileNews& news) {
+    FileStatusLine line{news.title + " ", news.path, ""};
+    if (!news.package.empty()) line.lead += news.package + (news.path.empty() ? "" : ": ");
+    const bool before = !news.path.empty() || !news.package.empty();
+    if (!news.why.empty()) line.tail = (before ? " \xE2\x80\x94 " : "") + news.why;
     return line;
 }
 
-void BridgeTellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) {
-    if (g_sink) g_sink->TellFile(title, path, why, notice);
+std::string FileNewsNoticeText(const FileNews& news) {
+    std::string text;
+    for (const std::string* part : {&news.package, &news.path, &news.why})
+        if (!part->empty()) text += (text.empty() ? "" : "\n") + *part;
+    return text;
+}
+
+void BridgeTellFile(const FileNews& news) {
+    if (g_sink) g_sink->TellFile(news);
 }
 
 void BridgeWorkBegan() {

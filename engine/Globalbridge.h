@@ -6,14 +6,28 @@
 
 #include <string>
 
-// The status bar's line about a file, in parts, so that a window may shorten the path alone: the title and a
-// blank, the path, and after it the reason when there is one: "Download FAILED: " "/dl/atlas.zip"
-// " \xE2\x80\x94 SHA-256 did not match; the file was removed." (an em dash before the reason).
+// What the engine tells of a package's download: where its file went, or why it failed. The package is named as the
+// grid names it, since the file a failure leaves behind is often gone (or was never more than a private cache file).
+struct FileNews {
+    std::string title;    // "Download Complete:" or "Download FAILED:"
+    std::string package;  // the package's label; "" for none
+    std::string path;     // the file kept, or the folder or address that failed; "" when nothing is left to show
+    std::string why;      // in a few words; "" when nothing more needs saying
+    bool failed = false;
+    bool notice = false;  // a notice shows it too
+};
+
+// The status bar's line about a package's file, in parts, so that a window may shorten the path alone: the title and
+// the package, the path, then the reason after an em dash when there is one: "Download FAILED: Atlas: " "/dl/gone"
+// " \xE2\x80\x94 The folder could not be written: No such file or directory."; without a path,
+// "Download FAILED: Atlas" "" " \xE2\x80\x94 SHA-256 did not match; the file was removed.".
 struct FileStatusLine {
     std::string lead, path, tail;
     std::string Text() const { return lead + path + tail; }
 };
-FileStatusLine MakeFileStatusLine(const std::string& title, const std::string& path, const std::string& why);
+FileStatusLine MakeFileStatusLine(const FileNews& news);
+// A notice's lines for the news, for a sink that cannot lay out a path: the package, the path, the reason.
+std::string FileNewsNoticeText(const FileNews& news);
 
 // What the window offers the engine. The main window implements it; tests install a recording one.
 class BridgeSink {
@@ -26,12 +40,12 @@ public:
     // window's tick reads changed (an entry, the flags it derives from the entries). The window's timers sleep
     // while nothing is under way, and this wakes them; a sink without timers ignores it.
     virtual void WorkBegan() {}
-    // A file the engine tells of, where a download went or why it failed (`why`, in a few words): the status bar
-    // reads its line (MakeFileStatusLine); with `notice`, a notice of that title shows the path and the reason
-    // below it. A sink that cannot shorten a path shows the plain texts.
-    virtual void TellFile(const std::string& title, const std::string& path, const std::string& why, bool notice) {
-        SetStatusText(MakeFileStatusLine(title, path, why).Text());
-        if (notice) ShowNewUpdatePopup(title, why.empty() ? path : path.empty() ? why : path + "\n" + why);
+    // A package's download the engine tells of, where it went or why it failed: the status bar reads its line
+    // (MakeFileStatusLine); with `notice`, a notice of that title shows the package, the path and the reason. A sink
+    // that cannot shorten a path shows the plain texts.
+    virtual void TellFile(const FileNews& news) {
+        SetStatusText(MakeFileStatusLine(news).Text());
+        if (news.notice) ShowNewUpdatePopup(news.title, FileNewsNoticeText(news));
     }
 };
 
@@ -44,7 +58,7 @@ void BridgeLogMessage(const std::string& text, int level);
 void BridgeSetStatusText(const std::string& text);
 void BridgeShowPopup(const std::string& title, const std::string& text);
 void BridgeWorkBegan();
-void BridgeTellFile(const std::string& title, const std::string& path, const std::string& why, bool notice);
+void BridgeTellFile(const FileNews& news);
 
 void LogMessage(const std::string& text, int level = 0);
 // "ERROR: " + text to the log at level 1, then the same line to the status bar.

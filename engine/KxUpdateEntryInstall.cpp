@@ -198,7 +198,7 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std:
         std::string verified;
         if (!CheckUpdateFileForUser(url, localFile, verified)) {
             SetUpdateDownloadState(false, false);
-            BridgeTellFile("Download FAILED:", localFile, verified, true);
+            BridgeTellFile({"Download FAILED:", GetLocalLabel(), localFile, verified, true, true});
         } else if (disposable) {
             // The row says "got update file" once it is kept.
             m_manager->KeepUpdateFile(*this, url, localFile, false, verified);
@@ -222,7 +222,8 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std:
     SetUpdateDownloadState(false, ok);
     if (ok && !ownArchive) TellStored(localFile, verified);
     // A file that failed its digest is gone: the notice says so rather than point at it.
-    BridgeTellFile(ok ? "Download Complete:" : "Download FAILED:", localFile, ok ? "" : verified, true);
+    BridgeTellFile(
+        {ok ? "Download Complete:" : "Download FAILED:", GetLocalLabel(), localFile, ok ? "" : verified, !ok, true});
 }
 
 void KxUpdateEntry::TellStored(const std::string& localFile, const std::string& verified) {

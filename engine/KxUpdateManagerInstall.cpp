@@ -253,7 +253,7 @@ void TellKept(const KxKeepJob& job) {
     if (!kept.empty()) {
         LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         // A stored download has its notice, as one stored at a chosen path has.
-        BridgeTellFile("Download Complete:", kept, "", job.stored);
+        BridgeTellFile({"Download Complete:", job.label, kept, "", false, job.stored});
         return;
     }
     std::string reason = std::strerror(job.outcome.error);
@@ -272,7 +272,7 @@ void TellKept(const KxKeepJob& job) {
                     job.source + " only until Trovix starts again.");
     // Failed as the row says, though its file is still in the cache: said where the user looks, whether it was
     // stored or kept.
-    BridgeTellFile("Download FAILED:", job.folder, why, true);
+    BridgeTellFile({"Download FAILED:", job.label, job.folder, why, true, true});
 }
 
 }  // namespace

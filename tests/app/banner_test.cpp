@@ -549,7 +549,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
     SCOPED_TRACE(c.what);
     W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
     Pump();
-    W()->TellFile(c.title, c.path, c.why, false);
+    W()->TellFile({c.title, "", c.path, c.why, !c.why.empty(), false});
     const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + c.why;
     const std::string text = shown();
     ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
@@ -579,7 +579,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
   EXPECT_EQ(wide, "Download FAILED: " + deep + name + dash + why) << W()->StatusBar->ClientWidth();
 
   // The notice: the title, the path fitted in its lines, and the reason below it.
-  W()->TellFile("Download FAILED:", deep + name, why, true);
+  W()->TellFile({"Download FAILED:", "", deep + name, why, true, true});
   Pump();
   ASSERT_FALSE(W()->NoticePopUpNewUpdate->Notices().empty());
   TfrmNoticePopUp* notice = W()->NoticePopUpNewUpdate->Notices().back();
@@ -646,7 +646,7 @@ TEST_F(Banner, WhereADownloadWentStaysUntilNewWorkOrAnotherText) {
       Set(0, *step.state);
       W()->UpdateBanner();
     } else if (step.title) {
-      W()->TellFile(step.title, step.path, step.why, false);
+      W()->TellFile({step.title, "", step.path, step.why, !step.why.empty(), false});
     } else {
       W()->SetStatusText(step.said);
     }

@@ -104,7 +104,9 @@ TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
     // The file may be kept a little after the download ended; where it went stays in the status bar once the
     // banner has seen the batch end.
     EXPECT_TRUE(WaitUntil(
-        [&] { return W()->StatusBar->SimpleText() == "Download Complete: " + kept && W()->BannerMode != bmCancel; },
+        [&] {
+          return W()->StatusBar->SimpleText() == "Download Complete: Atlas: " + kept && W()->BannerMode != bmCancel;
+        },
         20000))
         << W()->StatusBar->SimpleText();
     log = O()->RichEditHistoryLog->Text();

@@ -48,7 +48,7 @@ TEST(Globalbridge, AFileIsToldAsItsStatusLineAndANotice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         RecordingBridge bridge;
-        BridgeTellFile("Download Complete:", c.path, c.why, c.notice);
+        BridgeTellFile({"Download Complete:", "", c.path, c.why, false, c.notice});
         EXPECT_EQ(bridge.status, std::vector<std::string>{c.status});
         if (c.popup)
             EXPECT_EQ(bridge.popups,
@@ -57,6 +57,6 @@ TEST(Globalbridge, AFileIsToldAsItsStatusLineAndANotice) {
             EXPECT_TRUE(bridge.popups.empty());
     }
     BridgeSink* old = SetBridgeSink(nullptr);
-    BridgeTellFile("t", "/x", "", true);  // dropped without a sink
+    BridgeTellFile({"t", "", "/x", "", false, true});  // dropped without a sink
     SetBridgeSink(old);
 }

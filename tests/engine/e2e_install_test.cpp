@@ -197,7 +197,7 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
                 0))
                 << kept;
             ASSERT_FALSE(bridge.status.empty());
-            EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+            EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept);
             EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
             // The user's file of that name now: the next one must go beside it.
             WriteAll(kept, "the user's own " + name);
@@ -239,7 +239,7 @@ TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThrea
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
     EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + "; it was not verified", 0));
     ASSERT_FALSE(bridge.status.empty());
-    EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+    EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept);
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
     EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("update.sh"));
 }

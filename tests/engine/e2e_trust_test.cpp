@@ -194,10 +194,10 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             ASSERT_FALSE(bridge.popups.empty());
             EXPECT_EQ(bridge.popups.back(),
                       std::make_pair(std::string("Download FAILED:"),
-                                     downloaded + "\nSHA-256 did not match; the file was removed."));
+                                     "Editor\n" + downloaded + "\nSHA-256 did not match; the file was removed."));
             ASSERT_FALSE(bridge.status.empty());
-            EXPECT_EQ(bridge.status.back(),
-                      "Download FAILED: " + downloaded + " \xE2\x80\x94 SHA-256 did not match; the file was removed.");
+            EXPECT_EQ(bridge.status.back(), "Download FAILED: Editor: " + downloaded +
+                                                " \xE2\x80\x94 SHA-256 did not match; the file was removed.");
             break;
         case Fate::Kept:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
@@ -208,13 +208,13 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
                 << kept;
             EXPECT_THAT(ErrorLines(), IsEmpty());
             ASSERT_FALSE(bridge.status.empty());
-            EXPECT_EQ(bridge.status.back(), "Download Complete: " + kept);
+            EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept);
             // A stored update has its notice; one kept as no install action takes it has the status bar only.
             if (c.use == Use::Keep)
                 EXPECT_THAT(bridge.popups, IsEmpty());
             else
-                EXPECT_THAT(bridge.popups,
-                            ::testing::ElementsAre(std::make_pair(std::string("Download Complete:"), kept)));
+                EXPECT_THAT(bridge.popups, ::testing::ElementsAre(
+                                               std::make_pair(std::string("Download Complete:"), "Editor\n" + kept)));
             break;
     }
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());

@@ -209,9 +209,9 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysWhyInTheStatusBarAndANotice) {
         ASSERT_TRUE(KeepsTold());
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
         ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(), "Download FAILED: " + folder + " \xE2\x80\x94 " + c.why);
-        EXPECT_EQ(bridge->popups,
-                  (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", folder + "\n" + c.why}}));
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + c.why);
+        EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
+                                      {"Download FAILED:", "Atlas\n" + folder + "\n" + c.why}}));
     }
     EXPECT_EQ(ReadAll(Path("a-file")), "the user's");
 }
@@ -266,9 +266,10 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         // Not the log alone: the status bar and a notice say it in a few words.
         const std::string why = "The folder could not be written: No space left on device.";
         ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(), "Download FAILED: " + downloads + " \xE2\x80\x94 " + why);
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + downloads + " \xE2\x80\x94 " + why);
         ASSERT_FALSE(bridge->popups.empty());
-        EXPECT_EQ(bridge->popups.back(), std::make_pair(std::string("Download FAILED:"), downloads + "\n" + why));
+        EXPECT_EQ(bridge->popups.back(),
+                  std::make_pair(std::string("Download FAILED:"), "Atlas\n" + downloads + "\n" + why));
 
         // Asked to store it ("Download the update file but don't install it") with no folder chosen: the notice
         // says that it failed too, and why.
@@ -278,8 +279,8 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
                                 update, "");
         ASSERT_TRUE(KeepsTold());
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-        EXPECT_EQ(bridge->popups,
-                  (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", downloads + "\n" + why}}));
+        EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
+                                      {"Download FAILED:", "Atlas\n" + downloads + "\n" + why}}));
         manager.reset();
     });
     if (!entered) GTEST_SKIP() << "no private mount namespace here";

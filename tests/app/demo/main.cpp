@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
       deep += "shelf-" + std::to_string(i) + "/box-of-old-builds-" + std::to_string(i) + "/";
     std::vector<std::string> notices;
     for (const std::string& path : {downloads + "slowpoke_v20_d20261201.bin", deep + "slowpoke_v20_d20261201.bin"}) {
-      MainForm->TellFile("Download Complete:", path, "", true);
+      MainForm->TellFile({"Download Complete:", "Slowpoke", path, "", false, true});
       Settle();
       const auto& open = MainForm->NoticePopUpNewUpdate->Notices();
       notices.push_back(Beside(screenshot, notices.empty() ? "-notice" : "-notice-deep"));
@@ -279,8 +279,8 @@ int main(int argc, char** argv) {
       entry->SetProgressPercent(100);
       entry->SetUpdateDownloadState(false, false);
     }
-    MainForm->TellFile("Download FAILED:", deep + "slowpoke_v20_d20261201.bin",
-                       "SHA-256 did not match; the file was removed.", true);
+    MainForm->TellFile(
+        {"Download FAILED:", "Slowpoke", "", "SHA-256 did not match; the file was removed.", true, true});
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), failed.c_str()) && saved;
     notices.push_back(Beside(screenshot, "-notice-failed"));
