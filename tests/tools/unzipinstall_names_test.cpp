@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <sstream>
 
 #include "unzip_support.h"
@@ -115,6 +116,10 @@ with open('cp437.txt', 'w', encoding='utf-8') as f:
     f.write('\n'.join(name.decode('cp437') for name in high))
 raw_zip('refused.zip', [entry(b'bad\xff\xfe.txt', flags=0x800), entry('../esc\a-ü.txt'.encode()),
                         entry(b'./.', b'in place of the folder'), entry(b'good.txt', b'fine')])
+# Names that climb back to the folder itself, and one that climbs out of it, as a file, a link and a folder.
+for kind, mode, data in (('file', FILE, b'in place of the folder'), ('link', LINK, b'good.txt'), ('folder', FOLDER, b'')):
+    raw_zip('back-%s.zip' % kind, [entry(name, data, mode=mode) for name in (b'a/..', b'a/../', b'a/b/../..', b'a/../..')]
+            + [entry(b'good.txt', b'fine')])
 
 # What every listing reads, whatever an extra field hides or a local header claims.
 raw_zip('hidden.zip', [entry('café.txt'.encode(), b'cafe', 0x800, extra=hidden(b'bin/other.sh')),
@@ -295,6 +300,43 @@ TEST_F(UnzipInstallNames, ARefusalNamesTheEntryWithItsBytesEscaped) {
     EXPECT_THAT(r.err, Not(HasSubstr("''")));
     EXPECT_THAT(ListTree(scratch / "out"), ElementsAre("good.txt"));
     EXPECT_THAT(ListTree(scratch.path()), Not(Contains(HasSubstr("esc"))));
+}
+
+// A name whose ".." steps climb back over every step before it names the folder unpacked into, as "./" does: a folder
+// so named is skipped as "./" is, a file or a link is refused for naming the folder itself (it could only take the
+// folder's place), not as a way out. A name ending in '/' is a folder's whatever its mode says. One more ".." leaves.
+TEST_F(UnzipInstallNames, ANameThatClimbsBackToTheFolderNamesTheFolderItself) {
+    const std::string itself = "it names the folder itself";
+    const std::string outside = "path outside the folder";
+    // What becomes of each name as a file, a link and a folder (the archive back-KIND.zip): "" when it is skipped
+    // without a word.
+    struct Row {
+        std::string name, file, link, folder;
+    };
+    const std::vector<Row> rows = {
+        {"a/..", itself, itself, ""},
+        {"a/../", "", "", ""},
+        {"a/b/../..", itself, itself, ""},
+        {"a/../..", outside, outside, outside},
+    };
+    for (const std::string kind : {"file", "link", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::string refusals;
+        for (const Row& row : rows) {
+            const std::string& refusal = kind == "file" ? row.file : kind == "link" ? row.link : row.folder;
+            if (!refusal.empty()) refusals += "unzipinstall: refused '" + row.name + "': " + refusal + "\n";
+        }
+        const std::string out = "out-" + kind;
+        const RunResult r = Unpack("back-" + kind + ".zip", out);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, refusals);
+        // Nothing but good.txt, not even a folder "a".
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch / out))
+            made.push_back(entry.path().filename());
+        EXPECT_THAT(made, ElementsAre("good.txt"));
+        EXPECT_EQ(ReadAll(scratch / (out + "/good.txt")), "fine");
+    }
 }
 
 TEST_F(UnzipInstallNames, TheDirectorysNameIsWrittenWhateverAnExtraFieldHides) {
