@@ -16,11 +16,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string clean;
   const EntryPlace place = PlaceEntryPath(path, clean);
   if ((place == EntryPlace::Inside) != CleanEntryPath(path, clean)) std::abort();
-  // The folder itself: steps that are all "." or empty, and nothing to make.
-  if (place == EntryPlace::Folder &&
-      (!clean.empty() || path.empty() || path.find_first_not_of("./\\") != std::string::npos || path[0] == '/' ||
-       path[0] == '\\' || path.find("..") != std::string::npos))
-    std::abort();
+  // Where the path leads, walked step by step: the folder itself when it ends where it began ("./", "a/..") without
+  // ever climbing above it; a ".." anywhere else ("a/../..", "a/../b") is taken as a way out.
+  EntryPlace expected = EntryPlace::Outside;
+  const bool drive =
+      path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (!path.empty() && path[0] != '/' && path[0] != '\\' && !drive) {
+    long depth = 0;
+    bool climbs = false, above = false;
+    for (std::size_t at = 0; at <= path.size();) {
+      std::size_t slash = path.find_first_of("/\\", at);
+      if (slash == std::string::npos) slash = path.size();
+      const std::string step = path.substr(at, slash - at);
+      if (step == "..") {
+        climbs = true;
+        above = above || --depth < 0;
+      } else if (!step.empty() && step != ".") {
+        ++depth;
+      }
+      at = slash + 1;
+    }
+    expected = above || (climbs && depth != 0) ? EntryPlace::Outside
+               : depth == 0                    ? EntryPlace::Folder
+                                               : EntryPlace::Inside;
+  }
+  if (place != expected) std::abort();
+  // The folder itself: nothing to make.
+  if (place == EntryPlace::Folder && !clean.empty()) std::abort();
   if (place != EntryPlace::Inside) return 0;
   // Relative, with no empty or "." step and never a way up.
   if (clean.empty() || clean.front() == '/' || clean.back() == '/') std::abort();

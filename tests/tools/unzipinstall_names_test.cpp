@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <sstream>
 
 #include "unzip_support.h"
@@ -47,40 +48,49 @@ for info in zipfile.ZipFile('zipfile.zip').infolist():
 FILE, LINK, FOLDER = 0o100644, 0o120777, 0o40755
 
 def entry(name, data=b'x', flags=0, mode=FILE, local_name=None, extra=b'', deflate=False, streamed=False,
-          descriptor=True, listed=None):
+          descriptor=True, listed=None, zip64=False):
     """deflate: the data compressed. streamed: as a streaming writer leaves it, its local header gives no sizes or
     checksum, a data descriptor after the data gives them (left out unless descriptor). listed: the sizes, compressed
-    and full, that the directory gives instead of the true ones."""
+    and full, that the directory gives instead of the true ones. zip64: streamed as zipfile writes to a pipe when told
+    to use ZIP64, the local header's sizes left to a ZIP64 field of zeros, the data descriptor's 8 bytes each."""
     if deflate:
         packer = zlib.compressobj(9, zlib.DEFLATED, -15)
         stored = packer.compress(data) + packer.flush()
     else:
         stored = data
+    if zip64:
+        extra = struct.pack('<HHQQ', 1, 16, 0, 0) + extra
     return dict(name=name, data=data, stored=stored, method=8 if deflate else 0, flags=flags | (8 if streamed else 0),
                 mode=mode, extra=extra, local_name=name if local_name is None else local_name, streamed=streamed,
-                descriptor=descriptor, listed=listed or (len(stored), len(data)))
+                descriptor=descriptor, listed=listed or (len(stored), len(data)), zip64=zip64)
 
-def raw_zip(path, entries, stub=b'', shifted=False, zip64=False, offsets={}, locator=None, comment=b''):
+def raw_zip(path, entries, stub=b'', shifted=False, zip64=False, offsets={}, locator=None, comment=b'', shared={}):
     """stub: bytes before the archive, as a self-extracting one has, which its offsets count when shifted (as `zip -A`
     leaves them). zip64: the directory gives sizes and offsets in ZIP64 fields only, and ends in ZIP64 records.
     offsets: the offsets that the directory gives for some entries (by index) instead of the true ones. locator: where
-    the ZIP64 locator says that the ZIP64 end record is, instead of where it is."""
+    the ZIP64 locator says that the ZIP64 end record is, instead of where it is. shared: how many of the last bytes
+    before some entries' local headers (by index; len(entries) for the directory) those begin on instead, the bytes
+    giving way to theirs."""
     out, directory = bytearray(), bytearray()
     base = len(stub) if shifted else 0
     for i, e in enumerate(entries):
+        del out[len(out) - shared.get(i, 0):]
         name, data, stored, flags, method = e['name'], e['data'], e['stored'], e['flags'], e['method']
         offset, crc = offsets.get(i, base + len(out)), zlib.crc32(data)
         local = (0, 0, 0) if e['streamed'] else (crc, len(stored), len(data))
+        if e['zip64']:
+            local = (0, 0xFFFFFFFF, 0xFFFFFFFF)
         out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, flags, method, 0, 0x21, *local,
                            len(e['local_name']), len(e['extra'])) + e['local_name'] + e['extra'] + stored
         if e['streamed'] and e['descriptor']:
-            out += struct.pack('<IIII', 0x08074b50, crc, len(stored), len(data))
+            out += struct.pack('<IIQQ' if e['zip64'] else '<IIII', 0x08074b50, crc, len(stored), len(data))
         (compressed, size), extra = e['listed'], b''
         if zip64:
             extra = struct.pack('<HHQQQ', 1, 24, size, compressed, offset)
             compressed = size = offset = 0xFFFFFFFF
         directory += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 3 << 8 | 45, 45, flags, method, 0, 0x21, crc,
                                  compressed, size, len(name), len(extra), 0, 0, 0, e['mode'] << 16, offset) + name + extra
+    del out[len(out) - shared.get(len(entries), 0):]
     count, start, end = len(entries), base + len(out), b''
     if zip64:
         end = struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 45, 45, 0, 0, count, count, len(directory), start)
@@ -106,6 +116,10 @@ with open('cp437.txt', 'w', encoding='utf-8') as f:
     f.write('\n'.join(name.decode('cp437') for name in high))
 raw_zip('refused.zip', [entry(b'bad\xff\xfe.txt', flags=0x800), entry('../esc\a-ü.txt'.encode()),
                         entry(b'./.', b'in place of the folder'), entry(b'good.txt', b'fine')])
+# Names that climb back to the folder itself, and one that climbs out of it, as a file, a link and a folder.
+for kind, mode, data in (('file', FILE, b'in place of the folder'), ('link', LINK, b'good.txt'), ('folder', FOLDER, b'')):
+    raw_zip('back-%s.zip' % kind, [entry(name, data, mode=mode) for name in (b'a/..', b'a/../', b'a/b/../..', b'a/../..')]
+            + [entry(b'good.txt', b'fine')])
 
 # What every listing reads, whatever an extra field hides or a local header claims.
 raw_zip('hidden.zip', [entry('café.txt'.encode(), b'cafe', 0x800, extra=hidden(b'bin/other.sh')),
@@ -165,6 +179,17 @@ assert [name for name, _ in listed('zip64-other-end.zip')] == ['a.txt', 'b.txt']
 raw_zip('streamed-overlap.zip', [entry(b'a.txt', b'abc', streamed=True, listed=(27, 3)), entry(b'b.txt')])
 raw_zip('streamed-sizes-missing.zip', [entry(b'a.txt', b'abc', streamed=True, descriptor=False), entry(b'b.txt')])
 raw_zip('into-directory.zip', [entry(b'a.txt'), entry(b'b.txt', b'abc', streamed=True, listed=(103, 3))])
+# At the edge: a.txt's data, and when streamed the signed data descriptor after it (its sizes 8 bytes each in ZIP64
+# form), end where the next local header or the directory begins. One byte over, a.txt's last byte is also the first of
+# that header or directory, a 'P': stored, that is a.txt as it fits with sizes one byte longer, its data read as
+# "abcP"; streamed, the top byte of its descriptor's full size gives way to it.
+for kind, options in (('stored', {}), ('streamed', dict(streamed=True)), ('zip64', dict(streamed=True, zip64=True))):
+    fits, over = entry(b'a.txt', b'abc', **options), entry(b'a.txt', b'abcP', **options)
+    raw_zip('fits-header-%s.zip' % kind, [fits, entry(b'b.txt', b'b')])
+    raw_zip('over-header-%s.zip' % kind, [over, entry(b'b.txt', b'b')], shared={1: 1})
+    raw_zip('fits-directory-%s.zip' % kind, [entry(b'b.txt', b'b'), fits])
+    raw_zip('over-directory-%s.zip' % kind, [entry(b'b.txt', b'b'), over], shared={2: 1})
+    assert listed('fits-header-%s.zip' % kind) == [('a.txt', b'abc'), ('b.txt', b'b')]
 # Entries whose deflated data each quote the next entries' local headers in stored blocks and end in one kernel that
 # they all share: every record has a header of its own, yet each entry unpacks the kernel again.
 def quoted_overlap(path, count, kernel_size):
@@ -277,6 +302,43 @@ TEST_F(UnzipInstallNames, ARefusalNamesTheEntryWithItsBytesEscaped) {
     EXPECT_THAT(ListTree(scratch.path()), Not(Contains(HasSubstr("esc"))));
 }
 
+// A name whose ".." steps climb back over every step before it names the folder unpacked into, as "./" does: a folder
+// so named is skipped as "./" is, a file or a link is refused for naming the folder itself (it could only take the
+// folder's place), not as a way out. A name ending in '/' is a folder's whatever its mode says. One more ".." leaves.
+TEST_F(UnzipInstallNames, ANameThatClimbsBackToTheFolderNamesTheFolderItself) {
+    const std::string itself = "it names the folder itself";
+    const std::string outside = "path outside the folder";
+    // What becomes of each name as a file, a link and a folder (the archive back-KIND.zip): "" when it is skipped
+    // without a word.
+    struct Row {
+        std::string name, file, link, folder;
+    };
+    const std::vector<Row> rows = {
+        {"a/..", itself, itself, ""},
+        {"a/../", "", "", ""},
+        {"a/b/../..", itself, itself, ""},
+        {"a/../..", outside, outside, outside},
+    };
+    for (const std::string kind : {"file", "link", "folder"}) {
+        SCOPED_TRACE(kind);
+        std::string refusals;
+        for (const Row& row : rows) {
+            const std::string& refusal = kind == "file" ? row.file : kind == "link" ? row.link : row.folder;
+            if (!refusal.empty()) refusals += "unzipinstall: refused '" + row.name + "': " + refusal + "\n";
+        }
+        const std::string out = "out-" + kind;
+        const RunResult r = Unpack("back-" + kind + ".zip", out);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, refusals);
+        // Nothing but good.txt, not even a folder "a".
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch / out))
+            made.push_back(entry.path().filename());
+        EXPECT_THAT(made, ElementsAre("good.txt"));
+        EXPECT_EQ(ReadAll(scratch / (out + "/good.txt")), "fine");
+    }
+}
+
 TEST_F(UnzipInstallNames, TheDirectorysNameIsWrittenWhateverAnExtraFieldHides) {
     const RunResult r = Unpack("hidden.zip", "out");
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -353,6 +415,41 @@ TEST_F(UnzipInstallNames, AnArchiveWhoseDirectoryMisplacesAHeaderIsRefusedWhole)
         EXPECT_EQ(r.exitCode, 3);
         EXPECT_THAT(r.err, HasSubstr("cannot open archive '" + scratch / archive + "': " + why + "\n"));
         EXPECT_THAT(ListTree(scratch / "out"), IsEmpty());
+    }
+}
+
+// The last entry that fits and the first that does not: a.txt's data (by the directory's size), and its signed data
+// descriptor when streamed, end where the next local header or the directory begins, or one byte into it.
+TEST_F(UnzipInstallNames, AnEntryEndingWhereTheNextBeginsUnpacksAndOneByteMoreIsRefusedWhole) {
+    const auto intoHeader = [](int at) {
+        return "the data of 'a.txt' overlaps 'b.txt', whose local header is at byte " + std::to_string(at);
+    };
+    const std::string intoDirectory = "the data of 'a.txt' runs into its central directory";
+    // a.txt's data begins at byte 35, after its header and name (55 with a ZIP64 field); one byte over, its 4 bytes of
+    // data and its descriptor of 16 bytes (24 in ZIP64 form) end one byte past where b.txt's header begins.
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"fits-header-stored.zip", ""},      {"over-header-stored.zip", intoHeader(35 + 4 - 1)},
+        {"fits-header-streamed.zip", ""},    {"over-header-streamed.zip", intoHeader(35 + 4 + 16 - 1)},
+        {"fits-header-zip64.zip", ""},       {"over-header-zip64.zip", intoHeader(55 + 4 + 24 - 1)},
+        {"fits-directory-stored.zip", ""},   {"over-directory-stored.zip", intoDirectory},
+        {"fits-directory-streamed.zip", ""}, {"over-directory-streamed.zip", intoDirectory},
+        {"fits-directory-zip64.zip", ""},    {"over-directory-zip64.zip", intoDirectory},
+    };
+    for (const auto& [archive, why] : rows) {
+        SCOPED_TRACE(archive);
+        const std::string out = "out-" + archive;
+        const RunResult r = Unpack(archive, out);
+        if (why.empty()) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_THAT(r.err, IsEmpty());
+            EXPECT_THAT(ListTree(scratch / out), ElementsAre("a.txt", "b.txt"));
+            EXPECT_EQ(ReadAll(scratch / (out + "/a.txt")), "abc");
+            EXPECT_EQ(ReadAll(scratch / (out + "/b.txt")), "b");
+        } else {
+            EXPECT_EQ(r.exitCode, 3);
+            EXPECT_EQ(r.err, "unzipinstall: cannot open archive '" + scratch / archive + "': " + why + "\n");
+            EXPECT_THAT(ListTree(scratch / out), IsEmpty());
+        }
     }
 }
 

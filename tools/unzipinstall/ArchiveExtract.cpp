@@ -442,8 +442,8 @@ ExtractReport ExtractArchive(const UnzipOptions& options) {
             continue;
         }
         const EntryPlace place = PlaceEntryPath(name, clean);
-        // "./", which bsdtar writes first, is the folder we unpack into: there is nothing to make. A file or a link
-        // of that name could only take the folder's place.
+        // "./", which bsdtar writes first, is the folder we unpack into, and so is "a/..": there is nothing to make.
+        // A file or a link of such a name could only take the folder's place.
         if (place == EntryPlace::Folder && archive_entry_filetype(entry) == AE_IFDIR) continue;
         if (place != EntryPlace::Inside) {
             refuse(subject, place == EntryPlace::Folder ? "it names the folder itself" : "path outside the folder");

@@ -34,14 +34,24 @@ bool HasDrive(const std::string& path) {
 EntryPlace PlaceEntryPath(const std::string& raw, std::string& clean) {
     clean.clear();
     if (raw.empty() || raw[0] == '/' || raw[0] == '\\' || HasDrive(raw)) return EntryPlace::Outside;
+    // A ".." never goes into a name on disk: one that climbs back over every step before it ("a/..", "a/b/../..")
+    // comes back to the folder itself, any other is taken as a way out ("a/../..", and "a/../b" alike).
+    int depth = 0;
+    bool climbs = false;
     for (const std::string& step : SplitSteps(raw)) {
         if (step.empty() || step == ".") continue;
         if (step == "..") {
-            clean.clear();
-            return EntryPlace::Outside;
+            climbs = true;
+            if (--depth < 0) break;
+            continue;
         }
+        ++depth;
         if (!clean.empty()) clean += '/';
         clean += step;
+    }
+    if (climbs) {
+        clean.clear();
+        return depth == 0 ? EntryPlace::Folder : EntryPlace::Outside;
     }
     return clean.empty() ? EntryPlace::Folder : EntryPlace::Inside;
 }

@@ -5,7 +5,8 @@
 #include <string>
 
 // Where an entry's path leads: into the folder, to the folder itself ("./", ".", "././": nothing but "." and empty
-// steps), or outside it (a path that is empty, absolute, carries a drive ("C:...") or has a ".." step).
+// steps; "a/..", "a/../", "a/b/../..": ".." steps that climb back over every step before them, never above), or
+// outside it (a path that is empty, absolute, carries a drive ("C:...") or has any other ".." step: "a/../..").
 enum class EntryPlace { Inside, Folder, Outside };
 
 // The entry's path made relative and clean ('\' taken as '/', "." and empty steps dropped) when it leads inside,
