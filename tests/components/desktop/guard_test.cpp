@@ -354,6 +354,46 @@ TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
   EXPECT_EQ(first.received, std::vector<std::string>{"-next"}) << "the late copy's arguments were taken after all";
 }
 
+// The later copy gives up at its deadline by taking its arguments back, and lets go of the record's lock only after
+// that. A first copy that gets to its message in between finds the hold that the message names still on: only the
+// record's count tells it that the arguments no longer wait. It takes nothing, and what the later copy says on its
+// way out, that they were not handed over and will not be taken later, stays true.
+TEST(Guard, ArgumentsTakenBackAtTheDeadlineAreNotTakenWhileTheLockIsStillHeld) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);
+  ASSERT_TRUE(first.guard->Init());
+  // No message of this process is handled until the later copy has given up and stopped, its arguments taken back,
+  // before it unlocks the record.
+  OtherCopy later("second", name, {"-given-up"}, 1500, "", "unlocking");
+  ASSERT_TRUE(later.started());
+  ASSERT_TRUE(Eventually([&] { return later.Stopped() || later.Ended(); }, kProgramBound)) << later.Output();
+  ASSERT_TRUE(later.Stopped()) << later.Output();
+  const RecordView record(name);
+  ASSERT_TRUE(record.open());
+  ASSERT_TRUE(record.Locked());
+  ASSERT_FALSE(record.ArgumentsWait());
+  // Its message is handled now, with the hold it names still on.
+  Pump();
+  EXPECT_EQ(first.calls, 0) << "arguments that the later copy took back were taken";
+  ASSERT_TRUE(later.Signal(SIGCONT));
+  EXPECT_EQ(later.Wait(), 1);
+  const std::string said = later.Output();
+  EXPECT_NE(said.find("did not take this start's arguments within 1.5 s, and will not take them later"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+
+  // The next start hands over as ever.
+  OtherCopy next("second", name, {"-next"});
+  ASSERT_TRUE(next.started());
+  ASSERT_TRUE(WaitUntil([&] { return first.received == std::vector<std::string>{"-next"} || next.Ended(); },
+                        kProgramBound.count()))
+      << next.Output();
+  EXPECT_EQ(next.Wait(), 0) << next.Output();
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(first.received, std::vector<std::string>{"-next"});
+}
+
 // A first copy stopped (SIGSTOP) takes no connection: the later copy's posts wait in its socket. Stopped past the
 // later copy's bound, it wakes to a hand-over that was given up and leaves it; woken while the later copy still
 // waits, after at least one post ran out, it takes the arguments once, however many times they were posted.
