@@ -652,6 +652,41 @@ TEST(Guard, AStartAfterTheRecordsFilesWereRemovedOrReplacedStillHandsOver) {
   }
 }
 
+// A start that finds no record at its name looks for the first copy's window by that name. The guard of another name
+// that runs beside it is no first copy of this start's: taken for one, it was asked to take a record that is not of
+// its name, which it rightly leaves alone, and the start waited all its bound for nothing and ended with status 1,
+// its arguments handed to nobody; with no copy of its own name running, it never ran at all.
+TEST(Guard, AStartWithoutARecordLooksOnlyForTheWindowOfItsOwnName) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to clean up";
+  const std::string folder = std::string(runtime) + "/trovix/";
+  const std::string otherName = UniqueGuardName(), ownName = UniqueGuardName();
+  OtherCopy other("serve", otherName, {});
+  ASSERT_EQ(other.Report(), "first");
+  // No copy of its name runs: the first start of it runs as the first copy, beside the other name's.
+  OtherCopy own("serve", ownName, {});
+  ASSERT_TRUE(own.started());
+  ASSERT_EQ(own.Report(), "first") << "the start was taken for a later copy of the other name's";
+  // Its record's files removed, as a clean-up might: the next start of its name finds it by its window alone, among
+  // two guard windows, and hands over to it.
+  for (const char* ending : {".lock", ".obj"}) {
+    const std::string file = folder + "map." + ownName + ending;
+    ASSERT_EQ(::unlink(file.c_str()), 0) << file;
+  }
+  OtherCopy start("second", ownName, {"-mine"});
+  ASSERT_TRUE(start.started());
+  // This process answers the start's search meanwhile, as a peer that lists no guard window.
+  ASSERT_TRUE(WaitUntil([&] { return start.Ended(); }, kProgramBound.count())) << start.Output();
+  EXPECT_EQ(start.Wait(), 0) << start.Output();
+  EXPECT_EQ(start.Output().find(ReportMark), std::string::npos) << "the start went on past its guard";
+  EXPECT_EQ(own.Report(), "got -mine");
+  // The other name's copy took nothing of either: the first hand-over it takes is that of a start of its own name.
+  OtherCopy theirs("second", otherName, {"-theirs"});
+  ASSERT_TRUE(theirs.started());
+  EXPECT_EQ(theirs.Wait(), 0) << theirs.Output();
+  EXPECT_EQ(other.Report(), "got -theirs");
+}
+
 // Two starts at once on a name nobody holds: one runs as the first copy, the other hands over to it and ends.
 TEST(Guard, TwoStartsAtOnceEndWithOneCopy) {
   const std::string name = UniqueGuardName();
