@@ -354,6 +354,46 @@ TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
   EXPECT_EQ(first.received, std::vector<std::string>{"-next"}) << "the late copy's arguments were taken after all";
 }
 
+// The later copy gives up at its deadline by taking its arguments back, and lets go of the record's lock only after
+// that. A first copy that gets to its message in between finds the hold that the message names still on: only the
+// record's count tells it that the arguments no longer wait. It takes nothing, and what the later copy says on its
+// way out, that they were not handed over and will not be taken later, stays true.
+TEST(Guard, ArgumentsTakenBackAtTheDeadlineAreNotTakenWhileTheLockIsStillHeld) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);
+  ASSERT_TRUE(first.guard->Init());
+  // No message of this process is handled until the later copy has given up and stopped, its arguments taken back,
+  // before it unlocks the record.
+  OtherCopy later("second", name, {"-given-up"}, 1500, "", "unlocking");
+  ASSERT_TRUE(later.started());
+  ASSERT_TRUE(Eventually([&] { return later.Stopped() || later.Ended(); }, kProgramBound)) << later.Output();
+  ASSERT_TRUE(later.Stopped()) << later.Output();
+  const RecordView record(name);
+  ASSERT_TRUE(record.open());
+  ASSERT_TRUE(record.Locked());
+  ASSERT_FALSE(record.ArgumentsWait());
+  // Its message is handled now, with the hold it names still on.
+  Pump();
+  EXPECT_EQ(first.calls, 0) << "arguments that the later copy took back were taken";
+  ASSERT_TRUE(later.Signal(SIGCONT));
+  EXPECT_EQ(later.Wait(), 1);
+  const std::string said = later.Output();
+  EXPECT_NE(said.find("did not take this start's arguments within 1.5 s, and will not take them later"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+
+  // The next start hands over as ever.
+  OtherCopy next("second", name, {"-next"});
+  ASSERT_TRUE(next.started());
+  ASSERT_TRUE(WaitUntil([&] { return first.received == std::vector<std::string>{"-next"} || next.Ended(); },
+                        kProgramBound.count()))
+      << next.Output();
+  EXPECT_EQ(next.Wait(), 0) << next.Output();
+  EXPECT_EQ(first.calls, 1);
+  EXPECT_EQ(first.received, std::vector<std::string>{"-next"});
+}
+
 // A first copy stopped (SIGSTOP) takes no connection: the later copy's posts wait in its socket. Stopped past the
 // later copy's bound, it wakes to a hand-over that was given up and leaves it; woken while the later copy still
 // waits, after at least one post ran out, it takes the arguments once, however many times they were posted.
@@ -610,6 +650,41 @@ TEST(Guard, AStartAfterTheRecordsFilesWereRemovedOrReplacedStillHandsOver) {
     EXPECT_EQ(first.calls, 2);
     ::unlink((folder + file + ".old").c_str());
   }
+}
+
+// A start that finds no record at its name looks for the first copy's window by that name. The guard of another name
+// that runs beside it is no first copy of this start's: taken for one, it was asked to take a record that is not of
+// its name, which it rightly leaves alone, and the start waited all its bound for nothing and ended with status 1,
+// its arguments handed to nobody; with no copy of its own name running, it never ran at all.
+TEST(Guard, AStartWithoutARecordLooksOnlyForTheWindowOfItsOwnName) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') GTEST_SKIP() << "no private runtime folder (XDG_RUNTIME_DIR) to clean up";
+  const std::string folder = std::string(runtime) + "/trovix/";
+  const std::string otherName = UniqueGuardName(), ownName = UniqueGuardName();
+  OtherCopy other("serve", otherName, {});
+  ASSERT_EQ(other.Report(), "first");
+  // No copy of its name runs: the first start of it runs as the first copy, beside the other name's.
+  OtherCopy own("serve", ownName, {});
+  ASSERT_TRUE(own.started());
+  ASSERT_EQ(own.Report(), "first") << "the start was taken for a later copy of the other name's";
+  // Its record's files removed, as a clean-up might: the next start of its name finds it by its window alone, among
+  // two guard windows, and hands over to it.
+  for (const char* ending : {".lock", ".obj"}) {
+    const std::string file = folder + "map." + ownName + ending;
+    ASSERT_EQ(::unlink(file.c_str()), 0) << file;
+  }
+  OtherCopy start("second", ownName, {"-mine"});
+  ASSERT_TRUE(start.started());
+  // This process answers the start's search meanwhile, as a peer that lists no guard window.
+  ASSERT_TRUE(WaitUntil([&] { return start.Ended(); }, kProgramBound.count())) << start.Output();
+  EXPECT_EQ(start.Wait(), 0) << start.Output();
+  EXPECT_EQ(start.Output().find(ReportMark), std::string::npos) << "the start went on past its guard";
+  EXPECT_EQ(own.Report(), "got -mine");
+  // The other name's copy took nothing of either: the first hand-over it takes is that of a start of its own name.
+  OtherCopy theirs("second", otherName, {"-theirs"});
+  ASSERT_TRUE(theirs.started());
+  EXPECT_EQ(theirs.Wait(), 0) << theirs.Output();
+  EXPECT_EQ(other.Report(), "got -theirs");
 }
 
 // Two starts at once on a name nobody holds: one runs as the first copy, the other hands over to it and ends.
