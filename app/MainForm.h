@@ -418,6 +418,8 @@ class TMainForm : public TForm, public BridgeSink {
     std::vector<FileNews> failures;
   };
   std::optional<DownloadBatch> downloadBatch_;
+  // The check under way asks only the packages shown and ticked.
+  bool checkShownOnly_ = true;
   void ShowFileLine(const FileNews& news);
   void ShowFileNotice(const FileNews& news);
   // One failure as its own news; several counted, with their packages.

@@ -1,5 +1,5 @@
-// What the window says of downloads that ended, alone or in a batch: the status bar's line and the notices, for
-// packages the engine downloads from a server on this machine.
+// What the window says of downloads that ended, alone or in a batch, and of a check with nothing to ask: the status
+// bar's line and the notices, for packages the engine downloads from a server on this machine.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -181,6 +181,46 @@ TEST_F(DownloadNews, OneFailureIsToldAsItsOwnNews) {
     EXPECT_EQ(body.rfind("Atlas\r\n", 0), 0u) << "the package first: " << body;
     EXPECT_NE(body.find("SHA-256"), std::string::npos) << body;
     W()->NoticePopUpNewUpdate->ClosePopUps();
+  }
+}
+
+// A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.
+TEST_F(DownloadNews, ACheckWithNothingToAskSaysSo) {
+  const struct {
+    const char* what;
+    bool package, ticked;
+    std::string status;
+  } cases[] = {
+      {"no package anywhere", false, false, "Nothing to check: no packages were found."},
+      {"none ticked", true, false, "Nothing to check: no package is both shown and ticked."},
+      {"a package ticked", true, true, "Ready to download updates."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    outcomes_.clear();
+    if (c.package) {
+      outcomes_ = {{"Atlas", Kept}};
+      fs::create_directories(folder_ + "Atlas");
+      WriteFile(folder_ + "Atlas/p.trovu",
+                "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n"
+                "<VersionFileRemote>" +
+                    server_.Url("/Atlas.xml") + "</VersionFileRemote>\n</Local>\n</root>\n");
+    }
+    ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), c.package ? 1 : 0);
+    if (c.package) W()->Manager->GetEntry(0)->SetEnabled(c.ticked);
+    // As the next beat of the timers shows it.
+    W()->UpdateBanner();
+    W()->CheckUpdatesNow(true);
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->UpdateBanner();
+      return W()->Manager->GetPassKind() == KxPassKind::None && W()->BannerMode != bmCancel &&
+             W()->Manager->GetEntryCounts().busy == 0;
+    }));
+    EXPECT_EQ(Status(), c.status);
   }
 }
 
