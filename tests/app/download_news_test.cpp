@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "components/NoticePopUp.h"
+#include "platform/vcl/Graphics.h"
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/gui/Loop.h"
@@ -50,9 +51,9 @@ class DownloadNews : public AppTest {
             }
             const std::string digest =
                 it->second == Fails ? "<Program_Sha256>" + std::string(64, 'a') + "</Program_Sha256>\n" : "";
-            r.set_content("<?xml version=\"1.0\"?>\n<root>\n<Program_Version>2.0</Program_Version>\n" + digest +
-                              "</root>\n",
-                          "text/xml");
+            r.set_content(
+                "<?xml version=\"1.0\"?>\n<root>\n<Program_Version>2.0</Program_Version>\n" + digest + "</root>\n",
+                "text/xml");
           });
         }) {
     ClearProxyEnvironment();
@@ -182,6 +183,62 @@ TEST_F(DownloadNews, OneFailureIsToldAsItsOwnNews) {
     EXPECT_NE(body.find("SHA-256"), std::string::npos) << body;
     W()->NoticePopUpNewUpdate->ClosePopUps();
   }
+}
+
+// The status bar names as many of a batch's failed packages as its width holds, in the order they failed, and says
+// how many more there are; wider, it names them all. The batch's one notice counts them all.
+TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
+  fs::create_directories(folder_ + "Atlas");
+  WriteFile(folder_ + "Atlas/p.trovu",
+            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
+            "</root>\n");
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
+  W()->Show();
+  // Atlas still downloading: the failures are a batch's.
+  KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
+  atlas->SetLastDownloadType(0);
+  atlas->SetUpdateDownloadState(true, false);
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) {
+    names.push_back("Package-" + std::to_string(i));
+    W()->TellFile({"Download FAILED:", names.back(), "", "SHA-256 did not match.", true, true});
+  }
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const std::string lead = "Download FAILED for 12 packages: ";
+  for (const int width : {700, 900, 4000}) {
+    SCOPED_TRACE(width);
+    W()->SetBounds(W()->Left(), W()->Top(), width, W()->Height());
+    Pump();
+    const std::string line = Status();
+    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+    EXPECT_LE(measure.Canvas()->TextWidth(line), W()->StatusBar->ClientWidth() - 4) << line;
+    // "Package-1, Package-2 and 10 more", or all twelve.
+    std::string expected = lead;
+    int shown = 0;
+    while (shown < 12 && line.rfind(expected + (shown ? ", " : "") + names[shown], 0) == 0) {
+      expected += (shown ? ", " : "") + names[shown];
+      ++shown;
+    }
+    ASSERT_GT(shown, 0) << line;
+    if (width == 4000) EXPECT_EQ(shown, 12) << line;
+    if (shown < 12) expected += " and " + std::to_string(12 - shown) + " more";
+    EXPECT_EQ(line, expected);
+    if (shown < 12) {
+      const std::string longer = lead + line.substr(lead.size(), line.find(" and ") - lead.size()) + ", " +
+                                 names[shown] + " and " + std::to_string(11 - shown) + " more";
+      EXPECT_GT(measure.Canvas()->TextWidth(longer), W()->StatusBar->ClientWidth() - 4) << "one name more would fit";
+    }
+  }
+  EXPECT_TRUE(FailureNotices().empty());
+  atlas->SetUpdateDownloadState(false, true);
+  W()->UpdateBanner();
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nPackage-1", 0), 0u);
+  EXPECT_EQ(Status().rfind(lead, 0), 0u) << "the count stays after the batch";
+  W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.
