@@ -409,6 +409,22 @@ class TMainForm : public TForm, public BridgeSink {
   bool statusTellsDownload_ = false;
   // That line in its parts, while the status bar shows it.
   std::optional<FileStatusLine> statusFile_;
+  // Or the packages whose downloads failed in a batch, while the status bar counts them.
+  std::vector<std::string> statusFailures_;
+  // Several packages' downloads under way together, from the news of the first of them until none is left: its
+  // failures are told together at its end, so that none hides another (a notice covering a notice, a later
+  // "Download Complete:" the status bar's "Download FAILED:").
+  struct DownloadBatch {
+    std::vector<FileNews> failures;
+  };
+  std::optional<DownloadBatch> downloadBatch_;
+  // The check under way asks only the packages shown and ticked.
+  bool checkShownOnly_ = true;
+  void ShowFileLine(const FileNews& news);
+  void ShowFileNotice(const FileNews& news);
+  // One failure as its own news; several counted, with their packages.
+  void TellFailures(const std::vector<FileNews>& failures, bool notice);
+  void EndDownloadBatch();
   // Shows a text already cleaned for display, its ampersands doubled.
   void ShowStatusText(const std::string& shownText);
 };

@@ -52,6 +52,8 @@ void TMainForm::UpdateBanner() {
   CountUpdateBusy = counts.updateBusy;
   CountUndetermined = counts.undetermined;
   CountNotInstalled = counts.notInstalled;
+  // A batch whose last package ended without news (an install begun, a download aborted) ends here.
+  if (counts.updateBusy == 0) EndDownloadBatch();
   const int oldMode = BannerMode, oldKind = BannerAnimationKind;
   BannerMode = bmNone;
   BannerAnimationKind = baNone;

@@ -17,6 +17,7 @@
 void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
   SetStatusText("Checking for updates..");
+  checkShownOnly_ = onlyVisibleEnabled;
   Manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = onlyVisibleEnabled});
   // A check begun during a rescan waits for its end; the rescan's steps go on at the pump's beats.
   if (Manager->GetPassKind() == KxPassKind::Check) ContinuePasses();
@@ -26,7 +27,8 @@ void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
 
 void TMainForm::ContinuePasses() {
   if (!Manager) return;
-  switch (Manager->ContinuePass()) {
+  const KxPassStepResult step = Manager->ContinuePass();
+  switch (step) {
     case KxPassStepResult::NoPass: break;
     case KxPassStepResult::RescanEnded: EndRescan(); break;
     case KxPassStepResult::Rescanning:
@@ -45,6 +47,13 @@ void TMainForm::ContinuePasses() {
       // The check removed packages whose description no longer loads, and the later ones moved up: the rows'
       // indexes are stale, so the grid is filled again now, before any command can use them.
       if (Manager->TakeEntriesRemoved()) RebuildGrid();
+      // A check that found nothing to ask starts no work: no banner's change of mode would speak after it.
+      if (step == KxPassStepResult::CheckEnded) {
+        if (Manager->GetEntryCount() == 0)
+          SetStatusText("Nothing to check: no packages were found.");
+        else if (checkShownOnly_ && Manager->GetEntryCounts().shown == 0)
+          SetStatusText("Nothing to check: no package is both shown and ticked.");
+      }
       break;
   }
   ContinueRowFill();

@@ -7,6 +7,7 @@
 #include "app/OptionsForm.h"
 #include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
+#include "engine/KxUpdateManager.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
 
 void TMainForm::SetStatusText(const std::string& text) {
   statusFile_.reset();
+  statusFailures_.clear();
   statusTellsDownload_ = false;
   ShowStatusText(DisplayText(text));
 }
@@ -33,27 +35,115 @@ void TMainForm::ShowStatusText(const std::string& shownText) {
 }
 
 void TMainForm::TellFile(const FileNews& news) {
+  // The engine tells of a package once it is no longer busy with it: the packages still downloading are the others.
+  const int others = Manager ? Manager->GetEntryCounts().updateBusy : 0;
+  if (!downloadBatch_ && others == 0) {
+    // A download of its own is told at once.
+    ShowFileLine(news);
+    if (news.notice) ShowFileNotice(news);
+    return;
+  }
+  if (!downloadBatch_) downloadBatch_.emplace();
+  std::vector<FileNews>& failures = downloadBatch_->failures;
+  if (news.failed) {
+    // A package that fails again counts once, for its latest reason.
+    const auto same = std::find_if(failures.begin(), failures.end(),
+                                   [&](const FileNews& failure) { return failure.package == news.package; });
+    if (same != failures.end() && !news.package.empty())
+      *same = news;
+    else
+      failures.push_back(news);
+    TellFailures(failures, false);
+  } else {
+    if (failures.empty()) ShowFileLine(news);
+    // Failures have no notice before the batch ends: a stored download's notice hides none.
+    if (news.notice) ShowFileNotice(news);
+  }
+  if (others == 0) EndDownloadBatch();
+}
+
+void TMainForm::EndDownloadBatch() {
+  if (!downloadBatch_) return;
+  const std::vector<FileNews> failures = std::move(downloadBatch_->failures);
+  downloadBatch_.reset();
+  if (!failures.empty()) TellFailures(failures, true);
+}
+
+void TMainForm::ShowFileLine(const FileNews& news) {
+  statusFailures_.clear();
   statusFile_ = MakeFileStatusLine(news);
   // Where a finished download went, or why it failed, is news the log alone would keep otherwise.
   statusTellsDownload_ = true;
   FitStatusFile();
-  if (!news.notice) return;
+}
+
+void TMainForm::ShowFileNotice(const FileNews& news) {
   NoticePopUpNewUpdate->Title = DisplayText(news.title);
-  // A path is one line, however its name is spelt; the notice breaks it where it fits its box.
-  NoticePopUpNewUpdate->TextIsPath = !news.path.empty();
-  NoticePopUpNewUpdate->Text = DisplayText(news.path.empty() ? news.package : news.path);
+  NoticePopUpNewUpdate->Items.clear();
+  // The package above, the path below it (one line, however its name is spelt, broken where it fits the box), the
+  // reason last; a failure may have no file left to show.
+  NoticePopUpNewUpdate->TextIsPath = true;
+  NoticePopUpNewUpdate->TextHead = DisplayText(news.package);
+  NoticePopUpNewUpdate->Text = DisplayText(news.path);
   NoticePopUpNewUpdate->PathNote = DisplayText(news.why);
   NoticePopUpNewUpdate->ShowPopUp();
 }
 
+namespace {
+
+// What a failure is known by in a list: its package, else where it was going.
+std::string FailureName(const FileNews& failure) {
+  return DisplayText(failure.package.empty() ? failure.path : failure.package);
+}
+
+}  // namespace
+
+void TMainForm::TellFailures(const std::vector<FileNews>& failures, bool notice) {
+  if (failures.size() == 1) {
+    ShowFileLine(failures.front());
+    if (notice && failures.front().notice) ShowFileNotice(failures.front());
+    return;
+  }
+  statusFile_.reset();
+  statusFailures_.clear();
+  for (const FileNews& failure : failures) statusFailures_.push_back(FailureName(failure));
+  statusTellsDownload_ = true;
+  FitStatusFile();
+  if (!notice || std::none_of(failures.begin(), failures.end(), [](const FileNews& f) { return f.notice; })) return;
+  NoticePopUpNewUpdate->Title = DisplayText(failures.front().title);
+  NoticePopUpNewUpdate->TextIsPath = false;
+  NoticePopUpNewUpdate->PathNote.clear();
+  NoticePopUpNewUpdate->TextHead = std::to_string(failures.size()) + " packages:";
+  NoticePopUpNewUpdate->Items.clear();
+  for (const FileNews& failure : failures)
+    NoticePopUpNewUpdate->Items.push_back({FailureName(failure), DisplayText(failure.why)});
+  NoticePopUpNewUpdate->ShowPopUp();
+}
+
 void TMainForm::FitStatusFile() {
-  if (!statusFile_) return;
-  // The name whole and folders left out of the middle, as the notice beside it shows the path, in the room the
-  // title and the reason leave on the bar (its text is drawn 2 pixels in from each end).
-  const std::string lead = DisplayText(statusFile_->lead), tail = DisplayText(statusFile_->tail);
   TBitmap measure;
   measure.Canvas()->Font()->Assign(StatusBar->Font());
-  const int room = StatusBar->ClientWidth() - 4 - measure.Canvas()->TextWidth(lead) - measure.Canvas()->TextWidth(tail);
+  // Its text is drawn 2 pixels in from each end.
+  const int width = StatusBar->ClientWidth() - 4;
+  if (!statusFailures_.empty()) {
+    // "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more.
+    const int count = static_cast<int>(statusFailures_.size());
+    const std::string lead = "Download FAILED for " + std::to_string(count) + " packages";
+    std::string line;
+    for (int shown = count; shown >= 0; --shown) {
+      line = lead;
+      for (int i = 0; i < shown; ++i) line += (i == 0 ? ": " : ", ") + statusFailures_[i];
+      if (shown < count && shown > 0) line += " and " + std::to_string(count - shown) + " more";
+      if (measure.Canvas()->TextWidth(line) <= width) break;
+    }
+    ShowStatusText(line);
+    return;
+  }
+  if (!statusFile_) return;
+  // The name whole and folders left out of the middle, as the notice beside it shows the path, in the room the
+  // title and the reason leave on the bar.
+  const std::string lead = DisplayText(statusFile_->lead), tail = DisplayText(statusFile_->tail);
+  const int room = width - measure.Canvas()->TextWidth(lead) - measure.Canvas()->TextWidth(tail);
   ShowStatusText(lead + FitPathText(measure.Canvas(), DisplayText(statusFile_->path), std::max(1, room)) + tail);
 }
 
@@ -70,6 +160,8 @@ void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& 
   NoticePopUpNewUpdate->Title = DisplayText(title);
   NoticePopUpNewUpdate->TextIsPath = false;
   NoticePopUpNewUpdate->PathNote.clear();
+  NoticePopUpNewUpdate->TextHead.clear();
+  NoticePopUpNewUpdate->Items.clear();
   NoticePopUpNewUpdate->Text = DisplayLines(text);
   NoticePopUpNewUpdate->ShowPopUp();
 }

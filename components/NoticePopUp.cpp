@@ -124,6 +124,8 @@ TfrmNoticePopUp::TfrmNoticePopUp(TComponent* AOwner, TNoticePopUp* Notice)
       text_(Notice->Text),
       textIsPath_(Notice->TextIsPath),
       pathNote_(Notice->TextIsPath ? Notice->PathNote : String()),
+      textHead_(Notice->TextIsPath || !Notice->Items.empty() ? Notice->TextHead : String()),
+      items_(Notice->TextIsPath ? std::vector<TNoticePopUp::Item>() : Notice->Items),
       width_(Scaled(Notice->Width)),
       height_(Scaled(Notice->Height)),
       step_(Notice->ScrollSpeed & 0xFF) {
@@ -175,7 +177,8 @@ TfrmNoticePopUp::TfrmNoticePopUp(TComponent* AOwner, TNoticePopUp* Notice)
 
   lblTitle->SetCaption(Notice->Title);
   lblTitle->SetAlignment(Notice->TextAlignment);
-  lblText->SetAlignment(Notice->TextAlignment);
+  // A list reads down its left edge; a wrapped note centred would look like an item of its own.
+  lblText->SetAlignment(items_.empty() ? Notice->TextAlignment : taLeftJustify);
   lblTitleWeb->SetAlignment(taCenter);
   Font()->Assign(ScaledCopy(Notice->Font()).get());
   lblTitle->Font()->Assign(ScaledCopy(Notice->TitleFont()).get());
@@ -312,8 +315,27 @@ void TfrmNoticePopUp::PositionText() {
   lblText->SetTop((h - lblText->Height() + 1) / 2);
 }
 
+namespace {
+
+// The height of `text` broken into lines `width` wide, as the body's label breaks it.
+int TextHeight(TCanvas* canvas, const String& text, int width) {
+  if (text.empty()) return 0;
+  RECT r{0, 0, width, 0};
+  DrawTextA(canvas->Handle(), text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  return r.bottom - r.top;
+}
+
+String Joined(const std::vector<String>& parts) {
+  String text;
+  for (const String& part : parts)
+    if (!part.empty()) text += (text.empty() ? "" : "\r\n") + part;
+  return text;
+}
+
+}  // namespace
+
 String TfrmNoticePopUp::ShownText() {
-  if (!textIsPath_) return text_;
+  if (!textIsPath_ && items_.empty()) return text_;
   // The body sits in the middle of the notice, clear of the title and the picture: its box ends as far from the
   // bottom edge as they reach down from the top (and above the link, when there is one).
   const int h = pnlBorder->Height(), gap = Scaled(4);
@@ -324,18 +346,37 @@ String TfrmNoticePopUp::ShownText() {
   if (lblTitleWeb->Visible()) room = std::min(room, 2 * (lblTitleWeb->Top() - gap) - h);
   TBitmap measure;
   measure.Canvas()->Font()->Assign(lblText->Font());
+  if (!items_.empty()) return ShownItems(measure.Canvas(), room);
   const int lineHeight = std::max(1, measure.Canvas()->TextHeight("Ag"));
-  // The note's lines as the label breaks them; the path has the rest of the box.
-  int noteLines = 0;
-  if (!pathNote_.empty()) {
-    RECT r{0, 0, lblText->Width(), 0};
-    DrawTextA(measure.Canvas()->Handle(), pathNote_.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    noteLines = std::max(1, (r.bottom - r.top + lineHeight - 1) / lineHeight);
-  }
+  const auto lines = [&](const String& text) {
+    return (TextHeight(measure.Canvas(), text, lblText->Width()) + lineHeight - 1) / lineHeight;
+  };
+  // The head's and the note's lines as the label breaks them; the path has the rest of the box.
+  const int others = lines(textHead_) + lines(pathNote_);
   const String path =
-      FitPathText(measure.Canvas(), text_, lblText->Width(), std::max(1, room / lineHeight - noteLines));
-  if (pathNote_.empty()) return path;
-  return path.empty() ? pathNote_ : path + "\r\n" + pathNote_;
+      text_.empty() ? String()
+                    : FitPathText(measure.Canvas(), text_, lblText->Width(), std::max(1, room / lineHeight - others));
+  return Joined({textHead_, path, pathNote_});
+}
+
+String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
+  const int width = lblText->Width();
+  const auto fits = [&](const String& list) { return TextHeight(measure, Joined({textHead_, list}), width) <= room; };
+  std::vector<String> lines, names;
+  for (const TNoticePopUp::Item& item : items_) {
+    lines.push_back(item.Note.empty() ? item.Name : item.Name + " \xE2\x80\x94 " + item.Note);
+    names.push_back(item.Name);
+  }
+  if (String all = Joined(lines); fits(all)) return Joined({textHead_, all});
+  if (String bare = Joined(names); fits(bare)) return Joined({textHead_, bare});
+  // The first names, and how many more: at least the first, however narrow the box.
+  const int count = static_cast<int>(names.size());
+  for (int shown = count - 1;; --shown) {
+    std::vector<String> first(names.begin(), names.begin() + shown);
+    first.push_back("and " + std::to_string(count - shown) + " more");
+    const String list = Joined(first);
+    if (shown <= 1 || fits(list)) return Joined({textHead_, list});
+  }
 }
 
 void TfrmNoticePopUp::tmrScrollTimer(TObject*) {

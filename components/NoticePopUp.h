@@ -47,6 +47,15 @@ class TNoticePopUp : public TComponent {
   // With TextIsPath: what became of the file, in words on lines of their own below its path ("SHA-256 did not
   // match; the file was removed."); the path gives up lines to it.
   String PathNote;
+  // What the body is about, on lines of its own above it and shown whole ("Atlas", the package whose file the path
+  // names; "2 packages:" above a list). With TextIsPath or Items only.
+  String TextHead;
+  // A list instead of Text, an item a line, its note after a dash ("Atlas - SHA-256 did not match."), as far as the
+  // box holds them: without the notes when they do not fit, else as many names as fit and how many more there are.
+  struct Item {
+    String Name, Note;
+  };
+  std::vector<Item> Items;
   String URL = "https://www.example.org/";
   TBitmap* IconBitmap() const { return iconBitmap_.get(); }
   void SetIcon(TBitmap* Value);
@@ -142,13 +151,16 @@ class TfrmNoticePopUp : public TCustomForm {
   friend class TNoticePopUp;
   void PaintBackground();
   // The body's text as shown: a path broken into lines that fit the body's box, shortened as far as they need,
-  // with its note below it.
+  // with its head above it and its note below it; or the list of items as far as it fits below its head.
   String ShownText();
+  String ShownItems(TCanvas* measure, int room);
   TNoticePopUp* notice_;
   // Copies of the component's text as it was when this notice opened: the next notice's text is not this one's.
   String text_;
   bool textIsPath_;
   String pathNote_;
+  String textHead_;
+  std::vector<TNoticePopUp::Item> items_;
   TRect workArea_;
   int width_, height_;
   int offset_ = 0;

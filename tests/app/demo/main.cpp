@@ -3,8 +3,9 @@
 // of the options dialog to PATH with "-options" before ".png", one of its network log with "-log", the main window
 // at its least size with the advanced controls with "-least", two notices of stored downloads with "-notice"
 // and "-notice-deep", a stored download that failed its digest (its row and status bar with "-failed", its notice
-// with "-notice-failed"), and the options dialog with a download folder that does not exist ("-options-folder"),
-// and ends.
+// with "-notice-failed"), a batch of both packages' downloads that ended with both failed (the main window with
+// "-batch", its one notice with "-notice-batch"), and the options dialog with a download folder that does not exist
+// ("-options-folder"), and ends.
 // With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
 // own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
 // checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
@@ -287,6 +288,31 @@ int main(int argc, char** argv) {
     const auto& open = MainForm->NoticePopUpNewUpdate->Notices();
     saved = !open.empty() &&
             platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
+    // Both packages downloading together, and both failing: the batch's end counts them in the status bar and in
+    // one notice, beside PATH with "-batch" and "-notice-batch".
+    MainForm->NoticePopUpNewUpdate->ClosePopUps();
+    const std::string batch = Beside(screenshot, "-batch");
+    const int count = std::min(2, MainForm->Manager->GetEntryCount());
+    for (int i = 0; i < count; ++i) {
+      MainForm->Manager->GetEntry(i)->SetLastDownloadType(0);
+      MainForm->Manager->GetEntry(i)->SetUpdateDownloadState(true, false);
+    }
+    const FileNews failures[] = {
+        {"Download FAILED:", "", "", "SHA-256 did not match; the file was removed.", true, true},
+        {"Download FAILED:", "", downloads, "The folder could not be written: No space left on device.", true, true}};
+    for (int i = 0; i < count; ++i) {
+      KxUpdateEntry* entry = MainForm->Manager->GetEntry(i);
+      entry->SetProgressPercent(100);
+      entry->SetUpdateDownloadState(false, false);
+      FileNews news = failures[i];
+      news.package = entry->GetLocalLabel();
+      MainForm->TellFile(news);
+    }
+    Settle();
+    saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), batch.c_str()) && saved;
+    notices.push_back(Beside(screenshot, "-notice-batch"));
+    saved = !open.empty() &&
+            platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
     // The options' download folder typed where there is none, beside PATH with "-options-folder".
     const std::string folder = Beside(screenshot, "-options-folder");
     OptionsForm->Show();
@@ -296,9 +322,9 @@ int main(int argc, char** argv) {
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(OptionsForm->Handle(), folder.c_str()) && saved;
     OptionsForm->Hide();
-    std::printf("%s %s %s %s %s %s %s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(),
+    std::printf("%s %s %s %s %s %s %s %s %s %s %s %s\n", saved ? "saved" : "could not save", screenshot, second.c_str(),
                 third.c_str(), least.c_str(), notices[0].c_str(), notices[1].c_str(), failed.c_str(),
-                notices[2].c_str(), folder.c_str());
+                notices[2].c_str(), batch.c_str(), notices[3].c_str(), folder.c_str());
     status = saved ? 0 : 1;
     MainForm->CloseImmediately();
   }

@@ -247,6 +247,97 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
   }
 }
 
+// A head above a path or a list: the head whole on top, then the path with its note, or the list as far as the box
+// holds it (with the notes, else the names alone, else the first names and how many more), always inside the box.
+TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
+  const std::string dash = " \xE2\x80\x94 ";
+  std::string deep = "/home/ann/";
+  for (int i = 10; i < 90; ++i) deep += "folder-" + std::to_string(i) + "/";
+  std::vector<TNoticePopUp::Item> many;
+  for (int i = 1; i <= 30; ++i) many.push_back({"Package-" + std::to_string(i), "Its folder could not be written."});
+  const std::string longNote = "The folder could not be written: " + std::string(40, 'x') + " " + std::string(40, 'y');
+  enum Shown { kExactly, kPathBetween, kFirstNames };
+  const struct {
+    const char* what;
+    std::string head, path, note;
+    std::vector<TNoticePopUp::Item> items;
+    Shown shown;
+    std::string body;  // kExactly: all of it; else what it starts with
+  } cases[] = {
+      {"a head and a note, no path",
+       "Atlas",
+       "",
+       "SHA-256 did not match.",
+       {},
+       kExactly,
+       "Atlas\r\nSHA-256 did not match."},
+      {"a head above a deep path", "Atlas", deep + "atlas.zip", "The folder is full.", {}, kPathBetween, "Atlas\r\n/"},
+      {"a list with its notes",
+       "2 packages:",
+       "",
+       "",
+       {{"Atlas", "SHA-256 did not match."}, {"Mapmaker", ""}},
+       kExactly,
+       "2 packages:\r\nAtlas" + dash + "SHA-256 did not match.\r\nMapmaker"},
+      {"notes too long for the box",
+       "4 packages:",
+       "",
+       "",
+       {{"Atlas", longNote}, {"Mapmaker", longNote}, {"Tiler", longNote}, {"Compass", longNote}},
+       kExactly,
+       "4 packages:\r\nAtlas\r\nMapmaker\r\nTiler\r\nCompass"},
+      {"more names than lines", "30 packages:", "", "", many, kFirstNames, "30 packages:\r\nPackage-1\r\n"},
+  };
+  notice->Title = "Download FAILED:";
+  notice->Font()->SetName("Microsoft Sans Serif");
+  notice->Font()->SetHeight(-11);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notice->TextIsPath = c.items.empty();
+    notice->TextHead = c.head;
+    notice->Text = c.path;
+    notice->PathNote = c.note;
+    notice->Items = c.items;
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* n = Last();
+    notice->TextHead = "another head";  // the next notice's head and items are not this one's
+    notice->Items.clear();
+    SlideIn(n);
+    Pump();
+    const std::string body = n->lblText->Caption();
+    EXPECT_GE(n->lblText->Top(), n->lblTitle->Top() + n->lblTitle->Height()) << "clear of the title";
+    EXPECT_LE(n->lblText->Top() + n->lblText->Height(), n->pnlBorder->Height()) << body;
+    switch (c.shown) {
+      case kExactly: EXPECT_EQ(body, c.body); break;
+      case kPathBetween: {
+        EXPECT_EQ(body.rfind(c.body, 0), 0u) << body;
+        EXPECT_EQ(body.substr(body.size() - c.note.size() - 2), "\r\n" + c.note) << body;
+        EXPECT_NE(body.find("atlas.zip\r\n"), std::string::npos) << "the name whole: " << body;
+        EXPECT_NE(body.find("\xE2\x80\xA6"), std::string::npos) << "folders left out: " << body;
+        break;
+      }
+      case kFirstNames: {
+        ASSERT_EQ(body.rfind(c.body, 0), 0u) << body;
+        // "Package-1" to "Package-k" in order, then "and 30-k more".
+        std::vector<std::string> lines;
+        for (std::size_t at = 0;;) {
+          const std::size_t end = body.find("\r\n", at);
+          lines.push_back(body.substr(at, end - at));
+          if (end == std::string::npos) break;
+          at = end + 2;
+        }
+        ASSERT_GE(lines.size(), 4u) << "the box holds a few lines: " << body;
+        const int shown = static_cast<int>(lines.size()) - 2;
+        for (int i = 1; i <= shown; ++i) EXPECT_EQ(lines[i], "Package-" + std::to_string(i));
+        EXPECT_EQ(lines.back(), "and " + std::to_string(30 - shown) + " more");
+        break;
+      }
+    }
+    notice->ClosePopUps();
+    Pump();
+  }
+}
+
 // The screen, and a 40-pixel panel along one edge of it.
 RECT Panel(UINT edge, const RECT& s) {
   switch (edge) {

@@ -1,0 +1,284 @@
+// What the window says of downloads that ended, alone or in a batch, and of a check with nothing to ask: the status
+// bar's line and the notices, for packages the engine downloads from a server on this machine.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "components/NoticePopUp.h"
+#include "platform/vcl/Graphics.h"
+#include "tests/app/app_support.h"
+#include "tests/engine/http_server_support.h"
+#include "tests/support/gui/Loop.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDash = " \xE2\x80\x94 ";
+
+class DownloadNews : public AppTest {
+ protected:
+  // What becomes of a package's update.
+  enum Outcome {
+    Fails,  // its version file names a SHA-256 the update does not have
+    Kept,   // kept in the download folder
+    Held,   // kept, once the test lets the server answer
+  };
+
+  DownloadNews()
+      : server_([this](httplib::Server& s, LoopbackServer&) {
+          s.Get(R"(/(\w+)\.(\w+))", [this](const httplib::Request& q, httplib::Response& r) {
+            const std::string label = q.matches[1], type = q.matches[2];
+            const auto it = outcomes_.find(label);
+            if (it == outcomes_.end()) {
+              r.status = 404;
+              return;
+            }
+            if (type == "bin") {
+              if (it->second == Held) {
+                ++held_;
+                // Bounded: the fixture's end lets it go.
+                for (int i = 0; hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+              r.set_content("the update of " + label, "application/octet-stream");
+              return;
+            }
+            const std::string digest =
+                it->second == Fails ? "<Program_Sha256>" + std::string(64, 'a') + "</Program_Sha256>\n" : "";
+            r.set_content(
+                "<?xml version=\"1.0\"?>\n<root>\n<Program_Version>2.0</Program_Version>\n" + digest + "</root>\n",
+                "text/xml");
+          });
+        }) {
+    ClearProxyEnvironment();
+  }
+  // The window goes before a held answer is let go: nothing is kept after the test.
+  ~DownloadNews() override {
+    Shutdown();
+    hold_ = false;
+  }
+
+  // Boots on these packages, checks them and downloads their updates.
+  void DownloadAll(const std::map<std::string, Outcome>& outcomes) {
+    outcomes_ = outcomes;
+    held_ = 0;
+    hold_ = true;
+    for (const auto& [label, outcome] : outcomes) {
+      fs::create_directories(folder_ + label);
+      WriteFile(folder_ + label + "/p.trovu",
+                "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>" + label +
+                    "</Label>\n<Version>1.0</Version>\n<VersionFileRemote>" + server_.Url("/" + label + ".xml") +
+                    "</VersionFileRemote>\n<UpdateFile>" + server_.Url("/" + label + ".bin") +
+                    "</UpdateFile>\n<UpdateMethod>store</UpdateMethod>\n</Local>\n</root>\n");
+    }
+    ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), static_cast<int>(outcomes.size()));
+    W()->CheckUpdatesNow(true);
+    ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == static_cast<int>(outcomes.size()); }))
+        << "the check did not end";
+    W()->InstallAll(true);
+  }
+
+  int Count(int status) const {
+    int n = 0;
+    for (int i = 0; W()->Manager && i < W()->Manager->GetEntryCount(); ++i)
+      n += W()->Manager->GetEntry(i)->GetStatusCode() == status;
+    return n;
+  }
+  // Every package not held has its outcome.
+  bool OthersEnded() const {
+    int held = 0, failed = 0;
+    for (const auto& [label, outcome] : outcomes_) {
+      held += outcome == Held;
+      failed += outcome == Fails;
+    }
+    return held_ == held && Count(KxUpdateEntry::StatusGetUpdateFailed) == failed &&
+           Count(KxUpdateEntry::StatusGotUpdateFile) == static_cast<int>(outcomes_.size()) - held - failed;
+  }
+
+  std::string Status() const { return W()->StatusBar->SimpleText(); }
+  // The open notices of failed downloads.
+  std::vector<TfrmNoticePopUp*> FailureNotices() const {
+    std::vector<TfrmNoticePopUp*> notices;
+    for (TfrmNoticePopUp* n : W()->NoticePopUpNewUpdate->Notices())
+      if (n->lblTitle->Caption() == "Download FAILED:") notices.push_back(n);
+    return notices;
+  }
+  // The notice's body as it is shown, once it has slid in.
+  static std::string Shown(TfrmNoticePopUp* notice) {
+    for (int tick = 0; notice->tmrScroll->Enabled() && tick < 100; ++tick) notice->tmrScrollTimer(notice->tmrScroll);
+    Pump();
+    return notice->lblText->Caption();
+  }
+
+  const std::string folder_ = dir_ / "packages/";
+  std::map<std::string, Outcome> outcomes_;
+  std::atomic<int> held_{0};
+  std::atomic<bool> hold_{true};  // the held update's answer, until the test lets it go
+  LoopbackServer server_;
+};
+
+// Two failures in a batch are told together at its end: meanwhile the status bar counts them and a success that
+// comes after them (Tiler's) leaves that line, and no notice shows; at the end one notice counts them by name, with
+// their reasons, and the status bar keeps the count. The failures' order is the order they came in.
+TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeither) {
+  DownloadAll({{"Atlas", Fails}, {"Mapmaker", Fails}, {"Tiler", Kept}, {"Compass", Held}});
+  ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
+  const std::string either[] = {"Download FAILED for 2 packages: Atlas, Mapmaker",
+                                "Download FAILED for 2 packages: Mapmaker, Atlas"};
+  const std::string during = Status();
+  EXPECT_TRUE(during == either[0] || during == either[1]) << during;
+  EXPECT_TRUE(FailureNotices().empty()) << "no failure is noticed before the batch ends";
+
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 2; }));
+  Pump();
+  EXPECT_EQ(Status(), during) << "the count stays after the batch";
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
+  const bool atlasFirst = during == either[0];
+  const std::string first = atlasFirst ? "Atlas" : "Mapmaker", second = atlasFirst ? "Mapmaker" : "Atlas";
+  const std::string body = Shown(notices.front());
+  EXPECT_EQ(body.rfind("2 packages:\r\n" + first + kDash, 0), 0u) << body;
+  const std::size_t next = body.find("\r\n" + second + kDash);
+  ASSERT_NE(next, std::string::npos) << body;
+  EXPECT_NE(body.find("SHA-256"), std::string::npos) << "the reasons have room: " << body;
+  EXPECT_LT(body.find("SHA-256"), next) << body;
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A single failure, in a batch or alone, is told as its own news: its line in the status bar ("Download FAILED:",
+// the package, the reason after a dash) and a notice of it that names the package; a success later in the batch
+// does not replace the line.
+TEST_F(DownloadNews, OneFailureIsToldAsItsOwnNews) {
+  const struct {
+    const char* what;
+    std::map<std::string, Outcome> outcomes;
+  } cases[] = {
+      {"alone", {{"Atlas", Fails}}},
+      {"in a batch, a success after it", {{"Atlas", Fails}, {"Tiler", Held}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    fs::remove_all(folder_);
+    DownloadAll(c.outcomes);
+    ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
+    hold_ = false;
+    ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotUpdateFile) == int(c.outcomes.size()) - 1; }));
+    Pump();
+    const std::string line = Status();
+    EXPECT_EQ(line.rfind("Download FAILED: Atlas", 0), 0u) << line;
+    EXPECT_NE(line.find(kDash + "SHA-256"), std::string::npos) << line;
+    const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string body = Shown(notices.front());
+    EXPECT_EQ(body.rfind("Atlas\r\n", 0), 0u) << "the package first: " << body;
+    EXPECT_NE(body.find("SHA-256"), std::string::npos) << body;
+    W()->NoticePopUpNewUpdate->ClosePopUps();
+  }
+}
+
+// The status bar names as many of a batch's failed packages as its width holds, in the order they failed, and says
+// how many more there are; wider, it names them all. The batch's one notice counts them all.
+TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
+  fs::create_directories(folder_ + "Atlas");
+  WriteFile(folder_ + "Atlas/p.trovu",
+            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
+            "</root>\n");
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
+  W()->Show();
+  // Atlas still downloading: the failures are a batch's.
+  KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
+  atlas->SetLastDownloadType(0);
+  atlas->SetUpdateDownloadState(true, false);
+  std::vector<std::string> names;
+  for (int i = 1; i <= 12; ++i) {
+    names.push_back("Package-" + std::to_string(i));
+    W()->TellFile({"Download FAILED:", names.back(), "", "SHA-256 did not match.", true, true});
+  }
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const std::string lead = "Download FAILED for 12 packages: ";
+  for (const int width : {700, 900, 4000}) {
+    SCOPED_TRACE(width);
+    W()->SetBounds(W()->Left(), W()->Top(), width, W()->Height());
+    Pump();
+    const std::string line = Status();
+    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+    EXPECT_LE(measure.Canvas()->TextWidth(line), W()->StatusBar->ClientWidth() - 4) << line;
+    // "Package-1, Package-2 and 10 more", or all twelve.
+    std::string expected = lead;
+    int shown = 0;
+    while (shown < 12 && line.rfind(expected + (shown ? ", " : "") + names[shown], 0) == 0) {
+      expected += (shown ? ", " : "") + names[shown];
+      ++shown;
+    }
+    ASSERT_GT(shown, 0) << line;
+    if (width == 4000) EXPECT_EQ(shown, 12) << line;
+    if (shown < 12) expected += " and " + std::to_string(12 - shown) + " more";
+    EXPECT_EQ(line, expected);
+    if (shown < 12) {
+      const std::string longer = lead + line.substr(lead.size(), line.find(" and ") - lead.size()) + ", " +
+                                 names[shown] + " and " + std::to_string(11 - shown) + " more";
+      EXPECT_GT(measure.Canvas()->TextWidth(longer), W()->StatusBar->ClientWidth() - 4) << "one name more would fit";
+    }
+  }
+  EXPECT_TRUE(FailureNotices().empty());
+  atlas->SetUpdateDownloadState(false, true);
+  W()->UpdateBanner();
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nPackage-1", 0), 0u);
+  EXPECT_EQ(Status().rfind(lead, 0), 0u) << "the count stays after the batch";
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.
+TEST_F(DownloadNews, ACheckWithNothingToAskSaysSo) {
+  const struct {
+    const char* what;
+    bool package, ticked;
+    std::string status;
+  } cases[] = {
+      {"no package anywhere", false, false, "Nothing to check: no packages were found."},
+      {"none ticked", true, false, "Nothing to check: no package is both shown and ticked."},
+      {"a package ticked", true, true, "Ready to download updates."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    outcomes_.clear();
+    if (c.package) {
+      outcomes_ = {{"Atlas", Kept}};
+      fs::create_directories(folder_ + "Atlas");
+      WriteFile(folder_ + "Atlas/p.trovu",
+                "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n"
+                "<VersionFileRemote>" +
+                    server_.Url("/Atlas.xml") + "</VersionFileRemote>\n</Local>\n</root>\n");
+    }
+    ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), c.package ? 1 : 0);
+    if (c.package) W()->Manager->GetEntry(0)->SetEnabled(c.ticked);
+    // As the next beat of the timers shows it.
+    W()->UpdateBanner();
+    W()->CheckUpdatesNow(true);
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->UpdateBanner();
+      return W()->Manager->GetPassKind() == KxPassKind::None && W()->BannerMode != bmCancel &&
+             W()->Manager->GetEntryCounts().busy == 0;
+    }));
+    EXPECT_EQ(Status(), c.status);
+  }
+}
+
+}  // namespace
