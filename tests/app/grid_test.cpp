@@ -116,6 +116,15 @@ class PackageGrid : public AppTest {
   // Unticks or ticks a row's check box the way the grid reports it.
   void Tick(int row, bool on) { G()->OnAfterEdit(G(), 1, row, on ? "True" : "False"); }
 
+  // The start's rescan walks the folders on a thread of its own, and its end fills the rows again and speaks in the
+  // status bar: a test of the selection and of the status bar begins once it has ended.
+  void SettleTheStart() {
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->ContinuePasses();
+      return W()->Manager->GetPassKind() == KxPassKind::None;
+    }));
+  }
+
   // Boots on five packages, each with a web page of its own (the entry menu names it), shown, active and sorted by
   // label backwards: Echo, Delta, Charlie, Bravo, Alpha. That is the reverse of the entries' order, so that a
   // neighbour in the list of entries is not the neighbour shown.
@@ -124,6 +133,7 @@ class PackageGrid : public AppTest {
       Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0",
                std::string("<WebPage>https://") + name + ".example</WebPage>\n");
     ASSERT_TRUE(Boot({"-nocheck"}));
+    SettleTheStart();
     W()->Show();
     SetActiveWindow(W()->Handle());
     Pump();
@@ -725,6 +735,7 @@ TEST_F(PackageGrid, ADownloadsFailureLineStaysOverTheResortAtItsBatchsEnd) {
   Describe("charlie", "Charlie", "1.0");
   Serve("charlie", Release("1.0", "2024", "1", "1"));
   ASSERT_TRUE(Boot({"-nocheck"}));
+  SettleTheStart();
   W()->Show();
   SetActiveWindow(W()->Handle());
   Pump();
@@ -736,12 +747,10 @@ TEST_F(PackageGrid, ADownloadsFailureLineStaysOverTheResortAtItsBatchsEnd) {
   ASSERT_EQ(W()->StatusBar->SimpleText(), StatusLineOf("bravo"));
 
   W()->InstallAll(true);
-  ASSERT_TRUE(WaitUntil(
-      [this] {
-        W()->TimerUpdateProgressTimer(nullptr);
-        return EntryOf("Alpha")->IsIdle() && W()->BannerMode != bmCancel;
-      },
-      15000));
+  ASSERT_TRUE(WaitUntil([this] {
+    W()->TimerUpdateProgressTimer(nullptr);
+    return EntryOf("Alpha")->IsIdle() && W()->BannerMode != bmCancel;
+  }));
   ASSERT_TRUE(EntryOf("Alpha")->IsFailed());
   const std::string shown = W()->StatusBar->SimpleText();
   EXPECT_EQ(shown.rfind("Download FAILED: Alpha", 0), 0u) << shown;
