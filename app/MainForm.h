@@ -3,6 +3,7 @@
 // and control messages into calls on it, keeps the settings file and quits in order. It is also the
 // engine's window side (status text, network log, notices).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -188,6 +189,15 @@ class TMainForm : public TForm, public BridgeSink {
   // A rebuild adds rows in steps of the engine's pass length, so that the window answers while thousands come:
   // the index of the next entry to look at (-1: every row is there).
   int RowFillNext = -1;
+  // The package the selection stands on (its entry's id; 0: none). The status bar names it when the selection comes
+  // to it from another package, not when a sort moves its row or a rebuild puts the selection back on it: the bar
+  // may say something newer by then ("Download FAILED: ...").
+  uint64_t selectedPackage_ = 0;
+  // Where a rebuild puts the selection back once its rows are in: the packages of the rows as they stood, the
+  // selected one first, then those below it, then those above it, nearest first. The first that still has a row is
+  // selected, in the column that was.
+  std::vector<uint64_t> reselect_;
+  int reselectColumn_ = 0;
 
   // ---- Accessors ----
   std::string get_configdir() const { return ConfigFolder; }
@@ -220,6 +230,10 @@ class TMainForm : public TForm, public BridgeSink {
   void RefreshChangedRows();
   int RowOfEntry(int index);
   void MapEntryRows();
+  // Notes where the selection goes back to after the rebuild that begins (reselect_), and puts it there once the rows
+  // are in. `rowsKnown`: the rows' indexes still lead to their entries (none left the list since they were filled).
+  void NoteSelectionForRebuild(bool rowsKnown);
+  void RestoreSelection();
   KxUpdateEntry* GetEntryAtRow(int row);
   KxUpdateEntry* GetSelectedEntry();
   TColor GetStatusColor(KxUpdateEntry* entry);

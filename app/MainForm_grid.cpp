@@ -205,10 +205,15 @@ void TMainForm::RebuildGrid() {
   GridRebuildRequested = false;
   ShownRowCount = 0;
   EntryRows.clear();
-  RowFillNext = -1;
-  if (!Manager) return;
+  if (!Manager) {
+    RowFillNext = -1;
+    return;
+  }
   // The rows come from the list as it is now, whatever left it before.
-  Manager->TakeEntriesRemoved();
+  const bool entriesLeft = Manager->TakeEntriesRemoved();
+  // A rebuild that begins while the last one still fills keeps the last one's plan: its selection is not back yet.
+  if (GsGridUpdates->GetSelectedRow() >= 0 || RowFillNext < 0) NoteSelectionForRebuild(!entriesLeft);
+  RowFillNext = -1;
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
   const bool hideDisabled = ItemHideDisabled->Checked();
@@ -242,6 +247,40 @@ void TMainForm::ContinueRowFill() {
   if (RowFillNext < Manager->GetEntryCount()) return;
   RowFillNext = -1;
   ResortGrid();
+  RestoreSelection();
+}
+
+void TMainForm::NoteSelectionForRebuild(bool rowsKnown) {
+  reselect_.clear();
+  const int selected = GsGridUpdates->GetSelectedRow();
+  if (selected < 0 || selectedPackage_ == 0) return;
+  reselectColumn_ = GsGridUpdates->SelectedColumn();
+  reselect_.push_back(selectedPackage_);
+  // After entries left the list, a row's index may name another entry: only the selected package is known then.
+  if (!rowsKnown) return;
+  const int rows = GsGridUpdates->GetRowCount();
+  const auto add = [this](int row) {
+    if (const KxUpdateEntry* entry = GetEntryAtRow(row)) reselect_.push_back(entry->GetId());
+  };
+  for (int row = selected + 1; row < rows; ++row) add(row);
+  for (int row = selected - 1; row >= 0; --row) add(row);
+}
+
+void TMainForm::RestoreSelection() {
+  const std::vector<uint64_t> candidates = std::move(reselect_);
+  reselect_.clear();
+  // A row the user chose while the rows came stays chosen.
+  if (GsGridUpdates->GetSelectedRow() >= 0) return;
+  for (const uint64_t id : candidates) {
+    const KxUpdateEntry* entry = Manager->FindEntryById(id);
+    const int row = entry ? RowOfEntry(entry->GetListIndex()) : -1;
+    if (row < 0) continue;
+    // Selected as a click selects it: drawn with its fill, in view, named in the status bar if it is another
+    // package, and the one whose menu the keyboard opens.
+    GsGridUpdates->SelectCell(reselectColumn_, row, {}, true, false);
+    if (GsGridUpdates->GetSelectedRow() == row) return;
+  }
+  selectedPackage_ = 0;
 }
 
 void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry, IconIndexes& icons) {
@@ -413,6 +452,8 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
   if (ARow < 0 || ARow >= GsGridUpdates->GetRowCount()) return;
   KxUpdateEntry* entry = GetEntryAtRow(ARow);
   if (!entry) return;
+  const bool anotherPackage = entry->GetId() != selectedPackage_;
+  selectedPackage_ = entry->GetId();
   // One line per value, whatever line breaks a value holds.
   std::string text = DisplayText(entry->GetLocalLabel()) + ":\r\n";
   if (entry->HasLocalInstallFile()) text += "Local Install File: " + DisplayText(entry->GetLocalInstallFile()) + "\r\n";
@@ -431,7 +472,7 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
                             ? entry->GetLocalVersionFileRemote()
                             : entry->GetLocalUpdateFile();
   if (address.size() > kStatusAddressLength) address = address.substr(0, kStatusAddressLength) + "..";
-  SetStatusText(path + " (" + address + ")");
+  if (anotherPackage) SetStatusText(path + " (" + address + ")");
 
   const bool several = GsGridUpdates->GetRowCount() >= 2;
   MenuItemPackageListEnableAll->SetVisible(several);

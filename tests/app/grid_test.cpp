@@ -1,6 +1,7 @@
 // The package grid on real description files, the real engine and version files from a loopback server: what
 // each row holds, the status colours, the details of a selected package, the check box, the entry menu's
-// captions and states, the tabs, and the row-to-entry lookups after the entry list changed.
+// captions and states, the tabs, the row-to-entry lookups after the entry list changed, the selection kept over a
+// rebuild of the rows and the status line kept over a sort.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,102 @@ class PackageGrid : public AppTest {
   }
   // Unticks or ticks a row's check box the way the grid reports it.
   void Tick(int row, bool on) { G()->OnAfterEdit(G(), 1, row, on ? "True" : "False"); }
+
+  // The start's rescan walks the folders on a thread of its own, and its end fills the rows again and speaks in the
+  // status bar: a test of the selection and of the status bar begins once it has ended.
+  void SettleTheStart() {
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->ContinuePasses();
+      return W()->Manager->GetPassKind() == KxPassKind::None;
+    }));
+  }
+
+  // Boots on five packages, each with a web page of its own (the entry menu names it), shown, active and sorted by
+  // label backwards: Echo, Delta, Charlie, Bravo, Alpha. That is the reverse of the entries' order, so that a
+  // neighbour in the list of entries is not the neighbour shown.
+  void BootFiveShownBackwards() {
+    for (const char* name : {"alpha", "bravo", "charlie", "delta", "echo"})
+      Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0",
+               std::string("<WebPage>https://") + name + ".example</WebPage>\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    SettleTheStart();
+    W()->Show();
+    SetActiveWindow(W()->Handle());
+    Pump();
+    ASSERT_TRUE(G()->HandleAllocated());
+    W()->SetSortColumn("GsTextColumn_Label", 1);
+    W()->RebuildGrid();
+    ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
+    ASSERT_NE(W()->Manager->GetEntry(0)->GetLocalLabel(), "Echo") << "the entries' order is the shown one";
+  }
+  // A click in the middle of a row's cell, as the user gives it.
+  void ClickCell(int col, const std::string& label) {
+    const int row = RowOf(label);
+    ASSERT_GE(row, 0) << label;
+    const TRect cell = G()->CellRect(col, row);
+    input::Click(G()->Handle(), POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    Pump();
+  }
+  // The status line that selecting the package "<name>" says: where its file is and its version file's address.
+  std::string StatusLineOf(const std::string& name) const {
+    return KX_ShortenPathForDisplay(PathOf(name), 50) + " (" + server_.Url("/" + name + ".xml") + ")";
+  }
+  // The pixels of the selection's fill (sky blue) in a row's installed version, painted afresh.
+  int SelectionFill(int row) const {
+    G()->Repaint();
+    Pump();
+    return InkedPixels(G(), 5, row, [](int r, int g, int b) {
+      return std::abs(r - 0xA6) < 8 && std::abs(g - 0xCA) < 8 && std::abs(b - 0xF0) < 8;
+    });
+  }
+  struct OpenedMenu {
+    std::string visit;  // the caption of its "Visit package website" item, which names the package's page
+    bool onRow;         // it came up on the row asked about
+  };
+  // The entry menus that Shift+F10 and then the menu key open on the grid with the focus.
+  std::vector<OpenedMenu> MenusOpenedByKeys(int row) {
+    G()->SetFocus();
+    Pump();
+    std::vector<OpenedMenu> opened;
+    DialogAnswerer answer([&](TModalDialogRequest& r) {
+      if (r.Kind != TModalDialogKind::PopupMenu || r.Menu != W()->PopupMenuEntry->Items()) return;
+      const TRect cell = G()->GetRowRect(row);
+      const POINT top = MapPoint(G()->Handle(), nullptr, POINT{0, cell.top}),
+                  bottom = MapPoint(G()->Handle(), nullptr, POINT{0, cell.bottom});
+      opened.push_back({W()->ItemVisitWebsite->Caption(), r.Position.y >= top.y && r.Position.y < bottom.y});
+    });
+    input::KeyDown(VK_SHIFT);
+    input::Key(VK_F10);
+    input::KeyUp(VK_SHIFT);
+    Pump();
+    input::Key(VK_APPS);
+    Pump();
+    return opened;
+  }
+  // The selection as the user finds it on the package `label`: the grid's current row, drawn with its fill where
+  // no other row has one, named in the status bar by the line of the package `statusName`, and the row whose menu
+  // the keys open.
+  void ExpectSelected(const std::string& label, const std::string& statusName) {
+    const int row = RowOf(label);
+    ASSERT_GE(row, 0) << label << " has no row";
+    EXPECT_EQ(G()->GetSelectedRow(), row) << "selected: " << Cell(4, std::max(G()->GetSelectedRow(), 0));
+    EXPECT_EQ(W()->GetSelectedEntry(), EntryOf(label));
+    for (int r = 0; r < Rows(); ++r) {
+      if (r == row)
+        EXPECT_GT(SelectionFill(r), 0) << Cell(4, r) << " is not drawn selected";
+      else
+        EXPECT_EQ(SelectionFill(r), 0) << Cell(4, r) << " is drawn selected too";
+    }
+    EXPECT_EQ(W()->StatusBar->SimpleText(), StatusLineOf(statusName));
+    const std::string lower = std::string(1, label[0] + 32) + label.substr(1);
+    const std::string visit = "&Visit package website (https://" + lower + ".example)";
+    const std::vector<OpenedMenu> menus = MenusOpenedByKeys(row);
+    ASSERT_EQ(menus.size(), 2u) << "Shift+F10, then the menu key";
+    for (const OpenedMenu& menu : menus) {
+      EXPECT_EQ(menu.visit, visit);
+      EXPECT_TRUE(menu.onRow) << "the menu came up away from the selected row";
+    }
+  }
 
   std::map<std::string, std::string> versionFiles_;
   LoopbackServer server_;
@@ -545,6 +642,123 @@ TEST_F(PackageGrid, HiddenDisabledPackagesLeaveAtTheNextTickAndEnableAllLeavesTh
   W()->MenuItemPackageListEnableAllClick(nullptr);
   EXPECT_TRUE(EntryOf("Bravo")->IsEnabled());
   EXPECT_TRUE(G()->GetCell(1, RowOf("Bravo"))->GetAsBoolean());
+}
+
+// View > Hide Disabled Packages with a row selected, and off again: the selection stays on its package while it is
+// shown, else goes to the nearest row shown after it, or before it at the end, in the order shown. It is drawn
+// as a selection, the status bar names it, and the keyboard opens its menu.
+TEST_F(PackageGrid, HidingDisabledPackagesKeepsTheSelectionOnItsPackageOrItsNeighbour) {
+  BootFiveShownBackwards();
+  const struct {
+    const char* what;
+    std::vector<const char*> disable;  // by their check boxes
+    const char* select;
+    const char* selected;  // once they are hidden, and once they are shown again
+  } cases[] = {
+      {"a row still shown keeps it", {"Delta"}, "Bravo", "Bravo"},
+      {"a hidden row hands it on to the next row shown", {"Charlie", "Bravo"}, "Charlie", "Alpha"},
+      {"the first row hidden hands it on to the second", {"Echo"}, "Echo", "Delta"},
+      {"the last row hidden hands it back to the one before", {"Alpha"}, "Alpha", "Bravo"},
+      {"the last two rows hidden hand it back to the third", {"Alpha", "Bravo"}, "Bravo", "Charlie"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    W()->MenuItemPackageListEnableAllClick(nullptr);
+    ASSERT_EQ(Rows(), 5);
+    for (const char* label : c.disable) {
+      ClickCell(1, label);
+      ASSERT_FALSE(EntryOf(label)->IsEnabled()) << label;
+    }
+    ClickCell(5, c.select);
+    ASSERT_EQ(G()->GetSelectedRow(), RowOf(c.select));
+    const std::string name = std::string(1, c.selected[0] + 32) + (c.selected + 1);
+    const std::string selectedName = std::string(1, c.select[0] + 32) + (c.select + 1);
+    ASSERT_EQ(W()->StatusBar->SimpleText(), StatusLineOf(selectedName));
+
+    W()->ItemHideDisabled->Click();
+    W()->TimerUpdateProgressTimer(nullptr);
+    ASSERT_EQ(Rows(), 5 - static_cast<int>(c.disable.size()));
+    {
+      SCOPED_TRACE("hidden");
+      ExpectSelected(c.selected, name);
+    }
+
+    W()->ItemHideDisabled->Click();
+    W()->TimerUpdateProgressTimer(nullptr);
+    ASSERT_EQ(Rows(), 5);
+    {
+      SCOPED_TRACE("shown again");
+      ExpectSelected(c.selected, name);
+    }
+  }
+}
+
+// Where a download failed is news the status bar holds: a re-sort keeps the same package selected and leaves it
+// there, whether a header click or the end of a batch sorts; so does a click on the package already selected. The
+// user selecting another package puts that one's line there.
+TEST_F(PackageGrid, AFailureLineStaysOverAResortUntilAnotherPackageIsSelected) {
+  BootFiveShownBackwards();
+  ClickCell(5, "Bravo");
+  ASSERT_EQ(W()->StatusBar->SimpleText(), StatusLineOf("bravo"));
+  W()->TellFile({"Download FAILED:", "Alpha", "/home/ann/Downloads", "The folder could not be written.", true, false});
+  const std::string failed = W()->StatusBar->SimpleText();
+  ASSERT_EQ(failed.rfind("Download FAILED: Alpha", 0), 0u) << failed;
+
+  const TRect header = G()->CellRect(4, 0);
+  for (const auto& order : {std::vector<std::string>{"Alpha", "Bravo", "Charlie", "Delta", "Echo"},
+                            std::vector<std::string>{"Echo", "Delta", "Charlie", "Bravo", "Alpha"}}) {
+    input::Click(G()->Handle(), POINT{(header.left + header.right) / 2, G()->HeaderSize() / 2});
+    Pump();
+    ASSERT_EQ(RowLabels(), order);
+    EXPECT_EQ(G()->GetSelectedRow(), RowOf("Bravo")) << "the selection follows its package";
+    EXPECT_EQ(W()->StatusBar->SimpleText(), failed) << "a header click sorted it away";
+  }
+  W()->ResortGrid();
+  EXPECT_EQ(W()->StatusBar->SimpleText(), failed) << "the resort after a batch took it away";
+  ClickCell(5, "Bravo");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), failed) << "a click on the selected package took it away";
+
+  ClickCell(5, "Charlie");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), StatusLineOf("charlie"));
+  // And back: the package the selection came from is another package now.
+  ClickCell(5, "Bravo");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), StatusLineOf("bravo"));
+}
+
+// A real batch whose update fails its SHA-256 in a grid sorted by label: the engine says so in the status bar, the
+// batch's end sorts the rows again, and the line stays over that sort until the user selects another package.
+TEST_F(PackageGrid, ADownloadsFailureLineStaysOverTheResortAtItsBatchsEnd) {
+  Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
+  Serve("alpha", Release("2.0", "2024", "3", "15") + "<Program_Sha256>" + std::string(64, '0') + "</Program_Sha256>\n");
+  Describe("bravo", "Bravo", "1.0");
+  Serve("bravo", Release("1.0", "2024", "1", "1"));
+  Describe("charlie", "Charlie", "1.0");
+  Serve("charlie", Release("1.0", "2024", "1", "1"));
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  SettleTheStart();
+  W()->Show();
+  SetActiveWindow(W()->Handle());
+  Pump();
+  W()->SetSortColumn("GsTextColumn_Label", 1);
+  W()->RebuildGrid();
+  CheckAndSettle();
+  ASSERT_TRUE(EntryOf("Alpha")->NeedsUpdate());
+  ClickCell(5, "Bravo");
+  ASSERT_EQ(W()->StatusBar->SimpleText(), StatusLineOf("bravo"));
+
+  W()->InstallAll(true);
+  ASSERT_TRUE(WaitUntil([this] {
+    W()->TimerUpdateProgressTimer(nullptr);
+    return EntryOf("Alpha")->IsIdle() && W()->BannerMode != bmCancel;
+  }));
+  ASSERT_TRUE(EntryOf("Alpha")->IsFailed());
+  const std::string shown = W()->StatusBar->SimpleText();
+  EXPECT_EQ(shown.rfind("Download FAILED: Alpha", 0), 0u) << shown;
+  EXPECT_NE(shown.find("SHA-256 did not match"), std::string::npos) << shown;
+  EXPECT_EQ(G()->GetSelectedRow(), RowOf("Bravo"));
+
+  ClickCell(5, "Charlie");
+  EXPECT_EQ(W()->StatusBar->SimpleText(), StatusLineOf("charlie"));
 }
 
 TEST_F(PackageGrid, TabsAndExplicitFileMode) {
