@@ -2,6 +2,7 @@
 // "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; the starts of install programs, and the ends of
 // the unpackers the engine awaits; where an update that no install action takes is kept; and the digests of finished
 // updates.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -331,8 +332,10 @@ void KxTellUnwritableFolder(const std::string& label, const std::string& folder,
 
 std::string KxUpdateManager::NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
                                                const std::string& file) {
-    // Whole on the disk before it has the name: a power cut after the rename must not leave a cut file under it.
-    const bool flushed = !partial.lock.ok() || ::fsync(partial.lock.get()) == 0;
+    // The mode any program's new file gets (the partial file was the owner's alone while it was unchecked), and whole
+    // on the disk before it has the name: a power cut after the rename must not leave a cut file under it.
+    const bool flushed = !partial.lock.ok() || (::fchmod(partial.lock.get(), 0666 & ~KX_CurrentUmask()) == 0 &&
+                                                ::fsync(partial.lock.get()) == 0);
     KxMoveOutcome outcome;
     if (!flushed) {
         outcome.error = errno;

@@ -312,6 +312,22 @@ int KX_RemoveAbandonedPartials(const std::string& folder) {
     return removed;
 }
 
+mode_t KX_CurrentUmask() {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    mode_t mask = 022;
+    if (status == nullptr) return mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
+}
+
 bool KX_CreateFolderTree(const std::string& path, mode_t mode) {
     std::string built = !path.empty() && path[0] == '/' ? "/" : "";
     std::string rest = path;

@@ -90,6 +90,9 @@ KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& fold
 // kernel drops the lock with the copy's process. One under way, and anything not a regular file of this user's, is left
 // alone. Answers how many were removed.
 int KX_RemoveAbandonedPartials(const std::string& folder);
+// The process's file mode creation mask as the kernel reports it, read without changing it (umask() would change it
+// for a moment, while other threads may be creating files); 022 where the kernel does not say.
+mode_t KX_CurrentUmask();
 // Creates every missing folder of path, outermost first, with the given mode (less the umask); false when one cannot
 // be created.
 bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);

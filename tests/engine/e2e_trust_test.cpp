@@ -23,6 +23,7 @@
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
 #include "tests/support/Waits.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -222,6 +223,9 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
         case Fate::Kept:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
             EXPECT_EQ(ReadAll(kept), script);
+            // As any program's new file: not the owner's alone, as it was while it was unchecked.
+            EXPECT_EQ(std::filesystem::status(kept).permissions(),
+                      static_cast<std::filesystem::perms>(0666 & ~KX_CurrentUmask()));
             EXPECT_TRUE(bridge.Logged(std::string("Editor: ") + (intoFolder ? "Stored" : "Kept") +
                                           " the update file as " + kept + "; " + c.verified + ".",
                                       0))
