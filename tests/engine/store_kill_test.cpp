@@ -17,6 +17,7 @@
 #include "tests/engine/queue_fixture_support.h"
 #include "tests/support/TestCopies.h"
 #include "tests/support/Waits.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -174,6 +175,40 @@ TEST_F(StoreKilled, NothingLooksFinishedAndTheNextRunStoresOnlyTheRightFile) {
         EXPECT_EQ(EntryByLabel("bad")->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
         EXPECT_TRUE(bridge.Logged(": Removed 2 partial files left in " + folder + " by downloads or keeps cut short."));
     }
+}
+
+// While this run still writes or checks an update, its partial file is locked: a sweep of the folder (another
+// download's, a keep's) leaves it alone, during the transfer and until the digest's answer is taken.
+TEST_F(StoreKilled, ASweepLeavesThePartialFileOfAnUpdateUnderWay) {
+    if (IsTestCopy()) GTEST_SKIP();
+    StoreServer served;
+    ASSERT_TRUE(served.server->ok());
+    served.stall = true;
+    const std::string folder = scratch / "stored";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(CheckedPackages(served.server->Url(""), folder));
+    ASSERT_TRUE(EntryByLabel("good")->UpdateNow(kSourceNormal));
+    ASSERT_TRUE(PumpUntil([&] { return EntryByLabel("good")->GetProgressPercent() == 50; }));
+    EXPECT_EQ(KX_RemoveAbandonedPartials(folder), 0) << "during the transfer";
+    ASSERT_EQ(FilesIn(folder).size(), 1u);
+
+    // The transfer ends and is handed to the digest, whose answer is not taken yet.
+    served.stall = false;
+    served.server->Release();
+    ASSERT_TRUE(Eventually([&] {
+        manager->ProcessDownloadQueue();
+        manager->GetDownloadQueue()->UpdateChangedStatus();
+        return manager->GetActiveDownloadCount() == 0;
+    }));
+    ASSERT_EQ(manager->GetUnfinishedDigests(), 1);
+    EXPECT_EQ(KX_RemoveAbandonedPartials(folder), 0) << "during the digest";
+    ASSERT_EQ(FilesIn(folder).size(), 1u);
+    EXPECT_EQ(FilesIn(folder)[0].rfind(".good.bin.partial-", 0), 0u) << FilesIn(folder)[0];
+
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(EntryByLabel("good")->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_THAT(FilesIn(folder), ElementsAre("good.bin"));
+    EXPECT_TRUE(ReadAll(folder + "/good.bin") == kGood) << "the good update, whole";
 }
 
 }  // namespace
