@@ -420,7 +420,7 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     if (!entry) return false;
     entry->SetTransferTrust(ok && IsSecure(), ok && IsFromThisMachine());
     if (m_saver.inMemory) return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory));
-    return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action);
+    return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action, m_partial);
 }
 
 void KxDownloaderQueueItem::RemoveOutput() {

@@ -24,6 +24,7 @@
 class KxUpdateManager;
 class KxUpdateEntry;
 class KxDownloaderQueueManager;
+struct KxPartialDownload;
 
 // The output file of one transfer. It is opened on the first data, so a transfer that delivers nothing never
 // creates or truncates its file. A transfer without a file name keeps its bytes in memory, under the same limit.
@@ -161,6 +162,9 @@ public:
     }
     // The output file was created empty for this transfer: it is this transfer's to remove.
     void MarkOutputReserved() { m_saver.reserved = true; }
+    // The output is the hidden partial file of an update stored into a folder: its lock is held while the transfer
+    // lives, and goes to the entry with the result.
+    void SetPartial(std::shared_ptr<KxPartialDownload> partial) { m_partial = std::move(partial); }
     int GetKind() const { return m_kind; }
     int64_t GetMaxSize() const { return m_maxSize; }
     uint64_t GetEntryId() const { return m_entryId; }
@@ -257,6 +261,7 @@ private:
     // Taken out of the queue's multi handle before it goes (ReleaseHandle): libcurl asks that of a handle it drives.
     KxCurlEasyPtr m_handle;
     CurlFileSaver m_saver;
+    std::shared_ptr<KxPartialDownload> m_partial;
     std::unique_ptr<char[]> m_errorBuffer;
     int m_methodCode;
     KxDownloaderQueueManager* m_queue;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Tstrstrmap.h"
+#include "util/Kxutils_fd.h"
 
 class KxUpdateManager;
 class TiXmlNode;
@@ -23,7 +24,7 @@ enum KxDownloadKind : int {
 // Where KxUpdateManager::DownloadFile puts the downloaded file.
 enum KxDownloadFolderKind : int {
     kFolderDownloadOrTemp = 0,  // the download folder (methods 1 and 2) or a temporary name from the URL
-    kFolderGivenFile = 1,       // the local file the caller gives
+    kFolderGivenFile = 1,       // the local file the caller gives, replaced once the download is whole and checked
     kFolderUniqueTempFromUrl = 2,
     kFolderFreshTempFile = 3,
     kFolderMemory = 4,  // no file: the bytes are kept in memory and handed to the entry
@@ -50,12 +51,24 @@ enum KxUpdateSource : int {
 // manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
 enum class KxInstallStart { Started, Failed, Pending };
 
+// An update downloaded into the folder it is stored in: it is written under a hidden partial name there
+// (KX_MakeLockedPartial) and gets its name only once it is whole and its check allowed it; a refused one goes under
+// its partial name. The partial file's lock is held for as long as this record is: through the transfer, the digest
+// and the check, until the name is given or the file removed.
+struct KxPartialDownload {
+    std::string folder;  // where it is stored
+    std::string name;    // the name it is to have there, a number added when that is taken; or
+    std::string given;   // the path the user chose (and agreed to replace), which it then replaces
+    KxFd lock;
+};
+
 // A finished download of an update file, as the entry takes it on: stored only, or acted on as `action` says.
 struct KxFinishedUpdate {
     bool stored = false;
     std::string url;
     std::string file;
     std::string action;
+    std::shared_ptr<KxPartialDownload> partial;  // none when the file is in the private temporary folder
 };
 
 inline constexpr int kMaxVersionFileBytes = 1600;
@@ -275,8 +288,9 @@ public:
     // Whether the row still waits for the digest or keep of that ticket.
     bool Awaits(uint64_t ticket) const { return ticket != 0 && ticket == m_awaitedTicket; }
     // The SHA-256 of the update (lower-case hex, "" when it could not be read): it is run, unpacked, kept or
-    // refused now.
-    void DigestChecked(const KxFinishedUpdate& update, const std::string& digest);
+    // refused now. `changed`: the file is no longer as it was when its digest began, so the answer says nothing of
+    // it and it is refused as one whose digest does not match.
+    void DigestChecked(const KxFinishedUpdate& update, const std::string& digest, bool changed = false);
     void InitResultAfterLoad();
     void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
     void ClearOverrides();
@@ -294,8 +308,9 @@ public:
     bool ParseVersionFile(const std::string& file);
     // A version file received into memory; url names it in an error line.
     bool ParseVersionText(std::string text, const std::string& url);
+    // `partial`: the update was written under a hidden name in the folder it is stored in (see KxPartialDownload).
     bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
-                          const std::string& action);
+                          const std::string& action, std::shared_ptr<KxPartialDownload> partial = nullptr);
     // The same for a download received into memory: the log names the address, as there is no file.
     bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes);
     std::string GetReleaseDateString(bool formatted, bool compact) const;
@@ -328,29 +343,43 @@ private:
     // or HandleStoredFile follow at DigestChecked), else taken on at once.
     void HandleFinishedUpdate(const KxFinishedUpdate& update, bool ok);
     void TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok);
-    void HandleStoredFile(bool ok, const std::string& url, const std::string& localFile);
-    void HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile, const std::string& action);
+    void HandleStoredFile(bool ok, const KxFinishedUpdate& update);
+    void HandleUpdateFile(bool ok, const KxFinishedUpdate& update);
+    // Gives a checked update written under a partial name its name (`localFile` becomes it); one without a partial
+    // name keeps its own. False when it could not be named: it is gone, and the failure told.
+    bool NameCheckedUpdate(const KxFinishedUpdate& update, std::string& localFile);
+    // Where a failure of this update points the user: the folder it was to be stored in, else the address it came
+    // from (without credentials).
+    std::string FailedUpdatePlace(const KxFinishedUpdate& update) const;
+    // An update stored or kept in the folder: the log says where and how far it was checked (`verified`), the status
+    // bar (and a notice, with `notice`) where, and in a few words when nothing verified it (`brief`).
+    void TellStored(const std::string& localFile, const std::string& verified, const std::string& brief, bool notice);
     // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
     // and that it was removed.
     void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
                           bool install = true);
-    // The file against the version file's SHA-256: None when it names none. One that differs is refused.
+    // The file against the version file's SHA-256: None when it names none. One that differs, or that changed while
+    // its digest was computed, is refused, and `brief` says so in a few words ("SHA-256 did not match; the file was
+    // removed.").
     enum class DigestMatch { None, Matches, Differs };
-    DigestMatch MatchDigest(const std::string& url, const std::string& localFile, bool install);
+    DigestMatch MatchDigest(const std::string& url, const std::string& localFile, bool install, std::string& brief);
     // An update that no install action takes stays for the user, who may start it by hand: one that fails the
     // version file's digest goes at once (false, the log says why and `verified` says it in a few words for the
     // notice: "SHA-256 did not match; the file was removed."); any other stays, and `verified` says how far it was
     // checked and, unchecked, how it came, for the line that says where it is ("it was not verified (...); it came
     // over plain http").
-    bool CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified);
-    // The line that says where a stored update is, and how far it was checked.
-    void TellStored(const std::string& localFile, const std::string& verified);
+    // `brief` says it in a few words for the status bar and the notice when nothing verified it ("Not verified; it
+    // came over plain http."), and is "" for a verified one.
+    bool CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified,
+                                std::string& brief);
     KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     // `handOver`: the start may go to the manager's background starter.
     KxInstallStart StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
                                      bool removeArchive, bool handOver);
-    bool VerifyUpdateFile(const std::string& url, const std::string& localFile);
+    // Whether the update may run or be unpacked; a refused one is gone, the log says why, and `brief` says it in a
+    // few words when it was refused for its digest.
+    bool VerifyUpdateFile(const std::string& url, const std::string& localFile, std::string& brief);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
     // reason in the log and the status bar, when it could not be started.
     bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role);
@@ -381,8 +410,9 @@ private:
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
-    uint64_t m_awaitedTicket = 0;  // the digest or keep the row waits for; 0: none
-    KxRareText m_checkedDigest;    // of the finished update being taken on, as the digest thread computed it
+    uint64_t m_awaitedTicket = 0;       // the digest or keep the row waits for; 0: none
+    KxRareText m_checkedDigest;         // of the finished update being taken on, as the digest thread computed it
+    bool m_checkedFileChanged = false;  // that update changed on the disk while its digest was computed
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;

@@ -171,63 +171,100 @@ bool IsDisposableUpdateFile(const std::string& url, const std::string& localFile
 
 }  // namespace
 
-void KxUpdateEntry::HandleUpdateFile(bool ok, const std::string& url, const std::string& localFile,
-                                     const std::string& action) {
+std::string KxUpdateEntry::FailedUpdatePlace(const KxFinishedUpdate& update) const {
+    // A private cache file is gone with the failure, and its name tells the user nothing.
+    return update.partial ? update.partial->folder : KX_UrlForDisplay(update.url);
+}
+
+bool KxUpdateEntry::NameCheckedUpdate(const KxFinishedUpdate& update, std::string& localFile) {
+    if (!update.partial) return true;
+    localFile = m_manager->NameCheckedUpdate(*this, *update.partial, localFile);
+    return !localFile.empty();
+}
+
+void KxUpdateEntry::HandleUpdateFile(bool ok, const KxFinishedUpdate& update) {
+    const std::string& url = update.url;
+    const std::string& action = update.action;
+    std::string localFile = update.file;
     // What the file is comes from the address it was fetched from: the local name may carry a number.
     const std::string typeName = url == kLocalPackageAddress ? localFile : url;
     const bool disposable = IsDisposableUpdateFile(url, localFile);
+    std::string brief;
+    // Run or unpacked from the download folder, it has its name there first, once it is checked.
+    const auto mayInstall = [&] {
+        if (VerifyUpdateFile(url, localFile, brief)) return NameCheckedUpdate(update, localFile);
+        if (!brief.empty())
+            BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), brief, true, true});
+        return false;
+    };
     if (!ok) {
         SetUpdateDownloadState(false, false);
     } else if (action == "run") {
         SetInstallState(true, false);
         KxInstallStart start = KxInstallStart::Failed;
-        if (VerifyUpdateFile(url, localFile)) {
+        if (mayInstall()) {
             LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
             start = RunUpdateFile(localFile, typeName, disposable);
         }
         // A start handed to the background ends the install when the manager hands its outcome back.
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else if (action == "unzip") {
-        const KxInstallStart start = VerifyUpdateFile(url, localFile) ? UnzipUpdateFile(localFile, typeName, disposable)
-                                                                      : KxInstallStart::Failed;
+        const KxInstallStart start =
+            mayInstall() ? UnzipUpdateFile(localFile, typeName, disposable) : KxInstallStart::Failed;
         if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
     } else if (url == kLocalPackageAddress) {
         // The package's own archive stays where it is.
         SetUpdateDownloadState(false, true);
     } else {
         std::string verified;
-        if (!CheckUpdateFileForUser(url, localFile, verified)) {
+        if (!CheckUpdateFileForUser(url, localFile, verified, brief)) {
             SetUpdateDownloadState(false, false);
-            BridgeTellFile({"Download FAILED:", GetLocalLabel(), localFile, verified, true, true});
+            BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
         } else if (disposable) {
             // The row says "got update file" once it is kept.
-            m_manager->KeepUpdateFile(*this, url, localFile, false, verified);
+            m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief);
+        } else if (!NameCheckedUpdate(update, localFile)) {
+            SetUpdateDownloadState(false, false);
         } else {
             SetUpdateDownloadState(false, true);
-            TellStored(localFile, verified);
+            TellStored(localFile, verified, brief, false);
         }
     }
 }
 
-void KxUpdateEntry::HandleStoredFile(bool ok, const std::string& url, const std::string& localFile) {
+void KxUpdateEntry::HandleStoredFile(bool ok, const KxFinishedUpdate& update) {
+    const std::string& url = update.url;
+    std::string localFile = update.file;
     const bool ownArchive = url == kLocalPackageAddress;
     std::string verified;
+    std::string brief;
     // Stored, it may be started by hand as well: one that fails its digest is gone, and the download failed.
-    if (ok && !ownArchive) ok = CheckUpdateFileForUser(url, localFile, verified);
+    const bool transferred = ok;
+    if (ok && !ownArchive) ok = CheckUpdateFileForUser(url, localFile, verified, brief);
     // Stored in the private temporary folder when no download folder was chosen: the keep tells where it went.
     if (ok && IsDisposableUpdateFile(url, localFile)) {
-        m_manager->KeepUpdateFile(*this, url, localFile, true, verified);
+        m_manager->KeepUpdateFile(*this, url, localFile, true, verified, brief);
+        return;
+    }
+    // A file that could not be named is gone, and that is told already.
+    if (ok && !ownArchive && !NameCheckedUpdate(update, localFile)) {
+        SetUpdateDownloadState(false, false);
         return;
     }
     SetUpdateDownloadState(false, ok);
-    if (ok && !ownArchive) TellStored(localFile, verified);
-    // A file that failed its digest is gone: the notice says so rather than point at it.
-    BridgeTellFile(
-        {ok ? "Download Complete:" : "Download FAILED:", GetLocalLabel(), localFile, ok ? "" : verified, !ok, true});
+    if (ok && !ownArchive) {
+        TellStored(localFile, verified, brief, true);
+        return;
+    }
+    // A file that failed is gone: the notice names where it was to go rather than point at it.
+    BridgeTellFile({ok ? "Download Complete:" : "Download FAILED:", GetLocalLabel(),
+                    ok ? localFile : FailedUpdatePlace(update), transferred ? verified : "", !ok, true});
 }
 
-void KxUpdateEntry::TellStored(const std::string& localFile, const std::string& verified) {
+void KxUpdateEntry::TellStored(const std::string& localFile, const std::string& verified, const std::string& brief,
+                               bool notice) {
     LogMessage(GetLocalLabel() + ": Stored the update file as " + localFile + "; " + verified + ".", 0);
+    BridgeTellFile({"Download Complete:", GetLocalLabel(), localFile, brief, false, notice});
 }
 
 void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
@@ -246,41 +283,57 @@ void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& 
 }
 
 KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const std::string& url, const std::string& localFile,
-                                                      bool install) {
+                                                      bool install, std::string& brief) {
     const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
     if (expected.empty()) return DigestMatch::None;
     const std::string actual = m_checkedDigest;
-    if (actual == expected) return DigestMatch::Matches;
-    RefuseUpdateFile(url, localFile,
-                     GetLocalLabel() + ": SHA-256 of " + localFile + " is " + (actual.empty() ? "unreadable" : actual) +
-                         ", the version file expects " + expected,
-                     install);
+    if (actual == expected && !m_checkedFileChanged) return DigestMatch::Matches;
+    // Its bytes were written to after the digest began: the answer is for a file that is no longer there.
+    if (m_checkedFileChanged)
+        RefuseUpdateFile(url, localFile,
+                         GetLocalLabel() + ": " + localFile +
+                             " changed while its SHA-256 was computed, so it is not the file the version file's " +
+                             expected + " vouches for",
+                         install);
+    else
+        RefuseUpdateFile(url, localFile,
+                         GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
+                             (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected,
+                         install);
+    brief = std::string("SHA-256 did not match") +
+            (m_checkedFileChanged ? ": the file changed while it was checked; it " : "; the file ") +
+            (KX_FileExists(localFile) ? "could not be removed." : "was removed.");
     return DigestMatch::Differs;
 }
 
-bool KxUpdateEntry::CheckUpdateFileForUser(const std::string& url, const std::string& localFile,
-                                           std::string& verified) {
-    // Nothing runs it here, so a file that could not be checked stays; only its line says so.
-    const DigestMatch digest = MatchDigest(url, localFile, false);
+bool KxUpdateEntry::CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified,
+                                           std::string& brief) {
+    // Nothing runs it here, so a file that could not be checked stays; the status bar and the log say so.
+    const DigestMatch digest = MatchDigest(url, localFile, false, brief);
     if (digest == DigestMatch::Differs) {
-        verified = std::string("SHA-256 did not match; the file ") +
-                   (KX_FileExists(localFile) ? "could not be removed." : "was removed.");
+        verified = brief;
         return false;
     }
+    brief.clear();
     if (digest == DigestMatch::Matches && (m_versionFileSecure || m_versionFileFromThisMachine)) {
         verified = "its SHA-256 was verified";
         return true;
     }
     // Whoever runs it by hand judges it by the way it came, as the run would have.
-    verified = std::string(digest == DigestMatch::None ? "it was not verified (the version file names no SHA-256)"
-                                                       : "it was not verified (its SHA-256 came over plain http)") +
-               (m_transferSecure            ? "; it came over https"
-                : m_transferFromThisMachine ? "; it came over plain http from this machine"
-                                            : "; it came over plain http");
+    const std::string how = m_transferSecure            ? "it came over https"
+                            : m_transferFromThisMachine ? "it came over plain http from this machine"
+                                                        : "it came over plain http";
+    const bool named = digest == DigestMatch::None;
+    verified = std::string(named ? "it was not verified (the version file names no SHA-256)"
+                                 : "it was not verified (its SHA-256 came over plain http)") +
+               "; " + how;
+    brief =
+        std::string(named ? "Not verified (no SHA-256 given); " : "Not verified (its SHA-256 came over plain http); ") +
+        how + ".";
     return true;
 }
 
-bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile) {
+bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile, std::string& brief) {
     if (url == kLocalPackageAddress) {
         LogMessage(GetLocalLabel() + ": " + localFile + " is the package's own archive; not verified.", 0);
         return true;
@@ -289,7 +342,7 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
     // https, or straight from this machine as did every version file that led to it, or matches a digest that
     // came either way. A remote version file over plain http must not be able to send us to a local port.
     const bool versionFileTrusted = m_versionFileSecure || m_versionFileFromThisMachine;
-    const DigestMatch digest = MatchDigest(url, localFile, true);
+    const DigestMatch digest = MatchDigest(url, localFile, true, brief);
     if (digest == DigestMatch::Differs) return false;
     if (digest == DigestMatch::Matches && versionFileTrusted) {
         LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
@@ -351,15 +404,17 @@ void KxUpdateEntry::HandleFinishedUpdate(const KxFinishedUpdate& update, bool ok
     TakeOnFinishedUpdate(update, ok);
 }
 
-void KxUpdateEntry::DigestChecked(const KxFinishedUpdate& update, const std::string& digest) {
+void KxUpdateEntry::DigestChecked(const KxFinishedUpdate& update, const std::string& digest, bool changed) {
     m_checkedDigest = digest;
+    m_checkedFileChanged = changed;
     TakeOnFinishedUpdate(update, true);
     m_checkedDigest.clear();
+    m_checkedFileChanged = false;
 }
 
 void KxUpdateEntry::TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok) {
     if (update.stored)
-        HandleStoredFile(ok, update.url, update.file);
+        HandleStoredFile(ok, update);
     else
-        HandleUpdateFile(ok, update.url, update.file, update.action);
+        HandleUpdateFile(ok, update);
 }

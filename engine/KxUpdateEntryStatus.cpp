@@ -173,7 +173,8 @@ std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) co
 }
 
 bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const std::string& url,
-                                     const std::string& localFile, const std::string& action) {
+                                     const std::string& localFile, const std::string& action,
+                                     std::shared_ptr<KxPartialDownload> partial) {
     // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size.
     if (ok)
         LogMessage(GetLocalLabel() + ": Completed download of " + localFile + " (" +
@@ -183,7 +184,8 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
         LogMessage(GetLocalLabel() + ": Failed download of " + localFile + ".", 0);
     if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
     const bool stored = kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly;
-    if (stored || kind == kDownloadUpdateFile) HandleFinishedUpdate({stored, url, localFile, action}, ok);
+    if (stored || kind == kDownloadUpdateFile)
+        HandleFinishedUpdate({stored, url, localFile, action, std::move(partial)}, ok);
     return false;
 }
 

@@ -280,8 +280,15 @@ public:
     // and how far it was verified (`verified`: "it was not verified (...)") and the status bar "Download Complete: "
     // and the path, a stored download (`stored`) has a notice too; or the log says why it could not be kept, and
     // the status bar and a notice say it in a few words beside the folder ("The folder could not be written: ...").
+    // `brief`: how it came in a few words when nothing verified it, for the status bar and the notice.
     void KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored,
-                        const std::string& verified);
+                        const std::string& verified, const std::string& brief);
+    // Gives a checked update that was written under a partial name (`file`) its name: in its folder as downloads
+    // are named there (never over another file: a taken name gets a number), or the path the user chose, which it
+    // replaces. Answers the path, or "" when it could not be named: the partial file is then gone, the log says why
+    // and the status bar and a notice say it beside the folder.
+    std::string NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
+                                  const std::string& file);
     // Tells of each keep that is over, in the order begun; returns how many.
     int FinishKeptUpdates();
     // Keeps handed to the keeper's thread that have not yet been told of.
@@ -291,7 +298,9 @@ public:
     // Computes the SHA-256 of a finished update whose version file names one, on the digest thread: the whole file
     // is read, which takes a large part of a second for a big installer. The pump takes the answer
     // (UpdateDownloadStatus) and hands it to the entry (KxUpdateEntry::DigestChecked), which runs, unpacks, keeps or
-    // refuses the update then; meanwhile its row says "retrieving update". When the entry has moved on meanwhile
+    // refuses the update then; meanwhile its row says "retrieving update". An update whose file changed since it was
+    // handed over (another size, inode or time) has no answer that counts: the entry refuses it as one whose digest
+    // does not match. When the entry has moved on meanwhile
     // (aborted, checked again, updated anew, gone), the answer reaches no entry and the update is removed, as an
     // aborted transfer's file is, unless something else has been written in its place since. The manager's end
     // stops the digests under way within a block read and removes the updates not yet taken on.
@@ -306,6 +315,10 @@ public:
     bool DidAvailableUpdatesChange();
 
     // ---- downloads (defined in KxUpdateManagerDownloads.cpp) ----
+    // An update stored into a folder (the download folder of methods 1 and 2, or the path chosen in the save dialog)
+    // is written under a hidden partial name in that folder (KxPartialDownload), the abandoned partial files of
+    // downloads and keeps killed part way swept first. False, and nothing queued, when no file can be made for it:
+    // a folder that cannot be written is said in the log, the status bar and a notice.
     bool DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile, int folderKind,
                       KxUpdateEntry* entry, int64_t maxSize, const std::string& action);
     bool ProcessDownloadQueue();

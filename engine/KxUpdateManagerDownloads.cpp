@@ -2,19 +2,24 @@
 // window drives, the proxy settings and the download-name options.
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
 #include "engine/KxDownloaderQueueManager.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "engine/KxUpdateManagerInternal.h"
 #include "util/Kxutils.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
 struct DownloadTarget {
     std::string path;
-    bool reserved = false;  // created empty for this download: the download may remove it
+    bool reserved = false;                       // created empty for this download: the download may remove it
+    std::shared_ptr<KxPartialDownload> partial;  // written under a hidden name in the folder it is stored in
+    bool failed = false;                         // no file could be made for it (told already)
 };
 
 // A fresh name from the address in the private temporary folder; a taken name gets a number before its
@@ -24,6 +29,45 @@ DownloadTarget TempTargetFromUrl(const std::string& url) {
     if (folder.empty()) return {};
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return {KX_CreateExclusiveFileIn(folder, KX_SafeFileNameFromUrl(url)), true};
+}
+
+// An update stored into a folder is written there under a hidden partial name, whose lock says that it is still
+// being written, and has its name only once it is whole and checked: a kill, a crash or a power cut leaves nothing
+// under a name that looks like a finished download, and what it leaves is swept at the next download here.
+DownloadTarget PartialTarget(const std::string& folder, const std::string& name, const std::string& given,
+                             const std::string& url, const KxUpdateEntry* entry) {
+    const std::string label = entry ? entry->GetLocalLabel() : "";
+    if (const int removed = KX_RemoveAbandonedPartials(folder); removed > 0)
+        LogMessage(label + ": Removed " + std::to_string(removed) +
+                       (removed == 1 ? " partial file" : " partial files") + " left in " + folder +
+                       " by downloads or keeps cut short.",
+                   0);
+    auto partial = std::make_shared<KxPartialDownload>();
+    partial->folder = folder;
+    partial->name = name;
+    partial->given = given;
+    std::string path;
+    partial->lock.Reset(KX_MakeLockedPartial(folder, name, path).Release());
+    if (!partial->lock.ok()) {
+        const int error = errno;
+        KxTellUnwritableFolder(label, folder,
+                               "Could not create a file for " + KX_UrlForDisplay(url) + " in " + folder + ": " +
+                                   std::strerror(error) + ".",
+                               error);
+        DownloadTarget none;
+        none.failed = true;
+        return none;
+    }
+    return {path, true, std::move(partial)};
+}
+
+// The path the user chose in the save dialog: written beside it under a partial name, and renamed over it once
+// checked.
+DownloadTarget GivenTarget(const std::string& given, const std::string& url, const KxUpdateEntry* entry) {
+    std::string folder = KX_GetFolderPart(given);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) folder = ".";
+    return PartialTarget(folder, KX_GetFileNamePart(given), given, url, entry);
 }
 
 // Folder kinds 0 and 1 without a name: the download folder for methods 1 and 2, else a temporary name.
@@ -37,12 +81,8 @@ DownloadTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, co
         entry->MakeDownloadFileName(manager.GetAddVersionToFileName(), manager.GetAddDateToFileName(), true);
     // An address ending in '/' gives no name; the address's own safe name then stands in.
     if (name.empty()) name = KX_SafeFileNameFromUrl(url);
-    // Never an existing file of the user's: a taken name gets a number.
-    DownloadTarget target{KX_CreateExclusiveFileIn(folder, name), true};
-    if (target.path.empty())
-        LogErrorMessage("Could not create a file for " + KX_UrlForDisplay(url) + " in " + folder + ": " +
-                        std::strerror(errno) + ".");
-    return target;
+    // Its name is made once it is checked, never over an existing file of the user's: a taken name gets a number.
+    return PartialTarget(folder, name, "", url, entry);
 }
 
 }  // namespace
@@ -57,17 +97,20 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
         case kFolderUniqueTempFromUrl: target = TempTargetFromUrl(url); break;
         case kFolderMemory: break;
         case kFolderGivenFile:
-            // The user chose this path (and agreed to replace it); it is removed on failure only once written.
-            target = {localFile, false};
+            // The user chose this path (and agreed to replace it): what is there stays until the download replaces
+            // it, checked.
+            if (!localFile.empty()) target = GivenTarget(localFile, url, entry);
             break;
         default: break;
     }
+    if (target.failed) return false;
     if (folderKind == kFolderDownloadOrTemp || (target.path.empty() && folderKind != kFolderMemory))
         target = FallbackTarget(*this, methodCode, url, entry);
     if (target.path.empty() && folderKind != kFolderMemory) return false;
 
     auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, target.path, entry, action, maxSize);
     if (target.reserved) item->MarkOutputReserved();
+    if (target.partial) item->SetPartial(std::move(target.partial));
     if (!m_queue->AddDownload(item, true)) return false;
     // The window's pump drives the transfer and its tick collects it.
     BridgeWorkBegan();

@@ -2,9 +2,12 @@
 // "Local.BaseDirectory" names, plus its "Local.InstallDirectory"; the starts of install programs, and the ends of
 // the unpackers the engine awaits; where an update that no install action takes is kept; and the digests of finished
 // updates.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -242,6 +245,13 @@ void Keep(KxKeepJob& job) {
     job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
 }
 
+// Where a partial file's name went to something else before the file got there, in the log's words and the user's.
+void TellTaken(const std::string& label, const std::string& logLine, const std::string& folder) {
+    LogErrorMessage(logLine);
+    BridgeTellFile(
+        {"Download FAILED:", label, folder, "Something else took the update's place in the folder.", true, true});
+}
+
 // Tells where a kept update went, or why it could not be kept (from the GUI thread).
 void TellKept(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
@@ -253,26 +263,27 @@ void TellKept(const KxKeepJob& job) {
     if (!kept.empty()) {
         LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         // A stored download has its notice, as one stored at a chosen path has.
-        BridgeTellFile({"Download Complete:", job.label, kept, "", false, job.stored});
+        BridgeTellFile({"Download Complete:", job.label, kept, job.brief, false, job.stored});
         return;
     }
-    std::string reason = std::strerror(job.outcome.error);
-    // In a few words, for the status bar and the notice, beside the folder.
-    std::string why = "The folder could not be written: " + reason + ".";
-    if (job.folder.empty()) {
-        reason = "there is no home folder to hold a download folder";
-        why = "There is no home folder to hold a download folder.";
-    }
-    if (!job.outcome.taken.empty()) {
-        reason = "something else took the place of " + job.outcome.taken + " before the update got there";
-        why = "Something else took the update's place in the folder.";
-    }
-    LogErrorMessage(job.label + ": Could not keep the update file in " +
-                    (job.folder.empty() ? "a download folder" : job.folder) + ": " + reason + ". It stays at " +
-                    job.source + " only until Trovix starts again.");
+    const std::string notKept = job.label + ": Could not keep the update file in " +
+                                (job.folder.empty() ? "a download folder" : job.folder) + ": ";
     // Failed as the row says, though its file is still in the cache: said where the user looks, whether it was
     // stored or kept.
-    BridgeTellFile({"Download FAILED:", job.label, job.folder, why, true, true});
+    const std::string stays = ". It stays at " + job.source + " only until Trovix starts again.";
+    if (job.folder.empty()) {
+        LogErrorMessage(notKept + "there is no home folder to hold a download folder" + stays);
+        BridgeTellFile({"Download FAILED:", job.label, job.folder, "There is no home folder to hold a download folder.",
+                        true, true});
+    } else if (!job.outcome.taken.empty()) {
+        TellTaken(
+            job.label,
+            notKept + "something else took the place of " + job.outcome.taken + " before the update got there" + stays,
+            job.folder);
+    } else {
+        KxTellUnwritableFolder(job.label, job.folder, notKept + std::strerror(job.outcome.error) + stays,
+                               job.outcome.error);
+    }
 }
 
 }  // namespace
@@ -280,7 +291,7 @@ void TellKept(const KxKeepJob& job) {
 KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
 
 void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
-                                     bool stored, const std::string& verified) {
+                                     bool stored, const std::string& verified, const std::string& brief) {
     KxKeepJob job;
     job.entryId = entry.GetId();
     job.ticket = ++m_tickets;
@@ -289,6 +300,7 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
     job.chosenFolder = m_downloadFolder;
     job.name = KX_SafeFileNameFromUrl(url);
     job.verified = verified;
+    job.brief = brief;
     job.stored = stored;
     entry.BeginKeep(job.ticket);
     if (KxHandOverJob(m_keeper, job)) return;
@@ -308,6 +320,49 @@ int KxUpdateManager::FinishKeptUpdates() {
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
+
+void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine,
+                            int error) {
+    LogErrorMessage(logLine);
+    BridgeTellFile({"Download FAILED:", label, folder,
+                    std::string("The folder could not be written: ") + std::strerror(error) + ".", true, true});
+}
+
+// ---- updates downloaded into the folder that stores them ----
+
+std::string KxUpdateManager::NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
+                                               const std::string& file) {
+    // The mode any program's new file gets (the partial file was the owner's alone while it was unchecked), and whole
+    // on the disk before it has the name: a power cut after the rename must not leave a cut file under it.
+    const bool flushed = !partial.lock.ok() || (::fchmod(partial.lock.get(), 0666 & ~KX_CurrentUmask()) == 0 &&
+                                                ::fsync(partial.lock.get()) == 0);
+    KxMoveOutcome outcome;
+    if (!flushed) {
+        outcome.error = errno;
+    } else if (!partial.given.empty()) {
+        // The user chose this path in the save dialog and agreed to replace what is there.
+        if (std::rename(file.c_str(), partial.given.c_str()) == 0)
+            outcome.path = partial.given;
+        else
+            outcome.error = errno;
+    } else {
+        outcome = KX_MoveFileInto(file, partial.folder, partial.name, KeepNameIn(partial.folder, partial.name), false);
+    }
+    if (!outcome.path.empty()) return outcome.path;
+    // Still under its partial name, and still locked: no sweep takes it from under the removal.
+    KX_DeleteFile(file);
+    const std::string label = entry.GetLocalLabel();
+    const std::string notStored = label + ": Could not store the update file in " + partial.folder + ": ";
+    if (!outcome.taken.empty())
+        TellTaken(label,
+                  notStored + "something else took the place of " + outcome.taken +
+                      " before the update got there; the download was removed.",
+                  partial.folder);
+    else
+        KxTellUnwritableFolder(label, partial.folder,
+                               notStored + std::strerror(outcome.error) + "; the download was removed.", outcome.error);
+    return "";
+}
 
 // ---- digests of finished updates ----
 
@@ -346,14 +401,17 @@ void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& 
 }
 
 void KxUpdateManager::EndDigest(const KxDigestJob& job) {
+    // The answer is for the bytes as they were handed over: a file written to (or replaced) since has no digest
+    // that anything vouched for.
+    const bool unchanged = job.stamp.size >= 0 && KxStampOfFile(job.update.file) == job.stamp;
     KxUpdateEntry* entry = FindEntryById(job.entryId);
     if (entry && entry->Awaits(job.ticket)) {
-        entry->DigestChecked(job.update, job.digest);
+        entry->DigestChecked(job.update, unchanged ? job.digest : std::string(), !unchanged);
         return;
     }
     // The entry moved on before the update was taken on: it goes, as the file of an aborted transfer does, unless a
     // new download has been written in its place since (the same path chosen again).
-    if (job.stamp.size >= 0 && KxStampOfFile(job.update.file) == job.stamp) KX_DeleteFile(job.update.file);
+    if (unchanged) KX_DeleteFile(job.update.file);
 }
 
 int KxUpdateManager::FinishCheckedDigests() {

@@ -25,6 +25,10 @@
 // The name pattern of description files.
 inline constexpr const char* kDescriptionFilePattern = "*.trovu";
 
+// Tells that a package's update could not be written into folder (`error`, an errno): `logLine` goes to the log, and
+// the status bar and a notice say it beside the folder in a few words ("The folder could not be written: ...").
+void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine, int error);
+
 // One thread that does the jobs handed to it in the order given, and keeps each done job until the GUI thread takes
 // it back. The thread touches nothing but its jobs and what `work` does with them.
 template <typename Job>
@@ -145,6 +149,7 @@ struct KxKeepJob {
     std::string chosenFolder;  // the download folder of the options; "" for the desktop's
     std::string name;          // the name it is kept under, a number added when that is taken
     std::string verified;      // how far its digest was checked, for the line that says where it went
+    std::string brief;         // that nothing verified it, in a few words; "" when something did
     bool stored = false;       // stored at the user's request: a notice says where it went
     // The keeper's part.
     std::string folder;  // where it was to be kept; "" when there is none (no home folder)

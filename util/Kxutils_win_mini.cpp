@@ -205,30 +205,6 @@ bool LockWhole(int fd, short type) {
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Makes the partial file of a copy, exclusively, 0600 and never through a link of that name (mkostemp), and holds
-// its write lock for as long as the copy's descriptor is open, which tells a sweep of the folder that the copy is
-// under way. A sweep that came between the making and the lock may take the file away, so the name is made anew
-// then. Where the file system has no such locks the copy goes on without one, as no sweep can take one either.
-KxFd MakeLockedPartial(const std::string& folder, const std::string& name, std::string& partial) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        partial = PartialPattern(folder, name);
-        KxFd out(::mkostemp(partial.data(), O_CLOEXEC));
-        if (!out.ok()) return out;
-        if (!LockWhole(out.get(), F_WRLCK)) {
-            if (errno != EAGAIN && errno != EACCES) return out;
-            continue;  // a sweep holds it, and removes it
-        }
-        // A sweep may have taken the file between its making and the lock: the name is then no longer this file.
-        struct stat made {
-        }, named{};
-        if (::fstat(out.get(), &made) == 0 && ::lstat(partial.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
-            made.st_ino == named.st_ino)
-            return out;
-    }
-    errno = EAGAIN;
-    return KxFd();
-}
-
 // The copy across file systems: whole and on the disk under a name of its own before the name is made for it.
 KxMoveOutcome CopyOverReserved(const std::string& source, const std::string& folder, const std::string& name,
                                const KxNameReserver& reserve) {
@@ -236,7 +212,7 @@ KxMoveOutcome CopyOverReserved(const std::string& source, const std::string& fol
     const KxFd in = KxOpenRegularFile(source, st);
     if (!in.ok()) return Failed(errno);
     std::string partial;
-    KxFd out = MakeLockedPartial(folder, name, partial);
+    KxFd out = KX_MakeLockedPartial(folder, name, partial);
     if (!out.ok()) return Failed(errno);
     const auto written = [&out](const char* data, size_t size) { return KxWriteAll(out.get(), data, size); };
     const bool copied = KxReadChunks(in.get(), written) &&
@@ -265,6 +241,28 @@ KxMoveOutcome CopyOverReserved(const std::string& source, const std::string& fol
 }
 
 }  // namespace
+
+// A sweep that came between the making and the lock may take the file away, so the name is made anew then. Where
+// the file system has no such locks the writer goes on without one, as no sweep can take one either.
+KxFd KX_MakeLockedPartial(const std::string& folder, const std::string& name, std::string& partial) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        partial = PartialPattern(folder, name);
+        KxFd out(::mkostemp(partial.data(), O_CLOEXEC));
+        if (!out.ok()) return out;
+        if (!LockWhole(out.get(), F_WRLCK)) {
+            if (errno != EAGAIN && errno != EACCES) return out;
+            continue;  // a sweep holds it, and removes it
+        }
+        // A sweep may have taken the file between its making and the lock: the name is then no longer this file.
+        struct stat made {
+        }, named{};
+        if (::fstat(out.get(), &made) == 0 && ::lstat(partial.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+            made.st_ino == named.st_ino)
+            return out;
+    }
+    errno = EAGAIN;
+    return KxFd();
+}
 
 KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
                               const KxNameReserver& reserve, bool copy) {
@@ -312,6 +310,22 @@ int KX_RemoveAbandonedPartials(const std::string& folder) {
     }
     ::closedir(dir);
     return removed;
+}
+
+mode_t KX_CurrentUmask() {
+    FILE* status = std::fopen("/proc/self/status", "re");
+    mode_t mask = 022;
+    if (status == nullptr) return mask;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned value = 0;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value & 0777);
+            break;
+        }
+    }
+    std::fclose(status);
+    return mask;
 }
 
 bool KX_CreateFolderTree(const std::string& path, mode_t mode) {

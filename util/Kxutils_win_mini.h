@@ -66,23 +66,33 @@ struct KxMoveOutcome {
     std::string taken;  // the name made for it, when something else took that name's place before the file got there
 };
 
+// Makes the hidden file in which a file that is to be named `name` in folder is written until it is whole
+// (".<name>.partial-XXXXXX": made exclusively, 0600 and never through a link of that name), and sets `partial` to its
+// path. Its descriptor holds a write lock (open-file-description, so the kernel drops it with the last descriptor of
+// this opening, with the process however that ends) which tells KX_RemoveAbandonedPartials that its writer is still
+// at work; the writer keeps it open until the file has its name or is removed. Not ok (errno says why) when none
+// could be made.
+KxFd KX_MakeLockedPartial(const std::string& folder, const std::string& name, std::string& partial);
 // Moves source into folder under a name that `reserve` makes there, never over anything else, and never through a
 // link, a pipe or anything else put in the name's place meanwhile: the name receives the file only while it is still
 // the empty regular file that was made (the same device and inode as the reservation's descriptor); otherwise the
 // name is left alone (`taken`). On one file system the name is made and source renamed over it. Across file systems
 // (with `copy`; without it the answer is EXDEV and nothing changed) the bytes go first into a file of the move's
-// own in folder that shows it is partial (".<name>.partial-XXXXXX", made exclusively and the owner's alone, and
-// write-locked with an open-file-description lock for as long as the copy is under way), which is flushed and given
+// own in folder that shows it is partial (KX_MakeLockedPartial, its lock held for as long as the copy is under way),
+// which is flushed and given
 // source's mode; only then is the name made and the copy renamed over it, so that a kill at any moment leaves no
 // short file under the name. Source goes once the file is in place. When the move fails, source is where it was
 // and no copy is left. A name made that the file could not take is removed again and `unused` told.
 KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
                               const KxNameReserver& reserve, bool copy);
-// Removes the partial copies in folder that no copy is making any more (a copy killed part way: a crash, a kill, a
-// logout): files of this user named as KX_MoveFileInto names them whose lock nobody holds, since the kernel drops
-// the lock with the copy's process. A copy under way, and anything not a regular file of this user's, is left
+// Removes the partial files in folder that nobody is writing any more (a copy or download killed part way: a crash, a
+// kill, a logout): files of this user named as KX_MakeLockedPartial names them whose lock nobody holds, since the
+// kernel drops the lock with the copy's process. One under way, and anything not a regular file of this user's, is left
 // alone. Answers how many were removed.
 int KX_RemoveAbandonedPartials(const std::string& folder);
+// The process's file mode creation mask as the kernel reports it, read without changing it (umask() would change it
+// for a moment, while other threads may be creating files); 022 where the kernel does not say.
+mode_t KX_CurrentUmask();
 // Creates every missing folder of path, outermost first, with the given mode (less the umask); false when one cannot
 // be created.
 bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);

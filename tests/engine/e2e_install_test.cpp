@@ -63,6 +63,10 @@ protected:
     std::string downloads;
 };
 
+// The status bar's word on an update that nothing verified, after the path.
+constexpr const char* kUnverifiedLocal =
+    " \xE2\x80\x94 Not verified (no SHA-256 given); it came over plain http from this machine.";
+
 struct RunCase {
     const char* name;
     int method;
@@ -95,8 +99,11 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     const bool refused = c.status == KxUpdateEntry::StatusUpdateFailed;
     if (refused) {
         EXPECT_FALSE(PathExists(file)) << file;
-        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: SHA-256 of " + file + " is " + kScriptSha256 +
-                                                     ", the version file expects ")));
+        // Checked under its hidden partial name, beside where it was to be stored: it never had the name.
+        const std::string checked = c.inDownloadFolder ? downloads + "/.editor_update.sh.partial-" : file;
+        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: SHA-256 of " + checked)));
+        EXPECT_THAT(ErrorLines(),
+                    Contains(HasSubstr(std::string(" is ") + kScriptSha256 + ", the version file expects ")));
         EXPECT_THAT(ErrorLines(), Contains(HasSubstr("; the update is not installed and its file was removed.")));
         EXPECT_THAT(FilesIn(downloads), IsEmpty());
     }
@@ -105,6 +112,8 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     if (!removed) {
         EXPECT_TRUE(PathExists(file)) << file;
     }
+    // Named once it was checked, before it ran: nothing partial is left beside it.
+    if (c.inDownloadFolder && !refused) EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_update.sh"));
     EXPECT_EQ(bridge.Logged("Editor: Executing " + file + "."), c.runs);
     if (*c.logLine) {
         EXPECT_TRUE(bridge.Logged(c.logLine)) << c.logLine;
@@ -197,7 +206,8 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
                 0))
                 << kept;
             ASSERT_FALSE(bridge.status.empty());
-            EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept);
+            // Nothing verified it: the status bar says so too, in a few words.
+            EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept + kUnverifiedLocal);
             EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
             // The user's file of that name now: the next one must go beside it.
             WriteAll(kept, "the user's own " + name);
@@ -239,7 +249,7 @@ TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThrea
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
     EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + "; it was not verified", 0));
     ASSERT_FALSE(bridge.status.empty());
-    EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept);
+    EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept + kUnverifiedLocal);
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
     EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("update.sh"));
 }

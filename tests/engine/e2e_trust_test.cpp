@@ -23,6 +23,7 @@
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
 #include "tests/support/Waits.h"
+#include "util/Kxutils_win_mini.h"
 
 namespace {
 
@@ -122,8 +123,9 @@ private:
 };
 
 // What is done with the update: run, as its package says; kept, as no install action takes it; stored, as
-// "Download the update file but don't install it" stores it, at a path the user chose or without a download folder.
-enum class Use { Run, Keep, StoreAt, StoreWithoutFolder };
+// "Download the update file but don't install it" stores it, at a path the user chose or without a download folder;
+// stored in the download folder, as the method "download to the folder but do not run" stores it.
+enum class Use { Run, Keep, StoreAt, StoreWithoutFolder, StoreInFolder };
 // What becomes of it: run; refused (not run, removed); kept or stored for the user, its line saying how far it was
 // verified; removed, as it fails its digest.
 enum class Fate { Runs, Refused, Kept, Removed };
@@ -135,6 +137,7 @@ struct TrustCase {
     Fate fate;
     Use use = Use::Run;
     const char* verified = "";  // kept: how far it was verified, as its line says
+    const char* brief = "";     // kept: what the status bar and the notice add, in a few words; "" for nothing
 };
 
 class TrustCases : public Trust, public ::testing::WithParamInterface<TrustCase> {};
@@ -152,6 +155,12 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
     const std::string chosen = scratch / "saved/update.sh";
     std::filesystem::create_directories(scratch / "saved");
     WriteAll(scratch / "saved/other.txt", "the user's");
+    const std::string folder = scratch / "home/Stored";
+    if (c.use == Use::StoreInFolder) {
+        std::filesystem::create_directories(folder);
+        manager->SetDownloadFolderOptions(folder, false, false, false);
+        manager->SetUpdateMethod(kMethodFolderOnly);
+    }
     if (c.use == Use::StoreAt)
         ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
     else if (c.use == Use::StoreWithoutFolder)
@@ -161,8 +170,18 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
     ASSERT_TRUE(PumpUntilIdle());
     const std::string updateFile = c.updateFile;
     const std::string name = updateFile.substr(updateFile.rfind('/') + 1);
-    const std::string downloaded = c.use == Use::StoreAt ? chosen : TempFolder() + name;
-    const std::string kept = c.use == Use::StoreAt ? chosen : scratch / ("home/Downloads/" + name);
+    // Into a folder of the user's, it is written under a hidden partial name there, and has its name only once checked.
+    const bool intoFolder = c.use == Use::StoreAt || c.use == Use::StoreInFolder;
+    const std::string downloaded = c.use == Use::StoreAt         ? scratch / "saved/.update.sh.partial-"
+                                   : c.use == Use::StoreInFolder ? folder + "/.Editor_update.sh.partial-"
+                                                                 : TempFolder() + name;
+    const std::string kept = c.use == Use::StoreAt         ? chosen
+                             : c.use == Use::StoreInFolder ? folder + "/Editor_update.sh"
+                                                           : scratch / ("home/Downloads/" + name);
+    // Where a failure points: the folder it was to be stored in, else the address it came from (the file is gone).
+    const std::string failedAt = c.use == Use::StoreAt         ? scratch / "saved"
+                                 : c.use == Use::StoreInFolder ? folder
+                                                               : address(c.updateFile);
     switch (c.fate) {
         case Fate::Runs:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
@@ -184,45 +203,58 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             // A user runs a kept installer by hand: one that fails its digest is never left for that.
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
             EXPECT_EQ(entry->GetStatusText(), "get update failed");
-            EXPECT_THAT(ErrorLines(),
-                        ::testing::Contains(HasSubstr("SHA-256 of " + downloaded + " is " + Sha256OfText(script) +
-                                                      ", the version file expects " + Sha256OfText(script + "changed") +
-                                                      "; the update file was removed.")));
+            EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("SHA-256 of " + downloaded)));
+            EXPECT_THAT(
+                ErrorLines(),
+                ::testing::Contains(HasSubstr(" is " + Sha256OfText(script) + ", the version file expects " +
+                                              Sha256OfText(script + "changed") + "; the update file was removed.")));
             EXPECT_FALSE(PathExists(chosen));
-            // Said where the user looks, in a few words: the notice and the status bar name what failed, and that
-            // the file they name is gone.
+            EXPECT_FALSE(PathExists(kept));
+            // Said where the user looks, in a few words: the notice and the status bar name the package, where it
+            // was to go (or the address it came from), and that it is gone; never the private file it was.
             ASSERT_FALSE(bridge.popups.empty());
             EXPECT_EQ(bridge.popups.back(),
                       std::make_pair(std::string("Download FAILED:"),
-                                     "Editor\n" + downloaded + "\nSHA-256 did not match; the file was removed."));
+                                     "Editor\n" + failedAt + "\nSHA-256 did not match; the file was removed."));
             ASSERT_FALSE(bridge.status.empty());
-            EXPECT_EQ(bridge.status.back(), "Download FAILED: Editor: " + downloaded +
+            EXPECT_EQ(bridge.status.back(), "Download FAILED: Editor: " + failedAt +
                                                 " \xE2\x80\x94 SHA-256 did not match; the file was removed.");
             break;
         case Fate::Kept:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
             EXPECT_EQ(ReadAll(kept), script);
-            EXPECT_TRUE(bridge.Logged(std::string("Editor: ") + (c.use == Use::StoreAt ? "Stored" : "Kept") +
+            // As any program's new file: not the owner's alone, as it was while it was unchecked.
+            EXPECT_EQ(std::filesystem::status(kept).permissions(),
+                      static_cast<std::filesystem::perms>(0666 & ~KX_CurrentUmask()));
+            EXPECT_TRUE(bridge.Logged(std::string("Editor: ") + (intoFolder ? "Stored" : "Kept") +
                                           " the update file as " + kept + "; " + c.verified + ".",
                                       0))
                 << kept;
             EXPECT_THAT(ErrorLines(), IsEmpty());
             ASSERT_FALSE(bridge.status.empty());
-            EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept);
+            // One that nothing verified says so where the user looks too, in a few words.
+            EXPECT_EQ(bridge.status.back(),
+                      "Download Complete: Editor: " + kept + (*c.brief ? " \xE2\x80\x94 " + std::string(c.brief) : ""));
             // A stored update has its notice; one kept as no install action takes it has the status bar only.
             if (c.use == Use::Keep)
                 EXPECT_THAT(bridge.popups, IsEmpty());
             else
-                EXPECT_THAT(bridge.popups, ::testing::ElementsAre(
-                                               std::make_pair(std::string("Download Complete:"), "Editor\n" + kept)));
+                EXPECT_THAT(bridge.popups, ::testing::ElementsAre(std::make_pair(
+                                               std::string("Download Complete:"),
+                                               "Editor\n" + kept + (*c.brief ? "\n" + std::string(c.brief) : ""))));
             break;
     }
     EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
     EXPECT_EQ(ReadAll(scratch / "saved/other.txt"), "the user's");
-    // Nothing of it is left where the user keeps files, but what is kept.
+    // Nothing of it is left where the user keeps files, but what is kept: no partial file either.
     const bool keptAtHome = c.fate == Fate::Kept && c.use != Use::StoreAt;
+    const std::string keptBelowHome = c.use == Use::StoreInFolder ? "Stored/Editor_update.sh" : "Downloads/" + name;
     EXPECT_EQ(FilesUnder(scratch / "home"),
-              keptAtHome ? std::vector<std::string>{"Downloads/" + name} : std::vector<std::string>{});
+              keptAtHome ? std::vector<std::string>{keptBelowHome} : std::vector<std::string>{});
+    const std::vector<std::string> saved = c.fate == Fate::Kept && c.use == Use::StoreAt
+                                               ? std::vector<std::string>{"other.txt", "update.sh"}
+                                               : std::vector<std::string>{"other.txt"};
+    EXPECT_EQ(FilesIn(scratch / "saved"), saved);
     EXPECT_EQ(PathExists(marker), c.fate == Fate::Runs);
 }
 
@@ -230,6 +262,9 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
 constexpr const char* kNoDigest = "it was not verified (the version file names no SHA-256); it came over plain http";
 constexpr const char* kPlainDigest = "it was not verified (its SHA-256 came over plain http); it came over plain http";
 constexpr const char* kVerified = "its SHA-256 was verified";
+// The same in a few words, for the status bar and the notice.
+constexpr const char* kNoDigestBrief = "Not verified (no SHA-256 given); it came over plain http.";
+constexpr const char* kPlainDigestBrief = "Not verified (its SHA-256 came over plain http); it came over plain http.";
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, TrustCases,
@@ -246,10 +281,20 @@ INSTANTIATE_TEST_SUITE_P(
         // checked stays, and its line says so.
         TrustCase{"KeptDigestDiffers", "@LOCAL@/wrong.xml", "/update.sh", Fate::Removed, Use::Keep},
         TrustCase{"KeptDigestMatches", "@LOCAL@/signed.xml", "/update.sh", Fate::Kept, Use::Keep, kVerified},
-        TrustCase{"KeptNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Kept, Use::Keep, kNoDigest},
-        TrustCase{"KeptDigestOverPlainHttp", "/signed.xml", "/update.sh", Fate::Kept, Use::Keep, kPlainDigest},
+        TrustCase{"KeptNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Kept, Use::Keep, kNoDigest, kNoDigestBrief},
+        TrustCase{"KeptDigestOverPlainHttp", "/signed.xml", "/update.sh", Fate::Kept, Use::Keep, kPlainDigest,
+                  kPlainDigestBrief},
         TrustCase{"StoredAtAPathDigestDiffers", "@LOCAL@/wrong.xml", "/update.sh", Fate::Removed, Use::StoreAt},
-        TrustCase{"StoredAtAPathNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Kept, Use::StoreAt, kNoDigest},
+        TrustCase{"StoredAtAPathNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Kept, Use::StoreAt, kNoDigest,
+                  kNoDigestBrief},
+        TrustCase{"StoredAtAPathDigestMatches", "@LOCAL@/signed.xml", "/update.sh", Fate::Kept, Use::StoreAt,
+                  kVerified},
+        TrustCase{"StoredInTheFolderDigestDiffers", "@LOCAL@/wrong.xml", "/update.sh", Fate::Removed,
+                  Use::StoreInFolder},
+        TrustCase{"StoredInTheFolderDigestMatches", "@LOCAL@/signed.xml", "/update.sh", Fate::Kept, Use::StoreInFolder,
+                  kVerified},
+        TrustCase{"StoredInTheFolderDigestOverPlainHttp", "/signed.xml", "/update.sh", Fate::Kept, Use::StoreInFolder,
+                  kPlainDigest, kPlainDigestBrief},
         TrustCase{"StoredWithoutAFolderDigestDiffers", "/wrong.xml", "@LOCAL@/update.sh", Fate::Removed,
                   Use::StoreWithoutFolder},
         TrustCase{"StoredWithoutAFolderDigestMatches", "@LOCAL@/signed.xml", "/update.sh", Fate::Kept,

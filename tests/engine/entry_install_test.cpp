@@ -117,8 +117,12 @@ TEST_F(EntryInstall, RunToFolderOfAnUnrunnableFileOnlyStoresIt) {
     manager->SetDownloadFolderOptions(Path("dl"), false, false, true);
     EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
-    // The download folder's name comes from the package and the update file.
-    EXPECT_TRUE(fs::exists(Path("dl/tool_setup.deb")));
+    // The download folder's name comes from the package and the update file; until it is whole and checked, it is
+    // written under a hidden partial name.
+    std::vector<std::string> files;
+    for (const auto& item : fs::directory_iterator(Path("dl"))) files.push_back(item.path().filename().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind(".tool_setup.deb.partial-", 0), 0u) << files[0];
 }
 
 TEST_F(EntryInstall, DownloadNames) {

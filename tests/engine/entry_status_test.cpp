@@ -164,10 +164,13 @@ TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
         entry->DownloadFinished(method, kind, true, "http://x/setup.deb", stored, "run");
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
         EXPECT_EQ(entry->GetProgressPercent(), 100);
-        EXPECT_EQ(bridge->status.back(), "Download Complete: Tool: " + stored);
+        // Nothing verified it: said beside the path, in a few words.
+        const std::string unverified = "Not verified (no SHA-256 given); it came over plain http.";
+        EXPECT_EQ(bridge->status.back(), "Download Complete: Tool: " + stored + " \xE2\x80\x94 " + unverified);
         ASSERT_EQ(bridge->popups.size(), 1u);
         EXPECT_EQ(bridge->popups[0].first, "Download Complete:");
-        EXPECT_EQ(bridge->popups[0].second, "Tool\n" + stored);  // whole: the notice fits it to its box
+        // Whole: the notice fits it to its box.
+        EXPECT_EQ(bridge->popups[0].second, "Tool\n" + stored + "\n" + unverified);
     }
     EXPECT_TRUE(bridge->Logged("Tool: Completed download of " + stored + " (2k).", 0));
     EXPECT_TRUE(fs::exists(stored));
@@ -178,7 +181,8 @@ TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
     EXPECT_TRUE(bridge->Logged("Tool: Failed download of " + gone + ".", 0));
     EXPECT_FALSE(bridge->Logged("Tool: Completed download of " + gone));
-    EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + gone);
+    // Not the file, which is gone: the address it was to come from.
+    EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: http://x/missing.deb");
     EXPECT_EQ(bridge->popups.back().first, "Download FAILED:");
 }
 

@@ -1,7 +1,9 @@
 // The digest of a finished update, on the manager's digest thread: the window's thread hands the update over and goes
 // on while the row says "retrieving update"; a quit meanwhile stops the digest at once and leaves no update behind;
 // an answer whose entry moved on meanwhile changes nothing there; and the updater's own update waits for it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -100,6 +102,55 @@ TEST_F(ManagerDigest, AnAnswerWhoseEntryMovedOnChangesNothingThere) {
         EXPECT_FALSE(bridge->Logged("verified"));
         EXPECT_EQ(fs::exists(update), rewritten);
         EXPECT_FALSE(fs::exists(marker));
+    }
+}
+
+// The update's bytes change on the disk after it was handed to its digest and before the answer is taken (its first
+// four bytes overwritten, as another program might): the answer is for bytes that are no longer there, so the update
+// is refused as one whose digest does not match, the reason said in the log, the status bar and a notice; whether it
+// was to be run or stored.
+TEST_F(ManagerDigest, AnUpdateThatChangedWhileItsDigestRanIsRefused) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored at a path the user chose" : "to be run");
+        const std::string marker = Path("ran.txt");
+        const std::string script = "echo ran > '" + marker + "'\n" + std::string(100000, '#') + "\n";
+        const std::string digest = Sha256OfText(script);
+        KxUpdateEntry* entry = Atlas(digest);
+        ASSERT_NE(entry, nullptr);
+        const std::string update = Write(stored ? "saved/atlas.sh" : "dl/atlas.sh", script);
+        bridge->log.clear();
+        bridge->popups.clear();
+        Finished(entry, update, stored);
+        {
+            const int fd = ::open(update.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::pwrite(fd, "rm -", 4, 0), 4);
+            ::close(fd);
+            // An older time than the transfer left: the change shows however coarse the file system's clock is.
+            const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, update.c_str(), times, 0), 0);
+        }
+        ASSERT_TRUE(DigestsTaken());
+
+        EXPECT_EQ(entry->GetStatusCode(),
+                  stored ? KxUpdateEntry::StatusGetUpdateFailed : KxUpdateEntry::StatusUpdateFailed);
+        EXPECT_FALSE(fs::exists(update));
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_FALSE(bridge->Logged("verified"));
+        EXPECT_FALSE(bridge->Logged("Stored the update file"));
+        EXPECT_TRUE(bridge->Logged("Atlas: " + update +
+                                       " changed while its SHA-256 was computed, so it is not the file the version "
+                                       "file's " +
+                                       digest + " vouches for",
+                                   1));
+        // Where the user looks: the address it came from, since the file is gone.
+        const std::string why = "SHA-256 did not match: the file changed while it was checked; it was removed.";
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(),
+                  "Download FAILED: Atlas: http://127.0.0.1:9/files/atlas.sh \xE2\x80\x94 " + why);
+        ASSERT_FALSE(bridge->popups.empty());
+        EXPECT_EQ(bridge->popups.back(),
+                  std::make_pair(std::string("Download FAILED:"), "Atlas\nhttp://127.0.0.1:9/files/atlas.sh\n" + why));
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(ManagerWakeUps, EachCallThatBeginsWorkWakesTheWindowOnce) {
          {},
          [&](KxUpdateManager& m) {
              m.KeepUpdateFile(*m.GetEntry(0), "http://127.0.0.1:9/kept.bin",
-                              Write("dl/kept.bin", std::string(4096, 'k')), false, "");
+                              Write("dl/kept.bin", std::string(4096, 'k')), false, "", "");
          },
          1,
          true},

@@ -41,6 +41,14 @@ protected:
                           {{"Label", label}, {"Version", "1"}, {"UpdateFile", server->Url("/half/" + label + ".sh")}});
     }
     bool CompletedLineFor(const std::string& label) const { return bridge.Logged(label + ": Completed download"); }
+    // The download for target is under way: its hidden partial file is there beside target.
+    static bool Writing(const std::string& target) {
+        const std::string folder = target.substr(0, target.rfind('/'));
+        const std::string partial = "." + target.substr(folder.size() + 1) + ".partial-";
+        for (const std::string& name : FilesIn(folder))
+            if (name.rfind(partial, 0) == 0) return true;
+        return false;
+    }
     std::unique_ptr<LoopbackServer> server;
 };
 
@@ -66,10 +74,12 @@ TEST_F(QueueRunning, AbortStopsEveryDownloadOfTheEntryAtOnceAndRemovesWhatTheyWr
     ASSERT_TRUE(editor->DownloadAndStore("", first, false));
     ASSERT_TRUE(editor->DownloadAndStore("", second, false));
     ASSERT_TRUE(viewer->DownloadAndStore(server->Url("/whole.sh"), scratch / "viewer.sh", false));
-    ASSERT_TRUE(PumpUntil([&] { return PathExists(first) && PathExists(second); }));
+    ASSERT_TRUE(PumpUntil([&] { return Writing(first) && Writing(second) && editor->GetProgressPercent() == 50; }));
 
     editor->Abort();
     EXPECT_EQ(manager->GetActiveDownloadCount(), viewer->IsBusy() ? 1 : 0);
+    EXPECT_FALSE(Writing(first));
+    EXPECT_FALSE(Writing(second));
     EXPECT_FALSE(PathExists(first));
     EXPECT_FALSE(PathExists(second));
     server->Release();
@@ -104,11 +114,12 @@ TEST_F(QueueRunning, DeletingAnEntryAbortsItsDownloadsAndTheFreshEntryNeverHears
     const std::string target = scratch / "editor.sh";
     ASSERT_TRUE(old->DownloadAndStore("", target, false));
     ASSERT_TRUE(old->DownloadAndStore("", scratch / "editor-2.sh", false));
-    ASSERT_TRUE(PumpUntil([&] { return PathExists(target); }));
+    ASSERT_TRUE(PumpUntil([&] { return Writing(target) && old->GetProgressPercent() == 50; }));
 
     Rescan();
     EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
-    EXPECT_FALSE(PathExists(target)) << "a half-written file is not left behind";
+    EXPECT_FALSE(Writing(target)) << "a half-written file is not left behind";
+    EXPECT_FALSE(PathExists(target));
     KxUpdateEntry* fresh = EntryByLabel("Editor");
     ASSERT_NE(fresh, nullptr);
     ASSERT_NE(fresh->GetId(), oldId);

@@ -117,7 +117,8 @@ TEST_P(QueueFailedDownload, LeavesNothingOfItsOwnInTheDownloadFolder) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_THAT(FilesIn(downloads), ElementsAre("keep.txt"));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    EXPECT_TRUE(bridge.Logged("Editor: Failed download of " + downloads + "/editor_", 0));
+    // It was written under its hidden partial name, which went with it.
+    EXPECT_TRUE(bridge.Logged("Editor: Failed download of " + downloads + "/.editor_", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QueueFailedDownload,
@@ -125,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, QueueFailedDownload,
                                            FailedTarget{"Empty", "/dl/empty.sh"}, FailedTarget{"CutOff", "/dl/cut.sh"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The save dialog's file: the user agreed to replace it, so it is written in place; but an answer that brings
-// nothing must not leave the old file looking like the download.
+// The save dialog's file: the user agreed to replace it, and the download replaces it once it is whole; an answer
+// that brings nothing, or that is cut off, leaves the old file as it was.
 struct ChosenFileCase {
     const char* name;
     const char* path;
@@ -151,6 +152,8 @@ TEST_P(QueueChosenFile, IsReplacedOnlyByRealData) {
     if (c.fileRemains) {
         EXPECT_EQ(ReadAll(chosen), c.content);
     }
+    // Nothing but the file the user chose: no partial file is left beside it.
+    EXPECT_THAT(FilesIn(downloads), ElementsAre("chosen.sh"));
     EXPECT_EQ(bridge.popups.back().first, c.ok ? "Download Complete:" : "Download FAILED:");
 }
 
@@ -159,20 +162,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChosenFileCase{"Ok", "/dl/setup.sh", true, true, "#!/bin/sh\necho updated\n"},
                       ChosenFileCase{"NotFoundKeepsTheOldFile", "/dl/missing.sh", false, true, "older download"},
                       ChosenFileCase{"EmptyKeepsTheOldFile", "/dl/empty.sh", false, true, "older download"},
-                      ChosenFileCase{"CutOffRemovesWhatItWrote", "/dl/cut.sh", false, false, ""}),
+                      ChosenFileCase{"CutOffKeepsTheOldFile", "/dl/cut.sh", false, true, "older download"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder that cannot take a new file: nothing is queued, the log says why, and the status bar and a notice say it
+// as a failed keep is, the folder and the reason in a few words. The download folder of the options that is a file,
+// and the path chosen in the save dialog whose folder is gone meanwhile (an unplugged drive).
 TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
-    // A download folder that is a file cannot take a new file: nothing is queued, the reason is logged.
     WriteAll(scratch / "notafolder", "x");
-    manager->SetDownloadFolderOptions(scratch / "notafolder", false, false, false);
     KxUpdateEntry* entry =
         AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
     ASSERT_NE(entry, nullptr);
-    EXPECT_FALSE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
-                                       kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
-    EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
-    EXPECT_FALSE(ErrorLines().empty());
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* reason;
+        bool chosen;  // the save dialog's path, else the download folder of the options
+    };
+    const Case cases[] = {
+        {"download folder that is a file", scratch / "notafolder", "Not a directory", false},
+        {"chosen path in a folder that is gone", scratch / "unplugged", "No such file or directory", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.log.clear();
+        bridge.popups.clear();
+        manager->SetDownloadFolderOptions(c.chosen ? "" : c.folder, false, false, false);
+        if (c.chosen)
+            EXPECT_FALSE(entry->DownloadAndStore("", c.folder + "/a.sh", false));
+        else
+            EXPECT_FALSE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
+                                               kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+        EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+        EXPECT_THAT(ErrorLines(),
+                    ::testing::Contains(::testing::HasSubstr("Could not create a file for http://127.0.0.1:1/a.sh in " +
+                                                             c.folder + ": " + c.reason + ".")));
+        const std::string why = std::string("The folder could not be written: ") + c.reason + ".";
+        ASSERT_FALSE(bridge.status.empty());
+        EXPECT_EQ(bridge.status.back(), "Download FAILED: P: " + c.folder + " \xE2\x80\x94 " + why);
+        EXPECT_THAT(bridge.popups,
+                    ElementsAre(std::make_pair(std::string("Download FAILED:"), "P\n" + c.folder + "\n" + why)));
+        EXPECT_FALSE(PathExists(scratch / "unplugged"));
+    }
 }
 
 }  // namespace

@@ -399,6 +399,17 @@ TEST_F(FilesTest, WritabilityProbeDoesNotFollowALinkPlacedAtItsName) {
     EXPECT_EQ(ReadAll(dir / "victim"), "precious");
 }
 
+// The mask as umask() would answer it, read while it stays as it is; masks a default of 022 would not show.
+TEST(Platform, TheUmaskIsReadWithoutChangingIt) {
+    const mode_t before = ::umask(022);
+    for (const mode_t mask : {mode_t{027}, mode_t{077}, mode_t{002}, mode_t{0}, mode_t{0777}}) {
+        ::umask(mask);
+        EXPECT_EQ(KX_CurrentUmask(), mask) << std::oct << mask;
+        EXPECT_EQ(KX_CurrentUmask(), mask) << "unchanged by the read";
+    }
+    ::umask(before);
+}
+
 TEST(Platform, ModernSystemDefaultsApply) { EXPECT_TRUE(KX_IsVistaOrLater()); }
 
 }  // namespace
