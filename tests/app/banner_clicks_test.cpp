@@ -225,10 +225,13 @@ TEST_F(BannerClicks, EnterHeldIsOneClickOnEitherTab) {
     W()->ButtonBanner->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return W()->ButtonBanner->Focused(); }, 10000));
     presses = repeats = releases = 0;
-    ASSERT_TRUE(desktop.HoldKey(0xFF0D, 1200, [] { Pump(); })) << "the server has no XTEST to press keys with";
+    // Held until two of its repeats have reached the program, however long a busy machine takes to send them.
+    ASSERT_TRUE(desktop.HoldKey(0xFF0D, [&] {
+      Pump();
+      return repeats >= 2;
+    })) << "the server has no XTEST to press keys with, or it did not repeat the held key: the test shows nothing";
     ASSERT_TRUE(WaitUntil([&] { return releases == 1; }, 10000)) << "the release never came";
-    ASSERT_GT(presses, 0) << "the presses never reached the program";
-    ASSERT_GT(repeats, 0) << "the server did not repeat the held key: the test shows nothing";
+    ASSERT_GT(presses, repeats) << "the first press never reached the program";
   };
 
   // 1. CHECK NOW on the first tab: one check, which offers the update, and nothing downloads.

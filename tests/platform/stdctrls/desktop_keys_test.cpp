@@ -88,10 +88,15 @@ class DesktopKeys : public FormTest {
   int Count(const std::string& described) const {
     return static_cast<int>(std::count(keys.begin(), keys.end(), described));
   }
-  // Holds the key a second, past the server's repeat delay, and waits for its release to come.
+  // Holds the key past the server's repeat delay, until three of its repeats have come, and waits for its release.
   ::testing::AssertionResult Hold(std::uint32_t keysym, const std::string& up) {
     keys.clear();
-    if (!desktop_->HoldKey(keysym, 1000, [] { Pump(); })) return ::testing::AssertionFailure() << "no XTEST";
+    const std::string repeat = "repeat " + up.substr(up.find(' ') + 1);
+    if (!desktop_->HoldKey(keysym, [&] {
+          Pump();
+          return Count(repeat) >= 3;
+        }))
+      return ::testing::AssertionFailure() << "no XTEST, or the server did not repeat the held key";
     if (!WaitUntil([&] { return Count(up) == 1; }, 10000)) return ::testing::AssertionFailure() << "no release";
     Pump();
     return ::testing::AssertionSuccess();
@@ -277,9 +282,9 @@ TEST_F(DesktopKeys, AHeldKeyIsOneClickAndAKeyLetGoInAnotherProgramIsUpAtItsNextP
 }
 
 // Steps that run one after another from a timer of the toolkit, so that they go on inside the loop of a box that one
-// of them opened. Each is asked again until it answers true, for at most ten seconds: one that never does fails the
-// test by its name, as one that calls Fail does at once, and whatever is still open is closed, so that a failure
-// cannot hang the test.
+// of them opened. Each is asked again until it answers true, for at most the kit's bound of a wait: one that never
+// does fails the test by its name, as one that calls Fail does at once, and whatever is still open is closed, so that
+// a failure cannot hang the test.
 class Steps {
  public:
   explicit Steps(std::function<void()> closeAll) : closeAll_(std::move(closeAll)) {}
@@ -293,7 +298,7 @@ class Steps {
   // Runs the steps; true when every one was done.
   bool Run() {
     using Clock = std::chrono::steady_clock;
-    constexpr auto kBound = std::chrono::seconds(10);
+    constexpr auto kBound = std::chrono::milliseconds(kWaitBoundMs);
     std::size_t at = 0;
     auto deadline = Clock::now() + kBound;
     QTimer timer;
@@ -307,7 +312,7 @@ class Steps {
       }
     });
     timer.start(5);
-    const int limit = static_cast<int>(steps_.size() + 1) * 10000;
+    const int limit = static_cast<int>(steps_.size() + 1) * kWaitBoundMs;
     WaitUntil([&] { return at == steps_.size() || failed_; }, limit);
     return at == steps_.size();
   }
@@ -442,12 +447,18 @@ TEST_F(DesktopKeys, AKeyHeldAsABoxOpensDoesNothingInItUntilPressedAgain) {
       return shown() == box && !answer && !modalResult && !saved ? true : steps.Fail("the box closed");
     });
   };
-  // The key pressed again in the box ends it: `ended` tells when. Its release, which may come before the window
-  // behind has the keyboard back and then reaches no window, leaves it up: its next press is no repeat.
+  // The key pressed again in the box ends it: `ended` tells when. Its release may reach no window: it may come once
+  // the box is gone and before the window behind has the keyboard back, or with none behind (a box of the tray's
+  // menu). The program learns of it as a window of its own takes the keyboard again, whether the box's owner takes it
+  // back or a window manager gives it to the form, as here where none has it: the key is up then, so that its next
+  // press is no repeat.
   auto pressedAgainEnds = [&](Steps& steps, const Key& key, std::function<bool()> ended) {
     steps.Then("a new press", [&, key] { return desktop_->TypeKeys({key.keysym}); });
     steps.Then("the box ended by it", std::move(ended));
-    steps.Then("the key up after the box", [&, key] { return !isDown(key); });
+    steps.Then("the key up once the program has the keyboard", [&, key] {
+      if (!QApplication::activeWindow()) desktop_->Focus(static_cast<XDesktop::Window>(form->Handle()->host->winId()));
+      return QApplication::activeWindow() && !isDown(key);
+    });
   };
   // Opened by a timer while the key is held, in the main form's edit.
   auto pressThenOpen = [&](Steps& steps, const Key& key, std::function<void()> open) {
