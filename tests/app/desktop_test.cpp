@@ -130,7 +130,12 @@ TEST_F(AppTest, TheMainWindowCarriesTheMenuEntrysPictureAndClass) {
   XDesktop desktop(x.name());
   ASSERT_TRUE(desktop.connected());
   std::filesystem::create_directories(dir_ / "none");
-  StartedProgram program(kTrovix, {"-nocheck", "-scandir=" + (dir_ / "none")}, x.Environment());
+  // A runtime folder of its own: a program of whatever runs beside the test would otherwise take its start over.
+  const std::string runtime = dir_ / "run";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  EnvironmentChanges environment = x.Environment();
+  environment["XDG_RUNTIME_DIR"] = runtime;
+  StartedProgram program(kTrovix, {"-nocheck", "-scandir=" + (dir_ / "none")}, environment);
   ASSERT_TRUE(program.started());
 
   XDesktop::Window main = 0;
