@@ -6,10 +6,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/qt/GdiBackend.h"
 #include "platform/vcl/Forms.h"
@@ -54,10 +57,57 @@ class AlongTheBar : public QObject {
   int* sideways_;
 };
 
+// A letter chooses among the items that can be chosen. The toolkit's menu counts the letters of greyed items too:
+// F10, then the letter of a greyed "&Paste", would move the selection off the lit "&Open" onto "&Paste", which
+// shows nothing lit, and a letter that a greyed item shares with another would only select instead of choosing.
+// Here a greyed item's letter counts for nothing: alone it does nothing, and shared it leaves the others to it.
+class GreyedLetters : public QObject {
+ public:
+  explicit GreyedLetters(QMenu* menu) : QObject(menu), menu_(menu) { menu->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    if (receiver != menu_ || e->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // The keys the toolkit takes for a letter of an item.
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (mods != Qt::NoModifier && mods != Qt::AltModifier && mods != Qt::ShiftModifier) return false;
+    if (key->text().size() != 1) return false;
+    const int letter = key->text().at(0).toUpper().unicode();
+    std::vector<QAction*> choosable;
+    bool greyed = false;
+    for (QAction* action : menu_->actions()) {
+      if (action->isSeparator() || (QKeySequence::mnemonic(action->text())[0].toCombined() & 0xFFFF) != letter)
+        continue;
+      if (action->isEnabled() && action->isVisible()) {
+        choosable.push_back(action);
+      } else {
+        greyed = true;
+      }
+    }
+    if (!greyed) return false;
+    if (choosable.size() == 1) {
+      // The one item with the letter, as the toolkit takes it: chosen, or its sub-menu opened.
+      menu_->setActiveAction(choosable.front());
+      QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(menu_, &choose);
+    } else if (choosable.size() > 1) {
+      // Several: each press selects the next of them.
+      const auto at = std::find(choosable.begin(), choosable.end(), menu_->activeAction());
+      menu_->setActiveAction(at == choosable.end() || at + 1 == choosable.end() ? choosable.front() : *(at + 1));
+    }
+    return true;
+  }
+
+ private:
+  QMenu* menu_;
+};
+
 }  // namespace
 
 void FillQtMenu(QMenu* menu, TMenuItem* items) {
   UseMenuFont(menu);
+  new GreyedLetters(menu);
   std::map<int, QActionGroup*> radioGroups;
   for (int i = 0; i < items->Count(); ++i) {
     TMenuItem* item = items->Items(i);

@@ -10,7 +10,7 @@ class TMenuItem;
 namespace platform_detail::platform_qt {
 
 // Adds the visible sub-items of `items` to `menu` (separators, sub-menus, check marks, the default item in
-// bold, shortcut texts, '&' mnemonics).
+// bold, shortcut texts, '&' mnemonics, of which a greyed item's counts for nothing).
 void FillQtMenu(QMenu* menu, TMenuItem* items);
 // The item an action of such a menu stands for (null for none).
 TMenuItem* MenuItemOf(QAction* action);

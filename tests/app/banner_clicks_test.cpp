@@ -13,7 +13,6 @@
 #include <mutex>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "components/ButtonsNew.h"
 #include "engine/KxUpdateEntry.h"
@@ -65,6 +64,23 @@ class BannerClicks : public AppTest {
     return nullptr;
   }
   std::string Caption() const { return W()->ButtonBanner->Caption(); }
+  // The button's role has stood for twice the double-click time, with no work under way that could change it: a
+  // click or a key now is meant for this role. The program's timers run in this thread, so the loop runs meanwhile;
+  // a sleep would leave their work, and a change of role it brings, for the moment the click comes.
+  ::testing::AssertionResult Settled() {
+    const auto stand = std::chrono::milliseconds(2 * GetDoubleClickTime());
+    std::string caption = Caption();
+    auto since = std::chrono::steady_clock::now();
+    const bool settled = WaitUntil([&] {
+      if (Caption() != caption || W()->WorkUnderWay()) {
+        caption = Caption();
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since >= stand;
+    });
+    if (settled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program never stood still at \"" << Caption() << "\"";
+  }
 
   // The program's toolkit takes one display in a process, and a test may end with the quit, which ends the message
   // loop: each test runs in a fresh copy of this program (TROVIX_APP_CHILD set) on a display of its own.
@@ -134,7 +150,6 @@ TEST_F(BannerClicks, ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWh
   if (HasFatalFailure()) return;
   XDesktop& desktop = *desktop_;
   const XDesktop::Window main = main_;
-  const DWORD d = GetDoubleClickTime();
   // Each click, on the middle of the button, has reached it once the button has seen its release.
   int released = 0, sent = 0;
   W()->ButtonBanner->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++released; };
@@ -148,8 +163,7 @@ TEST_F(BannerClicks, ADoubleClickIsOneClickOnEitherTabAndASingleClickLaterDoesWh
   };
   // Real time for the program's clock and the server's for the clicks' times: neither counts as a double click.
   auto longAfter = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * d));
-    Pump();
+    EXPECT_TRUE(Settled());
     return desktop.ServerTime();
   };
 
@@ -220,15 +234,17 @@ TEST_F(BannerClicks, EnterHeldIsOneClickOnEitherTab) {
   // Enter held on the banner's button, which has the focus, long after its last change of role (a click too soon
   // after it is taken for one meant for the role before, which is not what this test is about).
   auto holdEnter = [&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * GetDoubleClickTime()));
-    Pump();
+    ASSERT_TRUE(Settled());
     W()->ButtonBanner->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return W()->ButtonBanner->Focused(); }, 10000));
     presses = repeats = releases = 0;
-    ASSERT_TRUE(desktop.HoldKey(0xFF0D, 1200, [] { Pump(); })) << "the server has no XTEST to press keys with";
+    // Held until two of its repeats have reached the program, however long a busy machine takes to send them.
+    ASSERT_TRUE(desktop.HoldKey(0xFF0D, [&] {
+      Pump();
+      return repeats >= 2;
+    })) << "the server has no XTEST to press keys with, or it did not repeat the held key: the test shows nothing";
     ASSERT_TRUE(WaitUntil([&] { return releases == 1; }, 10000)) << "the release never came";
-    ASSERT_GT(presses, 0) << "the presses never reached the program";
-    ASSERT_GT(repeats, 0) << "the server did not repeat the held key: the test shows nothing";
+    ASSERT_GT(presses, repeats) << "the first press never reached the program";
   };
 
   // 1. CHECK NOW on the first tab: one check, which offers the update, and nothing downloads.

@@ -28,7 +28,8 @@ namespace {
 const std::string kTrovix = std::string(TROVIX_BUILD_DIR) + "/trovix";
 
 // What the control socket of the program started with the runtime folder `runtime` answers WINDOWS about its main
-// window, as any other program of the user asks it: 1 shown, 0 hidden, -1 no answer.
+// window, as any other program of the user asks it: 1 shown, 0 hidden, -1 no answer. The program answers within its
+// own bound for the window's thread (seconds on a busy machine), or refuses: the test waits for that, not a time.
 int ListedVisible(const std::string& runtime, pid_t pid) {
   const std::string path = runtime + "/trovix/" + std::to_string(pid) + ".sock";
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -38,8 +39,7 @@ int ListedVisible(const std::string& runtime, pid_t pid) {
   std::string reply;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::write(fd, "WINDOWS\n", 8) == 8) {
     const auto start = std::chrono::steady_clock::now();
-    while (reply.find("END\n") == std::string::npos &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    while (reply.find("END\n") == std::string::npos && std::chrono::steady_clock::now() - start < kProgramBound) {
       pollfd p{fd, POLLIN, 0};
       char buffer[4096];
       if (::poll(&p, 1, 100) <= 0) continue;
@@ -130,7 +130,12 @@ TEST_F(AppTest, TheMainWindowCarriesTheMenuEntrysPictureAndClass) {
   XDesktop desktop(x.name());
   ASSERT_TRUE(desktop.connected());
   std::filesystem::create_directories(dir_ / "none");
-  StartedProgram program(kTrovix, {"-nocheck", "-scandir=" + (dir_ / "none")}, x.Environment());
+  // A runtime folder of its own: a program of whatever runs beside the test would otherwise take its start over.
+  const std::string runtime = dir_ / "run";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  EnvironmentChanges environment = x.Environment();
+  environment["XDG_RUNTIME_DIR"] = runtime;
+  StartedProgram program(kTrovix, {"-nocheck", "-scandir=" + (dir_ / "none")}, environment);
   ASSERT_TRUE(program.started());
 
   XDesktop::Window main = 0;

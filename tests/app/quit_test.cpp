@@ -379,8 +379,12 @@ TEST_F(AppTest, SigtermWhileAStartUpBoxWaitsSavesAndExitsZero) {
   XDesktop desktop(display.name());
   ASSERT_TRUE(desktop.connected());
   WriteFile(settings_, "[Information]\nFile Identification=another program\n");
-  const auto program = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
-                                    {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}});
+  // A runtime folder of its own: a program of whatever runs beside the test would otherwise take its start over.
+  const std::string runtime = dir_ / "run";
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  const auto program =
+      StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix",
+                   {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.name()}, {"XDG_RUNTIME_DIR", runtime}});
   ASSERT_TRUE(program->started());
   // The box is titled with the program's name alone; the main window's title goes on after it.
   const bool boxShown = Eventually(

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ const char* const kChild = "TROVIX_DESKTOP_DIALOGS_CHILD";
 
 QWidget* HostOf(TWinControl* control) { return platform_detail::wnd::Live(control->Handle())->host; }
 
-// Presses Escape in the toolkit's modal dialog once it is on the screen, noting the window it belongs to. After
-// five seconds without one it closes whatever modal widget there is, so that the test cannot hang.
+// Presses Escape in the toolkit's modal dialog once it is on the screen, noting the window it belongs to. When none
+// has come within the kit's bound for a wait it closes whatever modal widget there is, so that the test cannot hang.
 class EscapeWhenShown {
  public:
   EscapeWhenShown() {
@@ -36,7 +37,7 @@ class EscapeWhenShown {
       QWidget* modal = QApplication::activeModalWidget();
       const bool shown = modal && modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed();
       if (!shown) {
-        if (++ticks_ > 250) {
+        if (std::chrono::steady_clock::now() > deadline_) {
           timer_.stop();
           if (modal) modal->close();
         }
@@ -56,7 +57,8 @@ class EscapeWhenShown {
 
  private:
   QTimer timer_;
-  int ticks_ = 0;
+  const std::chrono::steady_clock::time_point deadline_ =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitBoundMs);
   bool escaped_ = false;
   QWidget* owner_ = nullptr;
 };

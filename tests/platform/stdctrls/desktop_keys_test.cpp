@@ -88,10 +88,15 @@ class DesktopKeys : public FormTest {
   int Count(const std::string& described) const {
     return static_cast<int>(std::count(keys.begin(), keys.end(), described));
   }
-  // Holds the key a second, past the server's repeat delay, and waits for its release to come.
+  // Holds the key past the server's repeat delay, until three of its repeats have come, and waits for its release.
   ::testing::AssertionResult Hold(std::uint32_t keysym, const std::string& up) {
     keys.clear();
-    if (!desktop_->HoldKey(keysym, 1000, [] { Pump(); })) return ::testing::AssertionFailure() << "no XTEST";
+    const std::string repeat = "repeat " + up.substr(up.find(' ') + 1);
+    if (!desktop_->HoldKey(keysym, [&] {
+          Pump();
+          return Count(repeat) >= 3;
+        }))
+      return ::testing::AssertionFailure() << "no XTEST, or the server did not repeat the held key";
     if (!WaitUntil([&] { return Count(up) == 1; }, 10000)) return ::testing::AssertionFailure() << "no release";
     Pump();
     return ::testing::AssertionSuccess();
@@ -277,9 +282,9 @@ TEST_F(DesktopKeys, AHeldKeyIsOneClickAndAKeyLetGoInAnotherProgramIsUpAtItsNextP
 }
 
 // Steps that run one after another from a timer of the toolkit, so that they go on inside the loop of a box that one
-// of them opened. Each is asked again until it answers true, for at most ten seconds: one that never does fails the
-// test by its name, as one that calls Fail does at once, and whatever is still open is closed, so that a failure
-// cannot hang the test.
+// of them opened. Each is asked again until it answers true, for at most the kit's bound of a wait: one that never
+// does fails the test by its name, as one that calls Fail does at once, and whatever is still open is closed, so that
+// a failure cannot hang the test.
 class Steps {
  public:
   explicit Steps(std::function<void()> closeAll) : closeAll_(std::move(closeAll)) {}
@@ -293,7 +298,7 @@ class Steps {
   // Runs the steps; true when every one was done.
   bool Run() {
     using Clock = std::chrono::steady_clock;
-    constexpr auto kBound = std::chrono::seconds(10);
+    constexpr auto kBound = std::chrono::milliseconds(kWaitBoundMs);
     std::size_t at = 0;
     auto deadline = Clock::now() + kBound;
     QTimer timer;
@@ -307,7 +312,7 @@ class Steps {
       }
     });
     timer.start(5);
-    const int limit = static_cast<int>(steps_.size() + 1) * 10000;
+    const int limit = static_cast<int>(steps_.size() + 1) * kWaitBoundMs;
     WaitUntil([&] { return at == steps_.size() || failed_; }, limit);
     return at == steps_.size();
   }
@@ -442,12 +447,18 @@ TEST_F(DesktopKeys, AKeyHeldAsABoxOpensDoesNothingInItUntilPressedAgain) {
       return shown() == box && !answer && !modalResult && !saved ? true : steps.Fail("the box closed");
     });
   };
-  // The key pressed again in the box ends it: `ended` tells when. Its release, which may come before the window
-  // behind has the keyboard back and then reaches no window, leaves it up: its next press is no repeat.
+  // The key pressed again in the box ends it: `ended` tells when. Its release may reach no window: it may come once
+  // the box is gone and before the window behind has the keyboard back, or with none behind (a box of the tray's
+  // menu). The program learns of it as a window of its own takes the keyboard again, whether the box's owner takes it
+  // back or a window manager gives it to the form, as here where none has it: the key is up then, so that its next
+  // press is no repeat.
   auto pressedAgainEnds = [&](Steps& steps, const Key& key, std::function<bool()> ended) {
     steps.Then("a new press", [&, key] { return desktop_->TypeKeys({key.keysym}); });
     steps.Then("the box ended by it", std::move(ended));
-    steps.Then("the key up after the box", [&, key] { return !isDown(key); });
+    steps.Then("the key up once the program has the keyboard", [&, key] {
+      if (!QApplication::activeWindow()) desktop_->Focus(static_cast<XDesktop::Window>(form->Handle()->host->winId()));
+      return QApplication::activeWindow() && !isDown(key);
+    });
   };
   // Opened by a timer while the key is held, in the main form's edit.
   auto pressThenOpen = [&](Steps& steps, const Key& key, std::function<void()> open) {
@@ -753,6 +764,114 @@ TEST_F(DesktopKeys, TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFir
   steps.Then("&Contents run", [&] { return !QApplication::activePopupWidget() && !ran.empty(); });
   EXPECT_TRUE(steps.Run()) << "the latest look: " << seen;
   EXPECT_EQ(ran, std::vector<std::string>{"&Contents"});
+}
+
+// The letter of a greyed item counts for nothing in a menu opened with a key (F10, Alt and a letter, Shift+F10): the
+// lit item stays lit and nothing runs, also once the menu closes with Escape; a letter that a greyed item shares with
+// one that can be chosen chooses that one at once.
+TEST_F(DesktopKeys, TheLetterOfAGreyedItemInAKeyOpenedMenuLeavesTheLitItemAndRunsNothing) {
+  if (!std::getenv(kChild)) return RunInACopy("TheLetterOfAGreyedItemInAKeyOpenedMenuLeavesTheLitItemAndRunsNothing");
+  auto* edit = Add<TEdit>(TRect{10, 10, 390, 34});
+  std::vector<std::string> ran;
+  auto add = [&](TMenuItem* parent, const char* caption, bool enabled = true) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    item->SetEnabled(enabled);
+    item->OnClick = [&ran, caption](TObject*) { ran.emplace_back(caption); };
+    parent->Add(item);
+    return item;
+  };
+  auto* bar = new TMainMenu(form);
+  TMenuItem* file = add(bar->Items(), "&File");
+  add(file, "&Open");
+  add(file, "&Save");
+  add(file, "&Print", false);
+  add(file, "E&xport", false);
+  add(file, "&Close", false);
+  add(file, "&Copy path");
+  form->SetMenu(bar);
+  auto* popup = new TPopupMenu(form);
+  add(popup->Items(), "&Select this");
+  add(popup->Items(), "&Drop that", false);
+  edit->SetPopupMenu(popup);
+  PressCounter presses;
+  ASSERT_TRUE(KeysTo(edit));
+
+  std::string seen;  // what the latest look found, for a step that never comes
+  auto showing = [&](const char* lit) {
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!shown || !shown->isVisible() || !shown->windowHandle() || !shown->windowHandle()->isExposed()) {
+      seen = "no menu shown";
+      return false;
+    }
+    seen = shown->activeAction() ? shown->activeAction()->text().toStdString() + " selected" : "nothing selected";
+    return shown->activeAction() && shown->activeAction()->text() == lit;
+  };
+  auto closeAll = [&] {
+    for (const std::uint32_t keysym : {kAlt, kShift}) desktop_->ReleaseKey(keysym);
+    for (int i = 0; i < 8; ++i) {
+      if (QWidget* shown = QApplication::activePopupWidget()) shown->close();
+    }
+  };
+  const std::function<bool()> f10 = [&] { return desktop_->TypeKeys({kF10}); };
+  const std::function<bool()> altF = [&] {
+    return desktop_->PressKey(kAlt) && desktop_->TypeKeys({'f'}) && desktop_->ReleaseKey(kAlt);
+  };
+  const std::function<bool()> shiftF10 = [&] {
+    return desktop_->PressKey(kShift) && desktop_->TypeKeys({kF10}) && desktop_->ReleaseKey(kShift);
+  };
+  const struct {
+    const char* name;
+    std::function<bool()> open;
+    const char* lit;       // selected as the menu opens
+    std::uint32_t letter;  // typed then
+    int qtKey;             // the letter, as the menu hears it
+    std::uint32_t end;     // typed after it: Return or Escape
+    std::vector<std::string> run;
+  } rows[] = {
+      {"F10, P, Return", f10, "&Open", 'p', Qt::Key_P, kReturn, {"&Open"}},
+      {"F10, P, Escape", f10, "&Open", 'p', Qt::Key_P, kEscape, {}},
+      {"Alt+F, X, Return", altF, "&Open", 'x', Qt::Key_X, kReturn, {"&Open"}},
+      {"Shift+F10, D, Return", shiftF10, "&Select this", 'd', Qt::Key_D, kReturn, {"&Select this"}},
+      {"Shift+F10, D, Escape", shiftF10, "&Select this", 'd', Qt::Key_D, kEscape, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ran.clear();
+    QWidget* menu = nullptr;
+    int pressesBefore = 0;  // of the letter into that menu (a new menu may have the address of one before)
+    Steps steps(closeAll);
+    steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+    steps.Then("the menu opened", [&] { return row.open() ? true : steps.Fail("no key types them"); });
+    steps.Then(std::string(row.lit) + " selected", [&] {
+      menu = QApplication::activePopupWidget();
+      pressesBefore = presses.Into(menu, row.qtKey);
+      return showing(row.lit);
+    });
+    steps.Then("the letter typed", [&] { return desktop_->TypeKeys({row.letter}); });
+    // Its press handled: the look comes after it.
+    steps.Then("the letter reaching the menu", [&] { return presses.Into(menu, row.qtKey) == pressesBefore + 1; });
+    steps.Then(std::string(row.lit) + " still selected", [&] {
+      return QApplication::activePopupWidget() == menu && showing(row.lit) ? true
+                                                                           : steps.Fail("after the letter: " + seen);
+    });
+    steps.Then("the menu ended", [&] { return desktop_->TypeKeys({row.end}); });
+    steps.Then("the menu closed", [&] { return !QApplication::activePopupWidget(); });
+    EXPECT_TRUE(steps.Run()) << "the latest look: " << seen;
+    EXPECT_EQ(ran, row.run);
+  }
+
+  // C, which the greyed "&Close" shares with "&Copy path": that one runs at once.
+  SCOPED_TRACE("F10, C");
+  ran.clear();
+  Steps steps(closeAll);
+  steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+  steps.Then("F10", [&] { return f10(); });
+  steps.Then("&Open selected", [&] { return showing("&Open"); });
+  steps.Then("C typed", [&] { return desktop_->TypeKeys({'c'}); });
+  steps.Then("the menu closed", [&] { return !QApplication::activePopupWidget(); });
+  EXPECT_TRUE(steps.Run()) << "the latest look: " << seen;
+  EXPECT_EQ(ran, std::vector<std::string>{"&Copy path"});
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/TestCopies.h"
@@ -410,14 +409,10 @@ std::uint8_t XDesktop::KeyCodeOf(std::uint32_t keysym) {
   return 0;
 }
 
-bool XDesktop::HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile) {
+bool XDesktop::HoldKey(std::uint32_t keysym, const std::function<bool()>& held, int limitMs) {
   if (!PressKey(keysym)) return false;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < until) {
-    meanwhile();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return ReleaseKey(keysym);
+  const bool enough = Eventually(held, std::chrono::milliseconds(limitMs));
+  return ReleaseKey(keysym) && enough;
 }
 
 bool XDesktop::PressKey(std::uint32_t keysym) { return FakeKeysym(keysym, XCB_KEY_PRESS); }

@@ -90,10 +90,11 @@ class XDesktop {
   // Takes the keyboard focus from every window: keys go nowhere, as when the user works in another program.
   void Unfocus();
   // Presses the key that types `keysym` (an X keysym, 0xFF0D for Return) on the server's own keyboard, holds it
-  // `ms` milliseconds while `meanwhile` runs over and over, and lets it go. The key comes as a real one does
-  // (the XTEST extension), so the server repeats it once held past its repeat delay (660 ms on Xvfb). False when
-  // the server has no XTEST or no key types the keysym.
-  bool HoldKey(std::uint32_t keysym, int ms, const std::function<void()>& meanwhile);
+  // while `held` runs over and over until it answers true (it handles the program's events and looks for the
+  // repeats it waits for), at most `limitMs`, and lets it go. The key comes as a real one does (the XTEST
+  // extension), so the server repeats it once held past its repeat delay (660 ms on Xvfb): a busy machine only makes
+  // that take longer. False when the server has no XTEST, no key types the keysym, or `held` never answered true.
+  bool HoldKey(std::uint32_t keysym, const std::function<bool()>& held, int limitMs = 10000);
   // The two halves of HoldKey, for a key let go after something else happened.
   bool PressKey(std::uint32_t keysym);
   bool ReleaseKey(std::uint32_t keysym);
