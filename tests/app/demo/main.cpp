@@ -275,13 +275,16 @@ int main(int argc, char** argv) {
     // row, the status bar and its notice ("-notice-failed").
     const std::string failed = Beside(screenshot, "-failed");
     MainForm->SetBounds(MainForm->Left(), MainForm->Top(), 760, 520);
+    // The failed row's own package is the one the status bar and the notice name.
+    std::string failedPackage = "Slowpoke";
     if (KxUpdateEntry* entry = MainForm->Manager->GetEntryCount() > 0 ? MainForm->Manager->GetEntry(0) : nullptr) {
       entry->SetUpdateDownloadState(true, false);
       entry->SetProgressPercent(100);
       entry->SetUpdateDownloadState(false, false);
+      failedPackage = entry->GetLocalLabel();
     }
     MainForm->TellFile(
-        {"Download FAILED:", "Slowpoke", "", "SHA-256 did not match; the file was removed.", true, true});
+        {"Download FAILED:", failedPackage, "", "SHA-256 did not match; the file was removed.", true, true});
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), failed.c_str()) && saved;
     notices.push_back(Beside(screenshot, "-notice-failed"));
