@@ -372,5 +372,42 @@ TEST_F(ManagerKeep, AStoredUpdateIsNamedInAFolderThatWaitsOffTheWindowsThread) {
     }
 }
 
+// A stored update that its keep cannot name (something made a folder at the path the user chose meanwhile) fails
+// where the user looks: the row, the log, the status bar and a notice beside the folder; its partial file is gone and
+// what is at that path stays.
+TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    const std::string folder = Path("chosen");
+    fs::create_directories(folder + "/atlas.zip");
+    WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
+    auto partial = std::make_shared<KxPartialDownload>();
+    partial->folder = folder;
+    partial->name = "atlas.zip";
+    partial->given = folder + "/atlas.zip";
+    std::string file;
+    partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
+    ASSERT_TRUE(partial->lock.ok());
+    WriteAll(file, "atlas 2.0");
+    bridge->popups.clear();
+    entry->SetUpdateDownloadState(true, false);
+    entry->DownloadFinished(kMethodManual, kDownloadStoreOnly, true, "http://127.0.0.1:9/files/atlas.zip", file, "",
+                            std::move(partial));
+    ASSERT_TRUE(KeepsTold());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    EXPECT_TRUE(bridge->Logged(
+        "ERROR: Atlas: Could not store the update file in " + folder + ": Is a directory; the download was removed.",
+        1));
+    EXPECT_FALSE(bridge->Logged("Stored the update file"));
+    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip"})) << "no partial file left";
+    EXPECT_EQ(ReadAll(folder + "/atlas.zip/notes.txt"), "the user's");
+    const std::string why = "The folder could not be written: Is a directory.";
+    ASSERT_FALSE(bridge->status.empty());
+    EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + why);
+    EXPECT_EQ(
+        bridge->popups,
+        (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", "Atlas\n" + folder + "\n" + why}}));
+}
+
 }  // namespace
 }  // namespace entrytest
