@@ -329,6 +329,11 @@ public:
     }
     // The folder the package lives in: a zipped package's archive folder, not the folder it was unpacked into.
     std::string GetPackageDirectory() const;
+    // An update of the package `label` stored in a folder: the log says where and how far it was checked
+    // (`verified`), the status bar (and a notice, with `notice`) where, and in a few words when nothing verified it
+    // (`brief`). Told by the keep that named it too, when the entry may be gone.
+    static void TellStored(const std::string& label, const std::string& localFile, const std::string& verified,
+                           const std::string& brief, bool notice);
 
 private:
     bool HandleVersionFile(bool ok, const std::string& localFile);
@@ -345,15 +350,13 @@ private:
     void TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok);
     void HandleStoredFile(bool ok, const KxFinishedUpdate& update);
     void HandleUpdateFile(bool ok, const KxFinishedUpdate& update);
-    // Gives a checked update written under a partial name its name (`localFile` becomes it); one without a partial
-    // name keeps its own. False when it could not be named: it is gone, and the failure told.
+    // Gives a checked update written under a partial name its name at once (`localFile` becomes it), for one run or
+    // unpacked right after; one without a partial name keeps its own. False when it could not be named: it is gone,
+    // and the failure told.
     bool NameCheckedUpdate(const KxFinishedUpdate& update, std::string& localFile);
     // Where a failure of this update points the user: the folder it was to be stored in, else the address it came
     // from (without credentials).
     std::string FailedUpdatePlace(const KxFinishedUpdate& update) const;
-    // An update stored or kept in the folder: the log says where and how far it was checked (`verified`), the status
-    // bar (and a notice, with `notice`) where, and in a few words when nothing verified it (`brief`).
-    void TellStored(const std::string& localFile, const std::string& verified, const std::string& brief, bool notice);
     // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
     // and that it was removed.
     void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,

@@ -220,14 +220,12 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const KxFinishedUpdate& update) {
         if (!CheckUpdateFileForUser(url, localFile, verified, brief)) {
             SetUpdateDownloadState(false, false);
             BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
-        } else if (disposable) {
-            // The row says "got update file" once it is kept.
-            m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief);
-        } else if (!NameCheckedUpdate(update, localFile)) {
-            SetUpdateDownloadState(false, false);
+        } else if (disposable || update.partial) {
+            // The row says "got update file" once it is kept, or named in the folder that stores it.
+            m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief, update.partial);
         } else {
             SetUpdateDownloadState(false, true);
-            TellStored(localFile, verified, brief, false);
+            TellStored(GetLocalLabel(), localFile, verified, brief, false);
         }
     }
 }
@@ -241,19 +239,15 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const KxFinishedUpdate& update) {
     // Stored, it may be started by hand as well: one that fails its digest is gone, and the download failed.
     const bool transferred = ok;
     if (ok && !ownArchive) ok = CheckUpdateFileForUser(url, localFile, verified, brief);
-    // Stored in the private temporary folder when no download folder was chosen: the keep tells where it went.
-    if (ok && IsDisposableUpdateFile(url, localFile)) {
-        m_manager->KeepUpdateFile(*this, url, localFile, true, verified, brief);
-        return;
-    }
-    // A file that could not be named is gone, and that is told already.
-    if (ok && !ownArchive && !NameCheckedUpdate(update, localFile)) {
-        SetUpdateDownloadState(false, false);
+    // Stored in the private temporary folder when no download folder was chosen, or under a partial name in the
+    // folder that stores it: the keep names it there and tells where it went, or why it is gone.
+    if (ok && !ownArchive && (update.partial || IsDisposableUpdateFile(url, localFile))) {
+        m_manager->KeepUpdateFile(*this, url, localFile, true, verified, brief, update.partial);
         return;
     }
     SetUpdateDownloadState(false, ok);
     if (ok && !ownArchive) {
-        TellStored(localFile, verified, brief, true);
+        TellStored(GetLocalLabel(), localFile, verified, brief, true);
         return;
     }
     // A file that failed is gone: the notice names where it was to go rather than point at it.
@@ -261,10 +255,10 @@ void KxUpdateEntry::HandleStoredFile(bool ok, const KxFinishedUpdate& update) {
                     ok ? localFile : FailedUpdatePlace(update), transferred ? verified : "", !ok, true});
 }
 
-void KxUpdateEntry::TellStored(const std::string& localFile, const std::string& verified, const std::string& brief,
-                               bool notice) {
-    LogMessage(GetLocalLabel() + ": Stored the update file as " + localFile + "; " + verified + ".", 0);
-    BridgeTellFile({"Download Complete:", GetLocalLabel(), localFile, brief, false, notice});
+void KxUpdateEntry::TellStored(const std::string& label, const std::string& localFile, const std::string& verified,
+                               const std::string& brief, bool notice) {
+    LogMessage(label + ": Stored the update file as " + localFile + "; " + verified + ".", 0);
+    BridgeTellFile({"Download Complete:", label, localFile, brief, false, notice});
 }
 
 void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,

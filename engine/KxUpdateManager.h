@@ -281,12 +281,19 @@ public:
     // and the path, a stored download (`stored`) has a notice too; or the log says why it could not be kept, and
     // the status bar and a notice say it in a few words beside the folder ("The folder could not be written: ...").
     // `brief`: how it came in a few words when nothing verified it, for the status bar and the notice.
+    // With `partial`, `localFile` is a checked update written under that partial name in the folder that stores it,
+    // and the keep names it there as NameCheckedUpdate does (flushing it whole to the disk first, which takes as long
+    // as the file is large), on the keeper's thread all the same; told as the row, the log ("Stored the update file
+    // as ..."), the status bar and (with `stored`) a notice tell a stored update, or as NameCheckedUpdate tells a
+    // failure. The partial file's lock is held until the keep is over.
     void KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored,
-                        const std::string& verified, const std::string& brief);
-    // Gives a checked update that was written under a partial name (`file`) its name: in its folder as downloads
-    // are named there (never over another file: a taken name gets a number), or the path the user chose, which it
-    // replaces. Answers the path, or "" when it could not be named: the partial file is then gone, the log says why
-    // and the status bar and a notice say it beside the folder.
+                        const std::string& verified, const std::string& brief,
+                        std::shared_ptr<KxPartialDownload> partial = nullptr);
+    // Gives a checked update that was written under a partial name (`file`) its name at once, on the caller's
+    // thread, for one that is run or unpacked right after (a stored one is named by its keep): in its folder as
+    // downloads are named there (never over another file: a taken name gets a number), or the path the user chose,
+    // which it replaces. Answers the path, or "" when it could not be named: the partial file is then gone, the log
+    // says why and the status bar and a notice say it beside the folder.
     std::string NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
                                   const std::string& file);
     // Tells of each keep that is over, in the order begun; returns how many.

@@ -226,8 +226,37 @@ KxNameReserver KeepNameIn(const std::string& folder, const std::string& name) {
     };
 }
 
+// Gives a checked update that was written under a partial name (`file`) its name; removes it when that fails. On
+// the keeper's thread, but for one that is run or unpacked at once.
+KxMoveOutcome NamePartial(const KxPartialDownload& partial, const std::string& file) {
+    // The mode any program's new file gets (the partial file was the owner's alone while it was unchecked), and whole
+    // on the disk before it has the name: a power cut after the rename must not leave a cut file under it.
+    const bool flushed = !partial.lock.ok() || (::fchmod(partial.lock.get(), 0666 & ~KX_CurrentUmask()) == 0 &&
+                                                ::fsync(partial.lock.get()) == 0);
+    KxMoveOutcome outcome;
+    if (!flushed) {
+        outcome.error = errno;
+    } else if (!partial.given.empty()) {
+        // The user chose this path in the save dialog and agreed to replace what is there.
+        if (std::rename(file.c_str(), partial.given.c_str()) == 0)
+            outcome.path = partial.given;
+        else
+            outcome.error = errno;
+    } else {
+        outcome = KX_MoveFileInto(file, partial.folder, partial.name, KeepNameIn(partial.folder, partial.name), false);
+    }
+    // Still under its partial name, and still locked: no sweep takes it from under the removal.
+    if (outcome.path.empty()) KX_DeleteFile(file);
+    return outcome;
+}
+
 // The whole keep, on the keeper's thread: each step may wait on a slow or hung file system (a network mount).
 void Keep(KxKeepJob& job) {
+    if (job.partial) {
+        job.folder = job.partial->folder;
+        job.outcome = NamePartial(*job.partial, job.source);
+        return;
+    }
     const bool chosen = !job.chosenFolder.empty();
     job.folder = chosen ? job.chosenFolder : KX_GetUserDownloadFolder();
     while (job.folder.size() > 1 && job.folder.back() == '/') job.folder.pop_back();
@@ -252,9 +281,29 @@ void TellTaken(const std::string& label, const std::string& logLine, const std::
         {"Download FAILED:", label, folder, "Something else took the update's place in the folder.", true, true});
 }
 
-// Tells where a kept update went, or why it could not be kept (from the GUI thread).
+// Tells why a checked update written under a partial name in folder could not be named there (it is gone).
+void TellNotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome) {
+    const std::string notStored = label + ": Could not store the update file in " + folder + ": ";
+    if (!outcome.taken.empty())
+        TellTaken(label,
+                  notStored + "something else took the place of " + outcome.taken +
+                      " before the update got there; the download was removed.",
+                  folder);
+    else
+        KxTellUnwritableFolder(label, folder, notStored + std::strerror(outcome.error) + "; the download was removed.",
+                               outcome.error);
+}
+
+// Tells where a kept or stored update went, or why it could not be kept or named (from the GUI thread).
 void TellKept(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
+    if (job.partial) {
+        if (kept.empty())
+            TellNotStored(job.label, job.folder, job.outcome);
+        else
+            KxUpdateEntry::TellStored(job.label, kept, job.verified, job.brief, job.stored);
+        return;
+    }
     if (job.removedPartials > 0)
         LogMessage(job.label + ": Removed " + std::to_string(job.removedPartials) +
                        (job.removedPartials == 1 ? " partial copy" : " partial copies") + " left in " + job.folder +
@@ -291,12 +340,14 @@ void TellKept(const KxKeepJob& job) {
 KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
 
 void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
-                                     bool stored, const std::string& verified, const std::string& brief) {
+                                     bool stored, const std::string& verified, const std::string& brief,
+                                     std::shared_ptr<KxPartialDownload> partial) {
     KxKeepJob job;
     job.entryId = entry.GetId();
     job.ticket = ++m_tickets;
     job.label = entry.GetLocalLabel();
     job.source = localFile;
+    job.partial = std::move(partial);
     job.chosenFolder = m_downloadFolder;
     job.name = KX_SafeFileNameFromUrl(url);
     job.verified = verified;
@@ -332,36 +383,9 @@ void KxTellUnwritableFolder(const std::string& label, const std::string& folder,
 
 std::string KxUpdateManager::NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
                                                const std::string& file) {
-    // The mode any program's new file gets (the partial file was the owner's alone while it was unchecked), and whole
-    // on the disk before it has the name: a power cut after the rename must not leave a cut file under it.
-    const bool flushed = !partial.lock.ok() || (::fchmod(partial.lock.get(), 0666 & ~KX_CurrentUmask()) == 0 &&
-                                                ::fsync(partial.lock.get()) == 0);
-    KxMoveOutcome outcome;
-    if (!flushed) {
-        outcome.error = errno;
-    } else if (!partial.given.empty()) {
-        // The user chose this path in the save dialog and agreed to replace what is there.
-        if (std::rename(file.c_str(), partial.given.c_str()) == 0)
-            outcome.path = partial.given;
-        else
-            outcome.error = errno;
-    } else {
-        outcome = KX_MoveFileInto(file, partial.folder, partial.name, KeepNameIn(partial.folder, partial.name), false);
-    }
-    if (!outcome.path.empty()) return outcome.path;
-    // Still under its partial name, and still locked: no sweep takes it from under the removal.
-    KX_DeleteFile(file);
-    const std::string label = entry.GetLocalLabel();
-    const std::string notStored = label + ": Could not store the update file in " + partial.folder + ": ";
-    if (!outcome.taken.empty())
-        TellTaken(label,
-                  notStored + "something else took the place of " + outcome.taken +
-                      " before the update got there; the download was removed.",
-                  partial.folder);
-    else
-        KxTellUnwritableFolder(label, partial.folder,
-                               notStored + std::strerror(outcome.error) + "; the download was removed.", outcome.error);
-    return "";
+    const KxMoveOutcome outcome = NamePartial(partial, file);
+    if (outcome.path.empty()) TellNotStored(entry.GetLocalLabel(), partial.folder, outcome);
+    return outcome.path;
 }
 
 // ---- digests of finished updates ----

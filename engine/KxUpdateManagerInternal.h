@@ -140,25 +140,30 @@ public:
     InstallStarter();
 };
 
-// An update that no install action takes, on its way from the private temporary folder to the folder that keeps it.
+// An update that no install action takes, on its way from the private temporary folder to the folder that keeps it;
+// or one stored into a folder under a partial name, on its way to its own name there.
 struct KxKeepJob {
     uint64_t entryId = 0;
     uint64_t ticket = 0;       // the entry's row changes at the end only while this is still the keep it waits for
     std::string label;         // the package's, for the lines that tell where it went
-    std::string source;        // in the private temporary folder
+    std::string source;        // in the private temporary folder, or the partial file
     std::string chosenFolder;  // the download folder of the options; "" for the desktop's
     std::string name;          // the name it is kept under, a number added when that is taken
     std::string verified;      // how far its digest was checked, for the line that says where it went
     std::string brief;         // that nothing verified it, in a few words; "" when something did
     bool stored = false;       // stored at the user's request: a notice says where it went
+    // Set when the update was written under a partial name in the folder that stores it: the job names it there (or
+    // at the path the user chose), and its lock is held until the job is over.
+    std::shared_ptr<KxPartialDownload> partial;
     // The keeper's part.
-    std::string folder;  // where it was to be kept; "" when there is none (no home folder)
+    std::string folder;  // where it was to be kept or stored; "" when there is none (no home folder)
     int removedPartials = 0;
     KxMoveOutcome outcome;
 };
 
 // Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, makes the
-// name and renames the update or copies it to another file system, which takes as long as the file is large.
+// name and renames the update or copies it to another file system, which takes as long as the file is large. Names
+// stored updates: flushes the partial file whole to the disk, which takes as long as the file is large, and renames it.
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();

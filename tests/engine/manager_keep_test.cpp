@@ -1,6 +1,7 @@
 // Keeping an update that no install action takes, as one job of the keeper's thread: the window's thread never waits
 // on the folder that keeps it, a name given up is handed out again, a keep that fails says so on the row, and the
-// partial copies that keeps cut short left behind go at the next keep into that folder.
+// partial copies that keeps cut short left behind go at the next keep into that folder; a stored update is named in
+// the folder that stores it by the keeper too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/userfaultfd.h>
@@ -303,6 +304,109 @@ TEST_F(ManagerKeep, PartialCopiesThatKeepsCutShortLeftGoAtTheNextKeep) {
     EXPECT_EQ(ListFolder(downloads), (std::vector<std::string>{".notes.partial-Ab12C", ".old.iso.partial-folder",
                                                                "atlas.zip", "notes.partial-Ab12Cd"}));
     EXPECT_TRUE(bridge->Logged("Atlas: Removed 2 partial copies left in " + downloads + " by keeps cut short.", 0));
+}
+
+// A checked update written under a partial name in the folder that stores it is named there by the keeper: a folder
+// that stops answering (a hung network mount) holds the keeper's thread only, not the window's, which hands the
+// naming over (the flush of the whole file to the disk, then the rename) and goes on; the row says "retrieving update"
+// until the name is given. Stored or not, at the path the user chose or under the address's name.
+TEST_F(ManagerKeep, AStoredUpdateIsNamedInAFolderThatWaitsOffTheWindowsThread) {
+    const struct {
+        const char* what;
+        int method, kind;
+        const char* given;  // the path chosen in the save dialog, under the folder; "" for the address's name
+        bool notice;
+    } cases[] = {
+        {"stored in the download folder", kMethodFolderOnly, kDownloadUpdateFile, "", true},
+        {"stored at the path chosen", kMethodManual, kDownloadStoreOnly, "chosen.bin", true},
+        {"downloaded into the folder with no install action", kMethodFolderAndRun, kDownloadUpdateFile, "", false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        const std::string folder = Path("held-" + std::to_string(++number));
+        fs::create_directories(folder);
+        const std::string named = folder + "/" + (*c.given ? c.given : "atlas.zip");
+        auto partial = std::make_shared<KxPartialDownload>();
+        partial->folder = folder;
+        partial->name = *c.given ? c.given : "atlas.zip";
+        partial->given = *c.given ? named : "";
+        std::string file;
+        partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
+        ASSERT_TRUE(partial->lock.ok());
+        WriteAll(file, "atlas 2.0");
+        bridge->popups.clear();
+        HeldFolder held(folder);
+        if (!held.held()) GTEST_SKIP() << "no userfaultfd to hold a folder with here";
+        {
+            const Watchdog watchdog("the window's thread, naming a stored update in a folder that waits");
+            entry->SetUpdateDownloadState(true, false);
+            entry->SetTransferTrust(false, true);
+            entry->DownloadFinished(c.method, c.kind, true, "http://127.0.0.1:9/files/atlas.zip", file, "",
+                                    std::move(partial));
+            EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+            EXPECT_TRUE(manager->HasWorkUnderWay());
+            manager->UpdateDownloadStatus();
+        }
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+        EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+        EXPECT_FALSE(bridge->Logged("Stored the update file as " + named));
+        EXPECT_TRUE(bridge->popups.empty());
+
+        held.Release();
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+        EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{named.substr(folder.size() + 1)}));
+        EXPECT_EQ(ReadAll(named), "atlas 2.0");
+        // Named, it has the mode any program's new file has (the partial file was the owner's alone).
+        EXPECT_EQ(fs::status(named).permissions() & fs::perms::all, static_cast<fs::perms>(0666 & ~KX_CurrentUmask()));
+        EXPECT_TRUE(bridge->Logged("Atlas: Stored the update file as " + named +
+                                       "; it was not verified (the version file names no SHA-256); it came over plain "
+                                       "http from this machine.",
+                                   0));
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back().rfind("Download Complete: Atlas: " + named, 0), 0u) << bridge->status.back();
+        EXPECT_EQ(bridge->popups.size(), c.notice ? 1u : 0u);
+    }
+}
+
+// A stored update that its keep cannot name (something made a folder at the path the user chose meanwhile) fails
+// where the user looks: the row, the log, the status bar and a notice beside the folder; its partial file is gone and
+// what is at that path stays.
+TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    const std::string folder = Path("chosen");
+    fs::create_directories(folder + "/atlas.zip");
+    WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
+    auto partial = std::make_shared<KxPartialDownload>();
+    partial->folder = folder;
+    partial->name = "atlas.zip";
+    partial->given = folder + "/atlas.zip";
+    std::string file;
+    partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
+    ASSERT_TRUE(partial->lock.ok());
+    WriteAll(file, "atlas 2.0");
+    bridge->popups.clear();
+    entry->SetUpdateDownloadState(true, false);
+    entry->DownloadFinished(kMethodManual, kDownloadStoreOnly, true, "http://127.0.0.1:9/files/atlas.zip", file, "",
+                            std::move(partial));
+    ASSERT_TRUE(KeepsTold());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    EXPECT_TRUE(bridge->Logged(
+        "ERROR: Atlas: Could not store the update file in " + folder + ": Is a directory; the download was removed.",
+        1));
+    EXPECT_FALSE(bridge->Logged("Stored the update file"));
+    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip"})) << "no partial file left";
+    EXPECT_EQ(ReadAll(folder + "/atlas.zip/notes.txt"), "the user's");
+    const std::string why = "The folder could not be written: Is a directory.";
+    ASSERT_FALSE(bridge->status.empty());
+    EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + why);
+    EXPECT_EQ(
+        bridge->popups,
+        (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", "Atlas\n" + folder + "\n" + why}}));
 }
 
 }  // namespace

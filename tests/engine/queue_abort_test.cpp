@@ -77,7 +77,8 @@ TEST_F(QueueRunning, AbortStopsEveryDownloadOfTheEntryAtOnceAndRemovesWhatTheyWr
     ASSERT_TRUE(PumpUntil([&] { return Writing(first) && Writing(second) && editor->GetProgressPercent() == 50; }));
 
     editor->Abort();
-    EXPECT_EQ(manager->GetActiveDownloadCount(), viewer->IsBusy() ? 1 : 0);
+    // The viewer's transfer may be over by now, its file being named by the keeper.
+    EXPECT_EQ(manager->GetActiveDownloadCount(), viewer->IsBusy() && manager->GetUnfinishedKeeps() == 0 ? 1 : 0);
     EXPECT_FALSE(Writing(first));
     EXPECT_FALSE(Writing(second));
     EXPECT_FALSE(PathExists(first));
@@ -170,6 +171,8 @@ TEST_F(QueueRunning, AnAbortBetweenFinishAndCollectionIsHonoured) {
     EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
     manager->UpdateDownloadStatus();
     EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+    // The editor's file is named by the keeper, told of at a later step.
+    ASSERT_TRUE(PumpUntil([&] { return manager->GetUnfinishedKeeps() == 0; }));
     EXPECT_EQ(editor->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
     EXPECT_EQ(viewer->GetStatusCode(), KxUpdateEntry::StatusAborted);
     EXPECT_FALSE(CompletedLineFor("Viewer"));
