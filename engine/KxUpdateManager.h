@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -418,6 +419,7 @@ private:
 
     // Names of downloaded files.
     std::string m_downloadFolder;
+    std::unordered_set<std::string> m_sweptFolders;  // of partial files left by downloads cut short, this run
     bool m_addDateToFileName = false;
     bool m_addVersionToFileName = false;
 };

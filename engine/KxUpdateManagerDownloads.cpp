@@ -33,15 +33,10 @@ DownloadTarget TempTargetFromUrl(const std::string& url) {
 
 // An update stored into a folder is written there under a hidden partial name, whose lock says that it is still
 // being written, and has its name only once it is whole and checked: a kill, a crash or a power cut leaves nothing
-// under a name that looks like a finished download, and what it leaves is swept at the next download here.
+// under a name that looks like a finished download, and what it leaves is swept at the next run's first download here.
 DownloadTarget PartialTarget(const std::string& folder, const std::string& name, const std::string& given,
                              const std::string& url, const KxUpdateEntry* entry) {
     const std::string label = entry ? entry->GetLocalLabel() : "";
-    if (const int removed = KX_RemoveAbandonedPartials(folder); removed > 0)
-        LogMessage(label + ": Removed " + std::to_string(removed) +
-                       (removed == 1 ? " partial file" : " partial files") + " left in " + folder +
-                       " by downloads or keeps cut short.",
-                   0);
     auto partial = std::make_shared<KxPartialDownload>();
     partial->folder = folder;
     partial->name = name;
@@ -107,6 +102,16 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
     if (folderKind == kFolderDownloadOrTemp || (target.path.empty() && folderKind != kFolderMemory))
         target = FallbackTarget(*this, methodCode, url, entry);
     if (target.path.empty() && folderKind != kFolderMemory) return false;
+    // What downloads or keeps cut short left in the folder goes at this run's first download into it (its own partial
+    // file is locked, and stays). Later ones only a download of this run could have left, which removes its own: one
+    // look at a folder of thousands of files per run, not one per download of a batch.
+    if (target.partial && m_sweptFolders.insert(target.partial->folder).second) {
+        if (const int removed = KX_RemoveAbandonedPartials(target.partial->folder); removed > 0)
+            LogMessage((entry ? entry->GetLocalLabel() : std::string()) + ": Removed " + std::to_string(removed) +
+                           (removed == 1 ? " partial file" : " partial files") + " left in " + target.partial->folder +
+                           " by downloads or keeps cut short.",
+                       0);
+    }
 
     auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, target.path, entry, action, maxSize);
     if (target.reserved) item->MarkOutputReserved();
