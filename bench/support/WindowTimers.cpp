@@ -19,15 +19,25 @@ Clock::time_point NextBeat(Clock::time_point due, Clock::duration interval, Cloc
     return due < fired ? fired + interval : due;
 }
 
-// Keeps the longest duration of a step that began at `began`.
-void Note(double& longest, Clock::time_point began) {
-    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - began).count());
+// Keeps the longest duration of a step, also for the phases it began and ended in.
+void Note(TimerRun& run, double& longest, Clock::time_point began, Clock::time_point ended, int phaseBefore,
+          int phaseAfter) {
+    const double seconds = std::chrono::duration<double>(ended - began).count();
+    longest = std::max(longest, seconds);
+    for (const int phase : {phaseBefore, phaseAfter}) {
+        if (phase < 0) continue;
+        if (run.longestInPhase.size() <= static_cast<size_t>(phase)) run.longestInPhase.resize(phase + 1, 0.0);
+        run.longestInPhase[phase] = std::max(run.longestInPhase[phase], seconds);
+    }
 }
 
 }  // namespace
 
-TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound) {
+TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound,
+                         const std::function<int()>& phase) {
     TimerRun run;
+    // Asked outside the step's time, which it must not lengthen.
+    const auto phaseNow = [&] { return phase ? phase() : -1; };
     const auto start = Clock::now();
     auto nextPump = start + kPumpInterval;
     auto nextTick = start + kTickInterval;
@@ -35,18 +45,24 @@ TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& 
         std::this_thread::sleep_until(std::min(nextPump, nextTick));
         const auto now = Clock::now();
         if (now >= nextPump) {
+            const int before = phaseNow();
+            const auto began = Clock::now();
             manager.ProcessDownloadQueue();
             ++run.pumps;
-            Note(run.longestPump, now);
+            const auto ended = Clock::now();
+            Note(run, run.longestPump, began, ended, before, phaseNow());
             nextPump = NextBeat(nextPump, kPumpInterval, now);
         }
         const auto tickAt = Clock::now();
         if (tickAt >= nextTick) {
+            const int before = phaseNow();
+            const auto began = Clock::now();
             manager.UpdateDownloadStatus();
             manager.FinishStartedInstalls();
             ++run.ticks;
             const bool done = finished();
-            Note(run.longestTick, tickAt);
+            const auto ended = Clock::now();
+            Note(run, run.longestTick, began, ended, before, phaseNow());
             nextTick = NextBeat(nextTick, kTickInterval, tickAt);
             if (done) {
                 run.done = true;
