@@ -8,8 +8,9 @@
 //   the download  the transfer under way and no digest in flight: the pumps that read the file, the click;
 //   the digest    the digest in flight, from the step that hands the file to the digest thread to the one that
 //                 takes its answer and runs or keeps the update.
-// The figures are the medians of the rounds; the last two lines give them as the goal reads them (below 0.1 s), the
-// download's first, the digest's last.
+// Beside each longest step the table gives the CPU time the window's thread spent in it: on a busy machine a step
+// far longer than its CPU time waited for a core. The figures are the medians of the rounds; the last two lines give
+// them as the goal reads them (below 0.1 s), the download's first, the digest's last.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -58,10 +59,10 @@ Phase PhaseOf(const KxUpdateManager& manager) {
     return manager.GetActiveDownloadCount() > 0 ? kDownload : kOther;
 }
 
-// The longest step of each round, in seconds.
+// The longest step of each round, in seconds, and the CPU time the window's thread spent in it.
 struct Steps {
-    std::vector<double> download;
-    std::vector<double> digest;
+    std::vector<double> download, downloadCpu;
+    std::vector<double> digest, digestCpu;
     std::vector<double> any;  // every step from the click on, whatever the engine did
 };
 
@@ -74,20 +75,32 @@ struct Figures {
 // the two timers; "" when they were added to `steps`, or what failed.
 std::string LongestSteps(KxUpdateManager& manager, KxUpdateEntry& entry, const std::function<bool()>& over,
                          Steps& steps) {
-    Stopwatch click;
+    const StepClock clock;
     entry.UpdateNow(kSourceNormal);
-    const double clicked = click.Seconds();
+    const StepTime click = clock.Stop();
     // The click queues the transfer, which is what it costs.
     const Phase clickedInto = PhaseOf(manager);
     const TimerRun timers = RunWindowTimers(manager, over, kBound, [&] { return static_cast<int>(PhaseOf(manager)); });
     if (!timers.done) return entry.GetLocalLabel() + " did not end within " + std::to_string(kBound.count()) + " s";
     // A phase no step saw would print a figure of nothing.
     if (clickedInto != kDownload) return "the click on " + entry.GetLocalLabel() + " started no transfer";
-    if (timers.LongestIn(kDigest) <= 0) return "no step of " + entry.GetLocalLabel() + " saw its digest in flight";
-    steps.download.push_back(std::max(clicked, timers.LongestIn(kDownload)));
-    steps.digest.push_back(timers.LongestIn(kDigest));
-    steps.any.push_back(std::max({clicked, timers.longestPump, timers.longestTick}));
+    const StepTime digest = timers.LongestIn(kDigest);
+    if (digest.seconds <= 0) return "no step of " + entry.GetLocalLabel() + " saw its digest in flight";
+    const StepTime pumped = timers.LongestIn(kDownload);
+    const StepTime download = click.seconds > pumped.seconds ? click : pumped;
+    steps.download.push_back(download.seconds);
+    steps.downloadCpu.push_back(download.cpuSeconds);
+    steps.digest.push_back(digest.seconds);
+    steps.digestCpu.push_back(digest.cpuSeconds);
+    steps.any.push_back(std::max({click.seconds, timers.longestPump, timers.longestTick}));
     return "";
+}
+
+// Steps side by side, in milliseconds: most take a few.
+std::string FormatMilliseconds(const std::vector<double>& seconds) {
+    std::string text;
+    for (const double s : seconds) text += (text.empty() ? "" : " ") + FormatNumber(s * 1000, 1);
+    return text;
 }
 
 std::string Round(const ScratchFolder& scratch, ServerProcess& server, Figures& figures) {
@@ -183,11 +196,13 @@ bool Run() {
     for (const auto& [until, steps] : {std::pair<const char*, const Steps&>{"it has run", figures.beforeRun},
                                        std::pair<const char*, const Steps&>{"it has been kept", figures.beforeKept}}) {
         const std::string longest = std::string("longest step until ") + until;
-        table.Row(longest + ", the download's, each round (s)", FormatRatios(steps.download));
-        table.Row(longest + ", the digest's, each round (s)", FormatRatios(steps.digest));
-        table.Row(longest + ", any, each round (s)", FormatRatios(steps.any));
-        table.Row(longest + ", the download's (goal < 0.1 s)", FormatMinAndMedian(steps.download));
-        table.Row(longest + ", the digest's (goal < 0.1 s)", FormatMinAndMedian(steps.digest));
+        table.Row(longest + " while it downloads, each round (ms)", FormatMilliseconds(steps.download));
+        table.Row("  of it on the CPU (ms)", FormatMilliseconds(steps.downloadCpu));
+        table.Row(longest + " while its digest is in flight, each round (ms)", FormatMilliseconds(steps.digest));
+        table.Row("  of it on the CPU (ms)", FormatMilliseconds(steps.digestCpu));
+        table.Row(longest + " of any kind, each round (ms)", FormatMilliseconds(steps.any));
+        table.Row(longest + " while it downloads (goal < 0.1 s)", FormatMinAndMedian(steps.download));
+        table.Row(longest + " while its digest is in flight (goal < 0.1 s)", FormatMinAndMedian(steps.digest));
     }
     table.Print();
     std::printf("longest window step while a 64 MB update downloads: before it runs %s, before it is kept %s\n",

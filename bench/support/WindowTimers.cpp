@@ -1,5 +1,7 @@
 #include "bench/support/WindowTimers.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -20,18 +22,28 @@ Clock::time_point NextBeat(Clock::time_point due, Clock::duration interval, Cloc
 }
 
 // Keeps the longest duration of a step, also for the phases it began and ended in.
-void Note(TimerRun& run, double& longest, Clock::time_point began, Clock::time_point ended, int phaseBefore,
-          int phaseAfter) {
-    const double seconds = std::chrono::duration<double>(ended - began).count();
-    longest = std::max(longest, seconds);
+void Note(TimerRun& run, double& longest, const StepTime& step, int phaseBefore, int phaseAfter) {
+    longest = std::max(longest, step.seconds);
     for (const int phase : {phaseBefore, phaseAfter}) {
         if (phase < 0) continue;
-        if (run.longestInPhase.size() <= static_cast<size_t>(phase)) run.longestInPhase.resize(phase + 1, 0.0);
-        run.longestInPhase[phase] = std::max(run.longestInPhase[phase], seconds);
+        if (run.longestInPhase.size() <= static_cast<size_t>(phase)) run.longestInPhase.resize(phase + 1);
+        if (step.seconds > run.longestInPhase[phase].seconds) run.longestInPhase[phase] = step;
     }
 }
 
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 }  // namespace
+
+StepClock::StepClock() : m_wall(Clock::now()), m_cpu(ThreadCpuSeconds()) {}
+
+StepTime StepClock::Stop() const {
+    return {std::chrono::duration<double>(Clock::now() - m_wall).count(), ThreadCpuSeconds() - m_cpu};
+}
 
 TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound,
                          const std::function<int()>& phase) {
@@ -46,23 +58,23 @@ TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& 
         const auto now = Clock::now();
         if (now >= nextPump) {
             const int before = phaseNow();
-            const auto began = Clock::now();
+            const StepClock clock;
             manager.ProcessDownloadQueue();
             ++run.pumps;
-            const auto ended = Clock::now();
-            Note(run, run.longestPump, began, ended, before, phaseNow());
+            const StepTime step = clock.Stop();
+            Note(run, run.longestPump, step, before, phaseNow());
             nextPump = NextBeat(nextPump, kPumpInterval, now);
         }
         const auto tickAt = Clock::now();
         if (tickAt >= nextTick) {
             const int before = phaseNow();
-            const auto began = Clock::now();
+            const StepClock clock;
             manager.UpdateDownloadStatus();
             manager.FinishStartedInstalls();
             ++run.ticks;
             const bool done = finished();
-            const auto ended = Clock::now();
-            Note(run, run.longestTick, began, ended, before, phaseNow());
+            const StepTime step = clock.Stop();
+            Note(run, run.longestTick, step, before, phaseNow());
             nextTick = NextBeat(nextTick, kTickInterval, tickAt);
             if (done) {
                 run.done = true;

@@ -9,6 +9,24 @@
 
 class KxUpdateManager;
 
+// How long a step of the window's thread took by the wall clock, and the CPU time the thread spent in it: far less
+// CPU than wall time means the step waited for a core (a busy machine), not for the engine.
+struct StepTime {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+// Times a step on the calling thread, from its making until Stop().
+class StepClock {
+public:
+    StepClock();
+    StepTime Stop() const;
+
+private:
+    std::chrono::steady_clock::time_point m_wall;
+    double m_cpu;
+};
+
 struct TimerRun {
     bool done = false;  // false when the bound passed first
     int pumps = 0;
@@ -17,10 +35,10 @@ struct TimerRun {
     double longestPump = 0;
     double longestTick = 0;
     // The longest step of either timer in each phase that `phase` named (see below), by its number.
-    std::vector<double> longestInPhase;
-    // The same for one phase; 0 when it never held.
-    double LongestIn(int phase) const {
-        return phase >= 0 && static_cast<size_t>(phase) < longestInPhase.size() ? longestInPhase[phase] : 0;
+    std::vector<StepTime> longestInPhase;
+    // The same for one phase; zeros when it never held.
+    StepTime LongestIn(int phase) const {
+        return phase >= 0 && static_cast<size_t>(phase) < longestInPhase.size() ? longestInPhase[phase] : StepTime{};
     }
 };
 

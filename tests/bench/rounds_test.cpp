@@ -230,10 +230,12 @@ TEST(WindowTimers, AStepCountsForThePhasesItBeganAndEndedIn) {
         std::chrono::seconds(30), [&] { return phase; });
     ASSERT_TRUE(run.done);
     EXPECT_GE(run.longestTick, kLongSeconds);
-    EXPECT_GE(run.LongestIn(0), kLongSeconds);
-    EXPECT_GE(run.LongestIn(2), kLongSeconds);
-    EXPECT_EQ(run.LongestIn(1), 0.0);
-    EXPECT_EQ(run.LongestIn(3), 0.0);
+    EXPECT_GE(run.LongestIn(0).seconds, kLongSeconds);
+    EXPECT_GE(run.LongestIn(2).seconds, kLongSeconds);
+    EXPECT_EQ(run.LongestIn(1).seconds, 0.0);
+    EXPECT_EQ(run.LongestIn(3).seconds, 0.0);
+    // The long step slept: its CPU time is a fraction of it.
+    EXPECT_LT(run.LongestIn(2).cpuSeconds, run.LongestIn(2).seconds / 2);
 
     // Without a phase, no step is counted for any.
     const TimerRun plain = RunWindowTimers(
