@@ -1,5 +1,7 @@
 #include "bench/support/WindowTimers.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -19,15 +21,35 @@ Clock::time_point NextBeat(Clock::time_point due, Clock::duration interval, Cloc
     return due < fired ? fired + interval : due;
 }
 
-// Keeps the longest duration of a step that began at `began`.
-void Note(double& longest, Clock::time_point began) {
-    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - began).count());
+// Keeps the longest duration of a step, also for the phases it began and ended in.
+void Note(TimerRun& run, double& longest, const StepTime& step, int phaseBefore, int phaseAfter) {
+    longest = std::max(longest, step.seconds);
+    for (const int phase : {phaseBefore, phaseAfter}) {
+        if (phase < 0) continue;
+        if (run.longestInPhase.size() <= static_cast<size_t>(phase)) run.longestInPhase.resize(phase + 1);
+        if (step.seconds > run.longestInPhase[phase].seconds) run.longestInPhase[phase] = step;
+    }
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace
 
-TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound) {
+StepClock::StepClock() : m_wall(Clock::now()), m_cpu(ThreadCpuSeconds()) {}
+
+StepTime StepClock::Stop() const {
+    return {std::chrono::duration<double>(Clock::now() - m_wall).count(), ThreadCpuSeconds() - m_cpu};
+}
+
+TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& finished, std::chrono::seconds bound,
+                         const std::function<int()>& phase) {
     TimerRun run;
+    // Asked outside the step's time, which it must not lengthen.
+    const auto phaseNow = [&] { return phase ? phase() : -1; };
     const auto start = Clock::now();
     auto nextPump = start + kPumpInterval;
     auto nextTick = start + kTickInterval;
@@ -35,18 +57,24 @@ TimerRun RunWindowTimers(KxUpdateManager& manager, const std::function<bool()>& 
         std::this_thread::sleep_until(std::min(nextPump, nextTick));
         const auto now = Clock::now();
         if (now >= nextPump) {
+            const int before = phaseNow();
+            const StepClock clock;
             manager.ProcessDownloadQueue();
             ++run.pumps;
-            Note(run.longestPump, now);
+            const StepTime step = clock.Stop();
+            Note(run, run.longestPump, step, before, phaseNow());
             nextPump = NextBeat(nextPump, kPumpInterval, now);
         }
         const auto tickAt = Clock::now();
         if (tickAt >= nextTick) {
+            const int before = phaseNow();
+            const StepClock clock;
             manager.UpdateDownloadStatus();
             manager.FinishStartedInstalls();
             ++run.ticks;
             const bool done = finished();
-            Note(run.longestTick, tickAt);
+            const StepTime step = clock.Stop();
+            Note(run, run.longestTick, step, before, phaseNow());
             nextTick = NextBeat(nextTick, kTickInterval, tickAt);
             if (done) {
                 run.done = true;

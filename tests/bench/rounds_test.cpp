@@ -1,12 +1,14 @@
 // The rounds of a benchmark outlive a bad one: what failed is told and the figures keep only the rounds that ran
 // through; a write to a closed pipe is a failure, not the end of the benchmark; the loopback server's process comes
-// back on its port, with the files it was given; a child's end is told with its last words.
+// back on its port, with the files it was given; a child's end is told with its last words; the window's timers
+// count each step for what the engine was doing.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -16,6 +18,8 @@
 #include "bench/support/ChildRun.h"
 #include "bench/support/Rounds.h"
 #include "bench/support/ServerProcess.h"
+#include "bench/support/WindowTimers.h"
+#include "engine/KxUpdateManager.h"
 #include "tests/support/Waits.h"
 
 namespace {
@@ -203,3 +207,41 @@ TEST(ServerProcess, ItServesTheFilesGivenAlsoOnceStartedAgain) {
         EXPECT_EQ(fetch("/f/other.sh").first, 404);
     }
 }
+
+namespace {
+
+// The window's timers tell their steps apart by what the engine was doing: a step counts for the phase it began in
+// and for the one it ended in, and a phase that never held has no step. The one long step (it sleeps) is the tick
+// during which the phase moves from 0 to 2; every other step of an idle manager is far shorter.
+TEST(WindowTimers, AStepCountsForThePhasesItBeganAndEndedIn) {
+    KxUpdateManager manager;
+    constexpr auto kLongStep = std::chrono::milliseconds(60);
+    constexpr double kLongSeconds = 0.06;
+    int phase = 0, ticks = 0;
+    const TimerRun run = RunWindowTimers(
+        manager,
+        [&] {
+            if (++ticks == 3) {
+                std::this_thread::sleep_for(kLongStep);
+                phase = 2;
+            }
+            return ticks == 6;
+        },
+        std::chrono::seconds(30), [&] { return phase; });
+    ASSERT_TRUE(run.done);
+    EXPECT_GE(run.longestTick, kLongSeconds);
+    EXPECT_GE(run.LongestIn(0).seconds, kLongSeconds);
+    EXPECT_GE(run.LongestIn(2).seconds, kLongSeconds);
+    EXPECT_EQ(run.LongestIn(1).seconds, 0.0);
+    EXPECT_EQ(run.LongestIn(3).seconds, 0.0);
+    // The long step slept: its CPU time is a fraction of it.
+    EXPECT_LT(run.LongestIn(2).cpuSeconds, run.LongestIn(2).seconds / 2);
+
+    // Without a phase, no step is counted for any.
+    const TimerRun plain = RunWindowTimers(
+        manager, [&] { return true; }, std::chrono::seconds(30));
+    EXPECT_TRUE(plain.done);
+    EXPECT_TRUE(plain.longestInPhase.empty());
+}
+
+}  // namespace
