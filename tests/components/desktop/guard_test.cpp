@@ -328,6 +328,19 @@ TEST(Guard, AProcessThatNeverAnswersDoesNotHoldUpTheHandOver) {
   EXPECT_EQ(later.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
 }
 
+// A later copy that waited 1.5 s for the first one in vain: it ended with status 1, said that its arguments were not
+// taken and will not be, and went no further than its guard.
+::testing::AssertionResult GaveUpAndSaidSo(OtherCopy& later) {
+  const int status = later.Wait();
+  const std::string said = later.Output();
+  if (status != 1) return ::testing::AssertionFailure() << "ended with " << status << ": " << said;
+  if (said.find("did not take this start's arguments within 1.5 s, and will not take them later") == std::string::npos)
+    return ::testing::AssertionFailure() << "did not say so: " << said;
+  if (said.find(ReportMark) != std::string::npos)
+    return ::testing::AssertionFailure() << "the later copy went on past its guard: " << said;
+  return ::testing::AssertionSuccess();
+}
+
 // A first copy that does not read what it is sent in time (hung, or still busy starting): the later copy gives up
 // within its bound, says so and ends with status 1, instead of running on beside it. The first copy that gets to
 // the message later leaves it untaken, as the later copy said, and the next start hands over as ever.
@@ -338,12 +351,7 @@ TEST(Guard, ALaterCopyThatCannotHandOverGivesUpAndSaysSo) {
   OtherCopy later("second", name, {"-check"}, 1500);
   ASSERT_TRUE(later.started());
   // No message of this process is handled until the later copy has ended.
-  EXPECT_EQ(later.Wait(), 1);
-  const std::string said = later.Output();
-  EXPECT_NE(said.find("did not take this start's arguments within 1.5 s, and will not take them later"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  EXPECT_TRUE(GaveUpAndSaidSo(later));
 
   // The first copy answers late, then a next start comes: the messages are handled in order, the late one first.
   OtherCopy next("second", name, {"-next"});
@@ -376,12 +384,7 @@ TEST(Guard, ArgumentsTakenBackAtTheDeadlineAreNotTakenWhileTheLockIsStillHeld) {
   Pump();
   EXPECT_EQ(first.calls, 0) << "arguments that the later copy took back were taken";
   ASSERT_TRUE(later.Signal(SIGCONT));
-  EXPECT_EQ(later.Wait(), 1);
-  const std::string said = later.Output();
-  EXPECT_NE(said.find("did not take this start's arguments within 1.5 s, and will not take them later"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+  EXPECT_TRUE(GaveUpAndSaidSo(later));
 
   // The next start hands over as ever.
   OtherCopy next("second", name, {"-next"});

@@ -102,6 +102,16 @@ class DesktopKeys : public FormTest {
     return ::testing::AssertionSuccess();
   }
 
+  // A menu item under `parent` whose choosing adds its caption to `ran`.
+  TMenuItem* AddItem(TMenuItem* parent, const char* caption, std::vector<std::string>& ran, bool enabled = true) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(caption);
+    item->SetEnabled(enabled);
+    item->OnClick = [&ran, caption](TObject*) { ran.emplace_back(caption); };
+    parent->Add(item);
+    return item;
+  }
+
   std::optional<XDesktop> desktop_;
   std::vector<std::string> keys;
 };
@@ -611,13 +621,7 @@ TEST_F(DesktopKeys, TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFir
   if (!std::getenv(kChild)) return RunInACopy("TheBarsMenusAreWalkedSidewaysAndKeyOpenedMenusSelectTheirFirstItem");
   auto* edit = Add<TEdit>(TRect{10, 10, 390, 34});
   std::vector<std::string> ran;
-  auto add = [&](TMenuItem* parent, const char* caption) {
-    auto* item = new TMenuItem(form);
-    item->SetCaption(caption);
-    item->OnClick = [&ran, caption](TObject*) { ran.emplace_back(caption); };
-    parent->Add(item);
-    return item;
-  };
+  auto add = [&](TMenuItem* parent, const char* caption) { return AddItem(parent, caption, ran); };
   auto* bar = new TMainMenu(form);
   TMenuItem* file = add(bar->Items(), "&File");
   add(file, "&Open");
@@ -774,12 +778,7 @@ TEST_F(DesktopKeys, TheLetterOfAGreyedItemInAKeyOpenedMenuLeavesTheLitItemAndRun
   auto* edit = Add<TEdit>(TRect{10, 10, 390, 34});
   std::vector<std::string> ran;
   auto add = [&](TMenuItem* parent, const char* caption, bool enabled = true) {
-    auto* item = new TMenuItem(form);
-    item->SetCaption(caption);
-    item->SetEnabled(enabled);
-    item->OnClick = [&ran, caption](TObject*) { ran.emplace_back(caption); };
-    parent->Add(item);
-    return item;
+    return AddItem(parent, caption, ran, enabled);
   };
   auto* bar = new TMainMenu(form);
   TMenuItem* file = add(bar->Items(), "&File");
