@@ -126,15 +126,17 @@ void TMainForm::FitStatusFile() {
   // Its text is drawn 2 pixels in from each end.
   const int width = StatusBar->ClientWidth() - 4;
   if (!statusFailures_.empty()) {
-    // "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more.
+    // "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line
+    // grows a name at a time until it would not fit: a batch of thousands of failures costs what the bar holds.
     const int count = static_cast<int>(statusFailures_.size());
     const std::string lead = "Download FAILED for " + std::to_string(count) + " packages";
-    std::string line;
-    for (int shown = count; shown >= 0; --shown) {
-      line = lead;
-      for (int i = 0; i < shown; ++i) line += (i == 0 ? ": " : ", ") + statusFailures_[i];
-      if (shown < count && shown > 0) line += " and " + std::to_string(count - shown) + " more";
-      if (measure.Canvas()->TextWidth(line) <= width) break;
+    std::string names, line = lead;
+    for (int shown = 1; shown <= count; ++shown) {
+      names += (shown == 1 ? ": " : ", ") + statusFailures_[shown - 1];
+      const std::string longer =
+          lead + names + (shown < count ? " and " + std::to_string(count - shown) + " more" : std::string());
+      if (measure.Canvas()->TextWidth(longer) > width) break;
+      line = longer;
     }
     ShowStatusText(line);
     return;

@@ -362,21 +362,31 @@ String TfrmNoticePopUp::ShownText() {
 String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
   const int width = lblText->Width();
   const auto fits = [&](const String& list) { return TextHeight(measure, Joined({textHead_, list}), width) <= room; };
-  std::vector<String> lines, names;
-  for (const TNoticePopUp::Item& item : items_) {
-    lines.push_back(item.Note.empty() ? item.Name : item.Name + " \xE2\x80\x94 " + item.Note);
-    names.push_back(item.Name);
+  const int count = static_cast<int>(items_.size());
+  const auto line = [&](int i, bool note) {
+    const TNoticePopUp::Item& item = items_[i];
+    return note && !item.Note.empty() ? item.Name + " \xE2\x80\x94 " + item.Note : item.Name;
+  };
+  // Each list grows a line at a time until the box would overflow: a list of thousands costs what the box holds.
+  for (const bool notes : {true, false}) {
+    String list;
+    int shown = 0;
+    for (; shown < count; ++shown) {
+      list += (shown == 0 ? "" : "\r\n") + line(shown, notes);
+      if (!fits(list)) break;
+    }
+    if (shown == count) return Joined({textHead_, list});
   }
-  if (String all = Joined(lines); fits(all)) return Joined({textHead_, all});
-  if (String bare = Joined(names); fits(bare)) return Joined({textHead_, bare});
   // The first names, and how many more: at least the first, however narrow the box.
-  const int count = static_cast<int>(names.size());
-  for (int shown = count - 1;; --shown) {
-    std::vector<String> first(names.begin(), names.begin() + shown);
-    first.push_back("and " + std::to_string(count - shown) + " more");
-    const String list = Joined(first);
-    if (shown <= 1 || fits(list)) return Joined({textHead_, list});
+  String first = line(0, false);
+  String list = count > 1 ? first + "\r\nand " + std::to_string(count - 1) + " more" : first;
+  for (int shown = 2; shown < count; ++shown) {
+    first += "\r\n" + line(shown - 1, false);
+    const String longer = first + "\r\nand " + std::to_string(count - shown) + " more";
+    if (!fits(longer)) break;
+    list = longer;
   }
+  return Joined({textHead_, list});
 }
 
 void TfrmNoticePopUp::tmrScrollTimer(TObject*) {
