@@ -113,7 +113,9 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
         EXPECT_TRUE(PathExists(file)) << file;
     }
     // Named once it was checked, before it ran: nothing partial is left beside it.
-    if (c.inDownloadFolder && !refused) EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_update.sh"));
+    if (c.inDownloadFolder && !refused) {
+        EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_update.sh"));
+    }
     EXPECT_EQ(bridge.Logged("Editor: Executing " + file + "."), c.runs);
     if (*c.logLine) {
         EXPECT_TRUE(bridge.Logged(c.logLine)) << c.logLine;
