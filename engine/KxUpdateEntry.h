@@ -68,7 +68,7 @@ struct KxFinishedUpdate {
     std::string url;
     std::string file;
     std::string action;
-    std::shared_ptr<KxPartialDownload> partial;  // none when the file is in the private temporary folder
+    std::shared_ptr<KxPartialDownload> partial{};  // none when the file is in the private temporary folder
 };
 
 inline constexpr int kMaxVersionFileBytes = 1600;

@@ -17,9 +17,9 @@ namespace {
 
 struct DownloadTarget {
     std::string path;
-    bool reserved = false;                       // created empty for this download: the download may remove it
-    std::shared_ptr<KxPartialDownload> partial;  // written under a hidden name in the folder it is stored in
-    bool failed = false;                         // no file could be made for it (told already)
+    bool reserved = false;                         // created empty for this download: the download may remove it
+    std::shared_ptr<KxPartialDownload> partial{};  // written under a hidden name in the folder it is stored in
+    bool failed = false;                           // no file could be made for it (told already)
 };
 
 // A fresh name from the address in the private temporary folder; a taken name gets a number before its

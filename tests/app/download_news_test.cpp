@@ -222,7 +222,9 @@ TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
       ++shown;
     }
     ASSERT_GT(shown, 0) << line;
-    if (width == 4000) EXPECT_EQ(shown, 12) << line;
+    if (width == 4000) {
+      EXPECT_EQ(shown, 12) << line;
+    }
     if (shown < 12) expected += " and " + std::to_string(12 - shown) + " more";
     EXPECT_EQ(line, expected);
     if (shown < 12) {

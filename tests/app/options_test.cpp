@@ -186,7 +186,9 @@ TEST_F(Options, ADownloadFolderThatCannotKeepUpdatesIsSaidBelowItsEdit) {
     SCOPED_TRACE(c.typed);
     O()->EditAuxDownloadLocation->SetText(c.typed);
     EXPECT_EQ(note->Visible(), !c.said.empty());
-    if (!c.said.empty()) EXPECT_EQ(note->Caption(), c.said);
+    if (!c.said.empty()) {
+      EXPECT_EQ(note->Caption(), c.said);
+    }
     EXPECT_EQ(W()->Manager->GetDownloadFolder(), c.typed) << "nothing typed is lost";
   }
   ::chmod((dir_ / "locked").c_str(), 0700);
