@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "components/OneInstance.h"
+#include "platform/testing/StopPoints.h"
 
 // The window and the count are read and written as whole numbers in place (the other copy may be at them at the
 // same time), which keeps the record's byte order only on a little-endian machine.
@@ -80,6 +81,7 @@ bool TInstInfo::TakeArguments(std::uint8_t* record, std::vector<String>& argumen
   std::uint32_t count = Count(record).load(std::memory_order_acquire);
   if (count == NothingWaitingValue) return false;
   arguments = ReadSlots(record, static_cast<std::int32_t>(count));
+  platform_detail::testing::Reached(platform_testing::StopPoint::InstanceArgumentsRead);
   // Taken only if the later copy has not taken them back meanwhile.
   return Count(record).compare_exchange_strong(count, NothingWaitingValue, std::memory_order_acq_rel);
 }

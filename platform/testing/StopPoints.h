@@ -8,11 +8,13 @@ namespace platform_testing {
 
 enum class StopPoint {
   None,
-  NamedObjectGuarded,    // a named object is made, opened or closed, under its guard
-  FileMappingLocked,     // LockFileMapping has the lock, before it returns
-  RemotePost,            // PostMessage to a window of another process, before the message is sent
-  RemotePosted,          // the same once the other process has queued it, before PostMessage returns
-  FileMappingUnlocking,  // UnlockFileMapping, before it lets go of the lock
+  NamedObjectGuarded,     // a named object is made, opened or closed, under its guard
+  FileMappingLocked,      // LockFileMapping has the lock, before it returns
+  RemotePost,             // PostMessage to a window of another process, before the message is sent
+  RemotePosted,           // the same once the other process has queued it, before PostMessage returns
+  FileMappingUnlocking,   // UnlockFileMapping, before it lets go of the lock
+  InstanceArgumentsRead,  // the single-instance guard's first copy has read the arguments waiting in its record,
+                          // before it takes them
 };
 
 void StopAt(StopPoint point);
@@ -21,7 +23,8 @@ void StopAt(StopPoint point);
 
 namespace platform_detail::testing {
 
-// Where the platform passes a stop point: stops the process when a test asked for this one.
+// Where the platform, or the single-instance guard above it, passes a stop point: stops the process when a test asked
+// for this one.
 void Reached(platform_testing::StopPoint point);
 
 }  // namespace platform_detail::testing

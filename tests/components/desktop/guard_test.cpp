@@ -37,9 +37,10 @@ const char* const ModeVariable = "TROVIX_GUARD_CHILD";
 const char* const NameVariable = "TROVIX_GUARD_NAME";
 // How long a later copy tries to hand over, in milliseconds, when not its 20 s.
 const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
-// Where a later copy stops (SIGSTOP) in its hand-over, for the test to kill it there: "locked" (the record locked,
-// nothing written), "post" (its arguments written, the message not sent), "posted" (the message queued for the
-// first copy), "unlocking" (its arguments taken, the record not yet unlocked).
+// Where a copy stops (SIGSTOP) in a hand-over, for the test to kill it or hold it there. A later copy: "locked" (the
+// record locked, nothing written), "post" (its arguments written, the message not sent), "posted" (the message queued
+// for the first copy), "unlocking" (its arguments taken, the record not yet unlocked). The first copy: "taking" (the
+// arguments that wait read, not yet taken).
 const char* const StopVariable = "TROVIX_GUARD_STOP_AT";
 const char* const ReportMark = "guard: ";
 
@@ -198,6 +199,7 @@ TEST(GuardChild, Run) {
                              : at == "post"      ? StopPoint::RemotePost
                              : at == "posted"    ? StopPoint::RemotePosted
                              : at == "unlocking" ? StopPoint::FileMappingUnlocking
+                             : at == "taking"    ? StopPoint::InstanceArgumentsRead
                                                  : StopPoint::None);
   }
   guard.OnInstanceStarted = [](TObject*, TStrings* params) {
@@ -395,6 +397,69 @@ TEST(Guard, ArgumentsTakenBackAtTheDeadlineAreNotTakenWhileTheLockIsStillHeld) {
   EXPECT_EQ(next.Wait(), 0) << next.Output();
   EXPECT_EQ(first.calls, 1);
   EXPECT_EQ(first.received, std::vector<std::string>{"-next"});
+}
+
+// The first copy takes what waits in the record only if the count it read is still there when it takes it: a later
+// copy that reached its deadline meanwhile has taken its arguments back and said that they will not be taken. Held
+// between its read and its take past that deadline, the first copy must not act on what it read, whether the record
+// then holds nothing or the arguments of the next start, written while the first copy was held: these wait for that
+// start's own message and are taken then.
+TEST(Guard, ArgumentsTakenBackWhileTheFirstCopyIsTakingThemAreNotActedOn) {
+  const struct {
+    const char* what;
+    // The next start's arguments; held, it has written them and not yet sent its message when the first copy goes
+    // on. Two of them, where the start that gave up wrote one: a take that only looked whether anything waits would
+    // take them as the given-up arguments it read.
+    std::vector<std::string> next;
+    bool nextHeld;
+  } cases[] = {
+      {"nothing waits when the first copy goes on", {"-next"}, false},
+      {"the next start's arguments wait when the first copy goes on", {"-next", "-two"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = UniqueGuardName();
+    OtherCopy first("serve", name, {}, 0, "", "taking");
+    ASSERT_EQ(first.Report(), "first");
+    // Held once its message is queued, the later copy waits for the first copy to read its arguments however long
+    // that takes on a busy machine, and cannot take them back before.
+    OtherCopy later("second", name, {"-given-up"}, 1500, "", "posted");
+    ASSERT_TRUE(later.started());
+    ASSERT_TRUE(Eventually([&] { return later.Stopped() || later.Ended(); }, kProgramBound)) << later.Output();
+    ASSERT_TRUE(later.Stopped()) << later.Output();
+    ASSERT_TRUE(Eventually([&] { return first.Stopped() || first.Ended(); }, kProgramBound)) << first.Output();
+    ASSERT_TRUE(first.Stopped()) << "the first copy did not read the arguments: " << first.Output();
+    // The later copy waits out its bound, takes its arguments back and says so.
+    ASSERT_TRUE(later.Signal(SIGCONT));
+    EXPECT_TRUE(GaveUpAndSaidSo(later));
+    const RecordView record(name);
+    ASSERT_TRUE(record.open());
+    EXPECT_FALSE(record.ArgumentsWait());
+    std::unique_ptr<OtherCopy> next;
+    if (c.nextHeld) {
+      next = std::make_unique<OtherCopy>("second", name, c.next, 0, "", "post");
+      ASSERT_TRUE(Eventually([&] { return next->Stopped() || next->Ended(); }, kProgramBound)) << next->Output();
+      ASSERT_TRUE(next->Stopped()) << next->Output();
+      ASSERT_TRUE(record.ArgumentsWait());
+    }
+    // The first copy goes on with its take; the next start hands over behind it.
+    ASSERT_TRUE(first.Signal(SIGCONT));
+    ASSERT_TRUE(Eventually([&] { return !first.Stopped(); }));
+    if (next) {
+      ASSERT_TRUE(next->Signal(SIGCONT));
+    } else {
+      next = std::make_unique<OtherCopy>("second", name, c.next);
+    }
+    // The first copy stops at each take: again at the next start's arguments, unless nothing waited for it to read.
+    ASSERT_TRUE(Eventually([&] { return first.Stopped() || next->Ended(); }, kProgramBound)) << next->Output();
+    if (first.Stopped()) {
+      ASSERT_TRUE(first.Signal(SIGCONT));
+    }
+    EXPECT_EQ(next->Wait(), 0) << next->Output();
+    std::string got = "got";
+    for (const std::string& argument : c.next) got += " " + argument;
+    EXPECT_EQ(first.Report(), got) << "the given-up start's arguments were acted on";
+  }
 }
 
 // A first copy stopped (SIGSTOP) takes no connection: the later copy's posts wait in its socket. Stopped past the
