@@ -856,6 +856,7 @@ TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
   });
   W()->ItemDownloadAndStore->Click();
   EXPECT_EQ(asked.Caption, "Download update file for Alpha");
+  EXPECT_TRUE(asked.OverwritePrompt) << "a file already at the chosen name is replaced only once the user says so";
   EXPECT_EQ(asked.InitialDir, dir_ / "downloads");
   EXPECT_EQ(asked.FileName, EntryOf("Alpha")->MakeDownloadFileName(false, false, true));
   ASSERT_TRUE(WaitUntil([&] { return EntryOf("Alpha")->IsIdle() && Exists(target); }, 10000));
