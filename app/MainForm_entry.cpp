@@ -45,9 +45,12 @@ void TMainForm::ExplorehereItemClick(TObject*) {
 
 std::string TMainForm::StoreDialogFolder() const {
   const std::string chosen = OptionsForm ? OptionsForm->EditAuxDownloadLocation->Text() : std::string();
-  if (!chosen.empty()) return chosen;
+  // A Default Download Directory that is there, even one that may not be written (the options page says so, and so
+  // does a store into it); one that is gone (an unplugged disk, a removed folder) would open the dialog in the
+  // program's own folder, the current one, so it opens where it would without one.
+  if (!chosen.empty() && KX_FolderExists(chosen)) return chosen;
   // Where an update that no action takes is kept; made as the keeping makes it, or the dialog would open in the
-  // program's own folder, the current one.
+  // program's own folder.
   const std::string downloads = KX_GetUserDownloadFolder();
   if (!downloads.empty()) KX_CreateFolderTree(downloads);
   return downloads;

@@ -217,6 +217,8 @@ void TMainForm::BuildComponents() {
   }
   NoticePopUpNewUpdate->OnClick = TNotifyEvent(this, &TMainForm::NoticePopUpNewUpdateClick);
   SaveDialog = Make<TSaveDialog>(this, nullptr, "SaveDialog");
+  // A name that is taken (an update stored there before) is replaced only once the user says so.
+  SaveDialog->SetOptions(SaveDialog->Options() + TOpenOptions{ofOverwritePrompt});
   FileDropperMain = Make<TFileDropper>(this, nullptr, "FileDropperMain");
   FileDropperMain->DropSite = TabControlMain;
   FileDropperMain->OnDrop = TOnDrop(this, &TMainForm::FileDropperMainDrop);

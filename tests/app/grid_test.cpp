@@ -844,6 +844,7 @@ TEST_F(PackageGrid, AfterADescriptionFileGoesTheRowsStillReachTheirPackages) {
 TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
   Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
+  std::filesystem::create_directories(dir_ / "downloads");
   O()->EditAuxDownloadLocation->SetText(dir_ / "downloads");
   O()->CheckBoxAddDownloadFileVersion->SetChecked(false);
   O()->CheckBoxAddDownloadFileDate->SetChecked(false);
@@ -856,28 +857,45 @@ TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
   });
   W()->ItemDownloadAndStore->Click();
   EXPECT_EQ(asked.Caption, "Download update file for Alpha");
+  EXPECT_TRUE(asked.OverwritePrompt) << "a file already at the chosen name is replaced only once the user says so";
   EXPECT_EQ(asked.InitialDir, dir_ / "downloads");
   EXPECT_EQ(asked.FileName, EntryOf("Alpha")->MakeDownloadFileName(false, false, true));
   ASSERT_TRUE(WaitUntil([&] { return EntryOf("Alpha")->IsIdle() && Exists(target); }, 10000));
   EXPECT_EQ(ReadFile(target), "#!/bin/sh\necho alpha\n");
 }
 
-// The Save dialog opens in the Default Download Directory, or without one in the folder where an update that no
-// action takes is kept, made for it as it is for such an update; not in the program's folder, the current one.
+// The Save dialog opens in the Default Download Directory when it is there, else in the folder where an update that
+// no action takes is kept, made for it as it is for such an update; never in the program's folder, the current one.
+// The desktop's user-dirs file names a download folder other than ~/Downloads, so that each case has its own answer.
 TEST_F(PackageGrid, TheSaveDialogOpensWhereDownloadsGo) {
   Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
-  const std::string downloads = dir_ / "home/Downloads", chosen = dir_ / "chosen";
+  const std::string home = dir_ / "home", fetched = home + "/Fetched here", downloads = home + "/Downloads";
+  const std::string chosen = dir_ / "chosen", locked = dir_ / "locked", gone = dir_ / "gone", aFile = dir_ / "a file";
+  std::filesystem::create_directories(chosen);
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  WriteFile(aFile, "not a folder");
   struct Case {
     const char* what;
+    bool userDirs;  // the desktop's user-dirs file names the download folder
     std::string option, folder;
-    bool made;
   } cases[] = {
-      {"no Default Download Directory", "", downloads, true},
-      {"a Default Download Directory", chosen, chosen, false},
+      {"no Default Download Directory, no user-dirs file", false, "", downloads},
+      {"no Default Download Directory", true, "", fetched},
+      {"a Default Download Directory that is gone", true, gone, fetched},
+      {"a Default Download Directory that is gone, no user-dirs file", false, gone, downloads},
+      {"a Default Download Directory that is a file", true, aFile, fetched},
+      {"a Default Download Directory", true, chosen, chosen},
+      // The options page says it may not be written, and so does a store into it; the dialog shows where it is.
+      {"a Default Download Directory that may not be written", true, locked, locked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "cfg/user-dirs.dirs");
+    if (c.userDirs) WriteFile(dir_ / "cfg/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched here\"\n");
+    std::filesystem::remove_all(fetched);
+    std::filesystem::remove_all(downloads);
     O()->EditAuxDownloadLocation->SetText(c.option);
     std::optional<TModalDialogRequest> asked;
     DialogAnswerer cancel([&](TModalDialogRequest& r) {
@@ -887,7 +905,8 @@ TEST_F(PackageGrid, TheSaveDialogOpensWhereDownloadsGo) {
     W()->ItemDownloadAndStore->Click();
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->InitialDir, c.folder);
-    EXPECT_EQ(Exists(c.folder), c.made);
+    EXPECT_TRUE(Exists(c.folder)) << "the download folder is made for the dialog";
+    EXPECT_FALSE(Exists(gone)) << "a Default Download Directory that is gone stays gone";
     EXPECT_TRUE(EntryOf("Alpha")->IsIdle()) << "a cancelled dialog downloads nothing";
   }
 }

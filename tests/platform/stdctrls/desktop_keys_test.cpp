@@ -1,7 +1,8 @@
 // Keys pressed on a real X server's keyboard, which repeats a key held past its repeat delay as a desktop does: in
 // an edit a held key repeats what it does, on a button it is one click, keys typed as fast as a program types them
-// arrive whole and in order, each press with its release, and a key held as a box opens does nothing in it. The
-// tests run in a copy of this program on a display of its own.
+// arrive whole and in order, each press with its release, a key held as a box opens does nothing in it, and a Save
+// dialog asks before it takes the name of a file that is there. The tests run in a copy of this program on a display
+// of its own.
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -871,6 +874,115 @@ TEST_F(DesktopKeys, TheLetterOfAGreyedItemInAKeyOpenedMenuLeavesTheLitItemAndRun
   steps.Then("the menu closed", [&] { return !QApplication::activePopupWidget(); });
   EXPECT_TRUE(steps.Run()) << "the latest look: " << seen;
   EXPECT_EQ(ran, std::vector<std::string>{"&Copy path"});
+}
+
+// A Save dialog told to (ofOverwritePrompt) asks before it takes the name of a file that is there, as the desktop's
+// own dialogs do, in a box of its own: No, also Return (the box's default), goes back to the dialog, where the name is
+// still to be chosen and Escape then cancels it; Yes takes the name. For a name that is free, and without the option,
+// it asks nothing. The file is never touched: the dialog only names it.
+TEST_F(DesktopKeys, ASaveDialogAsksBeforeItTakesTheNameOfAFileThatIsThere) {
+  if (!std::getenv(kChild)) return RunInACopy("ASaveDialogAsksBeforeItTakesTheNameOfAFileThatIsThere");
+  auto* edit = Add<TEdit>(TRect{10, 10, 390, 34});
+  TempDir folder;
+  const std::string kept = folder / "kept.bin", stored = "the update stored before";
+  std::ofstream(kept) << stored;
+  auto contents = [&] {
+    std::ifstream in(kept);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // Every box the toolkit shows: the window it belongs to and its text.
+  std::vector<std::pair<QWidget*, std::string>> boxes;
+  struct BoxWatch : QObject {
+    std::function<void(QMessageBox*)> shown;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (auto* box = qobject_cast<QMessageBox*>(o); box && e->type() == QEvent::Show) shown(box);
+      return false;
+    }
+  } watch;
+  watch.shown = [&](QMessageBox* box) { boxes.emplace_back(box->parentWidget(), box->text().toStdString()); };
+  qApp->installEventFilter(&watch);
+
+  QFileDialog* dialog = nullptr;
+  // The modal window of this kind, once it is shown and has the keyboard (given to it as a window manager would).
+  auto withKeyboard = [&](QWidget* shown) -> bool {
+    if (!shown || !shown->isVisible() || !shown->windowHandle() || !shown->windowHandle()->isExposed()) return false;
+    if (QApplication::activeWindow() == shown) return true;
+    desktop_->Focus(static_cast<XDesktop::Window>(shown->winId()));
+    return false;
+  };
+  auto closeAll = [&] {
+    for (int i = 0; i < 8; ++i) {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool prompt;                         // the dialog's ofOverwritePrompt
+    const char* name;                    // the name proposed, and taken with Return
+    std::optional<std::uint32_t> reply;  // the key that answers the question; none: no question is asked
+    bool saved;                          // the dialog answers the name
+  } cases[] = {
+      {"No", true, "kept.bin", 'n', false},
+      {"Return, which answers No", true, "kept.bin", kReturn, false},
+      {"Yes", true, "kept.bin", 'y', true},
+      {"a name that is free", true, "fresh.bin", std::nullopt, true},
+      {"without the option", false, "kept.bin", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSaveDialog save(form);
+    save.SetInitialDir(folder.path());
+    save.SetFileName(c.name);
+    if (c.prompt) save.SetOptions(save.Options() + TOpenOptions{ofOverwritePrompt});
+    std::optional<bool> saved;
+    boxes.clear();
+    Steps steps(closeAll);
+    steps.Then("keys to the form", [&] { return static_cast<bool>(KeysTo(edit)); });
+    steps.Then("the dialog opened", [&] {
+      QTimer::singleShot(0, [&] { saved = save.Execute(); });
+      return true;
+    });
+    steps.Then("the dialog shown with the keyboard and the name in its edit", [&] {
+      dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      return withKeyboard(dialog) && line && line->text() == c.name;
+    });
+    steps.Then("Return typed", [&] { return desktop_->TypeKeys({kReturn}); });
+    if (c.reply) {
+      steps.Then("the question shown with the keyboard", [&] {
+        if (saved) return steps.Fail("the dialog took the name without asking");
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        return withKeyboard(box);
+      });
+      steps.Then("the reply typed", [&] { return desktop_->TypeKeys({*c.reply}); });
+    }
+    if (c.saved) {
+      steps.Then("the dialog ended with the name", [&] {
+        if (!c.reply && !boxes.empty()) return steps.Fail("asked: " + boxes[0].second);
+        return saved == true;
+      });
+    } else {
+      steps.Then("back in the dialog, the question gone", [&] {
+        if (saved) return steps.Fail("the dialog ended after No");
+        return QApplication::activeModalWidget() == dialog && withKeyboard(dialog);
+      });
+      steps.Then("Escape typed", [&] { return desktop_->TypeKeys({kEscape}); });
+      steps.Then("the dialog ended without a name", [&] { return saved == false; });
+    }
+    ASSERT_TRUE(steps.Run());
+    if (c.reply) {
+      ASSERT_EQ(boxes.size(), 1u) << "one question";
+      EXPECT_EQ(boxes[0].first, dialog) << "the question belongs to the dialog";
+      EXPECT_NE(boxes[0].second.find(c.name), std::string::npos) << "it names the file: " << boxes[0].second;
+    } else {
+      EXPECT_TRUE(boxes.empty()) << "asked: " << boxes[0].second;
+    }
+    if (c.saved) {
+      EXPECT_EQ(save.FileName(), folder / c.name);
+    }
+    EXPECT_EQ(contents(), stored);
+  }
+  qApp->removeEventFilter(&watch);
 }
 
 }  // namespace
