@@ -385,6 +385,9 @@ class TMainForm : public TForm, public BridgeSink {
   // ---- Banner ----
   void UpdateBanner();
   void UpdateBannerButton();
+  // The status text of the banner's role ("Ready to download updates."), said when the role changes and when a
+  // check ends; the role "CANCEL" says nothing, and where the last download went stays.
+  void SayBannerStatus();
   void UpdateBannerAnimation();
   void UpdateBannerTexts();
   void ButtonBannerClick(TObject* Sender);
@@ -434,6 +437,8 @@ class TMainForm : public TForm, public BridgeSink {
   std::optional<DownloadBatch> downloadBatch_;
   // The check under way asks only the packages shown and ticked.
   bool checkShownOnly_ = true;
+  // What the status bar says from a check's start to its end (ProgressTick).
+  static constexpr const char* kCheckingStatus = "Checking for updates..";
   void ShowFileLine(const FileNews& news);
   void ShowFileNotice(const FileNews& news);
   // One failure as its own news; several counted, with their packages.

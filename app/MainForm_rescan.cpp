@@ -76,7 +76,7 @@ void TMainForm::EndRescan() {
                                              : "No valid packages found (with current search restrictions).");
   SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
   // A check that waited for the rescan is the pass under way now.
-  if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText("Checking for updates..");
+  if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText(kCheckingStatus);
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {
