@@ -722,7 +722,7 @@ TEST_F(PackageGrid, ARescanKeepsTheSelectionOnItsPackageOrItsNeighbour) {
   } cases[] = {
       {"its row stays", nullptr, nullptr, "Charlie", "Charlie", 2, false},
       {"a new package sorts before it", "foxtrot", nullptr, "Charlie", "Charlie", 3, false},
-      {"the first row's package stays first", "able", nullptr, "Echo", "Echo", 0, false},
+      {"a new package sorts after it, the last", "able", nullptr, "Alpha", "Alpha", 4, false},
       {"its package gone hands it on to the next row", nullptr, "charlie", "Charlie", "Bravo", 2, true},
       {"the last package gone hands it back to the one before", nullptr, "alpha", "Alpha", "Bravo", 3, true},
   };

@@ -190,7 +190,11 @@ TEST_F(Progress, ACheckEndsWithTheBannersWordsAlsoInTheRoleItBeganIn) {
     } checks[] = {
         {"the first check, which changes the role", [this] { W()->ButtonCheckNowClick(nullptr); }},
         {"the window's check", [this] { W()->ButtonCheckNowClick(nullptr); }},
-        {"the tray's check", [] { ClickTrayItem("&Check for Updates Now"); }},
+        {"the tray's check, the window in the tray",
+         [this] {
+           W()->MinimizeToTray();
+           ClickTrayItem("&Check for Updates Now");
+         }},
     };
     for (const auto& check : checks) {
       SCOPED_TRACE(check.what);
