@@ -189,15 +189,19 @@ class TMainForm : public TForm, public BridgeSink {
   // A rebuild adds rows in steps of the engine's pass length, so that the window answers while thousands come:
   // the index of the next entry to look at (-1: every row is there).
   int RowFillNext = -1;
-  // The package the selection stands on (its entry's id; 0: none). The status bar names it when the selection comes
-  // to it from another package, not when a sort moves its row or a rebuild puts the selection back on it: the bar
-  // may say something newer by then ("Download FAILED: ...").
-  uint64_t selectedPackage_ = 0;
-  // Where a rebuild puts the selection back once its rows are in: the packages of the rows as they stood, the
-  // selected one first, then those below it, then those above it, nearest first. The first that still has a row is
-  // selected, in the column that was.
-  std::vector<uint64_t> reselect_;
+  // The package the selection stands on, known by its description file's path ("": none), which names the same
+  // package after a rescan has made all the entries anew. The status bar names it when the selection comes to it
+  // from another package, not when a sort moves its row or a rebuild puts the selection back on it: the bar may say
+  // something newer by then ("Download FAILED: ...").
+  std::string selectedPackage_;
+  // Where a rebuild or a rescan puts the selection back once its rows are in: the packages of the rows as they
+  // stood (by their description files' paths), the selected one first, then those below it, then those above it,
+  // nearest first. The first that still has a row is selected, in the column that was.
+  std::vector<std::string> reselect_;
   int reselectColumn_ = 0;
+  // The grid had the keyboard when a rescan hid it, which handed it to this control: the grid takes it back when
+  // the rescan shows it again, unless the user has moved it since.
+  std::optional<TWinControl*> focusDuringRescan_;
 
   // ---- Accessors ----
   std::string get_configdir() const { return ConfigFolder; }
@@ -219,6 +223,8 @@ class TMainForm : public TForm, public BridgeSink {
   // Empties the grid and begins filling it; the first step's rows come at once, the rest at the next steps of
   // the download pump (ContinuePasses). ShownRowCount and the banner are right at once.
   void RebuildGrid();
+  // RebuildGrid without its first step: the grid emptied, the rows to come counted, the selection's place noted.
+  void BeginRowFill();
   void ContinueRowFill();
   // The icon index of each package icon file named so far in one pass over the rows; most packages share the
   // default icon, which is then looked up once per pass instead of once per row.
@@ -230,8 +236,9 @@ class TMainForm : public TForm, public BridgeSink {
   void RefreshChangedRows();
   int RowOfEntry(int index);
   void MapEntryRows();
-  // Notes where the selection goes back to after the rebuild that begins (reselect_), and puts it there once the rows
-  // are in. `rowsKnown`: the rows' indexes still lead to their entries (none left the list since they were filled).
+  // Notes where the selection goes back to after the rebuild or rescan that begins (reselect_), and puts it there once
+  // the rows are in. `rowsKnown`: the rows' indexes still lead to their entries (none left the list since they were
+  // filled). With no row selected, a place noted before and not yet gone back to stands.
   void NoteSelectionForRebuild(bool rowsKnown);
   void RestoreSelection();
   KxUpdateEntry* GetEntryAtRow(int row);
@@ -385,6 +392,9 @@ class TMainForm : public TForm, public BridgeSink {
   // ---- Banner ----
   void UpdateBanner();
   void UpdateBannerButton();
+  // The status text of the banner's role ("Ready to download updates."), said when the role changes and when a
+  // check ends; the role "CANCEL" says nothing, and where the last download went stays.
+  void SayBannerStatus();
   void UpdateBannerAnimation();
   void UpdateBannerTexts();
   void ButtonBannerClick(TObject* Sender);
@@ -434,6 +444,8 @@ class TMainForm : public TForm, public BridgeSink {
   std::optional<DownloadBatch> downloadBatch_;
   // The check under way asks only the packages shown and ticked.
   bool checkShownOnly_ = true;
+  // What the status bar says from a check's start to its end (ProgressTick).
+  static constexpr const char* kCheckingStatus = "Checking for updates..";
   void ShowFileLine(const FileNews& news);
   void ShowFileNotice(const FileNews& news);
   // One failure as its own news; several counted, with their packages.

@@ -92,7 +92,7 @@ void TMainForm::UpdateBannerButton() {
   // Where the last download went is news the log alone would keep otherwise: the end of the batch that made it
   // (the banner's "Ready to download updates.") does not wipe it, new work does.
   if (BannerMode == bmCancel) statusTellsDownload_ = false;
-  if (look.status && !statusTellsDownload_) SetStatusText(look.status);
+  SayBannerStatus();
   TBitmap* glyph = ButtonBanner->GetGlyph();
   // A missing or unreadable file leaves the button without a glyph; the banner works on.
   try {
@@ -104,6 +104,12 @@ void TMainForm::UpdateBannerButton() {
   ButtonBanner->SetCaption(look.caption);
   bannerRoleAt_ = GetTickCount64();
   ResortGrid();
+}
+
+void TMainForm::SayBannerStatus() {
+  if (BannerMode < bmCheck || BannerMode > bmNothingToDo) return;
+  const char* status = ModeLooks[BannerMode - bmCheck].status;
+  if (status && !statusTellsDownload_) SetStatusText(status);
 }
 
 void TMainForm::UpdateBannerAnimation() {

@@ -16,7 +16,7 @@
 
 void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
-  SetStatusText("Checking for updates..");
+  SetStatusText(kCheckingStatus);
   checkShownOnly_ = onlyVisibleEnabled;
   Manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = onlyVisibleEnabled});
   // A check begun during a rescan waits for its end; the rescan's steps go on at the pump's beats.
@@ -235,6 +235,10 @@ void TMainForm::ProgressTick() {
   if (pass != KxPassKind::Rescan && Manager->TakeEntriesRemoved()) RebuildGrid();
   // Entries a check has not reached yet are still to be asked; a rescan comes before its check.
   if (pass != KxPassKind::None || Manager->GetVersionsPending()) return;
+  // The banner speaks when its role changes, and a check often ends in the role it began in (updates waiting before
+  // and after, the same packages up to date): its end says the role's text all the same, as any check's end does,
+  // rather than leave "Checking for updates.." there for good. A text said since (a download's news) stays.
+  if (StatusBar->SimpleText() == kCheckingStatus) SayBannerStatus();
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();
   if (!(pending && changed) && CmdNothingExit && CheckStarted) {

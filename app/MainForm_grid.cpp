@@ -1,6 +1,9 @@
 // The package grid: its columns, one row per shown entry and the refresh of changed rows, the status colours,
 // the details of the selected package, the check box that enables a package, the entry menu's captions and
 // states, the two view tabs, the advanced view and the grid's screen scaling.
+#include <string_view>
+#include <unordered_map>
+
 #include "app/DisplayText.h"
 #include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
@@ -202,6 +205,13 @@ bool HasRow(const KxUpdateEntry* entry, bool hideDisabled) {
 }  // namespace
 
 void TMainForm::RebuildGrid() {
+  BeginRowFill();
+  ContinueRowFill();
+  // The rows the first step left come at the pump's beats.
+  if (RowFillNext >= 0) WorkBegan();
+}
+
+void TMainForm::BeginRowFill() {
   GridRebuildRequested = false;
   ShownRowCount = 0;
   EntryRows.clear();
@@ -211,8 +221,7 @@ void TMainForm::RebuildGrid() {
   }
   // The rows come from the list as it is now, whatever left it before.
   const bool entriesLeft = Manager->TakeEntriesRemoved();
-  // A rebuild that begins while the last one still fills keeps the last one's plan: its selection is not back yet.
-  if (GsGridUpdates->GetSelectedRow() >= 0 || RowFillNext < 0) NoteSelectionForRebuild(!entriesLeft);
+  NoteSelectionForRebuild(!entriesLeft);
   RowFillNext = -1;
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
@@ -226,9 +235,6 @@ void TMainForm::RebuildGrid() {
   EntryRows.assign(static_cast<size_t>(Manager->GetEntryCount()), -1);
   RowFillNext = 0;
   UpdateBanner();
-  ContinueRowFill();
-  // The rows the first step left come at the pump's beats.
-  if (RowFillNext >= 0) WorkBegan();
 }
 
 void TMainForm::ContinueRowFill() {
@@ -251,36 +257,46 @@ void TMainForm::ContinueRowFill() {
 }
 
 void TMainForm::NoteSelectionForRebuild(bool rowsKnown) {
-  reselect_.clear();
   const int selected = GsGridUpdates->GetSelectedRow();
-  if (selected < 0 || selectedPackage_ == 0) return;
+  // A rebuild that begins while the last one still fills, or once a rescan has taken the rows away, keeps the plan
+  // made before: its selection is not back yet.
+  if (selected < 0 && !reselect_.empty()) return;
+  reselect_.clear();
+  if (selected < 0 || selectedPackage_.empty()) return;
   reselectColumn_ = GsGridUpdates->SelectedColumn();
   reselect_.push_back(selectedPackage_);
   // After entries left the list, a row's index may name another entry: only the selected package is known then.
   if (!rowsKnown) return;
   const int rows = GsGridUpdates->GetRowCount();
+  reselect_.reserve(static_cast<size_t>(rows));
   const auto add = [this](int row) {
-    if (const KxUpdateEntry* entry = GetEntryAtRow(row)) reselect_.push_back(entry->GetId());
+    if (const KxUpdateEntry* entry = GetEntryAtRow(row)) reselect_.push_back(entry->GetFilePath());
   };
   for (int row = selected + 1; row < rows; ++row) add(row);
   for (int row = selected - 1; row >= 0; --row) add(row);
 }
 
 void TMainForm::RestoreSelection() {
-  const std::vector<uint64_t> candidates = std::move(reselect_);
+  const std::vector<std::string> candidates = std::move(reselect_);
   reselect_.clear();
   // A row the user chose while the rows came stays chosen.
-  if (GsGridUpdates->GetSelectedRow() >= 0) return;
-  for (const uint64_t id : candidates) {
-    const KxUpdateEntry* entry = Manager->FindEntryById(id);
-    const int row = entry ? RowOfEntry(entry->GetListIndex()) : -1;
-    if (row < 0) continue;
+  if (GsGridUpdates->GetSelectedRow() >= 0 || candidates.empty()) return;
+  // The rows by their packages' description files, looked up once for all the candidates.
+  std::unordered_map<std::string_view, int> rowOfPath;
+  const int rows = GsGridUpdates->GetRowCount();
+  rowOfPath.reserve(static_cast<size_t>(rows));
+  for (int row = 0; row < rows; ++row)
+    if (const KxUpdateEntry* entry = GetEntryAtRow(row)) rowOfPath.emplace(entry->GetFilePath(), row);
+  for (const std::string& path : candidates) {
+    const auto found = rowOfPath.find(path);
+    if (found == rowOfPath.end()) continue;
+    const int row = found->second;
     // Selected as a click selects it: drawn with its fill, in view, named in the status bar if it is another
     // package, and the one whose menu the keyboard opens.
     GsGridUpdates->SelectCell(reselectColumn_, row, {}, true, false);
     if (GsGridUpdates->GetSelectedRow() == row) return;
   }
-  selectedPackage_ = 0;
+  selectedPackage_.clear();
 }
 
 void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry, IconIndexes& icons) {
@@ -452,8 +468,8 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
   if (ARow < 0 || ARow >= GsGridUpdates->GetRowCount()) return;
   KxUpdateEntry* entry = GetEntryAtRow(ARow);
   if (!entry) return;
-  const bool anotherPackage = entry->GetId() != selectedPackage_;
-  selectedPackage_ = entry->GetId();
+  const bool anotherPackage = entry->GetFilePath() != selectedPackage_;
+  selectedPackage_ = entry->GetFilePath();
   // One line per value, whatever line breaks a value holds.
   std::string text = DisplayText(entry->GetLocalLabel()) + ":\r\n";
   if (entry->HasLocalInstallFile()) text += "Local Install File: " + DisplayText(entry->GetLocalInstallFile()) + "\r\n";

@@ -32,12 +32,17 @@ void TMainForm::Rescan() {
 void TMainForm::BeginRescan() {
   if (Quitting || !Manager) return;
   SetStatusText("Please wait: Scanning for trovu files..");
-  // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends.
+  // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends. The
+  // selection comes back to the same package, or to a neighbour of it, which their description files name in the
+  // new list as well.
+  NoteSelectionForRebuild(!Manager->TakeEntriesRemoved());
   GsGridUpdates->ClearRows();
   EntryRows.clear();
   RowFillNext = -1;
   ShownRowCount = 0;
+  const bool hadFocus = GsGridUpdates->ContainsControl(ActiveControl());
   GsGridUpdates->SetVisible(false);
+  if (hadFocus) focusDuringRescan_ = ActiveControl();
   PanelMainUpper->Repaint();
   Manager->ResetSearchFolders();
   Manager->ClearKillPreventionList();
@@ -68,15 +73,23 @@ void TMainForm::BeginRescan() {
 }
 
 void TMainForm::EndRescan() {
-  RebuildGrid();
+  BeginRowFill();
   GsGridUpdates->SetVisible(true);
+  // Else the keys would go on to the control that had the keyboard meanwhile, the banner's button among them.
+  if (focusDuringRescan_ && *focusDuringRescan_ == ActiveControl() && GsGridUpdates->CanFocus())
+    SetActiveControl(GsGridUpdates);
+  focusDuringRescan_.reset();
   if (ShownRowCount == 0)
     ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs
                                              ? "No valid packages found, even in default folders."
                                              : "No valid packages found (with current search restrictions).");
   SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
   // A check that waited for the rescan is the pass under way now.
-  if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText("Checking for updates..");
+  if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText(kCheckingStatus);
+  // The rows come once that is said, in few steps or many: a selection that goes back to its package leaves it
+  // there, one handed to a neighbour (its package gone) names that one.
+  ContinueRowFill();
+  if (RowFillNext >= 0) WorkBegan();
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -188,9 +189,8 @@ class PackageGrid : public AppTest {
     return opened;
   }
   // The selection as the user finds it on the package `label`: the grid's current row, drawn with its fill where
-  // no other row has one, named in the status bar by the line of the package `statusName`, and the row whose menu
-  // the keys open.
-  void ExpectSelected(const std::string& label, const std::string& statusName) {
+  // no other row has one, the status bar saying `status`, and the row whose menu the keys open.
+  void ExpectSelected(const std::string& label, const std::string& status) {
     const int row = RowOf(label);
     ASSERT_GE(row, 0) << label << " has no row";
     EXPECT_EQ(G()->GetSelectedRow(), row) << "selected: " << Cell(4, std::max(G()->GetSelectedRow(), 0));
@@ -201,7 +201,7 @@ class PackageGrid : public AppTest {
       else
         EXPECT_EQ(SelectionFill(r), 0) << Cell(4, r) << " is drawn selected too";
     }
-    EXPECT_EQ(W()->StatusBar->SimpleText(), StatusLineOf(statusName));
+    EXPECT_EQ(W()->StatusBar->SimpleText(), status);
     const std::string lower = std::string(1, label[0] + 32) + label.substr(1);
     const std::string visit = "&Visit package website (https://" + lower + ".example)";
     const std::vector<OpenedMenu> menus = MenusOpenedByKeys(row);
@@ -680,7 +680,7 @@ TEST_F(PackageGrid, HidingDisabledPackagesKeepsTheSelectionOnItsPackageOrItsNeig
     ASSERT_EQ(Rows(), 5 - static_cast<int>(c.disable.size()));
     {
       SCOPED_TRACE("hidden");
-      ExpectSelected(c.selected, name);
+      ExpectSelected(c.selected, StatusLineOf(name));
     }
 
     W()->ItemHideDisabled->Click();
@@ -688,8 +688,99 @@ TEST_F(PackageGrid, HidingDisabledPackagesKeepsTheSelectionOnItsPackageOrItsNeig
     ASSERT_EQ(Rows(), 5);
     {
       SCOPED_TRACE("shown again");
-      ExpectSelected(c.selected, name);
+      ExpectSelected(c.selected, StatusLineOf(name));
     }
+  }
+}
+
+// File > Rescan with a row selected: the rescan makes every package's entry anew, and the selection comes back to the
+// same package, known by its description file, wherever its row is now; a package gone hands it on as Hide Disabled
+// does. Drawn as a selection, the row whose menu the keyboard opens, and named in the status bar only if it is
+// another package; whether the rows come in one step or in several.
+TEST_F(PackageGrid, ARescanKeepsTheSelectionOnItsPackageOrItsNeighbour) {
+  BootFiveShownBackwards();
+  const auto describe = [this](const char* name) {
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0",
+             std::string("<WebPage>https://") + name + ".example</WebPage>\n");
+  };
+  const auto rescan = [this] {
+    W()->ItemRescanCheckFilesClick(nullptr);
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->TimerCurlProcessTimer(nullptr);
+      return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+    }));
+  };
+  const auto found = [](int n) { return "Found " + std::to_string(n) + " update file(s) that need checking."; };
+  const struct {
+    const char* what;
+    const char* add;     // a package found by the rescan
+    const char* remove;  // a package whose description file is gone
+    const char* select;
+    const char* selected;  // after the rescan
+    int row;               // its row then
+    bool another;          // the status bar names it
+  } cases[] = {
+      {"its row stays", nullptr, nullptr, "Charlie", "Charlie", 2, false},
+      {"a new package sorts before it", "foxtrot", nullptr, "Charlie", "Charlie", 3, false},
+      {"a new package sorts after it, the last", "able", nullptr, "Alpha", "Alpha", 4, false},
+      {"its package gone hands it on to the next row", nullptr, "charlie", "Charlie", "Bravo", 2, true},
+      {"the last package gone hands it back to the one before", nullptr, "alpha", "Alpha", "Bravo", 3, true},
+  };
+  for (const std::chrono::milliseconds tick : {std::chrono::milliseconds(0), std::chrono::milliseconds(4)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (tick.count() ? ", the rows in several steps" : ", in one"));
+      for (const char* name : {"alpha", "bravo", "charlie", "delta", "echo"}) describe(name);
+      for (const char* name : {"foxtrot", "able"}) std::filesystem::remove_all(programFolder_ + name);
+      ASSERT_NO_FATAL_FAILURE(rescan());
+      ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
+      ClickCell(5, c.select);
+      ASSERT_EQ(G()->GetSelectedRow(), RowOf(c.select));
+
+      if (c.add) describe(c.add);
+      if (c.remove) std::filesystem::remove(PathOf(c.remove));
+      // With four milliseconds a piece of work, two pieces a step: the rescan and then the rows come at several beats.
+      ScopedPassClock clock(tick);
+      ASSERT_NO_FATAL_FAILURE(rescan());
+      ASSERT_EQ(Rows(), 5 + (c.add ? 1 : 0) - (c.remove ? 1 : 0));
+      EXPECT_EQ(RowOf(c.selected), c.row);
+      const std::string selected = std::string(1, c.selected[0] + 32) + (c.selected + 1);
+      ExpectSelected(c.selected, c.another ? StatusLineOf(selected) : found(Rows()));
+    }
+  }
+}
+
+// A rescan hides the grid while it reads, and the keyboard goes to another control meanwhile: the grid takes it back
+// when it shows again, unless the user has moved it since; a rescan begun with the keyboard elsewhere leaves it there.
+TEST_F(PackageGrid, ARescanGivesTheKeyboardBackToTheGridUnlessTheUserMovedIt) {
+  BootFiveShownBackwards();
+  const struct {
+    const char* what;
+    bool gridFirst;  // the grid has the keyboard when the rescan begins
+    bool moved;      // the user gives it to the tabs while the rescan reads
+    bool gridAfter;
+  } cases[] = {
+      {"the grid's keyboard", true, false, true},
+      {"moved by the user meanwhile", true, true, false},
+      {"the tabs' keyboard", false, false, false},
+  };
+  // Several steps: the grid stays hidden over beats of the pump.
+  ScopedPassClock clock(std::chrono::milliseconds(4));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWinControl* first = c.gridFirst ? static_cast<TWinControl*>(G()) : W()->TabControlMain;
+    first->SetFocus();
+    Pump();
+    ASSERT_EQ(W()->ActiveControl(), first);
+    W()->ItemRescanCheckFilesClick(nullptr);
+    ASSERT_FALSE(G()->Visible());
+    ASSERT_NE(W()->ActiveControl(), G());
+    if (c.moved) W()->TabControlMain->SetFocus();
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->TimerCurlProcessTimer(nullptr);
+      return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+    }));
+    ASSERT_TRUE(G()->Visible());
+    EXPECT_EQ(W()->ActiveControl(), c.gridAfter ? static_cast<TWinControl*>(G()) : W()->TabControlMain);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "components/NotifyTrayIcon.h"
 #include "engine/KxUpdateEntry.h"
@@ -166,6 +167,46 @@ TEST_F(Progress, TheTraysCheckTellsAgainAboutUpdatesKnownBefore) {
   W()->MinimizeToTray();
   W()->NotifyTrayIcon->OnDblClick(W()->NotifyTrayIcon);
   EXPECT_FALSE(W()->IsHiddenOrMinimized());
+}
+
+// A check that ends in the banner's role it began in (the update found before still waiting, the package still up to
+// date) ends as every check ends: the status bar says what the role says, not "Checking for updates.." for good;
+// asked for from the window or from the tray, which forgets the updates known before.
+TEST_F(Progress, ACheckEndsWithTheBannersWordsAlsoInTheRoleItBeganIn) {
+  platform_testing::NotificationAreaOverride tray(true);
+  Remote(programFolder_ + "p/p.trovu", "P", server_.Url("/version.xml"));
+  const struct {
+    const char* remote;
+    const char* status;
+  } cases[] = {{"2.0", "Ready to download updates."}, {"1.0", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.remote);
+    remote_ = c.remote;
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    ASSERT_EQ(W()->BannerMode, bmCheck);
+    const struct {
+      const char* what;
+      std::function<void()> ask;
+    } checks[] = {
+        {"the first check, which changes the role", [this] { W()->ButtonCheckNowClick(nullptr); }},
+        {"the window's check", [this] { W()->ButtonCheckNowClick(nullptr); }},
+        {"the tray's check, the window in the tray",
+         [this] {
+           W()->MinimizeToTray();
+           ClickTrayItem("&Check for Updates Now");
+         }},
+    };
+    for (const auto& check : checks) {
+      SCOPED_TRACE(check.what);
+      check.ask();
+      EXPECT_EQ(W()->StatusBar->SimpleText(), "Checking for updates..");
+      ASSERT_TRUE(WaitUntil(
+          [this] { return W()->Manager->GetPassKind() == KxPassKind::None && !W()->Manager->GetVersionsPending(); }));
+      W()->TimerUpdateProgressTimer(nullptr);
+      EXPECT_EQ(W()->StatusBar->SimpleText(), c.status);
+    }
+    Shutdown();
+  }
 }
 
 TEST_F(Progress, TheQuitDoesNotWaitForeverForAStalledTransfer) {
