@@ -111,6 +111,14 @@ TEST_F(ButtonsTest, RadioButtonsOfOneParentCheckOneAtATime) {
   b->SetChecked(false);  // unchecking raises nothing
   EXPECT_EQ(clicksA, 1);
   EXPECT_EQ(clicksB, 1);
+  Pump();
+  EXPECT_EQ(DrawnCheck(a), "unchecked");
+  EXPECT_EQ(DrawnCheck(b), "unchecked");
+  ClickOn(a);
+  EXPECT_EQ(DrawnCheck(a), "checked");
+  ClickOn(b);
+  EXPECT_EQ(DrawnCheck(a), "unchecked") << "the look of the button left keeps no mark";
+  EXPECT_EQ(DrawnCheck(b), "checked");
 }
 
 TEST_F(ButtonsTest, RadioGroupItemIndexRaisesOnClickAndFollowsClicks) {
