@@ -56,7 +56,15 @@ std::unique_ptr<NativeButton> NativeButton::Create(Kind kind) {
   switch (kind) {
     case Kind::Push: w = new QPushButton; break;
     case Kind::Check: w = new QCheckBox; break;
-    case Kind::Radio: w = new QRadioButton; break;
+    case Kind::Radio: {
+      // The toolkit keeps a checked radio button of its own exclusive kind checked when told to uncheck it (only
+      // checking another of its group does), and each look here is a widget of its own: "One" checked, then "Three",
+      // and both showed the dot. The class library unchecks a button's siblings itself; the look shows what it is told.
+      auto* radio = new QRadioButton;
+      radio->setAutoExclusive(false);
+      w = radio;
+      break;
+    }
     case Kind::Group: w = new GroupBox; break;
   }
   return std::unique_ptr<NativeButton>(new NativeButton(kind, w));

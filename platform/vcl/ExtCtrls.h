@@ -237,6 +237,7 @@ class TCustomRadioGroup : public TCustomGroupBox {
   void ItemsChanged(TObject* Sender);
   void ButtonClick(TObject* Sender);
   void UpdateButtons();
+  void UpdateTabStops();
   std::unique_ptr<TStringList> items_;
   std::vector<TRadioButton*> buttons_;
   int itemIndex_ = -1;

@@ -20,8 +20,10 @@ TRadioButton* TCustomRadioGroup::Buttons(int Index) const {
 }
 
 void TCustomRadioGroup::ItemsChanged(TObject*) {
+  // The choice is brought within the list first, so that the buttons are checked by it: with the last item chosen
+  // and deleted, the new last one is chosen, and drawn so.
+  itemIndex_ = std::min(itemIndex_, items_->Count() - 1);
   UpdateButtons();
-  if (itemIndex_ >= static_cast<int>(buttons_.size())) itemIndex_ = static_cast<int>(buttons_.size()) - 1;
   ArrangeButtons();
 }
 
@@ -41,9 +43,16 @@ void TCustomRadioGroup::UpdateButtons() {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     buttons_[i]->SetCaption(items_->Strings(static_cast<int>(i)));
     buttons_[i]->SetChecked(static_cast<int>(i) == itemIndex_);
-    buttons_[i]->SetTabStop(static_cast<int>(i) == itemIndex_ || (itemIndex_ < 0 && i == 0));
   }
+  UpdateTabStops();
   updating_ = false;
+}
+
+// One tab stop in the group, so that Tab enters it at the chosen item (the first one while none is) and the next
+// Tab leaves it; the arrows move within it.
+void TCustomRadioGroup::UpdateTabStops() {
+  for (std::size_t i = 0; i < buttons_.size(); ++i)
+    buttons_[i]->SetTabStop(static_cast<int>(i) == itemIndex_ || (itemIndex_ < 0 && i == 0));
 }
 
 void TCustomRadioGroup::ButtonClick(TObject* Sender) {
@@ -51,6 +60,7 @@ void TCustomRadioGroup::ButtonClick(TObject* Sender) {
   auto it = std::find(buttons_.begin(), buttons_.end(), Sender);
   if (it == buttons_.end()) return;
   itemIndex_ = static_cast<int>(it - buttons_.begin());
+  UpdateTabStops();
   Click();
 }
 
@@ -65,6 +75,7 @@ void TCustomRadioGroup::SetItemIndex(int Value) {
   itemIndex_ = Value;
   // Checking the button clicks it, and the group passes the click on (OnClick).
   if (itemIndex_ >= 0) buttons_[static_cast<std::size_t>(itemIndex_)]->SetChecked(true);
+  UpdateTabStops();
 }
 
 void TCustomRadioGroup::SetColumns(int Value) {

@@ -1,5 +1,6 @@
 // A form's focus bookkeeping: which control is active, the enter and exit notifications as the focus moves
-// between nested controls, activation of the form, and the dialog keys (Tab and the arrows move the focus).
+// between nested controls, activation of the form, and the dialog keys (Tab and the arrows move the focus, an arrow
+// the choice of radio buttons too).
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
@@ -134,8 +135,13 @@ void TCustomForm::CMDialogKey(TWMKey& Message) {
       case VK_UP:
       case VK_DOWN:
         if (activeControl_ && activeControl_->Parent()) {
-          activeControl_->Parent()->SelectNext(activeControl_,
-                                               Message.CharCode() == VK_RIGHT || Message.CharCode() == VK_DOWN, false);
+          TWinControl* from = activeControl_;
+          from->Parent()->SelectNext(from, Message.CharCode() == VK_RIGHT || Message.CharCode() == VK_DOWN, false);
+          // The choice moves with the keyboard: an arrow that brings it to a radio button checks that button, and so
+          // unchecks the one it left, as the system's dialogs do with automatic radio buttons.
+          if (activeControl_ && activeControl_ != from &&
+              (activeControl_->Perform(WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON))
+            activeControl_->Perform(BM_CLICK, 0, 0);
           Message.Result = 1;
         }
         return;

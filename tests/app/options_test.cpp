@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/testing/NotificationArea.h"
 #include "tests/app/app_support.h"
 #include "tests/support/gui/Input.h"
+#include "tests/support/gui/Pixels.h"
 
 namespace fs = std::filesystem;
 
@@ -460,6 +462,73 @@ TEST_F(Options, CtrlTabCarriesTheFocusToEachPageItShows) {
     EXPECT_EQ(O()->RichEditUpdaterFiles->Text(), "qz");
     EXPECT_EQ(O()->EditCustomApp_Browser->Text(), "") << "nothing went to the page left behind";
   }
+  O()->Hide();
+}
+
+// "How to Handle Update Installations?" shows one choice, the one the engine was given, after clicks, arrows and
+// the dialog's closing and reopening: the third item clicked, then the second, then the fifth showed two, three and
+// four marks. The marks are read from the pixels, so an earlier mark the look kept shows.
+TEST_F(Options, TheInstallChoiceShowsOneItemChosenAndTheEngineHasIt) {
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nRadioGroupHowToHandleUpgrades=2\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  TRadioGroup* group = O()->RadioGroupHowToHandleUpgrades;
+  auto show = [&] {
+    O()->Show();
+    O()->PageControlOptions->SetActivePage(O()->TabSheetDownloadOptions);
+    Pump();
+  };
+  auto click = [&](int i) {
+    return [&, i] {
+      TRadioButton* b = group->Buttons(i);
+      input::Click(b->Handle(), POINT{20, b->Height() / 2});
+    };
+  };
+  auto key = [](int vk) { return [vk] { input::Key(vk); }; };
+  auto reopen = [&] {
+    O()->Hide();
+    Pump();
+    show();
+  };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    int chosen;
+  } steps[] = {
+      {"the settings' choice", [] {}, 2},
+      {"a click on the third item", click(2), 2},
+      {"then on the second", click(1), 1},
+      {"then on the fifth", click(4), 4},
+      {"the dialog closed and opened again", reopen, 4},
+      {"Down from the chosen item", key(VK_DOWN), 5},
+      {"Down again, round to the first", key(VK_DOWN), 0},
+      {"Up, round to the last", key(VK_UP), 5},
+      {"Up", key(VK_UP), 4},
+      {"Left", key(VK_LEFT), 3},
+      {"Right", key(VK_RIGHT), 4},
+      {"the dialog closed and opened again after the keys", reopen, 4},
+  };
+  show();
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.act();
+    Pump();
+    EXPECT_EQ(DrawnChoice(group), std::to_string(s.chosen));
+    EXPECT_EQ(group->ItemIndex(), s.chosen);
+    EXPECT_EQ(W()->Manager->GetUpdateMethod(), s.chosen) << "what the engine was given";
+    if (&s != &steps[0]) {
+      EXPECT_TRUE(group->Buttons(s.chosen)->Focused()) << "the keyboard is on the chosen item";
+    }
+  }
+  // Tab leaves the group for the download folder; Shift+Tab comes back to the chosen item.
+  input::Key(VK_TAB, "\t");
+  Pump();
+  EXPECT_TRUE(O()->EditAuxDownloadLocation->Focused());
+  input::KeyDown(VK_SHIFT);
+  input::Key(VK_TAB, "\t");
+  input::KeyUp(VK_SHIFT);
+  Pump();
+  EXPECT_TRUE(group->Buttons(4)->Focused());
+  EXPECT_EQ(DrawnChoice(group), "4");
   O()->Hide();
 }
 

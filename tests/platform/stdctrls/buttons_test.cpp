@@ -111,6 +111,112 @@ TEST_F(ButtonsTest, RadioButtonsOfOneParentCheckOneAtATime) {
   b->SetChecked(false);  // unchecking raises nothing
   EXPECT_EQ(clicksA, 1);
   EXPECT_EQ(clicksB, 1);
+  Pump();
+  EXPECT_EQ(DrawnCheck(a), "unchecked");
+  EXPECT_EQ(DrawnCheck(b), "unchecked");
+  ClickOn(a);
+  EXPECT_EQ(DrawnCheck(a), "checked");
+  ClickOn(b);
+  EXPECT_EQ(DrawnCheck(a), "unchecked") << "the look of the button left keeps no mark";
+  EXPECT_EQ(DrawnCheck(b), "checked");
+}
+
+// A radio group shows one choice, the one it holds and hands on, whatever chose it: the mouse, an arrow (which moves
+// the focus and the choice together, round from the last item to the first as the system's dialogs go), Space on
+// an item the focus reached unchosen, or the program. Each step is checked on the pixels, so a look that keeps an
+// earlier mark shows.
+TEST_F(ButtonsTest, ARadioGroupShowsOneChoiceAfterClicksKeysAndItsIndex) {
+  auto* before = Add<TEdit>(TRect{10, 10, 150, 34});
+  auto* group = Add<TRadioGroup>(TRect{10, 40, 310, 230});
+  auto* after = Add<TButton>(TRect{10, 240, 85, 265});
+  group->SetCaption(" How to Handle Update Installations? ");
+  for (const char* item :
+       {"Temp and run", "Folder and run", "Folder only", "Open the file", "Open the page", "Nothing"})
+    group->Items()->Add(item);
+  std::vector<int> seen;
+  group->OnClick = [&](TObject*) { seen.push_back(group->ItemIndex()); };
+  group->SetItemIndex(0);
+  Pump();
+  auto click = [&](int i) { return [this, group, i] { ClickOn(group->Buttons(i)); }; };
+  auto key = [](int vk, const char* text = nullptr) {
+    return [vk, text] {
+      input::Key(vk, text);
+      Pump();
+    };
+  };
+  auto index = [group](int i) { return [group, i] { group->SetItemIndex(i); }; };
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    int chosen;
+    bool raises;
+  } steps[] = {
+      {"a click on the third item", click(2), 2, true},
+      {"then on the second", click(1), 1, true},
+      {"then on the fifth", click(4), 4, true},
+      {"a click on the chosen item", click(4), 4, false},
+      {"Down", key(VK_DOWN), 5, true},
+      {"Down on the last item goes round to the first", key(VK_DOWN), 0, true},
+      {"Up on the first goes round to the last", key(VK_UP), 5, true},
+      {"Left", key(VK_LEFT), 4, true},
+      {"Right", key(VK_RIGHT), 5, true},
+      {"Up", key(VK_UP), 4, true},
+      {"the program's index, the focus staying on the fifth item", index(1), 1, true},
+      {"an arrow goes on from the item with the focus", key(VK_UP), 3, true},
+      {"no choice", index(-1), -1, false},
+      {"an arrow with no choice", key(VK_DOWN), 4, true},
+      {"no choice again", index(-1), -1, false},
+      {"Space on the item with the focus", key(VK_SPACE, " "), 4, true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    seen.clear();
+    s.act();
+    Pump();
+    EXPECT_EQ(group->ItemIndex(), s.chosen);
+    EXPECT_EQ(DrawnChoice(group), s.chosen < 0 ? "" : std::to_string(s.chosen));
+    EXPECT_EQ(seen, s.raises ? std::vector<int>{s.chosen} : std::vector<int>{}) << "what OnClick saw";
+    for (int i = 0; i < group->Items()->Count(); ++i) EXPECT_EQ(group->Buttons(i)->Checked(), i == s.chosen) << i;
+  }
+
+  // Tab comes into the group at the chosen item and leaves it at once; Shift+Tab comes back to the chosen item.
+  auto focused = [&]() -> std::string {
+    TWinControl* active = form->ActiveControl();
+    for (int i = 0; i < group->Items()->Count(); ++i) {
+      if (active == group->Buttons(i)) return "item " + std::to_string(i);
+    }
+    return active == before ? "the edit" : active == after ? "the button" : "another control";
+  };
+  const struct {
+    int chosen;
+    int entered;
+  } tabs[] = {{3, 3}, {0, 0}, {5, 5}, {-1, 0}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE("chosen " + std::to_string(t.chosen));
+    group->SetItemIndex(t.chosen);
+    before->SetFocus();
+    Pump();
+    input::Key(VK_TAB, "\t");
+    Pump();
+    EXPECT_EQ(focused(), "item " + std::to_string(t.entered));
+    EXPECT_EQ(group->ItemIndex(), t.chosen) << "coming in by Tab chooses nothing";
+    input::Key(VK_TAB, "\t");
+    Pump();
+    EXPECT_EQ(focused(), "the button");
+    input::KeyDown(VK_SHIFT);
+    input::Key(VK_TAB, "\t");
+    input::KeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(focused(), "item " + std::to_string(t.entered));
+    EXPECT_EQ(DrawnChoice(group), t.chosen < 0 ? "" : std::to_string(t.chosen));
+  }
+
+  // The last item chosen and taken out of the list: the new last one is chosen, and drawn so.
+  group->SetItemIndex(5);
+  group->Items()->Delete(5);
+  Pump();
+  EXPECT_EQ(group->ItemIndex(), 4);
+  EXPECT_EQ(DrawnChoice(group), "4");
 }
 
 TEST_F(ButtonsTest, RadioGroupItemIndexRaisesOnClickAndFollowsClicks) {

@@ -1,8 +1,8 @@
 // Keys pressed on a real X server's keyboard, which repeats a key held past its repeat delay as a desktop does: in
-// an edit a held key repeats what it does, on a button it is one click, keys typed as fast as a program types them
-// arrive whole and in order, each press with its release, a key held as a box opens does nothing in it, and a Save
-// dialog asks before it takes the name of a file that is there. The tests run in a copy of this program on a display
-// of its own.
+// an edit a held key repeats what it does, on a button it is one click, in a radio group an arrow moves the choice at
+// each press and repeat, keys typed as fast as a program types them arrive whole and in order, each press with its
+// release, a key held as a box opens does nothing in it, and a Save dialog asks before it takes the name of a file
+// that is there. The tests run in a copy of this program on a display of its own.
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -34,6 +34,7 @@
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/support/ChildProgram.h"
@@ -47,7 +48,8 @@ namespace {
 const char* const kChild = "TROVIX_DESKTOP_KEYS_CHILD";
 constexpr std::uint32_t kReturn = 0xFF0D, kBackSpace = 0xFF08, kLeft = 0xFF51, kSpace = 0x20, kEscape = 0xFF1B,
                         kDown = 0xFF54, kAlt = 0xFFE9, kRight = 0xFF53, kF10 = 0xFFC7, kShift = 0xFFE1, kMenu = 0xFF67,
-                        kControl = 0xFFE3, kHome = 0xFF50, kEnd = 0xFF57, kUp = 0xFF52, kPageDown = 0xFF56;
+                        kControl = 0xFFE3, kHome = 0xFF50, kEnd = 0xFF57, kUp = 0xFF52, kPageDown = 0xFF56,
+                        kTab = 0xFF09;
 
 // What a key message was: "down A", "repeat A" (a key-down with the previous-state bit) or "up A".
 std::string Described(const MSG& message) {
@@ -292,6 +294,71 @@ TEST_F(DesktopKeys, AHeldKeyIsOneClickAndAKeyLetGoInAnotherProgramIsUpAtItsNextP
   Pump();
   EXPECT_EQ(keys, (std::vector<std::string>{"down 13", "up 13"}));
   EXPECT_EQ(okClicks, 2) << "the press after the release elsewhere passed for a repeat";
+}
+
+// The arrows move a radio group's choice with the focus, each press and each repeat of a held arrow one item, round
+// from the last item to the first; Tab leaves the group and Shift+Tab comes back to the chosen item. After each, one
+// item is drawn chosen, the one the group holds and handed on.
+TEST_F(DesktopKeys, TheArrowsMoveARadioGroupsChoiceAndTabLeavesIt) {
+  if (!std::getenv(kChild)) return RunInACopy("TheArrowsMoveARadioGroupsChoiceAndTabLeavesIt");
+  auto* group = Add<TRadioGroup>(TRect{10, 10, 390, 200});
+  group->SetCaption(" How to Handle Update Installations? ");
+  for (const char* item :
+       {"Temp and run", "Folder and run", "Folder only", "Open the file", "Open the page", "Nothing"})
+    group->Items()->Add(item);
+  auto* after = Add<TButton>(TRect{10, 210, 85, 235});
+  group->SetItemIndex(0);
+  std::vector<int> seen;
+  group->OnClick = [&](TObject*) { seen.push_back(group->ItemIndex()); };
+  ASSERT_TRUE(KeysTo(group->Buttons(0)));
+  auto shows = [&](int chosen) {
+    Pump();
+    EXPECT_EQ(group->ItemIndex(), chosen);
+    EXPECT_EQ(DrawnChoice(group), std::to_string(chosen));
+    EXPECT_TRUE(group->Buttons(chosen)->Focused());
+  };
+
+  const struct {
+    const char* keys;
+    std::vector<std::uint32_t> typed;
+    std::vector<int> chosen;
+  } presses[] = {
+      {"Down", {kDown}, {1}},
+      {"Down four times, typed at once", {kDown, kDown, kDown, kDown}, {2, 3, 4, 5}},
+      {"Down on the last item", {kDown}, {0}},
+      {"Up on the first", {kUp}, {5}},
+      {"Left and Right", {kLeft, kRight}, {4, 5}},
+      {"Up and Left", {kUp, kLeft}, {4, 3}},
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.keys);
+    seen.clear();
+    ASSERT_TRUE(desktop_->TypeKeys(p.typed));
+    EXPECT_TRUE(WaitUntil([&] { return seen.size() >= p.chosen.size(); }, 10000));
+    shows(p.chosen.back());
+    EXPECT_EQ(seen, p.chosen) << "what OnClick saw";
+  }
+
+  // Held, the arrow moves the choice once at its press and once at each repeat.
+  seen.clear();
+  const int from = group->ItemIndex();
+  ASSERT_TRUE(Hold(kDown, "up 40"));
+  const int moves = Count("down 40") + Count("repeat 40");
+  EXPECT_GE(Count("repeat 40"), 3);
+  ASSERT_EQ(static_cast<int>(seen.size()), moves);
+  for (int i = 0; i < moves; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], (from + 1 + i) % 6) << i;
+  const int chosen = (from + moves) % 6;
+  shows(chosen);
+
+  seen.clear();
+  ASSERT_TRUE(desktop_->TypeKeys({kTab}));
+  EXPECT_TRUE(WaitUntil([&] { return after->Focused(); }, 10000)) << "Tab leaves the group";
+  ASSERT_TRUE(desktop_->PressKey(kShift));
+  ASSERT_TRUE(desktop_->TypeKeys({kTab}));
+  ASSERT_TRUE(desktop_->ReleaseKey(kShift));
+  EXPECT_TRUE(WaitUntil([&] { return group->Buttons(chosen)->Focused(); }, 10000)) << "Shift+Tab comes back";
+  shows(chosen);
+  EXPECT_TRUE(seen.empty()) << "Tab chose nothing";
 }
 
 // Steps that run one after another from a timer of the toolkit, so that they go on inside the loop of a box that one

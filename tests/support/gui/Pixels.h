@@ -7,6 +7,9 @@
 
 #include "platform/win/Gdi.h"
 
+class TCustomRadioGroup;
+class TRadioButton;
+
 // A width × height 32-bit bitmap selected into a fresh memory context, filled with `fill`.
 class Surface {
  public:
@@ -47,3 +50,11 @@ COLORREF WindowPixelAt(HWND window, int x, int y);
 int FirstInkColumn(HWND window, COLORREF background, int top, int bottom);
 // A point's client coordinates in another window.
 POINT MapPoint(HWND from, HWND to, POINT p);
+
+// How a radio button is drawn now: "checked", "unchecked" or "neither". Its picture is compared with two buttons of
+// its size, font and state drawn checked and unchecked, on the pixels where those two differ (the mark), so the
+// answer is the look's, whatever the class library's flag says.
+std::string DrawnCheck(TRadioButton* button);
+// The items of a radio group drawn checked, by index and in order ("4", "0 2 4", "" for none); an item drawn neither
+// checked nor unchecked is given as "?3".
+std::string DrawnChoice(TCustomRadioGroup* group);
