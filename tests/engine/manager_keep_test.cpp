@@ -265,7 +265,7 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
         EXPECT_TRUE(ListFolder(downloads).empty()) << "no partial copy left";
         // Not the log alone: the status bar and a notice say it in a few words.
-        const std::string why = "The folder could not be written: No space left on device.";
+        const std::string why = "The folder is full.";
         ASSERT_FALSE(bridge->status.empty());
         EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + downloads + " \xE2\x80\x94 " + why);
         ASSERT_FALSE(bridge->popups.empty());
@@ -329,13 +329,12 @@ TEST_F(ManagerKeep, AStoredUpdateIsNamedInAFolderThatWaitsOffTheWindowsThread) {
         const std::string folder = Path("held-" + std::to_string(++number));
         fs::create_directories(folder);
         const std::string named = folder + "/" + (*c.given ? c.given : "atlas.zip");
-        auto partial = std::make_shared<KxPartialDownload>();
-        partial->folder = folder;
+        auto partial = std::make_unique<KxPartialDownload>();
         partial->name = *c.given ? c.given : "atlas.zip";
         partial->given = *c.given ? named : "";
-        std::string file;
-        partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
-        ASSERT_TRUE(partial->lock.ok());
+        partial->file = KxPartialFile(folder, partial->name);
+        ASSERT_TRUE(partial->file.ok());
+        const std::string file = partial->file.Path();
         WriteAll(file, "atlas 2.0");
         bridge->popups.clear();
         HeldFolder held(folder);
@@ -381,13 +380,12 @@ TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
     const std::string folder = Path("chosen");
     fs::create_directories(folder + "/atlas.zip");
     WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
-    auto partial = std::make_shared<KxPartialDownload>();
-    partial->folder = folder;
+    auto partial = std::make_unique<KxPartialDownload>();
     partial->name = "atlas.zip";
     partial->given = folder + "/atlas.zip";
-    std::string file;
-    partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
-    ASSERT_TRUE(partial->lock.ok());
+    partial->file = KxPartialFile(folder, partial->name);
+    ASSERT_TRUE(partial->file.ok());
+    const std::string file = partial->file.Path();
     WriteAll(file, "atlas 2.0");
     bridge->popups.clear();
     entry->SetUpdateDownloadState(true, false);

@@ -165,10 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChosenFileCase{"CutOffKeepsTheOldFile", "/dl/cut.sh", false, true, "older download"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A folder that cannot take a new file: nothing is queued, the log says why, and the status bar and a notice say it
-// as a failed keep is, the folder and the reason in a few words. The download folder of the options that is a file,
-// and the path chosen in the save dialog whose folder is gone meanwhile (an unplugged drive).
-TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
+// A folder that cannot take a new file: the transfer fails as it would start, before anything is fetched; the row says
+// "get update failed", the log says why, and the status bar and a notice say it as every failed download is, by the
+// package, the folder and the reason in a few words. The download folder of the options that is a file, and the path
+// chosen in the save dialog whose folder is gone meanwhile (an unplugged drive).
+TEST_F(QueueFixture, AFolderThatCannotTakeTheFileFailsTheTransferBeforeItStarts) {
     WriteAll(scratch / "notafolder", "x");
     KxUpdateEntry* entry =
         AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
@@ -189,11 +190,13 @@ TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
         bridge.popups.clear();
         manager->SetDownloadFolderOptions(c.chosen ? "" : c.folder, false, false, false);
         if (c.chosen)
-            EXPECT_FALSE(entry->DownloadAndStore("", c.folder + "/a.sh", false));
+            EXPECT_TRUE(entry->DownloadAndStore("", c.folder + "/a.sh", false));
         else
-            EXPECT_FALSE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
-                                               kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
-        EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+            EXPECT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
+                                              kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_FALSE(bridge.Logged("libcurl download error")) << "nothing was fetched";
         EXPECT_THAT(ErrorLines(),
                     ::testing::Contains(::testing::HasSubstr("Could not create a file for http://127.0.0.1:1/a.sh in " +
                                                              c.folder + ": " + c.reason + ".")));
