@@ -68,8 +68,7 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<size_t>(got));
             }
-            const std::string answer =
-                "HTTP/1.0 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(1000, 'r');
+            const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(1000, 'r');
             (void)!::write(client.get(), answer.data(), answer.size());
             const linger abort{1, 0};
             ::setsockopt(client.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
