@@ -210,3 +210,32 @@ TEST_F(QueueFixture, AFolderThatCannotTakeTheFileFailsTheTransferBeforeItStarts)
 }
 
 }  // namespace
+
+namespace {
+
+// A path chosen in the save dialog that names a folder is no file the download could replace: no transfer starts, the
+// row says "get update failed", and the status bar and a notice name the path and say that it is a folder. What is in
+// the folder stays, and nothing partial is left beside it.
+TEST_F(QueueTarget, AChosenPathThatIsAFolderIsRefusedBeforeTheTransfer) {
+    KxUpdateEntry* entry = Editor("/dl/setup.sh");
+    ASSERT_NE(entry, nullptr);
+    const std::string chosen = downloads + "/setup.sh";
+    std::filesystem::create_directories(chosen);
+    WriteAll(chosen + "/notes.txt", "the user's");
+    const int requests = server->RequestCount();
+    ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(server->RequestCount(), requests) << "nothing was fetched";
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    ASSERT_EQ(bridge.files.size(), 1u);
+    EXPECT_EQ(bridge.files[0].title, "Download FAILED:");
+    EXPECT_EQ(bridge.files[0].package, "Editor");
+    EXPECT_EQ(bridge.files[0].path, chosen);
+    EXPECT_EQ(bridge.files[0].why, "The name is a folder, not a file.");
+    EXPECT_TRUE(bridge.files[0].notice);
+    EXPECT_TRUE(FilesIn(downloads).empty()) << "no partial file beside the folder";
+    EXPECT_EQ(FilesIn(chosen), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadAll(chosen + "/notes.txt"), "the user's");
+}
+
+}  // namespace
