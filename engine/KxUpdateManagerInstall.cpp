@@ -306,7 +306,7 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
     job.entryId = entry.GetId();
     job.ticket = ++m_tickets;
     job.label = entry.GetLocalLabel();
-    job.source = localFile;
+    job.source = partial ? "" : localFile;
     job.partial = std::move(partial);
     job.chosenFolder = m_downloadFolder;
     job.name = KX_SafeFileNameFromUrl(url);

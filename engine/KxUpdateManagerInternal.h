@@ -146,7 +146,7 @@ struct KxKeepJob {
     uint64_t entryId = 0;
     uint64_t ticket = 0;       // the entry's row changes at the end only while this is still the keep it waits for
     std::string label;         // the package's, for the lines that tell where it went
-    std::string source;        // in the private temporary folder, or the partial file
+    std::string source;        // in the private temporary folder; none for a partial file, which holds its path
     std::string chosenFolder;  // the download folder of the options; "" for the desktop's
     std::string name;          // the name it is kept under, a number added when that is taken
     std::string verified;      // how far its digest was checked, for the line that says where it went
@@ -165,9 +165,10 @@ struct KxKeepJob {
     KxMoveOutcome outcome;
 };
 
-// Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, makes the
-// name and renames the update or copies it to another file system, which takes as long as the file is large. Names
-// stored updates: flushes the partial file whole to the disk, which takes as long as the file is large, and renames it.
+// Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, and moves the
+// update there under a name that replaces nothing, copying it from another file system, which takes as long as the
+// file is large. Names the updates written under a partial name in the folder that stores them, stored or to be run
+// or unpacked: flushes the partial file whole to the disk, which takes as long as the file is large, and names it.
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();
