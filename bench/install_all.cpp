@@ -39,8 +39,9 @@ struct InstallRun {
     int installed = 0;  // entries whose update was run
 };
 
-bool Install(const ScratchFolder& scratch, const ServerProcess& server, int packages, InstallRun& run) {
-    const std::string folder = scratch / ("packages-" + std::to_string(packages));
+// Writes the descriptions of `packages` packages into folder, each needing an update named setup.sh to be run, and
+// checks them with manager, as the window would; false (told) when that fails.
+bool CheckPackages(const ServerProcess& server, const std::string& folder, int packages, KxUpdateManager& manager) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (int i = 0; i < packages; ++i) {
@@ -50,18 +51,22 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
                                      server.Url("/u/" + n + "/setup.sh"), "run"))
             return Fail("cannot write the description files");
     }
-    CountingBridge bridge;
-    KxUpdateManager manager;
     // As the window has them: install programs start off the thread of its timers.
     manager.SetStartInstallsInBackground(true);
-    manager.SetUpdateMethod(0);
     manager.ResetSearchFolders();
     manager.AddSearchFolders(folder);
     manager.Rescan();
     manager.RequestAllVersions(true);
     const TimerRun check = RunWindowTimers(
         manager, [&] { return manager.GetActiveDownloadCount() == 0 && !manager.GetVersionsPending(); }, kBound);
-    if (!check.done) return Fail("the check did not finish in time");
+    return check.done || Fail("the check did not finish in time");
+}
+
+bool Install(const ScratchFolder& scratch, const ServerProcess& server, int packages, InstallRun& run) {
+    CountingBridge bridge;
+    KxUpdateManager manager;
+    manager.SetUpdateMethod(0);
+    if (!CheckPackages(server, scratch / ("packages-" + std::to_string(packages)), packages, manager)) return false;
 
     run.packages = packages;
     Stopwatch clock;
@@ -89,30 +94,14 @@ struct StoreRun {
 };
 
 bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRun& run) {
-    const std::string folder = scratch / "packages-stored";
     const std::string downloads = scratch / "downloads-stored";
     std::error_code ec;
-    fs::create_directories(folder, ec);
     fs::create_directories(downloads, ec);
-    for (int i = 0; i < kStored; ++i) {
-        const std::string n = std::to_string(i);
-        if (!WritePackageDescription(folder + "/package" + n + ".trovu",
-                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")},
-                                     server.Url("/u/" + n + "/setup.sh"), "run"))
-            return Fail("cannot write the description files");
-    }
     CountingBridge bridge;
     KxUpdateManager manager;
-    manager.SetStartInstallsInBackground(true);
     manager.SetDownloadFolderOptions(downloads, false, false, false);
     manager.SetUpdateMethod(kMethodFolderOnly);
-    manager.ResetSearchFolders();
-    manager.AddSearchFolders(folder);
-    manager.Rescan();
-    manager.RequestAllVersions(true);
-    const TimerRun check = RunWindowTimers(
-        manager, [&] { return manager.GetActiveDownloadCount() == 0 && !manager.GetVersionsPending(); }, kBound);
-    if (!check.done) return Fail("the check of the stored packages did not finish in time");
+    if (!CheckPackages(server, scratch / "packages-stored", kStored, manager)) return false;
 
     Stopwatch clock;
     manager.UpdateAll(true, kSourceNormal);

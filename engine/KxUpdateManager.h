@@ -347,6 +347,8 @@ private:
     class InstallStarter;
     class UpdateKeeper;
     class DigestChecker;
+    // Hands the keep to the keeper's thread (or does it at once when there is none), the entry's row waiting for it.
+    void HandOverKeep(KxUpdateEntry& entry, KxKeepJob job);
     // A keep that is over reaches its entry's row and the log.
     void EndKeep(KxKeepJob& job);
     // An answer of the digest thread reaches its entry, or the update goes when the entry has moved on.

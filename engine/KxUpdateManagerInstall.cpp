@@ -303,9 +303,6 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
                                      bool stored, const std::string& verified, const std::string& brief,
                                      std::unique_ptr<KxPartialDownload> partial) {
     KxKeepJob job;
-    job.entryId = entry.GetId();
-    job.ticket = ++m_tickets;
-    job.label = entry.GetLocalLabel();
     job.source = partial ? "" : localFile;
     job.partial = std::move(partial);
     job.chosenFolder = m_downloadFolder;
@@ -313,21 +310,22 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
     job.verified = verified;
     job.brief = brief;
     job.stored = stored;
-    entry.BeginKeep(job.ticket);
-    if (KxHandOverJob(m_keeper, job)) return;
-    Keep(job);
-    EndKeep(job);
+    HandOverKeep(entry, std::move(job));
 }
 
 void KxUpdateManager::NameForInstall(KxUpdateEntry& entry, std::unique_ptr<KxPartialDownload> partial,
                                      const std::string& action, const std::string& typeName) {
     KxKeepJob job;
-    job.entryId = entry.GetId();
-    job.ticket = ++m_tickets;
-    job.label = entry.GetLocalLabel();
     job.partial = std::move(partial);
     job.install = action;
     job.typeName = typeName;
+    HandOverKeep(entry, std::move(job));
+}
+
+void KxUpdateManager::HandOverKeep(KxUpdateEntry& entry, KxKeepJob job) {
+    job.entryId = entry.GetId();
+    job.ticket = ++m_tickets;
+    job.label = entry.GetLocalLabel();
     entry.BeginKeep(job.ticket);
     if (KxHandOverJob(m_keeper, job)) return;
     Keep(job);
