@@ -20,6 +20,10 @@ void PayloadRoutes(httplib::Server& s, LoopbackServer& self) {
     s.Get("/dl/setup.sh", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPayload, "x/y"); });
     s.Get("/dl/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPayload, "x/y"); });
     s.Get("/dl/missing.sh", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    s.Get("/dl/held.sh", [&self](const httplib::Request&, httplib::Response& res) {
+        self.WaitForRelease();
+        res.set_content(kPayload, "x/y");
+    });
     s.Get("/dl/empty.sh", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "x/y"); });
     // Half the announced body, then the connection is dropped.
     s.Get("/dl/cut.sh", [&self](const httplib::Request&, httplib::Response& res) {
@@ -236,6 +240,31 @@ TEST_F(QueueTarget, AChosenPathThatIsAFolderIsRefusedBeforeTheTransfer) {
     EXPECT_TRUE(FilesIn(downloads).empty()) << "no partial file beside the folder";
     EXPECT_EQ(FilesIn(chosen), std::vector<std::string>{"notes.txt"});
     EXPECT_EQ(ReadAll(chosen + "/notes.txt"), "the user's");
+}
+
+}  // namespace
+
+namespace {
+
+// A transfer's file is made when the transfer is let into libcurl, not when it is queued: of 40 downloads into one
+// folder from one server, which lets only some run at once, only those running have a file while the server holds its
+// answers; all 40 are stored once it lets them go.
+TEST_F(QueueTarget, ATransfersFileIsMadeWhenItStartsNotWhenItIsQueued) {
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    KxUpdateEntry* entry = Editor("/dl/held.sh");
+    ASSERT_NE(entry, nullptr);
+    constexpr int kQueued = 40;
+    for (int i = 0; i < kQueued; ++i)
+        ASSERT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, server->Url("/dl/held.sh"), "",
+                                          kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+    const int running = manager->GetDownloadQueue()->GetRunningCount();
+    EXPECT_GT(running, 0);
+    EXPECT_LT(running, kQueued);
+    EXPECT_EQ(FilesIn(downloads).size(), static_cast<size_t>(running)) << "a file for each running transfer only";
+    server->Release();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(FilesIn(downloads).size(), static_cast<size_t>(kQueued));
+    EXPECT_EQ(ReadAll(downloads + "/editor_held_39.sh"), kPayload);
 }
 
 }  // namespace
