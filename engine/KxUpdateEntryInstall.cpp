@@ -220,8 +220,7 @@ void KxUpdateEntry::EndNamingForInstall(uint64_t ticket, const std::string& name
         // The entry moved on meanwhile: the checked update stays where it was named, and nothing starts it.
         if (!named.empty())
             LogMessage(GetLocalLabel() + ": Stored the update file as " + named +
-                           "; it was not started, since the "
-                           "package moved on meanwhile.",
+                           "; it was not started, since the package moved on meanwhile.",
                        0);
         return;
     }

@@ -107,7 +107,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
         const int error = errno;
         LogErrorMessage("Could not create a file for " + url + " in " + target.folder + ": " + std::strerror(error) +
                         ".");
-        item.SetFailure({std::string("The folder could not be written: ") + std::strerror(error) + ".", target.folder});
+        item.SetFailure({KX_DiskFailureReason(error), target.folder});
         return false;
     }
     partial->name = target.name;
