@@ -70,15 +70,7 @@ bool Keep(const ScratchFolder& scratch, const std::string& shm) {
     // The same copy on the calling thread.
     if (!WriteUpdate(update)) return Fail("cannot write the update file again");
     Stopwatch direct;
-    const KxMoveOutcome outcome = KX_MoveFileInto(
-        update, shm, "direct.bin",
-        [&] {
-            KxReservedName name;
-            name.path = shm + "/direct.bin";
-            name.fd.Reset(::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-            return name;
-        },
-        true);
+    const KxMoveOutcome outcome = KX_MoveFileInto(update, shm, "direct.bin", KxOnlyName(shm + "/direct.bin"), true);
     const double onThisThread = direct.Seconds();
     if (outcome.path.empty()) return Fail("the copy on the calling thread failed");
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <mutex>
@@ -105,13 +106,10 @@ std::string KX_SafeFileNameFromUrl(const std::string& url) {
 
 namespace {
 
-// Creates path exclusively, its descriptor kept in `keep` when asked; 0 when it was created, else the errno of the
-// failure.
-int CreateExclusive(const std::string& path, KxFd* keep) {
+// Creates path exclusively; 0 when it was created, else the errno of the failure.
+int CreateExclusive(const std::string& path) {
     KxFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!fd.ok()) return errno;
-    if (keep) keep->Reset(fd.Release());
-    return 0;
+    return fd.ok() ? 0 : errno;
 }
 
 // The number after the last one handed out for each folder and name. An "update all" of many packages whose
@@ -122,45 +120,47 @@ std::unordered_map<std::string, int> g_nextNumber;
 
 }  // namespace
 
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep, int* number) {
-    const std::string safe = KX_SafeFileName(name);
-    const std::string plain = folder + "/" + safe;
-    int error = CreateExclusive(plain, keep);
-    std::lock_guard<std::mutex> lock(g_nextNumberMutex);
-    if (number) *number = 0;
-    if (error == 0) {
-        // The name itself was free again: the folder was emptied, so the numbers start over.
-        g_nextNumber.erase(plain);
-        return plain;
-    }
-    if (error != EEXIST) {
-        errno = error;
-        return "";
-    }
-    int& next = g_nextNumber[plain];
-    if (next < 1) next = 1;
-    // Numbers below the remembered one were taken when it was handed out; every try is still exclusive, so a
-    // file made meanwhile by anyone else is only skipped.
-    for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt, ++next) {
-        const std::string path = folder + "/" + NumberedName(safe, next);
-        error = CreateExclusive(path, keep);
+KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name) {
+    return [folder, safe = KX_SafeFileName(name)](const KxNameGiver& give) {
+        const std::string plain = folder + "/" + safe;
+        // The lock is never held over a try: a folder that hangs (a network mount) holds only its own naming.
+        int error = give(plain);
         if (error == 0) {
-            if (number) *number = next;
-            ++next;
-            return path;
+            // The name itself was free again: the folder was emptied, so the numbers start over.
+            std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+            g_nextNumber.erase(plain);
+            return plain;
         }
         if (error != EEXIST) {
             errno = error;
-            return "";
+            return std::string();
         }
-    }
-    errno = EEXIST;
-    return "";
+        int next = 1;
+        {
+            std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+            next = std::max(next, g_nextNumber[plain]);
+        }
+        // Numbers below the remembered one were taken when it was handed out; every try still never replaces
+        // anything, so a file made meanwhile by anyone else is only skipped.
+        for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt, ++next) {
+            const std::string path = folder + "/" + NumberedName(safe, next);
+            error = give(path);
+            if (error == 0) {
+                std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+                int& remembered = g_nextNumber[plain];
+                remembered = std::max(remembered, next + 1);
+                return path;
+            }
+            if (error != EEXIST) {
+                errno = error;
+                return std::string();
+            }
+        }
+        errno = EEXIST;
+        return std::string();
+    };
 }
 
-void KX_GiveBackExclusiveName(const std::string& folder, const std::string& name, int number) {
-    if (number < 1) return;  // the plain name is tried first anyway
-    std::lock_guard<std::mutex> lock(g_nextNumberMutex);
-    const auto found = g_nextNumber.find(folder + "/" + KX_SafeFileName(name));
-    if (found != g_nextNumber.end() && number < found->second) found->second = number;
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name) {
+    return KX_NamesIn(folder, name)(CreateExclusive);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/Kxutils_fd.h"
+
 class KxFd;
 
 // The address with any "user:password@" removed: a credential in an address is never logged or shown.
@@ -96,12 +98,10 @@ std::string KX_SafeFileName(const std::string& name);
 // KX_SafeFileName of the last segment of the address's path ("http://u:p@host/a/setup.exe?x=1" -> "setup.exe").
 std::string KX_SafeFileNameFromUrl(const std::string& url);
 
-// Creates folder + "/" + name exclusively (never an existing file, never through a link); when that name is
-// taken, "stem_1.ext", "stem_2.ext" and so on. Returns the path created, or "" (errno tells why). With `keep`, the
-// new file's descriptor stays open there (by it, the name can be known later to be still that file); with `number`,
-// the number the name got (0 for the name itself).
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep = nullptr,
-                                     int* number = nullptr);
-// A name that KX_CreateExclusiveFileIn made with that number and that was removed again unused: the next name asked
-// for tries that number again, so that a failed move costs no number ("setup_1.sh" stays free for the next file).
-void KX_GiveBackExclusiveName(const std::string& folder, const std::string& name, int number);
+// The names of a file in folder, as downloads are named there: folder + "/" + name, and when that is taken,
+// "stem_1.ext", "stem_2.ext" and so on, each tried with `give` (KxNameChoices). A folder keeps its next number: a
+// batch of files that share a name does not try every number already taken for each new file.
+KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name);
+// Creates folder + "/" + name exclusively (never an existing file, never through a link), or the next of its names
+// (KX_NamesIn) when that is taken. Returns the path created, or "" (errno tells why).
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -15,33 +17,11 @@
 #include "engine/KxDownloaderQueueManager.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
-
-void CurlFileSaver::Close() {
-    if (stream) std::fclose(stream);
-    stream = nullptr;
-    closed = true;
-}
-
-namespace {
-
-// Opens the output on the first data. A file we reserved is never followed through a link, and not truncated:
-// it was created empty for this transfer, and truncating a file then closing it makes some file systems write
-// it back at once, which would stall every pump step on the disk. A file the user named (store-only to a
-// chosen path) is written where the user pointed and replaces what was there.
-FILE* OpenOutput(const CurlFileSaver& saver) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (saver.reserved ? O_NOFOLLOW : O_TRUNC);
-    const int fd = ::open(saver.filename.c_str(), flags, 0666);
-    if (fd < 0) return nullptr;
-    FILE* stream = ::fdopen(fd, "wb");
-    if (!stream) ::close(fd);
-    return stream;
-}
-
-}  // namespace
+#include "util/Kxutils.h"
 
 size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record) {
     auto* saver = static_cast<CurlFileSaver*>(record);
-    if (!saver || saver->closed) return 0;
+    if (!saver) return 0;
     const size_t bytes = size * count;
     // libcurl stops at CURLOPT_MAXFILESIZE only when the server announces the length; this holds the limit
     // for answers of unknown length too.
@@ -54,13 +34,13 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
         saver->written += static_cast<int64_t>(bytes);
         return count;
     }
-    if (!saver->stream) {
-        saver->stream = OpenOutput(*saver);
-        if (!saver->stream) return 0;
+    if (saver->fd < 0) return 0;
+    if (!KxWriteAll(saver->fd, static_cast<const char*>(data), bytes)) {
+        saver->writeError = errno;
+        return 0;
     }
-    const size_t items = std::fwrite(data, size, count, saver->stream);
-    saver->written += static_cast<int64_t>(items * size);
-    return items;
+    saver->written += static_cast<int64_t>(bytes);
+    return count;
 }
 
 int StaticCurlPrereqCallback(void* item, char* peerIp, char*, int, int) {
@@ -378,20 +358,36 @@ int StaticCurlProgressBarCallback(void* item, curl_off_t dltotal, curl_off_t dln
 }
 
 KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloaderQueueManager* queue,
-                                             const std::string& url, const std::string& localFile, KxUpdateEntry* entry,
+                                             const std::string& url, KxTransferTarget target, KxUpdateEntry* entry,
                                              const std::string& action, int64_t maxSize)
-    : m_methodCode(methodCode),
+    : m_target(std::move(target)),
+      m_methodCode(methodCode),
       m_queue(queue),
       m_kind(kind),
       m_url(url),
-      m_localFile(localFile),
       m_entryId(entry ? entry->GetId() : 0),
       m_action(action),
       m_maxSize(maxSize),
       m_hostKey(KX_UrlServerKey(url)) {
-    m_saver.filename = localFile;
-    m_saver.inMemory = localFile.empty();
+    m_saver.inMemory = m_target.kind == KxTransferTarget::Memory;
     m_saver.limit = maxSize;
+}
+
+void KxDownloaderQueueItem::SetPartial(std::unique_ptr<KxPartialDownload> partial) {
+    m_partial = std::move(partial);
+    m_saver.fd = m_partial ? m_partial->file.fd() : -1;
+    m_madeFile = true;
+}
+
+void KxDownloaderQueueItem::SetTempFile(const std::string& path, KxFd fd) {
+    m_localFile = path;
+    m_tempFile.Reset(fd.Release());
+    m_saver.fd = m_tempFile.get();
+    m_madeFile = true;
+}
+
+const std::string& KxDownloaderQueueItem::GetLocalFile() const {
+    return m_partial ? m_partial->file.Path() : m_localFile;
 }
 
 KxDownloaderQueueItem::~KxDownloaderQueueItem() { Cleanup(); }
@@ -406,7 +402,9 @@ void KxDownloaderQueueItem::ReleaseHandle() {
 
 void KxDownloaderQueueItem::Cleanup() {
     ReleaseHandle();
-    m_saver.Close();
+    // The transfer writes no more. A partial file stays open: its lock is held until it is named or removed.
+    m_saver.fd = -1;
+    m_tempFile.Close();
 }
 
 KxUpdateEntry* KxDownloaderQueueItem::FindLiveEntry() const {
@@ -420,12 +418,15 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     if (!entry) return false;
     entry->SetTransferTrust(ok && IsSecure(), ok && IsFromThisMachine());
     if (m_saver.inMemory) return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory));
-    return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, m_localFile, m_action, m_partial);
+    const std::string file = GetLocalFile();
+    return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, file, m_action, std::move(m_partial),
+                                   ok ? KxTransferFailure{} : m_failure);
 }
 
 void KxDownloaderQueueItem::RemoveOutput() {
-    m_saver.Close();
-    if (m_saver.OwnsOutput()) ::unlink(m_localFile.c_str());
+    Cleanup();
+    // A partial file goes with its last holder (the entry told of the failure, or this item).
+    if (!m_localFile.empty()) ::unlink(m_localFile.c_str());
     std::string().swap(m_saver.memory);
 }
 
@@ -452,6 +453,111 @@ void KxDownloaderQueueItem::KeepResponseCode() {
     m_responseInfo = m_handle ? curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &m_responseCode)
                               : CURLE_BAD_FUNCTION_ARGUMENT;
     m_effectiveUrl = EffectiveUrl();
+    if (!m_handle) return;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(m_handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        m_announcedLength = length;
+    long systemError = 0;
+    if (curl_easy_getinfo(m_handle.get(), CURLINFO_OS_ERRNO, &systemError) == CURLE_OK) m_systemError = systemError;
+}
+
+namespace {
+
+// "20,000": a count of bytes as the user reads it.
+std::string Thousands(int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return (n < 0 ? "-" : "") + digits;
+}
+
+// The reason phrase of the status codes a download meets, so that no text of the server's own reaches the user.
+const char* StatusPhrase(long code) {
+    switch (code) {
+        case 300: return "Multiple Choices";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 303: return "See Other";
+        case 304: return "Not Modified";
+        case 307: return "Temporary Redirect";
+        case 308: return "Permanent Redirect";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 407: return "Proxy Authentication Required";
+        case 408: return "Request Timeout";
+        case 410: return "Gone";
+        case 429: return "Too Many Requests";
+        case 451: return "Unavailable For Legal Reasons";
+        case 500: return "Internal Server Error";
+        case 501: return "Not Implemented";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return "";
+    }
+}
+
+std::string Capitalized(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+}  // namespace
+
+std::string KX_DiskFailureReason(int error) {
+    if (error == ENOSPC || error == EDQUOT) return "The folder is full.";
+    return std::string("The folder could not be written: ") + std::strerror(error) + ".";
+}
+
+KxTransferFailure KxDownloaderQueueItem::DescribeFailure(CURLcode result) const {
+    const std::string address = KX_UrlForDisplay(m_effectiveUrl.empty() ? m_url : m_effectiveUrl);
+    if (m_saver.writeError != 0) {
+        const std::string& file = GetLocalFile();
+        return {KX_DiskFailureReason(m_saver.writeError), file.empty() ? "" : KX_GetFolderPart(file)};
+    }
+    if (m_saver.limitExceeded) return {"The file is larger than " + Thousands(m_saver.limit) + " bytes.", address};
+    if (HasRefusal()) return {Capitalized(m_refusal), address};
+    if (m_tooSlow) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_rateFloor.Window()).count();
+        return {"The download was too slow: " + Thousands(m_rateFloor.WindowBytes()) + " bytes in the last " +
+                    std::to_string(seconds) + " s.",
+                address};
+    }
+    const std::string effective = EffectiveUrl();
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && KX_IsHttpsUrl(m_url) && IsPlainHttpUrl(effective))
+        return {"A redirect from https to http was refused.", address};
+    const auto endedAfter = [&] {
+        return "The download ended after " + Thousands(m_saver.written) +
+               (m_announcedLength > 0 ? " of " + Thousands(m_announcedLength) : std::string()) + " bytes.";
+    };
+    switch (result) {
+        case CURLE_OK: break;
+        case CURLE_PARTIAL_FILE: return {endedAfter(), address};
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            if (m_systemError == ECONNRESET) return {"The connection was reset.", address};
+            return {m_saver.written > 0 ? endedAfter() : "The connection failed.", address};
+        case CURLE_GOT_NOTHING: return {"The server closed the connection without an answer.", address};
+        case CURLE_COULDNT_RESOLVE_HOST: return {"The server's name was not found.", address};
+        case CURLE_COULDNT_RESOLVE_PROXY: return {"The proxy's name was not found.", address};
+        case CURLE_COULDNT_CONNECT:
+            return {m_systemError == ECONNREFUSED ? "The server refused the connection."
+                                                  : "The server could not be reached.",
+                    address};
+        case CURLE_OPERATION_TIMEDOUT: return {"The server did not answer in time.", address};
+        case CURLE_TOO_MANY_REDIRECTS: return {"There were too many redirects.", address};
+        case CURLE_PEER_FAILED_VERIFICATION: return {"The server's certificate could not be verified.", address};
+        default: return {Capitalized(curl_easy_strerror(result)) + ".", address};
+    }
+    if (m_responseInfo != CURLE_OK) return {"The server's answer could not be read.", address};
+    if (m_responseCode < 200 || m_responseCode >= 300) {
+        const std::string phrase = StatusPhrase(m_responseCode);
+        return {"The server answered " + std::to_string(m_responseCode) + (phrase.empty() ? "" : " " + phrase) + ".",
+                address};
+    }
+    return {"The server sent an empty file.", address};
 }
 
 std::string KxDownloaderQueueItem::EffectiveUrl() const {
@@ -462,6 +568,12 @@ std::string KxDownloaderQueueItem::EffectiveUrl() const {
 }
 
 bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
+    const bool ok = CheckTransfer(result);
+    if (!ok) m_failure = DescribeFailure(result);
+    return ok;
+}
+
+bool KxDownloaderQueueItem::CheckTransfer(CURLcode result) {
     const std::string url = KX_UrlForDisplay(m_url);
     if (m_saver.limitExceeded || HasError() || result != CURLE_OK) {
         LogErrorMessage("libcurl download error of " + url + ": " + FailureReason(result));

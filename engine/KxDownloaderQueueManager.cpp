@@ -156,6 +156,13 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
 }
 
 bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
+    // Its file is made now, not when it was queued: a batch of thousands makes only as many as run at once. One that
+    // cannot be made has said why.
+    if (item->NeedsFile()) {
+        if (!m_owner || !m_owner->MakeTransferFile(*item)) return false;
+        LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' as '" + item->GetLocalFile() + "'.",
+                   0);
+    }
     bool added = SetupTransfer(item);
     if (added) {
         CreateMultiHandleIfAppropriate();
@@ -163,6 +170,7 @@ bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
     }
     if (!added) {
         LogErrorMessage("libcurl could not be initialized.");
+        item->SetFailure({"The download could not be started.", KX_UrlForDisplay(item->GetUrl())});
         item->Cleanup();
         return false;
     }
@@ -207,21 +215,19 @@ bool KxDownloaderQueueManager::AddDownload(KxDownloaderQueueItem* item, bool sta
     m_items.emplace(item, std::unique_ptr<KxDownloaderQueueItem>(item));
     m_itemsByEntry.emplace(item->GetEntryId(), item);
     if (!start) return true;
-    // Transfers already waiting go first.
+    // One with a file says so once the file is made (StartTransfer).
+    if (item->GetSaver().inMemory)
+        LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' into memory.", 0);
+    // Transfers already waiting go first. One that cannot start ends as failed at the next collection, which tells
+    // its entry why.
     if (m_waitingCount == 0 && HasRoomFor(*item)) {
         if (!StartTransfer(item)) {
-            item->RemoveOutput();
-            RemoveItem(item);
-            return false;
+            m_unstarted.push_back(item);
+            item->m_place = KxDownloaderQueueItem::QueuePlace::Unstarted;
         }
     } else {
         AddWaiting(item);
     }
-    if (item->GetSaver().inMemory)
-        LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' into memory.", 0);
-    else
-        LogMessage("Queued download of '" + KX_UrlForDisplay(item->GetUrl()) + "' as '" + item->GetLocalFile() + "'.",
-                   0);
     return true;
 }
 
@@ -408,7 +414,7 @@ bool KxDownloaderQueueManager::UpdateChangedStatus() {
         m_finished.pop_front();
         KxDownloaderQueueItem* item = done.item;
         item->m_place = KxDownloaderQueueItem::QueuePlace::None;
-        item->GetSaver().Close();
+        item->Cleanup();
         const bool ok = item->CheckDownloadedFile(done.result);
         // A failed update or stored file is not left half-written; a version file is the entry's to remove.
         if (!ok && item->GetKind() != kDownloadVersionFile) item->RemoveOutput();

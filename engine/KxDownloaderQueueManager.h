@@ -20,28 +20,22 @@
 #include <vector>
 
 #include "engine/KxDownloadNames.h"
+#include "engine/KxUpdateEntry.h"
 
 class KxUpdateManager;
 class KxUpdateEntry;
 class KxDownloaderQueueManager;
-struct KxPartialDownload;
 
-// The output file of one transfer. It is opened on the first data, so a transfer that delivers nothing never
-// creates or truncates its file. A transfer without a file name keeps its bytes in memory, under the same limit.
+// Where one transfer writes: the file made for it when it was let into libcurl (written through its descriptor,
+// which the transfer does not own), or memory, for a transfer without a file, under the same limit.
 struct CurlFileSaver {
-    std::string filename;
     bool inMemory = false;
-    std::string memory;  // the bytes received, when inMemory
-    FILE* stream = nullptr;
-    bool closed = false;
+    std::string memory;   // the bytes received, when inMemory
+    int fd = -1;          // the file's descriptor while the transfer writes it
     int64_t limit = 0;    // bytes this transfer may write; more ends it
     int64_t written = 0;  // bytes this transfer wrote
     bool limitExceeded = false;
-    bool reserved = false;  // the file was created empty for this transfer (it is ours to remove)
-
-    void Close();
-    // True when this transfer created or wrote the file, so that a failure may remove it.
-    bool OwnsOutput() const { return !inMemory && (reserved || written > 0); }
+    int writeError = 0;  // the errno of a write that failed (the folder is full)
 };
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.
@@ -124,9 +118,9 @@ private:
 // One queued download with its own easy handle, output file and error buffer.
 class KxDownloaderQueueItem {
 public:
+    // `target`: where its file is to be made when it starts; Memory for none.
     KxDownloaderQueueItem(int methodCode, int kind, KxDownloaderQueueManager* queue, const std::string& url,
-                          const std::string& localFile, KxUpdateEntry* entry, const std::string& action,
-                          int64_t maxSize);
+                          KxTransferTarget target, KxUpdateEntry* entry, const std::string& action, int64_t maxSize);
     ~KxDownloaderQueueItem();
     KxDownloaderQueueItem(const KxDownloaderQueueItem&) = delete;
     KxDownloaderQueueItem& operator=(const KxDownloaderQueueItem&) = delete;
@@ -137,22 +131,37 @@ public:
     void ReleaseHandle();
     // Hands the result to the entry when it still exists and was not aborted; its answer, else false.
     bool NotifyEntry(bool ok);
-    // Decides whether the finished transfer succeeded; logs why not.
+    // Decides whether the finished transfer succeeded; logs why not, and keeps it for the entry (Failure).
     bool CheckDownloadedFile(CURLcode result);
-    // Notes the answer's status code and final address of a transfer libcurl has finished, so that its easy
-    // handle can go before the result is handed over.
+    // Notes the answer's status code, final address, length and the system's error of a transfer libcurl has
+    // finished, so that its easy handle can go before the result is handed over.
     void KeepResponseCode();
     // The address the transfer ended at (after redirects): from the handle while it lives, else as kept.
     std::string EffectiveUrl() const;
-    // Removes what this transfer wrote (or reserved); used when it failed or was aborted.
+    // Removes what this transfer wrote; used when it failed or was aborted.
     void RemoveOutput();
     // Why the transfer failed, for the log line.
     std::string FailureReason(CURLcode result) const;
+    // Why the transfer failed, in a few words for the user, and where: the address where the network failed, the
+    // folder where the disk did.
+    KxTransferFailure DescribeFailure(CURLcode result) const;
+    // What the entry is told of a failure; set by CheckDownloadedFile, or by whatever kept the transfer from starting.
+    const KxTransferFailure& Failure() const { return m_failure; }
+    void SetFailure(KxTransferFailure failure) { m_failure = std::move(failure); }
+
+    // Where its file is to be made, and whether it is made yet: a transfer's file is made when it is let into
+    // libcurl, not when it is queued (an "update all" of thousands queues them at once).
+    const KxTransferTarget& Target() const { return m_target; }
+    bool NeedsFile() const { return !m_saver.inMemory && m_saver.fd < 0 && !m_madeFile; }
+    // The file made for it: a partial file in the folder that stores it, or a file of the private temporary folder.
+    void SetPartial(std::unique_ptr<KxPartialDownload> partial);
+    void SetTempFile(const std::string& path, KxFd fd);
 
     bool HasError() const { return m_errorBuffer && m_errorBuffer[0] != '\0'; }
     const std::string& GetUrl() const { return m_url; }
     std::string GetErrorText() const { return m_errorBuffer ? m_errorBuffer.get() : ""; }
-    const std::string& GetLocalFile() const { return m_localFile; }
+    // The file it writes: the partial file's path, or the temporary file's; "" before it is made, or in memory.
+    const std::string& GetLocalFile() const;
     CURL* GetHandle() const { return m_handle.get(); }
     void SetHandle(KxCurlEasyPtr handle) { m_handle = std::move(handle); }
     // Made when the transfer gets its handle: thousands of transfers may wait for one at once.
@@ -160,11 +169,6 @@ public:
         if (!m_errorBuffer) m_errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);  // zeroed: no error
         return m_errorBuffer.get();
     }
-    // The output file was created empty for this transfer: it is this transfer's to remove.
-    void MarkOutputReserved() { m_saver.reserved = true; }
-    // The output is the hidden partial file of an update stored into a folder: its lock is held while the transfer
-    // lives, and goes to the entry with the result.
-    void SetPartial(std::shared_ptr<KxPartialDownload> partial) { m_partial = std::move(partial); }
     int GetKind() const { return m_kind; }
     int64_t GetMaxSize() const { return m_maxSize; }
     uint64_t GetEntryId() const { return m_entryId; }
@@ -241,6 +245,8 @@ public:
     bool KeepsAboveRateFloor(KxRateFloor::Clock::time_point now);
 
 private:
+    // Decides whether the finished transfer succeeded; logs why not.
+    bool CheckTransfer(CURLcode result);
     // Refuses a request to this machine at url when another machine sent us there, or when it would not go
     // direct (a proxy would carry it); true when it was refused. lookedUpAs: the address of this machine that
     // the url's name gave here, named beside it; "" for none.
@@ -261,20 +267,28 @@ private:
     // Taken out of the queue's multi handle before it goes (ReleaseHandle): libcurl asks that of a handle it drives.
     KxCurlEasyPtr m_handle;
     CurlFileSaver m_saver;
-    std::shared_ptr<KxPartialDownload> m_partial;
+    KxTransferTarget m_target;
+    bool m_madeFile = false;
+    // The hidden partial file of an update stored into a folder: its lock is held while the transfer lives, and it
+    // goes to the entry with the result.
+    std::unique_ptr<KxPartialDownload> m_partial;
+    KxFd m_tempFile;  // the file of the private temporary folder it writes, while it writes it
+    KxTransferFailure m_failure;
     std::unique_ptr<char[]> m_errorBuffer;
     int m_methodCode;
     KxDownloaderQueueManager* m_queue;
     int m_kind;
     std::string m_url;
-    std::string m_localFile;
-    uint64_t m_entryId;  // entries are found again by id: a pointer could belong to a newer entry
+    std::string m_localFile;  // the temporary file's path
+    uint64_t m_entryId;       // entries are found again by id: a pointer could belong to a newer entry
     std::string m_action;
     int64_t m_maxSize;
     bool m_finishing = false;
     CURLcode m_responseInfo = CURLE_BAD_FUNCTION_ARGUMENT;  // how asking for the status code went
     long m_responseCode = 0;
-    std::string m_effectiveUrl;  // kept with the status code once the handle is gone
+    std::string m_effectiveUrl;         // kept with the status code once the handle is gone
+    curl_off_t m_announcedLength = -1;  // the length the answer announced; -1 for none
+    long m_systemError = 0;             // the system's errno of the connection's failure
     std::string m_hostKey;
     bool m_mayUseProxy = true;
     std::vector<KxProxyAddress> m_proxies;

@@ -9,6 +9,7 @@
 
 #include "engine/Tstrstrmap.h"
 #include "util/Kxutils_fd.h"
+#include "util/Kxutils_win_mini.h"
 
 class KxUpdateManager;
 class TiXmlNode;
@@ -51,24 +52,58 @@ enum KxUpdateSource : int {
 // manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
 enum class KxInstallStart { Started, Failed, Pending };
 
-// An update downloaded into the folder it is stored in: it is written under a hidden partial name there
-// (KX_MakeLockedPartial) and gets its name only once it is whole and its check allowed it; a refused one goes under
-// its partial name. The partial file's lock is held for as long as this record is: through the transfer, the digest
-// and the check, until the name is given or the file removed.
-struct KxPartialDownload {
-    std::string folder;  // where it is stored
-    std::string name;    // the name it is to have there, a number added when that is taken; or
-    std::string given;   // the path the user chose (and agreed to replace), which it then replaces
-    KxFd lock;
+// Where a transfer's file is to be made when the transfer starts.
+struct KxTransferTarget {
+    enum Kind {
+        Memory,     // no file
+        FreshTemp,  // a fresh name in the private temporary folder
+        TempNamed,  // the address's name in the private temporary folder, a number added when it is taken
+        Partial,    // a hidden partial file in `folder`, to be named `name` there or to replace `given`
+                    // (KxPartialDownload)
+    };
+    Kind kind = Memory;
+    std::string folder;
+    std::string name;
+    std::string given;
 };
 
-// A finished download of an update file, as the entry takes it on: stored only, or acted on as `action` says.
+// An update downloaded into the folder it is stored in: it is written under a hidden partial name there
+// (KxPartialFile) and gets its name only once it is whole and its check allowed it; a refused one goes under its
+// partial name. The partial file (its path, descriptor and lock) is moved from holder to holder: the transfer, the
+// finished update, the digest's job, the keep's job, until the name is given (KxPartialFile::Commit) or the file
+// removed.
+struct KxPartialDownload {
+    KxPartialFile file;
+    std::string name;   // the name it is to have in its folder, a number added when that is taken; or
+    std::string given;  // the path the user chose (and agreed to replace), which it then replaces
+};
+
+// Why a transfer failed, in a few words ("The server answered 404 Not Found.", "The folder is full."), and where: the
+// address (without credentials) where the network failed, the folder where the disk did.
+struct KxTransferFailure {
+    std::string why;
+    std::string place;
+};
+
+// A write to the disk that failed with `error`, in a few words: "The folder is full.", "The folder could not be
+// written: Permission denied."
+std::string KX_DiskFailureReason(int error);
+
+// A finished download of an update file, as the entry takes it on: stored only, or acted on as `action` says. Moved
+// along with its partial file.
 struct KxFinishedUpdate {
     bool stored = false;
     std::string url;
-    std::string file;
+    std::string file;  // the update, when it is no partial file (the private temporary folder, the package's own)
     std::string action;
-    std::shared_ptr<KxPartialDownload> partial{};  // none when the file is in the private temporary folder
+    std::unique_ptr<KxPartialDownload> partial{};  // none when the file is in the private temporary folder
+    KxTransferFailure failure{};                   // of a transfer that failed
+    // The digest thread's answer: the SHA-256 (lower-case hex, "" when the file could not be read), and whether the
+    // file changed while it was computed, so that the answer says nothing of it.
+    std::string digest{};
+    bool changed = false;
+    // Where the update is now.
+    const std::string& Path() const { return partial ? partial->file.Path() : file; }
 };
 
 inline constexpr int kMaxVersionFileBytes = 1600;
@@ -287,10 +322,13 @@ public:
     void BeginDigest(uint64_t ticket) { m_awaitedTicket = ticket; }
     // Whether the row still waits for the digest or keep of that ticket.
     bool Awaits(uint64_t ticket) const { return ticket != 0 && ticket == m_awaitedTicket; }
-    // The SHA-256 of the update (lower-case hex, "" when it could not be read): it is run, unpacked, kept or
-    // refused now. `changed`: the file is no longer as it was when its digest began, so the answer says nothing of
-    // it and it is refused as one whose digest does not match.
-    void DigestChecked(const KxFinishedUpdate& update, const std::string& digest, bool changed = false);
+    // The update with its digest's answer (`digest`, `changed`): it is run, unpacked, kept or refused now; one that
+    // changed while its digest was computed is refused as one whose digest does not match.
+    void DigestChecked(KxFinishedUpdate update);
+    // The update to be run or unpacked that the keeper named in the download folder (`named`, "" when it could not
+    // be: it is gone, and that was told): it starts now, unless the entry has moved on since.
+    void EndNamingForInstall(uint64_t ticket, const std::string& named, const std::string& action,
+                             const std::string& typeName);
     void InitResultAfterLoad();
     void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
     void ClearOverrides();
@@ -308,9 +346,11 @@ public:
     bool ParseVersionFile(const std::string& file);
     // A version file received into memory; url names it in an error line.
     bool ParseVersionText(std::string text, const std::string& url);
-    // `partial`: the update was written under a hidden name in the folder it is stored in (see KxPartialDownload).
+    // `partial`: the update was written under a hidden name in the folder it is stored in (see KxPartialDownload);
+    // `failure`: why the transfer failed, and where.
     bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
-                          const std::string& action, std::shared_ptr<KxPartialDownload> partial = nullptr);
+                          const std::string& action, std::unique_ptr<KxPartialDownload> partial = nullptr,
+                          KxTransferFailure failure = {});
     // The same for a download received into memory: the log names the address, as there is no file.
     bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes);
     std::string GetReleaseDateString(bool formatted, bool compact) const;
@@ -346,17 +386,21 @@ private:
     void FailRedirectLoop(const std::string& next);
     // A finished update file: handed to the digest thread when its version file names a SHA-256 (HandleUpdateFile
     // or HandleStoredFile follow at DigestChecked), else taken on at once.
-    void HandleFinishedUpdate(const KxFinishedUpdate& update, bool ok);
-    void TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok);
-    void HandleStoredFile(bool ok, const KxFinishedUpdate& update);
-    void HandleUpdateFile(bool ok, const KxFinishedUpdate& update);
-    // Gives a checked update written under a partial name its name at once (`localFile` becomes it), for one run or
-    // unpacked right after; one without a partial name keeps its own. False when it could not be named: it is gone,
-    // and the failure told.
-    bool NameCheckedUpdate(const KxFinishedUpdate& update, std::string& localFile);
+    void HandleFinishedUpdate(KxFinishedUpdate update, bool ok);
+    void TakeOnFinishedUpdate(KxFinishedUpdate update, bool ok);
+    void HandleStoredFile(bool ok, KxFinishedUpdate update);
+    void HandleUpdateFile(bool ok, KxFinishedUpdate update);
+    // Runs or unpacks a checked update (`action`); one written under a partial name in the download folder is handed
+    // to the keeper to be named there first, and starts from the keeper's answer (EndNamingForInstall).
+    void InstallCheckedUpdate(KxFinishedUpdate update, const std::string& typeName, bool disposable);
+    // Starts the update at localFile as `action` says; the row says how that went, or that the start was handed on.
+    void StartInstall(const std::string& action, const std::string& localFile, const std::string& typeName,
+                      bool disposable);
     // Where a failure of this update points the user: the folder it was to be stored in, else the address it came
     // from (without credentials).
     std::string FailedUpdatePlace(const KxFinishedUpdate& update) const;
+    // Tells that the transfer of the update failed, by the package, with its reason and where.
+    void TellTransferFailed(const KxFinishedUpdate& update) const;
     // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
     // and that it was removed.
     void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
@@ -365,7 +409,7 @@ private:
     // its digest was computed, is refused, and `brief` says so in a few words ("SHA-256 did not match; the file was
     // removed.").
     enum class DigestMatch { None, Matches, Differs };
-    DigestMatch MatchDigest(const std::string& url, const std::string& localFile, bool install, std::string& brief);
+    DigestMatch MatchDigest(const KxFinishedUpdate& update, bool install, std::string& brief);
     // An update that no install action takes stays for the user, who may start it by hand: one that fails the
     // version file's digest goes at once (false, the log says why and `verified` says it in a few words for the
     // notice: "SHA-256 did not match; the file was removed."); any other stays, and `verified` says how far it was
@@ -373,8 +417,7 @@ private:
     // over plain http").
     // `brief` says it in a few words for the status bar and the notice when nothing verified it ("Not verified; it
     // came over plain http."), and is "" for a verified one.
-    bool CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified,
-                                std::string& brief);
+    bool CheckUpdateFileForUser(const KxFinishedUpdate& update, std::string& verified, std::string& brief);
     KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
     // `handOver`: the start may go to the manager's background starter.
@@ -382,7 +425,7 @@ private:
                                      bool removeArchive, bool handOver);
     // Whether the update may run or be unpacked; a refused one is gone, the log says why, and `brief` says it in a
     // few words when it was refused for its digest.
-    bool VerifyUpdateFile(const std::string& url, const std::string& localFile, std::string& brief);
+    bool VerifyUpdateFile(const KxFinishedUpdate& update, std::string& brief);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
     // reason in the log and the status bar, when it could not be started.
     bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role);
@@ -413,9 +456,7 @@ private:
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
-    uint64_t m_awaitedTicket = 0;       // the digest or keep the row waits for; 0: none
-    KxRareText m_checkedDigest;         // of the finished update being taken on, as the digest thread computed it
-    bool m_checkedFileChanged = false;  // that update changed on the disk while its digest was computed
+    uint64_t m_awaitedTicket = 0;  // the digest or keep the row waits for; 0: none
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;

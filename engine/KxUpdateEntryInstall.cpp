@@ -173,56 +173,91 @@ bool IsDisposableUpdateFile(const std::string& url, const std::string& localFile
 
 std::string KxUpdateEntry::FailedUpdatePlace(const KxFinishedUpdate& update) const {
     // A private cache file is gone with the failure, and its name tells the user nothing.
-    return update.partial ? update.partial->folder : KX_UrlForDisplay(update.url);
+    return update.partial ? update.partial->file.Folder() : KX_UrlForDisplay(update.url);
 }
 
-bool KxUpdateEntry::NameCheckedUpdate(const KxFinishedUpdate& update, std::string& localFile) {
-    if (!update.partial) return true;
-    localFile = m_manager->NameCheckedUpdate(*this, *update.partial, localFile);
-    return !localFile.empty();
+void KxUpdateEntry::TellTransferFailed(const KxFinishedUpdate& update) const {
+    // Told as every other failure of a download is, whatever was to become of the file: by the package, where it
+    // failed and why.
+    const KxTransferFailure& failure = update.failure;
+    BridgeTellFile({"Download FAILED:", GetLocalLabel(),
+                    failure.place.empty() ? FailedUpdatePlace(update) : failure.place, failure.why, true, true});
 }
 
-void KxUpdateEntry::HandleUpdateFile(bool ok, const KxFinishedUpdate& update) {
+void KxUpdateEntry::StartInstall(const std::string& action, const std::string& localFile, const std::string& typeName,
+                                 bool disposable) {
+    KxInstallStart start = KxInstallStart::Failed;
+    if (action == "run") {
+        LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
+        start = RunUpdateFile(localFile, typeName, disposable);
+    } else {
+        start = UnzipUpdateFile(localFile, typeName, disposable);
+    }
+    // A start handed to the background ends the install when the manager hands its outcome back.
+    if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
+}
+
+void KxUpdateEntry::InstallCheckedUpdate(KxFinishedUpdate update, const std::string& typeName, bool disposable) {
+    std::string brief;
+    if (!VerifyUpdateFile(update, brief)) {
+        if (!brief.empty())
+            BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), brief, true, true});
+        SetInstallState(false, false);
+        return;
+    }
+    // Run or unpacked from the download folder, it has its name there first: on the keeper's thread, since the flush
+    // of the whole file may wait on a slow disk. The row says what it says now until the keeper answers.
+    if (update.partial) {
+        m_manager->NameForInstall(*this, std::move(update.partial), update.action, typeName);
+        return;
+    }
+    StartInstall(update.action, update.file, typeName, disposable);
+}
+
+void KxUpdateEntry::EndNamingForInstall(uint64_t ticket, const std::string& named, const std::string& action,
+                                        const std::string& typeName) {
+    if (!Awaits(ticket)) {
+        // The entry moved on meanwhile: the checked update stays where it was named, and nothing starts it.
+        if (!named.empty())
+            LogMessage(GetLocalLabel() + ": Stored the update file as " + named +
+                           "; it was not started, since the package moved on meanwhile.",
+                       0);
+        return;
+    }
+    if (named.empty()) {
+        SetInstallState(false, false);
+        return;
+    }
+    StartInstall(action, named, typeName, false);
+}
+
+void KxUpdateEntry::HandleUpdateFile(bool ok, KxFinishedUpdate update) {
     const std::string& url = update.url;
     const std::string& action = update.action;
-    std::string localFile = update.file;
+    const std::string localFile = update.Path();
     // What the file is comes from the address it was fetched from: the local name may carry a number.
     const std::string typeName = url == kLocalPackageAddress ? localFile : url;
     const bool disposable = IsDisposableUpdateFile(url, localFile);
-    std::string brief;
-    // Run or unpacked from the download folder, it has its name there first, once it is checked.
-    const auto mayInstall = [&] {
-        if (VerifyUpdateFile(url, localFile, brief)) return NameCheckedUpdate(update, localFile);
-        if (!brief.empty())
-            BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), brief, true, true});
-        return false;
-    };
     if (!ok) {
         SetUpdateDownloadState(false, false);
+        TellTransferFailed(update);
     } else if (action == "run") {
         SetInstallState(true, false);
-        KxInstallStart start = KxInstallStart::Failed;
-        if (mayInstall()) {
-            LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
-            start = RunUpdateFile(localFile, typeName, disposable);
-        }
-        // A start handed to the background ends the install when the manager hands its outcome back.
-        if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
+        InstallCheckedUpdate(std::move(update), typeName, disposable);
     } else if (action == "unzip") {
-        const KxInstallStart start =
-            mayInstall() ? UnzipUpdateFile(localFile, typeName, disposable) : KxInstallStart::Failed;
-        if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
+        InstallCheckedUpdate(std::move(update), typeName, disposable);
     } else if (url == kLocalPackageAddress) {
         // The package's own archive stays where it is.
         SetUpdateDownloadState(false, true);
     } else {
         std::string verified;
-        if (!CheckUpdateFileForUser(url, localFile, verified, brief)) {
+        std::string brief;
+        if (!CheckUpdateFileForUser(update, verified, brief)) {
             SetUpdateDownloadState(false, false);
             BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
         } else if (disposable || update.partial) {
             // The row says "got update file" once it is kept, or named in the folder that stores it.
-            m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief, update.partial);
+            m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief, std::move(update.partial));
         } else {
             SetUpdateDownloadState(false, true);
             TellStored(GetLocalLabel(), localFile, verified, brief, false);
@@ -230,29 +265,36 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, const KxFinishedUpdate& update) {
     }
 }
 
-void KxUpdateEntry::HandleStoredFile(bool ok, const KxFinishedUpdate& update) {
+void KxUpdateEntry::HandleStoredFile(bool ok, KxFinishedUpdate update) {
     const std::string& url = update.url;
-    std::string localFile = update.file;
+    const std::string localFile = update.Path();
     const bool ownArchive = url == kLocalPackageAddress;
+    if (!ok) {
+        SetUpdateDownloadState(false, false);
+        TellTransferFailed(update);
+        return;
+    }
     std::string verified;
     std::string brief;
     // Stored, it may be started by hand as well: one that fails its digest is gone, and the download failed.
-    const bool transferred = ok;
-    if (ok && !ownArchive) ok = CheckUpdateFileForUser(url, localFile, verified, brief);
-    // Stored in the private temporary folder when no download folder was chosen, or under a partial name in the
-    // folder that stores it: the keep names it there and tells where it went, or why it is gone.
-    if (ok && !ownArchive && (update.partial || IsDisposableUpdateFile(url, localFile))) {
-        m_manager->KeepUpdateFile(*this, url, localFile, true, verified, brief, update.partial);
+    if (!ownArchive && !CheckUpdateFileForUser(update, verified, brief)) {
+        SetUpdateDownloadState(false, false);
+        // A file that failed is gone: the notice names where it was to go rather than point at it.
+        BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
         return;
     }
-    SetUpdateDownloadState(false, ok);
-    if (ok && !ownArchive) {
+    // Stored in the private temporary folder when no download folder was chosen, or under a partial name in the
+    // folder that stores it: the keep names it there and tells where it went, or why it is gone.
+    if (!ownArchive && (update.partial || IsDisposableUpdateFile(url, localFile))) {
+        m_manager->KeepUpdateFile(*this, url, localFile, true, verified, brief, std::move(update.partial));
+        return;
+    }
+    SetUpdateDownloadState(false, true);
+    if (!ownArchive) {
         TellStored(GetLocalLabel(), localFile, verified, brief, true);
         return;
     }
-    // A file that failed is gone: the notice names where it was to go rather than point at it.
-    BridgeTellFile({ok ? "Download Complete:" : "Download FAILED:", GetLocalLabel(),
-                    ok ? localFile : FailedUpdatePlace(update), transferred ? verified : "", !ok, true});
+    BridgeTellFile({"Download Complete:", GetLocalLabel(), localFile, "", false, true});
 }
 
 void KxUpdateEntry::TellStored(const std::string& label, const std::string& localFile, const std::string& verified,
@@ -276,14 +318,16 @@ void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& 
     LogErrorMessage(why + outcome);
 }
 
-KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const std::string& url, const std::string& localFile,
-                                                      bool install, std::string& brief) {
+KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const KxFinishedUpdate& update, bool install,
+                                                      std::string& brief) {
     const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
     if (expected.empty()) return DigestMatch::None;
-    const std::string actual = m_checkedDigest;
-    if (actual == expected && !m_checkedFileChanged) return DigestMatch::Matches;
+    const std::string& url = update.url;
+    const std::string& localFile = update.Path();
+    const std::string& actual = update.digest;
+    if (actual == expected && !update.changed) return DigestMatch::Matches;
     // Its bytes were written to after the digest began: the answer is for a file that is no longer there.
-    if (m_checkedFileChanged)
+    if (update.changed)
         RefuseUpdateFile(url, localFile,
                          GetLocalLabel() + ": " + localFile +
                              " changed while its SHA-256 was computed, so it is not the file the version file's " +
@@ -295,15 +339,14 @@ KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const std::string& url, co
                              (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected,
                          install);
     brief = std::string("SHA-256 did not match") +
-            (m_checkedFileChanged ? ": the file changed while it was checked; it " : "; the file ") +
+            (update.changed ? ": the file changed while it was checked; it " : "; the file ") +
             (KX_FileExists(localFile) ? "could not be removed." : "was removed.");
     return DigestMatch::Differs;
 }
 
-bool KxUpdateEntry::CheckUpdateFileForUser(const std::string& url, const std::string& localFile, std::string& verified,
-                                           std::string& brief) {
+bool KxUpdateEntry::CheckUpdateFileForUser(const KxFinishedUpdate& update, std::string& verified, std::string& brief) {
     // Nothing runs it here, so a file that could not be checked stays; the status bar and the log say so.
-    const DigestMatch digest = MatchDigest(url, localFile, false, brief);
+    const DigestMatch digest = MatchDigest(update, false, brief);
     if (digest == DigestMatch::Differs) {
         verified = brief;
         return false;
@@ -327,7 +370,9 @@ bool KxUpdateEntry::CheckUpdateFileForUser(const std::string& url, const std::st
     return true;
 }
 
-bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& localFile, std::string& brief) {
+bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, std::string& brief) {
+    const std::string& url = update.url;
+    const std::string& localFile = update.Path();
     if (url == kLocalPackageAddress) {
         LogMessage(GetLocalLabel() + ": " + localFile + " is the package's own archive; not verified.", 0);
         return true;
@@ -336,7 +381,7 @@ bool KxUpdateEntry::VerifyUpdateFile(const std::string& url, const std::string& 
     // https, or straight from this machine as did every version file that led to it, or matches a digest that
     // came either way. A remote version file over plain http must not be able to send us to a local port.
     const bool versionFileTrusted = m_versionFileSecure || m_versionFileFromThisMachine;
-    const DigestMatch digest = MatchDigest(url, localFile, true, brief);
+    const DigestMatch digest = MatchDigest(update, true, brief);
     if (digest == DigestMatch::Differs) return false;
     if (digest == DigestMatch::Matches && versionFileTrusted) {
         LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
@@ -387,28 +432,22 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
 
 // ---- the digest of a finished update ----
 
-void KxUpdateEntry::HandleFinishedUpdate(const KxFinishedUpdate& update, bool ok) {
+void KxUpdateEntry::HandleFinishedUpdate(KxFinishedUpdate update, bool ok) {
     // The digest reads the whole file, a large part of a second for a big installer: the window goes on while the
     // digest thread computes it, and the run, the unpack or the keep waits for its answer. The package's own archive
     // is never checked.
     if (ok && update.url != kLocalPackageAddress && !GetValue("VersionFile.Program_Sha256").empty()) {
-        m_manager->CheckDigest(*this, update);
+        m_manager->CheckDigest(*this, std::move(update));
         return;
     }
-    TakeOnFinishedUpdate(update, ok);
+    TakeOnFinishedUpdate(std::move(update), ok);
 }
 
-void KxUpdateEntry::DigestChecked(const KxFinishedUpdate& update, const std::string& digest, bool changed) {
-    m_checkedDigest = digest;
-    m_checkedFileChanged = changed;
-    TakeOnFinishedUpdate(update, true);
-    m_checkedDigest.clear();
-    m_checkedFileChanged = false;
-}
+void KxUpdateEntry::DigestChecked(KxFinishedUpdate update) { TakeOnFinishedUpdate(std::move(update), true); }
 
-void KxUpdateEntry::TakeOnFinishedUpdate(const KxFinishedUpdate& update, bool ok) {
+void KxUpdateEntry::TakeOnFinishedUpdate(KxFinishedUpdate update, bool ok) {
     if (update.stored)
-        HandleStoredFile(ok, update);
+        HandleStoredFile(ok, std::move(update));
     else
-        HandleUpdateFile(ok, update);
+        HandleUpdateFile(ok, std::move(update));
 }

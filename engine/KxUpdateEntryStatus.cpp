@@ -174,18 +174,29 @@ std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) co
 
 bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const std::string& url,
                                      const std::string& localFile, const std::string& action,
-                                     std::shared_ptr<KxPartialDownload> partial) {
-    // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size.
+                                     std::unique_ptr<KxPartialDownload> partial, KxTransferFailure failure) {
+    // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size. One that never
+    // had a file is named by its address.
     if (ok)
         LogMessage(GetLocalLabel() + ": Completed download of " + localFile + " (" +
                        KX_LongToString(KX_GetFileSize(localFile) / 1000) + "k).",
                    0);
     else
-        LogMessage(GetLocalLabel() + ": Failed download of " + localFile + ".", 0);
+        LogMessage(
+            GetLocalLabel() + ": Failed download of " + (localFile.empty() ? KX_UrlForDisplay(url) : localFile) + ".",
+            0);
     if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
     const bool stored = kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly;
-    if (stored || kind == kDownloadUpdateFile)
-        HandleFinishedUpdate({stored, url, localFile, action, std::move(partial)}, ok);
+    if (stored || kind == kDownloadUpdateFile) {
+        KxFinishedUpdate update;
+        update.stored = stored;
+        update.url = url;
+        update.file = partial ? "" : localFile;
+        update.action = action;
+        update.partial = std::move(partial);
+        update.failure = std::move(failure);
+        HandleFinishedUpdate(std::move(update), ok);
+    }
     return false;
 }
 

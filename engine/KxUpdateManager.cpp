@@ -31,7 +31,8 @@ KxUpdateManager::KxUpdateManager()
 KxUpdateManager::~KxUpdateManager() {
     // A folder walk under way stops and its thread ends.
     m_pass.reset();
-    // A digest under way stops within a block: the updates not yet taken on go, as nothing has vouched for them.
+    // A digest under way stops within a block: the updates not yet taken on go, as nothing has vouched for them (a
+    // partial file with the job that holds it).
     if (m_digests)
         for (const KxDigestJob& job : m_digests->Cancel()) KX_DeleteFile(job.update.file);
     m_digests.reset();

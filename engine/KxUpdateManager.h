@@ -16,6 +16,7 @@
 #include "engine/KxUpdateEntry.h"
 
 class KxDownloaderQueueManager;
+class KxDownloaderQueueItem;
 class KxPassStep;
 class KxWatchedProcess;
 struct KxKeepJob;
@@ -283,20 +284,20 @@ public:
     // the status bar and a notice say it in a few words beside the folder ("The folder could not be written: ...").
     // `brief`: how it came in a few words when nothing verified it, for the status bar and the notice.
     // With `partial`, `localFile` is a checked update written under that partial name in the folder that stores it,
-    // and the keep names it there as NameCheckedUpdate does (flushing it whole to the disk first, which takes as long
-    // as the file is large), on the keeper's thread all the same; told as the row, the log ("Stored the update file
-    // as ..."), the status bar and (with `stored`) a notice tell a stored update, or as NameCheckedUpdate tells a
-    // failure. The partial file's lock is held until the keep is over.
+    // and the keep names it there (KxPartialFile::Commit: its mode set, flushed whole to the disk, which takes as long
+    // as the file is large, then named in one step that replaces nothing, the next number when the name is taken, or
+    // over the path the user chose), on the keeper's thread all the same; told as the row, the log ("Stored the
+    // update file as ..."), the status bar and (with `stored`) a notice tell a stored update, or, when it cannot be
+    // named, the partial file is gone and the log, the status bar and a notice say why beside the folder.
     void KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored,
                         const std::string& verified, const std::string& brief,
-                        std::shared_ptr<KxPartialDownload> partial = nullptr);
-    // Gives a checked update that was written under a partial name (`file`) its name at once, on the caller's
-    // thread, for one that is run or unpacked right after (a stored one is named by its keep): in its folder as
-    // downloads are named there (never over another file: a taken name gets a number), or the path the user chose,
-    // which it replaces. Answers the path, or "" when it could not be named: the partial file is then gone, the log
-    // says why and the status bar and a notice say it beside the folder.
-    std::string NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
-                                  const std::string& file);
+                        std::unique_ptr<KxPartialDownload> partial = nullptr);
+    // Names a checked update written under a partial name in the download folder that is to be run or unpacked
+    // (`action`; `typeName` says what kind of file it is) as KeepUpdateFile names a stored one, on the keeper's
+    // thread; the row says what it said meanwhile, and the entry starts the update from the keeper's answer
+    // (KxUpdateEntry::EndNamingForInstall). One that cannot be named is gone, and told as a stored one is.
+    void NameForInstall(KxUpdateEntry& entry, std::unique_ptr<KxPartialDownload> partial, const std::string& action,
+                        const std::string& typeName);
     // Tells of each keep that is over, in the order begun; returns how many.
     int FinishKeptUpdates();
     // Keeps handed to the keeper's thread that have not yet been told of.
@@ -312,7 +313,7 @@ public:
     // (aborted, checked again, updated anew, gone), the answer reaches no entry and the update is removed, as an
     // aborted transfer's file is, unless something else has been written in its place since. The manager's end
     // stops the digests under way within a block read and removes the updates not yet taken on.
-    void CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& update);
+    void CheckDigest(KxUpdateEntry& entry, KxFinishedUpdate update);
     // Hands each answer that is in to its entry, in the order handed over; returns how many.
     int FinishCheckedDigests();
     // Updates handed to the digest thread whose answer has not yet been taken.
@@ -325,8 +326,9 @@ public:
     // ---- downloads (defined in KxUpdateManagerDownloads.cpp) ----
     // An update stored into a folder (the download folder of methods 1 and 2, or the path chosen in the save dialog)
     // is written under a hidden partial name in that folder (KxPartialDownload), the abandoned partial files of
-    // downloads and keeps killed part way swept first. False, and nothing queued, when no file can be made for it:
-    // a folder that cannot be written is said in the log, the status bar and a notice.
+    // downloads and keeps killed part way swept first. The file is made when the transfer starts
+    // (MakeTransferFile); one that cannot be made fails the transfer, told as any failed transfer is. False, and
+    // nothing queued, when there is nowhere to put the file.
     bool DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile, int folderKind,
                       KxUpdateEntry* entry, int64_t maxSize, const std::string& action);
     bool ProcessDownloadQueue();
@@ -345,10 +347,16 @@ private:
     class InstallStarter;
     class UpdateKeeper;
     class DigestChecker;
+    // Hands the keep to the keeper's thread (or does it at once when there is none), the entry's row waiting for it.
+    void HandOverKeep(KxUpdateEntry& entry, KxKeepJob job);
     // A keep that is over reaches its entry's row and the log.
-    void EndKeep(const KxKeepJob& job);
+    void EndKeep(KxKeepJob& job);
     // An answer of the digest thread reaches its entry, or the update goes when the entry has moved on.
-    void EndDigest(const KxDigestJob& job);
+    void EndDigest(KxDigestJob& job);
+    // Makes the file of a transfer that starts now, as its target says (the partial file in a folder of the user's,
+    // the folder swept first at this run's first download into it; a file of the private temporary folder). False,
+    // the log saying why and the item's failure set, when it cannot be made.
+    bool MakeTransferFile(KxDownloaderQueueItem& item);
     // An unpacker whose end is awaited, and the entry it unpacks for.
     struct WatchedInstall {
         uint64_t entryId = 0;

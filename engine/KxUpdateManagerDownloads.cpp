@@ -1,5 +1,8 @@
 // The manager's side of the download queue: choosing the target file of a download, the two timer steps the
 // window drives, the proxy settings and the download-name options.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,107 +18,127 @@
 
 namespace {
 
-struct DownloadTarget {
-    std::string path;
-    bool reserved = false;                         // created empty for this download: the download may remove it
-    std::shared_ptr<KxPartialDownload> partial{};  // written under a hidden name in the folder it is stored in
-    bool failed = false;                           // no file could be made for it (told already)
-};
-
-// A fresh name from the address in the private temporary folder; a taken name gets a number before its
-// extension ("setup_1.sh"), so what the file is stays readable from its name.
-DownloadTarget TempTargetFromUrl(const std::string& url) {
-    std::string folder = KX_GetTempFolderPath();
-    if (folder.empty()) return {};
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return {KX_CreateExclusiveFileIn(folder, KX_SafeFileNameFromUrl(url)), true};
-}
-
-// An update stored into a folder is written there under a hidden partial name, whose lock says that it is still
-// being written, and has its name only once it is whole and checked: a kill, a crash or a power cut leaves nothing
-// under a name that looks like a finished download, and what it leaves is swept at the next run's first download here.
-DownloadTarget PartialTarget(const std::string& folder, const std::string& name, const std::string& given,
-                             const std::string& url, const KxUpdateEntry* entry) {
-    const std::string label = entry ? entry->GetLocalLabel() : "";
-    auto partial = std::make_shared<KxPartialDownload>();
-    partial->folder = folder;
-    partial->name = name;
-    partial->given = given;
-    std::string path;
-    partial->lock.Reset(KX_MakeLockedPartial(folder, name, path).Release());
-    if (!partial->lock.ok()) {
-        const int error = errno;
-        KxTellUnwritableFolder(label, folder,
-                               "Could not create a file for " + KX_UrlForDisplay(url) + " in " + folder + ": " +
-                                   std::strerror(error) + ".",
-                               error);
-        DownloadTarget none;
-        none.failed = true;
-        return none;
-    }
-    return {path, true, std::move(partial)};
-}
-
 // The path the user chose in the save dialog: written beside it under a partial name, and renamed over it once
 // checked.
-DownloadTarget GivenTarget(const std::string& given, const std::string& url, const KxUpdateEntry* entry) {
+KxTransferTarget GivenTarget(const std::string& given) {
     std::string folder = KX_GetFolderPart(given);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder.empty()) folder = ".";
-    return PartialTarget(folder, KX_GetFileNamePart(given), given, url, entry);
+    if (folder.empty()) folder = given.empty() || given[0] != '/' ? "." : "/";
+    return {KxTransferTarget::Partial, folder, KX_GetFileNamePart(given), given};
 }
 
-// Folder kinds 0 and 1 without a name: the download folder for methods 1 and 2, else a temporary name.
-DownloadTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, const std::string& url,
-                              const KxUpdateEntry* entry) {
+// Folder kinds 0 and 1 without a name: the download folder for methods 1 and 2, else the address's name in the private
+// temporary folder.
+KxTransferTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, const std::string& url,
+                                const KxUpdateEntry* entry) {
     std::string folder = manager.GetDownloadFolder();
     const bool toFolder = (methodCode == kMethodFolderAndRun || methodCode == kMethodFolderOnly) && !folder.empty();
-    if (!toFolder || !entry) return TempTargetFromUrl(url);
+    if (!toFolder || !entry) return {KxTransferTarget::TempNamed, "", KX_SafeFileNameFromUrl(url), ""};
     if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
     std::string name =
         entry->MakeDownloadFileName(manager.GetAddVersionToFileName(), manager.GetAddDateToFileName(), true);
     // An address ending in '/' gives no name; the address's own safe name then stands in.
     if (name.empty()) name = KX_SafeFileNameFromUrl(url);
     // Its name is made once it is checked, never over an existing file of the user's: a taken name gets a number.
-    return PartialTarget(folder, name, "", url, entry);
+    return {KxTransferTarget::Partial, folder, name, ""};
+}
+
+// A file of the private temporary folder, made exclusively and open for writing: the address's name, a number added
+// when that is taken ("setup_1.sh", so that what the file is stays readable from its name), or a fresh name.
+std::string MakeTempFile(const KxTransferTarget& target, KxFd& fd) {
+    if (target.kind == KxTransferTarget::FreshTemp) {
+        const std::string path = KX_CreateTempFile();
+        if (!path.empty()) fd.Reset(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        return fd.ok() ? path : "";
+    }
+    std::string folder = KX_GetTempFolderPath();
+    if (folder.empty()) return "";
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return KX_NamesIn(folder, target.name)([&fd](const std::string& path) {
+        fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        return fd.ok() ? 0 : errno;
+    });
 }
 
 }  // namespace
+
+bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
+    const KxTransferTarget& target = item.Target();
+    const KxUpdateEntry* entry = FindEntryById(item.GetEntryId());
+    const std::string label = entry ? entry->GetLocalLabel() : "";
+    const std::string url = KX_UrlForDisplay(item.GetUrl());
+    if (target.kind != KxTransferTarget::Partial) {
+        KxFd fd;
+        const std::string path = MakeTempFile(target, fd);
+        if (path.empty()) {
+            const int error = errno;
+            const std::string folder = KX_GetTempFolderPath();
+            LogErrorMessage("Could not create a file for " + url + " in the temporary folder: " + std::strerror(error) +
+                            ".");
+            item.SetFailure({KX_DiskFailureReason(error), folder});
+            return false;
+        }
+        item.SetTempFile(path, std::move(fd));
+        return true;
+    }
+    // A folder at the path chosen in the save dialog is no file to replace: nothing is fetched for it.
+    if (struct stat st{}; !target.given.empty() && ::stat(target.given.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        LogErrorMessage(label + ": Could not store " + url + " as " + target.given + ": it is a folder.");
+        item.SetFailure({"The name is a folder, not a file.", target.given});
+        return false;
+    }
+    // What downloads or keeps cut short left in the folder goes at this run's first download into it (its own partial
+    // file is locked, and stays). Later ones only a download of this run could have left, which removes its own: one
+    // look at a folder of thousands of files per run, not one per download of a batch.
+    if (m_sweptFolders.insert(target.folder).second) {
+        if (const int removed = KX_RemoveAbandonedPartials(target.folder); removed > 0)
+            LogMessage(label + ": Removed " + std::to_string(removed) +
+                           (removed == 1 ? " partial file" : " partial files") + " left in " + target.folder +
+                           " by downloads or keeps cut short.",
+                       0);
+    }
+    // An update stored into a folder is written there under a hidden partial name, whose lock says that it is still
+    // being written, and has its name only once it is whole and checked: a kill, a crash or a power cut leaves nothing
+    // under a name that looks like a finished download, and what it leaves is swept at the next run's first download
+    // here.
+    auto partial = std::make_unique<KxPartialDownload>();
+    partial->file = KxPartialFile(target.folder, target.name);
+    if (!partial->file.ok()) {
+        const int error = errno;
+        LogErrorMessage("Could not create a file for " + url + " in " + target.folder + ": " + std::strerror(error) +
+                        ".");
+        item.SetFailure({KX_DiskFailureReason(error), target.folder});
+        return false;
+    }
+    partial->name = target.name;
+    partial->given = target.given;
+    item.SetPartial(std::move(partial));
+    return true;
+}
 
 bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile,
                                    int folderKind, KxUpdateEntry* entry, int64_t maxSize, const std::string& action) {
     if (!m_queue) return false;
     EnsureLibcurl();
-    DownloadTarget target;
+    // Only where the file goes is settled here: the file itself is made when the transfer starts.
+    KxTransferTarget target;
     switch (folderKind) {
-        case kFolderFreshTempFile: target = {KX_CreateTempFile(), true}; break;
-        case kFolderUniqueTempFromUrl: target = TempTargetFromUrl(url); break;
+        case kFolderFreshTempFile: target.kind = KxTransferTarget::FreshTemp; break;
+        case kFolderUniqueTempFromUrl:
+            target = {KxTransferTarget::TempNamed, "", KX_SafeFileNameFromUrl(url), ""};
+            break;
         case kFolderMemory: break;
         case kFolderGivenFile:
             // The user chose this path (and agreed to replace it): what is there stays until the download replaces
             // it, checked.
-            if (!localFile.empty()) target = GivenTarget(localFile, url, entry);
+            if (!localFile.empty()) target = GivenTarget(localFile);
             break;
         default: break;
     }
-    if (target.failed) return false;
-    if (folderKind == kFolderDownloadOrTemp || (target.path.empty() && folderKind != kFolderMemory))
+    if (folderKind == kFolderDownloadOrTemp || (target.kind == KxTransferTarget::Memory && folderKind != kFolderMemory))
         target = FallbackTarget(*this, methodCode, url, entry);
-    if (target.path.empty() && folderKind != kFolderMemory) return false;
-    // What downloads or keeps cut short left in the folder goes at this run's first download into it (its own partial
-    // file is locked, and stays). Later ones only a download of this run could have left, which removes its own: one
-    // look at a folder of thousands of files per run, not one per download of a batch.
-    if (target.partial && m_sweptFolders.insert(target.partial->folder).second) {
-        if (const int removed = KX_RemoveAbandonedPartials(target.partial->folder); removed > 0)
-            LogMessage((entry ? entry->GetLocalLabel() : std::string()) + ": Removed " + std::to_string(removed) +
-                           (removed == 1 ? " partial file" : " partial files") + " left in " + target.partial->folder +
-                           " by downloads or keeps cut short.",
-                       0);
-    }
-
-    auto* item = new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, target.path, entry, action, maxSize);
-    if (target.reserved) item->MarkOutputReserved();
-    if (target.partial) item->SetPartial(std::move(target.partial));
+    auto* item =
+        new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, std::move(target), entry, action, maxSize);
     if (!m_queue->AddDownload(item, true)) return false;
     // The window's pump drives the transfer and its tick collects it.
     BridgeWorkBegan();

@@ -213,48 +213,25 @@ int KxUpdateManager::GetUnfinishedInstallStarts() const {
 
 namespace {
 
-// Names in the folder that keeps updates, as downloads are named there: the address's name, else a number added.
-// A name made for nothing (a rename refused between two mounts of one file system, before the copy) is handed out
-// again.
-KxNameReserver KeepNameIn(const std::string& folder, const std::string& name) {
-    return [folder, name] {
-        KxReservedName reserved;
-        int number = 0;
-        reserved.path = KX_CreateExclusiveFileIn(folder, name, &reserved.fd, &number);
-        reserved.unused = [folder, name, number] { KX_GiveBackExclusiveName(folder, name, number); };
-        return reserved;
-    };
-}
-
-// Gives a checked update that was written under a partial name (`file`) its name; removes it when that fails. On
-// the keeper's thread, but for one that is run or unpacked at once.
-KxMoveOutcome NamePartial(const KxPartialDownload& partial, const std::string& file) {
-    // The mode any program's new file gets (the partial file was the owner's alone while it was unchecked), and whole
-    // on the disk before it has the name: a power cut after the rename must not leave a cut file under it.
-    const bool flushed = !partial.lock.ok() || (::fchmod(partial.lock.get(), 0666 & ~KX_CurrentUmask()) == 0 &&
-                                                ::fsync(partial.lock.get()) == 0);
+// Gives a checked update that was written under a partial name its name, the mode any program's new file gets (the
+// partial file was the owner's alone while it was unchecked), whole on the disk before it has the name: in its folder
+// as downloads are named there, or over the path the user chose. Removed when that fails. On the keeper's thread.
+KxMoveOutcome NamePartial(KxPartialDownload& partial) {
+    const bool given = !partial.given.empty();
+    const KxNamed named =
+        partial.file.Commit(0666 & ~KX_CurrentUmask(),
+                            given ? KxOnlyName(partial.given) : KX_NamesIn(partial.file.Folder(), partial.name), given);
     KxMoveOutcome outcome;
-    if (!flushed) {
-        outcome.error = errno;
-    } else if (!partial.given.empty()) {
-        // The user chose this path in the save dialog and agreed to replace what is there.
-        if (std::rename(file.c_str(), partial.given.c_str()) == 0)
-            outcome.path = partial.given;
-        else
-            outcome.error = errno;
-    } else {
-        outcome = KX_MoveFileInto(file, partial.folder, partial.name, KeepNameIn(partial.folder, partial.name), false);
-    }
-    // Still under its partial name, and still locked: no sweep takes it from under the removal.
-    if (outcome.path.empty()) KX_DeleteFile(file);
+    outcome.path = named.path;
+    outcome.error = named.error;
     return outcome;
 }
 
 // The whole keep, on the keeper's thread: each step may wait on a slow or hung file system (a network mount).
 void Keep(KxKeepJob& job) {
     if (job.partial) {
-        job.folder = job.partial->folder;
-        job.outcome = NamePartial(*job.partial, job.source);
+        job.folder = job.partial->file.Folder();
+        job.outcome = NamePartial(*job.partial);
         return;
     }
     const bool chosen = !job.chosenFolder.empty();
@@ -271,27 +248,15 @@ void Keep(KxKeepJob& job) {
         return;
     }
     job.removedPartials = KX_RemoveAbandonedPartials(job.folder);
-    job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KeepNameIn(job.folder, job.name), true);
-}
-
-// Where a partial file's name went to something else before the file got there, in the log's words and the user's.
-void TellTaken(const std::string& label, const std::string& logLine, const std::string& folder) {
-    LogErrorMessage(logLine);
-    BridgeTellFile(
-        {"Download FAILED:", label, folder, "Something else took the update's place in the folder.", true, true});
+    job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KX_NamesIn(job.folder, job.name), true);
 }
 
 // Tells why a checked update written under a partial name in folder could not be named there (it is gone).
 void TellNotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome) {
-    const std::string notStored = label + ": Could not store the update file in " + folder + ": ";
-    if (!outcome.taken.empty())
-        TellTaken(label,
-                  notStored + "something else took the place of " + outcome.taken +
-                      " before the update got there; the download was removed.",
-                  folder);
-    else
-        KxTellUnwritableFolder(label, folder, notStored + std::strerror(outcome.error) + "; the download was removed.",
-                               outcome.error);
+    KxTellUnwritableFolder(label, folder,
+                           label + ": Could not store the update file in " + folder + ": " +
+                               std::strerror(outcome.error) + "; the download was removed.",
+                           outcome.error);
 }
 
 // Tells where a kept or stored update went, or why it could not be kept or named (from the GUI thread).
@@ -324,11 +289,6 @@ void TellKept(const KxKeepJob& job) {
         LogErrorMessage(notKept + "there is no home folder to hold a download folder" + stays);
         BridgeTellFile({"Download FAILED:", job.label, job.folder, "There is no home folder to hold a download folder.",
                         true, true});
-    } else if (!job.outcome.taken.empty()) {
-        TellTaken(
-            job.label,
-            notKept + "something else took the place of " + job.outcome.taken + " before the update got there" + stays,
-            job.folder);
     } else {
         KxTellUnwritableFolder(job.label, job.folder, notKept + std::strerror(job.outcome.error) + stays,
                                job.outcome.error);
@@ -341,33 +301,54 @@ KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
 
 void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
                                      bool stored, const std::string& verified, const std::string& brief,
-                                     std::shared_ptr<KxPartialDownload> partial) {
+                                     std::unique_ptr<KxPartialDownload> partial) {
     KxKeepJob job;
-    job.entryId = entry.GetId();
-    job.ticket = ++m_tickets;
-    job.label = entry.GetLocalLabel();
-    job.source = localFile;
+    job.source = partial ? "" : localFile;
     job.partial = std::move(partial);
     job.chosenFolder = m_downloadFolder;
     job.name = KX_SafeFileNameFromUrl(url);
     job.verified = verified;
     job.brief = brief;
     job.stored = stored;
+    HandOverKeep(entry, std::move(job));
+}
+
+void KxUpdateManager::NameForInstall(KxUpdateEntry& entry, std::unique_ptr<KxPartialDownload> partial,
+                                     const std::string& action, const std::string& typeName) {
+    KxKeepJob job;
+    job.partial = std::move(partial);
+    job.install = action;
+    job.typeName = typeName;
+    HandOverKeep(entry, std::move(job));
+}
+
+void KxUpdateManager::HandOverKeep(KxUpdateEntry& entry, KxKeepJob job) {
+    job.entryId = entry.GetId();
+    job.ticket = ++m_tickets;
+    job.label = entry.GetLocalLabel();
     entry.BeginKeep(job.ticket);
     if (KxHandOverJob(m_keeper, job)) return;
     Keep(job);
     EndKeep(job);
 }
 
-void KxUpdateManager::EndKeep(const KxKeepJob& job) {
+void KxUpdateManager::EndKeep(KxKeepJob& job) {
+    KxUpdateEntry* entry = FindEntryById(job.entryId);
+    if (!job.install.empty()) {
+        // Named to be run or unpacked: the entry starts what was named, and a failure is told as a stored update's is
+        // (once the row has its end, so that a batch counts it).
+        if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.typeName);
+        if (job.outcome.path.empty()) TellNotStored(job.label, job.folder, job.outcome);
+        return;
+    }
     // Unless the entry has moved on since (aborted, checked again, updated anew); what became of the file is told
     // all the same.
-    if (KxUpdateEntry* entry = FindEntryById(job.entryId)) entry->EndKeep(job.ticket, !job.outcome.path.empty());
+    if (entry) entry->EndKeep(job.ticket, !job.outcome.path.empty());
     TellKept(job);
 }
 
 int KxUpdateManager::FinishKeptUpdates() {
-    return KxTakeBackJobs(m_keeper, [this](const KxKeepJob& job) { EndKeep(job); });
+    return KxTakeBackJobs(m_keeper, [this](KxKeepJob& job) { EndKeep(job); });
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
@@ -375,17 +356,7 @@ int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Un
 void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine,
                             int error) {
     LogErrorMessage(logLine);
-    BridgeTellFile({"Download FAILED:", label, folder,
-                    std::string("The folder could not be written: ") + std::strerror(error) + ".", true, true});
-}
-
-// ---- updates downloaded into the folder that stores them ----
-
-std::string KxUpdateManager::NameCheckedUpdate(const KxUpdateEntry& entry, const KxPartialDownload& partial,
-                                               const std::string& file) {
-    const KxMoveOutcome outcome = NamePartial(partial, file);
-    if (outcome.path.empty()) TellNotStored(entry.GetLocalLabel(), partial.folder, outcome);
-    return outcome.path;
+    BridgeTellFile({"Download FAILED:", label, folder, KX_DiskFailureReason(error), true, true});
 }
 
 // ---- digests of finished updates ----
@@ -394,7 +365,7 @@ namespace {
 
 // On the digest thread: the file's digest, unless the manager's end stops it first.
 void Digest(KxDigestJob& job, const std::atomic<bool>& stop) {
-    if (!stop) job.digest = Sha256OfFile(job.update.file, &stop);
+    if (!stop) job.update.digest = Sha256OfFile(job.update.Path(), &stop);
 }
 
 }  // namespace
@@ -410,13 +381,13 @@ std::vector<KxDigestJob> KxUpdateManager::DigestChecker::Cancel() {
     return TakeFinished();
 }
 
-void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& update) {
+void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, KxFinishedUpdate update) {
     KxDigestJob job;
     job.entryId = entry.GetId();
     job.ticket = ++m_tickets;
-    job.update = update;
     // As the transfer left it; the window's thread has just written it.
-    job.stamp = KxStampOfFile(update.file);
+    job.stamp = KxStampOfFile(update.Path());
+    job.update = std::move(update);
     entry.BeginDigest(job.ticket);
     if (KxHandOverJob(m_digests, job)) return;
     const std::atomic<bool> never{false};
@@ -424,22 +395,24 @@ void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, const KxFinishedUpdate& 
     EndDigest(job);
 }
 
-void KxUpdateManager::EndDigest(const KxDigestJob& job) {
+void KxUpdateManager::EndDigest(KxDigestJob& job) {
     // The answer is for the bytes as they were handed over: a file written to (or replaced) since has no digest
     // that anything vouched for.
-    const bool unchanged = job.stamp.size >= 0 && KxStampOfFile(job.update.file) == job.stamp;
+    const bool unchanged = job.stamp.size >= 0 && KxStampOfFile(job.update.Path()) == job.stamp;
     KxUpdateEntry* entry = FindEntryById(job.entryId);
     if (entry && entry->Awaits(job.ticket)) {
-        entry->DigestChecked(job.update, unchanged ? job.digest : std::string(), !unchanged);
+        if (!unchanged) job.update.digest.clear();
+        job.update.changed = !unchanged;
+        entry->DigestChecked(std::move(job.update));
         return;
     }
-    // The entry moved on before the update was taken on: it goes, as the file of an aborted transfer does, unless a
-    // new download has been written in its place since (the same path chosen again).
-    if (unchanged) KX_DeleteFile(job.update.file);
+    // The entry moved on before the update was taken on: it goes, as the file of an aborted transfer does (a partial
+    // file with its holder), unless a new download has been written in its place since (the same path chosen again).
+    if (unchanged && !job.update.partial) KX_DeleteFile(job.update.file);
 }
 
 int KxUpdateManager::FinishCheckedDigests() {
-    return KxTakeBackJobs(m_digests, [this](const KxDigestJob& job) { EndDigest(job); });
+    return KxTakeBackJobs(m_digests, [this](KxDigestJob& job) { EndDigest(job); });
 }
 
 int KxUpdateManager::GetUnfinishedDigests() const { return m_digests ? m_digests->Unfinished() : 0; }

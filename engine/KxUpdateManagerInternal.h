@@ -116,8 +116,8 @@ bool KxHandOverJob(std::unique_ptr<Thread>& thread, Job& job) {
 template <typename Thread, typename End>
 int KxTakeBackJobs(const std::unique_ptr<Thread>& thread, const End& end) {
     if (!thread) return 0;
-    const auto finished = thread->TakeFinished();
-    for (const auto& job : finished) end(job);
+    auto finished = thread->TakeFinished();
+    for (auto& job : finished) end(job);
     return static_cast<int>(finished.size());
 }
 
@@ -146,24 +146,29 @@ struct KxKeepJob {
     uint64_t entryId = 0;
     uint64_t ticket = 0;       // the entry's row changes at the end only while this is still the keep it waits for
     std::string label;         // the package's, for the lines that tell where it went
-    std::string source;        // in the private temporary folder, or the partial file
+    std::string source;        // in the private temporary folder; none for a partial file, which holds its path
     std::string chosenFolder;  // the download folder of the options; "" for the desktop's
     std::string name;          // the name it is kept under, a number added when that is taken
     std::string verified;      // how far its digest was checked, for the line that says where it went
     std::string brief;         // that nothing verified it, in a few words; "" when something did
     bool stored = false;       // stored at the user's request: a notice says where it went
     // Set when the update was written under a partial name in the folder that stores it: the job names it there (or
-    // at the path the user chose), and its lock is held until the job is over.
-    std::shared_ptr<KxPartialDownload> partial;
+    // at the path the user chose); until then it holds the partial file and its lock.
+    std::unique_ptr<KxPartialDownload> partial;
+    // Set for an update named in the download folder to be run or unpacked then, as it says ("run", "unzip"); its
+    // entry starts it from the job's outcome. `typeName`: what kind of file it is.
+    std::string install;
+    std::string typeName;
     // The keeper's part.
     std::string folder;  // where it was to be kept or stored; "" when there is none (no home folder)
     int removedPartials = 0;
     KxMoveOutcome outcome;
 };
 
-// Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, makes the
-// name and renames the update or copies it to another file system, which takes as long as the file is large. Names
-// stored updates: flushes the partial file whole to the disk, which takes as long as the file is large, and renames it.
+// Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, and moves the
+// update there under a name that replaces nothing, copying it from another file system, which takes as long as the
+// file is large. Names the updates written under a partial name in the folder that stores them, stored or to be run
+// or unpacked: flushes the partial file whole to the disk, which takes as long as the file is large, and names it.
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();
@@ -173,10 +178,10 @@ public:
 struct KxDigestJob {
     uint64_t entryId = 0;
     uint64_t ticket = 0;  // the entry takes the answer only while this is still the check its row waits for
+    // The digest thread's part is its `digest`: lower-case hex; "" when the file could not be read, or the manager's
+    // end stopped it.
     KxFinishedUpdate update;
     KxFileStamp stamp;  // the file as it was handed over
-    // The digest thread's part: lower-case hex; "" when the file could not be read, or the manager's end stopped it.
-    std::string digest;
 };
 
 // Computes digests: reads each update whole, block by block, until the manager's end raises its stop flag.

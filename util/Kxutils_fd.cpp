@@ -576,22 +576,74 @@ bool KxSafeSave::KeepWhole() {
 
 bool KxSafeSave::Commit() {
     if (!m_fd.ok() || m_lock == nullptr) return false;
-    const bool flushed = ::fsync(m_fd.get()) == 0;
-    if (!flushed) m_error = errno;
-    const bool closed = m_fd.Close();
-    if (!closed && m_error == 0) m_error = errno;
-    m_committed = closed && flushed && (!m_options.keepBackup || KeepBackup());
-    if (m_committed && std::rename(m_tempPath.c_str(), m_target.c_str()) != 0) {
-        m_error = errno;
-        m_renameFailed = true;
-        m_committed = false;
+    m_committed = !m_options.keepBackup || KeepBackup();
+    if (m_committed) {
+        const KxNamed named = KxFlushAndName(m_fd.get(), m_tempPath, KxOnlyName(m_target), true);
+        m_committed = !named.path.empty();
+        m_error = named.error;
+        m_renameFailed = !m_committed && named.flushed;
     }
-    // The rename reaches the disk only with the folder.
-    if (m_committed && m_lock->Folder() >= 0) ::fsync(m_lock->Folder());
+    // Flushed whole before it was named: the close has nothing left to report.
+    m_fd.Close();
     // The folder is free for the next save at once, even while this object lives on.
     m_ownLock.reset();
     m_lock = nullptr;
     return m_committed;
+}
+
+namespace {
+
+int RenameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+std::atomic<KxNoReplaceStep> noReplaceStep{RenameNoReplace};
+
+}  // namespace
+
+KxNoReplaceStep KxSetNoReplaceStep(KxNoReplaceStep step) {
+    return noReplaceStep.exchange(step ? step : RenameNoReplace);
+}
+
+int KxNameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (noReplaceStep.load()(from.c_str(), to.c_str()) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A network file system that cannot promise the flag: a second name is made only where none is, and a link there
+    // is not followed.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    // Should the first name stay, it is only a second name of the same whole file.
+    ::unlink(from.c_str());
+    return 0;
+}
+
+KxNameChoices KxOnlyName(const std::string& path) {
+    return [path](const KxNameGiver& give) {
+        const int error = give(path);
+        if (error == 0) return path;
+        errno = error;
+        return std::string();
+    };
+}
+
+KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace) {
+    KxNamed named;
+    if (::fsync(fd) != 0) {
+        named.error = errno;
+        return named;
+    }
+    named.flushed = true;
+    named.path = names([&](const std::string& to) {
+        if (!replace) return KxNameWithoutReplacing(from, to);
+        return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    });
+    if (named.path.empty()) {
+        named.error = errno;
+        return named;
+    }
+    // The name reaches the disk only with its folder.
+    if (const KxFd folder(::open(FolderOf(named.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.ok())
+        ::fsync(folder.get());
+    return named;
 }
 
 bool KxSaveFile(const std::string& target, const std::string& contents, const KxSaveOptions& options) {

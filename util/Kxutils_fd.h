@@ -53,6 +53,35 @@ bool KxWriteAll(int fd, const char* data, size_t size);
 // (ENOENT: there is none), when it cannot be read so.
 bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& bytes);
 
+// The step that gives a file a name without replacing anything there: renameat2 with RENAME_NOREPLACE (0, else -1 and
+// errno). Tests stand in one that a file system refuses as an older one does (EINVAL), or one that holds.
+using KxNoReplaceStep = int (*)(const char* from, const char* to);
+// Installs the step (nullptr: renameat2 again); answers the one it replaces.
+KxNoReplaceStep KxSetNoReplaceStep(KxNoReplaceStep step);
+// Gives the file at `from` the name `to` in one step that never replaces what is there (a file, a link, a pipe: the
+// answer is EEXIST), so that a kill at any moment leaves the file whole under one of its names: renameat2 with
+// RENAME_NOREPLACE, else, where the file system refuses the flag (EINVAL, ENOSYS, EOPNOTSUPP), a second name (link)
+// and the first one removed. 0, or the errno.
+int KxNameWithoutReplacing(const std::string& from, const std::string& to);
+// The names a file may take, in the order they are tried: `give` is tried on each (0, or an errno) until it answers
+// other than EEXIST (the name is taken); the path given, or "" with errno (EEXIST when every name was taken).
+using KxNameGiver = std::function<int(const std::string& path)>;
+using KxNameChoices = std::function<std::string(const KxNameGiver& give)>;
+// Only that path.
+KxNameChoices KxOnlyName(const std::string& path);
+// What became of a commit.
+struct KxNamed {
+    std::string path;      // the name the file has now; "" when it has none
+    int error = 0;         // why not
+    bool flushed = false;  // the bytes reached the disk, and only the name failed
+};
+// The program's one commit of a file written under a name of its own (`from`, open as `fd`): its bytes flushed to the
+// disk, then its name given, then the folder flushed, so that neither a kill nor a power cut leaves a cut file under
+// the name. `replace`: the name replaces what is there (a save of the program's own file, a path the user agreed to
+// replace); otherwise the file takes the first of `names` that is free, never replacing anything
+// (KxNameWithoutReplacing). When it fails the file stays under `from`.
+KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace);
+
 // How long a save waits for another process's save of the same folder before it goes on without the lock.
 constexpr int kKxSaveLockWaitMs = 3000;
 

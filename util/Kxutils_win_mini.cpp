@@ -140,32 +140,6 @@ bool KX_CopyFile(const std::string& source, const std::string& target) {
 
 namespace {
 
-// The name made is still the empty regular file behind its descriptor: nobody put anything else in its place.
-bool StillReserved(const KxReservedName& name) {
-    struct stat made {
-    }, now{};
-    return ::fstat(name.fd.get(), &made) == 0 && ::lstat(name.path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
-           now.st_dev == made.st_dev && now.st_ino == made.st_ino && now.st_size == 0;
-}
-
-// Renames `from` over the reserved name while that is still what was made; the outcome, with `from` where it was
-// when it failed. The name made for nothing goes again, unless something else holds it now.
-KxMoveOutcome RenameOverReserved(const std::string& from, const KxReservedName& name) {
-    KxMoveOutcome outcome;
-    if (!StillReserved(name)) {
-        outcome.error = EEXIST;
-        outcome.taken = name.path;
-        return outcome;
-    }
-    if (std::rename(from.c_str(), name.path.c_str()) == 0) {
-        outcome.path = name.path;
-        return outcome;
-    }
-    outcome.error = errno;
-    if (StillReserved(name) && ::unlink(name.path.c_str()) == 0 && name.unused) name.unused();
-    return outcome;
-}
-
 KxMoveOutcome Failed(int error) {
     KxMoveOutcome outcome;
     outcome.error = error;
@@ -205,38 +179,19 @@ bool LockWhole(int fd, short type) {
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// The copy across file systems: whole and on the disk under a name of its own before the name is made for it.
-KxMoveOutcome CopyOverReserved(const std::string& source, const std::string& folder, const std::string& name,
-                               const KxNameReserver& reserve) {
+// The copy across file systems: whole, with source's mode, in a partial file of its own that is then committed.
+KxMoveOutcome CopyInto(const std::string& source, const std::string& folder, const std::string& name,
+                       const KxNameChoices& names) {
     struct stat st {};
     const KxFd in = KxOpenRegularFile(source, st);
     if (!in.ok()) return Failed(errno);
-    std::string partial;
-    KxFd out = KX_MakeLockedPartial(folder, name, partial);
+    KxPartialFile out(folder, name);
     if (!out.ok()) return Failed(errno);
-    const auto written = [&out](const char* data, size_t size) { return KxWriteAll(out.get(), data, size); };
-    const bool copied = KxReadChunks(in.get(), written) &&
-                        ::fchmod(out.get(), st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID)) == 0 &&
-                        ::fsync(out.get()) == 0;
-    KxMoveOutcome outcome = Failed(copied ? 0 : errno);
-    if (copied) {
-        const KxReservedName reserved = reserve();
-        outcome = reserved.path.empty() ? Failed(errno) : RenameOverReserved(partial, reserved);
-    }
-    // Still locked: no sweep takes the partial file from under the rename or the removal.
-    if (outcome.path.empty()) {
-        ::unlink(partial.c_str());
-        return outcome;
-    }
-    // The lock goes with the descriptor, once the partial name is no more. A close that fails after all says
-    // the copy may not be whole: it goes, and source stays.
-    if (!out.Close()) {
-        const int error = errno;
-        ::unlink(outcome.path.c_str());
-        return Failed(error);
-    }
-    // The copy is the only one once source goes: its name must be on the disk too.
-    if (const KxFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.ok()) ::fsync(dir.get());
+    const auto written = [&out](const char* data, size_t size) { return KxWriteAll(out.fd(), data, size); };
+    if (!KxReadChunks(in.get(), written)) return Failed(errno);
+    const KxNamed named = out.Commit(st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID), names, false);
+    KxMoveOutcome outcome = Failed(named.error);
+    outcome.path = named.path;
     return outcome;
 }
 
@@ -264,21 +219,75 @@ KxFd KX_MakeLockedPartial(const std::string& folder, const std::string& name, st
     return KxFd();
 }
 
+KxPartialFile::KxPartialFile(const std::string& folder, const std::string& name) : m_folder(folder) {
+    m_fd.Reset(KX_MakeLockedPartial(folder, name, m_path).Release());
+    if (!m_fd.ok()) m_path.clear();
+}
+
+KxPartialFile::KxPartialFile(KxPartialFile&& other) noexcept
+    : m_folder(std::move(other.m_folder)), m_path(std::move(other.m_path)), m_fd(std::move(other.m_fd)) {
+    other.m_path.clear();
+}
+
+KxPartialFile& KxPartialFile::operator=(KxPartialFile&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        m_folder = std::move(other.m_folder);
+        m_path = std::move(other.m_path);
+        m_fd.Reset(other.m_fd.Release());
+        other.m_path.clear();
+    }
+    return *this;
+}
+
+KxNamed KxPartialFile::Commit(mode_t mode, const KxNameChoices& names, bool replace) {
+    KxNamed named;
+    if (!m_fd.ok()) {
+        named.error = EBADF;
+        return named;
+    }
+    if (::fchmod(m_fd.get(), mode) != 0)
+        named.error = errno;
+    else
+        named = KxFlushAndName(m_fd.get(), m_path, names, replace);
+    if (named.path.empty()) {
+        const int error = named.error;
+        Remove();
+        named.error = error;
+        errno = error;
+        return named;
+    }
+    // Named: the lock goes with the descriptor, the partial name being no more.
+    m_path.clear();
+    m_fd.Close();
+    return named;
+}
+
+void KxPartialFile::Remove() {
+    if (!m_path.empty()) ::unlink(m_path.c_str());
+    m_path.clear();
+    m_fd.Close();
+}
+
 KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
-                              const KxNameReserver& reserve, bool copy) {
-    struct stat from {
-    }, into{};
+                              const KxNameChoices& names, bool copy) {
+    struct stat into {};
     if (source.empty() || folder.empty()) return Failed(ENOENT);
-    if (::stat(source.c_str(), &from) != 0 || ::stat(folder.c_str(), &into) != 0) return Failed(errno);
+    if (::stat(folder.c_str(), &into) != 0) return Failed(errno);
+    struct stat from {};
+    const KxFd in = KxOpenRegularFile(source, from);
+    if (!in.ok()) return Failed(errno);
     // Two mounts of one file system share a device and still refuse a rename between them: EXDEV then copies.
     if (from.st_dev == into.st_dev) {
-        const KxReservedName reserved = reserve();
-        if (reserved.path.empty()) return Failed(errno);
-        const KxMoveOutcome outcome = RenameOverReserved(source, reserved);
-        if (outcome.error != EXDEV) return outcome;
+        const KxNamed named = KxFlushAndName(in.get(), source, names, false);
+        if (named.error != EXDEV) {
+            KxMoveOutcome outcome = Failed(named.error);
+            outcome.path = named.path;
+            return outcome;
+        }
     }
     if (!copy) return Failed(EXDEV);
-    KxMoveOutcome outcome = CopyOverReserved(source, folder, name, reserve);
+    KxMoveOutcome outcome = CopyInto(source, folder, name, names);
     // A source that cannot be removed leaves two copies, which loses nothing.
     if (!outcome.path.empty()) ::unlink(source.c_str());
     return outcome;

@@ -47,23 +47,10 @@ bool KX_UnlinkFile(const std::string& path);
 bool KX_DeleteFile(const std::string& path);
 // Copies source over target (overwriting) through a temporary file beside target; true when done.
 bool KX_CopyFile(const std::string& source, const std::string& target);
-// A name made for a file that is yet to come: created empty and exclusively, with its descriptor kept open, by
-// which the name is known later to be still the file that was made.
-struct KxReservedName {
-    std::string path;  // "" when none could be made (errno says why)
-    KxFd fd;
-    // Called when the name was made for nothing and removed again, so that whoever numbers the names hands it out
-    // again ("setup_1.sh" again, not "setup_2.sh").
-    std::function<void()> unused;
-};
-// Makes a name in the folder a move goes to, as the caller names its files ("setup.sh", else "setup_1.sh").
-using KxNameReserver = std::function<KxReservedName()>;
-
 // What became of a move.
 struct KxMoveOutcome {
-    std::string path;   // where the file is now; "" when it was not moved
-    int error = 0;      // why not (EXDEV: it would have been copied, and was not asked to be)
-    std::string taken;  // the name made for it, when something else took that name's place before the file got there
+    std::string path;  // where the file is now; "" when it was not moved
+    int error = 0;     // why not (EXDEV: it would have been copied, and was not asked to be)
 };
 
 // Makes the hidden file in which a file that is to be named `name` in folder is written until it is whole
@@ -73,18 +60,49 @@ struct KxMoveOutcome {
 // at work; the writer keeps it open until the file has its name or is removed. Not ok (errno says why) when none
 // could be made.
 KxFd KX_MakeLockedPartial(const std::string& folder, const std::string& name, std::string& partial);
-// Moves source into folder under a name that `reserve` makes there, never over anything else, and never through a
-// link, a pipe or anything else put in the name's place meanwhile: the name receives the file only while it is still
-// the empty regular file that was made (the same device and inode as the reservation's descriptor); otherwise the
-// name is left alone (`taken`). On one file system the name is made and source renamed over it. Across file systems
-// (with `copy`; without it the answer is EXDEV and nothing changed) the bytes go first into a file of the move's
-// own in folder that shows it is partial (KX_MakeLockedPartial, its lock held for as long as the copy is under way),
-// which is flushed and given
-// source's mode; only then is the name made and the copy renamed over it, so that a kill at any moment leaves no
-// short file under the name. Source goes once the file is in place. When the move fails, source is where it was
-// and no copy is left. A name made that the file could not take is removed again and `unused` told.
+
+// A file written under a hidden partial name in the folder where it is to have its name (KX_MakeLockedPartial), owned
+// whole by one holder at a time: its path, its descriptor and the lock that descriptor holds go together from holder
+// to holder, and it ends in one commit (its name, KxFlushAndName) or its removal; a holder that lets it go without
+// either removes it. Moving leaves the old holder with none.
+class KxPartialFile {
+public:
+    KxPartialFile() = default;
+    // Made in folder for a file to be named `name`; not ok() (errno says why) when none could be.
+    KxPartialFile(const std::string& folder, const std::string& name);
+    KxPartialFile(KxPartialFile&& other) noexcept;
+    KxPartialFile& operator=(KxPartialFile&& other) noexcept;
+    ~KxPartialFile() { Remove(); }
+    KxPartialFile(const KxPartialFile&) = delete;
+    KxPartialFile& operator=(const KxPartialFile&) = delete;
+
+    bool ok() const { return m_fd.ok(); }
+    // The descriptor it is written through (opened for writing).
+    int fd() const { return m_fd.get(); }
+    const std::string& Path() const { return m_path; }
+    const std::string& Folder() const { return m_folder; }
+    // Gives it `mode` (the partial file is its owner's alone), flushes it whole to the disk and gives it the first free
+    // name of `names`, or replaces the one path there (`replace`); the folder is flushed after. When that fails the
+    // file is removed (errno in the answer). Either way it is no longer held.
+    KxNamed Commit(mode_t mode, const KxNameChoices& names, bool replace);
+    // Removes the file while its lock is still held (no sweep takes it from under the removal); then the lock goes.
+    void Remove();
+
+private:
+    std::string m_folder;
+    std::string m_path;
+    KxFd m_fd;
+};
+
+// Moves source into folder under the first free name of `names`, in one step that never replaces anything
+// (KxFlushAndName: never over a file, a link or a pipe put there meanwhile; the next name then). On one file system
+// source is flushed to the disk and takes the name. Across file systems (with `copy`; without it the answer is EXDEV
+// and nothing changed) the bytes go first into a KxPartialFile of the move's own in folder (its lock held for as long
+// as the copy is under way), which is given source's mode and committed; so a kill at any moment leaves no short file
+// under a visible name. Source goes once the file is in place. When the move fails, source is where it was and no
+// copy is left. `name`: the file's name, which the partial copy's hidden name shows.
 KxMoveOutcome KX_MoveFileInto(const std::string& source, const std::string& folder, const std::string& name,
-                              const KxNameReserver& reserve, bool copy);
+                              const KxNameChoices& names, bool copy);
 // Removes the partial files in folder that nobody is writing any more (a copy or download killed part way: a crash, a
 // kill, a logout): files of this user named as KX_MakeLockedPartial names them whose lock nobody holds, since the
 // kernel drops the lock with the copy's process. One under way, and anything not a regular file of this user's, is left

@@ -29,6 +29,9 @@ class DownloadNews : public AppTest {
     Fails,  // its version file names a SHA-256 the update does not have
     Kept,   // kept in the download folder
     Held,   // kept, once the test lets the server answer
+    // Its update's transfer fails (the server answers 404), where it was to be run, or kept.
+    GoneRun,
+    GoneKept,
   };
 
   DownloadNews()
@@ -40,7 +43,11 @@ class DownloadNews : public AppTest {
               r.status = 404;
               return;
             }
-            if (type == "bin") {
+            if (type == "bin" || type == "sh") {
+              if (it->second == GoneRun || it->second == GoneKept) {
+                r.status = 404;
+                return;
+              }
               if (it->second == Held) {
                 ++held_;
                 // Bounded: the fixture's end lets it go.
@@ -74,8 +81,9 @@ class DownloadNews : public AppTest {
       WriteFile(folder_ + label + "/p.trovu",
                 "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>" + label +
                     "</Label>\n<Version>1.0</Version>\n<VersionFileRemote>" + server_.Url("/" + label + ".xml") +
-                    "</VersionFileRemote>\n<UpdateFile>" + server_.Url("/" + label + ".bin") +
-                    "</UpdateFile>\n<UpdateMethod>store</UpdateMethod>\n</Local>\n</root>\n");
+                    "</VersionFileRemote>\n<UpdateFile>" +
+                    server_.Url("/" + label + (outcome == GoneRun ? ".sh" : ".bin")) + "</UpdateFile>\n<UpdateMethod>" +
+                    (outcome == GoneRun ? "run" : "store") + "</UpdateMethod>\n</Local>\n</root>\n");
     }
     ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
     ASSERT_EQ(W()->Manager->GetEntryCount(), static_cast<int>(outcomes.size()));
@@ -96,7 +104,7 @@ class DownloadNews : public AppTest {
     int held = 0, failed = 0;
     for (const auto& [label, outcome] : outcomes_) {
       held += outcome == Held;
-      failed += outcome == Fails;
+      failed += outcome == Fails || outcome == GoneRun || outcome == GoneKept;
     }
     return held_ == held && Count(KxUpdateEntry::StatusGetUpdateFailed) == failed &&
            Count(KxUpdateEntry::StatusGotUpdateFile) == static_cast<int>(outcomes_.size()) - held - failed;
@@ -150,6 +158,29 @@ TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeithe
   ASSERT_NE(next, std::string::npos) << body;
   EXPECT_NE(body.find("SHA-256"), std::string::npos) << "the reasons have room: " << body;
   EXPECT_LT(body.find("SHA-256"), next) << body;
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A transfer that fails is counted and named in its batch as any other failure, whether its update was to be run or
+// kept: at the end one notice names both packages with the reason in a few words.
+TEST_F(DownloadNews, FailedTransfersAreCountedAndNamedInTheirBatch) {
+  DownloadAll({{"Atlas", GoneRun}, {"Mapmaker", GoneKept}, {"Tiler", Kept}, {"Compass", Held}});
+  ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
+  const std::string during = Status();
+  EXPECT_TRUE(during == "Download FAILED for 2 packages: Atlas, Mapmaker" ||
+              during == "Download FAILED for 2 packages: Mapmaker, Atlas")
+      << during;
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 2; }));
+  Pump();
+  EXPECT_EQ(Status(), during) << "the count stays after the batch";
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
+  const std::string body = Shown(notices.front());
+  EXPECT_EQ(body.rfind("2 packages:\r\n", 0), 0u) << body;
+  for (const char* package : {"Atlas", "Mapmaker"})
+    EXPECT_NE(body.find(std::string(package) + kDash + "The server answered 404 Not Found."), std::string::npos)
+        << body;
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 

@@ -14,7 +14,8 @@ struct RecordingBridge : BridgeSink {
     std::vector<Line> log;
     std::vector<std::string> status;
     std::vector<std::pair<std::string, std::string>> popups;
-    int wakeUps = 0;  // the engine's word that work began (WorkBegan)
+    std::vector<FileNews> files;  // the engine's word on each package's file, as told (also in status and popups)
+    int wakeUps = 0;              // the engine's word that work began (WorkBegan)
     BridgeSink* previous;
 
     RecordingBridge() : previous(SetBridgeSink(this)) {}
@@ -26,6 +27,10 @@ struct RecordingBridge : BridgeSink {
         popups.push_back({title, text});
     }
     void WorkBegan() override { ++wakeUps; }
+    void TellFile(const FileNews& news) override {
+        files.push_back(news);
+        BridgeSink::TellFile(news);
+    }
 
     // True when some log line contains the text.
     bool Logged(const std::string& part, int level = -1) const {

@@ -639,7 +639,7 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string first = c.first;
-        KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, first, "", nullptr, "", 1600);
+        KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, first, {}, nullptr, "", 1600);
         item.SetProxies(*c.proxy ? std::vector<KxProxyAddress>{KX_ReadProxy(c.proxy)} : std::vector<KxProxyAddress>{});
         ASSERT_TRUE(item.NoteRequest(first, c.firstPeer));
         std::string outcome = "follows";
@@ -663,7 +663,7 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
     }
     // Once another machine has answered, a request that reaches this machine is refused before it is sent,
     // whatever led there: without a proxy the peer tells.
-    KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, "http://updates.example.net/v.xml", "", nullptr, "",
+    KxDownloaderQueueItem item(0, kDownloadVersionFile, nullptr, "http://updates.example.net/v.xml", {}, nullptr, "",
                                1600);
     item.SetProxies({});
     ASSERT_TRUE(item.NoteRequest("http://updates.example.net/v.xml", "192.0.2.7"));

@@ -3,6 +3,7 @@
 // partial copies that keeps cut short left behind go at the next keep into that folder; a stored update is named in
 // the folder that stores it by the keeper too.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <linux/userfaultfd.h>
 #include <poll.h>
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -265,7 +268,7 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
         EXPECT_TRUE(ListFolder(downloads).empty()) << "no partial copy left";
         // Not the log alone: the status bar and a notice say it in a few words.
-        const std::string why = "The folder could not be written: No space left on device.";
+        const std::string why = "The folder is full.";
         ASSERT_FALSE(bridge->status.empty());
         EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + downloads + " \xE2\x80\x94 " + why);
         ASSERT_FALSE(bridge->popups.empty());
@@ -329,13 +332,12 @@ TEST_F(ManagerKeep, AStoredUpdateIsNamedInAFolderThatWaitsOffTheWindowsThread) {
         const std::string folder = Path("held-" + std::to_string(++number));
         fs::create_directories(folder);
         const std::string named = folder + "/" + (*c.given ? c.given : "atlas.zip");
-        auto partial = std::make_shared<KxPartialDownload>();
-        partial->folder = folder;
+        auto partial = std::make_unique<KxPartialDownload>();
         partial->name = *c.given ? c.given : "atlas.zip";
         partial->given = *c.given ? named : "";
-        std::string file;
-        partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
-        ASSERT_TRUE(partial->lock.ok());
+        partial->file = KxPartialFile(folder, partial->name);
+        ASSERT_TRUE(partial->file.ok());
+        const std::string file = partial->file.Path();
         WriteAll(file, "atlas 2.0");
         bridge->popups.clear();
         HeldFolder held(folder);
@@ -381,13 +383,12 @@ TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
     const std::string folder = Path("chosen");
     fs::create_directories(folder + "/atlas.zip");
     WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
-    auto partial = std::make_shared<KxPartialDownload>();
-    partial->folder = folder;
+    auto partial = std::make_unique<KxPartialDownload>();
     partial->name = "atlas.zip";
     partial->given = folder + "/atlas.zip";
-    std::string file;
-    partial->lock.Reset(KX_MakeLockedPartial(folder, partial->name, file).Release());
-    ASSERT_TRUE(partial->lock.ok());
+    partial->file = KxPartialFile(folder, partial->name);
+    ASSERT_TRUE(partial->file.ok());
+    const std::string file = partial->file.Path();
     WriteAll(file, "atlas 2.0");
     bridge->popups.clear();
     entry->SetUpdateDownloadState(true, false);
@@ -407,6 +408,114 @@ TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
     EXPECT_EQ(
         bridge->popups,
         (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", "Atlas\n" + folder + "\n" + why}}));
+}
+
+}  // namespace
+}  // namespace entrytest
+
+namespace entrytest {
+namespace {
+
+// An update run or unpacked from the download folder is named there by the keeper too: a folder that stops answering
+// holds the keeper's thread only, while the window's thread goes on; the row says "installing update" (run) or
+// "retrieving update" (unpacked) meanwhile, nothing starts, and a quit would wait (a keep under way). Once the name is
+// given, the update starts from it.
+TEST_F(ManagerKeep, AnUpdateRunOrUnpackedFromTheDownloadFolderIsNamedOffTheWindowsThread) {
+    const struct {
+        const char* action;
+        const char* name;
+        int waiting;  // the row's status while the keeper names it
+    } cases[] = {
+        {"run", "atlas.sh", KxUpdateEntry::StatusInstallingUpdate},
+        {"unzip", "atlas.zip", KxUpdateEntry::StatusRetrievingUpdate},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        bridge->log.clear();
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        const std::string folder = Path("held-install-" + std::to_string(++number));
+        fs::create_directories(folder);
+        const std::string started = Path(std::string("started-") + c.action);
+        // The unpacker stands in as a program that says it was started, and with what.
+        WriteAll(Path("unpacker.sh"), "#!/bin/sh\necho \"$@\" > '" + started + "'\n");
+        fs::permissions(Path("unpacker.sh"), fs::perms::owner_all);
+        manager->SetUnzipHelperPath(Path("unpacker.sh"));
+        auto partial = std::make_unique<KxPartialDownload>();
+        partial->name = c.name;
+        partial->file = KxPartialFile(folder, c.name);
+        ASSERT_TRUE(partial->file.ok());
+        const std::string file = partial->file.Path();
+        WriteAll(file, "#!/bin/sh\necho ran > '" + started + "'\n");
+        const std::string named = folder + "/" + c.name;
+        HeldFolder held(folder);
+        if (!held.held()) GTEST_SKIP() << "no userfaultfd to hold a folder with here";
+        {
+            const Watchdog watchdog("the window's thread, naming an update to be installed in a folder that waits");
+            entry->SetUpdateDownloadState(true, false);
+            // Straight from this machine, as was the version file: it may run.
+            entry->SetTransferTrust(false, true);
+            entry->DownloadFinished(kMethodFolderAndRun, kDownloadUpdateFile, true,
+                                    std::string("http://127.0.0.1:9/files/") + c.name, file, c.action,
+                                    std::move(partial));
+            EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
+            EXPECT_TRUE(manager->HasWorkUnderWay());
+            manager->UpdateDownloadStatus();
+        }
+        EXPECT_EQ(entry->GetStatusCode(), c.waiting);
+        EXPECT_FALSE(bridge->Logged("Executing"));
+        EXPECT_FALSE(fs::exists(started)) << "nothing starts before the name is given";
+
+        held.Release();
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{c.name}));
+        ASSERT_TRUE(Eventually([&] {
+            manager->UpdateDownloadStatus();
+            return fs::exists(started) && !ReadAll(started).empty();
+        }));
+        if (std::string(c.action) == "run") {
+            EXPECT_TRUE(bridge->Logged("Atlas: Executing " + named + ".", 0));
+            EXPECT_EQ(ReadAll(started), "ran\n");
+        } else {
+            EXPECT_THAT(ReadAll(started), ::testing::EndsWith(named + "\n"));
+        }
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    }
+}
+
+// A name taken in the instant before a checked update gets it (another program saves a file of that name) costs the
+// download nothing: nothing is replaced, and the update takes the next number.
+int TakenInTheInstant(const char* from, const char* to) {
+    const std::string name = to;
+    if (name.size() > 10 && name.compare(name.size() - 10, 10, "/atlas.zip") == 0) WriteAll(name, "another's file");
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+TEST_F(ManagerKeep, ANameTakenInTheInstantGivesTheNextNumberAndTheDownloadIsKept) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    const std::string folder = Path("stored");
+    fs::create_directories(folder);
+    auto partial = std::make_unique<KxPartialDownload>();
+    partial->name = "atlas.zip";
+    partial->file = KxPartialFile(folder, partial->name);
+    ASSERT_TRUE(partial->file.ok());
+    const std::string file = partial->file.Path();
+    WriteAll(file, "atlas 2.0");
+    const KxNoReplaceStep before = KxSetNoReplaceStep(TakenInTheInstant);
+    entry->SetUpdateDownloadState(true, false);
+    entry->SetTransferTrust(false, true);
+    entry->DownloadFinished(kMethodFolderOnly, kDownloadUpdateFile, true, "http://127.0.0.1:9/files/atlas.zip", file,
+                            "", std::move(partial));
+    const bool told = KeepsTold();
+    KxSetNoReplaceStep(before);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip", "atlas_1.zip"}));
+    EXPECT_EQ(ReadAll(folder + "/atlas.zip"), "another's file");
+    EXPECT_EQ(ReadAll(folder + "/atlas_1.zip"), "atlas 2.0");
+    EXPECT_TRUE(bridge->Logged("Atlas: Stored the update file as " + folder + "/atlas_1.zip;", 0));
 }
 
 }  // namespace

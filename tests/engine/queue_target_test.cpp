@@ -20,6 +20,10 @@ void PayloadRoutes(httplib::Server& s, LoopbackServer& self) {
     s.Get("/dl/setup.sh", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPayload, "x/y"); });
     s.Get("/dl/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPayload, "x/y"); });
     s.Get("/dl/missing.sh", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    s.Get("/dl/held.sh", [&self](const httplib::Request&, httplib::Response& res) {
+        self.WaitForRelease();
+        res.set_content(kPayload, "x/y");
+    });
     s.Get("/dl/empty.sh", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "x/y"); });
     // Half the announced body, then the connection is dropped.
     s.Get("/dl/cut.sh", [&self](const httplib::Request&, httplib::Response& res) {
@@ -165,10 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChosenFileCase{"CutOffKeepsTheOldFile", "/dl/cut.sh", false, true, "older download"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A folder that cannot take a new file: nothing is queued, the log says why, and the status bar and a notice say it
-// as a failed keep is, the folder and the reason in a few words. The download folder of the options that is a file,
-// and the path chosen in the save dialog whose folder is gone meanwhile (an unplugged drive).
-TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
+// A folder that cannot take a new file: the transfer fails as it would start, before anything is fetched; the row says
+// "get update failed", the log says why, and the status bar and a notice say it as every failed download is, by the
+// package, the folder and the reason in a few words. The download folder of the options that is a file, and the path
+// chosen in the save dialog whose folder is gone meanwhile (an unplugged drive).
+TEST_F(QueueFixture, AFolderThatCannotTakeTheFileFailsTheTransferBeforeItStarts) {
     WriteAll(scratch / "notafolder", "x");
     KxUpdateEntry* entry =
         AddPackage("p.trovu", {{"Label", "P"}, {"Version", "1"}, {"UpdateFile", "http://127.0.0.1:1/a.sh"}});
@@ -189,11 +194,13 @@ TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
         bridge.popups.clear();
         manager->SetDownloadFolderOptions(c.chosen ? "" : c.folder, false, false, false);
         if (c.chosen)
-            EXPECT_FALSE(entry->DownloadAndStore("", c.folder + "/a.sh", false));
+            EXPECT_TRUE(entry->DownloadAndStore("", c.folder + "/a.sh", false));
         else
-            EXPECT_FALSE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
-                                               kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
-        EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+            EXPECT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, "http://127.0.0.1:1/a.sh", "",
+                                              kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_FALSE(bridge.Logged("libcurl download error")) << "nothing was fetched";
         EXPECT_THAT(ErrorLines(),
                     ::testing::Contains(::testing::HasSubstr("Could not create a file for http://127.0.0.1:1/a.sh in " +
                                                              c.folder + ": " + c.reason + ".")));
@@ -204,6 +211,60 @@ TEST_F(QueueFixture, NoTargetMeansNothingIsQueued) {
                     ElementsAre(std::make_pair(std::string("Download FAILED:"), "P\n" + c.folder + "\n" + why)));
         EXPECT_FALSE(PathExists(scratch / "unplugged"));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A path chosen in the save dialog that names a folder is no file the download could replace: no transfer starts, the
+// row says "get update failed", and the status bar and a notice name the path and say that it is a folder. What is in
+// the folder stays, and nothing partial is left beside it.
+TEST_F(QueueTarget, AChosenPathThatIsAFolderIsRefusedBeforeTheTransfer) {
+    KxUpdateEntry* entry = Editor("/dl/setup.sh");
+    ASSERT_NE(entry, nullptr);
+    const std::string chosen = downloads + "/setup.sh";
+    std::filesystem::create_directories(chosen);
+    WriteAll(chosen + "/notes.txt", "the user's");
+    const int requests = server->RequestCount();
+    ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(server->RequestCount(), requests) << "nothing was fetched";
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+    ASSERT_EQ(bridge.files.size(), 1u);
+    EXPECT_EQ(bridge.files[0].title, "Download FAILED:");
+    EXPECT_EQ(bridge.files[0].package, "Editor");
+    EXPECT_EQ(bridge.files[0].path, chosen);
+    EXPECT_EQ(bridge.files[0].why, "The name is a folder, not a file.");
+    EXPECT_TRUE(bridge.files[0].notice);
+    EXPECT_TRUE(FilesIn(downloads).empty()) << "no partial file beside the folder";
+    EXPECT_EQ(FilesIn(chosen), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(ReadAll(chosen + "/notes.txt"), "the user's");
+}
+
+}  // namespace
+
+namespace {
+
+// A transfer's file is made when the transfer is let into libcurl, not when it is queued: of 40 downloads into one
+// folder from one server, which lets only some run at once, only those running have a file while the server holds its
+// answers; all 40 are stored once it lets them go.
+TEST_F(QueueTarget, ATransfersFileIsMadeWhenItStartsNotWhenItIsQueued) {
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    KxUpdateEntry* entry = Editor("/dl/held.sh");
+    ASSERT_NE(entry, nullptr);
+    constexpr int kQueued = 40;
+    for (int i = 0; i < kQueued; ++i)
+        ASSERT_TRUE(manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, server->Url("/dl/held.sh"), "",
+                                          kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
+    const int running = manager->GetDownloadQueue()->GetRunningCount();
+    EXPECT_GT(running, 0);
+    EXPECT_LT(running, kQueued);
+    EXPECT_EQ(FilesIn(downloads).size(), static_cast<size_t>(running)) << "a file for each running transfer only";
+    server->Release();
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(FilesIn(downloads).size(), static_cast<size_t>(kQueued));
+    EXPECT_EQ(ReadAll(downloads + "/editor_held_39.sh"), kPayload);
 }
 
 }  // namespace

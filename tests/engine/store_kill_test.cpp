@@ -17,6 +17,7 @@
 #include "tests/engine/queue_fixture_support.h"
 #include "tests/support/TestCopies.h"
 #include "tests/support/Waits.h"
+#include "util/Kxutils_fd.h"
 #include "util/Kxutils_win_mini.h"
 
 namespace {
@@ -104,14 +105,23 @@ int FilesWithBytes(const std::string& folder, bool partial) {
     return count;
 }
 
+// Held in the step that gives the checked update its name (the keeper's), where the copy says so and waits to be
+// killed.
+int HoldAtTheName(const char*, const char*) {
+    WriteAll(Env(kMarkerVariable), "naming");
+    for (;;) ::pause();
+}
+
 // What the copy does: checks both packages, stores both, and goes as far as it was told before it waits to be killed.
 // "transfer": the updates' second halves never come. "digest": the transfers end and both updates are handed to the
-// digest thread, whose answers are then never taken, as if it were killed in the middle of them.
+// digest thread, whose answers are then never taken, as if it were killed in the middle of them. "naming": the good
+// update, whole and checked, is held as it is given its name.
 TEST_F(StoreKilled, ACopyStoresUntilItIsKilled) {
     if (!IsTestCopy()) GTEST_SKIP() << "run only as the copy that the tests below start and kill";
     const std::string folder = Env(kFolderVariable);
     const std::string stage = Env(kStageVariable);
     ASSERT_TRUE(CheckedPackages(Env(kServerVariable), folder));
+    if (stage == "naming") KxSetNoReplaceStep(HoldAtTheName);
     ASSERT_TRUE(manager->UpdateAll(false, kSourceNormal));
     if (stage == "digest") {
         // The transfers run to their end, then are handed over without a step that would take a digest's answer.
@@ -131,14 +141,14 @@ TEST_F(StoreKilled, ACopyStoresUntilItIsKilled) {
         WriteAll(Env(kMarkerVariable), "digests handed over");
     }
     // Until the kill: the transfers go on as far as the server lets them; the digests' answers are never taken.
-    if (stage == "transfer") PumpUntil([] { return false; });
+    if (stage == "transfer" || stage == "naming") PumpUntil([] { return false; });
     Eventually([] { return false; }, kProgramBound);
     ADD_FAILURE() << "the copy was not killed";
 }
 
 TEST_F(StoreKilled, NothingLooksFinishedAndTheNextRunStoresOnlyTheRightFile) {
     if (IsTestCopy()) GTEST_SKIP();
-    for (const std::string stage : {"transfer", "digest"}) {
+    for (const std::string stage : {"transfer", "digest", "naming"}) {
         SCOPED_TRACE("killed during the " + stage);
         StoreServer served;
         ASSERT_TRUE(served.server->ok());
@@ -151,7 +161,8 @@ TEST_F(StoreKilled, NothingLooksFinishedAndTheNextRunStoresOnlyTheRightFile) {
                                               {kStageVariable, stage},
                                               {kMarkerVariable, marker}});
         ASSERT_TRUE(copy && copy->started());
-        // The kill lands where it was meant to: both updates written into, or both digests under way.
+        // The kill lands where it was meant to: both updates written into, both digests under way, or the good
+        // update held as it is named.
         if (stage == "transfer")
             ASSERT_TRUE(Eventually([&] { return FilesWithBytes(folder, false) == 2; }, kProgramBound));
         else
@@ -159,9 +170,14 @@ TEST_F(StoreKilled, NothingLooksFinishedAndTheNextRunStoresOnlyTheRightFile) {
         ASSERT_EQ(::kill(copy->pid(), SIGKILL), 0);
         EXPECT_EQ(copy->Wait(), -1) << "ended by the kill";
 
-        // Only hidden partial files: nothing a user would take for a finished download.
+        // Only hidden partial files: nothing a user would take for a finished download, not even an empty one.
         EXPECT_THAT(VisibleFiles(folder), ::testing::IsEmpty());
-        EXPECT_EQ(FilesWithBytes(folder, true), 2);
+        // Held at the name, the bad update may be refused and gone already.
+        const int left = FilesWithBytes(folder, true);
+        if (stage == "naming")
+            EXPECT_GE(left, 1);
+        else
+            EXPECT_EQ(left, 2);
 
         // The next run: the partial files of the killed one go, the bad update is refused, the good one has its name.
         served.stall = false;
@@ -173,7 +189,9 @@ TEST_F(StoreKilled, NothingLooksFinishedAndTheNextRunStoresOnlyTheRightFile) {
         EXPECT_TRUE(ReadAll(folder + "/good.bin") == kGood) << "the good update, whole";
         EXPECT_EQ(EntryByLabel("good")->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
         EXPECT_EQ(EntryByLabel("bad")->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-        EXPECT_TRUE(bridge.Logged(": Removed 2 partial files left in " + folder + " by downloads or keeps cut short."));
+        EXPECT_TRUE(bridge.Logged(": Removed " + std::to_string(left) +
+                                  (left == 1 ? " partial file" : " partial files") + " left in " + folder +
+                                  " by downloads or keeps cut short."));
     }
 }
 

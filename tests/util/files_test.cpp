@@ -99,17 +99,21 @@ TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"dst", "folder"}));
 }
 
-// Names made as the engine makes them: "kept.bin", else "kept_1.bin", ...; `then` runs on the name once made.
-KxNameReserver KeptNames(const std::string& folder, std::function<void(const std::string&)> then = {}) {
-    return [folder, then] {
-        KxReservedName name;
-        for (int n = 0; n < 10 && !name.fd.ok(); ++n) {
-            name.path = folder + (n == 0 ? "/kept.bin" : "/kept_" + std::to_string(n) + ".bin");
-            name.fd.Reset(::open(name.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+// Names as the engine gives them: "kept.bin", else "kept_1.bin", ...; `before` runs on each name before it is tried.
+KxNameChoices KeptNames(const std::string& folder, std::function<void(const std::string&)> before = {}) {
+    return [folder, before](const KxNameGiver& give) {
+        for (int n = 0; n < 10; ++n) {
+            const std::string path = folder + (n == 0 ? "/kept.bin" : "/kept_" + std::to_string(n) + ".bin");
+            if (before) before(path);
+            const int error = give(path);
+            if (error == 0) return path;
+            if (error != EEXIST) {
+                errno = error;
+                return std::string();
+            }
         }
-        if (!name.fd.ok()) name.path.clear();
-        if (then && !name.path.empty()) then(name.path);
-        return name;
+        errno = EEXIST;
+        return std::string();
     };
 }
 
@@ -161,10 +165,11 @@ TEST_F(FilesTest, AMoveTakesANameMadeForItWholeOnOneFileSystemOrFromAnother) {
     EXPECT_TRUE(ListFolder(into).empty());
 }
 
-// Someone who may write the folder puts something else in the made name's place before the file gets there: a pipe,
-// a link, a file of theirs. It receives nothing, stays as it is, and the move says the name was taken; the update
-// stays where it was.
-TEST_F(FilesTest, ANameTakenByAnythingElseMeanwhileReceivesNothing) {
+// Someone who may write the folder puts something at the name in the instant before the file gets there: a pipe, a
+// link, a file of theirs, an empty file. The name is given in one step that replaces nothing, so that thing stays as
+// it is and the update takes the next name, whole; on one file system, from another, and where the file system
+// refuses renameat2's RENAME_NOREPLACE (an older network file system), by a second name and the first one removed.
+TEST_F(FilesTest, ANameTakenInTheInstantIsLeftAloneAndTheUpdateTakesTheNext) {
     const FolderElsewhere elsewhere(dir.path());
     const std::string bytes = UpdateBytes(100000);
     const std::string into = dir / "kept";
@@ -182,30 +187,43 @@ TEST_F(FilesTest, ANameTakenByAnythingElseMeanwhileReceivesNothing) {
     };
     std::vector<std::string> sources = {dir / "update.bin"};
     if (!elsewhere.path().empty()) sources.push_back(elsewhere.path() + "/update.bin");
-    for (const std::string& from : sources) {
-        for (const Swap& swap : swaps) {
-            SCOPED_TRACE(from + ", " + swap.name);
-            WriteAll(from, bytes);
-            struct stat put {};
-            const auto swapped = [&](const std::string& path) {
-                ::unlink(path.c_str());
-                swap.put(path);
-                ::lstat(path.c_str(), &put);
-            };
-            // A move that opened the pipe would wait for a reader for ever.
-            const Watchdog watchdog(std::string("the move with ") + swap.name + " in the name's place");
-            const KxMoveOutcome outcome = KX_MoveFileInto(from, into, "update.bin", KeptNames(into, swapped), true);
-            EXPECT_EQ(outcome.path, "");
-            EXPECT_EQ(outcome.taken, into + "/kept.bin");
-            EXPECT_EQ(ReadAll(from), bytes);
-            struct stat now {};
-            ASSERT_EQ(::lstat((into + "/kept.bin").c_str(), &now), 0);
-            EXPECT_EQ(now.st_ino, put.st_ino) << "left as it was put there";
-            EXPECT_EQ(now.st_size, put.st_size);
-            EXPECT_EQ(ReadAll(dir / "victim"), "not to be written");
-            EXPECT_EQ(ListFolder(into), std::vector<std::string>{"kept.bin"}) << "no partial copy left";
-            ::unlink((into + "/kept.bin").c_str());
+    for (const bool refused : {false, true}) {
+        // The step as a file system that does not know the flag answers it.
+        const KxNoReplaceStep before =
+            KxSetNoReplaceStep(refused ? +[](const char*, const char*) {
+                errno = EINVAL;
+                return -1;
+            }
+                                       : nullptr);
+        for (const std::string& from : sources) {
+            for (const Swap& swap : swaps) {
+                SCOPED_TRACE(from + ", " + swap.name + (refused ? ", RENAME_NOREPLACE refused" : ""));
+                WriteAll(from, bytes);
+                struct stat put {};
+                const auto swapped = [&](const std::string& path) {
+                    if (path != into + "/kept.bin") return;
+                    swap.put(path);
+                    ::lstat(path.c_str(), &put);
+                };
+                // A move that opened the pipe would wait for a reader for ever.
+                const Watchdog watchdog(std::string("the move with ") + swap.name + " at the name");
+                const KxMoveOutcome outcome = KX_MoveFileInto(from, into, "update.bin", KeptNames(into, swapped), true);
+                EXPECT_EQ(outcome.error, 0) << std::strerror(outcome.error);
+                EXPECT_EQ(outcome.path, into + "/kept_1.bin");
+                EXPECT_EQ(ReadAll(into + "/kept_1.bin"), bytes);
+                EXPECT_FALSE(KX_FileExists(from));
+                struct stat now {};
+                ASSERT_EQ(::lstat((into + "/kept.bin").c_str(), &now), 0);
+                EXPECT_EQ(now.st_ino, put.st_ino) << "left as it was put there";
+                EXPECT_EQ(now.st_size, put.st_size);
+                EXPECT_EQ(ReadAll(dir / "victim"), "not to be written");
+                EXPECT_EQ(ListFolder(into), (std::vector<std::string>{"kept.bin", "kept_1.bin"}))
+                    << "no partial copy left, no second name";
+                ::unlink((into + "/kept.bin").c_str());
+                ::unlink((into + "/kept_1.bin").c_str());
+            }
         }
+        KxSetNoReplaceStep(before);
     }
 }
 
