@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "platform/win/Gdi.h"
@@ -84,26 +85,51 @@ bool TNoticePopUp::ShowPopUp() {
     edge_ = edge;
     openCount_ = 0;
   }
-  const TRect work = Screen->WorkAreaRect();
-  if (openCount_ == 0) {
-    offset_ = 0;
-  } else {
-    // The room is checked with the size the notice is placed with: unscaled, a notice at 120 dpi would pass
-    // and land partly outside the work area.
-    const int w = Scaled(Width), h = Scaled(Height);
-    bool noRoom = false;
-    switch (edge) {
-      case 0: noRoom = offset_ + w + PopupStartX > work.right; break;
-      case 1: noRoom = offset_ + h + PopupStartY > work.bottom; break;
-      case 2: noRoom = work.right - offset_ - h - PopupStartY < 0; break;
-      default: noRoom = work.bottom - offset_ - h - PopupStartY < 0; break;  // 3, and no panel at all
+  offset_ = 0;
+  if (Options.Contains(msnCascadePopups)) {
+    // Notices stack away from the panel, each in the lowest place that is free and inside the work area. A notice
+    // that finds none takes the oldest one's place, closing it: news is never dropped for want of room, and what
+    // goes is what has been up longest ("Download Complete:" before the "Download FAILED:" told after it).
+    const int stacked = edge < 0 ? 3 : edge;
+    // The open notices of this edge, oldest first.
+    std::vector<TfrmNoticePopUp*> stack;
+    for (TfrmNoticePopUp* n : notices_)
+      if (n->edge_ == stacked) stack.push_back(n);
+    std::optional<int> place;
+    while (!(place = FreePlace(stack))) {
+      TfrmNoticePopUp* oldest = stack.front();
+      stack.erase(stack.begin());
+      oldest->SetVisible(false);
+      oldest->freeOnClose_ = true;
+      oldest->Close();
     }
-    if (noRoom) return false;
+    offset_ = *place;
   }
   ++openCount_;
   auto* form = new TfrmNoticePopUp(Owner(), this);
   form->PopUp();
   return true;
+}
+
+std::optional<int> TNoticePopUp::FreePlace(const std::vector<TfrmNoticePopUp*>& stack) const {
+  // The room is checked with the size the notice is placed with: unscaled, a notice at 120 dpi would pass and land
+  // partly outside the work area. Whatever the panel's edge, the stack grows up or down the work area.
+  const TRect work = Screen->WorkAreaRect();
+  const int h = Scaled(Height), room = work.bottom - work.top;
+  // The corner, or just past an open notice.
+  std::vector<int> places{0};
+  for (const TfrmNoticePopUp* n : stack) places.push_back(n->offset_ + n->height_ + PopupMarge);
+  std::sort(places.begin(), places.end());
+  for (const int place : places) {
+    if (place + h + PopupStartY > room) break;
+    const bool free = std::none_of(stack.begin(), stack.end(), [&](const TfrmNoticePopUp* n) {
+      return place < n->offset_ + n->height_ + PopupMarge && n->offset_ < place + h + PopupMarge;
+    });
+    if (free) return place;
+  }
+  // Alone, a notice sits in the corner however little room there is.
+  if (stack.empty()) return 0;
+  return std::nullopt;
 }
 
 void TNoticePopUp::ClosePopUps() {
@@ -274,10 +300,6 @@ void TfrmNoticePopUp::PopUp() {
       break;
   }
   SetBounds(left, top, width_, height_);
-  if (notice_->Options.Contains(msnCascadePopups))
-    notice_->offset_ += height_ + notice_->PopupMarge;
-  else
-    notice_->offset_ = 0;
   lblTitle->SetCaption(notice_->Title);
   lblTitleWeb->SetCaption("Visit Website");
   lblTitleWeb->SetVisible(notice_->Options.Contains(msnAutoOpenURL));
@@ -466,7 +488,15 @@ void TfrmNoticePopUp::lblTitleClick(TObject*) {
 void TfrmNoticePopUp::DoClose(TCloseAction& Action) {
   TCustomForm::DoClose(Action);
   if (freeOnClose_) {
-    if (notice_ && notice_->openCount_ > 0) --notice_->openCount_;
+    // Gone from the stack at once, though the window is freed only when its messages are: the next notice may take
+    // its place.
+    if (notice_) {
+      if (notice_->openCount_ > 0) --notice_->openCount_;
+      auto& list = notice_->notices_;
+      list.erase(std::remove(list.begin(), list.end(), this), list.end());
+      notice_ = nullptr;
+    }
+    for (TTimer* t : {tmrExit, tmrScroll, tmrScrollDown}) t->SetEnabled(false);
     Action = caFree;
   } else {
     Action = caHide;

@@ -4,6 +4,7 @@
 // from the panel; each ShowPopUp makes a fresh window that frees itself when it closes.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
@@ -85,7 +86,8 @@ class TNoticePopUp : public TComponent {
   TNotifyEvent OnClick;
   TURLEvent OnURLClick;
 
-  // Opens one more notice; false when the stack has no room for it.
+  // Opens one more notice, in the lowest free place of the stack; when the stack is full, the oldest open notices
+  // give their places, oldest first, until it fits. Always true: no notice is dropped for want of room.
   bool ShowPopUp();
   // Closes this component's open notices.
   void ClosePopUps();
@@ -95,12 +97,16 @@ class TNoticePopUp : public TComponent {
   std::unique_ptr<TFont> GetCaptionFont();
 
   int OpenCount() const { return openCount_; }
+  // How far from the corner the notice opened last was placed.
   int StackOffset() const { return offset_; }
   const std::vector<TfrmNoticePopUp*>& Notices() const { return notices_; }
 
  private:
   friend class TfrmNoticePopUp;
   std::unique_ptr<TBitmap> iconBitmap_, backgroundImage_;
+  // The lowest place from the corner where a notice of this component's height fits among `stack` (the open
+  // notices of the panel's edge) inside the work area; none when the stack is full.
+  std::optional<int> FreePlace(const std::vector<TfrmNoticePopUp*>& stack) const;
   std::unique_ptr<TFont> font_, hoverFont_, titleFont_;
   int openCount_ = 0;
   int offset_ = 0;

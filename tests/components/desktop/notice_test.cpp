@@ -2,7 +2,9 @@
 // tick and on a clock the test moves, the time-out, clicks, and the colour ramp.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/NoticePopUp.h"
@@ -73,13 +75,18 @@ TEST_F(NoticeTest, PlacedInTheCornerAndStackedUpwards) {
     TfrmNoticePopUp* second = Last();
     SlideIn(second);
     EXPECT_EQ(first->Top() - second->Top(), h + 2) << "the next one sits above, 2 pixels apart";
-    // Stack until the work area is full: the check uses the size the notices are placed with. A stack that never
-    // fills stops one notice past what fits.
+    // Stack until the work area is full: the check uses the size the notices are placed with. One more takes the
+    // oldest's place rather than go past the work area's edge.
     const int fits = (work.bottom - work.top - 2 + 2) / (h + 2);
-    int shown = 2;
-    while (shown <= fits && notice->ShowPopUp()) ++shown;
-    EXPECT_EQ(shown, fits) << dpi;
-    for (TfrmNoticePopUp* n : notice->Notices()) EXPECT_GE(n->Top(), work.top) << "inside the work area";
+    for (int shown = 2; shown <= fits; ++shown) ASSERT_TRUE(notice->ShowPopUp());
+    ASSERT_TRUE(notice->ShowPopUp());
+    EXPECT_EQ(notice->OpenCount(), fits) << dpi;
+    Pump();
+    EXPECT_EQ(static_cast<int>(notice->Notices().size()), fits) << dpi;
+    for (TfrmNoticePopUp* n : notice->Notices()) {
+      SlideIn(n);
+      EXPECT_GE(n->Top(), work.top) << "inside the work area";
+    }
     notice->ClosePopUps();
     Pump();
     EXPECT_TRUE(notice->Notices().empty());
@@ -387,6 +394,71 @@ TEST_F(NoticeTest, PlacementOnEveryEdge) {
       notice->ClosePopUps();
       Pump();
     }
+  }
+}
+
+// A notice that finds the stack full is never dropped: it takes the place of the oldest, which closes at once; the
+// others stay where they are. The boundary is to the pixel, with the distance from the work area's edge chosen so
+// that `fits` notices fill its height exactly: the last of them opens inside it, and one pixel less of room leaves
+// it no place. Whatever the panel's edge, the stack grows along the work area's height. A place a closed notice
+// left is the next one's, the lowest free place first.
+TEST_F(NoticeTest, AFullStackGivesTheOldestsPlaceToTheNextNotice) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const int h = 200, marge = 2;
+  for (const int edge : {-1, int(ABE_LEFT), int(ABE_TOP), int(ABE_RIGHT), int(ABE_BOTTOM)}) {
+    std::optional<DesktopPanelOverride> panel;
+    if (edge >= 0) panel.emplace(UINT(edge), Panel(UINT(edge), screen));
+    ASSERT_EQ(TNoticePopUp::GetEdge(), edge);
+    const TRect work = Screen->WorkAreaRect();
+    const int room = work.bottom - work.top, fits = room / (h + marge);
+    ASSERT_GE(fits, 2) << "the screen holds two notices";
+    for (const int short_ : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "edge " << edge << (short_ ? ", a pixel short" : ", exactly full"));
+      notice->PopupStartY = room - (fits - 1) * (h + marge) - h + short_;
+      const int open = fits - short_;
+      for (int i = 0; i < open; ++i) {
+        ASSERT_TRUE(notice->ShowPopUp());
+        SlideIn(Last());
+      }
+      std::vector<TfrmNoticePopUp*> stack = notice->Notices();
+      ASSERT_EQ(static_cast<int>(stack.size()), open);
+      for (TfrmNoticePopUp* n : stack) {
+        EXPECT_GE(n->Top(), work.top) << "inside the work area";
+        EXPECT_LE(n->Top() + n->Height(), work.bottom) << "inside the work area";
+      }
+      // The last that fits touches the work area's far edge.
+      if (!short_)
+        EXPECT_EQ(edge == ABE_TOP ? stack.back()->Top() + h : stack.back()->Top(),
+                  edge == ABE_TOP ? work.bottom : work.top);
+      const auto place = [](TfrmNoticePopUp* n) { return std::make_pair(n->Left(), n->Top()); };
+      std::vector<std::pair<int, int>> places;
+      for (TfrmNoticePopUp* n : stack) places.push_back(place(n));
+      // Full: each next notice takes the oldest's place.
+      for (int next = 0; next < open; ++next) {
+        TfrmNoticePopUp* oldest = notice->Notices().front();
+        ASSERT_TRUE(notice->ShowPopUp());
+        EXPECT_FALSE(IsWindowVisible(oldest->Handle())) << "the oldest closes at once";
+        TfrmNoticePopUp* newest = Last();
+        SlideIn(newest);
+        EXPECT_EQ(place(newest), places[next]);
+        EXPECT_EQ(notice->OpenCount(), open);
+        ASSERT_EQ(static_cast<int>(notice->Notices().size()), open);
+        Pump();
+      }
+      // A place left free below the others is the next one's.
+      if (open > 1) {
+        TfrmNoticePopUp* first = notice->Notices().front();
+        first->lblTextClick(first->lblText);
+        Pump();
+        ASSERT_TRUE(notice->ShowPopUp());
+        SlideIn(Last());
+        EXPECT_EQ(place(Last()), places[0]);
+        EXPECT_EQ(notice->OpenCount(), open);
+      }
+      notice->ClosePopUps();
+      Pump();
+    }
+    notice->PopupStartY = 2;
   }
 }
 
