@@ -51,8 +51,9 @@ class TNoticePopUp : public TComponent {
   // What the body is about, on lines of its own above it and shown whole ("Atlas", the package whose file the path
   // names; "2 packages:" above a list). With TextIsPath or Items only.
   String TextHead;
-  // A list instead of Text, an item a line, its note after a dash ("Atlas - SHA-256 did not match."), as far as the
-  // box holds them: without the notes when they do not fit, else as many names as fit and how many more there are.
+  // A list instead of Text, left-aligned in the band below the title: an item a line, its note after a dash
+  // ("Compass — The connection was reset."), or those that share a note on one line after it ("SHA-256 did not
+  // match: Atlas, Mapmaker, Tiler"), as far as the box holds them, then how many more there are ("and 12 more").
   struct Item {
     String Name, Note;
   };
@@ -156,9 +157,10 @@ class TfrmNoticePopUp : public TCustomForm {
  private:
   friend class TNoticePopUp;
   void PaintBackground();
-  // The body's text as shown: a path broken into lines that fit the body's box, shortened as far as they need,
-  // with its head above it and its note below it; or the list of items as far as it fits below its head.
-  String ShownText();
+  // The body's text as shown in `room` pixels of height: a path broken into lines that fit the body's box,
+  // shortened as far as they need, with its head above it and its note below it; or the list of items as far as it
+  // fits below its head.
+  String ShownText(int room);
   String ShownItems(TCanvas* measure, int room);
   TNoticePopUp* notice_;
   // Copies of the component's text as it was when this notice opened: the next notice's text is not this one's.

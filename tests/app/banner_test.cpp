@@ -579,6 +579,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
   EXPECT_EQ(wide, "Download FAILED: " + deep + name + dash + why) << W()->StatusBar->ClientWidth();
 
   // The notice: the title, the path fitted in its lines, and the reason below it.
+  for (int i = 31; i <= 60; ++i) deep += "shelf-" + std::to_string(i) + "/";
   W()->TellFile({"Download FAILED:", "", deep + name, why, true, true});
   Pump();
   ASSERT_FALSE(W()->NoticePopUpNewUpdate->Notices().empty());

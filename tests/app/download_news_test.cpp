@@ -126,7 +126,7 @@ class DownloadNews : public AppTest {
 
 // Two failures in a batch are told together at its end: meanwhile the status bar counts them and a success that
 // comes after them (Tiler's) leaves that line, and no notice shows; at the end one notice counts them by name, with
-// their reasons, and the status bar keeps the count. The failures' order is the order they came in.
+// the reason they share, and the status bar keeps the count. The failures' order is the order they came in.
 TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeither) {
   DownloadAll({{"Atlas", Fails}, {"Mapmaker", Fails}, {"Tiler", Kept}, {"Compass", Held}});
   ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
@@ -144,12 +144,9 @@ TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeithe
   ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
   const bool atlasFirst = during == either[0];
   const std::string first = atlasFirst ? "Atlas" : "Mapmaker", second = atlasFirst ? "Mapmaker" : "Atlas";
-  const std::string body = Shown(notices.front());
-  EXPECT_EQ(body.rfind("2 packages:\r\n" + first + kDash, 0), 0u) << body;
-  const std::size_t next = body.find("\r\n" + second + kDash);
-  ASSERT_NE(next, std::string::npos) << body;
-  EXPECT_NE(body.find("SHA-256"), std::string::npos) << "the reasons have room: " << body;
-  EXPECT_LT(body.find("SHA-256"), next) << body;
+  // The reason they share, once.
+  EXPECT_EQ(Shown(notices.front()),
+            "2 packages:\r\nSHA-256 did not match; the file was removed: " + first + ", " + second);
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
@@ -238,7 +235,7 @@ TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
   W()->UpdateBanner();
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nPackage-1", 0), 0u);
+  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nSHA-256 did not match: Package-1, Package-2", 0), 0u);
   EXPECT_EQ(Status().rfind(lead, 0), 0u) << "the count stays after the batch";
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }

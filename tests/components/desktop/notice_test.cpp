@@ -2,6 +2,7 @@
 // tick and on a clock the test moves, the time-out, clicks, and the colour ramp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "components/NoticePopUp.h"
 #include "platform/testing/DesktopPanel.h"
 #include "platform/testing/ManualClock.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Shell.h"
 #include "tests/support/gui/Input.h"
 #include "tests/support/gui/Loop.h"
@@ -254,16 +256,13 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
   }
 }
 
-// A head above a path or a list: the head whole on top, then the path with its note, or the list as far as the box
-// holds it (with the notes, else the names alone, else the first names and how many more), always inside the box.
-TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
+// A head above a path or a list: the head whole on top, then the path with its note, or the list, always inside the
+// box.
+TEST_F(NoticeTest, AHeadAboveAPathOrAList) {
   const std::string dash = " \xE2\x80\x94 ";
   std::string deep = "/home/ann/";
   for (int i = 10; i < 90; ++i) deep += "folder-" + std::to_string(i) + "/";
-  std::vector<TNoticePopUp::Item> many;
-  for (int i = 1; i <= 30; ++i) many.push_back({"Package-" + std::to_string(i), "Its folder could not be written."});
-  const std::string longNote = "The folder could not be written: " + std::string(40, 'x') + " " + std::string(40, 'y');
-  enum Shown { kExactly, kPathBetween, kFirstNames };
+  enum Shown { kExactly, kPathBetween };
   const struct {
     const char* what;
     std::string head, path, note;
@@ -286,14 +285,6 @@ TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
        {{"Atlas", "SHA-256 did not match."}, {"Mapmaker", ""}},
        kExactly,
        "2 packages:\r\nAtlas" + dash + "SHA-256 did not match.\r\nMapmaker"},
-      {"notes too long for the box",
-       "4 packages:",
-       "",
-       "",
-       {{"Atlas", longNote}, {"Mapmaker", longNote}, {"Tiler", longNote}, {"Compass", longNote}},
-       kExactly,
-       "4 packages:\r\nAtlas\r\nMapmaker\r\nTiler\r\nCompass"},
-      {"more names than lines", "30 packages:", "", "", many, kFirstNames, "30 packages:\r\nPackage-1\r\n"},
   };
   notice->Title = "Download FAILED:";
   notice->Font()->SetName("Microsoft Sans Serif");
@@ -323,22 +314,145 @@ TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
         EXPECT_NE(body.find("\xE2\x80\xA6"), std::string::npos) << "folders left out: " << body;
         break;
       }
-      case kFirstNames: {
-        ASSERT_EQ(body.rfind(c.body, 0), 0u) << body;
-        // "Package-1" to "Package-k" in order, then "and 30-k more".
-        std::vector<std::string> lines;
-        for (std::size_t at = 0;;) {
-          const std::size_t end = body.find("\r\n", at);
-          lines.push_back(body.substr(at, end - at));
-          if (end == std::string::npos) break;
-          at = end + 2;
-        }
-        ASSERT_GE(lines.size(), 4u) << "the box holds a few lines: " << body;
-        const int shown = static_cast<int>(lines.size()) - 2;
-        for (int i = 1; i <= shown; ++i) EXPECT_EQ(lines[i], "Package-" + std::to_string(i));
-        EXPECT_EQ(lines.back(), "and " + std::to_string(30 - shown) + " more");
+    }
+    notice->ClosePopUps();
+    Pump();
+  }
+}
+
+// The height of `text` as the notice's body breaks it into lines.
+int BodyHeight(TfrmNoticePopUp* n, const std::string& text) {
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(n->lblText->Font());
+  RECT r{0, 0, n->lblText->Width(), 0};
+  DrawTextA(measure.Canvas()->Handle(), text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  return r.bottom - r.top;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) return lines;
+    at = end + 2;
+  }
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  return text;
+}
+
+// A list as far as the box holds it, below its head: the items that share a reason on one line after it, in the
+// order the first of them came ("SHA-256 did not match: Atlas, Mapmaker, Tiler"), one with a reason of its own after
+// a dash, one without a reason alone. Lines whole while they fit and a shared reason's names one at a time, then how
+// many are left ("and 12 more"): one line or one name more would not fit. A reason longer than the box is cut at its
+// end. The body lies in the band between the picture and the notice's bottom edge, as tall as it is laid out.
+TEST_F(NoticeTest, AListTellsReasonsAsFarAsTheyFitWithSharedReasonsTogether) {
+  const std::string dash = " \xE2\x80\x94 ", ellipsis = "\xE2\x80\xA6";
+  const auto named = [](int i) { return "Package-" + std::to_string(i); };
+  std::vector<TNoticePopUp::Item> distinct, shared, updates;
+  for (int i = 1; i <= 17; ++i)
+    distinct.push_back({named(i), "The download ended after " + std::to_string(1000 * i) + " of 20,000 bytes."});
+  for (int i = 1; i <= 300; ++i) shared.push_back({named(i), "SHA-256 did not match."});
+  for (int i = 1; i <= 20; ++i) updates.push_back({named(i) + " - version 2.0", ""});
+  const std::vector<TNoticePopUp::Item> mixed = {
+      {"Atlas", "SHA-256 did not match."},    {"Compass", "The connection was reset."},
+      {"Mapmaker", "SHA-256 did not match."}, {"Orbit", "The folder is full."},
+      {"Globe", "The connection was reset."}, {"Tiler", "SHA-256 did not match."}};
+  std::string huge = "The server answered 404";
+  for (int i = 0; i < 300; ++i) huge += " Not Found";
+  enum Shown { kExactly, kLinesThenMore, kNamesThenMore, kCut };
+  const struct {
+    const char* what;
+    std::string head;
+    std::vector<TNoticePopUp::Item> items;
+    Shown shown;
+    std::string body;  // kExactly
+  } cases[] = {
+      {"reasons shared and not", "6 packages:", mixed, kExactly,
+       "6 packages:\r\nSHA-256 did not match: Atlas, Mapmaker, Tiler\r\nThe connection was reset: Compass, Globe\r\n"
+       "Orbit" +
+           dash + "The folder is full."},
+      {"a reason each, more than fit", "17 packages:", distinct, kLinesThenMore, ""},
+      {"one reason for 300", "300 packages:", shared, kNamesThenMore, ""},
+      {"20 updates, no reasons", "", updates, kLinesThenMore, ""},
+      {"a reason longer than the box", "2 packages:", {{"Atlas", huge}, {"Mapmaker", "The folder is full."}}, kCut, ""},
+  };
+  notice->Title = "Download FAILED:";
+  notice->Font()->SetName("Microsoft Sans Serif");
+  notice->Font()->SetHeight(-11);
+  TBitmap icon;
+  icon.SetSize(48, 48);
+  notice->SetIcon(&icon);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notice->TextIsPath = false;
+    notice->TextHead = c.head;
+    notice->Items = c.items;
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* n = Last();
+    SlideIn(n);
+    Pump();
+    const std::string body = n->lblText->Caption();
+    // The band: below the title and the picture, 4 pixels clear of them, to 8 pixels above the bottom edge.
+    const int top = std::max(n->lblTitle->Top() + n->lblTitle->Height(), notice->IconTop + icon.Height()) + 4,
+              bottom = n->pnlBorder->Height() - 8;
+    EXPECT_GE(n->lblText->Top(), top) << body;
+    EXPECT_LE(n->lblText->Top() + n->lblText->Height(), bottom) << body;
+    EXPECT_EQ(n->lblText->Height(), BodyHeight(n, body)) << body;
+    const int band = bottom - top;
+    std::vector<std::string> lines = Lines(body);
+    const int count = static_cast<int>(c.items.size());
+    const std::size_t first = c.head.empty() ? 0 : 1;
+    if (!c.head.empty()) EXPECT_EQ(lines.front(), c.head);
+    switch (c.shown) {
+      case kExactly: EXPECT_EQ(body, c.body); break;
+      case kLinesThenMore: {
+        // The first k items, a line each, then "and count-k more"; with line k+1 it would not fit.
+        const int k = static_cast<int>(lines.size() - first) - 1;
+        ASSERT_GE(k, 3) << "the box holds a few: " << body;
+        ASSERT_LT(k, count) << body;
+        const auto line = [&](int i) {
+          const TNoticePopUp::Item& item = c.items[i];
+          return item.Note.empty() ? item.Name : item.Name + dash + item.Note;
+        };
+        for (int i = 0; i < k; ++i) EXPECT_EQ(lines[first + i], line(i));
+        EXPECT_EQ(lines.back(), "and " + std::to_string(count - k) + " more");
+        lines.back() = line(k);
+        lines.push_back("and " + std::to_string(count - k - 1) + " more");
+        EXPECT_GT(BodyHeight(n, Joined(lines)), band) << "one line more fits";
         break;
       }
+      case kNamesThenMore: {
+        // "SHA-256 did not match: Package-1, ..., Package-k and 300-k more" on one line; with one name more it would
+        // not fit.
+        ASSERT_EQ(lines.size(), first + 1) << body;
+        const std::string lead = "SHA-256 did not match: ";
+        std::string names;
+        int k = 0;
+        const std::string& line = lines.back();
+        for (; k < count; ++k) {
+          const std::string longer = lead + names + (k ? ", " : "") + named(k + 1);
+          if (line.rfind(longer, 0) != 0 || line.size() == longer.size() ||
+              std::string(", ").find(line[longer.size()]) == std::string::npos)
+            break;
+          names = longer.substr(lead.size());
+        }
+        ASSERT_GE(k, 10) << body;
+        EXPECT_EQ(lines.back(), lead + names + " and " + std::to_string(count - k) + " more");
+        lines.back() = lead + names + ", " + named(k + 1) + " and " + std::to_string(count - k - 1) + " more";
+        EXPECT_GT(BodyHeight(n, Joined(lines)), band) << "one name more fits";
+        break;
+      }
+      case kCut:
+        ASSERT_EQ(lines.size(), 3u) << body;
+        EXPECT_EQ(lines[1].rfind("Atlas" + dash + "The server answered 404 Not Found Not", 0), 0u) << body;
+        EXPECT_EQ(lines[1].substr(lines[1].size() - ellipsis.size()), ellipsis) << body;
+        EXPECT_EQ(lines[2], "and 1 more");
+        break;
     }
     notice->ClosePopUps();
     Pump();
