@@ -180,6 +180,20 @@ void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& 
   NoticePopUpNewUpdate->ShowPopUp();
 }
 
+void TMainForm::ShowNewUpdatesNotice() {
+  if (!Manager) return;
+  // A package a line ("Atlas - version 2.0"), as many as the notice holds, then how many more.
+  NoticePopUpNewUpdate->Title = "New Updates Available:";
+  NoticePopUpNewUpdate->TextIsPath = false;
+  NoticePopUpNewUpdate->PathNote.clear();
+  NoticePopUpNewUpdate->TextHead.clear();
+  NoticePopUpNewUpdate->Text.clear();
+  NoticePopUpNewUpdate->Items.clear();
+  for (const std::string& line : Manager->GetUpdatesAvailable())
+    NoticePopUpNewUpdate->Items.push_back({DisplayText(line), ""});
+  NoticePopUpNewUpdate->ShowPopUp();
+}
+
 void TMainForm::NoticePopUpNewUpdateClick(TObject*) {
   if (IsHiddenOrMinimized()) RestoreFromTray();
 }
