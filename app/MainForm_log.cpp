@@ -154,11 +154,28 @@ void TMainForm::FitStatusFile() {
     return;
   }
   if (!statusFile_) return;
-  // The name whole and folders left out of the middle, as the notice beside it shows the path, in the room the
-  // title and the reason leave on the bar.
-  const std::string lead = DisplayText(statusFile_->lead), tail = DisplayText(statusFile_->tail);
-  const int room = width - measure.Canvas()->TextWidth(lead) - measure.Canvas()->TextWidth(tail);
-  ShowStatusText(lead + FitPathText(measure.Canvas(), DisplayText(statusFile_->path), std::max(1, room)) + tail);
+  // "Download Complete: Mapmaker: /home/ann/Downloads/mapmaker_v09_d.zip — Not verified (no SHA-256 given); it came
+  // over plain http from this machine.": what gives way first is the reason, cut at its end, down to its dash and an
+  // ellipsis; only then the path's folders, out of its middle, and its name last.
+  const std::string lead = DisplayText(statusFile_->lead), path = DisplayText(statusFile_->path),
+                    tail = DisplayText(statusFile_->tail);
+  if (fits(lead + path + tail)) {
+    ShowStatusText(lead + path + tail);
+    return;
+  }
+  // The dash before the reason stays, and an ellipsis after it at least.
+  const std::string dash = " \xE2\x80\x94 ";
+  const std::string before = tail.rfind(dash, 0) == 0 ? dash : std::string(), reason = tail.substr(before.size());
+  std::string shownTail = tail;
+  if (!reason.empty()) {
+    shownTail = before + CutTextToFit(reason, [&](const std::string& cut) { return fits(lead + path + before + cut); });
+    if (fits(lead + path + shownTail)) {
+      ShowStatusText(lead + path + shownTail);
+      return;
+    }
+  }
+  const int room = width - measure.Canvas()->TextWidth(lead) - measure.Canvas()->TextWidth(shownTail);
+  ShowStatusText(lead + FitPathText(measure.Canvas(), path, std::max(1, room)) + shownTail);
 }
 
 void TMainForm::StatusBarResize(TObject*) { FitStatusFile(); }

@@ -517,7 +517,7 @@ TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {
 
 // The status bar shows the file it tells of by the notice's rule, not cut at its end: the name whole and whole
 // folders left out of the middle at one ellipsis, fitted again as the bar is resized; the reason after a failure
-// stays whole behind it. The notice beside it shows the path and the reason below it.
+// gives way first, down to its dash and an ellipsis. The notice beside it shows the path and the reason below it.
 TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
   BootWith(1);
   W()->Show();
@@ -550,7 +550,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
     W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
     Pump();
     W()->TellFile({c.title, "", c.path, c.why, !c.why.empty(), false});
-    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + c.why;
+    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + ellipsis;
     const std::string text = shown();
     ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
     ASSERT_GE(text.size(), lead.size() + tail.size());

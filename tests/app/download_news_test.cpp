@@ -343,6 +343,79 @@ TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtI
   }
 }
 
+// The status bar's line about a file at the window's own width: the reason gives way first, cut at its end with an
+// ellipsis, and the file's name stays whole; only when the reason is down to its dash and an ellipsis do the path's
+// folders leave its middle, and the name is cut last. Wide enough, the line is whole.
+TEST_F(DownloadNews, TheStatusBarShortensTheReasonBeforeTheFilesName) {
+  fs::create_directories(folder_);
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  W()->Show();
+  Pump();
+  const int ownWidth = W()->Width();
+  const std::string ellipsis = "\xE2\x80\xA6", name = "mapmaker_v09_d.zip", downloads = "/home/ann/Downloads/";
+  const std::string why = "Not verified (no SHA-256 given); it came over plain http from this machine.";
+  const std::string lead = "Download Complete: Mapmaker: ";
+  std::string deep = downloads;
+  for (int i = 1; i <= 12; ++i) deep += "shelf-" + std::to_string(i) + "/";
+  const std::string longName = "mapmaker_v09_d_" + std::string(200, 'x') + ".zip";
+  enum Shown { kWhole, kReasonCut, kFoldersLeftOut, kNameCut };
+  const struct {
+    const char* what;
+    int width;
+    std::string path;
+    Shown shown;
+  } cases[] = {
+      {"at the window's own width", ownWidth, downloads + name, kReasonCut},
+      {"wide", 1600, downloads + name, kWhole},
+      {"a deep path at the window's own width", ownWidth, deep + name, kFoldersLeftOut},
+      {"a name longer than the bar", ownWidth, downloads + longName, kNameCut},
+  };
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << ", " << c.width << " pixels wide");
+    W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
+    Pump();
+    W()->TellFile({"Download Complete:", "Mapmaker", c.path, why, false, false});
+    const int room = W()->StatusBar->ClientWidth() - 4;
+    const std::string line = Status();
+    EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
+    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+    const std::size_t dash = line.rfind(kDash);
+    ASSERT_NE(dash, std::string::npos) << line;
+    const std::string path = line.substr(lead.size(), dash - lead.size()), reason = line.substr(dash + kDash.size());
+    switch (c.shown) {
+      case kWhole: EXPECT_EQ(line, lead + c.path + kDash + why); break;
+      case kReasonCut: {
+        // "Download Complete: Mapmaker: /home/ann/Downloads/mapmaker_v09_d.zip — Not verified (no SHA-256 given);
+        // it ca…": the path whole, the reason's longest beginning that fits.
+        EXPECT_EQ(path, c.path) << line;
+        ASSERT_GT(reason.size(), ellipsis.size() + 10) << "a good part of the reason shows: " << line;
+        ASSERT_EQ(reason.substr(reason.size() - ellipsis.size()), ellipsis) << line;
+        const std::string begun = reason.substr(0, reason.size() - ellipsis.size());
+        EXPECT_EQ(why.rfind(begun, 0), 0u) << line;
+        EXPECT_GT(measure.Canvas()->TextWidth(lead + path + kDash + why.substr(0, begun.size() + 1) + ellipsis), room)
+            << "a character more fits: " << line;
+        break;
+      }
+      case kFoldersLeftOut: {
+        EXPECT_EQ(reason, ellipsis) << "the reason gave way first: " << line;
+        const std::size_t cut = path.find(ellipsis);
+        ASSERT_NE(cut, std::string::npos) << line;
+        EXPECT_EQ(c.path.rfind(path.substr(0, cut), 0), 0u) << line;
+        EXPECT_EQ(path.substr(path.size() - name.size() - 1), "/" + name) << "the name whole: " << line;
+        break;
+      }
+      case kNameCut:
+        EXPECT_EQ(reason, ellipsis) << line;
+        EXPECT_EQ(path.find('/'), std::string::npos) << "the folders went before the name: " << line;
+        EXPECT_EQ(path.substr(path.size() - ellipsis.size()), ellipsis) << line;
+        EXPECT_EQ(longName.rfind(path.substr(0, path.size() - ellipsis.size()), 0), 0u) << line;
+        break;
+    }
+  }
+}
+
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.
 TEST_F(DownloadNews, ACheckWithNothingToAskSaysSo) {
   const struct {
