@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,12 +33,6 @@ constexpr int kFailures = 10000;
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "bench_app_batch_news: %s\n", why.c_str());
     return false;
-}
-
-double Milliseconds(const std::function<void()>& work) {
-    Stopwatch watch;
-    work();
-    return watch.Seconds() * 1000;
 }
 
 std::string Figures(const std::vector<double>& ms) {
