@@ -34,6 +34,11 @@ class NoticeTest : public ::testing::Test {
     notice->Options = TNoticePopupOptions{msnSystemFont, msnCascadePopups, msnAllowScroll};
     notice->Title = "New Updates Available:";
     notice->Text = "Click here for more details..";
+    notice->Font()->SetName("Microsoft Sans Serif");
+    notice->Font()->SetHeight(-11);
+    TBitmap icon;
+    icon.SetSize(48, 48);
+    notice->SetIcon(&icon);
   }
   void TearDown() override {
     notice->ClosePopUps();
@@ -168,6 +173,17 @@ TEST_F(NoticeTest, ClosePopUpsClosesOnlyItsOwnNotices) {
   Pump();
 }
 
+// A notice's body, a line each as it is laid out.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) return lines;
+    at = end + 2;
+  }
+}
+
 // A notice about a file shows its path shortened once, in the lines of its box as its font measures them: whole when
 // it fits; else its name whole and whole folders left out of the middle at one ellipsis; else its name cut at its
 // end with the ellipsis. A folder's name is never cut.
@@ -189,11 +205,6 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
   };
   notice->Title = "Download Complete:";
   notice->TextIsPath = true;
-  notice->Font()->SetName("Microsoft Sans Serif");
-  notice->Font()->SetHeight(-11);
-  TBitmap icon;
-  icon.SetSize(48, 48);
-  notice->SetIcon(&icon);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     notice->Text = c.path;
@@ -204,13 +215,7 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
     Pump();
 
     const std::string laidOut = n->lblText->Caption();
-    std::vector<std::string> lines;
-    for (std::size_t at = 0;;) {
-      const std::size_t end = laidOut.find("\r\n", at);
-      lines.push_back(laidOut.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
+    const std::vector<std::string> lines = Lines(laidOut);
     std::string shown;
     for (const std::string& line : lines) shown += line;
     // In the box: each line as wide as the body at most, so the label breaks none again, and below the title.
@@ -219,7 +224,7 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
     for (const std::string& line : lines) EXPECT_LE(measure.Canvas()->TextWidth(line), n->lblText->Width()) << line;
     EXPECT_EQ(n->lblText->Height(), static_cast<int>(lines.size()) * measure.Canvas()->TextHeight("Ag")) << laidOut;
     EXPECT_GE(n->lblText->Top(), n->lblTitle->Top() + n->lblTitle->Height()) << "clear of the title";
-    EXPECT_GE(n->lblText->Top(), notice->IconTop + icon.Height()) << "clear of the picture";
+    EXPECT_GE(n->lblText->Top(), notice->IconTop + notice->IconBitmap()->Height()) << "clear of the picture";
     EXPECT_LE(n->lblText->Top() + n->lblText->Height(), n->pnlBorder->Height());
 
     std::size_t ellipses = 0;
@@ -287,8 +292,6 @@ TEST_F(NoticeTest, AHeadAboveAPathOrAList) {
        "2 packages:\r\nAtlas" + dash + "SHA-256 did not match.\r\nMapmaker"},
   };
   notice->Title = "Download FAILED:";
-  notice->Font()->SetName("Microsoft Sans Serif");
-  notice->Font()->SetHeight(-11);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     notice->TextIsPath = c.items.empty();
@@ -327,16 +330,6 @@ int BodyHeight(TfrmNoticePopUp* n, const std::string& text) {
   RECT r{0, 0, n->lblText->Width(), 0};
   DrawTextA(measure.Canvas()->Handle(), text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   return r.bottom - r.top;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0;;) {
-    const std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    if (end == std::string::npos) return lines;
-    at = end + 2;
-  }
 }
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -382,11 +375,6 @@ TEST_F(NoticeTest, AListTellsReasonsAsFarAsTheyFitWithSharedReasonsTogether) {
       {"a reason longer than the box", "2 packages:", {{"Atlas", huge}, {"Mapmaker", "The folder is full."}}, kCut, ""},
   };
   notice->Title = "Download FAILED:";
-  notice->Font()->SetName("Microsoft Sans Serif");
-  notice->Font()->SetHeight(-11);
-  TBitmap icon;
-  icon.SetSize(48, 48);
-  notice->SetIcon(&icon);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     notice->TextIsPath = false;
@@ -398,7 +386,9 @@ TEST_F(NoticeTest, AListTellsReasonsAsFarAsTheyFitWithSharedReasonsTogether) {
     Pump();
     const std::string body = n->lblText->Caption();
     // The band: below the title and the picture, 4 pixels clear of them, to 8 pixels above the bottom edge.
-    const int top = std::max(n->lblTitle->Top() + n->lblTitle->Height(), notice->IconTop + icon.Height()) + 4,
+    const int top = std::max(n->lblTitle->Top() + n->lblTitle->Height(),
+                             notice->IconTop + notice->IconBitmap()->Height()) +
+                    4,
               bottom = n->pnlBorder->Height() - 8;
     EXPECT_GE(n->lblText->Top(), top) << body;
     EXPECT_LE(n->lblText->Top() + n->lblText->Height(), bottom) << body;
