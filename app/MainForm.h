@@ -3,6 +3,7 @@
 // and control messages into calls on it, keeps the settings file and quits in order. It is also the
 // engine's window side (status text, network log, notices).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -433,23 +434,32 @@ class TMainForm : public TForm, public BridgeSink {
   bool statusTellsDownload_ = false;
   // That line in its parts, while the status bar shows it.
   std::optional<FileStatusLine> statusFile_;
-  // Or the packages whose downloads failed in a batch, while the status bar counts them.
-  std::vector<std::string> statusFailures_;
-  // Several packages' downloads under way together, from the news of the first of them until none is left: its
-  // failures are told together at its end, so that none hides another (a notice covering a notice, a later
-  // "Download Complete:" the status bar's "Download FAILED:").
+  // Several packages' downloads under way together, from the news of the first of them until none is left: what
+  // they have notices for is told together at its end, the stored downloads in one notice and the failures in
+  // another, so that none hides another (a notice covering a notice, a later "Download Complete:" the status bar's
+  // "Download FAILED:") and the batch does not fill the screen's edge with notices of its own.
   struct DownloadBatch {
+    bool open = false;
+    // In the order they came; a package that fails again counts once, for its latest reason.
     std::vector<FileNews> failures;
+    std::unordered_map<std::string, std::size_t> failureOf;
+    // Downloads stored with a notice.
+    std::vector<FileNews> stored;
   };
-  std::optional<DownloadBatch> downloadBatch_;
+  // The last batch: its failures stay counted in the status bar after it, until other news replaces them.
+  DownloadBatch batch_;
+  // The status bar counts batch_'s failures.
+  bool statusTellsFailures_ = false;
   // The check under way asks only the packages shown and ticked.
   bool checkShownOnly_ = true;
   // What the status bar says from a check's start to its end (ProgressTick).
   static constexpr const char* kCheckingStatus = "Checking for updates..";
   void ShowFileLine(const FileNews& news);
   void ShowFileNotice(const FileNews& news);
-  // One failure as its own news; several counted, with their packages.
-  void TellFailures(const std::vector<FileNews>& failures, bool notice);
+  // One notice for several packages' news of one title, each package with its reason.
+  void ShowListNotice(const std::vector<FileNews>& news);
+  // The batch's failures: one as its own news, several counted with their packages; with `notice`, in a notice too.
+  void TellFailures(bool notice);
   void EndDownloadBatch();
   // Shows a text already cleaned for display, its ampersands doubled.
   void ShowStatusText(const std::string& shownText);

@@ -147,10 +147,6 @@ bool TMainForm::ShouldPopupOnChanges() const {
   return CmdShowNew || (OptionsForm && OptionsForm->CheckBoxPopupOnChanges->Checked());
 }
 
-void TMainForm::ShowNewUpdatesNotice() {
-  if (Manager) ShowNewUpdatePopup("New Updates Available:", Manager->GetUpdatesAvailableText());
-}
-
 // ---- Handlers ----------------------------------------------------------------------------------------------------
 void TMainForm::ButtonCheckNowClick(TObject*) { CheckUpdatesNow(true); }
 

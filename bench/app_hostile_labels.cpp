@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,12 +50,6 @@ std::vector<Label> Labels() {
 bool Fail(const std::string& why) {
     std::fprintf(stderr, "bench_app_hostile_labels: %s\n", why.c_str());
     return false;
-}
-
-double Milliseconds(const std::function<void()>& work) {
-    Stopwatch watch;
-    work();
-    return watch.Seconds() * 1000;
 }
 
 std::string Figures(const std::vector<double>& ms) {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/Gdi.h"
@@ -84,26 +87,51 @@ bool TNoticePopUp::ShowPopUp() {
     edge_ = edge;
     openCount_ = 0;
   }
-  const TRect work = Screen->WorkAreaRect();
-  if (openCount_ == 0) {
-    offset_ = 0;
-  } else {
-    // The room is checked with the size the notice is placed with: unscaled, a notice at 120 dpi would pass
-    // and land partly outside the work area.
-    const int w = Scaled(Width), h = Scaled(Height);
-    bool noRoom = false;
-    switch (edge) {
-      case 0: noRoom = offset_ + w + PopupStartX > work.right; break;
-      case 1: noRoom = offset_ + h + PopupStartY > work.bottom; break;
-      case 2: noRoom = work.right - offset_ - h - PopupStartY < 0; break;
-      default: noRoom = work.bottom - offset_ - h - PopupStartY < 0; break;  // 3, and no panel at all
+  offset_ = 0;
+  if (Options.Contains(msnCascadePopups)) {
+    // Notices stack away from the panel, each in the lowest place that is free and inside the work area. A notice
+    // that finds none takes the oldest one's place, closing it: news is never dropped for want of room, and what
+    // goes is what has been up longest ("Download Complete:" before the "Download FAILED:" told after it).
+    const int stacked = edge < 0 ? 3 : edge;
+    // The open notices of this edge, oldest first.
+    std::vector<TfrmNoticePopUp*> stack;
+    for (TfrmNoticePopUp* n : notices_)
+      if (n->edge_ == stacked) stack.push_back(n);
+    std::optional<int> place;
+    while (!(place = FreePlace(stack))) {
+      TfrmNoticePopUp* oldest = stack.front();
+      stack.erase(stack.begin());
+      oldest->SetVisible(false);
+      oldest->freeOnClose_ = true;
+      oldest->Close();
     }
-    if (noRoom) return false;
+    offset_ = *place;
   }
   ++openCount_;
   auto* form = new TfrmNoticePopUp(Owner(), this);
   form->PopUp();
   return true;
+}
+
+std::optional<int> TNoticePopUp::FreePlace(const std::vector<TfrmNoticePopUp*>& stack) const {
+  // The room is checked with the size the notice is placed with: unscaled, a notice at 120 dpi would pass and land
+  // partly outside the work area. Whatever the panel's edge, the stack grows up or down the work area.
+  const TRect work = Screen->WorkAreaRect();
+  const int h = Scaled(Height), room = work.bottom - work.top;
+  // The corner, or just past an open notice.
+  std::vector<int> places{0};
+  for (const TfrmNoticePopUp* n : stack) places.push_back(n->offset_ + n->height_ + PopupMarge);
+  std::sort(places.begin(), places.end());
+  for (const int place : places) {
+    if (place + h + PopupStartY > room) break;
+    const bool free = std::none_of(stack.begin(), stack.end(), [&](const TfrmNoticePopUp* n) {
+      return place < n->offset_ + n->height_ + PopupMarge && n->offset_ < place + h + PopupMarge;
+    });
+    if (free) return place;
+  }
+  // Alone, a notice sits in the corner however little room there is.
+  if (stack.empty()) return 0;
+  return std::nullopt;
 }
 
 void TNoticePopUp::ClosePopUps() {
@@ -274,10 +302,6 @@ void TfrmNoticePopUp::PopUp() {
       break;
   }
   SetBounds(left, top, width_, height_);
-  if (notice_->Options.Contains(msnCascadePopups))
-    notice_->offset_ += height_ + notice_->PopupMarge;
-  else
-    notice_->offset_ = 0;
   lblTitle->SetCaption(notice_->Title);
   lblTitleWeb->SetCaption("Visit Website");
   lblTitleWeb->SetVisible(notice_->Options.Contains(msnAutoOpenURL));
@@ -309,10 +333,25 @@ void TfrmNoticePopUp::PositionText() {
   lblTitle->SetTop(8);
   lblTitleWeb->SetTop(h - 40);
   lblTitleWeb->SetWidth(w - 15);
+  for (TMouseLabel* l : {lblTitle, lblTitleWeb}) l->SetLeft((w - l->Width() + 1) / 2);
+  if (!textIsPath_ && items_.empty()) {
+    lblText->SetCaption(text_);
+    lblText->SetLeft((w - lblText->Width() + 1) / 2);
+    lblText->SetTop((h - lblText->Height() + 1) / 2);
+    return;
+  }
+  // A path or a list has the band below the title and the picture to the bottom edge (or to the link, when there is
+  // one), and sits in its middle: a long list fills it, a short one is not pushed against the picture.
+  const int gap = Scaled(4);
+  int top = lblTitle->Top() + lblTitle->Height();
+  if (notice_ && !notice_->IconBitmap()->Empty())
+    top = std::max(top, notice_->IconTop + notice_->IconBitmap()->Height());
+  top += gap;
+  const int bottom = lblTitleWeb->Visible() ? lblTitleWeb->Top() - gap : h - Scaled(8);
   // Laid out at the width it is shown at.
-  lblText->SetCaption(ShownText());
-  for (TMouseLabel* l : {lblTitle, lblText, lblTitleWeb}) l->SetLeft((w - l->Width() + 1) / 2);
-  lblText->SetTop((h - lblText->Height() + 1) / 2);
+  lblText->SetCaption(ShownText(std::max(0, bottom - top)));
+  lblText->SetLeft((w - lblText->Width() + 1) / 2);
+  lblText->SetTop(top + (bottom - top - lblText->Height() + 1) / 2);
 }
 
 namespace {
@@ -332,18 +371,18 @@ String Joined(const std::vector<String>& parts) {
   return text;
 }
 
+const String kDash = " \xE2\x80\x94 ";
+
+// A note told once before the names of the items that share it, its full stop left out: "SHA-256 did not match:".
+String SharedNote(const String& note) {
+  return (!note.empty() && note.back() == '.' ? note.substr(0, note.size() - 1) : note) + ": ";
+}
+
+String More(int count) { return "and " + std::to_string(count) + " more"; }
+
 }  // namespace
 
-String TfrmNoticePopUp::ShownText() {
-  if (!textIsPath_ && items_.empty()) return text_;
-  // The body sits in the middle of the notice, clear of the title and the picture: its box ends as far from the
-  // bottom edge as they reach down from the top (and above the link, when there is one).
-  const int h = pnlBorder->Height(), gap = Scaled(4);
-  int above = lblTitle->Top() + lblTitle->Height();
-  if (notice_ && !notice_->IconBitmap()->Empty())
-    above = std::max(above, notice_->IconTop + notice_->IconBitmap()->Height());
-  int room = h - 2 * (above + gap);
-  if (lblTitleWeb->Visible()) room = std::min(room, 2 * (lblTitleWeb->Top() - gap) - h);
+String TfrmNoticePopUp::ShownText(int room) {
   TBitmap measure;
   measure.Canvas()->Font()->Assign(lblText->Font());
   if (!items_.empty()) return ShownItems(measure.Canvas(), room);
@@ -360,33 +399,68 @@ String TfrmNoticePopUp::ShownText() {
 }
 
 String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
-  const int width = lblText->Width();
-  const auto fits = [&](const String& list) { return TextHeight(measure, Joined({textHead_, list}), width) <= room; };
-  const int count = static_cast<int>(items_.size());
-  const auto line = [&](int i, bool note) {
-    const TNoticePopUp::Item& item = items_[i];
-    return note && !item.Note.empty() ? item.Name + " \xE2\x80\x94 " + item.Note : item.Name;
-  };
-  // Each list grows a line at a time until the box would overflow: a list of thousands costs what the box holds.
-  for (const bool notes : {true, false}) {
-    String list;
-    int shown = 0;
-    for (; shown < count; ++shown) {
-      list += (shown == 0 ? "" : "\r\n") + line(shown, notes);
-      if (!fits(list)) break;
+  const int width = lblText->Width(), count = static_cast<int>(items_.size());
+  // Items that share a note are told on one line, in the order the first of them came ("SHA-256 did not match:
+  // Atlas, Mapmaker, Tiler"); one with a note of its own after a dash ("Compass — The connection was reset."), one
+  // without a note alone ("Atlas - version 2.0"). Each line holds its items' places in the list; finding them is
+  // one pass over the list, without a measure.
+  using Line = std::vector<int>;
+  std::vector<Line> lines;
+  std::unordered_map<std::string_view, std::size_t> lineOfNote;
+  for (int i = 0; i < count; ++i) {
+    const String& note = items_[i].Note;
+    if (!note.empty()) {
+      const auto [at, added] = lineOfNote.try_emplace(note, lines.size());
+      if (!added) {
+        lines[at->second].push_back(i);
+        continue;
+      }
     }
-    if (shown == count) return Joined({textHead_, list});
+    lines.push_back({i});
   }
-  // The first names, and how many more: at least the first, however narrow the box.
-  String first = line(0, false);
-  String list = count > 1 ? first + "\r\nand " + std::to_string(count - 1) + " more" : first;
-  for (int shown = 2; shown < count; ++shown) {
-    first += "\r\n" + line(shown - 1, false);
-    const String longer = first + "\r\nand " + std::to_string(count - shown) + " more";
-    if (!fits(longer)) break;
-    list = longer;
+  // The box holds the head, the lines shown, and how many items they leave untold.
+  const auto fits = [&](const String& list, int untold) {
+    return TextHeight(measure, Joined({textHead_, list, untold > 0 ? More(untold) : String()}), width) <= room;
+  };
+  const auto text = [&](const Line& line, int names) {
+    const TNoticePopUp::Item& first = items_[line.front()];
+    if (line.size() == 1) return first.Note.empty() ? first.Name : first.Name + kDash + first.Note;
+    String shown = SharedNote(first.Note);
+    for (int j = 0; j < names; ++j) shown += (j == 0 ? "" : ", ") + items_[line[j]].Name;
+    const int more = static_cast<int>(line.size()) - names;
+    return more > 0 ? shown + " " + More(more) : shown;
+  };
+  // Lines are added whole while the box holds them, and a shared note's names one at a time: the measuring of a
+  // list of thousands costs what the box holds. The list ends where the next line does not fit, saying how many
+  // are left.
+  String list;
+  int told = 0;
+  for (const Line& line : lines) {
+    const int size = static_cast<int>(line.size()), untold = count - told - size;
+    const auto with = [&](const String& shown) { return list.empty() ? shown : list + "\r\n" + shown; };
+    String longest;
+    int names = 0;
+    while (names < size) {
+      const String longer = text(line, names + 1);
+      if (!fits(with(longer), untold)) break;
+      longest = longer;
+      ++names;
+    }
+    if (names == 0) {
+      // However small the box, the first item shows: cut at its end where the box ends.
+      if (list.empty()) {
+        const TNoticePopUp::Item& item = items_[line.front()];
+        const String first = size == 1 ? text(line, 1) : SharedNote(item.Note) + item.Name;
+        list = CutTextToFit(first, [&](const String& cut) { return fits(cut, count - 1); });
+        told = 1;
+      }
+      break;
+    }
+    list = with(longest);
+    told += size;
+    if (names < size) break;
   }
-  return Joined({textHead_, list});
+  return Joined({textHead_, list, count > told ? More(count - told) : String()});
 }
 
 void TfrmNoticePopUp::tmrScrollTimer(TObject*) {
@@ -466,7 +540,15 @@ void TfrmNoticePopUp::lblTitleClick(TObject*) {
 void TfrmNoticePopUp::DoClose(TCloseAction& Action) {
   TCustomForm::DoClose(Action);
   if (freeOnClose_) {
-    if (notice_ && notice_->openCount_ > 0) --notice_->openCount_;
+    // Gone from the stack at once, though the window is freed only when its messages are: the next notice may take
+    // its place.
+    if (notice_) {
+      if (notice_->openCount_ > 0) --notice_->openCount_;
+      auto& list = notice_->notices_;
+      list.erase(std::remove(list.begin(), list.end(), this), list.end());
+      notice_ = nullptr;
+    }
+    for (TTimer* t : {tmrExit, tmrScroll, tmrScrollDown}) t->SetEnabled(false);
     Action = caFree;
   } else {
     Action = caHide;

@@ -4,6 +4,7 @@
 // from the panel; each ShowPopUp makes a fresh window that frees itself when it closes.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/vcl/ExtCtrls.h"
@@ -50,8 +51,9 @@ class TNoticePopUp : public TComponent {
   // What the body is about, on lines of its own above it and shown whole ("Atlas", the package whose file the path
   // names; "2 packages:" above a list). With TextIsPath or Items only.
   String TextHead;
-  // A list instead of Text, an item a line, its note after a dash ("Atlas - SHA-256 did not match."), as far as the
-  // box holds them: without the notes when they do not fit, else as many names as fit and how many more there are.
+  // A list instead of Text, left-aligned in the band below the title: an item a line, its note after a dash
+  // ("Compass — The connection was reset."), or those that share a note on one line after it ("SHA-256 did not
+  // match: Atlas, Mapmaker, Tiler"), as far as the box holds them, then how many more there are ("and 12 more").
   struct Item {
     String Name, Note;
   };
@@ -85,7 +87,8 @@ class TNoticePopUp : public TComponent {
   TNotifyEvent OnClick;
   TURLEvent OnURLClick;
 
-  // Opens one more notice; false when the stack has no room for it.
+  // Opens one more notice, in the lowest free place of the stack; when the stack is full, the oldest open notices
+  // give their places, oldest first, until it fits. Always true: no notice is dropped for want of room.
   bool ShowPopUp();
   // Closes this component's open notices.
   void ClosePopUps();
@@ -95,12 +98,16 @@ class TNoticePopUp : public TComponent {
   std::unique_ptr<TFont> GetCaptionFont();
 
   int OpenCount() const { return openCount_; }
+  // How far from the corner the notice opened last was placed.
   int StackOffset() const { return offset_; }
   const std::vector<TfrmNoticePopUp*>& Notices() const { return notices_; }
 
  private:
   friend class TfrmNoticePopUp;
   std::unique_ptr<TBitmap> iconBitmap_, backgroundImage_;
+  // The lowest place from the corner where a notice of this component's height fits among `stack` (the open
+  // notices of the panel's edge) inside the work area; none when the stack is full.
+  std::optional<int> FreePlace(const std::vector<TfrmNoticePopUp*>& stack) const;
   std::unique_ptr<TFont> font_, hoverFont_, titleFont_;
   int openCount_ = 0;
   int offset_ = 0;
@@ -150,9 +157,10 @@ class TfrmNoticePopUp : public TCustomForm {
  private:
   friend class TNoticePopUp;
   void PaintBackground();
-  // The body's text as shown: a path broken into lines that fit the body's box, shortened as far as they need,
-  // with its head above it and its note below it; or the list of items as far as it fits below its head.
-  String ShownText();
+  // The body's text as shown in `room` pixels of height: a path broken into lines that fit the body's box,
+  // shortened as far as they need, with its head above it and its note below it; or the list of items as far as it
+  // fits below its head.
+  String ShownText(int room);
   String ShownItems(TCanvas* measure, int room);
   TNoticePopUp* notice_;
   // Copies of the component's text as it was when this notice opened: the next notice's text is not this one's.

@@ -249,13 +249,17 @@ bool KxUpdateManager::GetVersionsPending() {
     return m_versionsPending;
 }
 
+std::vector<std::string> KxUpdateManager::GetUpdatesAvailable() const {
+    std::vector<std::string> lines;
+    for (const KxUpdateEntry* entry : m_entries)
+        if (entry->IsVisibleAndEnabled() && entry->NeedsUpdate())
+            lines.push_back(entry->GetLocalLabel() + " - version " + entry->GetVersionFileProgramVersion());
+    return lines;
+}
+
 std::string KxUpdateManager::GetUpdatesAvailableText() const {
     std::string text;
-    for (const KxUpdateEntry* entry : m_entries) {
-        if (!entry->IsVisibleAndEnabled() || !entry->NeedsUpdate()) continue;
-        if (!text.empty()) text += "\r\n";
-        text += entry->GetLocalLabel() + " - version " + entry->GetVersionFileProgramVersion();
-    }
+    for (const std::string& line : GetUpdatesAvailable()) text += (text.empty() ? "" : "\r\n") + line;
     return text;
 }
 

@@ -180,6 +180,9 @@ public:
     void SetUpdatesPendingDirty(bool dirty) { m_updatesPendingDirty = dirty; }
     void SetVersionsPendingDirty(bool dirty) { m_versionsPendingDirty = dirty; }
     void MarkDerivedFlagsDirty();
+    // A line for each shown, ticked package that needs an update: "Atlas - version 2.0"; the text joins them with
+    // CR LF.
+    std::vector<std::string> GetUpdatesAvailable() const;
     std::string GetUpdatesAvailableText() const;
 
     // ---- deferred self-update (remembered by entry id) ----

@@ -9,6 +9,12 @@
 #include <sstream>
 #include <string>
 
+double Milliseconds(const std::function<void()>& work) {
+    Stopwatch watch;
+    work();
+    return watch.Seconds() * 1000;
+}
+
 double Minimum(const std::vector<double>& samples) {
     return samples.empty() ? 0 : *std::min_element(samples.begin(), samples.end());
 }

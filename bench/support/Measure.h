@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start;
 };
+
+// How long `work` took, in milliseconds.
+double Milliseconds(const std::function<void()>& work);
 
 // The median of the samples (the mean of the middle two for an even count); 0 for none.
 double Median(std::vector<double> samples);

@@ -2,6 +2,7 @@
 // The class library's graphics unit: colours, fonts, pens, brushes, the canvas, bitmaps, icons, pictures and
 // their file-format registry. Everything draws through the GDI functions of platform/win.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -541,3 +542,7 @@ String GraphicExtension(TGraphicClass GraphicClass);
 // ellipsis and the name whole ("/home/…/Downloads/atlas.zip", then "…/atlas.zip"); else the name alone, whole, or
 // cut at its end with the ellipsis when even that needs more than the box. A folder's name is never cut.
 String FitPathText(TCanvas* Canvas, const String& Path, int Width, int Lines = 1);
+// The longest beginning of `Text`, in whole characters, with an ellipsis after it, that `Fits` takes ("Not verified
+// (no SHA-256 given); it ca…"): `Text` whole when it fits, the ellipsis alone when no beginning does. Found by
+// halving, so a text of thousands of characters costs a dozen measures.
+String CutTextToFit(const String& Text, const std::function<bool(const String& Shown)>& Fits);

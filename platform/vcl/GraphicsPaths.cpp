@@ -1,5 +1,5 @@
 // A path laid out in the lines of a box as a canvas's font measures it, shortened once where it does not fit: the
-// notices and the status bar show the files they tell of by this one rule.
+// notices and the status bar show the files they tell of by this one rule; and a text cut at its end to fit.
 #include <cstddef>
 #include <vector>
 
@@ -119,20 +119,24 @@ String FitPathText(TCanvas* Canvas, const String& Path, int Width, int Lines) {
   }
   lines = LinesOf(box, {name});
   if (!lines.empty()) return Joined(lines);
-  // The name's longest beginning, in whole characters, that fits with the ellipsis after it.
+  return Joined(LinesOf(box, {CutTextToFit(name, [&](const String& cut) { return !LinesOf(box, {cut}).empty(); })}));
+}
+
+String CutTextToFit(const String& Text, const std::function<bool(const String& Shown)>& Fits) {
+  if (Fits(Text)) return Text;
   std::vector<std::size_t> ends;
-  for (std::size_t i = 0; i < name.size(); i = CharacterEnd(name, i)) ends.push_back(CharacterEnd(name, i));
+  for (std::size_t i = 0; i < Text.size(); i = CharacterEnd(Text, i)) ends.push_back(CharacterEnd(Text, i));
   const auto cut = [&](std::size_t count) {
-    return LinesOf(box, {(count == 0 ? String() : name.substr(0, ends[count - 1])) + kEllipsis});
+    return (count == 0 ? String() : Text.substr(0, ends[count - 1])) + kEllipsis;
   };
   std::size_t low = 0, high = ends.size();
   while (low < high) {
     const std::size_t middle = low + (high - low + 1) / 2;
-    if (cut(middle).empty()) {
-      high = middle - 1;
-    } else {
+    if (Fits(cut(middle))) {
       low = middle;
+    } else {
+      high = middle - 1;
     }
   }
-  return Joined(cut(low));
+  return cut(low);
 }

@@ -517,7 +517,7 @@ TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {
 
 // The status bar shows the file it tells of by the notice's rule, not cut at its end: the name whole and whole
 // folders left out of the middle at one ellipsis, fitted again as the bar is resized; the reason after a failure
-// stays whole behind it. The notice beside it shows the path and the reason below it.
+// gives way first, down to its dash and an ellipsis. The notice beside it shows the path and the reason below it.
 TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
   BootWith(1);
   W()->Show();
@@ -550,7 +550,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
     W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
     Pump();
     W()->TellFile({c.title, "", c.path, c.why, !c.why.empty(), false});
-    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + c.why;
+    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + ellipsis;
     const std::string text = shown();
     ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
     ASSERT_GE(text.size(), lead.size() + tail.size());
@@ -579,6 +579,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
   EXPECT_EQ(wide, "Download FAILED: " + deep + name + dash + why) << W()->StatusBar->ClientWidth();
 
   // The notice: the title, the path fitted in its lines, and the reason below it.
+  for (int i = 31; i <= 60; ++i) deep += "shelf-" + std::to_string(i) + "/";
   W()->TellFile({"Download FAILED:", "", deep + name, why, true, true});
   Pump();
   ASSERT_FALSE(W()->NoticePopUpNewUpdate->Notices().empty());
@@ -771,23 +772,54 @@ TEST_F(Banner, TheLogKeepsTwentyThousandLinesAndTheNextDropsTheFirst) {
   }
 }
 
+// The new-updates notice lists the packages that need an update, a line each in the scan's order, as many as its box
+// holds below its title and picture, then how many more.
 TEST_F(Banner, TheNewUpdatesNoticeListsThePackagesThatNeedAnUpdate) {
-  BootWith(3);
-  // The scan's order is the listing's: the entries are found by their labels.
-  for (int i = 0; i < 3; ++i) {
-    KxUpdateEntry* entry = W()->Manager->GetEntry(i);
-    const std::string label = entry->GetLocalLabel();
-    Set(i, label == "P1" ? UpToDate : Needs);
-    entry->SetValue("VersionFile.Program_Version", label == "P0" ? "2.0" : "3.1");
+  for (const int count : {3, 20}) {
+    SCOPED_TRACE(count);
+    Shutdown();
+    BootWith(count);
+    // The scan's order is the listing's: the entries are found by their labels. P1 is up to date.
+    std::vector<std::string> expected;
+    for (int i = 0; i < count; ++i) {
+      KxUpdateEntry* entry = W()->Manager->GetEntry(i);
+      const std::string label = entry->GetLocalLabel();
+      Set(i, label == "P1" ? UpToDate : Needs);
+      entry->SetValue("VersionFile.Program_Version", label == "P0" ? "2.0" : "3.1");
+      if (label != "P1") expected.push_back(label + " - version " + (label == "P0" ? "2.0" : "3.1"));
+    }
+    W()->ShowNewUpdatesNotice();
+    ASSERT_EQ(W()->NoticePopUpNewUpdate->OpenCount(), 1);
+    TfrmNoticePopUp* notice = W()->NoticePopUpNewUpdate->Notices().back();
+    for (int tick = 0; notice->tmrScroll->Enabled() && tick < 100; ++tick) notice->tmrScrollTimer(notice->tmrScroll);
+    Pump();
+    EXPECT_EQ(notice->lblTitle->Caption(), "New Updates Available:");
+    const std::string body = notice->lblText->Caption();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+      const std::size_t end = body.find("\r\n", at);
+      lines.push_back(body.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    if (expected.size() <= 3) {
+      EXPECT_EQ(lines, expected);
+    } else {
+      const int shown = static_cast<int>(lines.size()) - 1;
+      ASSERT_GE(shown, 3) << body;
+      EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end() - 1),
+                std::vector<std::string>(expected.begin(), expected.begin() + shown));
+      EXPECT_EQ(lines.back(), "and " + std::to_string(expected.size() - shown) + " more");
+    }
+    // Inside its box: below the title and the picture, above the bottom edge.
+    TBitmap* icon = W()->NoticePopUpNewUpdate->IconBitmap();
+    EXPECT_GE(notice->lblText->Top(), notice->lblTitle->Top() + notice->lblTitle->Height()) << body;
+    EXPECT_GE(notice->lblText->Top(), W()->NoticePopUpNewUpdate->IconTop + icon->Height()) << body;
+    EXPECT_LE(notice->lblText->Top() + notice->lblText->Height(), notice->pnlBorder->Height()) << body;
+    W()->ShowNewUpdatePopup("Download Complete:", "P0");
+    EXPECT_EQ(W()->NoticePopUpNewUpdate->OpenCount(), 2) << "each call opens one more notice";
+    W()->NoticePopUpNewUpdate->ClosePopUps();
   }
-  W()->ShowNewUpdatesNotice();
-  EXPECT_EQ(W()->NoticePopUpNewUpdate->OpenCount(), 1);
-  EXPECT_EQ(W()->NoticePopUpNewUpdate->Title, "New Updates Available:");
-  const std::string text = W()->NoticePopUpNewUpdate->Text;
-  EXPECT_TRUE(text == "P0 - version 2.0\r\nP2 - version 3.1" || text == "P2 - version 3.1\r\nP0 - version 2.0") << text;
-  W()->ShowNewUpdatePopup("Download Complete:", "P0");
-  EXPECT_EQ(W()->NoticePopUpNewUpdate->OpenCount(), 2) << "each call opens one more notice";
-  W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
 TEST_F(Banner, ANoticeClickRestoresOnlyAHiddenOrMinimisedWindow) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +91,7 @@ class DownloadNews : public AppTest {
     W()->CheckUpdatesNow(true);
     ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == static_cast<int>(outcomes.size()); }))
         << "the check did not end";
+    if (method_ >= 0) W()->Manager->SetUpdateMethod(method_);
     W()->InstallAll(true);
   }
 
@@ -127,6 +129,8 @@ class DownloadNews : public AppTest {
 
   const std::string folder_ = dir_ / "packages/";
   std::map<std::string, Outcome> outcomes_;
+  // How DownloadAll's updates are handled, when not as the options say (KxUpdateMethod).
+  int method_ = -1;
   std::atomic<int> held_{0};
   std::atomic<bool> hold_{true};  // the held update's answer, until the test lets it go
   LoopbackServer server_;
@@ -134,7 +138,7 @@ class DownloadNews : public AppTest {
 
 // Two failures in a batch are told together at its end: meanwhile the status bar counts them and a success that
 // comes after them (Tiler's) leaves that line, and no notice shows; at the end one notice counts them by name, with
-// their reasons, and the status bar keeps the count. The failures' order is the order they came in.
+// the reason they share, and the status bar keeps the count. The failures' order is the order they came in.
 TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeither) {
   DownloadAll({{"Atlas", Fails}, {"Mapmaker", Fails}, {"Tiler", Kept}, {"Compass", Held}});
   ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
@@ -152,12 +156,9 @@ TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeithe
   ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
   const bool atlasFirst = during == either[0];
   const std::string first = atlasFirst ? "Atlas" : "Mapmaker", second = atlasFirst ? "Mapmaker" : "Atlas";
-  const std::string body = Shown(notices.front());
-  EXPECT_EQ(body.rfind("2 packages:\r\n" + first + kDash, 0), 0u) << body;
-  const std::size_t next = body.find("\r\n" + second + kDash);
-  ASSERT_NE(next, std::string::npos) << body;
-  EXPECT_NE(body.find("SHA-256"), std::string::npos) << "the reasons have room: " << body;
-  EXPECT_LT(body.find("SHA-256"), next) << body;
+  // The reason they share, once.
+  EXPECT_EQ(Shown(notices.front()),
+            "2 packages:\r\nSHA-256 did not match; the file was removed: " + first + ", " + second);
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
@@ -269,9 +270,181 @@ TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
   W()->UpdateBanner();
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nPackage-1", 0), 0u);
+  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nSHA-256 did not match: Package-1, Package-2", 0), 0u);
   EXPECT_EQ(Status().rfind(lead, 0), 0u) << "the count stays after the batch";
   W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A batch that stored three updates and failed seventeen tells nothing in a notice until it ends, then two: the
+// stored downloads together ("Download Complete:", the reason they share once: they came over plain http from this
+// machine, with no SHA-256 to check), and the failures together after it, the newest. On a screen whose edge other
+// notices fill, up to the last that fits, the batch's notices are the first that do not fit: each takes the oldest's
+// place, so neither is dropped and the failures' is open, whole, inside the work area.
+TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtItsEnd) {
+  const std::string stored = "Not verified (no SHA-256 given); it came over plain http from this machine: ";
+  const std::string failed = "SHA-256 did not match; the file was removed: ";
+  std::map<std::string, Outcome> outcomes{{"StoreA", Kept}, {"StoreB", Kept}, {"StoreC", Held}};
+  std::set<std::string> failures;
+  for (int i = 1; i <= 17; ++i) {
+    const std::string label = "Fail" + std::to_string(100 + i);
+    outcomes[label] = Fails;
+    failures.insert(label);
+  }
+  // The names a list line tells after `lead`, and how many more it counts.
+  const auto told = [](const std::string& line, const std::string& lead, int& more) {
+    std::set<std::string> names;
+    more = 0;
+    if (line.rfind(lead, 0) != 0) return names;
+    std::string rest = line.substr(lead.size());
+    const std::size_t andMore = rest.find(" and ");
+    if (andMore != std::string::npos) {
+      more = std::stoi(rest.substr(andMore + 5));
+      rest.erase(andMore);
+    }
+    for (std::size_t at = 0;;) {
+      const std::size_t end = rest.find(", ", at);
+      names.insert(rest.substr(at, end - at));
+      if (end == std::string::npos) return names;
+      at = end + 2;
+    }
+  };
+  // "Download the update file but don't install it", into the download folder.
+  method_ = kMethodFolderOnly;
+  // Notices already open at the screen's edge: none, all but one place, every place.
+  enum Fill { kNone, kAllButOne, kFull };
+  for (const Fill fill : {kNone, kAllButOne, kFull}) {
+    SCOPED_TRACE(fill == kNone ? "an empty edge" : fill == kAllButOne ? "one place left" : "the edge full");
+    Shutdown();
+    fs::remove_all(folder_);
+    DownloadAll(outcomes);
+    ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
+    TNoticePopUp* component = W()->NoticePopUpNewUpdate;
+    EXPECT_TRUE(component->Notices().empty()) << "nothing is noticed before the batch ends";
+    EXPECT_EQ(Status().rfind("Download FAILED for 17 packages: ", 0), 0u) << Status();
+
+    const TRect work = Screen->WorkAreaRect();
+    const int places = (work.bottom - work.top) / (MulDiv(component->Height, Screen->PixelsPerInch(), 96) + 2);
+    ASSERT_GE(places, 2);
+    const int fillers = fill == kNone ? 0 : fill == kAllButOne ? places - 1 : places;
+    for (int i = 0; i < fillers; ++i) W()->ShowNewUpdatePopup("Trovix Warning", "Filler " + std::to_string(i));
+    ASSERT_EQ(component->OpenCount(), fillers);
+
+    hold_ = false;
+    ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 3; }));
+    Pump();
+    const std::vector<TfrmNoticePopUp*> open = component->Notices();
+    ASSERT_EQ(static_cast<int>(open.size()), std::min(places, fillers + 2));
+    // The fillers left are the newest of them, in order; then the batch's two.
+    for (std::size_t i = 0; i + 2 < open.size(); ++i)
+      EXPECT_EQ(open[i]->lblText->Caption(), "Filler " + std::to_string(fillers - (open.size() - 2) + i));
+    TfrmNoticePopUp* complete = open[open.size() - 2];
+    TfrmNoticePopUp* failure = open.back();
+    ASSERT_EQ(complete->lblTitle->Caption(), "Download Complete:");
+    ASSERT_EQ(failure->lblTitle->Caption(), "Download FAILED:");
+
+    std::vector<std::string> lines;
+    const std::string body = Shown(failure);
+    for (std::size_t at = 0;;) {
+      const std::size_t end = body.find("\r\n", at);
+      lines.push_back(body.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 2u) << body;
+    EXPECT_EQ(lines[0], "17 packages:");
+    int more = 0;
+    const std::set<std::string> names = told(lines[1], failed, more);
+    EXPECT_GE(names.size(), 5u) << body;
+    EXPECT_EQ(static_cast<int>(names.size()) + more, 17) << body;
+    for (const std::string& name : names) EXPECT_EQ(failures.count(name), 1u) << name;
+    // Whole and inside the work area.
+    EXPECT_TRUE(IsWindowVisible(failure->Handle()));
+    EXPECT_EQ(failure->Height(), MulDiv(component->Height, Screen->PixelsPerInch(), 96));
+    EXPECT_GE(failure->Top(), work.top);
+    EXPECT_LE(failure->Top() + failure->Height(), work.bottom);
+
+    const std::string completeBody = Shown(complete);
+    ASSERT_EQ(completeBody.rfind("3 packages:\r\n", 0), 0u) << completeBody;
+    EXPECT_EQ(told(completeBody.substr(13), stored, more), (std::set<std::string>{"StoreA", "StoreB", "StoreC"}))
+        << completeBody;
+    EXPECT_EQ(more, 0);
+    EXPECT_EQ(Status().rfind("Download FAILED for 17 packages: ", 0), 0u) << "the count stays after the batch";
+    component->ClosePopUps();
+    Pump();
+  }
+}
+
+// The status bar's line about a file at the window's own width: the reason gives way first, cut at its end with an
+// ellipsis, and the file's name stays whole; only when the reason is down to its dash and an ellipsis do the path's
+// folders leave its middle, and the name is cut last. Wide enough, the line is whole.
+TEST_F(DownloadNews, TheStatusBarShortensTheReasonBeforeTheFilesName) {
+  fs::create_directories(folder_);
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  W()->Show();
+  Pump();
+  const int ownWidth = W()->Width();
+  const std::string ellipsis = "\xE2\x80\xA6", name = "mapmaker_v09_d.zip", downloads = "/home/ann/Downloads/";
+  const std::string why = "Not verified (no SHA-256 given); it came over plain http from this machine.";
+  const std::string lead = "Download Complete: Mapmaker: ";
+  std::string deep = downloads;
+  for (int i = 1; i <= 12; ++i) deep += "shelf-" + std::to_string(i) + "/";
+  const std::string longName = "mapmaker_v09_d_" + std::string(200, 'x') + ".zip";
+  enum Shown { kWhole, kReasonCut, kFoldersLeftOut, kNameCut };
+  const struct {
+    const char* what;
+    int width;
+    std::string path;
+    Shown shown;
+  } cases[] = {
+      {"at the window's own width", ownWidth, downloads + name, kReasonCut},
+      {"wide", 1600, downloads + name, kWhole},
+      {"a deep path at the window's own width", ownWidth, deep + name, kFoldersLeftOut},
+      {"a name longer than the bar", ownWidth, downloads + longName, kNameCut},
+  };
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << ", " << c.width << " pixels wide");
+    W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
+    Pump();
+    W()->TellFile({"Download Complete:", "Mapmaker", c.path, why, false, false});
+    const int room = W()->StatusBar->ClientWidth() - 4;
+    const std::string line = Status();
+    EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
+    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+    const std::size_t dash = line.rfind(kDash);
+    ASSERT_NE(dash, std::string::npos) << line;
+    const std::string path = line.substr(lead.size(), dash - lead.size()), reason = line.substr(dash + kDash.size());
+    switch (c.shown) {
+      case kWhole: EXPECT_EQ(line, lead + c.path + kDash + why); break;
+      case kReasonCut: {
+        // "Download Complete: Mapmaker: /home/ann/Downloads/mapmaker_v09_d.zip — Not verified (no SHA-256 given);
+        // it ca…": the path whole, the reason's longest beginning that fits.
+        EXPECT_EQ(path, c.path) << line;
+        ASSERT_GT(reason.size(), ellipsis.size() + 10) << "a good part of the reason shows: " << line;
+        ASSERT_EQ(reason.substr(reason.size() - ellipsis.size()), ellipsis) << line;
+        const std::string begun = reason.substr(0, reason.size() - ellipsis.size());
+        EXPECT_EQ(why.rfind(begun, 0), 0u) << line;
+        EXPECT_GT(measure.Canvas()->TextWidth(lead + path + kDash + why.substr(0, begun.size() + 1) + ellipsis), room)
+            << "a character more fits: " << line;
+        break;
+      }
+      case kFoldersLeftOut: {
+        EXPECT_EQ(reason, ellipsis) << "the reason gave way first: " << line;
+        const std::size_t cut = path.find(ellipsis);
+        ASSERT_NE(cut, std::string::npos) << line;
+        EXPECT_EQ(c.path.rfind(path.substr(0, cut), 0), 0u) << line;
+        EXPECT_EQ(path.substr(path.size() - name.size() - 1), "/" + name) << "the name whole: " << line;
+        break;
+      }
+      case kNameCut:
+        EXPECT_EQ(reason, ellipsis) << line;
+        EXPECT_EQ(path.find('/'), std::string::npos) << "the folders went before the name: " << line;
+        EXPECT_EQ(path.substr(path.size() - ellipsis.size()), ellipsis) << line;
+        EXPECT_EQ(longName.rfind(path.substr(0, path.size() - ellipsis.size()), 0), 0u) << line;
+        break;
+    }
+  }
 }
 
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.

@@ -391,7 +391,8 @@ TEST_F(PackageGrid, OutsideTextsAreShownCleanAndKeptAsWritten) {
   EXPECT_EQ(W()->ItemVisitWebsite->Caption(), "&Visit package website (https://e.example/x)");
   EXPECT_NE(W()->ItemForceUpdateNow->Caption().find("(v2.0 z "), std::string::npos);
   W()->ShowNewUpdatesNotice();
-  EXPECT_EQ(W()->NoticePopUpNewUpdate->Text, "Echotxt.exe x - version 2.0 z");
+  ASSERT_FALSE(W()->NoticePopUpNewUpdate->Notices().empty());
+  EXPECT_EQ(W()->NoticePopUpNewUpdate->Notices().back()->lblText->Caption(), "Echotxt.exe x - version 2.0 z");
   for (const std::string& shown : {details, W()->StatusBar->SimpleText(), W()->ItemVisitWebsite->Caption()}) {
     EXPECT_EQ(shown.find(rlo), std::string::npos) << shown;
     EXPECT_EQ(shown.find(lri), std::string::npos) << shown;

@@ -2,12 +2,16 @@
 // tick and on a clock the test moves, the time-out, clicks, and the colour ramp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/NoticePopUp.h"
 #include "platform/testing/DesktopPanel.h"
 #include "platform/testing/ManualClock.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/Shell.h"
 #include "tests/support/gui/Input.h"
 #include "tests/support/gui/Loop.h"
@@ -30,6 +34,11 @@ class NoticeTest : public ::testing::Test {
     notice->Options = TNoticePopupOptions{msnSystemFont, msnCascadePopups, msnAllowScroll};
     notice->Title = "New Updates Available:";
     notice->Text = "Click here for more details..";
+    notice->Font()->SetName("Microsoft Sans Serif");
+    notice->Font()->SetHeight(-11);
+    TBitmap icon;
+    icon.SetSize(48, 48);
+    notice->SetIcon(&icon);
   }
   void TearDown() override {
     notice->ClosePopUps();
@@ -73,13 +82,18 @@ TEST_F(NoticeTest, PlacedInTheCornerAndStackedUpwards) {
     TfrmNoticePopUp* second = Last();
     SlideIn(second);
     EXPECT_EQ(first->Top() - second->Top(), h + 2) << "the next one sits above, 2 pixels apart";
-    // Stack until the work area is full: the check uses the size the notices are placed with. A stack that never
-    // fills stops one notice past what fits.
+    // Stack until the work area is full: the check uses the size the notices are placed with. One more takes the
+    // oldest's place rather than go past the work area's edge.
     const int fits = (work.bottom - work.top - 2 + 2) / (h + 2);
-    int shown = 2;
-    while (shown <= fits && notice->ShowPopUp()) ++shown;
-    EXPECT_EQ(shown, fits) << dpi;
-    for (TfrmNoticePopUp* n : notice->Notices()) EXPECT_GE(n->Top(), work.top) << "inside the work area";
+    for (int shown = 2; shown <= fits; ++shown) ASSERT_TRUE(notice->ShowPopUp());
+    ASSERT_TRUE(notice->ShowPopUp());
+    EXPECT_EQ(notice->OpenCount(), fits) << dpi;
+    Pump();
+    EXPECT_EQ(static_cast<int>(notice->Notices().size()), fits) << dpi;
+    for (TfrmNoticePopUp* n : notice->Notices()) {
+      SlideIn(n);
+      EXPECT_GE(n->Top(), work.top) << "inside the work area";
+    }
     notice->ClosePopUps();
     Pump();
     EXPECT_TRUE(notice->Notices().empty());
@@ -159,6 +173,17 @@ TEST_F(NoticeTest, ClosePopUpsClosesOnlyItsOwnNotices) {
   Pump();
 }
 
+// A notice's body, a line each as it is laid out.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    if (end == std::string::npos) return lines;
+    at = end + 2;
+  }
+}
+
 // A notice about a file shows its path shortened once, in the lines of its box as its font measures them: whole when
 // it fits; else its name whole and whole folders left out of the middle at one ellipsis; else its name cut at its
 // end with the ellipsis. A folder's name is never cut.
@@ -180,11 +205,6 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
   };
   notice->Title = "Download Complete:";
   notice->TextIsPath = true;
-  notice->Font()->SetName("Microsoft Sans Serif");
-  notice->Font()->SetHeight(-11);
-  TBitmap icon;
-  icon.SetSize(48, 48);
-  notice->SetIcon(&icon);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     notice->Text = c.path;
@@ -195,13 +215,7 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
     Pump();
 
     const std::string laidOut = n->lblText->Caption();
-    std::vector<std::string> lines;
-    for (std::size_t at = 0;;) {
-      const std::size_t end = laidOut.find("\r\n", at);
-      lines.push_back(laidOut.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
+    const std::vector<std::string> lines = Lines(laidOut);
     std::string shown;
     for (const std::string& line : lines) shown += line;
     // In the box: each line as wide as the body at most, so the label breaks none again, and below the title.
@@ -210,7 +224,7 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
     for (const std::string& line : lines) EXPECT_LE(measure.Canvas()->TextWidth(line), n->lblText->Width()) << line;
     EXPECT_EQ(n->lblText->Height(), static_cast<int>(lines.size()) * measure.Canvas()->TextHeight("Ag")) << laidOut;
     EXPECT_GE(n->lblText->Top(), n->lblTitle->Top() + n->lblTitle->Height()) << "clear of the title";
-    EXPECT_GE(n->lblText->Top(), notice->IconTop + icon.Height()) << "clear of the picture";
+    EXPECT_GE(n->lblText->Top(), notice->IconTop + notice->IconBitmap()->Height()) << "clear of the picture";
     EXPECT_LE(n->lblText->Top() + n->lblText->Height(), n->pnlBorder->Height());
 
     std::size_t ellipses = 0;
@@ -247,16 +261,13 @@ TEST_F(NoticeTest, APathKeepsItsNameWholeAndIsShortenedOnce) {
   }
 }
 
-// A head above a path or a list: the head whole on top, then the path with its note, or the list as far as the box
-// holds it (with the notes, else the names alone, else the first names and how many more), always inside the box.
-TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
+// A head above a path or a list: the head whole on top, then the path with its note, or the list, always inside the
+// box.
+TEST_F(NoticeTest, AHeadAboveAPathOrAList) {
   const std::string dash = " \xE2\x80\x94 ";
   std::string deep = "/home/ann/";
   for (int i = 10; i < 90; ++i) deep += "folder-" + std::to_string(i) + "/";
-  std::vector<TNoticePopUp::Item> many;
-  for (int i = 1; i <= 30; ++i) many.push_back({"Package-" + std::to_string(i), "Its folder could not be written."});
-  const std::string longNote = "The folder could not be written: " + std::string(40, 'x') + " " + std::string(40, 'y');
-  enum Shown { kExactly, kPathBetween, kFirstNames };
+  enum Shown { kExactly, kPathBetween };
   const struct {
     const char* what;
     std::string head, path, note;
@@ -279,18 +290,8 @@ TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
        {{"Atlas", "SHA-256 did not match."}, {"Mapmaker", ""}},
        kExactly,
        "2 packages:\r\nAtlas" + dash + "SHA-256 did not match.\r\nMapmaker"},
-      {"notes too long for the box",
-       "4 packages:",
-       "",
-       "",
-       {{"Atlas", longNote}, {"Mapmaker", longNote}, {"Tiler", longNote}, {"Compass", longNote}},
-       kExactly,
-       "4 packages:\r\nAtlas\r\nMapmaker\r\nTiler\r\nCompass"},
-      {"more names than lines", "30 packages:", "", "", many, kFirstNames, "30 packages:\r\nPackage-1\r\n"},
   };
   notice->Title = "Download FAILED:";
-  notice->Font()->SetName("Microsoft Sans Serif");
-  notice->Font()->SetHeight(-11);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     notice->TextIsPath = c.items.empty();
@@ -316,22 +317,132 @@ TEST_F(NoticeTest, AHeadAboveAPathOrAListAndTheListAsFarAsItFits) {
         EXPECT_NE(body.find("\xE2\x80\xA6"), std::string::npos) << "folders left out: " << body;
         break;
       }
-      case kFirstNames: {
-        ASSERT_EQ(body.rfind(c.body, 0), 0u) << body;
-        // "Package-1" to "Package-k" in order, then "and 30-k more".
-        std::vector<std::string> lines;
-        for (std::size_t at = 0;;) {
-          const std::size_t end = body.find("\r\n", at);
-          lines.push_back(body.substr(at, end - at));
-          if (end == std::string::npos) break;
-          at = end + 2;
-        }
-        ASSERT_GE(lines.size(), 4u) << "the box holds a few lines: " << body;
-        const int shown = static_cast<int>(lines.size()) - 2;
-        for (int i = 1; i <= shown; ++i) EXPECT_EQ(lines[i], "Package-" + std::to_string(i));
-        EXPECT_EQ(lines.back(), "and " + std::to_string(30 - shown) + " more");
+    }
+    notice->ClosePopUps();
+    Pump();
+  }
+}
+
+// The height of `text` as the notice's body breaks it into lines.
+int BodyHeight(TfrmNoticePopUp* n, const std::string& text) {
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(n->lblText->Font());
+  RECT r{0, 0, n->lblText->Width(), 0};
+  DrawTextA(measure.Canvas()->Handle(), text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  return r.bottom - r.top;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+  return text;
+}
+
+// A list as far as the box holds it, below its head: the items that share a reason on one line after it, in the
+// order the first of them came ("SHA-256 did not match: Atlas, Mapmaker, Tiler"), one with a reason of its own after
+// a dash, one without a reason alone. Lines whole while they fit and a shared reason's names one at a time, then how
+// many are left ("and 12 more"): one line or one name more would not fit. A reason longer than the box is cut at its
+// end. The body lies in the band between the picture and the notice's bottom edge, as tall as it is laid out.
+TEST_F(NoticeTest, AListTellsReasonsAsFarAsTheyFitWithSharedReasonsTogether) {
+  const std::string dash = " \xE2\x80\x94 ", ellipsis = "\xE2\x80\xA6";
+  const auto named = [](int i) { return "Package-" + std::to_string(i); };
+  std::vector<TNoticePopUp::Item> distinct, shared, updates;
+  for (int i = 1; i <= 17; ++i)
+    distinct.push_back({named(i), "The download ended after " + std::to_string(1000 * i) + " of 20,000 bytes."});
+  for (int i = 1; i <= 300; ++i) shared.push_back({named(i), "SHA-256 did not match."});
+  for (int i = 1; i <= 20; ++i) updates.push_back({named(i) + " - version 2.0", ""});
+  const std::vector<TNoticePopUp::Item> mixed = {
+      {"Atlas", "SHA-256 did not match."},    {"Compass", "The connection was reset."},
+      {"Mapmaker", "SHA-256 did not match."}, {"Orbit", "The folder is full."},
+      {"Globe", "The connection was reset."}, {"Tiler", "SHA-256 did not match."}};
+  std::string huge = "The server answered 404";
+  for (int i = 0; i < 300; ++i) huge += " Not Found";
+  enum Shown { kExactly, kLinesThenMore, kNamesThenMore, kCut };
+  const struct {
+    const char* what;
+    std::string head;
+    std::vector<TNoticePopUp::Item> items;
+    Shown shown;
+    std::string body;  // kExactly
+  } cases[] = {
+      {"reasons shared and not", "6 packages:", mixed, kExactly,
+       "6 packages:\r\nSHA-256 did not match: Atlas, Mapmaker, Tiler\r\nThe connection was reset: Compass, Globe\r\n"
+       "Orbit" +
+           dash + "The folder is full."},
+      {"a reason each, more than fit", "17 packages:", distinct, kLinesThenMore, ""},
+      {"one reason for 300", "300 packages:", shared, kNamesThenMore, ""},
+      {"20 updates, no reasons", "", updates, kLinesThenMore, ""},
+      {"a reason longer than the box", "2 packages:", {{"Atlas", huge}, {"Mapmaker", "The folder is full."}}, kCut, ""},
+  };
+  notice->Title = "Download FAILED:";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    notice->TextIsPath = false;
+    notice->TextHead = c.head;
+    notice->Items = c.items;
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* n = Last();
+    SlideIn(n);
+    Pump();
+    const std::string body = n->lblText->Caption();
+    // The band: below the title and the picture, 4 pixels clear of them, to 8 pixels above the bottom edge.
+    const int top = std::max(n->lblTitle->Top() + n->lblTitle->Height(),
+                             notice->IconTop + notice->IconBitmap()->Height()) +
+                    4,
+              bottom = n->pnlBorder->Height() - 8;
+    EXPECT_GE(n->lblText->Top(), top) << body;
+    EXPECT_LE(n->lblText->Top() + n->lblText->Height(), bottom) << body;
+    EXPECT_EQ(n->lblText->Height(), BodyHeight(n, body)) << body;
+    const int band = bottom - top;
+    std::vector<std::string> lines = Lines(body);
+    const int count = static_cast<int>(c.items.size());
+    const std::size_t first = c.head.empty() ? 0 : 1;
+    if (!c.head.empty()) EXPECT_EQ(lines.front(), c.head);
+    switch (c.shown) {
+      case kExactly: EXPECT_EQ(body, c.body); break;
+      case kLinesThenMore: {
+        // The first k items, a line each, then "and count-k more"; with line k+1 it would not fit.
+        const int k = static_cast<int>(lines.size() - first) - 1;
+        ASSERT_GE(k, 3) << "the box holds a few: " << body;
+        ASSERT_LT(k, count) << body;
+        const auto line = [&](int i) {
+          const TNoticePopUp::Item& item = c.items[i];
+          return item.Note.empty() ? item.Name : item.Name + dash + item.Note;
+        };
+        for (int i = 0; i < k; ++i) EXPECT_EQ(lines[first + i], line(i));
+        EXPECT_EQ(lines.back(), "and " + std::to_string(count - k) + " more");
+        lines.back() = line(k);
+        lines.push_back("and " + std::to_string(count - k - 1) + " more");
+        EXPECT_GT(BodyHeight(n, Joined(lines)), band) << "one line more fits";
         break;
       }
+      case kNamesThenMore: {
+        // "SHA-256 did not match: Package-1, ..., Package-k and 300-k more" on one line; with one name more it would
+        // not fit.
+        ASSERT_EQ(lines.size(), first + 1) << body;
+        const std::string lead = "SHA-256 did not match: ";
+        std::string names;
+        int k = 0;
+        const std::string& line = lines.back();
+        for (; k < count; ++k) {
+          const std::string longer = lead + names + (k ? ", " : "") + named(k + 1);
+          if (line.rfind(longer, 0) != 0 || line.size() == longer.size() ||
+              std::string(", ").find(line[longer.size()]) == std::string::npos)
+            break;
+          names = longer.substr(lead.size());
+        }
+        ASSERT_GE(k, 10) << body;
+        EXPECT_EQ(lines.back(), lead + names + " and " + std::to_string(count - k) + " more");
+        lines.back() = lead + names + ", " + named(k + 1) + " and " + std::to_string(count - k - 1) + " more";
+        EXPECT_GT(BodyHeight(n, Joined(lines)), band) << "one name more fits";
+        break;
+      }
+      case kCut:
+        ASSERT_EQ(lines.size(), 3u) << body;
+        EXPECT_EQ(lines[1].rfind("Atlas" + dash + "The server answered 404 Not Found Not", 0), 0u) << body;
+        EXPECT_EQ(lines[1].substr(lines[1].size() - ellipsis.size()), ellipsis) << body;
+        EXPECT_EQ(lines[2], "and 1 more");
+        break;
     }
     notice->ClosePopUps();
     Pump();
@@ -387,6 +498,71 @@ TEST_F(NoticeTest, PlacementOnEveryEdge) {
       notice->ClosePopUps();
       Pump();
     }
+  }
+}
+
+// A notice that finds the stack full is never dropped: it takes the place of the oldest, which closes at once; the
+// others stay where they are. The boundary is to the pixel, with the distance from the work area's edge chosen so
+// that `fits` notices fill its height exactly: the last of them opens inside it, and one pixel less of room leaves
+// it no place. Whatever the panel's edge, the stack grows along the work area's height. A place a closed notice
+// left is the next one's, the lowest free place first.
+TEST_F(NoticeTest, AFullStackGivesTheOldestsPlaceToTheNextNotice) {
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const int h = 200, marge = 2;
+  for (const int edge : {-1, int(ABE_LEFT), int(ABE_TOP), int(ABE_RIGHT), int(ABE_BOTTOM)}) {
+    std::optional<DesktopPanelOverride> panel;
+    if (edge >= 0) panel.emplace(UINT(edge), Panel(UINT(edge), screen));
+    ASSERT_EQ(TNoticePopUp::GetEdge(), edge);
+    const TRect work = Screen->WorkAreaRect();
+    const int room = work.bottom - work.top, fits = room / (h + marge);
+    ASSERT_GE(fits, 2) << "the screen holds two notices";
+    for (const int short_ : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "edge " << edge << (short_ ? ", a pixel short" : ", exactly full"));
+      notice->PopupStartY = room - (fits - 1) * (h + marge) - h + short_;
+      const int open = fits - short_;
+      for (int i = 0; i < open; ++i) {
+        ASSERT_TRUE(notice->ShowPopUp());
+        SlideIn(Last());
+      }
+      std::vector<TfrmNoticePopUp*> stack = notice->Notices();
+      ASSERT_EQ(static_cast<int>(stack.size()), open);
+      for (TfrmNoticePopUp* n : stack) {
+        EXPECT_GE(n->Top(), work.top) << "inside the work area";
+        EXPECT_LE(n->Top() + n->Height(), work.bottom) << "inside the work area";
+      }
+      // The last that fits touches the work area's far edge.
+      if (!short_)
+        EXPECT_EQ(edge == ABE_TOP ? stack.back()->Top() + h : stack.back()->Top(),
+                  edge == ABE_TOP ? work.bottom : work.top);
+      const auto place = [](TfrmNoticePopUp* n) { return std::make_pair(n->Left(), n->Top()); };
+      std::vector<std::pair<int, int>> places;
+      for (TfrmNoticePopUp* n : stack) places.push_back(place(n));
+      // Full: each next notice takes the oldest's place.
+      for (int next = 0; next < open; ++next) {
+        TfrmNoticePopUp* oldest = notice->Notices().front();
+        ASSERT_TRUE(notice->ShowPopUp());
+        EXPECT_FALSE(IsWindowVisible(oldest->Handle())) << "the oldest closes at once";
+        TfrmNoticePopUp* newest = Last();
+        SlideIn(newest);
+        EXPECT_EQ(place(newest), places[next]);
+        EXPECT_EQ(notice->OpenCount(), open);
+        ASSERT_EQ(static_cast<int>(notice->Notices().size()), open);
+        Pump();
+      }
+      // A place left free below the others is the next one's.
+      if (open > 1) {
+        TfrmNoticePopUp* first = notice->Notices().front();
+        first->lblTextClick(first->lblText);
+        Pump();
+        ASSERT_TRUE(notice->ShowPopUp());
+        SlideIn(Last());
+        EXPECT_EQ(place(Last()), places[0]);
+        EXPECT_EQ(notice->OpenCount(), open);
+      }
+      notice->ClosePopUps();
+      Pump();
+    }
+    notice->PopupStartY = 2;
   }
 }
 

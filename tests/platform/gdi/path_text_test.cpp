@@ -54,4 +54,32 @@ TEST(FitPathText, LinesBreakBetweenFoldersBeforeAnyIsLeftOut) {
   EXPECT_EQ(FitPathText(canvas, "", width), "");
 }
 
+// A text cut at its end keeps a beginning, in whole characters, that fits with the ellipsis, as long as the halving
+// finds: whole when it fits, the ellipsis alone when no beginning does; a character of several bytes is never split.
+TEST(CutTextToFit, ABeginningInWholeCharactersThatFits) {
+  TBitmap measure;
+  TCanvas* canvas = measure.Canvas();
+  canvas->Font()->SetName("Arial");
+  canvas->Font()->SetHeight(-12);
+  std::string text = "Not verified:";
+  for (int i = 0; i < 8; ++i) text += " \xC3\xA9t\xC3\xA9 \xE2\x82\xAC";  // " été €"
+  const auto within = [&](int width) {
+    return [=](const std::string& shown) { return canvas->TextWidth(shown) <= width; };
+  };
+  EXPECT_EQ(CutTextToFit(text, within(canvas->TextWidth(text))), text);
+  EXPECT_EQ(CutTextToFit(text, within(0)), kEllipsis);
+  for (int width = canvas->TextWidth("N" + kEllipsis); width < canvas->TextWidth(text); ++width) {
+    SCOPED_TRACE(width);
+    const std::string cut = CutTextToFit(text, within(width));
+    ASSERT_GT(cut.size(), kEllipsis.size());
+    EXPECT_LE(canvas->TextWidth(cut), width) << cut;
+    const std::string beginning = cut.substr(0, cut.size() - kEllipsis.size());
+    EXPECT_EQ(cut.substr(beginning.size()), kEllipsis) << cut;
+    EXPECT_EQ(text.rfind(beginning, 0), 0u) << cut;
+    EXPECT_NE(static_cast<unsigned char>(text[beginning.size()]) & 0xC0, 0x80) << "a character split: " << cut;
+    // Wider by the next character and the ellipsis, a longer beginning shows.
+    EXPECT_GT(CutTextToFit(text, within(width + canvas->TextWidth("\xC3\xA9" + kEllipsis))).size(), cut.size());
+  }
+}
+
 }  // namespace
