@@ -163,7 +163,7 @@ TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeithe
 }
 
 // A transfer that fails is counted and named in its batch as any other failure, whether its update was to be run or
-// kept: at the end one notice names both packages with the reason in a few words.
+// kept: at the end one notice names both packages with the reason they share, in a few words.
 TEST_F(DownloadNews, FailedTransfersAreCountedAndNamedInTheirBatch) {
   DownloadAll({{"Atlas", GoneRun}, {"Mapmaker", GoneKept}, {"Tiler", Kept}, {"Compass", Held}});
   ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
@@ -177,11 +177,10 @@ TEST_F(DownloadNews, FailedTransfersAreCountedAndNamedInTheirBatch) {
   EXPECT_EQ(Status(), during) << "the count stays after the batch";
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
   ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
-  const std::string body = Shown(notices.front());
-  EXPECT_EQ(body.rfind("2 packages:\r\n", 0), 0u) << body;
-  for (const char* package : {"Atlas", "Mapmaker"})
-    EXPECT_NE(body.find(std::string(package) + kDash + "The server answered 404 Not Found."), std::string::npos)
-        << body;
+  // The reason they share, once, with the packages in the order they failed.
+  const bool atlasFirst = during.find("Atlas") < during.find("Mapmaker");
+  EXPECT_EQ(Shown(notices.front()), std::string("2 packages:\r\nThe server answered 404 Not Found: ") +
+                                        (atlasFirst ? "Atlas, Mapmaker" : "Mapmaker, Atlas"));
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 

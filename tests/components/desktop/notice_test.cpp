@@ -397,7 +397,9 @@ TEST_F(NoticeTest, AListTellsReasonsAsFarAsTheyFitWithSharedReasonsTogether) {
     std::vector<std::string> lines = Lines(body);
     const int count = static_cast<int>(c.items.size());
     const std::size_t first = c.head.empty() ? 0 : 1;
-    if (!c.head.empty()) EXPECT_EQ(lines.front(), c.head);
+    if (!c.head.empty()) {
+      EXPECT_EQ(lines.front(), c.head);
+    }
     switch (c.shown) {
       case kExactly: EXPECT_EQ(body, c.body); break;
       case kLinesThenMore: {
@@ -531,9 +533,10 @@ TEST_F(NoticeTest, AFullStackGivesTheOldestsPlaceToTheNextNotice) {
         EXPECT_LE(n->Top() + n->Height(), work.bottom) << "inside the work area";
       }
       // The last that fits touches the work area's far edge.
-      if (!short_)
+      if (!short_) {
         EXPECT_EQ(edge == ABE_TOP ? stack.back()->Top() + h : stack.back()->Top(),
                   edge == ABE_TOP ? work.bottom : work.top);
+      }
       const auto place = [](TfrmNoticePopUp* n) { return std::make_pair(n->Left(), n->Top()); };
       std::vector<std::pair<int, int>> places;
       for (TfrmNoticePopUp* n : stack) places.push_back(place(n));
