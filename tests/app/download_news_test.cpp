@@ -24,7 +24,7 @@ namespace {
 const std::string kDash = " \xE2\x80\x94 ";
 
 class DownloadNews : public AppTest {
- protected:
+ public:
   // What becomes of a package's update.
   enum Outcome {
     Fails,  // its version file names a SHA-256 the update does not have
@@ -35,6 +35,7 @@ class DownloadNews : public AppTest {
     GoneKept,
   };
 
+ protected:
   DownloadNews()
       : server_([this](httplib::Server& s, LoopbackServer&) {
           s.Get(R"(/(\w+)\.(\w+))", [this](const httplib::Request& q, httplib::Response& r) {
@@ -138,9 +139,19 @@ class DownloadNews : public AppTest {
 
 // Two failures in a batch are told together at its end: meanwhile the status bar counts them and a success that
 // comes after them (Tiler's) leaves that line, and no notice shows; at the end one notice counts them by name, with
-// the reason they share, and the status bar keeps the count. The failures' order is the order they came in.
-TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeither) {
-  DownloadAll({{"Atlas", Fails}, {"Mapmaker", Fails}, {"Tiler", Kept}, {"Compass", Held}});
+// the reason they share, and the status bar keeps the count. The failures' order is the order they came in. A
+// transfer that fails is counted and named as any other failure, whether its update was to be run or kept.
+struct TwoFailures {
+  const char* what;
+  DownloadNews::Outcome atlas, mapmaker;
+  const char* reason;  // the one they share, as the notice's line gives it
+};
+
+class DownloadNewsTwoFailures : public DownloadNews, public testing::WithParamInterface<TwoFailures> {};
+
+TEST_P(DownloadNewsTwoFailures, AreCountedTogetherAndASuccessHidesNeither) {
+  const TwoFailures& c = GetParam();
+  DownloadAll({{"Atlas", c.atlas}, {"Mapmaker", c.mapmaker}, {"Tiler", Kept}, {"Compass", Held}});
   ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
   const std::string either[] = {"Download FAILED for 2 packages: Atlas, Mapmaker",
                                 "Download FAILED for 2 packages: Mapmaker, Atlas"};
@@ -155,34 +166,18 @@ TEST_F(DownloadNews, TwoFailuresInABatchAreCountedTogetherAndASuccessHidesNeithe
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
   ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
   const bool atlasFirst = during == either[0];
-  const std::string first = atlasFirst ? "Atlas" : "Mapmaker", second = atlasFirst ? "Mapmaker" : "Atlas";
   // The reason they share, once.
   EXPECT_EQ(Shown(notices.front()),
-            "2 packages:\r\nSHA-256 did not match; the file was removed: " + first + ", " + second);
+            std::string("2 packages:\r\n") + c.reason + ": " + (atlasFirst ? "Atlas, Mapmaker" : "Mapmaker, Atlas"));
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
-// A transfer that fails is counted and named in its batch as any other failure, whether its update was to be run or
-// kept: at the end one notice names both packages with the reason they share, in a few words.
-TEST_F(DownloadNews, FailedTransfersAreCountedAndNamedInTheirBatch) {
-  DownloadAll({{"Atlas", GoneRun}, {"Mapmaker", GoneKept}, {"Tiler", Kept}, {"Compass", Held}});
-  ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
-  const std::string during = Status();
-  EXPECT_TRUE(during == "Download FAILED for 2 packages: Atlas, Mapmaker" ||
-              during == "Download FAILED for 2 packages: Mapmaker, Atlas")
-      << during;
-  hold_ = false;
-  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 2; }));
-  Pump();
-  EXPECT_EQ(Status(), during) << "the count stays after the batch";
-  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
-  ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
-  // The reason they share, once, with the packages in the order they failed.
-  const bool atlasFirst = during.find("Atlas") < during.find("Mapmaker");
-  EXPECT_EQ(Shown(notices.front()), std::string("2 packages:\r\nThe server answered 404 Not Found: ") +
-                                        (atlasFirst ? "Atlas, Mapmaker" : "Mapmaker, Atlas"));
-  W()->NoticePopUpNewUpdate->ClosePopUps();
-}
+INSTANTIATE_TEST_SUITE_P(DownloadNews, DownloadNewsTwoFailures,
+                         testing::Values(TwoFailures{"digests", DownloadNews::Fails, DownloadNews::Fails,
+                                                     "SHA-256 did not match; the file was removed"},
+                                         TwoFailures{"transfers", DownloadNews::GoneRun, DownloadNews::GoneKept,
+                                                     "The server answered 404 Not Found"}),
+                         [](const testing::TestParamInfo<TwoFailures>& info) { return std::string(info.param.what); });
 
 // A single failure, in a batch or alone, is told as its own news: its line in the status bar ("Download FAILED:",
 // the package, the reason after a dash) and a notice of it that names the package; a success later in the batch
