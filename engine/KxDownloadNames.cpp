@@ -107,8 +107,8 @@ std::string KX_SafeFileNameFromUrl(const std::string& url) {
 namespace {
 
 // Creates path exclusively; 0 when it was created, else the errno of the failure.
-int CreateExclusive(const std::string& path) {
-    KxFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+int CreateExclusive(const std::string& path, KxFd& fd) {
+    fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     return fd.ok() ? 0 : errno;
 }
 
@@ -161,6 +161,10 @@ KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name) {
     };
 }
 
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name) {
-    return KX_NamesIn(folder, name)(CreateExclusive);
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep) {
+    KxFd fd;
+    const std::string path =
+        KX_NamesIn(folder, name)([&fd](const std::string& candidate) { return CreateExclusive(candidate, fd); });
+    if (keep) keep->Reset(fd.Release());
+    return path;
 }

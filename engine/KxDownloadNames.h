@@ -103,5 +103,6 @@ std::string KX_SafeFileNameFromUrl(const std::string& url);
 // batch of files that share a name does not try every number already taken for each new file.
 KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name);
 // Creates folder + "/" + name exclusively (never an existing file, never through a link), or the next of its names
-// (KX_NamesIn) when that is taken. Returns the path created, or "" (errno tells why).
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name);
+// (KX_NamesIn) when that is taken. Returns the path created, or "" (errno tells why). With `keep`, the new file stays
+// open there for writing.
+std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep = nullptr);

@@ -54,10 +54,7 @@ std::string MakeTempFile(const KxTransferTarget& target, KxFd& fd) {
     std::string folder = KX_GetTempFolderPath();
     if (folder.empty()) return "";
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return KX_NamesIn(folder, target.name)([&fd](const std::string& path) {
-        fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        return fd.ok() ? 0 : errno;
-    });
+    return KX_CreateExclusiveFileIn(folder, target.name, &fd);
 }
 
 }  // namespace
