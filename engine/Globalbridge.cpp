@@ -46,6 +46,10 @@ void BridgeTellFile(const FileNews& news) {
     if (g_sink) g_sink->TellFile(news);
 }
 
+void BridgeTellCheckFailed(const FileNews& news) {
+    if (g_sink) g_sink->TellCheckFailed(news);
+}
+
 void BridgeWorkBegan() {
     if (g_sink) g_sink->WorkBegan();
 }

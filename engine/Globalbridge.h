@@ -47,6 +47,9 @@ public:
         SetStatusText(MakeFileStatusLine(news).Text());
         if (news.notice) ShowNewUpdatePopup(news.title, FileNewsNoticeText(news));
     }
+    // A package's version check that failed ("Version check FAILED:"): the address it asked and why, in a few words.
+    // No notice: a server down for a day would nag at every check. The window counts them at the check's end.
+    virtual void TellCheckFailed(const FileNews& news) { SetStatusText(MakeFileStatusLine(news).Text()); }
 };
 
 // Installs the sink (nullptr removes it) and returns the one it replaces. Not owned.
@@ -59,6 +62,7 @@ void BridgeSetStatusText(const std::string& text);
 void BridgeShowPopup(const std::string& title, const std::string& text);
 void BridgeWorkBegan();
 void BridgeTellFile(const FileNews& news);
+void BridgeTellCheckFailed(const FileNews& news);
 
 void LogMessage(const std::string& text, int level = 0);
 // "ERROR: " + text to the log at level 1, then the same line to the status bar.

@@ -162,6 +162,18 @@ void KxUpdateEntry::SetStatusText(const std::string& text, int level) {
     StatusLog(text, level);
 }
 
+void KxUpdateEntry::TellCheckFailed(const std::string& address, const std::string& why) {
+    FileNews news{"Version check FAILED:", GetLocalLabel(), address, why, true, false};
+    BridgeTellCheckFailed(news);
+    m_failureNews = std::make_unique<FileNews>(std::move(news));
+}
+
+void KxUpdateEntry::TellFailure(FileNews news) {
+    if (news.package.empty()) news.package = GetLocalLabel();
+    BridgeTellFile(news);
+    m_failureNews = std::make_unique<FileNews>(std::move(news));
+}
+
 void KxUpdateEntry::SetResultCode(int code) {
     m_resultCode = code;
     Recount();

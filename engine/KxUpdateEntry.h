@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Globalbridge.h"
 #include "engine/Tstrstrmap.h"
 #include "util/Kxutils_fd.h"
 #include "util/Kxutils_win_mini.h"
@@ -299,6 +300,9 @@ public:
     void SetStatusText(const std::string& text, int level);
     void SetStatusCode(int code) {
         m_statusCode = code;
+        // The row no longer shows the failure its news told of.
+        if (code != StatusGetVersionFailed && code != StatusGetUpdateFailed && code != StatusUpdateFailed)
+            m_failureNews.reset();
         // The entry has moved on: a digest or a keep still under way leaves its row alone when it ends.
         m_awaitedTicket = 0;
         Recount();
@@ -329,6 +333,15 @@ public:
     // be: it is gone, and that was told): it starts now, unless the entry has moved on since.
     void EndNamingForInstall(uint64_t ticket, const std::string& named, const std::string& action,
                              const std::string& typeName);
+    // The news of the entry's last failure (its version check, its download or its install) while its row shows that
+    // failure; nullptr otherwise. The window shows it in the status bar when the row is selected.
+    const FileNews* GetFailureNews() const { return m_failureNews.get(); }
+    // Tells that the version check failed, by the package, with the address asked (without credentials) and why in a
+    // few words, through BridgeTellCheckFailed; and keeps it for the row. Called once the row shows the failure.
+    void TellCheckFailed(const std::string& address, const std::string& why);
+    // Tells a failure of the package's download or install through BridgeTellFile (the package filled in when the
+    // news names none), and keeps it for the row. Called once the row shows the failure, so that a batch counts it.
+    void TellFailure(FileNews news);
     void InitResultAfterLoad();
     void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
     void ClearOverrides();
@@ -456,7 +469,8 @@ private:
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
-    uint64_t m_awaitedTicket = 0;  // the digest or keep the row waits for; 0: none
+    uint64_t m_awaitedTicket = 0;             // the digest or keep the row waits for; 0: none
+    std::unique_ptr<FileNews> m_failureNews;  // while the row shows a failure that was told
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;

@@ -110,6 +110,10 @@ public:
     // in the list, which every later entry loses: it fills its rows in again. As many entries may have come in
     // their place (a rescan that found one package for another), so the count alone does not tell.
     bool TakeEntriesRemoved() { return std::exchange(m_entriesRemoved, false); }
+    // The packages whose downloads a rescan stopped (it replaced their entries while they downloaded), in the order
+    // stopped, each told in the log as it was stopped; taking them clears the list. The window counts them once the
+    // rescan has ended.
+    std::vector<std::string> TakeDroppedDownloads() { return std::exchange(m_droppedDownloads, {}); }
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
     // The counts of the listed entries' states. A listed entry tells of each change of its part in them.
@@ -415,9 +419,10 @@ private:
     uint64_t m_descriptionReads = 0;
     std::vector<KxUpdateEntry*> m_entries;  // owned
     std::unordered_map<uint64_t, KxUpdateEntry*> m_entriesById;
-    std::vector<uint64_t> m_changedIds;  // entries whose changed flag went up, by id (they may be gone since)
-    bool m_entriesRemoved = false;       // since the window last took it
-    KxEntryCounts m_counts;              // of the listed entries
+    std::vector<uint64_t> m_changedIds;           // entries whose changed flag went up, by id (they may be gone since)
+    bool m_entriesRemoved = false;                // since the window last took it
+    std::vector<std::string> m_droppedDownloads;  // since the window last took them
+    KxEntryCounts m_counts;                       // of the listed entries
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)
     uint64_t m_deferredEntryId = 0;                    // 0: none

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -625,9 +626,55 @@ KxNameChoices KxOnlyName(const std::string& path) {
     };
 }
 
+namespace {
+
+std::atomic<KxFlushStep> flushStep{::fsync};
+
+thread_local KxFolderFlushes* currentFlushes = nullptr;
+
+void FlushFolderNow(const std::string& folder) {
+    if (const KxFd open(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); open.ok()) KxFlush(open.get());
+}
+
+}  // namespace
+
+KxFlushStep KxSetFlushStep(KxFlushStep step) { return flushStep.exchange(step ? step : ::fsync); }
+
+int KxFlush(int fd) { return flushStep.load()(fd); }
+
+KxFolderFlushes::KxFolderFlushes() : m_outer(currentFlushes) {
+    if (!m_outer) currentFlushes = this;
+}
+
+KxFolderFlushes::~KxFolderFlushes() {
+    if (m_outer) return;
+    FlushFolders();
+    currentFlushes = nullptr;
+}
+
+void KxFolderFlushes::FlushFolders() {
+    if (m_outer) return;
+    std::vector<std::string> folders;
+    folders.swap(m_folders);
+    for (const std::string& folder : folders) FlushFolderNow(folder);
+}
+
+KxFolderFlushes* KxFolderFlushes::Current() { return currentFlushes; }
+
+void KxFolderFlushes::FolderNamed(const std::string& folder) {
+    KxFolderFlushes* group = currentFlushes;
+    if (!group) {
+        FlushFolderNow(folder);
+        return;
+    }
+    // A batch names its files in a few folders: the list stays short.
+    if (std::find(group->m_folders.begin(), group->m_folders.end(), folder) == group->m_folders.end())
+        group->m_folders.push_back(folder);
+}
+
 KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace) {
     KxNamed named;
-    if (::fsync(fd) != 0) {
+    if (KxFlush(fd) != 0) {
         named.error = errno;
         return named;
     }
@@ -640,9 +687,8 @@ KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& nam
         named.error = errno;
         return named;
     }
-    // The name reaches the disk only with its folder.
-    if (const KxFd folder(::open(FolderOf(named.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.ok())
-        ::fsync(folder.get());
+    // The name reaches the disk only with its folder: now, or with the names given together with it.
+    KxFolderFlushes::FolderNamed(FolderOf(named.path));
     return named;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Owns one descriptor; closes it on destruction.
 class KxFd {
@@ -75,6 +76,37 @@ struct KxNamed {
     int error = 0;         // why not
     bool flushed = false;  // the bytes reached the disk, and only the name failed
 };
+// The step that flushes a file or a folder to the disk: fsync (0, else -1 and errno). Every flush of the program's own
+// commits goes through it. Tests stand in a slow one (a disk that takes seconds), or one that counts.
+using KxFlushStep = int (*)(int fd);
+// Installs the step (nullptr: fsync again); answers the one it replaces.
+KxFlushStep KxSetFlushStep(KxFlushStep step);
+// Flushes fd through the step.
+int KxFlush(int fd);
+
+// Names given together share their folder's flush: while one of these lives on a thread, the commits of that thread
+// (KxFlushAndName, and so every KxSafeSave, KxPartialFile::Commit and KX_MoveFileInto) flush the file and give its
+// name, and leave the flush of its folder to this, which flushes each folder once, at FlushFolders or at its end. A
+// name is on the disk only once its folder's flush is over, so whoever tells of it waits for that. One made while
+// another lives on the same thread joins it: the outermost flushes.
+class KxFolderFlushes {
+public:
+    KxFolderFlushes();
+    ~KxFolderFlushes();
+    KxFolderFlushes(const KxFolderFlushes&) = delete;
+    KxFolderFlushes& operator=(const KxFolderFlushes&) = delete;
+    // Flushes each folder named since the last call once (the outermost only; a joined one does nothing).
+    void FlushFolders();
+    // The group the commits of this thread leave their folders' flushes to; nullptr for none.
+    static KxFolderFlushes* Current();
+    // A commit's name was given in folder: flushed now without a group, else at the group's flush.
+    static void FolderNamed(const std::string& folder);
+
+private:
+    KxFolderFlushes* m_outer;
+    std::vector<std::string> m_folders;  // in the order first named, each once
+};
+
 // The program's one commit of a file written under a name of its own (`from`, open as `fd`): its bytes flushed to the
 // disk, then its name given, then the folder flushed, so that neither a kill nor a power cut leaves a cut file under
 // the name. `replace`: the name replaces what is there (a save of the program's own file, a path the user agreed to

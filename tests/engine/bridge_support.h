@@ -14,8 +14,9 @@ struct RecordingBridge : BridgeSink {
     std::vector<Line> log;
     std::vector<std::string> status;
     std::vector<std::pair<std::string, std::string>> popups;
-    std::vector<FileNews> files;  // the engine's word on each package's file, as told (also in status and popups)
-    int wakeUps = 0;              // the engine's word that work began (WorkBegan)
+    std::vector<FileNews> files;   // the engine's word on each package's file, as told (also in status and popups)
+    std::vector<FileNews> checks;  // the engine's word on each failed version check (also in status)
+    int wakeUps = 0;               // the engine's word that work began (WorkBegan)
     BridgeSink* previous;
 
     RecordingBridge() : previous(SetBridgeSink(this)) {}
@@ -30,6 +31,10 @@ struct RecordingBridge : BridgeSink {
     void TellFile(const FileNews& news) override {
         files.push_back(news);
         BridgeSink::TellFile(news);
+    }
+    void TellCheckFailed(const FileNews& news) override {
+        checks.push_back(news);
+        BridgeSink::TellCheckFailed(news);
     }
 
     // True when some log line contains the text.
