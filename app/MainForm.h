@@ -342,6 +342,8 @@ class TMainForm : public TForm, public BridgeSink {
   // of it goes with it.
   void ReleaseManager();
   void BeginQuit();
+  // Hides every window of the program (the main window, its dialogs and notices) and the tray's icon.
+  void HideForQuit();
   bool LoopTillCanQuit();
   void CloseImmediately();
   void FormCloseQuery(TObject* Sender, bool& CanClose);
@@ -361,8 +363,11 @@ class TMainForm : public TForm, public BridgeSink {
   bool SaveUpdateFilesList(const std::string& path);
   void GetSortColumn(std::string& name, int& kind) const;
   void SetSortColumn(const std::string& name, int kind);
-  // A failed save is reported: a message box on a normal quit, standard error when the session ends.
+  // A failed save is reported: a message box on a normal quit, standard error when the session ends. While the
+  // quit's saves run (saveFailuresHeld_) it is kept in heldSaveFailures_, told once they are on the disk.
   void ReportSaveFailure(const std::string& text);
+  bool saveFailuresHeld_ = false;
+  std::vector<std::string> heldSaveFailures_;
 
   // ---- Rescan ----
   // Begins the rescan: the engine walks the folders, reads every description and applies its rules in steps

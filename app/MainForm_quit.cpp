@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "components/NotifyTrayIcon.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Messages.h"
 #include "util/Kxutils_fd.h"
@@ -34,17 +37,42 @@ void TMainForm::Quit(bool force) {
   StopTimersAndDroppers();
   BeginQuit();
   {
-    // A second signal of the session's end waits for these (each save's wait for the folder's lock is bounded).
+    // A second signal of the session's end waits for these (each save's wait for the folder's lock is bounded, and
+    // so is a flush).
     const KxSavesUnderway saving;
+    // Each file is still flushed before it takes its name; the configuration folder, where all of them are named, is
+    // flushed once after the last rather than after each.
+    const KxFolderFlushes together;
+    // A failure is told once the saves are on the disk: a box that waits for the user must not hold them back.
+    saveFailuresHeld_ = true;
     SaveSettings("");
     if (Manager) Manager->SaveDisabledList();
   }
+  saveFailuresHeld_ = false;
+  for (const std::string& failure : std::exchange(heldSaveFailures_, {})) ReportSaveFailure(failure);
   LoopTillCanQuit();
 }
 
 void TMainForm::BeginQuit() {
   Quitting = true;
+  HideForQuit();
   AbortDownloads(false);
+}
+
+void TMainForm::HideForQuit() {
+  // What is left to do (the saves wait for the disk, the quit for the transfers' ends) is no longer the user's
+  // business: the windows go as the quit begins, not after, so that nothing stays on the screen that does not
+  // answer. The dialogs and notices go first, then the window they belong to, then the tray's icon. A form whose
+  // showing or hiding is under way (the quit begun from its own OnShow or OnHide) is left to it.
+  std::vector<TCustomForm*> shown;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    if (form != this && form->Visible()) shown.push_back(form);
+  }
+  shown.push_back(this);
+  for (TCustomForm* form : shown)
+    if (form->Visible() && !form->FormState().Contains(fsShowing)) form->Hide();
+  NotifyTrayIcon->SetIconVisible(false);
 }
 
 bool TMainForm::LoopTillCanQuit() {

@@ -321,6 +321,10 @@ bool TMainForm::SaveUpdateFilesList(const std::string& path) {
 }
 
 void TMainForm::ReportSaveFailure(const std::string& text) {
+  if (saveFailuresHeld_) {
+    heldSaveFailures_.push_back(text);
+    return;
+  }
   if (WindowsEnding) {
     std::fprintf(stderr, "trovix: %s\n", text.c_str());
     return;

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,9 +12,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
 #include "components/OneInstance.h"
 #include "platform/rtl/SysUtils.h"
@@ -25,6 +32,7 @@
 #include "tests/app/app_support.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/FlushLog.h"
 #include "tests/support/Waits.h"
 #include "tests/support/gui/XDesktop.h"
 #include "util/Kxutils_fd.h"
@@ -118,6 +126,316 @@ TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
   EXPECT_EQ(ReadFile(downloads + "/atlas.zip"), answer(1));
   EXPECT_EQ(ReadFile(downloads + "/atlas_1.zip"), answer(2));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(downloads), {}), 2);
+}
+
+// How many of the program's windows are on the screen now: the main window, the options, the notices.
+int WindowsShown() {
+  int shown = 0;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* form = Screen->CustomForms(i);
+    if (form->HandleAllocated() && IsWindowVisible(form->Handle())) ++shown;
+  }
+  return shown;
+}
+
+bool IconShown() { return ::MainForm && ::MainForm->NotifyTrayIcon->IconVisible(); }
+
+// What the program shows now: "0" when nothing, else how many windows, and " + icon" while its icon is in the tray.
+std::string ShownNow() { return std::to_string(WindowsShown()) + (IconShown() ? " + icon" : ""); }
+
+// The name a flushed file had then, the random letters of a temporary name left out; "folder <path>" for a folder.
+std::vector<std::string> FlushedNames(const FlushLog& log) {
+  std::vector<std::string> names;
+  for (const FlushLog::Flush& flush : log.Flushes()) {
+    if (flush.folder) {
+      names.push_back("folder " + flush.path + "/");
+      continue;
+    }
+    std::string name = flush.path.substr(flush.path.rfind('/') + 1);
+    const std::size_t letters = name.rfind(".tvx");
+    if (letters != std::string::npos && name.size() == letters + 4 + 6) name.resize(letters + 4);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// A notice of the main window, as a finished download shows one.
+void ShowANotice() {
+  ::MainForm->NoticePopUpNewUpdate->Title = "Download Complete:";
+  ::MainForm->NoticePopUpNewUpdate->Text = "Atlas";
+  ::MainForm->NoticePopUpNewUpdate->ShowPopUp();
+  Pump();
+}
+
+TMenuItem* TrayItem(const char* name) {
+  TMenuItem* items = ::MainForm->PopupMenuTray->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Name() == name) return items->Items(i);
+  return nullptr;
+}
+
+// However the quit begins, the window, its notice and the tray's icon are gone before the first save: at every flush
+// of the quit none of them is on the screen. The saves share their folder's flush: each file (the settings, the list
+// of extra update files, each with its backup, and the disabled list) is flushed before it takes its name, and the
+// configuration folder once, after the last name: 6 flushes where there were 10, so that a disk that takes 3 s a
+// flush keeps the quit 18 s instead of 30 s, out of sight. A signal ends the message loop as well: that way runs in a
+// copy of this program.
+TEST_F(AppTest, EveryWayOfQuittingHidesTheWindowsBeforeTheSavesThatShareOneFolderFlush) {
+  struct Way {
+    const char* name;
+    bool closeToTray, inTray;
+    std::function<void()> begin;
+  };
+  const auto send = [](UINT message, WPARAM wParam, LPARAM lParam) {
+    return [=] { SendMessageA(::MainForm->Handle(), message, wParam, lParam); };
+  };
+  const Way ways[] = {
+      {"File > Exit", false, false, [] { ::MainForm->ItemExit->Click(); }},
+      {"the tray's exit", true, true, [] { TrayItem("TrayItemExit")->Click(); }},
+      {"the close button", false, false, send(WM_CLOSE, 0, 0)},
+      {"WM_CLOSE 98/99", true, false, send(WM_CLOSE, 98, 99)},
+      {"WM_USER 98/99", true, false, send(WM_USER, 98, 99)},
+      {"the end of the session", true, false, send(WM_QUERYENDSESSION, 0, 0)},
+      {"a signal", true, false, [] { ::kill(::getpid(), SIGTERM); }},
+  };
+  const char* child = std::getenv("TROVIX_APP_CHILD");
+  for (const Way& way : ways) {
+    const bool signal = std::string(way.name) == "a signal";
+    if (child && way.name != std::string(child)) continue;
+    SCOPED_TRACE(way.name);
+    if (!child && signal) {
+      EXPECT_EQ(
+          RunSelfAsChild("AppTest.EveryWayOfQuittingHidesTheWindowsBeforeTheSavesThatShareOneFolderFlush", way.name),
+          0);
+      continue;
+    }
+    platform_testing::NotificationAreaOverride tray(true);
+    // Files of an earlier quit, which the saves keep as backups.
+    WriteFile(settings_, std::string("[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=") +
+                             (way.closeToTray ? "1" : "0") + "\n");
+    WriteFile(settings_ + "updatefiles", "/srv/extra\n");
+    WriteFile(configFolder_ + "DisabledPackages.txt", "/opt/atlas/atlas.trovu\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    if (way.inTray) {
+      SendMessageA(::MainForm->Handle(), WM_CLOSE, 0, 0);
+      Pump();
+    }
+    ShowANotice();
+    ASSERT_GE(WindowsShown(), way.inTray ? 1 : 2) << "the window and its notice";
+    ASSERT_EQ(IconShown(), way.inTray);
+
+    std::vector<std::string> files, folders;
+    {
+      FlushLog log(ShownNow);
+      way.begin();
+      ASSERT_TRUE(WaitUntil([this] { return Closed(); }));
+      for (const FlushLog::Flush& flush : log.Flushes()) EXPECT_EQ(flush.noted, "0") << flush.path;
+      const std::vector<std::string> expected = {"Trovix.ini.bak.tmp",
+                                                 "Trovix.ini.tmp",
+                                                 "Trovix.iniupdatefiles.bak.tmp",
+                                                 "Trovix.iniupdatefiles.tmp",
+                                                 ".DisabledPackages.txt.tvx",
+                                                 "folder " + configFolder_};
+      EXPECT_EQ(FlushedNames(log), expected);
+    }
+    Shutdown();
+    EXPECT_NE(ReadFile(settings_).find("File Identification=loVantir"), std::string::npos);
+    EXPECT_EQ(ReadFile(settings_ + "updatefiles.bak"), "/srv/extra\n");
+    EXPECT_EQ(ReadFile(configFolder_ + "DisabledPackages.txt"), "/opt/atlas/atlas.trovu\n");
+  }
+}
+
+// A save that fails at the quit is told once the saves are on the disk, after the folder's flush, with every window
+// of the program gone: in a box on a normal quit, on standard error at the end of the session, where nobody would
+// answer a box. The settings file that could not be replaced keeps what it held.
+TEST_F(AppTest, AFailedSaveAtTheQuitIsToldOnceTheSavesAreOnTheDisk) {
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool box;
+  } ways[] = {{"a normal quit", WM_CLOSE, 98, 99, true}, {"the end of the session", WM_QUERYENDSESSION, 0, 0, false}};
+  const std::string told = "Error saving configuration file '" + settings_ + "': " + std::strerror(EFBIG) + ".";
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=kept\n");
+    std::filesystem::remove(settings_ + "updatefiles");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    std::string errors;
+    std::vector<std::string> boxes;
+    {
+      FlushLog log(ShownNow);
+      std::size_t foldersFlushedAtTheBox = 0;
+      std::string shownAtTheBox;
+      DialogAnswerer answerer([&](TModalDialogRequest& r) {
+        foldersFlushedAtTheBox = log.Paths(true).size();
+        shownAtTheBox = ShownNow();
+        r.Result = IDOK;
+      });
+      // Every file larger than 16 bytes fails to be written (the old settings, kept as the backup, are), as on a
+      // full disk; the other saves (the empty list, the disabled list) go on.
+      struct rlimit limit {};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+      const struct rlimit small = {16, limit.rlim_max};
+      void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      // The standard error goes into a pipe meanwhile, which no file size limits.
+      int pipe[2];
+      ASSERT_EQ(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+      const int savedErrors = ::dup(STDERR_FILENO);
+      ::dup2(pipe[1], STDERR_FILENO);
+      SendMessageA(W()->Handle(), way.message, way.wParam, way.lParam);
+      const bool closed = WaitUntil([this] { return Closed(); });
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, previous);
+      ::dup2(savedErrors, STDERR_FILENO);
+      ::close(savedErrors);
+      ::close(pipe[1]);
+      char buffer[4096];
+      for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, std::size_t(got));
+      ::close(pipe[0]);
+      std::fputs(errors.c_str(), stderr);
+      ASSERT_TRUE(closed);
+      for (const TModalDialogRequest& r : answerer.seen()) boxes.push_back(r.Text);
+      if (way.box) {
+        EXPECT_EQ(foldersFlushedAtTheBox, 1u) << "the box came before the configuration folder's flush";
+        EXPECT_EQ(shownAtTheBox, "0");
+      }
+    }
+    Shutdown();
+    EXPECT_EQ(boxes, way.box ? std::vector<std::string>{told} : std::vector<std::string>{});
+    EXPECT_EQ(errors.find("trovix: " + told + "\n") != std::string::npos, !way.box) << errors;
+    EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=kept"), std::string::npos);
+  }
+}
+
+// The tests of what the screen shows: each case runs in a copy of this program on an X server of its own (the case
+// as TROVIX_APP_CHILD), where the server tells what is on the screen; skipped without one.
+class QuitOnAScreen : public AppTest {
+ protected:
+  void RunOnOwnDisplay(const char* test, const char* kind = "own display") {
+    VirtualDisplay display;
+    if (!display.started()) GTEST_SKIP() << display.why();
+    EnvironmentChanges environment = display.Environment();
+    environment["TROVIX_APP_CHILD"] = kind;
+    const ChildResult child = RunSelfAsChild(test, environment);
+    EXPECT_EQ(child.exitCode, 0) << kind << ":\n" << child.out << child.err;
+  }
+};
+
+// What the screen shows while the quit's first flush waits for the disk (here until the test has looked): nothing of
+// the program. Closed with the window manager's close (the title bar's button), the window and its notice are gone;
+// quit with the tray's exit while the window is in the tray, the icon.
+TEST_F(QuitOnAScreen, NothingOfTheProgramStaysWhileTheQuitWaitsForTheDisk) {
+  const char* const ways[] = {"the window manager's close", "the tray's exit"};
+  const char* child = std::getenv("TROVIX_APP_CHILD");
+  if (!child) {
+    for (const char* way : ways)
+      RunOnOwnDisplay("QuitOnAScreen.NothingOfTheProgramStaysWhileTheQuitWaitsForTheDisk", way);
+    return;
+  }
+  const bool fromTray = std::string(child) == ways[1];
+  XDesktop desktop(std::getenv("DISPLAY"));
+  ASSERT_TRUE(desktop.connected());
+  ASSERT_TRUE(desktop.OwnTray());
+  {
+    WriteFile(settings_, std::string("[Information]\nFile Identification=loVantir\n[Settings]\nCheckBoxCloseToTray=") +
+                             (fromTray ? "1" : "0") + "\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    XDesktop::Window main = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+      desktop.Serve();
+      main = desktop.TopLevel(TrovixCaption);
+      return main && desktop.Viewable(main);
+    }));
+    if (fromTray) {
+      desktop.Close(main);
+      ASSERT_TRUE(WaitUntil([&] { return !desktop.Viewable(main) && desktop.Icons().size() == 1; }))
+          << "the window went into the tray";
+    } else {
+      ShowANotice();
+      ASSERT_TRUE(WaitUntil([&] { return desktop.ShownTopLevels().size() >= 2; })) << "the window and its notice";
+    }
+    FlushLog log;
+    log.Hold(kThreadBound);
+    std::vector<XDesktop::Window> shown, icons;
+    bool looked = false;
+    // The desktop is this thread's alone until the quit has ended: the window's thread waits in the flush meanwhile.
+    std::thread looker([&] {
+      if (log.WaitForHeldFlush(kThreadBound)) {
+        shown = desktop.ShownTopLevels();
+        icons = desktop.Icons();
+        looked = true;
+      }
+      log.LetGo();
+    });
+    if (fromTray)
+      TrayItem("TrayItemExit")->Click();
+    else
+      desktop.Close(main);
+    const bool closed = WaitUntil([this] { return Closed(); });
+    looker.join();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(looked) << "no flush of the quit waited for the disk";
+    EXPECT_FALSE(log.HeldTooLong());
+    EXPECT_TRUE(shown.empty()) << shown.size() << " window(s) on the screen";
+    EXPECT_TRUE(icons.empty()) << "the icon stayed in the tray";
+  }
+}
+
+// A save that fails at a normal quit is told in a box, which the screen shows on its own: the window has gone, and
+// the box belongs to no window that is not there.
+TEST_F(QuitOnAScreen, TheBoxOfAFailedSaveStandsAloneOnceTheWindowHasGone) {
+  if (!std::getenv("TROVIX_APP_CHILD"))
+    return RunOnOwnDisplay("QuitOnAScreen.TheBoxOfAFailedSaveStandsAloneOnceTheWindowHasGone");
+  XDesktop desktop(std::getenv("DISPLAY"));
+  ASSERT_TRUE(desktop.connected());
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=kept\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  XDesktop::Window main = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = desktop.TopLevel(TrovixCaption);
+    return main && desktop.Viewable(main);
+  }));
+  // The desktop's own box, as the user meets it.
+  const TModalDialogHook answerer = SetModalDialogHook(nullptr);
+  // Every file larger than 16 bytes fails to be written (the old settings, kept as the backup, are), as on a full
+  // disk.
+  struct rlimit limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const struct rlimit small = {16, limit.rlim_max};
+  void (*previous)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  desktop.Close(main);
+  XDesktop::Window box = 0;
+  std::vector<XDesktop::Window> shown;
+  // The desktop is this thread's alone until the quit has ended: the window's thread waits in the box meanwhile.
+  std::thread looker([&] {
+    if (!Eventually(
+            [&] {
+              box = desktop.TopLevel("Trovix", true);
+              return box && desktop.Viewable(box);
+            },
+            kThreadBound))
+      return;
+    shown = desktop.ShownTopLevels();
+    desktop.Close(box);
+  });
+  bool closed = false;
+  {
+    const Watchdog watchdog("the quit with its box", kThreadBound * 3);
+    closed = WaitUntil([this] { return Closed(); });
+  }
+  looker.join();
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, previous);
+  SetModalDialogHook(answerer);
+  ASSERT_TRUE(closed);
+  ASSERT_NE(box, 0u) << "no box on the screen";
+  EXPECT_EQ(shown, std::vector<XDesktop::Window>{box}) << "the box alone";
+  Shutdown();
+  EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=kept"), std::string::npos);
 }
 
 TEST_F(AppTest, CloseToTrayTable) {

@@ -12,12 +12,15 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <thread>
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/FlushLog.h"
 #include "tests/support/Waits.h"
 #include "util/Kxutils_fd.h"
+#include "util/Simplelinefilemanager.h"
 #include "util_support.h"
 
 // A lock's state by its name in a failed assertion.
@@ -561,6 +564,59 @@ TEST(SafeSave, ThreadsSavingInOneFolderTakeTurns) {
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(ReadAll(counter), std::to_string(kThreads * kRounds));
+}
+
+// What the disk was asked to flush, in order: "folder" for the folder of the saves, else the file's name, its
+// temporary file's random letters left out.
+Lines FlushedNames(const FlushLog& log, const std::string& folder) {
+    Lines names;
+    for (const FlushLog::Flush& flush : log.Flushes()) {
+        if (flush.folder) {
+            names.push_back(flush.path == folder ? "folder" : "another folder: " + flush.path);
+            continue;
+        }
+        std::string name = flush.path.substr(flush.path.rfind('/') + 1);
+        const std::size_t letters = name.rfind(".tvx");
+        if (letters != std::string::npos && name.size() == letters + 4 + 6) name.resize(letters + 4);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// The saves of the quit: the settings with their backup and the list of disabled packages, in one folder. Each file
+// is flushed before it takes its name, the backup as the file itself. Alone, each name is followed by a flush of
+// its folder; saved together (KxFolderFlushes), the folder is flushed once, after the last name, and not before
+// the group ends.
+TEST(SafeSave, SavesMadeTogetherFlushTheirFolderOnceAfterTheLastName) {
+    const struct {
+        bool together;
+        Lines flushed;
+    } cases[] = {
+        {false, {"Trovix.ini.bak.tmp", "folder", "Trovix.ini.tmp", "folder", ".DisabledPackages.txt.tvx", "folder"}},
+        {true, {"Trovix.ini.bak.tmp", "Trovix.ini.tmp", ".DisabledPackages.txt.tvx", "folder"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.together ? "together" : "alone");
+        TempDir dir;
+        WriteAll(dir / "Trovix.ini", "[Settings]\nold=1\n");
+        FlushLog log;
+        {
+            std::optional<KxFolderFlushes> together;
+            if (c.together) together.emplace();
+            KxSaveOptions settings;
+            settings.temporarySuffix = ".tmp";
+            settings.keepBackup = true;
+            ASSERT_TRUE(KxSaveFile(dir / "Trovix.ini", "[Settings]\nnew=1\n", settings));
+            LineFileManager disabled;
+            disabled.AddLine("/opt/atlas/atlas.trovu");
+            ASSERT_TRUE(disabled.SaveToFile(dir / "DisabledPackages.txt"));
+            EXPECT_EQ(log.Paths(true).size(), c.together ? 0u : 3u);
+        }
+        EXPECT_EQ(FlushedNames(log, dir.path()), c.flushed);
+        EXPECT_EQ(ReadAll(dir / "Trovix.ini"), "[Settings]\nnew=1\n");
+        EXPECT_EQ(ReadAll(dir / "Trovix.ini.bak"), "[Settings]\nold=1\n");
+        EXPECT_EQ(ReadAll(dir / "DisabledPackages.txt"), "/opt/atlas/atlas.trovu\n");
+    }
 }
 
 // Another user may read the folder and lock it, but never the saves' lock file (owner only): the save neither waits

@@ -283,6 +283,17 @@ bool XDesktop::Viewable(Window window) {
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+std::vector<XDesktop::Window> XDesktop::ShownTopLevels() {
+  std::vector<Window> shown;
+  if (!connection_) return shown;
+  auto tree = Reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (!tree) return shown;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+    if (children[i] != tray_ && Viewable(children[i])) shown.push_back(children[i]);
+  return shown;
+}
+
 std::string XDesktop::Class(Window window) {
   if (!connection_ || !window) return "";
   auto reply = Reply(xcb_get_property_reply(

@@ -66,6 +66,8 @@ class XDesktop {
   // The top-level window whose title starts with `title` (or is `title`, when `whole`), 0 when there is none.
   Window TopLevel(const std::string& title, bool whole = false);
   bool Viewable(Window window);
+  // The top-level windows on the screen now (viewable), the desktop's own tray aside.
+  std::vector<Window> ShownTopLevels();
   // The class part of the window's WM_CLASS (the name a task bar matches with a menu entry's StartupWMClass); ""
   // when it has none.
   std::string Class(Window window);
