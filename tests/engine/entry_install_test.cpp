@@ -302,20 +302,50 @@ TEST_F(EntryInstall, DigestComesFromTheLatestVersionFile) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
 }
 
+// What cannot be started fails its update, told by the package once its row has ended (a start in the background when
+// its outcome is taken): where, and why in a few words; the log keeps its line, and no line of the log's own reaches
+// the status bar.
 TEST_F(EntryInstall, WhatCannotBeStartedFails) {
-    KxUpdateEntry* entry = Tool();
-    ASSERT_NE(entry, nullptr);
-    const std::pair<std::string, std::string> cases[] = {
-        {Write("dl/setup.exe", "MZ"), "is not a runnable file."},
-        {Path("dl/vanished.bin"), "Could not start"},
+    struct Case {
+        std::string file;
+        const char* report;  // in the log's line
+        const char* why;     // told by the package, at the file
     };
-    for (const auto& [file, report] : cases) {
-        SCOPED_TRACE(file);
-        Finish(entry, file, "run");
-        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
-        EXPECT_EQ(entry->GetStatusText(), "update failed");
-        EXPECT_TRUE(bridge->Logged(report, 1));
+    const Case cases[] = {
+        {Write("dl/setup.exe", "MZ"), "is not a runnable file.", "Not run: it is not a runnable file."},
+        {Path("dl/vanished.bin"), "Could not start", "Could not start the installer: No such file or directory."},
+        // Runnable by its mode, but no program the system can start: it fails on the starter's thread.
+        {Write("dl/garbage.bin", std::string("\x7f"
+                                             "ELF") +
+                                     std::string(60, '\0')),
+         "Could not start", "Could not start the installer: Exec format error."},
+    };
+    for (const bool background : {false, true}) {
+        manager->SetStartInstallsInBackground(background);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + (background ? ", started in the background" : ""));
+            KxUpdateEntry* entry = Tool();
+            ASSERT_NE(entry, nullptr);
+            bridge->files.clear();
+            bridge->status.clear();
+            std::vector<int> statusWhenTold;
+            bridge->onFile = [&](const FileNews&) { statusWhenTold.push_back(entry->GetStatusCode()); };
+            Finish(entry, c.file, "run");
+            ASSERT_TRUE(UnpackersEnded());
+            bridge->onFile = nullptr;
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+            EXPECT_EQ(entry->GetStatusText(), "update failed");
+            EXPECT_TRUE(bridge->Logged(c.report, 1));
+            ASSERT_EQ(bridge->files.size(), 1u);
+            EXPECT_EQ(bridge->files.front().title, "Download FAILED:");
+            EXPECT_EQ(bridge->files.front().package, "Tool");
+            EXPECT_EQ(bridge->files.front().path, c.file);
+            EXPECT_EQ(bridge->files.front().why, c.why);
+            EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
+            for (const std::string& line : bridge->status) EXPECT_EQ(line.find("ERROR:"), std::string::npos) << line;
+        }
     }
+    manager->SetStartInstallsInBackground(false);
 }
 
 // A browser, downloader or unpacker that cannot be started is reported with the program and the reason in the log,
