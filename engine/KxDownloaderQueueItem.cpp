@@ -547,9 +547,9 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxTransferFailure& failure
     if (HasRefusal()) return fail(Capitalized(m_refusal), "", address);
     // The answer of a server that is not the file: its status is the reason, whatever its body met (it is never
     // written), unless libcurl ended it for a reason of its own (a redirect too many, one off the web).
-    const long status = m_saver.refusedStatus != 0 ? m_saver.refusedStatus
-                        : m_responseInfo == CURLE_OK && (result == CURLE_OK || m_responseCode >= 400) ? m_responseCode
-                                                                                                      : 200;
+    long status = m_saver.refusedStatus;
+    if (status == 0 && m_responseInfo == CURLE_OK && (result == CURLE_OK || m_responseCode >= 400))
+        status = m_responseCode;
     if (status != 0 && (status < 200 || status >= 300)) {
         const std::string phrase = StatusPhrase(status);
         return fail("The server answered " + std::to_string(status) + (phrase.empty() ? "" : " " + phrase) + ".",
