@@ -62,6 +62,8 @@ void LogErrorMessage(const std::string& text) {
     BridgeSetStatusText(line);
 }
 
+void LogFailure(const std::string& text) { LogMessage("ERROR: " + text, 1); }
+
 void LogStartFailure(const std::string& failure, const std::string& whyNot) {
     LogErrorMessage(failure + ": " + whyNot + ".");
 }

@@ -67,6 +67,9 @@ void BridgeTellCheckFailed(const FileNews& news);
 void LogMessage(const std::string& text, int level = 0);
 // "ERROR: " + text to the log at level 1, then the same line to the status bar.
 void LogErrorMessage(const std::string& text);
+// "ERROR: " + text to the log at level 1 only: a failure of a package's version check, download or install, which
+// its news tells the status bar (and a notice) in the user's words.
+void LogFailure(const std::string& text);
 // A program that could not be started, as an error line naming what it was for, the program and why:
 // "ERROR: Tool: Could not start the installer: /dl/setup.bin: Permission denied." `whyNot` is what the launcher
 // said ("/dl/setup.bin: Permission denied"); the second form says it from the program and its start's errno.

@@ -23,6 +23,16 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
     auto* saver = static_cast<CurlFileSaver*>(record);
     if (!saver) return 0;
     const size_t bytes = size * count;
+    // Only a 2xx answer carries the file. The body of a 404 or a 503 is the server's page about it: written into the
+    // update's file it would only be removed again, and where the folder is full its write would fail first and hide
+    // the answer, which is the reason. Its first byte ends the transfer. (libcurl hands on no body of a redirect it
+    // follows.)
+    long code = 0;
+    if (saver->handle && curl_easy_getinfo(saver->handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0 &&
+        (code < 200 || code > 299)) {
+        saver->refusedStatus = code;
+        return 0;
+    }
     // libcurl stops at CURLOPT_MAXFILESIZE only when the server announces the length; this holds the limit
     // for answers of unknown length too.
     if (saver->written + static_cast<int64_t>(bytes) > saver->limit) {
@@ -396,6 +406,7 @@ void KxDownloaderQueueItem::ReleaseHandle() {
     if (m_handle && m_queue && m_queue->GetMultiHandle())
         curl_multi_remove_handle(m_queue->GetMultiHandle(), m_handle.get());
     m_handle.reset();
+    m_saver.handle = nullptr;
     // The handle's pins go after it: a finished transfer waiting to be handed over needs none of them.
     m_pins = {};
 }
@@ -417,7 +428,9 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     KxUpdateEntry* entry = FindLiveEntry();
     if (!entry) return false;
     entry->SetTransferTrust(ok && IsSecure(), ok && IsFromThisMachine());
-    if (m_saver.inMemory) return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory));
+    if (m_saver.inMemory)
+        return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory),
+                                               ok ? KxTransferFailure{} : m_failure);
     const std::string file = GetLocalFile();
     return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, file, m_action, std::move(m_partial),
                                    ok ? KxTransferFailure{} : m_failure);
@@ -428,24 +441,6 @@ void KxDownloaderQueueItem::RemoveOutput() {
     // A partial file goes with its last holder (the entry told of the failure, or this item).
     if (!m_localFile.empty()) ::unlink(m_localFile.c_str());
     std::string().swap(m_saver.memory);
-}
-
-std::string KxDownloaderQueueItem::FailureReason(CURLcode result) const {
-    // Our own stops show up as a write error or an aborted request; name what happened.
-    if (m_saver.limitExceeded) return curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
-    if (HasRefusal()) return m_refusal;
-    if (m_tooSlow) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_rateFloor.Window()).count();
-        return "too slow: " + std::to_string(m_rateFloor.WindowBytes()) + " bytes in the last " +
-               std::to_string(seconds) + " s, fewer than " + std::to_string(m_rateFloor.BytesPerSecond()) +
-               " bytes a second.";
-    }
-    // A transfer that began on https may not be redirected to http; libcurl words that as if we could not
-    // speak http at all.
-    const std::string effective = EffectiveUrl();
-    if (result == CURLE_UNSUPPORTED_PROTOCOL && KX_IsHttpsUrl(m_url) && IsPlainHttpUrl(effective))
-        return "a redirect from https to http (" + KX_UrlForDisplay(effective) + ") was refused.";
-    return HasError() ? GetErrorText() : curl_easy_strerror(result);
 }
 
 void KxDownloaderQueueItem::KeepResponseCode() {
@@ -459,6 +454,13 @@ void KxDownloaderQueueItem::KeepResponseCode() {
         m_announcedLength = length;
     long systemError = 0;
     if (curl_easy_getinfo(m_handle.get(), CURLINFO_OS_ERRNO, &systemError) == CURLE_OK) m_systemError = systemError;
+    char* ip = nullptr;
+    long port = 0;
+    if (curl_easy_getinfo(m_handle.get(), CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && *ip &&
+        curl_easy_getinfo(m_handle.get(), CURLINFO_PRIMARY_PORT, &port) == CURLE_OK && port > 0) {
+        m_primaryIp = ip;
+        m_primaryPort = port;
+    }
 }
 
 namespace {
@@ -515,53 +517,103 @@ std::string KX_DiskFailureReason(int error) {
     return std::string("The folder could not be written: ") + std::strerror(error) + ".";
 }
 
-KxTransferFailure KxDownloaderQueueItem::DescribeFailure(CURLcode result) const {
-    const std::string address = KX_UrlForDisplay(m_effectiveUrl.empty() ? m_url : m_effectiveUrl);
+std::string KxDownloaderQueueItem::ConnectTarget(const std::string& url) const {
+    if (!m_primaryIp.empty())
+        return (m_primaryIp.find(':') == std::string::npos ? m_primaryIp : "[" + m_primaryIp + "]") + " port " +
+               std::to_string(m_primaryPort);
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
+    char* port = nullptr;
+    std::string portText;
+    if (parsed && curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK && port)
+        portText = port;
+    curl_free(port);
+    const std::string host = KX_UrlHost(url);
+    return (host.empty() ? "the server" : host) + (portText.empty() ? "" : " port " + portText);
+}
+
+void KxDownloaderQueueItem::Classify(CURLcode result, KxTransferFailure& failure, std::string& detail) const {
+    failure = {};
+    detail.clear();
+    const std::string effective = EffectiveUrl();
+    const std::string address = KX_UrlForDisplay(effective.empty() ? m_url : effective);
+    const auto fail = [&](std::string why, std::string more, const std::string& place) {
+        failure = {std::move(why), place};
+        detail = more.empty() ? "" : "[" + more + "]";
+    };
+    // libcurl's own words for what it met: its error buffer, else its text for the code.
+    const std::string library = "libcurl: " + (HasError() ? GetErrorText() : std::string(curl_easy_strerror(result)));
+    // A refusal of ours ends the transfer as an abort or a write error: what was refused is the reason.
+    if (HasRefusal()) return fail(Capitalized(m_refusal), "", address);
+    // The answer of a server that is not the file: its status is the reason, whatever its body met (it is never
+    // written), unless libcurl ended it for a reason of its own (a redirect too many, one off the web).
+    long status = m_saver.refusedStatus;
+    if (status == 0 && m_responseInfo == CURLE_OK && (result == CURLE_OK || m_responseCode >= 400))
+        status = m_responseCode;
+    if (status != 0 && (status < 200 || status >= 300)) {
+        const std::string phrase = StatusPhrase(status);
+        return fail("The server answered " + std::to_string(status) + (phrase.empty() ? "" : " " + phrase) + ".",
+                    "HTTP status code error " + std::to_string(status), address);
+    }
     if (m_saver.writeError != 0) {
         const std::string& file = GetLocalFile();
-        return {KX_DiskFailureReason(m_saver.writeError), file.empty() ? "" : KX_GetFolderPart(file)};
+        return fail(KX_DiskFailureReason(m_saver.writeError),
+                    std::string(std::strerror(m_saver.writeError)) + (file.empty() ? "" : " writing " + file),
+                    file.empty() ? "" : KX_GetFolderPart(file));
     }
-    if (m_saver.limitExceeded) return {"The file is larger than " + Thousands(m_saver.limit) + " bytes.", address};
-    if (HasRefusal()) return {Capitalized(m_refusal), address};
+    if (m_saver.limitExceeded)
+        return fail("The file is larger than " + Thousands(m_saver.limit) + " bytes.",
+                    std::string("libcurl: ") + curl_easy_strerror(CURLE_FILESIZE_EXCEEDED), address);
     if (m_tooSlow) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(m_rateFloor.Window()).count();
-        return {"The download was too slow: " + Thousands(m_rateFloor.WindowBytes()) + " bytes in the last " +
-                    std::to_string(seconds) + " s.",
-                address};
+        return fail("The download was too slow: " + Thousands(m_rateFloor.WindowBytes()) + " bytes in the last " +
+                        std::to_string(seconds) + " s.",
+                    "fewer than " + std::to_string(m_rateFloor.BytesPerSecond()) + " bytes a second", address);
     }
-    const std::string effective = EffectiveUrl();
+    // A transfer that began on https may not be redirected to http; libcurl words that as if we could not speak http
+    // at all.
     if (result == CURLE_UNSUPPORTED_PROTOCOL && KX_IsHttpsUrl(m_url) && IsPlainHttpUrl(effective))
-        return {"A redirect from https to http was refused.", address};
+        return fail("A redirect from https to http was refused.", library, address);
     const auto endedAfter = [&] {
         return "The download ended after " + Thousands(m_saver.written) +
                (m_announcedLength > 0 ? " of " + Thousands(m_announcedLength) : std::string()) + " bytes.";
     };
     switch (result) {
         case CURLE_OK: break;
-        case CURLE_PARTIAL_FILE: return {endedAfter(), address};
+        case CURLE_PARTIAL_FILE: return fail(endedAfter(), library, address);
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-            if (m_systemError == ECONNRESET) return {"The connection was reset.", address};
-            return {m_saver.written > 0 ? endedAfter() : "The connection failed.", address};
-        case CURLE_GOT_NOTHING: return {"The server closed the connection without an answer.", address};
-        case CURLE_COULDNT_RESOLVE_HOST: return {"The server's name was not found.", address};
-        case CURLE_COULDNT_RESOLVE_PROXY: return {"The proxy's name was not found.", address};
+            if (m_systemError == ECONNRESET) return fail("The connection was reset.", library, address);
+            return fail(m_saver.written > 0 ? endedAfter() : "The connection failed.", library, address);
+        case CURLE_GOT_NOTHING: return fail("The server closed the connection without an answer.", library, address);
+        case CURLE_COULDNT_RESOLVE_HOST: {
+            const std::string host = KX_UrlHost(effective.empty() ? m_url : effective);
+            return fail("The name " + (host.empty() ? "of the server" : host) + " could not be found.", library,
+                        address);
+        }
+        case CURLE_COULDNT_RESOLVE_PROXY: return fail("The proxy's name could not be found.", library, address);
         case CURLE_COULDNT_CONNECT:
-            return {m_systemError == ECONNREFUSED ? "The server refused the connection."
-                                                  : "The server could not be reached.",
-                    address};
-        case CURLE_OPERATION_TIMEDOUT: return {"The server did not answer in time.", address};
-        case CURLE_TOO_MANY_REDIRECTS: return {"There were too many redirects.", address};
-        case CURLE_PEER_FAILED_VERIFICATION: return {"The server's certificate could not be verified.", address};
-        default: return {Capitalized(curl_easy_strerror(result)) + ".", address};
+            if (m_systemError == ECONNREFUSED)
+                return fail("Nothing answered at " + ConnectTarget(effective.empty() ? m_url : effective) + ".",
+                            library, address);
+            return fail("The server could not be reached.", library, address);
+        case CURLE_OPERATION_TIMEDOUT: return fail("The server took too long to answer.", library, address);
+        case CURLE_TOO_MANY_REDIRECTS: return fail("There were too many redirects.", library, address);
+        // The length the server announced is above the limit: libcurl ends it before a byte is written.
+        case CURLE_FILESIZE_EXCEEDED:
+            return fail("The file is larger than " + Thousands(m_saver.limit) + " bytes.", library, address);
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return fail("The server's certificate could not be verified.", library, address);
+        default: return fail(Capitalized(curl_easy_strerror(result)) + ".", library, address);
     }
-    if (m_responseInfo != CURLE_OK) return {"The server's answer could not be read.", address};
-    if (m_responseCode < 200 || m_responseCode >= 300) {
-        const std::string phrase = StatusPhrase(m_responseCode);
-        return {"The server answered " + std::to_string(m_responseCode) + (phrase.empty() ? "" : " " + phrase) + ".",
-                address};
-    }
-    return {"The server sent an empty file.", address};
+    if (m_responseInfo != CURLE_OK)
+        return fail("The server's answer could not be read.",
+                    std::string("libcurl: ") + curl_easy_strerror(m_responseInfo), address);
+    // Counting what this transfer wrote, not the file's length: an empty answer must not pass off an older file of
+    // the same name as the download.
+    if (m_saver.written <= 0)
+        return fail("The server sent an empty file.",
+                    "HTTP status code " + std::to_string(m_responseCode) + ", no bytes", address);
 }
 
 std::string KxDownloaderQueueItem::EffectiveUrl() const {
@@ -571,40 +623,28 @@ std::string KxDownloaderQueueItem::EffectiveUrl() const {
     return m_effectiveUrl;
 }
 
-bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
-    const bool ok = CheckTransfer(result);
-    if (!ok) m_failure = DescribeFailure(result);
-    return ok;
+void KxDownloaderQueueItem::LogFailed(const KxTransferFailure& failure, const std::string& detail) const {
+    const KxUpdateEntry* entry = FindLiveEntry();
+    const std::string asked = KX_UrlForDisplay(m_url);
+    // Where it failed, when that is another address than the one asked (a redirect led there).
+    const std::string at =
+        failure.place.empty() || failure.place == asked || failure.place.find("://") == std::string::npos
+            ? ""
+            : " (at " + failure.place + ")";
+    LogFailure((entry ? entry->GetLocalLabel() + ": " : std::string()) + "Could not download " + asked + at + ": " +
+               failure.why + (detail.empty() ? "" : " " + detail));
 }
 
-bool KxDownloaderQueueItem::CheckTransfer(CURLcode result) {
-    const std::string url = KX_UrlForDisplay(m_url);
-    if (m_saver.limitExceeded || HasError() || result != CURLE_OK) {
-        LogErrorMessage("libcurl download error of " + url + ": " + FailureReason(result));
-        return false;
-    }
+bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
     if (m_handle) KeepResponseCode();
-    const long code = m_responseCode;
-    const CURLcode info = m_responseInfo;
-    if (info != CURLE_OK) {
-        LogErrorMessage(std::string("libcurl download error - ") + curl_easy_strerror(info) +
-                        " [HTTP status code error " + std::to_string(code) + "]");
-        return false;
-    }
-    if (code == 404) {
-        LogErrorMessage("File Not Found [HTTP status code error 404]: " + url + ".");
-        return false;
-    }
-    // Only a 2xx answer carries the file; a redirect that could not be followed (no Location) is no download.
-    if (code >= 400 || code < 200 || code >= 300) {
-        LogErrorMessage("Download of " + url + " Failed [HTTP status code error " + std::to_string(code) + "].");
-        return false;
-    }
-    // Counting what this transfer wrote, not the file's length: an empty answer must not pass off an older
-    // file of the same name as the download.
-    if (m_saver.written <= 0) {
-        LogErrorMessage("download of " + url + " failed (remote file not found?).");
-        return false;
-    }
-    return true;
+    std::string detail;
+    Classify(result, m_failure, detail);
+    if (m_failure.why.empty()) return true;
+    LogFailed(m_failure, detail);
+    return false;
+}
+
+void KxDownloaderQueueItem::Fail(KxTransferFailure failure, const std::string& detail) {
+    m_failure = std::move(failure);
+    LogFailed(m_failure, detail.empty() ? "" : "[" + detail + "]");
 }

@@ -139,6 +139,7 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     // connections in a row is lost ("Connection died").
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
+    item->GetSaver().handle = handle;
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &item->GetSaver());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_filesaver_fwrite);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);
@@ -169,8 +170,8 @@ bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
         added = m_multi && curl_multi_add_handle(m_multi.get(), item->GetHandle()) == CURLM_OK;
     }
     if (!added) {
-        LogErrorMessage("libcurl could not be initialized.");
-        item->SetFailure({"The download could not be started.", KX_UrlForDisplay(item->GetUrl())});
+        item->Fail({"The download could not be started.", KX_UrlForDisplay(item->GetUrl())},
+                   "libcurl could not be initialized.");
         item->Cleanup();
         return false;
     }
@@ -374,7 +375,8 @@ void KxDownloaderQueueManager::ResumeLookedUp() {
             EndRunning(item, CURLE_ABORTED_BY_CALLBACK);
         } else if (!SetupTransfer(item) || !m_multi ||
                    curl_multi_add_handle(m_multi.get(), item->GetHandle()) != CURLM_OK) {
-            LogErrorMessage("libcurl could not be initialized.");
+            item->Fail({"The download could not be started.", KX_UrlForDisplay(item->GetStartUrl())},
+                       "libcurl could not be initialized.");
             item->ReleaseHandle();
             ReleaseSlot(item);
             m_unstarted.push_back(item);
@@ -488,6 +490,13 @@ int KxDownloaderQueueManager::GetRunningCountOf(const KxUpdateEntry& entry) cons
     for (auto it = range.first; it != range.second; ++it)
         running += it->second->m_place == KxDownloaderQueueItem::QueuePlace::Running;
     return running;
+}
+
+std::string KxDownloaderQueueManager::UpdateTransferOf(const KxUpdateEntry& entry) const {
+    const auto range = m_itemsByEntry.equal_range(entry.GetId());
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->GetKind() != kDownloadVersionFile) return it->second->GetUrl();
+    return "";
 }
 
 bool KxDownloaderQueueManager::IsEntryAlive(KxUpdateEntry* entry) const {

@@ -36,6 +36,11 @@ struct CurlFileSaver {
     int64_t written = 0;  // bytes this transfer wrote
     bool limitExceeded = false;
     int writeError = 0;  // the errno of a write that failed (the folder is full)
+    // The transfer's handle while it has one: the write asks it for the answer's status.
+    CURL* handle = nullptr;
+    // The status of an answer that is not the file (anything but 2xx), whose body was refused: its first byte ended
+    // the transfer; 0 for none.
+    long refusedStatus = 0;
 };
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.
@@ -133,6 +138,9 @@ public:
     bool NotifyEntry(bool ok);
     // Decides whether the finished transfer succeeded; logs why not, and keeps it for the entry (Failure).
     bool CheckDownloadedFile(CURLcode result);
+    // The transfer failed before it could run (its file could not be made, libcurl could not take it): keeps the
+    // failure for the entry and logs it, the technical detail beside it (LogFailed).
+    void Fail(KxTransferFailure failure, const std::string& detail);
     // Notes the answer's status code, final address, length and the system's error of a transfer libcurl has
     // finished, so that its easy handle can go before the result is handed over.
     void KeepResponseCode();
@@ -140,14 +148,13 @@ public:
     std::string EffectiveUrl() const;
     // Removes what this transfer wrote; used when it failed or was aborted.
     void RemoveOutput();
-    // Why the transfer failed, for the log line.
-    std::string FailureReason(CURLcode result) const;
-    // Why the transfer failed, in a few words for the user, and where: the address where the network failed, the
-    // folder where the disk did.
-    KxTransferFailure DescribeFailure(CURLcode result) const;
+    // The one judge of a finished transfer: "" in `failure.why` when it brought the file; else why not in a few
+    // words for the user ("The server answered 404 Not Found.", "Nothing answered at 127.0.0.1 port 9."), where (the
+    // address where the network failed, the folder where the disk did), and in `detail` what the log keeps beside
+    // them ("[HTTP status code error 404]", "[libcurl: ...]").
+    void Classify(CURLcode result, KxTransferFailure& failure, std::string& detail) const;
     // What the entry is told of a failure; set by CheckDownloadedFile, or by whatever kept the transfer from starting.
     const KxTransferFailure& Failure() const { return m_failure; }
-    void SetFailure(KxTransferFailure failure) { m_failure = std::move(failure); }
 
     // Where its file is to be made, and whether it is made yet: a transfer's file is made when it is let into
     // libcurl, not when it is queued (an "update all" of thousands queues them at once).
@@ -201,7 +208,7 @@ public:
     bool IsSecure() const { return m_requests > 0 && m_secure; }
     // Every request went straight (no proxy) to this machine.
     bool IsFromThisMachine() const { return m_requests > 0 && m_fromThisMachine; }
-    // A request or redirect was refused, and that ended the transfer (FailureReason says why).
+    // A request or redirect was refused, and that ended the transfer (Classify says why).
     bool HasRefusal() const { return !m_refusal.empty(); }
 
     // A redirect whose name is being looked up here before it is followed: libcurl ended the transfer at the
@@ -245,8 +252,13 @@ public:
     bool KeepsAboveRateFloor(KxRateFloor::Clock::time_point now);
 
 private:
-    // Decides whether the finished transfer succeeded; logs why not.
-    bool CheckTransfer(CURLcode result);
+    // The log's line of a failure, at the error level: the package, the address asked, the user's words and the
+    // detail: "ERROR: Atlas: Could not download http://host/a.zip: The server answered 404 Not Found. [HTTP status
+    // code error 404]".
+    void LogFailed(const KxTransferFailure& failure, const std::string& detail) const;
+    // Where a connection was asked for when nothing answered: the address connected to, else the address's own host
+    // and port ("127.0.0.1 port 9").
+    std::string ConnectTarget(const std::string& url) const;
     // Refuses a request to this machine at url when another machine sent us there, or when it would not go
     // direct (a proxy would carry it); true when it was refused. lookedUpAs: the address of this machine that
     // the url's name gave here, named beside it; "" for none.
@@ -289,6 +301,8 @@ private:
     std::string m_effectiveUrl;         // kept with the status code once the handle is gone
     curl_off_t m_announcedLength = -1;  // the length the answer announced; -1 for none
     long m_systemError = 0;             // the system's errno of the connection's failure
+    std::string m_primaryIp;            // the address last connected to (or tried), as libcurl reports it
+    long m_primaryPort = 0;
     std::string m_hostKey;
     bool m_mayUseProxy = true;
     std::vector<KxProxyAddress> m_proxies;
@@ -359,6 +373,8 @@ public:
     int GetRunningCount() const { return static_cast<int>(m_running.size()); }
     // How many of the entry's transfers are in libcurl now.
     int GetRunningCountOf(const KxUpdateEntry& entry) const;
+    // The address of the entry's queued transfer of an update (not of a version file); "" for none.
+    std::string UpdateTransferOf(const KxUpdateEntry& entry) const;
     bool IsEntryAlive(KxUpdateEntry* entry) const;
 
     // Applies to transfers set up afterwards.

@@ -107,6 +107,9 @@ struct KxFinishedUpdate {
     const std::string& Path() const { return partial ? partial->file.Path() : file; }
 };
 
+// Why a version check failed when the answer could not be read as a version file.
+inline constexpr const char* kNotAVersionFile = "The answer is not a version file.";
+
 inline constexpr int kMaxVersionFileBytes = 1600;
 inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
 // Redirects of the version-information file followed per check.
@@ -287,7 +290,8 @@ public:
     void Reset();
     bool LoadLocalFileInfo();
     bool LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix);
-    // The same for text in memory, whole (no section); name stands for the file in an error line.
+    // The same for a version file's text in memory, whole (no section); name stands for the file in the log's line
+    // when it is no version file.
     bool LoadXmlText(std::string text, const std::string& name, const std::string& prefix);
     bool FlattenXmlNode(const TiXmlNode* node, const std::string& currentPath, const std::string& section,
                         const std::string& prefix, bool inSection);
@@ -316,7 +320,10 @@ public:
     // The update handed to the manager's keeper (`ticket` names that keep): the row says "retrieving update" until
     // the keep ends, then "got update file", or "get update failed" when it could not be kept; unless the entry
     // has moved on meanwhile (any change of its status).
-    void BeginKeep(uint64_t ticket) { m_awaitedTicket = ticket; }
+    void BeginKeep(uint64_t ticket) {
+        m_awaitedTicket = ticket;
+        m_stoppableUpdate.clear();
+    }
     void EndKeep(uint64_t ticket, bool kept) {
         if (Awaits(ticket)) SetUpdateDownloadState(false, kept);
     }
@@ -326,6 +333,10 @@ public:
     void BeginDigest(uint64_t ticket) { m_awaitedTicket = ticket; }
     // Whether the row still waits for the digest or keep of that ticket.
     bool Awaits(uint64_t ticket) const { return ticket != 0 && ticket == m_awaitedTicket; }
+    // The address of the update whose digest, or naming to be run or unpacked, the row waits for: what a rescan that
+    // replaces the entry stops. "" for none (a keep of an update that no install action takes goes on: it is the
+    // user's).
+    std::string UpdateAwaited() const { return m_awaitedTicket != 0 ? m_stoppableUpdate.str() : std::string(); }
     // The update with its digest's answer (`digest`, `changed`): it is run, unpacked, kept or refused now; one that
     // changed while its digest was computed is refused as one whose digest does not match.
     void DigestChecked(KxFinishedUpdate update);
@@ -342,6 +353,13 @@ public:
     // Tells a failure of the package's download or install through BridgeTellFile (the package filled in when the
     // news names none), and keeps it for the row. Called once the row shows the failure, so that a batch counts it.
     void TellFailure(FileNews news);
+    // An install program of the update that could not be started (`failure` says what it was for, "Tool: Could not
+    // start the installer"; `program` and the errno of its start say why): the log has it at once, and the install's
+    // end tells it by the package (EndInstallStart).
+    void NoteStartFailure(const std::string& failure, const std::string& program, int error);
+    // The start of the update's install program is over: the row says "executed update", or "update failed" and
+    // its failure is told ("Could not start the installer: Permission denied.").
+    void EndInstallStart(bool started);
     void InitResultAfterLoad();
     void ClearRemoteVersion() { SetValue("VersionFile.Program_Version", ""); }
     void ClearOverrides();
@@ -365,7 +383,8 @@ public:
                           const std::string& action, std::unique_ptr<KxPartialDownload> partial = nullptr,
                           KxTransferFailure failure = {});
     // The same for a download received into memory: the log names the address, as there is no file.
-    bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes);
+    bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes,
+                                  KxTransferFailure failure = {});
     std::string GetReleaseDateString(bool formatted, bool compact) const;
 
     // ---- install actions ----
@@ -389,8 +408,12 @@ public:
                            const std::string& brief, bool notice);
 
 private:
-    bool HandleVersionFile(bool ok, const std::string& localFile);
-    bool HandleVersionText(bool ok, std::string text, const std::string& url);
+    bool HandleVersionFile(bool ok, const std::string& localFile, const std::string& url,
+                           const KxTransferFailure& failure);
+    bool HandleVersionText(bool ok, std::string text, const std::string& url, const KxTransferFailure& failure);
+    // The row says "get version failed" for the version file asked at url, and the news tells why (`failure.why`) by
+    // the package and that address.
+    void FailVersionCheck(const std::string& url, const KxTransferFailure& failure);
     // Before and after the version file's keys are read: the digest and trust of the chain, then the status,
     // the comparison, the overrides and the redirect.
     void BeginVersionFile();
@@ -413,7 +436,10 @@ private:
     // from (without credentials).
     std::string FailedUpdatePlace(const KxFinishedUpdate& update) const;
     // Tells that the transfer of the update failed, by the package, with its reason and where.
-    void TellTransferFailed(const KxFinishedUpdate& update) const;
+    void TellTransferFailed(const KxFinishedUpdate& update);
+    // A start of the update that failed before any program ran: `logLine` to the log now, and where (`place`) and
+    // why in a few words for the install's end to tell.
+    void FailStart(const std::string& logLine, const std::string& place, const std::string& why);
     // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
     // and that it was removed.
     void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
@@ -440,8 +466,10 @@ private:
     // few words when it was refused for its digest.
     bool VerifyUpdateFile(const KxFinishedUpdate& update, std::string& brief);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
-    // reason in the log and the status bar, when it could not be started.
-    bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role);
+    // reason in the log and the status bar, when it could not be started. With `whyNot`, the status bar is left to the
+    // update's failure, which tells what is put there ("/usr/bin/getit: No such file or directory").
+    bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role,
+                         std::string* whyNot = nullptr);
     // Makes argv remove `file` once its program has ended; false, logged after `failure`, when the program could
     // not be started.
     bool RemoveFileAfterwards(std::vector<std::string>& argv, const std::string& file, const std::string& failure);
@@ -464,13 +492,15 @@ private:
     std::string m_fileKey;
     bool m_descriptionParsed = false;
     KxRareText m_localInstallFile;
-    KxRareText m_unpackFolder;  // temporary folder a zipped package was unpacked into; removed with the entry
+    KxRareText m_unpackFolder;     // temporary folder a zipped package was unpacked into; removed with the entry
+    KxRareText m_stoppableUpdate;  // the address of the update awaited, while it is not the user's (UpdateAwaited)
     bool m_parsedOk = false;
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
-    uint64_t m_awaitedTicket = 0;             // the digest or keep the row waits for; 0: none
-    std::unique_ptr<FileNews> m_failureNews;  // while the row shows a failure that was told
+    uint64_t m_awaitedTicket = 0;                       // the digest or keep the row waits for; 0: none
+    std::unique_ptr<FileNews> m_failureNews;            // while the row shows a failure that was told
+    std::unique_ptr<KxTransferFailure> m_startFailure;  // why the install's start failed, until its end tells it
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;

@@ -59,9 +59,11 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     }
 
     bool outcome = address.empty() ? visited : true;
+    std::string whyNot;
     if (!address.empty()) {
         if (method == kMethodOpenAddress) {
-            outcome = OpenAddressWith(address, m_manager->GetDownloaderCommand(), m_manager->GetDownloaderRole());
+            outcome =
+                OpenAddressWith(address, m_manager->GetDownloaderCommand(), m_manager->GetDownloaderRole(), &whyNot);
         } else if (method == kMethodTempAndRun || method == kMethodFolderAndRun || method == kMethodFolderOnly) {
             SetUpdateDownloadState(true, false);
             SetLastDownloadType(0);
@@ -72,6 +74,10 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
         }
     }
     SetUpdateDownloadState(false, outcome);
+    // A downloader that could not be started fails the update as a failed transfer would: told by its package.
+    if (!whyNot.empty())
+        TellFailure({"Download FAILED:", GetLocalLabel(), KX_UrlForDisplay(address),
+                     "Could not start the " + m_manager->GetDownloaderRole() + ": " + whyNot + ".", true, true});
     return true;
 }
 
@@ -125,7 +131,12 @@ bool KxUpdateEntry::RunUnzipInstall(const std::string& archivePath, const std::s
 KxInstallStart KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
                                                 bool removeArchive, bool handOver) {
     std::vector<std::string> argv = m_manager->GetUnzipHelperCommand();
-    if (argv.empty() || archivePath.empty()) return KxInstallStart::Failed;
+    if (argv.empty() || archivePath.empty()) {
+        if (argv.empty())
+            FailStart(GetLocalLabel() + ": No unpacker is set; " + archivePath + " was not unpacked.", archivePath,
+                      "Not unpacked: no unpacker is set.");
+        return KxInstallStart::Failed;
+    }
     const std::string program = argv.front();
     argv.insert(argv.end(), {"-d", targetFolder});
     if (!GetLocalSignalForUpdate().empty()) argv.insert(argv.end(), {"-ws", GetLocalSignalForUpdate()});
@@ -144,17 +155,25 @@ bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const s
     // The shell that removes the file starts whatever became of the program: a program that is missing or may
     // not be run would only make the shell end with 127 or 126, unseen, and the update would count as executed.
     if (const int error = KX_CheckStartable(argv.front()); error != 0) {
-        LogStartFailure(failure, argv.front(), error);
+        NoteStartFailure(failure, argv.front(), error);
         return false;
     }
     argv = RemovingFileAfterwards(argv, file);
     return true;
 }
 
-bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::string& command, const std::string& role) {
+bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::string& command, const std::string& role,
+                                    std::string* whyNot) {
     std::string failure;
     if (KX_LaunchFileByAction(address, "url", command, "", &failure)) return true;
-    LogStartFailure(GetLocalLabel() + ": Could not start the " + role + " for " + address, failure);
+    const std::string what = GetLocalLabel() + ": Could not start the " + role + " for " + address;
+    if (!whyNot) {
+        LogStartFailure(what, failure);
+        return false;
+    }
+    // The update's failure tells the status bar; the log keeps the line.
+    LogFailure(what + ": " + failure + ".");
+    *whyNot = failure.empty() ? "it could not be started" : failure;
     return false;
 }
 
@@ -176,16 +195,37 @@ std::string KxUpdateEntry::FailedUpdatePlace(const KxFinishedUpdate& update) con
     return update.partial ? update.partial->file.Folder() : KX_UrlForDisplay(update.url);
 }
 
-void KxUpdateEntry::TellTransferFailed(const KxFinishedUpdate& update) const {
+void KxUpdateEntry::TellTransferFailed(const KxFinishedUpdate& update) {
     // Told as every other failure of a download is, whatever was to become of the file: by the package, where it
     // failed and why.
     const KxTransferFailure& failure = update.failure;
-    BridgeTellFile({"Download FAILED:", GetLocalLabel(),
-                    failure.place.empty() ? FailedUpdatePlace(update) : failure.place, failure.why, true, true});
+    TellFailure({"Download FAILED:", GetLocalLabel(), failure.place.empty() ? FailedUpdatePlace(update) : failure.place,
+                 failure.why, true, true});
+}
+
+void KxUpdateEntry::FailStart(const std::string& logLine, const std::string& place, const std::string& why) {
+    LogFailure(logLine);
+    m_startFailure = std::make_unique<KxTransferFailure>(KxTransferFailure{why, place});
+}
+
+void KxUpdateEntry::NoteStartFailure(const std::string& failure, const std::string& program, int error) {
+    // "Tool: Could not start the installer": the package is named by the news.
+    const std::string label = GetLocalLabel() + ": ";
+    const std::string what = failure.rfind(label, 0) == 0 ? failure.substr(label.size()) : failure;
+    const std::string reason = error != 0 ? std::strerror(error) : "it could not be started";
+    FailStart(failure + ": " + KX_StartFailureText(program, error) + ".", program, what + ": " + reason + ".");
+}
+
+void KxUpdateEntry::EndInstallStart(bool started) {
+    std::unique_ptr<KxTransferFailure> failure = std::move(m_startFailure);
+    SetInstallState(false, started);
+    if (started || !failure) return;
+    TellFailure({"Download FAILED:", GetLocalLabel(), failure->place, failure->why, true, true});
 }
 
 void KxUpdateEntry::StartInstall(const std::string& action, const std::string& localFile, const std::string& typeName,
                                  bool disposable) {
+    m_startFailure.reset();
     KxInstallStart start = KxInstallStart::Failed;
     if (action == "run") {
         LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
@@ -194,21 +234,25 @@ void KxUpdateEntry::StartInstall(const std::string& action, const std::string& l
         start = UnzipUpdateFile(localFile, typeName, disposable);
     }
     // A start handed to the background ends the install when the manager hands its outcome back.
-    if (start != KxInstallStart::Pending) SetInstallState(false, start == KxInstallStart::Started);
+    if (start != KxInstallStart::Pending) EndInstallStart(start == KxInstallStart::Started);
 }
 
 void KxUpdateEntry::InstallCheckedUpdate(KxFinishedUpdate update, const std::string& typeName, bool disposable) {
     std::string brief;
     if (!VerifyUpdateFile(update, brief)) {
-        if (!brief.empty())
-            BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), brief, true, true});
+        // Told once the row has ended, so that a batch counts it.
         SetInstallState(false, false);
+        if (!brief.empty())
+            TellFailure({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), brief, true, true});
         return;
     }
     // Run or unpacked from the download folder, it has its name there first: on the keeper's thread, since the flush
     // of the whole file may wait on a slow disk. The row says what it says now until the keeper answers.
     if (update.partial) {
+        const std::string url = update.url;
         m_manager->NameForInstall(*this, std::move(update.partial), update.action, typeName);
+        // Still awaited (no keeper's thread named it at once): a rescan meanwhile stops it.
+        if (m_awaitedTicket != 0) m_stoppableUpdate = url;
         return;
     }
     StartInstall(update.action, update.file, typeName, disposable);
@@ -254,7 +298,7 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, KxFinishedUpdate update) {
         std::string brief;
         if (!CheckUpdateFileForUser(update, verified, brief)) {
             SetUpdateDownloadState(false, false);
-            BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
+            TellFailure({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
         } else if (disposable || update.partial) {
             // The row says "got update file" once it is kept, or named in the folder that stores it.
             m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief, std::move(update.partial));
@@ -280,7 +324,7 @@ void KxUpdateEntry::HandleStoredFile(bool ok, KxFinishedUpdate update) {
     if (!ownArchive && !CheckUpdateFileForUser(update, verified, brief)) {
         SetUpdateDownloadState(false, false);
         // A file that failed is gone: the notice names where it was to go rather than point at it.
-        BridgeTellFile({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
+        TellFailure({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
         return;
     }
     // Stored in the private temporary folder when no download folder was chosen, or under a partial name in the
@@ -315,7 +359,8 @@ void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& 
         outcome = notDone + (install ? ", and its file" : "; the update file") +
                   " could not be removed: " + std::string(std::strerror(errno)) + ".";
     }
-    LogErrorMessage(why + outcome);
+    // The package's failure tells the status bar (and a notice) in a few words.
+    LogFailure(why + outcome);
 }
 
 KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const KxFinishedUpdate& update, bool install,
@@ -400,6 +445,9 @@ bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, std::string
     RefuseUpdateFile(
         url, localFile,
         GetLocalLabel() + ": " + localFile + " came over plain http, and no SHA-256 for it came over https");
+    brief = std::string(update.action == "run" ? "Not run" : "Not unpacked") +
+            ": it came over plain http, and no SHA-256 for it came over https; the file " +
+            (KX_FileExists(localFile) ? "could not be removed." : "was removed.");
     return false;
 }
 
@@ -407,13 +455,14 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
                                             bool removeAfterwards) {
     std::vector<std::string> argv = RunCommandForUpdateFile(localFile, typeName);
     if (argv.empty()) {
-        LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a runnable file.");
+        FailStart(GetLocalLabel() + ": " + localFile + " is not a runnable file.", localFile,
+                  "Not run: it is not a runnable file.");
         return KxInstallStart::Failed;
     }
     const std::string failure = GetLocalLabel() + ": Could not start the installer";
     const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
     if (!runnable) {
-        LogStartFailure(failure, localFile, errno);
+        NoteStartFailure(failure, localFile, errno);
         return KxInstallStart::Failed;
     }
     if (removeAfterwards && !RemoveFileAfterwards(argv, localFile, failure)) return KxInstallStart::Failed;
@@ -423,7 +472,8 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
 KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& typeName,
                                               bool removeAfterwards) {
     if (!IsZipUpdateFile(typeName)) {
-        LogErrorMessage(GetLocalLabel() + ": " + localFile + " is not a zip archive and cannot be unzipped.");
+        FailStart(GetLocalLabel() + ": " + localFile + " is not a zip archive and cannot be unzipped.", localFile,
+                  "Not unpacked: it is not a zip archive.");
         return KxInstallStart::Failed;
     }
     const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true);
@@ -437,6 +487,8 @@ void KxUpdateEntry::HandleFinishedUpdate(KxFinishedUpdate update, bool ok) {
     // digest thread computes it, and the run, the unpack or the keep waits for its answer. The package's own archive
     // is never checked.
     if (ok && update.url != kLocalPackageAddress && !GetValue("VersionFile.Program_Sha256").empty()) {
+        // A digest done at once, without a thread, may have begun a keep by the time it returns, which clears this.
+        m_stoppableUpdate = update.url;
         m_manager->CheckDigest(*this, std::move(update));
         return;
     }

@@ -99,7 +99,10 @@ bool KxUpdateEntry::LoadXmlText(std::string text, const std::string& name, const
     TiXmlDocument doc;
     const std::string reason = ParseXmlTextGuarded(std::move(text), doc);
     if (!reason.empty()) {
-        LogErrorMessage("Config File '" + name + "' could not be loaded by TinyXml lib - " + reason);
+        // A server's answer that is no version file fails the check, which its news tells in a few words; the log
+        // keeps what the parser said.
+        LogFailure((m_descriptionParsed ? GetLocalLabel() + ": " : std::string()) + "Could not read " + name + ": " +
+                   kNotAVersionFile + " [TinyXml: " + reason + "]");
         return false;
     }
     return FlattenXmlNode(&doc, "", "", prefix, false);

@@ -82,20 +82,21 @@ bool KxUpdateEntry::RequestVersion() {
     SetVersionState(true, false);
     m_redirectedRequest = m_followingRedirect;
     const std::string address = GetLocalVersionFileRemote();
-    bool known;
     if (!address.empty() && address != "n/a") {
         SetLastDownloadType(1);
         // A version file is parsed and dropped: it never needs to be a file.
         if (m_manager->DownloadFile(kMethodTempAndRun, kDownloadVersionFile, address, "", kFolderMemory, this,
                                     kMaxVersionFileBytes, ""))
             return true;
-        known = false;
-    } else if (address.empty()) {
-        known = true;
-    } else {
-        // "n/a": only a remote version kept from an earlier file counts.
-        known = !GetVersionFileProgramVersion().empty();
+        const std::string why = "The version check could not be started.";
+        LogFailure(GetLocalLabel() + ": Could not download " + KX_UrlForDisplay(address) + ": " + why +
+                   " [it could not be queued]");
+        m_remoteVersionKnown = false;
+        FailVersionCheck(address, {why, ""});
+        return false;
     }
+    // "n/a": only a remote version kept from an earlier file counts.
+    const bool known = address.empty() || !GetVersionFileProgramVersion().empty();
     m_remoteVersionKnown = known;
     SetVersionState(false, known);
     return known;
@@ -185,7 +186,7 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
         LogMessage(
             GetLocalLabel() + ": Failed download of " + (localFile.empty() ? KX_UrlForDisplay(url) : localFile) + ".",
             0);
-    if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile);
+    if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile, url, failure);
     const bool stored = kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly;
     if (stored || kind == kDownloadUpdateFile) {
         KxFinishedUpdate update;
@@ -200,7 +201,8 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
     return false;
 }
 
-bool KxUpdateEntry::DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes) {
+bool KxUpdateEntry::DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes,
+                                             KxTransferFailure failure) {
     const std::string shown = KX_UrlForDisplay(url);
     if (ok)
         LogMessage(GetLocalLabel() + ": Completed download of " + shown + " (" +
@@ -208,29 +210,43 @@ bool KxUpdateEntry::DownloadFinishedInMemory(int kind, bool ok, const std::strin
                    0);
     else
         LogMessage(GetLocalLabel() + ": Failed download of " + shown + ".", 0);
-    return kind == kDownloadVersionFile && HandleVersionText(ok, std::move(bytes), url);
+    return kind == kDownloadVersionFile && HandleVersionText(ok, std::move(bytes), url, failure);
 }
 
-bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile) {
+void KxUpdateEntry::FailVersionCheck(const std::string& url, const KxTransferFailure& failure) {
+    SetVersionState(false, false);
+    // By the address the package asks, which the user knows it by; the log names where a redirect led.
+    TellCheckFailed(KX_UrlForDisplay(url), failure.why);
+}
+
+bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile, const std::string& url,
+                                      const KxTransferFailure& failure) {
     if (!ok) {
         // The fresh temporary file is ours whether or not anything arrived in it.
         KX_RemoveFile(localFile);
-        SetVersionState(false, false);
+        FailVersionCheck(url, failure);
         return false;
     }
     BeginVersionFile();
     const bool parsed = ParseVersionFile(localFile);
     KX_RemoveFile(localFile);
-    return SettleVersionFile(parsed);
+    const bool settled = SettleVersionFile(parsed);
+    if (!parsed && m_statusCode == StatusGetVersionFailed) TellCheckFailed(KX_UrlForDisplay(url), kNotAVersionFile);
+    return settled;
 }
 
-bool KxUpdateEntry::HandleVersionText(bool ok, std::string text, const std::string& url) {
+bool KxUpdateEntry::HandleVersionText(bool ok, std::string text, const std::string& url,
+                                      const KxTransferFailure& failure) {
     if (!ok) {
-        SetVersionState(false, false);
+        FailVersionCheck(url, failure);
         return false;
     }
     BeginVersionFile();
-    return SettleVersionFile(ParseVersionText(std::move(text), url));
+    const bool parsed = ParseVersionText(std::move(text), url);
+    const bool settled = SettleVersionFile(parsed);
+    // The row says so once the file is settled (a chain's redirect is never followed from an answer that was none).
+    if (!parsed && m_statusCode == StatusGetVersionFailed) TellCheckFailed(KX_UrlForDisplay(url), kNotAVersionFile);
+    return settled;
 }
 
 void KxUpdateEntry::BeginVersionFile() {
@@ -267,7 +283,7 @@ void KxUpdateEntry::FailRedirectLoop(const std::string& next) {
     ClearOverrides();
     SetValue("VersionFile.Program_Sha256", "");
     m_remoteVersionKnown = false;
-    SetVersionState(false, false);
+    FailVersionCheck(next, {"There were too many redirects.", ""});
 }
 
 void KxUpdateEntry::FollowRedirect(const std::string& next) {

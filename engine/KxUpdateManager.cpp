@@ -8,6 +8,7 @@
 
 #include "engine/Globalbridge.h"
 #include "engine/KxConfigManager.h"
+#include "engine/KxDownloadNames.h"
 #include "engine/KxDownloaderQueueManager.h"
 #include "engine/KxUpdateManagerInternal.h"
 #include "engine/sha1.h"
@@ -85,6 +86,20 @@ void KxUpdateManager::ClearEntries() {
     m_entries.clear();
     m_changedIds.clear();
     if (any) NoteEntriesRemoved();
+}
+
+void KxUpdateManager::NoteDroppedDownloads() {
+    for (const KxUpdateEntry* entry : m_entries) {
+        if (entry->IsIdle()) continue;
+        std::string address = entry->UpdateAwaited();
+        if (address.empty() && m_queue) address = m_queue->UpdateTransferOf(*entry);
+        if (address.empty()) continue;
+        // Its file goes with it: the transfer's with the transfer, the digest's when its answer finds no entry, the
+        // one named to be run when the keeper's answer does.
+        LogMessage(entry->GetLocalLabel() + ": The rescan stopped the download of " + KX_UrlForDisplay(address) + ".",
+                   0);
+        m_droppedDownloads.push_back(entry->GetLocalLabel());
+    }
 }
 
 void KxUpdateManager::NoteEntriesRemoved() {

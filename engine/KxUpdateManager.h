@@ -261,11 +261,11 @@ public:
     // Off (the default), each program starts at once.
     void SetStartInstallsInBackground(bool background);
     // Starts an install program for the entry (`failure` is logged, with the program and the reason, when it
-    // cannot be started). Handed over
+    // cannot be started, and the entry keeps it for the install's end: KxUpdateEntry::NoteStartFailure). Handed over
     // (`handOver`, and background starts on), it is started on the starter's thread in the order given, and its
     // outcome reaches the entry at FinishStartedInstalls. A watched one (`watch`) is an unpacker whose end is
     // awaited: one that fails turns the entry's "executed update" to "update failed", with what it said.
-    KxInstallStart StartInstallProgram(const KxUpdateEntry& entry, const std::vector<std::string>& argv,
+    KxInstallStart StartInstallProgram(KxUpdateEntry& entry, const std::vector<std::string>& argv,
                                        const std::string& workdir, const std::string& failure, bool handOver,
                                        bool watch = false);
     // Ends the install of each entry whose background start is over, in the order started, and of each entry
@@ -380,6 +380,9 @@ private:
     void EnsureLibcurl();
     // Entries have left the list: says so to the window (TakeEntriesRemoved) and raises the derived flags.
     void NoteEntriesRemoved();
+    // Before a rescan replaces the entries: logs each entry's update under way (its transfer, its digest, its naming
+    // to be run or unpacked), which goes with the entry, and lists the package for the window (TakeDroppedDownloads).
+    void NoteDroppedDownloads();
     void RunPassToEnd(Pass& pass);
     void WatchInstall(uint64_t entryId, const std::string& label, std::unique_ptr<KxWatchedProcess> process);
     // Ends the install of each entry whose watched unpacker has ended; returns how many.

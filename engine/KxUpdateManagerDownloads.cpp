@@ -63,16 +63,14 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     const KxTransferTarget& target = item.Target();
     const KxUpdateEntry* entry = FindEntryById(item.GetEntryId());
     const std::string label = entry ? entry->GetLocalLabel() : "";
-    const std::string url = KX_UrlForDisplay(item.GetUrl());
     if (target.kind != KxTransferTarget::Partial) {
         KxFd fd;
         const std::string path = MakeTempFile(target, fd);
         if (path.empty()) {
             const int error = errno;
             const std::string folder = KX_GetTempFolderPath();
-            LogErrorMessage("Could not create a file for " + url + " in the temporary folder: " + std::strerror(error) +
-                            ".");
-            item.SetFailure({KX_DiskFailureReason(error), folder});
+            item.Fail({KX_DiskFailureReason(error), folder},
+                      std::string(std::strerror(error)) + " creating a file in the temporary folder " + folder);
             return false;
         }
         item.SetTempFile(path, std::move(fd));
@@ -80,8 +78,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     }
     // A folder at the path chosen in the save dialog is no file to replace: nothing is fetched for it.
     if (struct stat st{}; !target.given.empty() && ::stat(target.given.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        LogErrorMessage(label + ": Could not store " + url + " as " + target.given + ": it is a folder.");
-        item.SetFailure({"The name is a folder, not a file.", target.given});
+        item.Fail({"The name is a folder, not a file.", target.given}, target.given + " is a folder");
         return false;
     }
     // What downloads or keeps cut short left in the folder goes at this run's first download into it (its own partial
@@ -102,9 +99,8 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     partial->file = KxPartialFile(target.folder, target.name);
     if (!partial->file.ok()) {
         const int error = errno;
-        LogErrorMessage("Could not create a file for " + url + " in " + target.folder + ": " + std::strerror(error) +
-                        ".");
-        item.SetFailure({KX_DiskFailureReason(error), target.folder});
+        item.Fail({KX_DiskFailureReason(error), target.folder},
+                  std::string(std::strerror(error)) + " creating a file in " + target.folder);
         return false;
     }
     partial->name = target.name;

@@ -90,7 +90,7 @@ void KxUpdateManager::SetStartInstallsInBackground(bool background) {
     }
 }
 
-KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, const std::vector<std::string>& argv,
+KxInstallStart KxUpdateManager::StartInstallProgram(KxUpdateEntry& entry, const std::vector<std::string>& argv,
                                                     const std::string& workdir, const std::string& failure,
                                                     bool handOver, bool watch) {
     if (handOver && m_installStarter) {
@@ -111,7 +111,7 @@ KxInstallStart KxUpdateManager::StartInstallProgram(const KxUpdateEntry& entry, 
         WatchInstall(entry.GetId(), entry.GetLocalLabel(), std::move(process));
         return KxInstallStart::Started;
     }
-    LogStartFailure(failure, argv.empty() ? std::string() : argv.front(), errno);
+    entry.NoteStartFailure(failure, argv.empty() ? std::string() : argv.front(), errno);
     return KxInstallStart::Failed;
 }
 
@@ -120,10 +120,16 @@ int KxUpdateManager::FinishStartedInstalls() {
     if (m_installStarter) {
         std::vector<InstallStarter::Start> finished = m_installStarter->TakeFinished();
         for (InstallStarter::Start& start : finished) {
-            if (!start.started)
-                LogStartFailure(start.failure, start.argv.empty() ? std::string() : start.argv.front(), start.error);
-            // An entry deleted since (a rescan) has no install to end; what its unpacker says is still told.
-            if (KxUpdateEntry* entry = FindEntryById(start.entryId)) entry->SetInstallState(false, start.started);
+            const std::string program = start.argv.empty() ? std::string() : start.argv.front();
+            KxUpdateEntry* entry = FindEntryById(start.entryId);
+            // An entry deleted since (a rescan) has no install to end: the log alone tells; what its unpacker says is
+            // still told. Otherwise the row ends, and tells why a start failed.
+            if (!entry) {
+                if (!start.started) LogFailure(start.failure + ": " + KX_StartFailureText(program, start.error) + ".");
+            } else {
+                if (!start.started) entry->NoteStartFailure(start.failure, program, start.error);
+                entry->EndInstallStart(start.started);
+            }
             WatchInstall(start.entryId, start.label, std::move(start.process));
         }
         ended = static_cast<int>(finished.size());
@@ -286,7 +292,7 @@ void TellKept(const KxKeepJob& job) {
     // stored or kept.
     const std::string stays = ". It stays at " + job.source + " only until Trovix starts again.";
     if (job.folder.empty()) {
-        LogErrorMessage(notKept + "there is no home folder to hold a download folder" + stays);
+        LogFailure(notKept + "there is no home folder to hold a download folder" + stays);
         BridgeTellFile({"Download FAILED:", job.label, job.folder, "There is no home folder to hold a download folder.",
                         true, true});
     } else {
@@ -338,7 +344,14 @@ void KxUpdateManager::EndKeep(KxKeepJob& job) {
         // Named to be run or unpacked: the entry starts what was named, and a failure is told as a stored update's is
         // (once the row has its end, so that a batch counts it).
         if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.typeName);
-        if (job.outcome.path.empty()) TellNotStored(job.label, job.folder, job.outcome);
+        if (job.outcome.path.empty()) {
+            TellNotStored(job.label, job.folder, job.outcome);
+        } else if (!entry && KX_DeleteFile(job.outcome.path)) {
+            // Its entry is gone: a rescan replaced it, and stopped this download (NoteDroppedDownloads). Nothing is
+            // left of it, as of one stopped before it was named.
+            LogMessage(
+                job.label + ": Removed " + job.outcome.path + ", which the rescan stopped before it was started.", 0);
+        }
         return;
     }
     // Unless the entry has moved on since (aborted, checked again, updated anew); what became of the file is told
@@ -355,7 +368,8 @@ int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Un
 
 void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine,
                             int error) {
-    LogErrorMessage(logLine);
+    // The news tells the status bar in a few words; the log keeps the whole line.
+    LogFailure(logLine);
     BridgeTellFile({"Download FAILED:", label, folder, KX_DiskFailureReason(error), true, true});
 }
 

@@ -143,6 +143,7 @@ KxUpdateManager::Pass::Progress KxUpdateManager::Pass::Work(KxUpdateManager& man
         case Phase::Load:
             // The old entries go in one piece (10,000 in a few milliseconds): the list never holds some of each.
             if (!m_cleared) {
+                manager.NoteDroppedDownloads();
                 manager.ClearEntries();
                 m_cleared = true;
             } else if (const ConfigEntry* record = manager.m_scanner->GetFoundFile(static_cast<int>(m_next))) {

@@ -241,7 +241,9 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
       {"Clockwork: needs update", clBlack},
       {"Slowpoke: up to date", clBlack},
       {"Oldtimer: get version failed", TColor(0x0000FF)},
-      {"ERROR: File Not Found [HTTP status code error 404]: " + server_.Url("/oldtimer.xml") + ".", TColor(0x0000FF)},
+      {"ERROR: Oldtimer: Could not download " + server_.Url("/oldtimer.xml") +
+           ": The server answered 404 Not Found. [HTTP status code error 404]",
+       TColor(0x0000FF)},
   };
   for (const auto& [line, colour] : expectedLines) {
     ASSERT_TRUE(colourOf.count(line)) << line;

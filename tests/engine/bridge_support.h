@@ -1,6 +1,7 @@
 // A bridge sink that records what the engine sends to the window, installed for the life of the object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct RecordingBridge : BridgeSink {
     std::vector<FileNews> files;   // the engine's word on each package's file, as told (also in status and popups)
     std::vector<FileNews> checks;  // the engine's word on each failed version check (also in status)
     int wakeUps = 0;               // the engine's word that work began (WorkBegan)
+    // Sees each word on a file as it is told, before it is recorded: what the engine's state is at that moment.
+    std::function<void(const FileNews&)> onFile;
     BridgeSink* previous;
 
     RecordingBridge() : previous(SetBridgeSink(this)) {}
@@ -29,6 +32,7 @@ struct RecordingBridge : BridgeSink {
     }
     void WorkBegan() override { ++wakeUps; }
     void TellFile(const FileNews& news) override {
+        if (onFile) onFile(news);
         files.push_back(news);
         BridgeSink::TellFile(news);
     }

@@ -47,7 +47,8 @@ TEST_F(EndToEndFixture, VersionCheckOfAFolderOfPackages) {
                              "Viewer: up to date", "Tool: newer installed", "Local: got version"})
         EXPECT_TRUE(bridge.Logged(line, 0)) << line;
     EXPECT_TRUE(bridge.Logged("Moved: Download versioninfo redirects versioninfo file to '" + url + "moved2.xml'.", 0));
-    EXPECT_THAT(ErrorLines(), Contains("ERROR: File Not Found [HTTP status code error 404]: " + url + "gone.xml."));
+    EXPECT_THAT(ErrorLines(), Contains("ERROR: Gone: Could not download " + url +
+                                       "gone.xml: The server answered 404 Not Found. [HTTP status code error 404]"));
     EXPECT_THAT(ErrorLines(), Contains("Gone: get version failed"));
     EXPECT_FALSE(bridge.Logged("Future: retrieving version"));
     int queued = 0;

@@ -42,7 +42,7 @@ protected:
             // Direct requests and proxied ones ("http://host/path" as the target) alike, by the last name.
             s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
                 const std::string name = req.target.substr(req.target.rfind('/') + 1);
-                if (name == "update.sh") return res.set_content(script, "text/plain");
+                if (name == "update.sh" || name == "update.zip") return res.set_content(script, "text/plain");
                 if (name == "signed.xml")
                     return res.set_content(
                         VersionXml("2.0", "<Program_Sha256>" + Sha256OfText(script) + "</Program_Sha256>\n"),
@@ -125,7 +125,7 @@ private:
 // What is done with the update: run, as its package says; kept, as no install action takes it; stored, as
 // "Download the update file but don't install it" stores it, at a path the user chose or without a download folder;
 // stored in the download folder, as the method "download to the folder but do not run" stores it.
-enum class Use { Run, Keep, StoreAt, StoreWithoutFolder, StoreInFolder };
+enum class Use { Run, Unpack, Keep, StoreAt, StoreWithoutFolder, StoreInFolder };
 // What becomes of it: run; refused (not run, removed); kept or stored for the user, its line saying how far it was
 // verified; removed, as it fails its digest.
 enum class Fate { Runs, Refused, Kept, Removed };
@@ -149,9 +149,16 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
         const std::string local = "@LOCAL@";
         return text.rfind(local, 0) == 0 ? server->Url(text.substr(local.size())) : kRemote + text;
     };
-    KxUpdateEntry* entry =
-        Checked("Editor", address(c.versionFile), address(c.updateFile), c.use == Use::Run ? "run" : "");
+    KxUpdateEntry* entry = Checked("Editor", address(c.versionFile), address(c.updateFile),
+                                   c.use == Use::Run      ? "run"
+                                   : c.use == Use::Unpack ? "unzip"
+                                                          : "");
     ASSERT_NE(entry, nullptr);
+    // The row's state as each failure is told: a batch counts only what its row shows as failed.
+    std::vector<int> statusWhenTold;
+    bridge.onFile = [&](const FileNews& news) {
+        if (news.failed) statusWhenTold.push_back(entry->GetStatusCode());
+    };
     const std::string chosen = scratch / "saved/update.sh";
     std::filesystem::create_directories(scratch / "saved");
     WriteAll(scratch / "saved/other.txt", "the user's");
@@ -190,7 +197,7 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             EXPECT_TRUE(Eventually([&] { return FilesIn(TempFolder()).empty(); }))
                 << ::testing::PrintToString(FilesIn(TempFolder()));
             break;
-        case Fate::Refused:
+        case Fate::Refused: {
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
             EXPECT_EQ(entry->GetStatusText(), "update failed");
             // Removed at once: kept anywhere, it could be started by hand, and nothing would tell it from a good one.
@@ -198,7 +205,25 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
                         ::testing::Contains(
                             HasSubstr(downloaded + " came over plain http, and no SHA-256 for it came over https; the "
                                                    "update is not installed and its file was removed.")));
+            // Told as a failure of its package, in a few words, with a notice, once its row has ended; the row keeps
+            // it. No line of the log's own reaches the status bar.
+            const std::string why = std::string(c.use == Use::Unpack ? "Not unpacked" : "Not run") +
+                                    ": it came over plain http, and no SHA-256 for it came over https; the file was "
+                                    "removed.";
+            ASSERT_EQ(bridge.files.size(), 1u);
+            EXPECT_EQ(bridge.files.front().title, "Download FAILED:");
+            EXPECT_EQ(bridge.files.front().package, "Editor");
+            EXPECT_EQ(bridge.files.front().path, failedAt);
+            EXPECT_EQ(bridge.files.front().why, why);
+            EXPECT_TRUE(bridge.files.front().notice);
+            EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
+            EXPECT_THAT(bridge.popups, ::testing::ElementsAre(std::make_pair(std::string("Download FAILED:"),
+                                                                             "Editor\n" + failedAt + "\n" + why)));
+            ASSERT_NE(entry->GetFailureNews(), nullptr);
+            EXPECT_EQ(entry->GetFailureNews()->why, why);
+            for (const std::string& line : bridge.status) EXPECT_THAT(line, ::testing::Not(HasSubstr("ERROR:")));
             break;
+        }
         case Fate::Removed:
             // A user runs a kept installer by hand: one that fails its digest is never left for that.
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
@@ -271,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TrustCase{"LoopbackUpdateNoDigest", "@LOCAL@/plain.xml", "@LOCAL@/update.sh", Fate::Runs},
         TrustCase{"PlainHttpUpdateNoDigest", "@LOCAL@/plain.xml", "/update.sh", Fate::Refused},
+        TrustCase{"PlainHttpUnpackNoDigest", "@LOCAL@/plain.xml", "/update.zip", Fate::Refused, Use::Unpack},
         TrustCase{"PlainHttpUpdateDigestFromLoopback", "@LOCAL@/signed.xml", "/update.sh", Fate::Runs},
         TrustCase{"PlainHttpUpdateDigestOverPlainHttp", "/signed.xml", "/update.sh", Fate::Refused},
         // A version file from elsewhere over plain http decides nothing about what runs from this machine.
@@ -306,9 +332,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Trust, AnUpdateThatFailsItsDigestIsRemovedNotRun) {
     KxUpdateEntry* entry = Checked("Editor", server->Url("/wrong.xml"), server->Url("/update.sh"));
     ASSERT_NE(entry, nullptr);
+    std::vector<int> statusWhenTold;
+    bridge.onFile = [&](const FileNews&) { statusWhenTold.push_back(entry->GetStatusCode()); };
     entry->UpdateNow(kSourceNormal);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+    // Told once its row has ended, so that it counts in its batch.
+    EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
     EXPECT_THAT(ErrorLines(),
                 ::testing::Contains(HasSubstr("update.sh is " + Sha256OfText(script) + ", the version file expects " +
                                               Sha256OfText(script + "changed") +
@@ -362,7 +392,7 @@ TEST_P(LocalPortCases, ARemoteVersionFileCannotRunAnythingFromThisMachine) {
         EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("update.sh came over plain http")));
     } else {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("libcurl download error of " + update + ": ")));
+        EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("Could not download " + update + ": ")));
     }
 }
 
@@ -386,8 +416,8 @@ TEST_F(Trust, ARedirectFromAnotherMachineToThisOneIsRefused) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
     EXPECT_EQ(adminRequests.load(), 0) << "nothing was asked of this machine's service, directly or by proxy";
-    EXPECT_THAT(ErrorLines(), ::testing::Contains("ERROR: libcurl download error of " + kRemote +
-                                                  "/inside.xml: a redirect from another machine to this machine (" +
+    EXPECT_THAT(ErrorLines(), ::testing::Contains("ERROR: Editor: Could not download " + kRemote +
+                                                  "/inside.xml: A redirect from another machine to this machine (" +
                                                   server->Url("/internal-admin?secret=1") + ") was refused."));
 }
 
@@ -550,6 +580,14 @@ struct RuleCase {
 
 constexpr const char* kNeverAnswers = "never.example.test";
 
+// What the user is told of a refused request or redirect: the refusal ends the transfer as an abort of ours.
+std::string RefusalWords(const KxDownloaderQueueItem& item) {
+    KxTransferFailure failure;
+    std::string detail;
+    item.Classify(CURLE_ABORTED_BY_CALLBACK, failure, detail);
+    return failure.why;
+}
+
 // The resolver's answers; kNeverAnswers answers nothing until `over` (or a bound), and counts each look-up of it
 // as it begins: the proxy's look-up, made first, has been answered by then.
 std::vector<std::string> RuleLookUp(const std::string& host, const std::shared_future<void>& over,
@@ -575,8 +613,8 @@ std::vector<std::string> RuleLookUp(const std::string& host, const std::shared_f
 }
 
 TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent) {
-    constexpr const char* kHere = "refused: a redirect from another machine to this machine";
-    constexpr const char* kUnknown = "refused: a redirect from another machine to a name that could not be looked up";
+    constexpr const char* kHere = "refused: A redirect from another machine to this machine";
+    constexpr const char* kUnknown = "refused: A redirect from another machine to a name that could not be looked up";
     const RuleCase cases[] = {
         // No proxy: libcurl would connect to whichever address answers first.
         {"NameHere", "", "192.0.2.7", "http://here.example.test:8080/admin", kHere},
@@ -590,7 +628,7 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
         {"AddressHere", "", "192.0.2.7", "http://[::ffff:127.0.0.1]/admin", kHere},
         {"AddressElsewhere", "", "192.0.2.7", "http://192.0.2.9/v.xml", "follows"},
         {"UnreadableHost", "", "192.0.2.7", "http://a%7f.localhost./v",
-         "refused: an address whose host cannot be read"},
+         "refused: An address whose host cannot be read"},
         // This machine's own chain may lead anywhere: a name is looked up by libcurl as usual.
         {"FromThisMachine", "", "127.0.0.1", "http://here.example.test/admin", "follows"},
         // A proxy on this machine, by address or by a name that leads here.
@@ -621,10 +659,10 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
          "pinned 192.0.2.9 via proxy-mixed.example.net:3128:198.51.100.1"},
         // https stays https; a name the server sent is refused as it was sent, and not looked up.
         {"HttpsToHttpName", "", "192.0.2.7", "http://elsewhere.example.test:8080/v.xml",
-         "refused: a redirect from https to http (http://elsewhere.example.test:8080/v.xml) was refused.",
+         "refused: A redirect from https to http (http://elsewhere.example.test:8080/v.xml) was refused.",
          "https://updates.example.net/v.xml"},
         {"HttpsToHttpNameThroughLocalProxy", "127.0.0.1:3128", "127.0.0.1", "http://here.example.test/admin",
-         "refused: a redirect from https to http (http://here.example.test/admin) was refused.",
+         "refused: A redirect from https to http (http://here.example.test/admin) was refused.",
          "https://updates.example.net/v.xml"},
         {"HttpsToHttpsName", "", "192.0.2.7", "https://elsewhere.example.test/v.xml", "pinned 192.0.2.9",
          "https://updates.example.net/v.xml"},
@@ -654,7 +692,7 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
                 for (size_t i = 0; i < item.PinnedProxies().size(); ++i)
                     outcome += (i == 0 ? " via " : " ") + item.PinnedProxies()[i];
             }
-            if (item.HasRefusal()) outcome = "refused: " + item.FailureReason(CURLE_ABORTED_BY_CALLBACK);
+            if (item.HasRefusal()) outcome = "refused: " + RefusalWords(item);
         }
         // A refusal's reason is named as far as the row writes it; any other outcome whole.
         const bool refused = std::string(c.expected).rfind("refused", 0) == 0;
@@ -668,8 +706,8 @@ TEST(TrustRule, ARequestOrRedirectThatAnotherMachineChoseIsJudgedBeforeItIsSent)
     item.SetProxies({});
     ASSERT_TRUE(item.NoteRequest("http://updates.example.net/v.xml", "192.0.2.7"));
     EXPECT_FALSE(item.NoteRequest("http://here.example.test/admin", "127.0.0.1"));
-    EXPECT_EQ(item.FailureReason(CURLE_ABORTED_BY_CALLBACK),
-              "a redirect from another machine to this machine (http://here.example.test/admin) was refused.");
+    EXPECT_EQ(RefusalWords(item),
+              "A redirect from another machine to this machine (http://here.example.test/admin) was refused.");
     over.set_value();
 }
 

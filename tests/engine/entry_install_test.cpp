@@ -302,24 +302,56 @@ TEST_F(EntryInstall, DigestComesFromTheLatestVersionFile) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
 }
 
+// What cannot be started fails its update, told by the package once its row has ended (a start in the background when
+// its outcome is taken): where, and why in a few words; the log keeps its line, and no line of the log's own reaches
+// the status bar.
 TEST_F(EntryInstall, WhatCannotBeStartedFails) {
-    KxUpdateEntry* entry = Tool();
-    ASSERT_NE(entry, nullptr);
-    const std::pair<std::string, std::string> cases[] = {
-        {Write("dl/setup.exe", "MZ"), "is not a runnable file."},
-        {Path("dl/vanished.bin"), "Could not start"},
+    struct Case {
+        std::string file;
+        const char* report;  // in the log's line
+        const char* why;     // told by the package, at the file
     };
-    for (const auto& [file, report] : cases) {
-        SCOPED_TRACE(file);
-        Finish(entry, file, "run");
-        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
-        EXPECT_EQ(entry->GetStatusText(), "update failed");
-        EXPECT_TRUE(bridge->Logged(report, 1));
+    const Case cases[] = {
+        {Write("dl/setup.exe", "MZ"), "is not a runnable file.", "Not run: it is not a runnable file."},
+        {Path("dl/vanished.bin"), "Could not start", "Could not start the installer: No such file or directory."},
+        // Runnable by its mode, but no program the system can start: it fails on the starter's thread.
+        {Write("dl/garbage.bin", std::string("\x7f"
+                                             "ELF") +
+                                     std::string(60, '\0')),
+         "Could not start", "Could not start the installer: Exec format error."},
+    };
+    for (const bool background : {false, true}) {
+        manager->SetStartInstallsInBackground(background);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + (background ? ", started in the background" : ""));
+            KxUpdateEntry* entry = Tool();
+            ASSERT_NE(entry, nullptr);
+            bridge->files.clear();
+            bridge->status.clear();
+            std::vector<int> statusWhenTold;
+            bridge->onFile = [&](const FileNews&) { statusWhenTold.push_back(entry->GetStatusCode()); };
+            Finish(entry, c.file, "run");
+            ASSERT_TRUE(UnpackersEnded());
+            bridge->onFile = nullptr;
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+            EXPECT_EQ(entry->GetStatusText(), "update failed");
+            EXPECT_TRUE(bridge->Logged(c.report, 1));
+            ASSERT_EQ(bridge->files.size(), 1u);
+            EXPECT_EQ(bridge->files.front().title, "Download FAILED:");
+            EXPECT_EQ(bridge->files.front().package, "Tool");
+            EXPECT_EQ(bridge->files.front().path, c.file);
+            EXPECT_EQ(bridge->files.front().why, c.why);
+            EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
+            for (const std::string& line : bridge->status) EXPECT_EQ(line.find("ERROR:"), std::string::npos) << line;
+        }
     }
+    manager->SetStartInstallsInBackground(false);
 }
 
-// A browser, downloader or unpacker that cannot be started is reported with the program and the reason, in the
-// log and the status bar, and the update it was for fails; a working one reports nothing. Without a downloader of
+// A browser, downloader or unpacker that cannot be started is reported with the program and the reason in the log,
+// and the update it was for fails; a working one reports nothing. The browser's failure shows the log's line in the
+// status bar; a failed update is told by its package, in a few words, where it failed (the address its downloader was
+// to fetch, the unpacker that could not start). Without a downloader of
 // its own the browser opens the update's address, and the report says it was the browser. The unpacker starts
 // directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
 // the private temporary folder, whose own start would succeed whatever became of the unpacker.
@@ -340,6 +372,10 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
         int failedStatus;  // -1: the entry's status is not the browser's business
         int startedStatus;
         const char* said;  // the report, up to the program
+        // The update's failure in a few words, up to the reason, and whether it is told at the update's address (else
+        // at the program); none: the status bar shows the report.
+        const char* told = nullptr;
+        bool atAddress = false;
     };
     const RoleCase roles[] = {
         {Role::Browser, "the browser for the package's page", -1, -1,
@@ -347,15 +383,18 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
         {Role::PageAsUpdate, "the browser for the page that is the update", KxUpdateEntry::StatusGetUpdateFailed,
          KxUpdateEntry::StatusGotUpdateFile, "ERROR: Tool: Could not start the browser for http://x/web: "},
         {Role::Downloader, "the downloader", KxUpdateEntry::StatusGetUpdateFailed, KxUpdateEntry::StatusGotUpdateFile,
-         "ERROR: Tool: Could not start the downloader for http://x/setup.exe: "},
+         "ERROR: Tool: Could not start the downloader for http://x/setup.exe: ", "Could not start the downloader: ",
+         true},
         {Role::BrowserAsDownloader, "the browser used as downloader", KxUpdateEntry::StatusGetUpdateFailed,
          KxUpdateEntry::StatusGotUpdateFile,
          "ERROR: Tool: Could not start the browser used as downloader for "
-         "http://x/setup.exe: "},
+         "http://x/setup.exe: ",
+         "Could not start the browser used as downloader: ", true},
         {Role::Unpacker, "the unpacker", KxUpdateEntry::StatusUpdateFailed, KxUpdateEntry::StatusExecutedUpdate,
-         "ERROR: Tool: Could not start the unpacker: "},
+         "ERROR: Tool: Could not start the unpacker: ", "Could not start the unpacker: "},
         {Role::UnpackerRemovingTheArchive, "the unpacker of a temporary archive", KxUpdateEntry::StatusUpdateFailed,
-         KxUpdateEntry::StatusExecutedUpdate, "ERROR: Tool: Could not start the unpacker: "},
+         KxUpdateEntry::StatusExecutedUpdate,
+         "ERROR: Tool: Could not start the unpacker: ", "Could not start the unpacker: "},
     };
     const std::string temp = KX_GetTempFolderPath();
     ASSERT_EQ(temp.rfind(root.string(), 0), 0u) << temp;
@@ -414,7 +453,7 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
             if (role.failedStatus >= 0) {
                 EXPECT_EQ(entry->GetStatusCode(), fails ? role.failedStatus : role.startedStatus);
             }
-            // One line names the program and says why, in red, and the status bar shows the same.
+            // One line names the program and says why, in red.
             std::vector<std::string> errors;
             for (const auto& line : bridge->log)
                 if (line.level == 1 && line.text.find("Could not start") != std::string::npos)
@@ -429,7 +468,18 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(errors[0], role.said + program.path + ": " + program.reason + ".");
             ASSERT_FALSE(bridge->status.empty());
-            EXPECT_EQ(bridge->status.back(), errors[0]);
+            if (!role.told) {
+                EXPECT_EQ(bridge->status.back(), errors[0]);
+                continue;
+            }
+            const std::string told =
+                role.atAddress ? "http://x/setup.exe \xE2\x80\x94 " + std::string(role.told) + program.path + ": "
+                               : program.path + " \xE2\x80\x94 " + role.told;
+            EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + told + program.reason + ".");
+            ASSERT_FALSE(bridge->popups.empty());
+            EXPECT_EQ(bridge->popups.back().first, "Download FAILED:");
+            ASSERT_NE(entry->GetFailureNews(), nullptr) << "the row keeps it";
+            EXPECT_EQ(entry->GetFailureNews()->why, bridge->files.back().why);
         }
     }
 }

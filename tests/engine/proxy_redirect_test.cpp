@@ -170,8 +170,8 @@ struct RedirectCase {
     const char* lookedUpAs;  // the answer of this machine the line names beside a name ("" for none)
 };
 
-constexpr const char* kToThisMachine = "a redirect from another machine to this machine (";
-constexpr const char* kNotLookedUp = "a redirect from another machine to a name that could not be looked up here (";
+constexpr const char* kToThisMachine = "A redirect from another machine to this machine (";
+constexpr const char* kNotLookedUp = "A redirect from another machine to a name that could not be looked up here (";
 
 class RedirectsToThisMachine : public ProxyRedirect, public ::testing::WithParamInterface<RedirectCase> {};
 
@@ -336,8 +336,9 @@ TEST_F(ProxyRedirect, RedirectsThatWaitForALookUpCountTowardsTheLimit) {
                   followed ? KxUpdateEntry::StatusGotVersion : KxUpdateEntry::StatusGetVersionFailed)
             << redirects;
     }
-    EXPECT_THAT(ErrorLines(), Contains("ERROR: libcurl download error of " + Remote("/hop/10") + ": " +
-                                       curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS)));
+    EXPECT_THAT(ErrorLines(),
+                Contains(::testing::StartsWith("ERROR: Editor11: Could not download " + Remote("/hop/10") +
+                                               ": There were too many redirects. [libcurl: ")));
 }
 
 // The addresses of this machine's own network interfaces (a LAN address, an fd00:: one) are this machine: a

@@ -62,14 +62,19 @@ struct CompletionCase {
     const char* name;
     std::string path;  // on the server; "REFUSED" for a port nothing listens on
     bool ok;
-    // The error line without "ERROR: "; "@URL@" stands for the address. Matched whole unless prefixOnly.
-    std::string error;
+    // Why it failed, in the user's words; "@PORT@" stands for the address's port.
+    std::string why;
+    // What the log's line adds beside them. Matched whole unless prefixOnly.
+    std::string detail;
     bool prefixOnly = false;
+    // Where it failed when a redirect led elsewhere, as the log names it: its path on the server.
+    std::string failedAt = "";
 };
 
-std::string WithUrl(std::string text, const std::string& url) {
-    const size_t at = text.find("@URL@");
-    if (at != std::string::npos) text.replace(at, 5, url);
+std::string WithPort(std::string text, const std::string& url) {
+    const size_t at = text.find("@PORT@");
+    if (at != std::string::npos)
+        text.replace(at, 6, url.substr(url.rfind(':') + 1, url.find('/', 7) - url.rfind(':') - 1));
     return text;
 }
 
@@ -99,14 +104,27 @@ TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
         EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultNeedsUpdate);
     } else {
-        const std::string expected = "ERROR: " + WithUrl(c.error, url);
+        // The log's line: the package, the address, the user's words and the detail beside them.
+        const std::string why = WithPort(c.why, url);
+        const std::string expected = "ERROR: Editor: Could not download " + url +
+                                     (c.failedAt.empty() ? "" : " (at " + server.Url(c.failedAt) + ")") + ": " + why +
+                                     (c.detail.empty() ? "" : " " + c.detail);
         const std::vector<std::string> errors = ErrorLines();
         ASSERT_FALSE(errors.empty());
         if (c.prefixOnly)
             EXPECT_THAT(errors.front(), StartsWith(expected));
         else
             EXPECT_EQ(errors.front(), expected);
-        EXPECT_EQ(bridge.status.front(), errors.front()) << "an error line also goes to the status bar";
+        // Told by the package in those words, without the log's; the row keeps it.
+        ASSERT_EQ(bridge.checks.size(), 1u);
+        EXPECT_EQ(bridge.checks.front().title, "Version check FAILED:");
+        EXPECT_EQ(bridge.checks.front().package, "Editor");
+        EXPECT_EQ(bridge.checks.front().path, url);
+        EXPECT_EQ(bridge.checks.front().why, why);
+        EXPECT_EQ(bridge.status,
+                  std::vector<std::string>{"Version check FAILED: Editor: " + url + " \xE2\x80\x94 " + why});
+        ASSERT_NE(entry->GetFailureNews(), nullptr);
+        EXPECT_EQ(entry->GetFailureNews()->why, why);
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
         EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultVersionError);
     }
@@ -116,24 +134,28 @@ TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, QueueCompletion,
-    ::testing::Values(
-        CompletionCase{"Ok200", "/ok.xml", true, ""},
-        CompletionCase{"NotFound404", "/missing.xml", false, "File Not Found [HTTP status code error 404]: @URL@."},
-        CompletionCase{"Forbidden403", "/forbidden.xml", false,
-                       "Download of @URL@ Failed [HTTP status code error 403]."},
-        CompletionCase{"ServerError500", "/broken.xml", false,
-                       "Download of @URL@ Failed [HTTP status code error 500]."},
-        CompletionCase{"Empty200", "/empty.xml", false, "download of @URL@ failed (remote file not found?)."},
-        CompletionCase{"TenRedirects", "/hop/10", true, ""},
-        CompletionCase{"ElevenRedirects", "/hop/11", false,
-                       "libcurl download error of @URL@: Maximum (10) redirects followed"},
-        CompletionCase{"TooBigAnnounced", "/big-announced.xml", false,
-                       "libcurl download error of @URL@: Maximum file size exceeded"},
-        CompletionCase{"TooBigUnannounced", "/big-unannounced.xml", false,
-                       "libcurl download error of @URL@: Maximum file size exceeded"},
-        CompletionCase{"StallThenClose", "/stall.xml", false, "libcurl download error of @URL@: ", true},
-        CompletionCase{"RedirectOffTheWeb", "/to-file.xml", false, "libcurl download error of @URL@: ", true},
-        CompletionCase{"ConnectionRefused", "REFUSED", false, "libcurl download error of @URL@: ", true}),
+    ::testing::Values(CompletionCase{"Ok200", "/ok.xml", true, "", ""},
+                      CompletionCase{"NotFound404", "/missing.xml", false, "The server answered 404 Not Found.",
+                                     "[HTTP status code error 404]"},
+                      CompletionCase{"Forbidden403", "/forbidden.xml", false, "The server answered 403 Forbidden.",
+                                     "[HTTP status code error 403]"},
+                      CompletionCase{"ServerError500", "/broken.xml", false,
+                                     "The server answered 500 Internal Server Error.", "[HTTP status code error 500]"},
+                      CompletionCase{"Empty200", "/empty.xml", false, "The server sent an empty file.",
+                                     "[HTTP status code 200, no bytes]"},
+                      CompletionCase{"TenRedirects", "/hop/10", true, "", ""},
+                      CompletionCase{"ElevenRedirects", "/hop/11", false, "There were too many redirects.",
+                                     "[libcurl: Maximum (10) redirects followed]", false, "/hop/1"},
+                      CompletionCase{"TooBigAnnounced", "/big-announced.xml", false,
+                                     "The file is larger than 1,600 bytes.", "[libcurl: Maximum file size exceeded]"},
+                      CompletionCase{"TooBigUnannounced", "/big-unannounced.xml", false,
+                                     "The file is larger than 1,600 bytes.", "[libcurl: Maximum file size exceeded]"},
+                      CompletionCase{"StallThenClose", "/stall.xml", false,
+                                     "The download ended after 100 of 1,000 bytes.", "[libcurl: ", true},
+                      CompletionCase{"RedirectOffTheWeb", "/to-file.xml", false,
+                                     "An address whose host cannot be read (file:///etc/hostname) was refused.", ""},
+                      CompletionCase{"ConnectionRefused", "REFUSED", false,
+                                     "Nothing answered at 127.0.0.1 port @PORT@.", "[libcurl: ", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A server may end its connections as often as it likes (here after every one or two answers, or by saying
@@ -172,7 +194,7 @@ TEST_F(QueueFixture, OnlyWebAddressesAreFetched) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_FALSE(PathExists(target));
     ASSERT_FALSE(ErrorLines().empty());
-    EXPECT_THAT(ErrorLines().front(), StartsWith("ERROR: libcurl download error of file://"));
+    EXPECT_THAT(ErrorLines().front(), StartsWith("ERROR: P: Could not download file://"));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
 }
 
@@ -196,11 +218,13 @@ TEST_F(QueueFixture, RequestsAsTheUpdaterAlwaysHasAndShowsNoCredentials) {
     EXPECT_EQ(version, "HTTP/1.0");
     EXPECT_EQ(agent, "Mozilla/4.0 (compatible;MSIE 5.01; Windows NT 5.0)");
     EXPECT_FALSE(auth.empty()) << "the address's credentials are still used for the request";
-    EXPECT_THAT(ErrorLines(),
-                ElementsAre("ERROR: File Not Found [HTTP status code error 404]: " + server.Url("/v.xml") + ".",
-                            "P: get version failed"));
+    EXPECT_THAT(ErrorLines(), ElementsAre("ERROR: P: Could not download " + server.Url("/v.xml") +
+                                              ": The server answered 404 Not Found. [HTTP status code error 404]",
+                                          "P: get version failed"));
     for (const auto& line : bridge.log) EXPECT_THAT(line.text, ::testing::Not(HasSubstr("s3cret")));
     for (const auto& text : bridge.status) EXPECT_THAT(text, ::testing::Not(HasSubstr("s3cret")));
+    ASSERT_EQ(bridge.checks.size(), 1u);
+    EXPECT_EQ(bridge.checks.front().path, server.Url("/v.xml"));
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ void QueueFixture::SetUp() {
 }
 
 void QueueFixture::TearDown() {
+    // A test's hook may hold its own locals, which are gone by now.
+    bridge.onFile = nullptr;
     // As at quit: abort what still runs, then the manager ends libcurl.
     if (manager) manager->AbortAll(false);
     manager.reset();

@@ -27,10 +27,17 @@ protected:
         if (entry) entry->RequestVersion();
         return entry;
     }
-    void ExpectFailedWith(KxUpdateEntry* entry, const std::string& url, const std::string& why) {
+    // The check failed, told by the package in the user's words (`why`, as far as it is given), which the log's
+    // line repeats, libcurl's beside them (`detail`, as far as it is given).
+    void ExpectFailedWith(KxUpdateEntry* entry, const std::string& url, const std::string& why,
+                          const std::string& detail = "") {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
         ASSERT_FALSE(ErrorLines().empty());
-        EXPECT_THAT(ErrorLines().front(), StartsWith("ERROR: libcurl download error of " + url + ": " + why));
+        EXPECT_THAT(ErrorLines().front(), StartsWith("ERROR: Editor: Could not download " + url + ": " + why +
+                                                     (detail.empty() ? "" : " " + detail)));
+        ASSERT_EQ(bridge.checks.size(), 1u);
+        EXPECT_THAT(bridge.checks.front().why, StartsWith(why));
+        EXPECT_EQ(bridge.checks.front().path, url);
         EXPECT_FALSE(manager->GetVersionsPending());
     }
 };
@@ -63,7 +70,8 @@ TEST_F(QueueLimits, ATricklingVersionFileEndsWhenItsTimeIsUp) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
     server.Release();
-    ExpectFailedWith(entry, server.Url("/v.xml"), "Operation timed out after ");
+    ExpectFailedWith(entry, server.Url("/v.xml"), "The server took too long to answer.",
+                     "[libcurl: Operation timed out after ");
 }
 
 TEST_F(QueueLimits, ATricklingUpdateFailsAsTooSlow) {
@@ -79,8 +87,9 @@ TEST_F(QueueLimits, ATricklingUpdateFailsAsTooSlow) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
     ASSERT_FALSE(ErrorLines().empty());
     EXPECT_THAT(ErrorLines().front(),
-                ::testing::MatchesRegex("ERROR: libcurl download error of " + server.Url("/update.sh") +
-                                        ": too slow: [0-9] bytes in the last 2 s, fewer than 100 bytes a second\\."));
+                ::testing::MatchesRegex("ERROR: Editor: Could not download " + server.Url("/update.sh") +
+                                        ": The download was too slow: [0-9] bytes in the last 2 s\\. \\[fewer than "
+                                        "100 bytes a second\\]"));
 }
 
 // An update served in bursts, with nothing in between: each burst is faster than the floor, and the next one
@@ -125,9 +134,9 @@ TEST_P(QueueBursts, TheFloorHoldsOverEveryWindow) {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
         ASSERT_FALSE(ErrorLines().empty());
         EXPECT_THAT(ErrorLines().front(),
-                    ::testing::MatchesRegex("ERROR: libcurl download error of " + server.Url("/update.sh") +
-                                            ": too slow: [0-9]+ bytes in the last 3 s, fewer than 100 bytes a "
-                                            "second\\."));
+                    ::testing::MatchesRegex("ERROR: Editor: Could not download " + server.Url("/update.sh") +
+                                            ": The download was too slow: [0-9,]+ bytes in the last 3 s\\. "
+                                            "\\[fewer than 100 bytes a second\\]"));
     } else {
         // Stored, as a package without an update method has it.
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
@@ -186,7 +195,7 @@ TEST_F(QueueLimits, AServerThatNeverAcceptsFailsAtTheConnectTimeOut) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
     // libcurl words it in more than one way, depending on where the attempt was when time ran out.
-    ExpectFailedWith(entry, server.Url("/v.xml"), "");
+    ExpectFailedWith(entry, server.Url("/v.xml"), "The server took too long to answer.");
     EXPECT_THAT(ErrorLines().front(), ::testing::ContainsRegex("[Tt]imeout"));
 }
 
@@ -197,7 +206,7 @@ TEST_F(QueueLimits, AServerThatAcceptsAndSaysNothingFailsAsTooSlow) {
     KxUpdateEntry* entry = Checking("Editor", server.Url("/v.xml"));
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
-    ExpectFailedWith(entry, server.Url("/v.xml"), "too slow: ");
+    ExpectFailedWith(entry, server.Url("/v.xml"), "The download was too slow: ");
 }
 
 TEST_F(QueueLimits, ATricklingServerFailsAsTooSlow) {
@@ -216,7 +225,7 @@ TEST_F(QueueLimits, ATricklingServerFailsAsTooSlow) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
     server.Release();
-    ExpectFailedWith(entry, server.Url("/v.xml"), "too slow: ");
+    ExpectFailedWith(entry, server.Url("/v.xml"), "The download was too slow: ");
 }
 
 TEST_F(QueueLimits, ARedirectWithoutLocationIsNoVersionFile) {
@@ -231,8 +240,8 @@ TEST_F(QueueLimits, ARedirectWithoutLocationIsNoVersionFile) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
-    EXPECT_THAT(ErrorLines().front(),
-                "ERROR: Download of " + server.Url("/v.xml") + " Failed [HTTP status code error 302].");
+    EXPECT_THAT(ErrorLines().front(), "ERROR: Editor: Could not download " + server.Url("/v.xml") +
+                                          ": The server answered 302 Found. [HTTP status code error 302]");
 }
 
 // A hundred checks against a server that never answers do not keep the one against a good server from

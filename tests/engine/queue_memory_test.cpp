@@ -90,8 +90,14 @@ TEST_F(QueueMemory, ReceivedTextIsMendedAndReadAsAFileWouldBe) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(unreadable->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
     ASSERT_FALSE(ErrorLines().empty());
-    EXPECT_THAT(ErrorLines().front(), ::testing::StartsWith("ERROR: Config File '" + server->Url("/mark-only.xml") +
-                                                            "' could not be loaded by TinyXml lib - "));
+    EXPECT_THAT(ErrorLines().front(),
+                ::testing::StartsWith("ERROR: Unreadable: Could not read " + server->Url("/mark-only.xml") +
+                                      ": The answer is not a version file. [TinyXml: "));
+    // Told by the package in a few words, not the parser's.
+    ASSERT_EQ(bridge.checks.size(), 1u);
+    EXPECT_EQ(bridge.checks.front().package, "Unreadable");
+    EXPECT_EQ(bridge.checks.front().path, server->Url("/mark-only.xml"));
+    EXPECT_EQ(bridge.checks.front().why, "The answer is not a version file.");
 }
 
 }  // namespace

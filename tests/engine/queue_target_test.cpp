@@ -200,11 +200,10 @@ TEST_F(QueueFixture, AFolderThatCannotTakeTheFileFailsTheTransferBeforeItStarts)
                                               kFolderDownloadOrTemp, entry, kMaxUpdateFileBytes, ""));
         ASSERT_TRUE(PumpUntilIdle());
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-        EXPECT_FALSE(bridge.Logged("libcurl download error")) << "nothing was fetched";
-        EXPECT_THAT(ErrorLines(),
-                    ::testing::Contains(::testing::HasSubstr("Could not create a file for http://127.0.0.1:1/a.sh in " +
-                                                             c.folder + ": " + c.reason + ".")));
+        EXPECT_FALSE(bridge.Logged("[libcurl")) << "nothing was fetched";
         const std::string why = std::string("The folder could not be written: ") + c.reason + ".";
+        EXPECT_THAT(ErrorLines(), ::testing::Contains("ERROR: P: Could not download http://127.0.0.1:1/a.sh: " + why +
+                                                      " [" + c.reason + " creating a file in " + c.folder + "]"));
         ASSERT_FALSE(bridge.status.empty());
         EXPECT_EQ(bridge.status.back(), "Download FAILED: P: " + c.folder + " \xE2\x80\x94 " + why);
         EXPECT_THAT(bridge.popups,

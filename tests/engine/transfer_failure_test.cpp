@@ -1,9 +1,12 @@
-// A transfer of an update that fails, whatever was to become of the file (run, unpacked, kept, stored in the download
-// folder, stored at the path chosen in the save dialog), is told as every failure of a download is: by its package,
-// where it failed (the address for the network, the folder for the disk) and why in a few words, with a notice; the
-// row says "get update failed" and the log keeps its own line. Against a loopback server that answers 404 or 503, cuts
-// a body short, resets the connection, and a download folder that fills up.
+// A transfer that fails, a version check's or an update's whatever was to become of the file (run, unpacked, kept,
+// stored in the download folder, stored at the path chosen in the save dialog), is told by its package, where it failed
+// (the address for the network, the folder for the disk) and why in a few words, from one judge of the transfer: an
+// update's with a notice, a check's without; the row says "get update failed" or "get version failed" and keeps the
+// news, and the log's line says the same words with libcurl's or the server's beside them. No status line is in the
+// log's words. Against a loopback server that answers 404 or 503, cuts a body short, resets the connection, a port
+// where nothing answers, one that never accepts, a name that cannot be found, and a download folder that fills up.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/KxDownloaderQueueManager.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
 #include "util/Kxutils_fd.h"
@@ -28,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A server that answers every request with the start of a 20,000-byte body, then resets the connection (a close with
+// A server that answers every request with the start of a 1,500-byte body, then resets the connection (a close with
 // a zero linger sends RST), as a proxy or a crashed server does.
 class ResettingServer {
 public:
@@ -68,7 +72,7 @@ private:
                 if (got <= 0) break;
                 request.append(buffer, static_cast<size_t>(got));
             }
-            const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(1000, 'r');
+            const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 1500\r\n\r\n" + std::string(1000, 'r');
             (void)!::write(client.get(), answer.data(), answer.size());
             const linger abort{1, 0};
             ::setsockopt(client.get(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -80,13 +84,22 @@ private:
     std::thread m_thread;
 };
 
+// The servers' pages about a missing or busy file: a body that is not the file, which is never written.
+const std::string kNotFoundPage = "<html><body>" + std::string(2000, 'n') + "</body></html>";
+
 void FailingRoutes(httplib::Server& s, LoopbackServer&) {
-    s.Get(R"(/gone/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-    s.Get(R"(/busy/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
-    // The length announced, then 5,066 bytes, then the connection closed.
+    s.Get(R"(/gone/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content(kNotFoundPage, "text/html");
+    });
+    s.Get(R"(/busy/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 503;
+        res.set_content(kNotFoundPage, "text/html");
+    });
+    // The length announced (below a version file's limit), then 506 bytes, then the connection closed.
     s.Get(R"(/cut/.*)", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(20000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset == 0) sink.write(std::string(5066, 'c').data(), 5066);
+        res.set_content_provider(1500, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset == 0) sink.write(std::string(506, 'c').data(), 506);
             return false;
         });
     });
@@ -95,16 +108,18 @@ void FailingRoutes(httplib::Server& s, LoopbackServer&) {
     });
 }
 
-// What is to become of the file.
+// What the transfer is for: a version check, or an update and what is to become of its file.
 struct Way {
     const char* name;
     int method;
     const char* file;    // the update's name, which says whether it can be run or unpacked
     const char* action;  // Local.UpdateMethod
     bool chosen;         // stored at the path chosen in the save dialog
+    bool check = false;  // the package's version check
 };
 
 constexpr Way kWays[] = {
+    {"version check", kMethodTempAndRun, "atlas.xml", "", false, true},
     {"run", kMethodTempAndRun, "setup.sh", "run", false},
     {"unpacked", kMethodTempAndRun, "atlas.zip", "unzip", false},
     {"kept (no install action)", kMethodTempAndRun, "setup.sh", "", false},
@@ -128,51 +143,87 @@ protected:
     }
 
     // Updates the package "Atlas" from url the way asked, until the queue is idle; false when it could not start.
+    // A version check asks url for the version file.
     bool Update(const Way& way, const std::string& url, const std::string& chosen) {
-        KxUpdateEntry* entry = AddPackage(
-            "atlas.trovu", {{"Label", "Atlas"}, {"Version", "1.0"}, {"UpdateFile", url}, {"UpdateMethod", way.action}});
+        KxUpdateEntry* entry = AddPackage("atlas.trovu", {{"Label", "Atlas"},
+                                                          {"Version", "1.0"},
+                                                          {way.check ? "VersionFileRemote" : "UpdateFile", url},
+                                                          {"UpdateMethod", way.action}});
         if (!entry) return false;
         manager->SetUpdateMethod(way.method);
         bridge.files.clear();
+        bridge.checks.clear();
         bridge.log.clear();
-        const bool started = way.chosen ? entry->DownloadAndStore("", chosen, false) : entry->DoUpdate(kSourceNormal);
+        bridge.status.clear();
+        bridge.popups.clear();
+        bool started = true;
+        if (way.check)
+            entry->RequestVersion();
+        else
+            started = way.chosen ? entry->DownloadAndStore("", chosen, false) : entry->DoUpdate(kSourceNormal);
         return started && PumpUntilIdle();
     }
 
-    // The one word on the file: the package, the place and the reason, as a failure with a notice.
-    void ExpectFailureTold(const std::string& place, const std::string& why) {
-        ASSERT_EQ(bridge.files.size(), 1u);
-        const FileNews& news = bridge.files.front();
-        EXPECT_EQ(news.title, "Download FAILED:");
+    // The one word on the transfer: the package, the place and the reason, as a failure; an update's with a notice,
+    // a check's without. The row keeps it; no status line is in the log's words.
+    void ExpectFailureTold(const Way& way, const std::string& place, const std::string& why) {
+        const std::vector<FileNews>& told = way.check ? bridge.checks : bridge.files;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE((way.check ? bridge.files : bridge.checks).empty());
+        const FileNews& news = told.front();
+        EXPECT_EQ(news.title, way.check ? "Version check FAILED:" : "Download FAILED:");
         EXPECT_EQ(news.package, "Atlas");
         EXPECT_EQ(news.path, place);
         EXPECT_EQ(news.why, why);
         EXPECT_TRUE(news.failed);
-        EXPECT_TRUE(news.notice);
-        EXPECT_EQ(EntryByLabel("Atlas")->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_EQ(news.notice, !way.check);
+        EXPECT_EQ(bridge.popups.size(), way.check ? 0u : 1u);
+        const KxUpdateEntry* entry = EntryByLabel("Atlas");
+        EXPECT_EQ(entry->GetStatusCode(),
+                  way.check ? KxUpdateEntry::StatusGetVersionFailed : KxUpdateEntry::StatusGetUpdateFailed);
+        ASSERT_NE(entry->GetFailureNews(), nullptr);
+        EXPECT_EQ(entry->GetFailureNews()->why, why);
+        for (const std::string& line : bridge.status) {
+            EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("ERROR:")));
+            EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("libcurl")));
+        }
     }
 
     std::unique_ptr<LoopbackServer> server;
     std::string downloads;
 };
 
-TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateverTheMethod) {
+TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateverItWasFor) {
     ResettingServer resetting;
+    SilentListener neverAccepts(0);
+    ASSERT_TRUE(neverAccepts.ok());
+    ASSERT_TRUE(neverAccepts.Fill());
+    // A connection that is never accepted ends at its time-out, here a second.
+    manager->GetDownloadQueue()->SetTransferLimits({1, 100, 60, 120});
+    const std::string nobody = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    // A name no resolver is asked about: a label longer than 63 characters fails before any query is sent.
+    const std::string noSuchName = std::string(64, 'n') + ".example.test";
     struct Failure {
         const char* what;
         std::function<std::string(const std::string& file)> url;
-        const char* why;
-        std::string logged;  // the log's own line, as it stays
+        std::string why;
+        std::string detail;  // what the log's line says beside the user's words, as far as it is given
     };
     const Failure failures[] = {
         {"404", [&](const std::string& f) { return server->Url("/gone/" + f); }, "The server answered 404 Not Found.",
-         "File Not Found [HTTP status code error 404]: "},
+         "[HTTP status code error 404]"},
         {"503", [&](const std::string& f) { return server->Url("/busy/" + f); },
-         "The server answered 503 Service Unavailable.", "Failed [HTTP status code error 503]."},
+         "The server answered 503 Service Unavailable.", "[HTTP status code error 503]"},
         {"a body cut short", [&](const std::string& f) { return server->Url("/cut/" + f); },
-         "The download ended after 5,066 of 20,000 bytes.", "libcurl download error of "},
+         "The download ended after 506 of 1,500 bytes.", "[libcurl: "},
         {"a reset", [&](const std::string& f) { return resetting.Url("/reset/" + f); }, "The connection was reset.",
-         "libcurl download error of "},
+         "[libcurl: "},
+        {"nothing listening", [&](const std::string& f) { return "http://" + nobody + "/" + f; },
+         "Nothing answered at " + std::string(nobody).replace(nobody.find(':'), 1, " port ") + ".", "[libcurl: "},
+        {"a name not found", [&](const std::string& f) { return "http://" + noSuchName + "/" + f; },
+         "The name " + noSuchName + " could not be found.", "[libcurl: "},
+        {"a time-out", [&](const std::string& f) { return neverAccepts.Url("/" + f); },
+         "The server took too long to answer.", "[libcurl: "},
     };
     for (const Failure& failure : failures) {
         for (const Way& way : kWays) {
@@ -181,28 +232,54 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
             const std::string chosen = downloads + "/chosen.sh";
             WriteAll(chosen, "the user's older file");
             ASSERT_TRUE(Update(way, url, chosen));
-            ExpectFailureTold(url, failure.why);
-            EXPECT_TRUE(bridge.Logged(failure.logged, 1));
+            ExpectFailureTold(way, url, failure.why);
+            // The log's line: the same words, what the server or libcurl said beside them.
+            EXPECT_THAT(ErrorLines(),
+                        ::testing::Contains(::testing::StartsWith("ERROR: Atlas: Could not download " + url + ": " +
+                                                                  failure.why + " " + failure.detail)));
             // Nothing of the download is left: the chosen path keeps what it had, no partial file stays.
             EXPECT_EQ(FilesIn(downloads), std::vector<std::string>{"chosen.sh"});
             EXPECT_EQ(ReadAll(chosen), "the user's older file");
+            EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
         }
     }
 }
 
 // The download folder fills up under the transfer (a file system of 64 KiB, in a mount namespace of the test's own):
-// told beside the folder, stored there or at a path chosen in it. Where the test cannot mount, it is skipped.
+// told beside the folder, stored there or at a path chosen in it. A server that answers 404 or 503 into a folder
+// that is full already is told by its answer: its page is never written, so no write fails. Where the test cannot
+// mount, it is skipped.
 TEST_F(TransferFailure, AFullFolderIsToldBesideTheFolder) {
     bool entered = false;
     std::thread thread([&] {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
         entered = true;
         ASSERT_EQ(::mount("tmpfs", downloads.c_str(), "tmpfs", 0, "size=64k"), 0);
-        for (const Way& way : {kWays[3], kWays[4]}) {
+        const Way stored[] = {kWays[4], kWays[5]};
+        for (const Way& way : stored) {
             SCOPED_TRACE(way.name);
             ASSERT_TRUE(Update(way, server->Url("/big/setup.sh"), downloads + "/chosen.sh"));
-            ExpectFailureTold(downloads, "The folder is full.");
+            ExpectFailureTold(way, downloads, "The folder is full.");
             EXPECT_TRUE(FilesIn(downloads).empty()) << "the partial file went with the failure";
+        }
+        // Full to the last block: not even the page of a 404 would fit.
+        {
+            KxFd filler(::open((downloads + "/filler").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            ASSERT_TRUE(filler.ok());
+            const std::string block(4096, 'f');
+            for (int i = 0; i < 64 && ::write(filler.get(), block.data(), block.size()) > 0; ++i) {
+            }
+        }
+        const std::pair<const char*, const char*> answers[] = {
+            {"/gone/setup.sh", "The server answered 404 Not Found."},
+            {"/busy/setup.sh", "The server answered 503 Service Unavailable."}};
+        for (const Way& way : stored) {
+            for (const auto& [path, why] : answers) {
+                SCOPED_TRACE(std::string(way.name) + " " + path);
+                ASSERT_TRUE(Update(way, server->Url(path), downloads + "/chosen.sh"));
+                ExpectFailureTold(way, server->Url(path), why);
+                EXPECT_EQ(FilesIn(downloads), std::vector<std::string>{"filler"});
+            }
         }
         ::umount(downloads.c_str());
     });
