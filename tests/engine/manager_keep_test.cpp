@@ -14,10 +14,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -374,15 +378,13 @@ TEST_F(ManagerKeep, AStoredUpdateIsNamedInAFolderThatWaitsOffTheWindowsThread) {
     }
 }
 
-// A stored update that its keep cannot name (something made a folder at the path the user chose meanwhile) fails
-// where the user looks: the row, the log, the status bar and a notice beside the folder; its partial file is gone and
-// what is at that path stays.
-TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
+// A folder that something made at the path the user chose meanwhile (nothing was there when the dialog answered) is
+// no file the update may replace: it stays with what is in it, and the update takes the next number and says so.
+TEST_F(ManagerKeep, AFolderMadeAtTheChosenPathMeanwhileStaysAndTheUpdateTakesTheNextNumber) {
     KxUpdateEntry* entry = Atlas();
     ASSERT_NE(entry, nullptr);
     const std::string folder = Path("chosen");
-    fs::create_directories(folder + "/atlas.zip");
-    WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
+    fs::create_directories(folder);
     auto partial = std::make_unique<KxPartialDownload>();
     partial->name = "atlas.zip";
     partial->given = folder + "/atlas.zip";
@@ -390,24 +392,103 @@ TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
     ASSERT_TRUE(partial->file.ok());
     const std::string file = partial->file.Path();
     WriteAll(file, "atlas 2.0");
+    fs::create_directories(folder + "/atlas.zip");
+    WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
     bridge->popups.clear();
     entry->SetUpdateDownloadState(true, false);
+    entry->SetTransferTrust(false, true);
     entry->DownloadFinished(kMethodManual, kDownloadStoreOnly, true, "http://127.0.0.1:9/files/atlas.zip", file, "",
                             std::move(partial));
     ASSERT_TRUE(KeepsTold());
-    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    EXPECT_TRUE(bridge->Logged(
-        "ERROR: Atlas: Could not store the update file in " + folder + ": Is a directory; the download was removed.",
-        1));
-    EXPECT_FALSE(bridge->Logged("Stored the update file"));
-    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip"})) << "no partial file left";
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_TRUE(bridge->Logged("Atlas: atlas.zip was taken meanwhile; stored the update file as " + folder +
+                                   "/atlas_1.zip; it was not verified",
+                               0));
+    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip", "atlas_1.zip"})) << "no partial file left";
     EXPECT_EQ(ReadAll(folder + "/atlas.zip/notes.txt"), "the user's");
-    const std::string why = "The folder could not be written: Is a directory.";
+    EXPECT_EQ(ReadAll(folder + "/atlas_1.zip"), "atlas 2.0");
+    const std::string why =
+        "atlas.zip was taken meanwhile; stored as atlas_1.zip. Not verified (no SHA-256 given); "
+        "it came over plain http from this machine.";
     ASSERT_FALSE(bridge->status.empty());
-    EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + why);
-    EXPECT_EQ(
-        bridge->popups,
-        (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", "Atlas\n" + folder + "\n" + why}}));
+    EXPECT_EQ(bridge->status.back(), "Download Complete: Atlas: " + folder + "/atlas_1.zip \xE2\x80\x94 " + why);
+    EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
+                                  {"Download Complete:", "Atlas\n" + folder + "/atlas_1.zip\n" + why}}));
+}
+
+// Every numbered name taken: the update is named up to atlas_1000.zip, the last one tried, and past it fails where the
+// user looks, saying so rather than "File exists": the row, the log, the status bar and a notice beside the folder.
+// Kept from the private temporary folder (it stays there), stored in the download folder or at the path the user chose
+// (the download goes). What holds the names stays.
+TEST_F(ManagerKeep, EveryNumberedNameTakenIsSaidAsSuch) {
+    const std::string taken = "Every name for atlas.zip up to atlas_1000.zip is taken";
+    const struct {
+        const char* what;
+        bool fromCache;  // kept from the private temporary folder, else written under a partial name in the folder
+        bool chosen;     // at the path the user chose (atlas.zip there), else in the download folder
+        int lastTaken;   // atlas_1.zip up to this one are there, with atlas.zip
+    } cases[] = {
+        {"kept, atlas_1000.zip free", true, false, 999},
+        {"kept, every name taken", true, false, 1000},
+        {"stored in the download folder, atlas_1000.zip free", false, false, 999},
+        {"stored in the download folder, every name taken", false, false, 1000},
+        {"stored at the chosen path, atlas_1000.zip free", false, true, 999},
+        {"stored at the chosen path, every name taken", false, true, 1000},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        const std::string folder = Path("full-" + std::to_string(++number));
+        fs::create_directories(folder);
+        WriteAll(folder + "/atlas.zip", "the user's");
+        for (int n = 1; n <= c.lastTaken; ++n) WriteAll(folder + "/atlas_" + std::to_string(n) + ".zip", "the user's");
+        bridge->log.clear();
+        bridge->popups.clear();
+        std::string cached;
+        if (c.fromCache) {
+            manager->SetDownloadFolderOptions(folder, false, false, false);
+            cached = Downloaded(entry, "atlas 2.0");
+        } else {
+            auto partial = std::make_unique<KxPartialDownload>();
+            partial->name = "atlas.zip";
+            partial->given = c.chosen ? folder + "/atlas.zip" : "";
+            partial->file = KxPartialFile(folder, partial->name);
+            ASSERT_TRUE(partial->file.ok());
+            const std::string file = partial->file.Path();
+            WriteAll(file, "atlas 2.0");
+            entry->SetUpdateDownloadState(true, false);
+            entry->SetTransferTrust(false, true);
+            entry->DownloadFinished(c.chosen ? kMethodManual : kMethodFolderOnly,
+                                    c.chosen ? kDownloadStoreOnly : kDownloadUpdateFile, true,
+                                    "http://127.0.0.1:9/files/atlas.zip", file, "", std::move(partial));
+        }
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(ListFolder(folder).size(), 1001u) << "nothing partial left, nothing past atlas_1000.zip";
+        EXPECT_EQ(ReadAll(folder + "/atlas.zip"), "the user's");
+        if (c.lastTaken < 1000) {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            EXPECT_EQ(ReadAll(folder + "/atlas_1000.zip"), "atlas 2.0");
+            continue;
+        }
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_EQ(ReadAll(folder + "/atlas_1000.zip"), "the user's");
+        if (c.fromCache) {
+            EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not keep the update file in " + folder + ": " + taken +
+                                           ". It stays at " + cached + " only until Trovix starts again.",
+                                       1));
+            EXPECT_EQ(ReadAll(cached), "atlas 2.0");
+        } else {
+            EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not store the update file in " + folder + ": " + taken +
+                                           "; the download was removed.",
+                                       1));
+        }
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + taken + ".");
+        EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
+                                      {"Download FAILED:", "Atlas\n" + folder + "\n" + taken + "."}}));
+    }
 }
 
 }  // namespace
