@@ -266,6 +266,14 @@ void Keep(KxKeepJob& job) {
     job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KX_NamesIn(job.folder, job.name), true);
 }
 
+// The keeps waiting when the keeper comes to them: their names share each folder's flush, which is over before any of
+// them is handed back.
+void KeepTogether(std::vector<KxKeepJob>& jobs) {
+    KxFolderFlushes flushes;
+    for (KxKeepJob& job : jobs) Keep(job);
+    flushes.FlushFolders();
+}
+
 // Why a name could not be given, for the log ("No space left on device") and in a few words for the status bar and a
 // notice: every numbered name taken is said as such, not as the errno of the last one tried.
 std::string WhyNotNamed(int error, const std::string& firstName) {
@@ -341,7 +349,7 @@ void TellKept(const KxKeepJob& job) {
 
 }  // namespace
 
-KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
+KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Together(KeepTogether)) {}
 
 void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
                                      bool stored, const std::string& verified, const std::string& brief,

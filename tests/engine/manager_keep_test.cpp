@@ -491,6 +491,174 @@ TEST_F(ManagerKeep, EveryNumberedNameTakenIsSaidAsSuch) {
     }
 }
 
+// The flushes of the program's commits, as a disk sees them: how many of files, which folders (by inode) in order;
+// either kind can be held at its flush until the test lets it go (bounded), as a slow disk holds it.
+struct FlushWatch {
+    std::mutex lock;
+    std::condition_variable changed;
+    int files = 0;
+    std::vector<ino_t> folders;
+    bool holdFiles = false, holdFolders = false;
+    int folderPasses = 0;                      // held folders' flushes let through, one each
+    int waitingFiles = 0, waitingFolders = 0;  // held now
+
+    // Waits (bounded) until the condition holds under the lock.
+    bool Until(const std::function<bool()>& done) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, kThreadBound, done);
+    }
+    void Set(bool& held, bool hold) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            held = hold;
+        }
+        changed.notify_all();
+    }
+    void LetOneFolderGo() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++folderPasses;
+        }
+        changed.notify_all();
+    }
+};
+FlushWatch* flushWatch = nullptr;
+
+int WatchedFlush(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    FlushWatch& watch = *flushWatch;
+    std::unique_lock<std::mutex> hold(watch.lock);
+    const bool folder = S_ISDIR(st.st_mode);
+    if (folder)
+        watch.folders.push_back(st.st_ino);
+    else
+        ++watch.files;
+    int& waiting = folder ? watch.waitingFolders : watch.waitingFiles;
+    ++waiting;
+    watch.changed.notify_all();
+    watch.changed.wait_for(hold, kThreadBound, [&] {
+        if (!folder) return !watch.holdFiles;
+        if (!watch.holdFolders) return true;
+        if (watch.folderPasses == 0) return false;
+        --watch.folderPasses;
+        return true;
+    });
+    --waiting;
+    return ::fsync(fd);
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Keeps waiting when the keeper comes to them are names given together: each is named and flushed, each folder they
+// were named in is flushed once after the last of them, and none is handed back (its row, its word, an install that
+// starts from it) before that flush: a name is on the disk only with its folder. Stored updates into two folders, kept
+// updates from the private temporary folder into a third.
+TEST_F(ManagerKeep, NamesGivenTogetherShareOneFlushOfEachFolderAndAreToldOnlyAfterIt) {
+    constexpr int kPackages = 7;
+    for (int i = 0; i < kPackages; ++i)
+        WritePackage("many/p" + std::to_string(i) + ".trovu", {{"Label", "P" + std::to_string(i)}, {"Version", "1.0"}});
+    Rescan(Path("many"));
+    ASSERT_EQ(manager->GetEntryCount(), kPackages);
+    const auto entryOf = [&](int i) {
+        for (int at = 0; at < manager->GetEntryCount(); ++at)
+            if (manager->GetEntry(at)->GetLocalLabel() == "P" + std::to_string(i)) return manager->GetEntry(at);
+        return static_cast<KxUpdateEntry*>(nullptr);
+    };
+    const std::string first = Path("first"), stores = Path("stores"), others = Path("others"), kept = Path("kept");
+    for (const std::string& folder : {first, stores, others, kept}) fs::create_directories(folder);
+    manager->SetDownloadFolderOptions(kept, false, false, false);
+    // Update i, stored under a partial name in folder, handed to its entry as the queue would.
+    const auto stored = [&](int i, const std::string& folder) {
+        KxUpdateEntry* entry = entryOf(i);
+        ASSERT_NE(entry, nullptr);
+        auto partial = std::make_unique<KxPartialDownload>();
+        partial->name = "p" + std::to_string(i) + ".bin";
+        partial->file = KxPartialFile(folder, partial->name);
+        ASSERT_TRUE(partial->file.ok());
+        const std::string file = partial->file.Path();
+        WriteAll(file, "update " + std::to_string(i));
+        entry->SetUpdateDownloadState(true, false);
+        entry->SetTransferTrust(false, true);
+        entry->DownloadFinished(kMethodFolderOnly, kDownloadUpdateFile, true,
+                                "http://127.0.0.1:9/files/p" + std::to_string(i) + ".bin", file, "",
+                                std::move(partial));
+    };
+    // Update i from the private temporary folder, kept in the download folder.
+    const auto fromCache = [&](int i) {
+        KxUpdateEntry* entry = entryOf(i);
+        ASSERT_NE(entry, nullptr);
+        const std::string name = "p" + std::to_string(i) + ".zip";
+        WriteAll(KX_GetTempFolderPath() + name, "update " + std::to_string(i));
+        entry->SetUpdateDownloadState(true, false);
+        entry->SetTransferTrust(false, true);
+        entry->DownloadFinished(kMethodTempAndRun, kDownloadUpdateFile, true, "http://127.0.0.1:9/files/" + name,
+                                KX_GetTempFolderPath() + name, "");
+    };
+
+    FlushWatch watch;
+    flushWatch = &watch;
+    const KxFlushStep before = KxSetFlushStep(WatchedFlush);
+    struct Restore {
+        KxFlushStep step;
+        FlushWatch& watch;
+        ~Restore() {
+            watch.Set(watch.holdFiles, false);
+            watch.Set(watch.holdFolders, false);
+            KxSetFlushStep(step);
+        }
+    } restore{before, watch};
+
+    // The keeper is held at the first update's flush while six more are handed over: they wait together.
+    watch.Set(watch.holdFiles, true);
+    watch.Set(watch.holdFolders, true);
+    stored(0, first);
+    ASSERT_TRUE(watch.Until([&] { return watch.waitingFiles == 1; })) << "the keeper did not come to the first update";
+    stored(1, stores);
+    stored(2, others);
+    stored(3, stores);
+    fromCache(4);
+    stored(5, others);
+    fromCache(6);
+    ASSERT_EQ(manager->GetUnfinishedKeeps(), kPackages);
+    watch.Set(watch.holdFiles, false);
+
+    // The first update alone, then the six together: each named, then held at the flush of their first folder.
+    ASSERT_TRUE(watch.Until([&] { return watch.waitingFolders == 1 && watch.files == 1; }));
+    EXPECT_EQ(watch.folders, (std::vector<ino_t>{InodeOf(first)}));
+    watch.LetOneFolderGo();
+    ASSERT_TRUE(Eventually([&] {
+        manager->UpdateDownloadStatus();
+        return manager->GetUnfinishedKeeps() == kPackages - 1;
+    }));
+    EXPECT_EQ(entryOf(0)->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    ASSERT_TRUE(watch.Until([&] { return watch.waitingFolders == 1 && watch.files == kPackages; }))
+        << "the six were not named before a folder's flush";
+    // Every one of them has its name, and none is handed back while a folder of theirs waits for its flush.
+    EXPECT_EQ(ListFolder(stores), (std::vector<std::string>{"p1.bin", "p3.bin"}));
+    EXPECT_EQ(ListFolder(others), (std::vector<std::string>{"p2.bin", "p5.bin"}));
+    EXPECT_EQ(ListFolder(kept), (std::vector<std::string>{"p4.zip", "p6.zip"}));
+    for (int step = 0; step < 5; ++step) manager->UpdateDownloadStatus();
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), kPackages - 1);
+    for (int i = 1; i < kPackages; ++i)
+        EXPECT_EQ(entryOf(i)->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate) << i;
+    EXPECT_FALSE(bridge->Logged("P1: Stored the update file"));
+    EXPECT_FALSE(bridge->Logged("P4: Kept the update file"));
+
+    watch.Set(watch.holdFolders, false);
+    ASSERT_TRUE(KeepsTold());
+    for (int i = 1; i < kPackages; ++i) EXPECT_EQ(entryOf(i)->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile) << i;
+    EXPECT_TRUE(bridge->Logged("P1: Stored the update file as " + stores + "/p1.bin;", 0));
+    EXPECT_TRUE(bridge->Logged("P4: Kept the update file as " + kept + "/p4.zip;", 0));
+    // One flush of each folder for the six, in the order first named; one of each file.
+    std::lock_guard<std::mutex> hold(watch.lock);
+    EXPECT_EQ(watch.files, kPackages);
+    EXPECT_EQ(watch.folders, (std::vector<ino_t>{InodeOf(first), InodeOf(stores), InodeOf(others), InodeOf(kept)}));
+}
+
 }  // namespace
 }  // namespace entrytest
 
