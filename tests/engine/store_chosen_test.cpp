@@ -119,8 +119,8 @@ TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber
             "; it was not verified (the version file names no SHA-256); it came over plain http from this machine.";
         if (elsewhere) {
             EXPECT_EQ(bridge.files[0].why, "x.bin was taken meanwhile; stored as x_1.bin. " + kUnverified);
-            EXPECT_TRUE(bridge.Logged(
-                "Atlas: x.bin was taken meanwhile; stored the update file as " + stored + verified, 0));
+            EXPECT_TRUE(
+                bridge.Logged("Atlas: x.bin was taken meanwhile; stored the update file as " + stored + verified, 0));
         } else {
             EXPECT_EQ(bridge.files[0].why, kUnverified);
             EXPECT_TRUE(bridge.Logged("Atlas: Stored the update file as " + stored + verified, 0));
