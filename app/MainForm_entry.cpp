@@ -65,5 +65,9 @@ void TMainForm::ItemDownloadAndStoreClick(TObject*) {
   SaveDialog->SetTitle("Download update file for " + DisplayText(entry->GetLocalLabel()));
   SaveDialog->SetInitialDir(StoreDialogFolder());
   SaveDialog->SetFileName(entry->MakeDownloadFileName(addVersion, addDate, true));
-  if (SaveDialog->Execute()) entry->DownloadAndStore("", SaveDialog->FileName(), false);
+  if (!SaveDialog->Execute()) return;
+  const std::string chosen = SaveDialog->FileName();
+  // The dialog asked before it took a name that holds a file: what is there as it answers is what the user agreed to
+  // replace, and nothing else there will be (none: nothing was there, and nothing will be replaced).
+  entry->DownloadAndStore("", chosen, false, KxStampOfName(chosen));
 }

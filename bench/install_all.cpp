@@ -3,16 +3,26 @@
 // own; each update is downloaded and run. Printed: how long the UpdateAll call takes at each size, and the longest
 // step of the window's two timers while the updates download and start. Then 2,000 packages whose updates are stored
 // into a download folder ("download to the folder below but do not run"): how long the click takes (goal: under
-// 0.1 s on an idle machine), and the longest steps while they download and are named there.
+// 0.1 s on an idle machine), the longest steps while they download and are named there, and the whole batch from the
+// click to its last name (each name flushed to the disk with its folder).
+//
+// TROVIX_BENCH_BEFORE_INSTALL may name another build of this benchmark (an older one, built from this file against
+// the older code): the stored batch then also runs in processes of their own, one of each build per round, which goes
+// first alternating, each with its own scratch folder and loopback server (`--stored-batch`, which prints the seconds
+// to the last name). Printed: the median of each build and the median of the rounds' ratios (goal: no slower, <= 1).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bench/support/ChildRun.h"
 #include "bench/support/CountingBridge.h"
 #include "bench/support/FileLimit.h"
 #include "bench/support/Measure.h"
 #include "bench/support/Packages.h"
+#include "bench/support/Rounds.h"
 #include "bench/support/Scratch.h"
 #include "bench/support/ServerProcess.h"
 #include "bench/support/Table.h"
@@ -88,6 +98,7 @@ constexpr int kStored = 2000;
 
 struct StoreRun {
     double updateAll = 0;  // seconds in the UpdateAll call
+    double lastName = 0;   // seconds from the click until the last update has its name (and is told)
     TimerRun timers;
     int stored = 0;  // entries whose update was stored
     int files = 0;   // files in the download folder then
@@ -113,6 +124,7 @@ bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRu
                    manager.GetUnfinishedDigests() == 0;
         },
         kBound);
+    run.lastName = clock.Seconds();
     if (!run.timers.done) return Fail("the stored updates did not finish in time");
     for (int i = 0; i < manager.GetEntryCount(); ++i)
         run.stored += manager.GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusGotUpdateFile;
@@ -120,6 +132,70 @@ bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRu
     if (run.stored != kStored)
         return Fail(std::to_string(kStored - run.stored) + " updates were not stored; first error: " +
                     (bridge.firstErrors().empty() ? std::string("none") : bridge.firstErrors().front()));
+    return true;
+}
+
+constexpr int kStoreRounds = 5;
+constexpr auto kStoreBound = std::chrono::seconds(600);
+
+// `--stored-batch`: the stored batch alone, in a process of its own; prints the seconds to the last name.
+int StoredBatch() {
+    ScratchFolder scratch;
+    if (!scratch.ok()) return Fail("cannot create a scratch folder"), 1;
+    PrepareBenchEnvironment(scratch);
+    ServerProcess server("2.0");
+    if (!server.ok()) return Fail("the loopback server did not start"), 1;
+    RaiseOpenFileLimit(4096);
+    StoreRun run;
+    if (!StoreAll(scratch, server, run)) return 1;
+    std::printf("%.6f\n", run.lastName);
+    return 0;
+}
+
+// "" or what failed; the seconds to the last name go to `seconds`.
+std::string StoredBatchRound(const std::string& program, const std::string& who, std::vector<double>& seconds) {
+    const ChildResult child = RunChild({program, "--stored-batch"}, kStoreBound);
+    if (DescribeFailure(child) != "ok") return "the stored batch (" + who + ") " + DescribeFailure(child);
+    double lastName = 0;
+    if (std::sscanf(child.firstLine.c_str(), "%lf", &lastName) != 1)
+        return "the stored batch (" + who + ") printed \"" + child.firstLine + "\"";
+    seconds.push_back(lastName);
+    return "";
+}
+
+// The stored batch of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, side by side; false when no
+// round ran through.
+bool CompareStoredBatch(const std::string& before) {
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return Fail("cannot find this program");
+    if (!fs::exists(before)) return Fail("no benchmark at " + before);
+    struct Figures {
+        std::vector<double> now, before;
+    } figures;
+    const std::string load = LoadAverage();
+    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "stored batch round");
+    const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
+        std::string failure;
+        for (const bool mine : {round % 2 == 0, round % 2 == 1}) {
+            if (failure.empty())
+                failure = mine ? StoredBatchRound(self, "this build", f.now)
+                               : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
+        }
+        return failure;
+    });
+    if (!ran) return false;
+    ReportTable table(
+        "2,000 updates stored into a download folder, from the click to the last name, each build in "
+        "processes of its own by turns (" +
+        rounds.Counted() + "; \"before\": the build TROVIX_BENCH_BEFORE_INSTALL names; load " + load + " before, " +
+        LoadAverage() + " after)");
+    table.Row("trovix: click to the last name", FormatMinAndMedian(figures.now));
+    table.Row("before: click to the last name", FormatMinAndMedian(figures.before));
+    table.Row("trovix / before, each round", FormatRatios(PairRatios(figures.now, figures.before)));
+    table.Ratio("trovix / before, median of the rounds (goal: no slower, <= 1)",
+                Median(PairRatios(figures.now, figures.before)), 1);
+    table.Print();
     return true;
 }
 
@@ -150,12 +226,17 @@ bool Run() {
               FormatSeconds(stored.updateAll));
     table.Row("longest pump step while 2,000 are stored (10 ms timer)", FormatSeconds(stored.timers.longestPump));
     table.Row("longest tick while 2,000 are stored (goal <= 0.05 s)", FormatSeconds(stored.timers.longestTick));
+    table.Row("click to the last name, 2,000 stored", FormatSeconds(stored.lastName));
     table.Row("updates stored, files in the download folder",
               std::to_string(stored.stored) + ", " + std::to_string(stored.files));
     table.Print();
-    return true;
+    const char* before = std::getenv("TROVIX_BENCH_BEFORE_INSTALL");
+    return !before || !*before || CompareStoredBatch(before);
 }
 
 }  // namespace
 
-int main() { return Run() ? 0 : 1; }
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--stored-batch") return StoredBatch();
+    return Run() ? 0 : 1;
+}

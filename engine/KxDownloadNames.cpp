@@ -45,7 +45,8 @@ bool IsReservedFileNameChar(unsigned char c) {
 // Well below NAME_MAX, leaving room for the "_<n>" a taken name gets.
 constexpr size_t kMaxNameLength = 200;
 constexpr size_t kMaxKeptExtension = 16;
-constexpr int kMaxNameAttempts = 1000;
+// The last number a taken name is given ("setup_1000.sh").
+constexpr int kLastNumber = 1000;
 
 std::string Shorten(const std::string& name) {
     if (name.size() <= kMaxNameLength) return name;
@@ -118,47 +119,71 @@ int CreateExclusive(const std::string& path, KxFd& fd) {
 std::mutex g_nextNumberMutex;
 std::unordered_map<std::string, int> g_nextNumber;
 
-}  // namespace
-
-KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name) {
-    return [folder, safe = KX_SafeFileName(name)](const KxNameGiver& give) {
-        const std::string plain = folder + "/" + safe;
-        // The lock is never held over a try: a folder that hangs (a network mount) holds only its own naming.
-        int error = give(plain);
-        if (error == 0) {
-            // The name itself was free again: the folder was emptied, so the numbers start over.
+// `first`, then "<prefix><stem>_1.ext" up to "<prefix><stem>_1000.ext" (NumberedName of `name`), each tried with
+// `give`. With `remember`, the numbers start after the last one handed out for `first`, and go round to 1 from the
+// last: every number has been tried once when they run out.
+std::string GiveNumberedNames(const std::string& first, const std::string& prefix, const std::string& name,
+                              bool remember, const KxNameGiver& give) {
+    // The lock is never held over a try: a folder that hangs (a network mount) holds only its own naming.
+    int error = give(first);
+    if (error == 0) {
+        // The name itself was free again: the folder was emptied, so the numbers start over.
+        if (remember) {
             std::lock_guard<std::mutex> lock(g_nextNumberMutex);
-            g_nextNumber.erase(plain);
-            return plain;
+            g_nextNumber.erase(first);
+        }
+        return first;
+    }
+    if (error != EEXIST) {
+        errno = error;
+        return std::string();
+    }
+    int start = 1;
+    if (remember) {
+        std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+        const auto found = g_nextNumber.find(first);
+        if (found != g_nextNumber.end() && found->second <= kLastNumber) start = std::max(start, found->second);
+    }
+    // Numbers below the remembered one were taken when it was handed out; every try still never replaces anything,
+    // so a file made meanwhile by anyone else is only skipped, and one removed since is found on the way round.
+    for (int tried = 0, n = start; tried < kLastNumber; ++tried, n = n == kLastNumber ? 1 : n + 1) {
+        const std::string path = prefix + NumberedName(name, n);
+        error = give(path);
+        if (error == 0) {
+            if (remember) {
+                std::lock_guard<std::mutex> lock(g_nextNumberMutex);
+                int& remembered = g_nextNumber[first];
+                remembered = std::max(remembered, n + 1);
+            }
+            return path;
         }
         if (error != EEXIST) {
             errno = error;
             return std::string();
         }
-        int next = 1;
-        {
-            std::lock_guard<std::mutex> lock(g_nextNumberMutex);
-            next = std::max(next, g_nextNumber[plain]);
-        }
-        // Numbers below the remembered one were taken when it was handed out; every try still never replaces
-        // anything, so a file made meanwhile by anyone else is only skipped.
-        for (int attempt = 1; attempt < kMaxNameAttempts; ++attempt, ++next) {
-            const std::string path = folder + "/" + NumberedName(safe, next);
-            error = give(path);
-            if (error == 0) {
-                std::lock_guard<std::mutex> lock(g_nextNumberMutex);
-                int& remembered = g_nextNumber[plain];
-                remembered = std::max(remembered, next + 1);
-                return path;
-            }
-            if (error != EEXIST) {
-                errno = error;
-                return std::string();
-            }
-        }
-        errno = EEXIST;
-        return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
+}  // namespace
+
+KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name) {
+    return [folder, safe = KX_SafeFileName(name)](const KxNameGiver& give) {
+        return GiveNumberedNames(folder + "/" + safe, folder + "/", safe, true, give);
     };
+}
+
+KxNameChoices KX_NamesFor(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return [path, prefix = path.substr(0, nameStart), name = path.substr(nameStart)](const KxNameGiver& give) {
+        return GiveNumberedNames(path, prefix, name, false, give);
+    };
+}
+
+std::string KX_AllNamesTaken(const std::string& name) {
+    return "Every name for " + name + " up to " + NumberedName(name, kLastNumber) + " is taken";
 }
 
 std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep) {

@@ -98,10 +98,17 @@ std::string KX_SafeFileName(const std::string& name);
 // KX_SafeFileName of the last segment of the address's path ("http://u:p@host/a/setup.exe?x=1" -> "setup.exe").
 std::string KX_SafeFileNameFromUrl(const std::string& url);
 
-// The names of a file in folder, as downloads are named there: folder + "/" + name, and when that is taken,
-// "stem_1.ext", "stem_2.ext" and so on, each tried with `give` (KxNameChoices). A folder keeps its next number: a
-// batch of files that share a name does not try every number already taken for each new file.
+// The names of a file in folder, as downloads are named there: folder + "/" + KX_SafeFileName(name), and when that is
+// taken, "stem_1.ext", "stem_2.ext" and so on up to "stem_1000.ext", each tried with `give` (KxNameChoices); EEXIST
+// when every one is taken. A folder keeps its next number: a batch of files that share a name does not try every
+// number already taken for each new file (the numbers go round, so each is tried once all the same).
 KxNameChoices KX_NamesIn(const std::string& folder, const std::string& name);
+// The names of a file at a path the user chose: that path as it was chosen, then its name numbered in its folder as
+// KX_NamesIn numbers it ("x.bin", then "x_1.bin" up to "x_1000.bin").
+KxNameChoices KX_NamesFor(const std::string& path);
+// Why a file named as those two name it has no name, once every one is taken (EEXIST): "Every name for x.bin up to
+// x_1000.bin is taken". `name`: the first name tried, without its folder.
+std::string KX_AllNamesTaken(const std::string& name);
 // Creates folder + "/" + name exclusively (never an existing file, never through a link), or the next of its names
 // (KX_NamesIn) when that is taken. Returns the path created, or "" (errno tells why). With `keep`, the new file stays
 // open there for writing.

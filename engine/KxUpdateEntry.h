@@ -53,19 +53,35 @@ enum KxUpdateSource : int {
 // manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
 enum class KxInstallStart { Started, Failed, Pending };
 
+// A file as stat saw it: device, inode, size and both times in nanoseconds since 1970. A size of -1 stands for none.
+struct KxFileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const KxFileStamp&) const = default;
+};
+// The regular file at `path` now; none when there is no regular file there.
+KxFileStamp KxStampOfFile(const std::string& path);
+// Whatever is at `path` now, a link as itself (never followed); none when nothing is there.
+KxFileStamp KxStampOfName(const std::string& path);
+
 // Where a transfer's file is to be made when the transfer starts.
 struct KxTransferTarget {
     enum Kind {
         Memory,     // no file
         FreshTemp,  // a fresh name in the private temporary folder
         TempNamed,  // the address's name in the private temporary folder, a number added when it is taken
-        Partial,    // a hidden partial file in `folder`, to be named `name` there or to replace `given`
-                    // (KxPartialDownload)
+        Partial,    // a hidden partial file in `folder`, to be named `name` there or `given`, the path the user
+                    // chose (KxPartialDownload)
     };
     Kind kind = Memory;
     std::string folder;
     std::string name;
     std::string given;
+    // What the user agreed to replace at `given`; none when nothing was there (KxPartialDownload).
+    KxFileStamp agreed{};
 };
 
 // An update downloaded into the folder it is stored in: it is written under a hidden partial name there
@@ -76,7 +92,10 @@ struct KxTransferTarget {
 struct KxPartialDownload {
     KxPartialFile file;
     std::string name;   // the name it is to have in its folder, a number added when that is taken; or
-    std::string given;  // the path the user chose (and agreed to replace), which it then replaces
+    std::string given;  // the path the user chose, which it takes in one step that replaces nothing; or
+    // the file the user agreed to replace at `given`, as it was when the dialog answered, which it replaces only while
+    // it is still that file. None when nothing was there. Anything else at `given` stays: the next number then.
+    KxFileStamp agreed;
 };
 
 // Why a transfer failed, in a few words ("The server answered 404 Not Found.", "The folder is full."), and where: the
@@ -116,18 +135,6 @@ inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
 inline constexpr int kMaxVersionFileRedirects = 11;
 // The updater's own package: always updated last.
 inline constexpr const char* kSelfUpdateLabel = "Trovix Program";
-
-// A file as stat saw it: device, inode, size and both times in nanoseconds since 1970. A size of -1 stands for none.
-struct KxFileStamp {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = -1;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const KxFileStamp&) const = default;
-};
-// The regular file at `path` now; none when there is no regular file there.
-KxFileStamp KxStampOfFile(const std::string& path);
 
 // A text most entries never set: one pointer while empty instead of a whole string.
 class KxRareText {
@@ -389,7 +396,11 @@ public:
 
     // ---- install actions ----
     bool DoUpdate(KxUpdateSource source);
-    bool DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader);
+    // Stores the update at targetPath, the path chosen in the save dialog; `agreed`: the file there that the user
+    // agreed to replace, as it was when the dialog answered (KxStampOfName), none when nothing was there. Nothing else
+    // there is replaced: a name taken meanwhile gives the next number.
+    bool DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader,
+                          const KxFileStamp& agreed = {});
     std::string MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const;
     std::string GetInstallTargetDirectory();
     bool RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder);

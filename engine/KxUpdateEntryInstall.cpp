@@ -81,14 +81,15 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     return true;
 }
 
-bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader) {
+bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader,
+                                     const KxFileStamp& agreed) {
     const std::string url = address.empty() ? GetLocalUpdateFile() : address;
     if (url.empty()) return false;
     if (useDownloader) return OpenAddressWith(url, m_manager->GetDownloaderCommand(), m_manager->GetDownloaderRole());
     SetUpdateDownloadState(true, false);
     SetLastDownloadType(0);
     const bool queued = m_manager->DownloadFile(kMethodFolderOnly, kDownloadStoreOnly, url, targetPath,
-                                                kFolderGivenFile, this, kMaxUpdateFileBytes, "");
+                                                kFolderGivenFile, this, kMaxUpdateFileBytes, "", agreed);
     if (!queued) SetUpdateDownloadState(false, false);
     return queued;
 }

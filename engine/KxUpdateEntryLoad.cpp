@@ -49,6 +49,12 @@ KxFileStamp KxStampOfFile(const std::string& path) {
     return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
 }
 
+KxFileStamp KxStampOfName(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
+
 std::string GetXmlElementText(const TiXmlElement* element) {
     if (!element) return "";
     for (const TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())

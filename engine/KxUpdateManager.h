@@ -335,9 +335,10 @@ public:
     // is written under a hidden partial name in that folder (KxPartialDownload), the abandoned partial files of
     // downloads and keeps killed part way swept first. The file is made when the transfer starts
     // (MakeTransferFile); one that cannot be made fails the transfer, told as any failed transfer is. False, and
-    // nothing queued, when there is nowhere to put the file.
+    // nothing queued, when there is nowhere to put the file. `agreed`: for a path chosen in the save dialog, the file
+    // there that the user agreed to replace (KxPartialDownload::agreed).
     bool DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile, int folderKind,
-                      KxUpdateEntry* entry, int64_t maxSize, const std::string& action);
+                      KxUpdateEntry* entry, int64_t maxSize, const std::string& action, const KxFileStamp& agreed = {});
     bool ProcessDownloadQueue();
     bool UpdateDownloadStatus();
     void SetProxySettings(bool useProxy, const std::string& proxyAddress, const std::string& proxyUser,

@@ -18,13 +18,13 @@
 
 namespace {
 
-// The path the user chose in the save dialog: written beside it under a partial name, and renamed over it once
-// checked.
-KxTransferTarget GivenTarget(const std::string& given) {
+// The path the user chose in the save dialog: written beside it under a partial name, and named there once checked,
+// over the file the user agreed to replace only while it is still that file.
+KxTransferTarget GivenTarget(const std::string& given, const KxFileStamp& agreed) {
     std::string folder = KX_GetFolderPart(given);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) folder = given.empty() || given[0] != '/' ? "." : "/";
-    return {KxTransferTarget::Partial, folder, KX_GetFileNamePart(given), given};
+    return {KxTransferTarget::Partial, folder, KX_GetFileNamePart(given), given, agreed};
 }
 
 // Folder kinds 0 and 1 without a name: the download folder for methods 1 and 2, else the address's name in the private
@@ -69,7 +69,10 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
         if (path.empty()) {
             const int error = errno;
             const std::string folder = KX_GetTempFolderPath();
-            item.Fail({KX_DiskFailureReason(error), folder},
+            // Only numbered names run out (a fresh name is never taken): said as such, not as "File exists".
+            const std::string taken =
+                error == EEXIST && target.kind == KxTransferTarget::TempNamed ? KX_AllNamesTaken(target.name) : "";
+            item.Fail({taken.empty() ? KX_DiskFailureReason(error) : taken + ".", folder},
                       std::string(std::strerror(error)) + " creating a file in the temporary folder " + folder);
             return false;
         }
@@ -105,12 +108,14 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     }
     partial->name = target.name;
     partial->given = target.given;
+    partial->agreed = target.agreed;
     item.SetPartial(std::move(partial));
     return true;
 }
 
 bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& url, const std::string& localFile,
-                                   int folderKind, KxUpdateEntry* entry, int64_t maxSize, const std::string& action) {
+                                   int folderKind, KxUpdateEntry* entry, int64_t maxSize, const std::string& action,
+                                   const KxFileStamp& agreed) {
     if (!m_queue) return false;
     EnsureLibcurl();
     // Only where the file goes is settled here: the file itself is made when the transfer starts.
@@ -122,9 +127,9 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
             break;
         case kFolderMemory: break;
         case kFolderGivenFile:
-            // The user chose this path (and agreed to replace it): what is there stays until the download replaces
-            // it, checked.
-            if (!localFile.empty()) target = GivenTarget(localFile);
+            // The user chose this path: what is there stays until the download, checked, replaces what the user
+            // agreed to replace, or takes the next number.
+            if (!localFile.empty()) target = GivenTarget(localFile, agreed);
             break;
         default: break;
     }

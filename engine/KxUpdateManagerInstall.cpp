@@ -219,14 +219,29 @@ int KxUpdateManager::GetUnfinishedInstallStarts() const {
 
 namespace {
 
+// The name a stored update was to have before any number: the path the user chose, else the one in its folder.
+std::string FirstName(const KxPartialDownload& partial) {
+    return partial.given.empty() ? KX_SafeFileName(partial.name) : KX_GetFileNamePart(partial.given);
+}
+
 // Gives a checked update that was written under a partial name its name, the mode any program's new file gets (the
 // partial file was the owner's alone while it was unchecked), whole on the disk before it has the name: in its folder
-// as downloads are named there, or over the path the user chose. Removed when that fails. On the keeper's thread.
+// as downloads are named there, or at the path the user chose. There it replaces only the file the user agreed to
+// replace, and only while that is still there as it was (its device, inode, size and times, looked at right before
+// the rename); anything else there, also what took a free name meanwhile, stays, and the update takes the next number.
+// Removed when that fails. On the keeper's thread.
 KxMoveOutcome NamePartial(KxPartialDownload& partial) {
-    const bool given = !partial.given.empty();
-    const KxNamed named =
-        partial.file.Commit(0666 & ~KX_CurrentUmask(),
-                            given ? KxOnlyName(partial.given) : KX_NamesIn(partial.file.Folder(), partial.name), given);
+    const mode_t mode = 0666 & ~KX_CurrentUmask();
+    KxNamed named;
+    if (partial.given.empty()) {
+        named = partial.file.Commit(mode, KX_NamesIn(partial.file.Folder(), partial.name), false);
+    } else {
+        const std::string& given = partial.given;
+        const KxFileStamp& agreed = partial.agreed;
+        named = partial.file.Commit(mode, KX_NamesFor(given), [&given, &agreed](const std::string& path) {
+            return agreed.size >= 0 && path == given && KxStampOfName(given) == agreed;
+        });
+    }
     KxMoveOutcome outcome;
     outcome.path = named.path;
     outcome.error = named.error;
@@ -257,12 +272,48 @@ void Keep(KxKeepJob& job) {
     job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KX_NamesIn(job.folder, job.name), true);
 }
 
+// The keeps waiting when the keeper comes to them: their names share each folder's flush, which is over before any of
+// them is handed back.
+void KeepTogether(std::vector<KxKeepJob>& jobs) {
+    KxFolderFlushes flushes;
+    for (KxKeepJob& job : jobs) Keep(job);
+    flushes.FlushFolders();
+}
+
+// Why a name could not be given, for the log ("No space left on device") and in a few words for the status bar and a
+// notice: every numbered name taken is said as such, not as the errno of the last one tried.
+std::string WhyNotNamed(int error, const std::string& firstName) {
+    return error == EEXIST ? KX_AllNamesTaken(firstName) : std::strerror(error);
+}
+std::string BriefWhyNotNamed(int error, const std::string& firstName) {
+    return error == EEXIST ? KX_AllNamesTaken(firstName) + "." : KX_DiskFailureReason(error);
+}
+
 // Tells why a checked update written under a partial name in folder could not be named there (it is gone).
-void TellNotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome) {
+void TellNotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome,
+                   const std::string& firstName) {
+    const int error = outcome.error;
     KxTellUnwritableFolder(label, folder,
                            label + ": Could not store the update file in " + folder + ": " +
-                               std::strerror(outcome.error) + "; the download was removed.",
-                           outcome.error);
+                               WhyNotNamed(error, firstName) + "; the download was removed.",
+                           error, BriefWhyNotNamed(error, firstName));
+}
+
+// Tells where a stored update went; at the path the user chose, also that it was taken meanwhile and where the update
+// went instead ("x.bin was taken meanwhile; stored as x_1.bin.").
+void TellStored(const KxKeepJob& job) {
+    const std::string& kept = job.outcome.path;
+    const std::string& given = job.partial->given;
+    if (given.empty() || kept == given) {
+        KxUpdateEntry::TellStored(job.label, kept, job.verified, job.brief, job.stored);
+        return;
+    }
+    const std::string taken = KX_GetFileNamePart(given) + " was taken meanwhile";
+    LogMessage(job.label + ": " + taken + "; stored the update file as " + kept + "; " + job.verified + ".", 0);
+    BridgeTellFile(
+        {"Download Complete:", job.label, kept,
+         taken + "; stored as " + KX_GetFileNamePart(kept) + "." + (job.brief.empty() ? "" : " " + job.brief), false,
+         job.stored});
 }
 
 // Tells where a kept or stored update went, or why it could not be kept or named (from the GUI thread).
@@ -270,9 +321,9 @@ void TellKept(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
     if (job.partial) {
         if (kept.empty())
-            TellNotStored(job.label, job.folder, job.outcome);
+            TellNotStored(job.label, job.folder, job.outcome, FirstName(*job.partial));
         else
-            KxUpdateEntry::TellStored(job.label, kept, job.verified, job.brief, job.stored);
+            TellStored(job);
         return;
     }
     if (job.removedPartials > 0)
@@ -296,14 +347,15 @@ void TellKept(const KxKeepJob& job) {
         BridgeTellFile({"Download FAILED:", job.label, job.folder, "There is no home folder to hold a download folder.",
                         true, true});
     } else {
-        KxTellUnwritableFolder(job.label, job.folder, notKept + std::strerror(job.outcome.error) + stays,
-                               job.outcome.error);
+        const std::string firstName = KX_SafeFileName(job.name);
+        KxTellUnwritableFolder(job.label, job.folder, notKept + WhyNotNamed(job.outcome.error, firstName) + stays,
+                               job.outcome.error, BriefWhyNotNamed(job.outcome.error, firstName));
     }
 }
 
 }  // namespace
 
-KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Keep) {}
+KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Together(KeepTogether)) {}
 
 void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
                                      bool stored, const std::string& verified, const std::string& brief,
@@ -345,7 +397,7 @@ void KxUpdateManager::EndKeep(KxKeepJob& job) {
         // (once the row has its end, so that a batch counts it).
         if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.typeName);
         if (job.outcome.path.empty()) {
-            TellNotStored(job.label, job.folder, job.outcome);
+            if (job.partial) TellNotStored(job.label, job.folder, job.outcome, FirstName(*job.partial));
         } else if (!entry && KX_DeleteFile(job.outcome.path)) {
             // Its entry is gone: a rescan replaced it, and stopped this download (NoteDroppedDownloads). Nothing is
             // left of it, as of one stopped before it was named.
@@ -366,11 +418,11 @@ int KxUpdateManager::FinishKeptUpdates() {
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
 
-void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine,
-                            int error) {
+void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine, int error,
+                            const std::string& why) {
     // The news tells the status bar in a few words; the log keeps the whole line.
     LogFailure(logLine);
-    BridgeTellFile({"Download FAILED:", label, folder, KX_DiskFailureReason(error), true, true});
+    BridgeTellFile({"Download FAILED:", label, folder, why.empty() ? KX_DiskFailureReason(error) : why, true, true});
 }
 
 // ---- digests of finished updates ----

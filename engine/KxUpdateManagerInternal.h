@@ -26,16 +26,28 @@
 inline constexpr const char* kDescriptionFilePattern = "*.trovu";
 
 // Tells that a package's update could not be written into folder (`error`, an errno): `logLine` goes to the log, and
-// the status bar and a notice say it beside the folder in a few words ("The folder could not be written: ...").
-void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine, int error);
+// the status bar and a notice say it beside the folder in a few words ("The folder could not be written: ...", or
+// `why` when it is given).
+void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine, int error,
+                            const std::string& why = "");
 
 // One thread that does the jobs handed to it in the order given, and keeps each done job until the GUI thread takes
 // it back. The thread touches nothing but its jobs and what `work` does with them.
 template <typename Job>
 class KxJobThread {
 public:
-    // The thread starts here; std::system_error when there is none to be had.
-    explicit KxJobThread(std::function<void(Job&)> work) : m_work(std::move(work)), m_thread([this] { Run(); }) {}
+    // Work on every job waiting when the thread comes to them, in the order added, in one call.
+    using Together = std::function<void(std::vector<Job>&)>;
+    // The thread starts here; std::system_error when there is none to be had. Each job is done, and handed back,
+    // on its own.
+    explicit KxJobThread(std::function<void(Job&)> work)
+        : KxJobThread(
+              [each = std::move(work)](std::vector<Job>& jobs) {
+                  for (Job& job : jobs) each(job);
+              },
+              false) {}
+    // Every job waiting is done in one call of `work`, and all of them are handed back once it is over.
+    explicit KxJobThread(Together work) : KxJobThread(std::move(work), true) {}
     // Does whatever is still waiting, then ends the thread; the done jobs can still be taken.
     void Stop() {
         {
@@ -72,21 +84,28 @@ public:
     }
 
 private:
+    KxJobThread(Together work, bool allWaiting)
+        : m_work(std::move(work)), m_allWaiting(allWaiting), m_thread([this] { Run(); }) {}
+
     void Run() {
         std::unique_lock<std::mutex> hold(m_lock);
         for (;;) {
             m_wake.wait(hold, [this] { return m_stop || !m_waiting.empty(); });
             if (m_waiting.empty()) return;
-            Job job = std::move(m_waiting.front());
-            m_waiting.pop_front();
+            std::vector<Job> jobs;
+            do {
+                jobs.push_back(std::move(m_waiting.front()));
+                m_waiting.pop_front();
+            } while (m_allWaiting && !m_waiting.empty());
             hold.unlock();
-            m_work(job);
+            m_work(jobs);
             hold.lock();
-            m_finished.push_back(std::move(job));
+            for (Job& job : jobs) m_finished.push_back(std::move(job));
         }
     }
 
-    std::function<void(Job&)> m_work;
+    Together m_work;
+    bool m_allWaiting;
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Job> m_waiting;
@@ -169,6 +188,9 @@ struct KxKeepJob {
 // update there under a name that replaces nothing, copying it from another file system, which takes as long as the
 // file is large. Names the updates written under a partial name in the folder that stores them, stored or to be run
 // or unpacked: flushes the partial file whole to the disk, which takes as long as the file is large, and names it.
+// The keeps waiting when it comes to them are names given together: each folder they were named in is flushed once
+// after the last of them (KxFolderFlushes), and only then are they handed back, so that none is told of, or started,
+// before its name is on the disk.
 class KxUpdateManager::UpdateKeeper : public KxJobThread<KxKeepJob> {
 public:
     UpdateKeeper();

@@ -673,6 +673,10 @@ void KxFolderFlushes::FolderNamed(const std::string& folder) {
 }
 
 KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace) {
+    return KxFlushAndName(fd, from, names, KxMayReplace([replace](const std::string&) { return replace; }));
+}
+
+KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, const KxMayReplace& mayReplace) {
     KxNamed named;
     if (KxFlush(fd) != 0) {
         named.error = errno;
@@ -680,7 +684,8 @@ KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& nam
     }
     named.flushed = true;
     named.path = names([&](const std::string& to) {
-        if (!replace) return KxNameWithoutReplacing(from, to);
+        // Asked here, with nothing between the answer and the rename that acts on it.
+        if (!mayReplace || !mayReplace(to)) return KxNameWithoutReplacing(from, to);
         return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
     });
     if (named.path.empty()) {

@@ -109,10 +109,15 @@ private:
 
 // The program's one commit of a file written under a name of its own (`from`, open as `fd`): its bytes flushed to the
 // disk, then its name given, then the folder flushed, so that neither a kill nor a power cut leaves a cut file under
-// the name. `replace`: the name replaces what is there (a save of the program's own file, a path the user agreed to
-// replace); otherwise the file takes the first of `names` that is free, never replacing anything
-// (KxNameWithoutReplacing). When it fails the file stays under `from`.
+// the name. `replace`: the name replaces what is there (a save of the program's own file); otherwise the file takes
+// the first of `names` that is free, never replacing anything (KxNameWithoutReplacing). When it fails the file stays
+// under `from`.
 KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace);
+// Whether the name `path` may replace what is there, asked of each name right before it is given, once the file is on
+// the disk (a flush may take seconds): a path the user agreed to replace is replaced only while it still holds the
+// file agreed to. A name it answers false for is given as one that replaces nothing.
+using KxMayReplace = std::function<bool(const std::string& path)>;
+KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, const KxMayReplace& mayReplace);
 
 // How long a save waits for another process's save of the same folder before it goes on without the lock.
 constexpr int kKxSaveLockWaitMs = 3000;

@@ -241,6 +241,10 @@ KxPartialFile& KxPartialFile::operator=(KxPartialFile&& other) noexcept {
 }
 
 KxNamed KxPartialFile::Commit(mode_t mode, const KxNameChoices& names, bool replace) {
+    return Commit(mode, names, KxMayReplace([replace](const std::string&) { return replace; }));
+}
+
+KxNamed KxPartialFile::Commit(mode_t mode, const KxNameChoices& names, const KxMayReplace& mayReplace) {
     KxNamed named;
     if (!m_fd.ok()) {
         named.error = EBADF;
@@ -249,7 +253,7 @@ KxNamed KxPartialFile::Commit(mode_t mode, const KxNameChoices& names, bool repl
     if (::fchmod(m_fd.get(), mode) != 0)
         named.error = errno;
     else
-        named = KxFlushAndName(m_fd.get(), m_path, names, replace);
+        named = KxFlushAndName(m_fd.get(), m_path, names, mayReplace);
     if (named.path.empty()) {
         const int error = named.error;
         Remove();

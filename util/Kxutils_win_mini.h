@@ -85,6 +85,8 @@ public:
     // name of `names`, or replaces the one path there (`replace`); the folder is flushed after. When that fails the
     // file is removed (errno in the answer). Either way it is no longer held.
     KxNamed Commit(mode_t mode, const KxNameChoices& names, bool replace);
+    // The same, each name replacing what is there only as `mayReplace` answers right before it is given.
+    KxNamed Commit(mode_t mode, const KxNameChoices& names, const KxMayReplace& mayReplace);
     // Removes the file while its lock is still held (no sweep takes it from under the removal); then the lock goes.
     void Remove();
 

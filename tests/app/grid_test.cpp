@@ -956,6 +956,47 @@ TEST_F(PackageGrid, DownloadAndStoreWritesTheUpdateFileWhereTheUserChose) {
   EXPECT_EQ(ReadFile(target), "#!/bin/sh\necho alpha\n");
 }
 
+// The dialog's answer goes with the download: a file at the chosen name when the user agreed to replace it is
+// replaced; a file that another program wrote there after a dialog that found nothing stays, and the update takes the
+// next number, which the status bar says.
+TEST_F(PackageGrid, TheStoreReplacesOnlyTheFileTheDialogAskedAbout) {
+  Describe("alpha", "Alpha", "1.0", "<UpdateFile>" + server_.Url("/files/alpha-setup.sh") + "</UpdateFile>\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  O()->CheckBoxAddDownloadFileVersion->SetChecked(false);
+  O()->CheckBoxAddDownloadFileDate->SetChecked(false);
+  const struct {
+    const char* what;
+    bool thereWhenAsked;  // a file at the chosen name when the dialog answered (the user agreed to replace it)
+    const char* stored;   // where the update is then
+  } cases[] = {
+      {"the file the user agreed to replace", true, "kept.sh"},
+      {"a file written there after the dialog found nothing", false, "kept_1.sh"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir_ / ("store-" + std::to_string(++number));
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/kept.sh";
+    if (c.thereWhenAsked) WriteFile(target, "older download");
+    DialogAnswerer answer([&](TModalDialogRequest& r) {
+      r.Result = IDOK;
+      r.Files = {target};
+    });
+    W()->ItemDownloadAndStore->Click();
+    if (!c.thereWhenAsked) WriteFile(target, "another program's");
+    const std::string stored = folder + "/" + c.stored;
+    ASSERT_TRUE(WaitUntil([&] { return EntryOf("Alpha")->IsIdle() && Exists(stored); }, 10000));
+    EXPECT_EQ(ReadFile(stored), "#!/bin/sh\necho alpha\n");
+    if (!c.thereWhenAsked) {
+      EXPECT_EQ(ReadFile(target), "another program's");
+      EXPECT_NE(W()->StatusBar->SimpleText().find("kept.sh was taken meanwhile; stored as kept_1.sh."),
+                std::string::npos)
+          << W()->StatusBar->SimpleText();
+    }
+  }
+}
+
 // The Save dialog opens in the Default Download Directory when it is there, else in the folder where an update that
 // no action takes is kept, made for it as it is for such an update; never in the program's folder, the current one.
 // The desktop's user-dirs file names a download folder other than ~/Downloads, so that each case has its own answer.

@@ -14,10 +14,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -374,15 +378,13 @@ TEST_F(ManagerKeep, AStoredUpdateIsNamedInAFolderThatWaitsOffTheWindowsThread) {
     }
 }
 
-// A stored update that its keep cannot name (something made a folder at the path the user chose meanwhile) fails
-// where the user looks: the row, the log, the status bar and a notice beside the folder; its partial file is gone and
-// what is at that path stays.
-TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
+// A folder that something made at the path the user chose meanwhile (nothing was there when the dialog answered) is
+// no file the update may replace: it stays with what is in it, and the update takes the next number and says so.
+TEST_F(ManagerKeep, AFolderMadeAtTheChosenPathMeanwhileStaysAndTheUpdateTakesTheNextNumber) {
     KxUpdateEntry* entry = Atlas();
     ASSERT_NE(entry, nullptr);
     const std::string folder = Path("chosen");
-    fs::create_directories(folder + "/atlas.zip");
-    WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
+    fs::create_directories(folder);
     auto partial = std::make_unique<KxPartialDownload>();
     partial->name = "atlas.zip";
     partial->given = folder + "/atlas.zip";
@@ -390,24 +392,271 @@ TEST_F(ManagerKeep, AStoredUpdateThatCannotBeNamedIsRemovedAndSaysWhy) {
     ASSERT_TRUE(partial->file.ok());
     const std::string file = partial->file.Path();
     WriteAll(file, "atlas 2.0");
+    fs::create_directories(folder + "/atlas.zip");
+    WriteAll(folder + "/atlas.zip/notes.txt", "the user's");
     bridge->popups.clear();
     entry->SetUpdateDownloadState(true, false);
+    entry->SetTransferTrust(false, true);
     entry->DownloadFinished(kMethodManual, kDownloadStoreOnly, true, "http://127.0.0.1:9/files/atlas.zip", file, "",
                             std::move(partial));
     ASSERT_TRUE(KeepsTold());
-    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    EXPECT_TRUE(bridge->Logged(
-        "ERROR: Atlas: Could not store the update file in " + folder + ": Is a directory; the download was removed.",
-        1));
-    EXPECT_FALSE(bridge->Logged("Stored the update file"));
-    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip"})) << "no partial file left";
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    EXPECT_TRUE(bridge->Logged("Atlas: atlas.zip was taken meanwhile; stored the update file as " + folder +
+                                   "/atlas_1.zip; it was not verified",
+                               0));
+    EXPECT_EQ(ListFolder(folder), (std::vector<std::string>{"atlas.zip", "atlas_1.zip"})) << "no partial file left";
     EXPECT_EQ(ReadAll(folder + "/atlas.zip/notes.txt"), "the user's");
-    const std::string why = "The folder could not be written: Is a directory.";
+    EXPECT_EQ(ReadAll(folder + "/atlas_1.zip"), "atlas 2.0");
+    const std::string why =
+        "atlas.zip was taken meanwhile; stored as atlas_1.zip. Not verified (no SHA-256 given); "
+        "it came over plain http from this machine.";
     ASSERT_FALSE(bridge->status.empty());
-    EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + why);
-    EXPECT_EQ(
-        bridge->popups,
-        (std::vector<std::pair<std::string, std::string>>{{"Download FAILED:", "Atlas\n" + folder + "\n" + why}}));
+    EXPECT_EQ(bridge->status.back(), "Download Complete: Atlas: " + folder + "/atlas_1.zip \xE2\x80\x94 " + why);
+    EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
+                                  {"Download Complete:", "Atlas\n" + folder + "/atlas_1.zip\n" + why}}));
+}
+
+// Every numbered name taken: the update is named up to atlas_1000.zip, the last one tried, and past it fails where the
+// user looks, saying so rather than "File exists": the row, the log, the status bar and a notice beside the folder.
+// Kept from the private temporary folder (it stays there), stored in the download folder or at the path the user chose
+// (the download goes). What holds the names stays.
+TEST_F(ManagerKeep, EveryNumberedNameTakenIsSaidAsSuch) {
+    const std::string taken = "Every name for atlas.zip up to atlas_1000.zip is taken";
+    const struct {
+        const char* what;
+        bool fromCache;  // kept from the private temporary folder, else written under a partial name in the folder
+        bool chosen;     // at the path the user chose (atlas.zip there), else in the download folder
+        int lastTaken;   // atlas_1.zip up to this one are there, with atlas.zip
+    } cases[] = {
+        {"kept, atlas_1000.zip free", true, false, 999},
+        {"kept, every name taken", true, false, 1000},
+        {"stored in the download folder, atlas_1000.zip free", false, false, 999},
+        {"stored in the download folder, every name taken", false, false, 1000},
+        {"stored at the chosen path, atlas_1000.zip free", false, true, 999},
+        {"stored at the chosen path, every name taken", false, true, 1000},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        const std::string folder = Path("full-" + std::to_string(++number));
+        fs::create_directories(folder);
+        WriteAll(folder + "/atlas.zip", "the user's");
+        for (int n = 1; n <= c.lastTaken; ++n) WriteAll(folder + "/atlas_" + std::to_string(n) + ".zip", "the user's");
+        bridge->log.clear();
+        bridge->popups.clear();
+        std::string cached;
+        if (c.fromCache) {
+            manager->SetDownloadFolderOptions(folder, false, false, false);
+            cached = Downloaded(entry, "atlas 2.0");
+        } else {
+            auto partial = std::make_unique<KxPartialDownload>();
+            partial->name = "atlas.zip";
+            partial->given = c.chosen ? folder + "/atlas.zip" : "";
+            partial->file = KxPartialFile(folder, partial->name);
+            ASSERT_TRUE(partial->file.ok());
+            const std::string file = partial->file.Path();
+            WriteAll(file, "atlas 2.0");
+            entry->SetUpdateDownloadState(true, false);
+            entry->SetTransferTrust(false, true);
+            entry->DownloadFinished(c.chosen ? kMethodManual : kMethodFolderOnly,
+                                    c.chosen ? kDownloadStoreOnly : kDownloadUpdateFile, true,
+                                    "http://127.0.0.1:9/files/atlas.zip", file, "", std::move(partial));
+        }
+        ASSERT_TRUE(KeepsTold());
+        EXPECT_EQ(ListFolder(folder).size(), 1001u) << "nothing partial left, nothing past atlas_1000.zip";
+        EXPECT_EQ(ReadAll(folder + "/atlas.zip"), "the user's");
+        if (c.lastTaken < 1000) {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            EXPECT_EQ(ReadAll(folder + "/atlas_1000.zip"), "atlas 2.0");
+            continue;
+        }
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_EQ(ReadAll(folder + "/atlas_1000.zip"), "the user's");
+        if (c.fromCache) {
+            EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not keep the update file in " + folder + ": " + taken +
+                                           ". It stays at " + cached + " only until Trovix starts again.",
+                                       1));
+            EXPECT_EQ(ReadAll(cached), "atlas 2.0");
+        } else {
+            EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not store the update file in " + folder + ": " + taken +
+                                           "; the download was removed.",
+                                       1));
+        }
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + taken + ".");
+        EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
+                                      {"Download FAILED:", "Atlas\n" + folder + "\n" + taken + "."}}));
+    }
+}
+
+// The flushes of the program's commits, as a disk sees them: how many of files, which folders (by inode) in order;
+// either kind can be held at its flush until the test lets it go (bounded), as a slow disk holds it.
+struct FlushWatch {
+    std::mutex lock;
+    std::condition_variable changed;
+    int files = 0;
+    std::vector<ino_t> folders;
+    bool holdFiles = false, holdFolders = false;
+    int folderPasses = 0;                      // held folders' flushes let through, one each
+    int waitingFiles = 0, waitingFolders = 0;  // held now
+
+    // Waits (bounded) until the condition holds under the lock.
+    bool Until(const std::function<bool()>& done) {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, kThreadBound, done);
+    }
+    void Set(bool& held, bool hold) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            held = hold;
+        }
+        changed.notify_all();
+    }
+    void LetOneFolderGo() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++folderPasses;
+        }
+        changed.notify_all();
+    }
+};
+FlushWatch* flushWatch = nullptr;
+
+int WatchedFlush(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    FlushWatch& watch = *flushWatch;
+    std::unique_lock<std::mutex> hold(watch.lock);
+    const bool folder = S_ISDIR(st.st_mode);
+    if (folder)
+        watch.folders.push_back(st.st_ino);
+    else
+        ++watch.files;
+    int& waiting = folder ? watch.waitingFolders : watch.waitingFiles;
+    ++waiting;
+    watch.changed.notify_all();
+    watch.changed.wait_for(hold, kThreadBound, [&] {
+        if (!folder) return !watch.holdFiles;
+        if (!watch.holdFolders) return true;
+        if (watch.folderPasses == 0) return false;
+        --watch.folderPasses;
+        return true;
+    });
+    --waiting;
+    return ::fsync(fd);
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Keeps waiting when the keeper comes to them are names given together: each is named and flushed, each folder they
+// were named in is flushed once after the last of them, and none is handed back (its row, its word, an install that
+// starts from it) before that flush: a name is on the disk only with its folder. Stored updates into two folders, kept
+// updates from the private temporary folder into a third.
+TEST_F(ManagerKeep, NamesGivenTogetherShareOneFlushOfEachFolderAndAreToldOnlyAfterIt) {
+    constexpr int kPackages = 7;
+    for (int i = 0; i < kPackages; ++i)
+        WritePackage("many/p" + std::to_string(i) + ".trovu", {{"Label", "P" + std::to_string(i)}, {"Version", "1.0"}});
+    Rescan(Path("many"));
+    ASSERT_EQ(manager->GetEntryCount(), kPackages);
+    const auto entryOf = [&](int i) {
+        for (int at = 0; at < manager->GetEntryCount(); ++at)
+            if (manager->GetEntry(at)->GetLocalLabel() == "P" + std::to_string(i)) return manager->GetEntry(at);
+        return static_cast<KxUpdateEntry*>(nullptr);
+    };
+    const std::string first = Path("first"), stores = Path("stores"), others = Path("others"), kept = Path("kept");
+    for (const std::string& folder : {first, stores, others, kept}) fs::create_directories(folder);
+    manager->SetDownloadFolderOptions(kept, false, false, false);
+    // Update i, stored under a partial name in folder, handed to its entry as the queue would.
+    const auto stored = [&](int i, const std::string& folder) {
+        KxUpdateEntry* entry = entryOf(i);
+        ASSERT_NE(entry, nullptr);
+        auto partial = std::make_unique<KxPartialDownload>();
+        partial->name = "p" + std::to_string(i) + ".bin";
+        partial->file = KxPartialFile(folder, partial->name);
+        ASSERT_TRUE(partial->file.ok());
+        const std::string file = partial->file.Path();
+        WriteAll(file, "update " + std::to_string(i));
+        entry->SetUpdateDownloadState(true, false);
+        entry->SetTransferTrust(false, true);
+        entry->DownloadFinished(kMethodFolderOnly, kDownloadUpdateFile, true,
+                                "http://127.0.0.1:9/files/p" + std::to_string(i) + ".bin", file, "",
+                                std::move(partial));
+    };
+    // Update i from the private temporary folder, kept in the download folder.
+    const auto fromCache = [&](int i) {
+        KxUpdateEntry* entry = entryOf(i);
+        ASSERT_NE(entry, nullptr);
+        const std::string name = "p" + std::to_string(i) + ".zip";
+        WriteAll(KX_GetTempFolderPath() + name, "update " + std::to_string(i));
+        entry->SetUpdateDownloadState(true, false);
+        entry->SetTransferTrust(false, true);
+        entry->DownloadFinished(kMethodTempAndRun, kDownloadUpdateFile, true, "http://127.0.0.1:9/files/" + name,
+                                KX_GetTempFolderPath() + name, "");
+    };
+
+    FlushWatch watch;
+    flushWatch = &watch;
+    const KxFlushStep before = KxSetFlushStep(WatchedFlush);
+    struct Restore {
+        KxFlushStep step;
+        FlushWatch& watch;
+        ~Restore() {
+            watch.Set(watch.holdFiles, false);
+            watch.Set(watch.holdFolders, false);
+            KxSetFlushStep(step);
+        }
+    } restore{before, watch};
+
+    // The keeper is held at the first update's flush while six more are handed over: they wait together.
+    watch.Set(watch.holdFiles, true);
+    watch.Set(watch.holdFolders, true);
+    stored(0, first);
+    ASSERT_TRUE(watch.Until([&] { return watch.waitingFiles == 1; })) << "the keeper did not come to the first update";
+    stored(1, stores);
+    stored(2, others);
+    stored(3, stores);
+    fromCache(4);
+    stored(5, others);
+    fromCache(6);
+    ASSERT_EQ(manager->GetUnfinishedKeeps(), kPackages);
+    watch.Set(watch.holdFiles, false);
+
+    // The first update alone, then the six together: each named, then held at the flush of their first folder.
+    ASSERT_TRUE(watch.Until([&] { return watch.waitingFolders == 1 && watch.files == 1; }));
+    EXPECT_EQ(watch.folders, (std::vector<ino_t>{InodeOf(first)}));
+    watch.LetOneFolderGo();
+    ASSERT_TRUE(Eventually([&] {
+        manager->UpdateDownloadStatus();
+        return manager->GetUnfinishedKeeps() == kPackages - 1;
+    }));
+    EXPECT_EQ(entryOf(0)->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    ASSERT_TRUE(watch.Until([&] { return watch.waitingFolders == 1 && watch.files == kPackages; }))
+        << "the six were not named before a folder's flush";
+    // Every one of them has its name, and none is handed back while a folder of theirs waits for its flush.
+    EXPECT_EQ(ListFolder(stores), (std::vector<std::string>{"p1.bin", "p3.bin"}));
+    EXPECT_EQ(ListFolder(others), (std::vector<std::string>{"p2.bin", "p5.bin"}));
+    EXPECT_EQ(ListFolder(kept), (std::vector<std::string>{"p4.zip", "p6.zip"}));
+    for (int step = 0; step < 5; ++step) manager->UpdateDownloadStatus();
+    EXPECT_EQ(manager->GetUnfinishedKeeps(), kPackages - 1);
+    for (int i = 1; i < kPackages; ++i)
+        EXPECT_EQ(entryOf(i)->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate) << i;
+    EXPECT_FALSE(bridge->Logged("P1: Stored the update file"));
+    EXPECT_FALSE(bridge->Logged("P4: Kept the update file"));
+
+    watch.Set(watch.holdFolders, false);
+    ASSERT_TRUE(KeepsTold());
+    for (int i = 1; i < kPackages; ++i) EXPECT_EQ(entryOf(i)->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile) << i;
+    EXPECT_TRUE(bridge->Logged("P1: Stored the update file as " + stores + "/p1.bin;", 0));
+    EXPECT_TRUE(bridge->Logged("P4: Kept the update file as " + kept + "/p4.zip;", 0));
+    // One flush of each folder for the six, in the order first named; one of each file.
+    std::lock_guard<std::mutex> hold(watch.lock);
+    EXPECT_EQ(watch.files, kPackages);
+    EXPECT_EQ(watch.folders, (std::vector<ino_t>{InodeOf(first), InodeOf(stores), InodeOf(others), InodeOf(kept)}));
 }
 
 }  // namespace

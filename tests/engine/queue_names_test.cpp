@@ -3,6 +3,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/KxDownloadNames.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
@@ -45,7 +50,8 @@ TEST(DownloadNames, ControlCharactersAndOverlongNamesAreTamed) {
 }
 
 // Files of the same name get the next free number, one after the other; a number someone else took meanwhile is
-// passed over, and a folder emptied since starts again with the bare name.
+// passed over, the numbers end at _1000, then a number freed below the last one handed out is found on the way round,
+// and a folder emptied since starts again with the bare name.
 TEST(DownloadNames, ExclusiveFilesOfOneNameAreNumbered) {
     TempDir dir;
     const std::string folder = dir.path();
@@ -58,11 +64,59 @@ TEST(DownloadNames, ExclusiveFilesOfOneNameAreNumbered) {
     WriteAll(folder + "/setup_2.sh", "someone else's");
     EXPECT_EQ(create(), "setup_3.sh");
     EXPECT_EQ(ReadAll(folder + "/setup_2.sh"), "someone else's");
-    for (int i = 4; i < 1200; ++i) ASSERT_EQ(create(), "setup_" + std::to_string(i) + ".sh");
+    for (int i = 4; i <= 1000; ++i) ASSERT_EQ(create(), "setup_" + std::to_string(i) + ".sh");
+    errno = 0;
+    EXPECT_EQ(create(), "") << "no number past _1000";
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_NE(::access((folder + "/setup_1001.sh").c_str(), F_OK), 0);
+    EXPECT_EQ(KX_AllNamesTaken("setup.sh"), "Every name for setup.sh up to setup_1000.sh is taken");
+    ::unlink((folder + "/setup_2.sh").c_str());
+    EXPECT_EQ(create(), "setup_2.sh");
     for (const char* name : {"setup.sh", "setup_1.sh", "setup_2.sh", "setup_3.sh"})
         ::unlink((folder + "/" + name).c_str());
     EXPECT_EQ(create(), "setup.sh");
     EXPECT_EQ(create(), "setup_1.sh");
+}
+
+// A path the user chose is tried as it was chosen, even where a name taken from an address would be tamed, then
+// numbered beside it up to _1000; a name without an extension is numbered at its end.
+TEST(DownloadNames, AChosenPathIsTriedAsChosenThenNumbered) {
+    TempDir dir;
+    const std::string folder = dir.path();
+    const struct {
+        const char* chosen;
+        std::vector<const char*> taken;  // what is already there
+        const char* named;               // "" for none
+    } cases[] = {
+        {"what?.bin", {}, "what?.bin"},
+        {"what?.bin", {"what?.bin"}, "what?_1.bin"},
+        {"notes", {"notes", "notes_1"}, "notes_2"},
+        {"x.tar.gz", {"x.tar.gz"}, "x.tar_1.gz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        const std::string sub = folder + "/" + std::to_string(&c - cases);
+        std::filesystem::create_directories(sub);
+        for (const char* name : c.taken) WriteAll(sub + "/" + name, "the user's");
+        std::vector<std::string> tried;
+        const std::string named = KX_NamesFor(sub + "/" + c.chosen)([&](const std::string& path) {
+            tried.push_back(path);
+            return ::access(path.c_str(), F_OK) == 0 ? EEXIST : 0;
+        });
+        EXPECT_EQ(named, sub + "/" + c.named);
+        EXPECT_EQ(tried.front(), sub + "/" + c.chosen);
+    }
+    // Every number taken: x_1000 is the last one tried.
+    std::vector<std::string> tried;
+    errno = 0;
+    EXPECT_EQ(KX_NamesFor(folder + "/x.bin")([&](const std::string& path) {
+                  tried.push_back(path);
+                  return EEXIST;
+              }),
+              "");
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_EQ(tried.size(), 1001u);
+    EXPECT_EQ(tried.back(), folder + "/x_1000.bin");
 }
 
 }  // namespace

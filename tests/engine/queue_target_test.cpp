@@ -149,7 +149,8 @@ TEST_P(QueueChosenFile, IsReplacedOnlyByRealData) {
     const std::string chosen = downloads + "/chosen.sh";
     WriteAll(chosen, "older download");
 
-    ASSERT_TRUE(entry->DownloadAndStore("", chosen, false));
+    // The dialog asked, and the user agreed to replace the file as it is.
+    ASSERT_TRUE(entry->DownloadAndStore("", chosen, false, KxStampOfName(chosen)));
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetStatusCode(), c.ok ? KxUpdateEntry::StatusGotUpdateFile : KxUpdateEntry::StatusGetUpdateFailed);
     EXPECT_EQ(PathExists(chosen), c.fileRemains);

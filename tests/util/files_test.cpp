@@ -227,6 +227,69 @@ TEST_F(FilesTest, ANameTakenInTheInstantIsLeftAloneAndTheUpdateTakesTheNext) {
     }
 }
 
+// A partial file committed over a name it may replace only while that holds the file agreed to: the question is asked
+// of each name once the file is on the disk, right before the name is given, so that what another program does to
+// the name during the flush (which may take seconds) is seen. A name it may not replace is given as one that replaces
+// nothing: what is there stays, and the file takes the next name.
+int (*duringFlush)(const std::string&) = nullptr;
+std::string flushedName;
+
+int FlushThatLetsTheNameChange(int fd) {
+    if (duringFlush) duringFlush(flushedName);
+    duringFlush = nullptr;
+    return ::fsync(fd);
+}
+
+TEST_F(FilesTest, ACommitReplacesANameOnlyWhileItHoldsTheFileAgreedTo) {
+    const std::string into = dir / "chosen";
+    MakeFolder(into);
+    const std::string name = into + "/kept.bin";
+    const struct {
+        const char* what;
+        int (*meanwhile)(const std::string&);  // during the partial file's flush
+        const char* named;
+        const char* atTheName;  // what is at kept.bin then
+    } cases[] = {
+        {"left alone", nullptr, "kept.bin", "the update"},
+        {"written to", [](const std::string& path) { return static_cast<int>(::truncate(path.c_str(), 2)); },
+         "kept_1.bin", "ag"},
+        {"replaced",
+         [](const std::string& path) {
+             WriteAll(path + ".new", "agreed");
+             return std::rename((path + ".new").c_str(), path.c_str());
+         },
+         "kept_1.bin", "agreed"},
+        {"removed", [](const std::string& path) { return ::unlink(path.c_str()); }, "kept.bin", "the update"},
+    };
+    const KxFlushStep before = KxSetFlushStep(FlushThatLetsTheNameChange);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(name, "agreed");
+        struct stat agreed {};
+        ASSERT_EQ(::lstat(name.c_str(), &agreed), 0);
+        KxPartialFile partial(into, "kept.bin");
+        ASSERT_TRUE(partial.ok());
+        ASSERT_TRUE(KxWriteAll(partial.fd(), "the update", 10));
+        duringFlush = c.meanwhile;
+        flushedName = name;
+        std::vector<std::string> asked;
+        const KxNamed named = partial.Commit(0644, KeptNames(into), [&](const std::string& path) {
+            asked.push_back(path);
+            struct stat now {};
+            return path == name && ::lstat(name.c_str(), &now) == 0 && now.st_ino == agreed.st_ino &&
+                   now.st_size == agreed.st_size;
+        });
+        EXPECT_EQ(named.error, 0) << std::strerror(named.error);
+        EXPECT_EQ(named.path, into + "/" + c.named);
+        EXPECT_EQ(ReadAll(named.path), "the update");
+        EXPECT_EQ(ReadAll(name), c.atTheName);
+        EXPECT_EQ(asked.front(), name);
+        EXPECT_EQ(ListFolder(into).size(), std::string(c.named) == "kept.bin" ? 1u : 2u) << "nothing partial left";
+        for (const std::string& left : ListFolder(into)) ::unlink((into + "/" + left).c_str());
+    }
+    KxSetFlushStep(before);
+}
+
 // A copy to another file system cut short (a crash, a kill, a logout) leaves no short file under the update's
 // name: only the partial copy, under a name that says so and that only its owner may read. The child that copies
 // is held once it has written part of the file (a file size limit whose signal it waits in), then killed.
