@@ -477,8 +477,14 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
                   "Not unpacked: it is not a zip archive.");
         return KxInstallStart::Failed;
     }
-    const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true);
-    return folder.empty() ? KxInstallStart::Failed : StartUnzipInstall(localFile, folder, removeAfterwards, true);
+    std::string whyNot;
+    const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true, &whyNot);
+    if (folder.empty()) {
+        // Logged as it was found; the install's end tells it by the package.
+        m_startFailure = std::make_unique<KxTransferFailure>(KxTransferFailure{whyNot, localFile});
+        return KxInstallStart::Failed;
+    }
+    return StartUnzipInstall(localFile, folder, removeAfterwards, true);
 }
 
 // ---- the digest of a finished update ----

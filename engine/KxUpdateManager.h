@@ -255,7 +255,9 @@ public:
     const std::string& GetLastAvailableUpdatesHash() const { return m_lastAvailableUpdatesHash; }
 
     // ---- install target and install programs (KxUpdateManagerInstall.cpp) ----
-    std::string ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create);
+    // The folder the entry's archive is unpacked into; "" when there is none, said in the log and the status bar, or,
+    // with `whyNot` (an unpack of the entry's update), in the log only and in a few words in *whyNot.
+    std::string ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create, std::string* whyNot = nullptr);
     // A start waits until the program has been loaded, which takes milliseconds: a window that installs a
     // thousand updates has them started on a thread of its own, so that no tick of its timers waits for them.
     // Off (the default), each program starts at once.

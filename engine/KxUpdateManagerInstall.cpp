@@ -21,17 +21,28 @@
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
 
-std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create) {
+std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry, bool create, std::string* whyNot) {
     const std::string label = entry->GetLocalLabel();
     const std::string prefix = "Installation target directory for " + label;
+    // For an unpack, the update's failure tells the status bar in a few words (the first reason found); the log
+    // keeps the line.
+    const auto fail = [&](const std::string& line, const std::string& brief) {
+        if (!whyNot) {
+            LogErrorMessage(line);
+            return;
+        }
+        LogFailure(line);
+        if (whyNot->empty()) *whyNot = "Not unpacked: its install folder " + brief;
+    };
     std::string base = entry->GetLocalBaseDirectory();
     if (!base.empty()) {
         const KxUpdateEntry* basePackage = FindEntryByLabel(base);
         if (basePackage && basePackage->IsInstalled()) {
             base = basePackage->GetPackageDirectory();
         } else {
-            LogErrorMessage(prefix + " is based on a package (" + (basePackage ? basePackage->GetLocalLabel() : base) +
-                            (basePackage ? ") that is not yet installed." : ") that could not be found."));
+            const std::string named = basePackage ? basePackage->GetLocalLabel() : base;
+            const std::string what = basePackage ? ") that is not yet installed." : ") that could not be found.";
+            fail(prefix + " is based on a package (" + named + what, "is that of a package (" + named + what);
             base.clear();
         }
     } else {
@@ -41,7 +52,7 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 
     std::string install = entry->GetLocalInstallDirectory();
     if (install == "x" || base.empty()) {
-        LogErrorMessage(prefix + " could not be determined.");
+        fail(prefix + " could not be determined.", "could not be determined.");
         return "";
     }
     // Description files written on Windows say "..\Tools".
@@ -52,13 +63,14 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
     const bool fromArchive = entry->IsUnpackedPackage();
     if (fromArchive && install.find("..") != std::string::npos &&
         KX_ResolveRelativePath(base, install, false).empty()) {
-        LogErrorMessage(prefix + " was not allowed: \"" + install + "\" climbs above the package's folder.");
+        fail(prefix + " was not allowed: \"" + install + "\" climbs above the package's folder.",
+             "climbs above the package's folder.");
         return "";
     }
     std::string folder = KX_ResolveRelativeFolder(base, install, !fromArchive, create);
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     if (folder.empty()) {
-        LogErrorMessage(prefix + " was not allowed.");
+        fail(prefix + " was not allowed.", "was not allowed.");
         return "";
     }
     return folder;
@@ -198,12 +210,17 @@ int KxUpdateManager::EndWatchedInstalls() {
         // Nobody knows how one that someone else collected ended: it stays as it was.
         if (status != -1 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             const std::string said = OneLine(watched.process->ErrorTail(), watched.process->ErrorCut());
-            LogErrorMessage(watched.label + ": The unpacker " + HowItEnded(status) +
-                            (said.empty() ? " and said nothing." : ": " + said));
-            // Unless the entry has moved on since (checked again, or updated anew).
+            LogFailure(watched.label + ": The unpacker " + HowItEnded(status) +
+                       (said.empty() ? " and said nothing." : ": " + said));
+            // Unless the entry has moved on since (checked again, or updated anew): then the log alone tells.
             KxUpdateEntry* entry = FindEntryById(watched.entryId);
-            if (entry && entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate)
+            if (entry && entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate) {
                 entry->SetInstallState(false, false);
+                entry->TellFailure(
+                    {"Download FAILED:", watched.label, "",
+                     "Not unpacked: the unpacker " + HowItEnded(status) + (said.empty() ? "." : ": " + said), true,
+                     true});
+            }
         }
         m_watchedInstalls.erase(m_watchedInstalls.begin() + static_cast<long>(i));
         ++ended;

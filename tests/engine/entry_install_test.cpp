@@ -566,6 +566,8 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
             KxUpdateEntry* entry = Tool({{"InstallDirectory", "app"}});
             ASSERT_NE(entry, nullptr);
             bridge->log.clear();
+            bridge->status.clear();
+            bridge->files.clear();
             Finish(entry, c.archive, "unzip");
             if (!background) {
                 EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
@@ -583,6 +585,18 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
                 EXPECT_TRUE(bridge->Logged(c.said, 1)) << c.said;
             }
             EXPECT_EQ(bridge->Logged("Tool: update failed", 1), c.status == KxUpdateEntry::StatusUpdateFailed);
+            // A failed unpack is told by its package, with what the unpacker said, in the status bar and a notice; one
+            // whose entry moved on meanwhile is in the log only. No status line is the log's.
+            if (c.status == KxUpdateEntry::StatusUpdateFailed) {
+                ASSERT_EQ(bridge->files.size(), 1u);
+                EXPECT_EQ(bridge->files[0].package, "Tool");
+                EXPECT_TRUE(bridge->files[0].failed && bridge->files[0].notice);
+                EXPECT_EQ(bridge->files[0].why, "Not unpacked: the unpacker " + c.said.substr(c.said.find("ended")));
+                ASSERT_NE(entry->GetFailureNews(), nullptr);
+            } else {
+                EXPECT_TRUE(bridge->files.empty());
+            }
+            for (const std::string& line : bridge->status) EXPECT_EQ(line.find("ERROR:"), std::string::npos) << line;
             // What the window's tick takes; the rescan of each case replaced the entries of the last.
             manager->TakeChangedEntries();
             manager->TakeEntriesRemoved();
@@ -590,6 +604,42 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
         }
     }
     manager->SetStartInstallsInBackground(false);
+}
+
+// An update that is to be unpacked where its package's install folder cannot be had fails by its package, in a few
+// words, in the status bar and a notice; the log keeps its line. Nothing is unpacked.
+TEST_F(EntryInstall, AnUnpackWithoutAnInstallFolderIsToldByItsPackage) {
+    manager->SetUnzipHelperPath(UnzipInstallProgram());
+    const std::string good = Path("dl/good.zip");
+    ASSERT_TRUE(Zip(good, {Write("src/readme.txt", "hello")}));
+    struct Case {
+        const char* base;
+        const char* install;
+        const char* why;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"", "x", "Not unpacked: its install folder could not be determined.",
+         "ERROR: Installation target directory for Tool could not be determined."},
+        {"Nobody", "plugins", "Not unpacked: its install folder is that of a package (Nobody) that could not be found.",
+         "ERROR: Installation target directory for Tool is based on a package (Nobody) that could not be found."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        KxUpdateEntry* entry = Tool({{"BaseDirectory", c.base}, {"InstallDirectory", c.install}});
+        ASSERT_NE(entry, nullptr);
+        bridge->status.clear();
+        bridge->files.clear();
+        Finish(entry, good, "unzip");
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+        ASSERT_EQ(bridge->files.size(), 1u);
+        EXPECT_EQ(bridge->files[0].package, "Tool");
+        EXPECT_EQ(bridge->files[0].why, c.why);
+        EXPECT_TRUE(bridge->files[0].failed && bridge->files[0].notice);
+        EXPECT_TRUE(bridge->Logged(c.logged, 1));
+        for (const std::string& line : bridge->status) EXPECT_EQ(line.find("ERROR:"), std::string::npos) << line;
+        EXPECT_EQ(manager->GetWatchedInstallCount(), 0);
+    }
 }
 
 // What an unpacker says reaches the log as a line that a terminal shows as it is: escapes, bells, a carriage return
