@@ -501,7 +501,7 @@ class TMainForm : public TForm, public BridgeSink {
   void ShowFileNotice(const FileNews& news);
   // One notice for several packages' news of one title, each package with its reason; the stored downloads' in the
   // grid's order, with the folder they went to above them.
-  void ShowListNotice(std::vector<FileNews> news);
+  void ShowListNotice(const std::vector<FileNews>& news);
   // The batch's failures: one as its own news, several counted with their packages; with `notice`, in a notice too.
   void TellFailures(bool notice);
   void EndDownloadBatch();

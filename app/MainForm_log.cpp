@@ -114,7 +114,7 @@ void TMainForm::EndDownloadBatch() {
   std::vector<FileNews> stored = std::move(batch_.stored);
   batch_.stored.clear();
   if (stored.size() == 1) ShowFileNotice(stored.front());
-  if (stored.size() > 1) ShowListNotice(std::move(stored));
+  if (stored.size() > 1) ShowListNotice(stored);
   if (!batch_.failures.news.empty()) TellFailures(true);
 }
 
@@ -194,8 +194,11 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-void TMainForm::ShowListNotice(std::vector<FileNews> news) {
+void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
   const bool failed = news.front().failed;
+  std::vector<const FileNews*> listed;
+  listed.reserve(news.size());
+  for (const FileNews& one : news) listed.push_back(&one);
   // Where the stored downloads went: their folder once, above them, when they share it (the download folder); else
   // each its own path. They are listed as the grid lists their packages, the order the user reads them in; the rows
   // are looked up once for the whole list.
@@ -211,12 +214,12 @@ void TMainForm::ShowListNotice(std::vector<FileNews> news) {
     rowOfLabel.reserve(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
       if (const KxUpdateEntry* entry = GetEntryAtRow(row)) rowOfLabel.emplace(entry->GetLocalLabel(), row);
-    const auto rowOf = [&](const FileNews& one) {
-      const auto found = rowOfLabel.find(one.package);
+    const auto rowOf = [&](const FileNews* one) {
+      const auto found = rowOfLabel.find(one->package);
       return found == rowOfLabel.end() ? rows : found->second;
     };
-    std::stable_sort(news.begin(), news.end(),
-                     [&](const FileNews& a, const FileNews& b) { return rowOf(a) < rowOf(b); });
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&](const FileNews* a, const FileNews* b) { return rowOf(a) < rowOf(b); });
   }
   NoticePopUpNewUpdate->Title = DisplayText(news.front().title);
   NoticePopUpNewUpdate->TextIsPath = false;
@@ -225,10 +228,10 @@ void TMainForm::ShowListNotice(std::vector<FileNews> news) {
   NoticePopUpNewUpdate->TextHead = std::to_string(news.size()) + " packages:";
   NoticePopUpNewUpdate->Items.clear();
   NoticePopUpNewUpdate->Items.reserve(news.size());
-  for (const FileNews& one : news) {
-    std::string name = NewsName(one);
-    if (!failed && !oneFolder && !one.path.empty()) name += " (" + DisplayText(one.path) + ")";
-    NoticePopUpNewUpdate->Items.push_back({name, DisplayText(one.why)});
+  for (const FileNews* one : listed) {
+    std::string name = NewsName(*one);
+    if (!failed && !oneFolder && !one->path.empty()) name += " (" + DisplayText(one->path) + ")";
+    NoticePopUpNewUpdate->Items.push_back({name, DisplayText(one->why)});
   }
   NoticePopUpNewUpdate->KeepsPlace = failed;
   NoticePopUpNewUpdate->ShowPopUp();
