@@ -387,7 +387,14 @@ class TMainForm : public TForm, public BridgeSink {
   void AddNetworkLogLine(const std::string& text, int level) override;
   void ShowNewUpdatePopup(const std::string& title, const std::string& text) override;
   void TellFile(const FileNews& news) override;
-  // The status bar's line about a file, its path fitted to the bar as it is now wide (again at each resize).
+  // A package's failed version check: its own line in the status bar, or the check's failures counted with their
+  // packages' names; kept at the check's end, and no notice.
+  void TellCheckFailed(const FileNews& news) override;
+  // The downloads the rescan that just ended stopped, by their packages' labels, counted with their names in the
+  // status bar ("Rescan stopped 1 download: Slowpoke."). EndRescan tells what the engine lists.
+  void TellDroppedDownloads(const std::vector<std::string>& labels);
+  // The status bar's line about a file or its count of packages, fitted to the bar as it is now wide (again at each
+  // resize).
   void FitStatusFile();
   void StatusBarResize(TObject* Sender);
   void ShowHint(TObject* Sender);
@@ -434,38 +441,79 @@ class TMainForm : public TForm, public BridgeSink {
   // The banner button's last change of role (GetTickCount64): a click too soon after it was meant for the role
   // before (ButtonBannerClick).
   std::optional<unsigned long long> bannerRoleAt_;
-  // The status bar says where a finished download was put ("Download Complete: /home/ann/Downloads/atlas.zip"), or
-  // why it failed: the banner's own texts leave it there until new work begins; any other text replaces it.
-  bool statusTellsDownload_ = false;
-  // That line in its parts, while the status bar shows it.
+  // The status bar tells news ("Download Complete: /home/ann/Downloads/atlas.zip", why a download or a version check
+  // failed, the downloads a rescan stopped): the banner's and the tabs' own texts leave it there until new work
+  // begins; any other text replaces it.
+  bool statusKeepsNews_ = false;
+  // That news is of a failure: a later success leaves it too, in another batch as well, until a check or a rescan
+  // begins or a newer failure comes.
+  bool statusTellsFailure_ = false;
+  // The line about one file in its parts, while the status bar shows it.
   std::optional<FileStatusLine> statusFile_;
+  // Failures of several packages, each package once for its latest news, in the order they came.
+  struct FailureList {
+    std::vector<FileNews> news;
+    std::unordered_map<std::string, std::size_t> of;
+    // Tells this list apart from the lists before it, so that a count shown of one is not taken for another's.
+    std::uint64_t serial = NextSerial();
+    // Adds the package's news, or puts it in place of the package's earlier one (a package without a label is always
+    // added): true when added. A failure costs what the status bar holds, not what the list has so far.
+    bool Add(const FileNews& failure);
+    static std::uint64_t NextSerial();
+  };
+  // A count of packages with their names, while the status bar shows it: "Download FAILED for 3 packages: Atlas,
+  // Mapmaker, Tiler", "Rescan stopped 1 download: Slowpoke.", its names as far as they fit, then how many more.
+  struct StatusCount {
+    std::uint64_t source = 0;        // the FailureList counted (its serial); 0: none
+    std::string what;                // "Download FAILED for"
+    const char* one;                 // "package"
+    const char* many;                // "packages"
+    std::vector<std::string> names;  // shown as they are
+    const char* end = "";
+  };
+  std::optional<StatusCount> statusCount_;
   // Several packages' downloads under way together, from the news of the first of them until none is left: what
   // they have notices for is told together at its end, the stored downloads in one notice and the failures in
   // another, so that none hides another (a notice covering a notice, a later "Download Complete:" the status bar's
   // "Download FAILED:") and the batch does not fill the screen's edge with notices of its own.
   struct DownloadBatch {
     bool open = false;
-    // In the order they came; a package that fails again counts once, for its latest reason.
-    std::vector<FileNews> failures;
-    std::unordered_map<std::string, std::size_t> failureOf;
+    FailureList failures;
     // Downloads stored with a notice.
     std::vector<FileNews> stored;
   };
   // The last batch: its failures stay counted in the status bar after it, until other news replaces them.
   DownloadBatch batch_;
-  // The status bar counts batch_'s failures.
-  bool statusTellsFailures_ = false;
   // The check under way asks only the packages shown and ticked.
   bool checkShownOnly_ = true;
+  // From a check's start (CheckUpdatesNow) to its end (ProgressTick): its failed packages are counted together.
+  bool checkOpen_ = false;
+  // The failed version checks of the last check (or the one package asked alone).
+  FailureList checkFailures_;
+  // The selection is being put back after a rebuild (RestoreSelection), not moved by the user: it does not replace
+  // news in the status bar.
+  bool restoringSelection_ = false;
   // What the status bar says from a check's start to its end (ProgressTick).
   static constexpr const char* kCheckingStatus = "Checking for updates..";
+  // The news's line in the status bar, kept there as news; a success's leaves a failure told before it.
   void ShowFileLine(const FileNews& news);
+  // The news of the selected row's failure: a line as any other text, which the banner's role text replaces.
+  void ShowRowFailure(const FileNews& news);
+  // The count's line in the status bar, kept there as a failure told.
+  void ShowCount(StatusCount count);
+  // A list's failures: one as its own line, several counted with their packages after `what`.
+  void ShowFailures(const FailureList& list, const char* what);
   void ShowFileNotice(const FileNews& news);
-  // One notice for several packages' news of one title, each package with its reason.
+  // One notice for several packages' news of one title, each package with its reason; the stored downloads' in the
+  // grid's order, with the folder they went to above them.
   void ShowListNotice(const std::vector<FileNews>& news);
   // The batch's failures: one as its own news, several counted with their packages; with `notice`, in a notice too.
   void TellFailures(bool notice);
   void EndDownloadBatch();
+  // The check has ended: its failures stay counted in the status bar unless a newer failure is told there.
+  void EndCheck();
+  // The banner's role text and the tabs' texts: said unless the status bar keeps news.
+  void SayUnlessNews(const std::string& text);
   // Shows a text already cleaned for display, its ampersands doubled.
   void ShowStatusText(const std::string& shownText);
 };

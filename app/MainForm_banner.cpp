@@ -90,8 +90,12 @@ void TMainForm::UpdateBannerButton() {
   if (BannerMode < bmCheck || BannerMode > bmNothingToDo) return;
   const BannerModeLook& look = ModeLooks[BannerMode - bmCheck];
   // Where the last download went is news the log alone would keep otherwise: the end of the batch that made it
-  // (the banner's "Ready to download updates.") does not wipe it, new work does.
-  if (BannerMode == bmCancel) statusTellsDownload_ = false;
+  // (the banner's "Ready to download updates.") does not wipe it, new work does. A failure stays through downloads
+  // begun after it, until a check begins (or a newer failure is told).
+  if (BannerMode == bmCancel && (CountVersionFileBusy > 0 || !statusTellsFailure_)) {
+    statusKeepsNews_ = false;
+    statusTellsFailure_ = false;
+  }
   SayBannerStatus();
   TBitmap* glyph = ButtonBanner->GetGlyph();
   // A missing or unreadable file leaves the button without a glyph; the banner works on.
@@ -109,7 +113,7 @@ void TMainForm::UpdateBannerButton() {
 void TMainForm::SayBannerStatus() {
   if (BannerMode < bmCheck || BannerMode > bmNothingToDo) return;
   const char* status = ModeLooks[BannerMode - bmCheck].status;
-  if (status && !statusTellsDownload_) SetStatusText(status);
+  if (status) SayUnlessNews(status);
 }
 
 void TMainForm::UpdateBannerAnimation() {

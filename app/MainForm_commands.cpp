@@ -18,6 +18,9 @@ void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
   SetStatusText(kCheckingStatus);
   checkShownOnly_ = onlyVisibleEnabled;
+  // Its failures are counted together, without those of the check before.
+  checkOpen_ = true;
+  checkFailures_ = FailureList{};
   Manager->BeginCheckPass({.requestVersions = true, .onlyVisibleAndEnabled = onlyVisibleEnabled});
   // A check begun during a rescan waits for its end; the rescan's steps go on at the pump's beats.
   if (Manager->GetPassKind() == KxPassKind::Check) ContinuePasses();
@@ -235,6 +238,7 @@ void TMainForm::ProgressTick() {
   // and after, the same packages up to date): its end says the role's text all the same, as any check's end does,
   // rather than leave "Checking for updates.." there for good. A text said since (a download's news) stays.
   if (StatusBar->SimpleText() == kCheckingStatus) SayBannerStatus();
+  EndCheck();
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();
   if (!(pending && changed) && CmdNothingExit && CheckStarted) {

@@ -293,7 +293,9 @@ void TMainForm::RestoreSelection() {
     const int row = found->second;
     // Selected as a click selects it: drawn with its fill, in view, named in the status bar if it is another
     // package, and the one whose menu the keyboard opens.
+    restoringSelection_ = true;
     GsGridUpdates->SelectCell(reselectColumn_, row, {}, true, false);
+    restoringSelection_ = false;
     if (GsGridUpdates->GetSelectedRow() == row) return;
   }
   selectedPackage_.clear();
@@ -488,7 +490,14 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
                             ? entry->GetLocalVersionFileRemote()
                             : entry->GetLocalUpdateFile();
   if (address.size() > kStatusAddressLength) address = address.substr(0, kStatusAddressLength) + "..";
-  if (anotherPackage) SetStatusText(path + " (" + address + ")");
+  // A row that shows a failure says why, as its news said it; a selection put back by a rebuild (a tab switched,
+  // a rescan) leaves the news the status bar keeps.
+  if (anotherPackage && !(restoringSelection_ && statusKeepsNews_)) {
+    if (const FileNews* failure = entry->GetFailureNews())
+      ShowRowFailure(*failure);
+    else
+      SetStatusText(path + " (" + address + ")");
+  }
 
   const bool several = GsGridUpdates->GetRowCount() >= 2;
   MenuItemPackageListEnableAll->SetVisible(several);
@@ -658,10 +667,10 @@ void TMainForm::SetTabFilter() {
   if (TabControlMain->Tabs()->Count() == 1) {
     Manager->SetInstalledFilter(false, true);
   } else if (TabControlMain->TabIndex() == 0) {
-    SetStatusText("Viewing Installed Packages that can be updated.");
+    SayUnlessNews("Viewing Installed Packages that can be updated.");
     Manager->SetInstalledFilter(true, true);
   } else {
-    SetStatusText("Viewing Known Packages that can be installed onto your computer by the updater tool.");
+    SayUnlessNews("Viewing Known Packages that can be installed onto your computer by the updater tool.");
     Manager->SetInstalledFilter(true, false);
   }
 }

@@ -1,12 +1,17 @@
 // The main window's messages to the user outside the banner: the status bar (also for control hints), the
 // network log on the options dialog, the notices and the tray icon's reset.
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
+#include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
 
 namespace {
@@ -18,9 +23,14 @@ constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
 
 void TMainForm::SetStatusText(const std::string& text) {
   statusFile_.reset();
-  statusTellsFailures_ = false;
-  statusTellsDownload_ = false;
+  statusCount_.reset();
+  statusKeepsNews_ = false;
+  statusTellsFailure_ = false;
   ShowStatusText(DisplayText(text));
+}
+
+void TMainForm::SayUnlessNews(const std::string& text) {
+  if (!statusKeepsNews_) SetStatusText(text);
 }
 
 void TMainForm::ShowStatusText(const std::string& shownText) {
@@ -32,6 +42,21 @@ void TMainForm::ShowStatusText(const std::string& shownText) {
     if (c == '&') shown += '&';
   }
   StatusBar->SetSimpleText(shown);
+}
+
+std::uint64_t TMainForm::FailureList::NextSerial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+bool TMainForm::FailureList::Add(const FileNews& failure) {
+  const auto [at, added] =
+      failure.package.empty() ? std::make_pair(of.end(), true) : of.try_emplace(failure.package, news.size());
+  if (added)
+    news.push_back(failure);
+  else
+    news[at->second] = failure;
+  return added;
 }
 
 void TMainForm::TellFile(const FileNews& news) {
@@ -48,21 +73,37 @@ void TMainForm::TellFile(const FileNews& news) {
     batch_.open = true;
   }
   if (news.failed) {
-    // A package that fails again is found in one step: a failure costs what the status bar holds, not what the
-    // batch has failed so far.
-    const auto [at, added] = news.package.empty() ? std::make_pair(batch_.failureOf.end(), true)
-                                                  : batch_.failureOf.try_emplace(news.package, batch_.failures.size());
-    if (added)
-      batch_.failures.push_back(news);
-    else
-      batch_.failures[at->second] = news;
+    batch_.failures.Add(news);
     TellFailures(false);
   } else {
-    if (batch_.failures.empty()) ShowFileLine(news);
+    if (batch_.failures.news.empty()) ShowFileLine(news);
     // Its notice waits for the batch's end, with the others'.
     if (news.notice) batch_.stored.push_back(news);
   }
   if (others == 0) EndDownloadBatch();
+}
+
+void TMainForm::TellCheckFailed(const FileNews& news) {
+  // A package asked alone (its row's menu) is told alone.
+  if (!checkOpen_) checkFailures_ = FailureList{};
+  checkFailures_.Add(news);
+  ShowFailures(checkFailures_, "Version check FAILED for");
+}
+
+void TMainForm::EndCheck() {
+  if (!checkOpen_) return;
+  checkOpen_ = false;
+  // Told again when something else took the status bar meanwhile (a download that arrived, a row selected), but
+  // not over a newer failure.
+  if (!checkFailures_.news.empty() && !statusTellsFailure_) ShowFailures(checkFailures_, "Version check FAILED for");
+}
+
+void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
+  if (labels.empty()) return;
+  StatusCount count{0, "Rescan stopped", "download", "downloads", {}, "."};
+  count.names.reserve(labels.size());
+  for (const std::string& label : labels) count.names.push_back(DisplayText(label));
+  ShowCount(std::move(count));
 }
 
 void TMainForm::EndDownloadBatch() {
@@ -70,31 +111,36 @@ void TMainForm::EndDownloadBatch() {
   batch_.open = false;
   // The stored downloads first, the failures last: a later notice that finds the screen's edge full takes the
   // oldest's place, and the failures' is the last of the batch's to go.
-  const std::vector<FileNews> stored = std::move(batch_.stored);
+  std::vector<FileNews> stored = std::move(batch_.stored);
   batch_.stored.clear();
   if (stored.size() == 1) ShowFileNotice(stored.front());
   if (stored.size() > 1) ShowListNotice(stored);
-  if (!batch_.failures.empty()) TellFailures(true);
+  if (!batch_.failures.news.empty()) TellFailures(true);
 }
 
 void TMainForm::ShowFileLine(const FileNews& news) {
-  statusTellsFailures_ = false;
+  // Where a download went is good news, but not better than a failure the user has not seen gone.
+  if (!news.failed && statusTellsFailure_) return;
+  statusCount_.reset();
   statusFile_ = MakeFileStatusLine(news);
   // Where a finished download went, or why it failed, is news the log alone would keep otherwise.
-  statusTellsDownload_ = true;
+  statusKeepsNews_ = true;
+  statusTellsFailure_ = news.failed;
   FitStatusFile();
 }
 
-void TMainForm::ShowFileNotice(const FileNews& news) {
-  NoticePopUpNewUpdate->Title = DisplayText(news.title);
-  NoticePopUpNewUpdate->Items.clear();
-  // The package above, the path below it (one line, however its name is spelt, broken where it fits the box), the
-  // reason last; a failure may have no file left to show.
-  NoticePopUpNewUpdate->TextIsPath = true;
-  NoticePopUpNewUpdate->TextHead = DisplayText(news.package);
-  NoticePopUpNewUpdate->Text = DisplayText(news.path);
-  NoticePopUpNewUpdate->PathNote = DisplayText(news.why);
-  NoticePopUpNewUpdate->ShowPopUp();
+void TMainForm::ShowRowFailure(const FileNews& news) {
+  SetStatusText("");
+  statusFile_ = MakeFileStatusLine(news);
+  FitStatusFile();
+}
+
+void TMainForm::ShowCount(StatusCount count) {
+  statusFile_.reset();
+  statusCount_ = std::move(count);
+  statusKeepsNews_ = true;
+  statusTellsFailure_ = true;
+  FitStatusFile();
 }
 
 namespace {
@@ -104,31 +150,208 @@ std::string NewsName(const FileNews& news) { return DisplayText(news.package.emp
 
 }  // namespace
 
+void TMainForm::ShowFailures(const FailureList& list, const char* what) {
+  if (list.news.size() == 1) {
+    ShowFileLine(list.news.front());
+    return;
+  }
+  // The names shown grow with the list, a name for each failure added: a batch of thousands costs what the status
+  // bar holds at each. A count of another list, or none, is made anew.
+  if (statusCount_ && statusCount_->source == list.serial && statusCount_->names.size() + 1 >= list.news.size()) {
+    if (statusCount_->names.size() < list.news.size()) statusCount_->names.push_back(NewsName(list.news.back()));
+    statusKeepsNews_ = true;
+    statusTellsFailure_ = true;
+    FitStatusFile();
+    return;
+  }
+  StatusCount count{list.serial, what, "package", "packages", {}, ""};
+  count.names.reserve(list.news.size());
+  for (const FileNews& one : list.news) count.names.push_back(NewsName(one));
+  ShowCount(std::move(count));
+}
+
+void TMainForm::ShowFileNotice(const FileNews& news) {
+  NoticePopUpNewUpdate->Title = DisplayText(news.title);
+  NoticePopUpNewUpdate->Items.clear();
+  NoticePopUpNewUpdate->HeadPath.clear();
+  // The package above, the path below it (one line, however its name is spelt, broken where it fits the box), the
+  // reason last; a failure may have no file left to show.
+  NoticePopUpNewUpdate->TextIsPath = true;
+  NoticePopUpNewUpdate->TextHead = DisplayText(news.package);
+  NoticePopUpNewUpdate->Text = DisplayText(news.path);
+  NoticePopUpNewUpdate->PathNote = DisplayText(news.why);
+  NoticePopUpNewUpdate->KeepsPlace = news.failed;
+  NoticePopUpNewUpdate->ShowPopUp();
+}
+
+namespace {
+
+// The folder of a file's path, with its separator ("/home/ann/Downloads/"); "" for a path without one.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
 void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
+  const bool failed = news.front().failed;
+  std::vector<const FileNews*> listed;
+  listed.reserve(news.size());
+  for (const FileNews& one : news) listed.push_back(&one);
+  // Where the stored downloads went: their folder once, above them, when they share it (the download folder); else
+  // each its own path. They are listed as the grid lists their packages, the order the user reads them in; the rows
+  // are looked up once for the whole list.
+  std::string folder;
+  bool oneFolder = false;
+  if (!failed) {
+    folder = FolderOf(news.front().path);
+    oneFolder = !folder.empty() && std::all_of(news.begin(), news.end(), [&](const FileNews& one) {
+      return FolderOf(one.path) == folder && one.path.size() > folder.size();
+    });
+    std::unordered_map<std::string, int> rowOfLabel;
+    const int rows = GsGridUpdates->GetRowCount();
+    rowOfLabel.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+      if (const KxUpdateEntry* entry = GetEntryAtRow(row)) rowOfLabel.emplace(entry->GetLocalLabel(), row);
+    const auto rowOf = [&](const FileNews* one) {
+      const auto found = rowOfLabel.find(one->package);
+      return found == rowOfLabel.end() ? rows : found->second;
+    };
+    std::stable_sort(listed.begin(), listed.end(),
+                     [&](const FileNews* a, const FileNews* b) { return rowOf(a) < rowOf(b); });
+  }
   NoticePopUpNewUpdate->Title = DisplayText(news.front().title);
   NoticePopUpNewUpdate->TextIsPath = false;
   NoticePopUpNewUpdate->PathNote.clear();
+  NoticePopUpNewUpdate->HeadPath = oneFolder ? DisplayText(folder) : std::string();
   NoticePopUpNewUpdate->TextHead = std::to_string(news.size()) + " packages:";
   NoticePopUpNewUpdate->Items.clear();
   NoticePopUpNewUpdate->Items.reserve(news.size());
-  for (const FileNews& one : news) NoticePopUpNewUpdate->Items.push_back({NewsName(one), DisplayText(one.why)});
+  for (const FileNews* one : listed) {
+    std::string name = NewsName(*one);
+    if (!failed && !oneFolder && !one->path.empty()) name += " (" + DisplayText(one->path) + ")";
+    NoticePopUpNewUpdate->Items.push_back({name, DisplayText(one->why)});
+  }
+  NoticePopUpNewUpdate->KeepsPlace = failed;
   NoticePopUpNewUpdate->ShowPopUp();
 }
 
 void TMainForm::TellFailures(bool notice) {
-  const std::vector<FileNews>& failures = batch_.failures;
+  const std::vector<FileNews>& failures = batch_.failures.news;
+  ShowFailures(batch_.failures, "Download FAILED for");
+  if (!notice) return;
   if (failures.size() == 1) {
-    ShowFileLine(failures.front());
-    if (notice && failures.front().notice) ShowFileNotice(failures.front());
+    if (failures.front().notice) ShowFileNotice(failures.front());
     return;
   }
-  statusFile_.reset();
-  statusTellsFailures_ = true;
-  statusTellsDownload_ = true;
-  FitStatusFile();
-  if (notice && std::any_of(failures.begin(), failures.end(), [](const FileNews& f) { return f.notice; }))
+  if (std::any_of(failures.begin(), failures.end(), [](const FileNews& f) { return f.notice; }))
     ShowListNotice(failures);
 }
+
+namespace {
+
+const std::string kDash = " \xE2\x80\x94 ";
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+// The reason's longest beginning of whole words that `fits` takes, an ellipsis after it ("The folder could not be
+// written…"), or the reason whole; "" when not even its first word fits: a reason cut to a letter or two says
+// nothing, and takes the room of what does.
+std::string ReasonToFit(const std::string& reason, const std::function<bool(const std::string&)>& fits) {
+  if (fits(reason)) return reason;
+  // Where each word but the last ends.
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 1; i < reason.size(); ++i)
+    if (reason[i] == ' ' && reason[i - 1] != ' ') ends.push_back(i);
+  const auto cut = [&](std::size_t words) {
+    std::size_t end = ends[words - 1];
+    // "written:…" reads as if more were said after the colon; "written…" does not.
+    while (end > 0 && std::string_view(",;:").find(reason[end - 1]) != std::string_view::npos) --end;
+    return reason.substr(0, end) + kEllipsis;
+  };
+  std::size_t low = 0, high = ends.size();
+  while (low < high) {
+    const std::size_t middle = low + (high - low + 1) / 2;
+    if (fits(cut(middle))) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low == 0 ? std::string() : cut(low);
+}
+
+// Where an address's scheme and host end, with the separator after them ("http://127.0.0.1:8080/"): what was asked
+// is known by its host, so the host stays when folders are left out. 0 for a path.
+std::size_t HostEnd(const std::string& path) {
+  const std::size_t scheme = path.find("://");
+  if (scheme == std::string::npos || scheme == 0) return 0;
+  for (std::size_t i = 0; i < scheme; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(path[i])) && path[i] != '+' && path[i] != '-' && path[i] != '.')
+      return 0;
+  const std::size_t slash = path.find('/', scheme + 3);
+  return slash == std::string::npos ? path.size() : slash + 1;
+}
+
+// What a path's fitting keeps whole: the text after its last separator, or a folder's path's last folder with it.
+std::string PathName(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && path[end - 1] == '/') --end;
+  const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "Download FAILED: Wrong: /home/ann/…/store — The folder could not be written: No such file or directory.": what
+// gives way first is the path's folders, out of its middle (an address keeps its host); then the reason, by whole
+// words from its end, and all of it with its dash when not a word of it fits beside the name; the name last.
+std::string FitFileLine(TCanvas* canvas, const FileStatusLine& line, int width) {
+  const std::string lead = DisplayText(line.lead), path = DisplayText(line.path), tail = DisplayText(line.tail);
+  const auto fits = [&](const std::string& text) { return canvas->TextWidth(text) <= width; };
+  if (fits(lead + path + tail)) return lead + path + tail;
+  const std::string before = tail.rfind(kDash, 0) == 0 ? kDash : std::string(), reason = tail.substr(before.size());
+  const std::size_t hostEnd = HostEnd(path);
+  const std::string host = path.substr(0, hostEnd), rest = path.substr(hostEnd), name = PathName(rest);
+  const int leadWidth = canvas->TextWidth(lead), hostWidth = canvas->TextWidth(host);
+  // The path after the host in what the reason leaves of the bar.
+  const auto fittedRest = [&](const std::string& shownTail) {
+    if (rest.empty()) return rest;
+    const int room = width - leadWidth - hostWidth - canvas->TextWidth(shownTail);
+    return FitPathText(canvas, rest, std::max(1, room));
+  };
+  // The name whole, after its folders or the ellipsis that stands for them: the name alone would read as the whole
+  // path (an address as another address).
+  const std::string nameShown = rest.size() > name.size() ? "/" + name : name;
+  const auto nameWhole = [&](const std::string& shownRest) {
+    return shownRest.size() >= nameShown.size() &&
+           shownRest.compare(shownRest.size() - nameShown.size(), nameShown.size(), nameShown) == 0;
+  };
+  const std::string shownReason = reason.empty() ? std::string() : ReasonToFit(reason, [&](const std::string& cut) {
+    const std::string shownRest = fittedRest(before + cut);
+    return nameWhole(shownRest) && fits(lead + host + shownRest + before + cut);
+  });
+  const std::string shownTail = shownReason.empty() ? std::string() : before + shownReason;
+  return lead + host + fittedRest(shownTail) + shownTail;
+}
+
+// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line grows
+// a name at a time until it would not fit: a count of thousands costs what the bar holds.
+std::string FitCountLine(const std::string& what, const char* one, const char* many,
+                         const std::vector<std::string>& names, const char* end,
+                         const std::function<bool(const std::string&)>& fits) {
+  const int count = static_cast<int>(names.size());
+  const std::string lead = what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
+  std::string shownNames, line = lead + end;
+  for (int shown = 1; shown <= count; ++shown) {
+    shownNames += (shown == 1 ? ": " : ", ") + names[static_cast<std::size_t>(shown - 1)];
+    const std::string longer =
+        lead + shownNames + (shown < count ? " and " + std::to_string(count - shown) + " more" : std::string()) + end;
+    if (!fits(longer)) break;
+    line = longer;
+  }
+  return line;
+}
+
+}  // namespace
 
 void TMainForm::FitStatusFile() {
   TBitmap measure;
@@ -136,46 +359,12 @@ void TMainForm::FitStatusFile() {
   // Its text is drawn 2 pixels in from each end.
   const int width = StatusBar->ClientWidth() - 4;
   const auto fits = [&](const std::string& line) { return measure.Canvas()->TextWidth(line) <= width; };
-  if (statusTellsFailures_) {
-    // "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line
-    // grows a name at a time until it would not fit: a batch of thousands of failures costs what the bar holds.
-    const std::vector<FileNews>& failures = batch_.failures;
-    const int count = static_cast<int>(failures.size());
-    const std::string lead = "Download FAILED for " + std::to_string(count) + " packages";
-    std::string names, line = lead;
-    for (int shown = 1; shown <= count; ++shown) {
-      names += (shown == 1 ? ": " : ", ") + NewsName(failures[shown - 1]);
-      const std::string longer =
-          lead + names + (shown < count ? " and " + std::to_string(count - shown) + " more" : std::string());
-      if (!fits(longer)) break;
-      line = longer;
-    }
-    ShowStatusText(line);
+  if (statusCount_) {
+    const StatusCount& c = *statusCount_;
+    ShowStatusText(FitCountLine(c.what, c.one, c.many, c.names, c.end, fits));
     return;
   }
-  if (!statusFile_) return;
-  // "Download Complete: Mapmaker: /home/ann/Downloads/mapmaker_v09_d.zip — Not verified (no SHA-256 given); it came
-  // over plain http from this machine.": what gives way first is the reason, cut at its end, down to its dash and an
-  // ellipsis; only then the path's folders, out of its middle, and its name last.
-  const std::string lead = DisplayText(statusFile_->lead), path = DisplayText(statusFile_->path),
-                    tail = DisplayText(statusFile_->tail);
-  if (fits(lead + path + tail)) {
-    ShowStatusText(lead + path + tail);
-    return;
-  }
-  // The dash before the reason stays, and an ellipsis after it at least.
-  const std::string dash = " \xE2\x80\x94 ";
-  const std::string before = tail.rfind(dash, 0) == 0 ? dash : std::string(), reason = tail.substr(before.size());
-  std::string shownTail = tail;
-  if (!reason.empty()) {
-    shownTail = before + CutTextToFit(reason, [&](const std::string& cut) { return fits(lead + path + before + cut); });
-    if (fits(lead + path + shownTail)) {
-      ShowStatusText(lead + path + shownTail);
-      return;
-    }
-  }
-  const int room = width - measure.Canvas()->TextWidth(lead) - measure.Canvas()->TextWidth(shownTail);
-  ShowStatusText(lead + FitPathText(measure.Canvas(), path, std::max(1, room)) + shownTail);
+  if (statusFile_) ShowStatusText(FitFileLine(measure.Canvas(), *statusFile_, width));
 }
 
 void TMainForm::StatusBarResize(TObject*) { FitStatusFile(); }
@@ -193,7 +382,9 @@ void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& 
   NoticePopUpNewUpdate->PathNote.clear();
   NoticePopUpNewUpdate->TextHead.clear();
   NoticePopUpNewUpdate->Items.clear();
+  NoticePopUpNewUpdate->HeadPath.clear();
   NoticePopUpNewUpdate->Text = DisplayLines(text);
+  NoticePopUpNewUpdate->KeepsPlace = false;
   NoticePopUpNewUpdate->ShowPopUp();
 }
 
@@ -206,8 +397,10 @@ void TMainForm::ShowNewUpdatesNotice() {
   NoticePopUpNewUpdate->TextHead.clear();
   NoticePopUpNewUpdate->Text.clear();
   NoticePopUpNewUpdate->Items.clear();
+  NoticePopUpNewUpdate->HeadPath.clear();
   for (const std::string& line : Manager->GetUpdatesAvailable())
     NoticePopUpNewUpdate->Items.push_back({DisplayText(line), ""});
+  NoticePopUpNewUpdate->KeepsPlace = false;
   NoticePopUpNewUpdate->ShowPopUp();
 }
 

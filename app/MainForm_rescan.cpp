@@ -32,6 +32,10 @@ void TMainForm::Rescan() {
 void TMainForm::BeginRescan() {
   if (Quitting || !Manager) return;
   SetStatusText("Please wait: Scanning for trovu files..");
+  // A check under way ends here (a check begun after this waits for the rescan's end), and the entries its failures
+  // were of are replaced.
+  checkOpen_ = false;
+  checkFailures_ = FailureList{};
   // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends. The
   // selection comes back to the same package, or to a neighbour of it, which their description files name in the
   // new list as well.
@@ -86,6 +90,9 @@ void TMainForm::EndRescan() {
   SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
   // A check that waited for the rescan is the pass under way now.
   if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText(kCheckingStatus);
+  // The downloads the rescan stopped are told last, as news that what follows (the waiting check and the role text
+  // at its end, the selection put back) leaves in place.
+  TellDroppedDownloads(Manager->TakeDroppedDownloads());
   // The rows come once that is said, in few steps or many: a selection that goes back to its package leaves it
   // there, one handed to a neighbour (its package gone) names that one.
   ContinueRowFill();

@@ -91,7 +91,9 @@ bool TNoticePopUp::ShowPopUp() {
   if (Options.Contains(msnCascadePopups)) {
     // Notices stack away from the panel, each in the lowest place that is free and inside the work area. A notice
     // that finds none takes the oldest one's place, closing it: news is never dropped for want of room, and what
-    // goes is what has been up longest ("Download Complete:" before the "Download FAILED:" told after it).
+    // goes is what has been up longest ("Download Complete:" before the "Download FAILED:" told after it); but a
+    // notice that keeps its place (a failure) goes only when no other is open, so that successes told one after
+    // another do not push out the failure before them.
     const int stacked = edge < 0 ? 3 : edge;
     // The open notices of this edge, oldest first.
     std::vector<TfrmNoticePopUp*> stack;
@@ -99,8 +101,10 @@ bool TNoticePopUp::ShowPopUp() {
       if (n->edge_ == stacked) stack.push_back(n);
     std::optional<int> place;
     while (!(place = FreePlace(stack))) {
-      TfrmNoticePopUp* oldest = stack.front();
-      stack.erase(stack.begin());
+      auto gives = std::find_if(stack.begin(), stack.end(), [](TfrmNoticePopUp* n) { return !n->keepsPlace_; });
+      if (gives == stack.end()) gives = stack.begin();
+      TfrmNoticePopUp* oldest = *gives;
+      stack.erase(gives);
       oldest->SetVisible(false);
       oldest->freeOnClose_ = true;
       oldest->Close();
@@ -153,7 +157,9 @@ TfrmNoticePopUp::TfrmNoticePopUp(TComponent* AOwner, TNoticePopUp* Notice)
       textIsPath_(Notice->TextIsPath),
       pathNote_(Notice->TextIsPath ? Notice->PathNote : String()),
       textHead_(Notice->TextIsPath || !Notice->Items.empty() ? Notice->TextHead : String()),
+      headPath_(!Notice->TextIsPath && !Notice->Items.empty() ? Notice->HeadPath : String()),
       items_(Notice->TextIsPath ? std::vector<TNoticePopUp::Item>() : Notice->Items),
+      keepsPlace_(Notice->KeepsPlace),
       width_(Scaled(Notice->Width)),
       height_(Scaled(Notice->Height)),
       step_(Notice->ScrollSpeed & 0xFF) {
@@ -400,6 +406,9 @@ String TfrmNoticePopUp::ShownText(int room) {
 
 String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
   const int width = lblText->Width(), count = static_cast<int>(items_.size());
+  // The folder on one line above the head, shortened as a path: a folder that would need several lines takes the
+  // room of the list.
+  const String head = Joined({headPath_.empty() ? String() : FitPathText(measure, headPath_, width, 1), textHead_});
   // Items that share a note are told on one line, in the order the first of them came ("SHA-256 did not match:
   // Atlas, Mapmaker, Tiler"); one with a note of its own after a dash ("Compass — The connection was reset."), one
   // without a note alone ("Atlas - version 2.0"). Each line holds its items' places in the list; finding them is
@@ -420,7 +429,7 @@ String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
   }
   // The box holds the head, the lines shown, and how many items they leave untold.
   const auto fits = [&](const String& list, int untold) {
-    return TextHeight(measure, Joined({textHead_, list, untold > 0 ? More(untold) : String()}), width) <= room;
+    return TextHeight(measure, Joined({head, list, untold > 0 ? More(untold) : String()}), width) <= room;
   };
   const auto text = [&](const Line& line, int names) {
     const TNoticePopUp::Item& first = items_[line.front()];
@@ -460,7 +469,7 @@ String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
     told += size;
     if (names < size) break;
   }
-  return Joined({textHead_, list, count > told ? More(count - told) : String()});
+  return Joined({head, list, count > told ? More(count - told) : String()});
 }
 
 void TfrmNoticePopUp::tmrScrollTimer(TObject*) {

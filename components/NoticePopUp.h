@@ -58,6 +58,11 @@ class TNoticePopUp : public TComponent {
     String Name, Note;
   };
   std::vector<Item> Items;
+  // With Items: the folder they are in ("/home/ann/Downloads/"), on a line of its own above TextHead, shortened as a
+  // path to that line.
+  String HeadPath;
+  // The notice is of a failure: when the screen's edge is full, the open notices without it give their places first.
+  bool KeepsPlace = false;
   String URL = "https://www.example.org/";
   TBitmap* IconBitmap() const { return iconBitmap_.get(); }
   void SetIcon(TBitmap* Value);
@@ -88,7 +93,8 @@ class TNoticePopUp : public TComponent {
   TURLEvent OnURLClick;
 
   // Opens one more notice, in the lowest free place of the stack; when the stack is full, the oldest open notices
-  // give their places, oldest first, until it fits. Always true: no notice is dropped for want of room.
+  // give their places, oldest first (those that keep their places after the others), until it fits. Always true: no
+  // notice is dropped for want of room.
   bool ShowPopUp();
   // Closes this component's open notices.
   void ClosePopUps();
@@ -168,7 +174,9 @@ class TfrmNoticePopUp : public TCustomForm {
   bool textIsPath_;
   String pathNote_;
   String textHead_;
+  String headPath_;
   std::vector<TNoticePopUp::Item> items_;
+  bool keepsPlace_;
   TRect workArea_;
   int width_, height_;
   int offset_ = 0;

@@ -516,8 +516,9 @@ TEST_F(Banner, StatusTextsDoubleTheirAmpersandsAndHintsReachTheStatusBar) {
 }
 
 // The status bar shows the file it tells of by the notice's rule, not cut at its end: the name whole and whole
-// folders left out of the middle at one ellipsis, fitted again as the bar is resized; the reason after a failure
-// gives way first, down to its dash and an ellipsis. The notice beside it shows the path and the reason below it.
+// folders left out of the middle at one ellipsis, fitted again as the bar is resized; the folders give way before
+// the reason after a failure, which stays whole where the folders' room holds it. The notice beside it shows the path
+// and the reason below it.
 TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
   BootWith(1);
   W()->Show();
@@ -550,7 +551,7 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
     W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
     Pump();
     W()->TellFile({c.title, "", c.path, c.why, !c.why.empty(), false});
-    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + ellipsis;
+    const std::string lead = c.title + " ", tail = c.why.empty() ? "" : dash + c.why;
     const std::string text = shown();
     ASSERT_EQ(text.rfind(lead, 0), 0u) << text;
     ASSERT_GE(text.size(), lead.size() + tail.size());
@@ -604,7 +605,8 @@ TEST_F(Banner, AFileInTheStatusBarKeepsItsNameWholeAsTheNoticeDoes) {
 // Where the last download was put, or why it failed, stays in the status bar after its batch, also when the engine
 // says it only after the batch ended: the banner's own texts on a change of mode ("Ready to download updates.", the
 // empty one of EXIT) leave it there. New work on the packages takes that hold away, so does any other text, and the
-// banner's next change of mode speaks again.
+// banner's next change of mode speaks again; a failure is held through later downloads and their successes, until a
+// check begins.
 TEST_F(Banner, WhereADownloadWentStaysUntilNewWorkOrAnotherText) {
   CodedAnimations();
   BootWith(1);
@@ -632,10 +634,15 @@ TEST_F(Banner, WhereADownloadWentStaysUntilNewWorkOrAnotherText) {
       {"another batch begins", UpdateBusy, nullptr, "", "", "", "Ready to download updates."},
       {"its update cannot be kept", std::nullopt, "Download FAILED:", folder, why, "", failed},
       {"the batch ends after a failure", Needs, nullptr, "", "", "", failed},
+      // A failure stays through the batches after it, and their successes do not replace it.
       {"a third batch begins", UpdateBusy, nullptr, "", "", "", failed},
-      {"and ends before its update is kept", Needs, nullptr, "", "", "", "Ready to download updates."},
-      {"its update is kept", std::nullopt, "Download Complete:", folder + "/atlas_1.zip", "", "", later},
-      {"every package is up to date", UpToDate, nullptr, "", "", "", later},
+      {"and ends before its update is kept", Needs, nullptr, "", "", "", failed},
+      {"its update is kept", std::nullopt, "Download Complete:", folder + "/atlas_1.zip", "", "", failed},
+      {"every package is up to date", UpToDate, nullptr, "", "", "", failed},
+      // Until a check begins.
+      {"a check begins after the failure", VersionBusy, nullptr, "", "", "", failed},
+      {"and ends", Needs, nullptr, "", "", "", "Ready to download updates."},
+      {"an update kept after the check", std::nullopt, "Download Complete:", folder + "/atlas_1.zip", "", "", later},
       {"another text", std::nullopt, nullptr, "", "", "Checking for updates..", "Checking for updates.."},
       {"the check ends", Undetermined, nullptr, "", "", "", "Ready to check for updates."},
   };

@@ -33,6 +33,9 @@ class DownloadNews : public AppTest {
     // Its update's transfer fails (the server answers 404), where it was to be run, or kept.
     GoneRun,
     GoneKept,
+    // Its version file is not there (the server answers 404), or its answer is held until the test lets it go.
+    CheckFails,
+    CheckHeld,
   };
 
  protected:
@@ -58,6 +61,14 @@ class DownloadNews : public AppTest {
               r.set_content("the update of " + label, "application/octet-stream");
               return;
             }
+            if (it->second == CheckFails) {
+              r.status = 404;
+              return;
+            }
+            if (it->second == CheckHeld) {
+              ++held_;
+              for (int i = 0; hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             const std::string digest =
                 it->second == Fails ? "<Program_Sha256>" + std::string(64, 'a') + "</Program_Sha256>\n" : "";
             r.set_content(
@@ -75,6 +86,18 @@ class DownloadNews : public AppTest {
 
   // Boots on these packages, checks them and downloads their updates.
   void DownloadAll(const std::map<std::string, Outcome>& outcomes) {
+    WritePackages(outcomes);
+    ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), static_cast<int>(outcomes.size()));
+    W()->CheckUpdatesNow(true);
+    ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == static_cast<int>(outcomes.size()); }))
+        << "the check did not end";
+    if (method_ >= 0) W()->Manager->SetUpdateMethod(method_);
+    W()->InstallAll(true);
+  }
+
+  // The packages' description files, each asking the server for its version file and its update.
+  void WritePackages(const std::map<std::string, Outcome>& outcomes) {
     outcomes_ = outcomes;
     held_ = 0;
     hold_ = true;
@@ -87,13 +110,21 @@ class DownloadNews : public AppTest {
                     server_.Url("/" + label + (outcome == GoneRun ? ".sh" : ".bin")) + "</UpdateFile>\n<UpdateMethod>" +
                     (outcome == GoneRun ? "run" : "store") + "</UpdateMethod>\n</Local>\n</root>\n");
     }
-    ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
-    ASSERT_EQ(W()->Manager->GetEntryCount(), static_cast<int>(outcomes.size()));
-    W()->CheckUpdatesNow(true);
-    ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == static_cast<int>(outcomes.size()); }))
-        << "the check did not end";
-    if (method_ >= 0) W()->Manager->SetUpdateMethod(method_);
-    W()->InstallAll(true);
+  }
+
+  KxUpdateEntry* EntryOf(const std::string& label) const {
+    return W()->Manager ? W()->Manager->FindEntryByLabel(label) : nullptr;
+  }
+  int RowOf(const std::string& label) {
+    for (int row = 0; row < W()->GsGridUpdates->GetRowCount(); ++row)
+      if (const KxUpdateEntry* entry = W()->GetEntryAtRow(row); entry && entry->GetLocalLabel() == label) return row;
+    return -1;
+  }
+  // The check under way has ended, and the window's tick has seen its end.
+  bool CheckEnded() {
+    if (W()->Manager->GetPassKind() != KxPassKind::None || W()->Manager->GetVersionsPending()) return false;
+    W()->TimerUpdateProgressTimer(nullptr);
+    return W()->BannerMode != bmCancel;
   }
 
   int Count(int status) const {
@@ -212,61 +243,80 @@ TEST_F(DownloadNews, OneFailureIsToldAsItsOwnNews) {
 }
 
 // The status bar names as many of a batch's failed packages as its width holds, in the order they failed, and says
-// how many more there are; wider, it names them all. The batch's one notice counts them all.
+// how many more there are; wider, it names them all. The batch's one notice counts them all. A check's failed
+// packages are counted the same way, without a notice, and the count stays at the check's end.
 TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
-  fs::create_directories(folder_ + "Atlas");
-  WriteFile(folder_ + "Atlas/p.trovu",
-            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
-            "</root>\n");
-  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
-  ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
-  W()->Show();
-  // Atlas still downloading: the failures are a batch's.
-  KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
-  atlas->SetLastDownloadType(0);
-  atlas->SetUpdateDownloadState(true, false);
-  std::vector<std::string> names;
-  for (int i = 1; i <= 12; ++i) {
-    names.push_back("Package-" + std::to_string(i));
-    W()->TellFile({"Download FAILED:", names.back(), "", "SHA-256 did not match.", true, true});
+  for (const bool checks : {false, true}) {
+    SCOPED_TRACE(checks ? "failed checks" : "failed downloads");
+    Shutdown();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_ + "Atlas");
+    WriteFile(folder_ + "Atlas/p.trovu",
+              "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
+              "</root>\n");
+    ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
+    W()->Show();
+    KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
+    if (checks) {
+      W()->CheckUpdatesNow(true);
+    } else {
+      // Atlas still downloading: the failures are a batch's.
+      atlas->SetLastDownloadType(0);
+      atlas->SetUpdateDownloadState(true, false);
+    }
+    std::vector<std::string> names;
+    for (int i = 1; i <= 12; ++i) {
+      names.push_back("Package-" + std::to_string(i));
+      if (checks)
+        W()->TellCheckFailed({"Version check FAILED:", names.back(), "http://127.0.0.1:9/" + names.back() + ".xml",
+                              "Nothing answered at 127.0.0.1 port 9.", true, false});
+      else
+        W()->TellFile({"Download FAILED:", names.back(), "", "SHA-256 did not match.", true, true});
+    }
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+    const std::string lead = checks ? "Version check FAILED for 12 packages: " : "Download FAILED for 12 packages: ";
+    for (const int width : {700, 900, 4000}) {
+      SCOPED_TRACE(width);
+      W()->SetBounds(W()->Left(), W()->Top(), width, W()->Height());
+      Pump();
+      const std::string line = Status();
+      ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+      EXPECT_LE(measure.Canvas()->TextWidth(line), W()->StatusBar->ClientWidth() - 4) << line;
+      // "Package-1, Package-2 and 10 more", or all twelve.
+      std::string expected = lead;
+      int shown = 0;
+      while (shown < 12 && line.rfind(expected + (shown ? ", " : "") + names[shown], 0) == 0) {
+        expected += (shown ? ", " : "") + names[shown];
+        ++shown;
+      }
+      ASSERT_GT(shown, 0) << line;
+      if (width == 4000) {
+        EXPECT_EQ(shown, 12) << line;
+      }
+      if (shown < 12) expected += " and " + std::to_string(12 - shown) + " more";
+      EXPECT_EQ(line, expected);
+      if (shown < 12) {
+        const std::string longer = lead + line.substr(lead.size(), line.find(" and ") - lead.size()) + ", " +
+                                   names[shown] + " and " + std::to_string(11 - shown) + " more";
+        EXPECT_GT(measure.Canvas()->TextWidth(longer), W()->StatusBar->ClientWidth() - 4) << "one name more would fit";
+      }
+    }
+    EXPECT_TRUE(FailureNotices().empty());
+    if (checks) {
+      ASSERT_TRUE(WaitUntil([this] { return CheckEnded(); }));
+      EXPECT_TRUE(W()->NoticePopUpNewUpdate->Notices().empty()) << "failed checks have no notice";
+    } else {
+      atlas->SetUpdateDownloadState(false, true);
+      W()->UpdateBanner();
+      const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nSHA-256 did not match: Package-1, Package-2", 0), 0u);
+    }
+    EXPECT_EQ(Status().rfind(lead, 0), 0u) << "the count stays after the batch or the check";
+    W()->NoticePopUpNewUpdate->ClosePopUps();
   }
-  TBitmap measure;
-  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
-  const std::string lead = "Download FAILED for 12 packages: ";
-  for (const int width : {700, 900, 4000}) {
-    SCOPED_TRACE(width);
-    W()->SetBounds(W()->Left(), W()->Top(), width, W()->Height());
-    Pump();
-    const std::string line = Status();
-    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
-    EXPECT_LE(measure.Canvas()->TextWidth(line), W()->StatusBar->ClientWidth() - 4) << line;
-    // "Package-1, Package-2 and 10 more", or all twelve.
-    std::string expected = lead;
-    int shown = 0;
-    while (shown < 12 && line.rfind(expected + (shown ? ", " : "") + names[shown], 0) == 0) {
-      expected += (shown ? ", " : "") + names[shown];
-      ++shown;
-    }
-    ASSERT_GT(shown, 0) << line;
-    if (width == 4000) {
-      EXPECT_EQ(shown, 12) << line;
-    }
-    if (shown < 12) expected += " and " + std::to_string(12 - shown) + " more";
-    EXPECT_EQ(line, expected);
-    if (shown < 12) {
-      const std::string longer = lead + line.substr(lead.size(), line.find(" and ") - lead.size()) + ", " +
-                                 names[shown] + " and " + std::to_string(11 - shown) + " more";
-      EXPECT_GT(measure.Canvas()->TextWidth(longer), W()->StatusBar->ClientWidth() - 4) << "one name more would fit";
-    }
-  }
-  EXPECT_TRUE(FailureNotices().empty());
-  atlas->SetUpdateDownloadState(false, true);
-  W()->UpdateBanner();
-  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(Shown(notices.front()).rfind("12 packages:\r\nSHA-256 did not match: Package-1, Package-2", 0), 0u);
-  EXPECT_EQ(Status().rfind(lead, 0), 0u) << "the count stays after the batch";
-  W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
 // A batch that stored three updates and failed seventeen tells nothing in a notice until it ends, then two: the
@@ -357,9 +407,12 @@ TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtI
     EXPECT_GE(failure->Top(), work.top);
     EXPECT_LE(failure->Top() + failure->Height(), work.bottom);
 
+    // Below the folder they went to.
     const std::string completeBody = Shown(complete);
-    ASSERT_EQ(completeBody.rfind("3 packages:\r\n", 0), 0u) << completeBody;
-    EXPECT_EQ(told(completeBody.substr(13), stored, more), (std::set<std::string>{"StoreA", "StoreB", "StoreC"}))
+    const std::size_t head = completeBody.find("\r\n3 packages:\r\n");
+    ASSERT_NE(head, std::string::npos) << completeBody;
+    EXPECT_EQ(completeBody.substr(0, head).substr(head - 10), "Downloads/") << completeBody;
+    EXPECT_EQ(told(completeBody.substr(head + 15), stored, more), (std::set<std::string>{"StoreA", "StoreB", "StoreC"}))
         << completeBody;
     EXPECT_EQ(more, 0);
     EXPECT_EQ(Status().rfind("Download FAILED for 17 packages: ", 0), 0u) << "the count stays after the batch";
@@ -368,76 +421,389 @@ TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtI
   }
 }
 
-// The status bar's line about a file at the window's own width: the reason gives way first, cut at its end with an
-// ellipsis, and the file's name stays whole; only when the reason is down to its dash and an ellipsis do the path's
-// folders leave its middle, and the name is cut last. Wide enough, the line is whole.
-TEST_F(DownloadNews, TheStatusBarShortensTheReasonBeforeTheFilesName) {
+// The status bar's line about a file fits the path and the reason together: the file's name whole, then as much of
+// the reason as fits, the folders left out of the path's middle for it (an address keeps its host); the reason is cut
+// in whole words, and left out with its dash when not a word of it fits beside the name; the name is cut last. At
+// the boundary: the room for the reason's first word and an ellipsis shows them, a pixel less shows no reason.
+TEST_F(DownloadNews, TheStatusLineFitsThePathAndTheReasonTogether) {
   fs::create_directories(folder_);
   ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
   W()->Show();
   Pump();
-  const int ownWidth = W()->Width();
-  const std::string ellipsis = "\xE2\x80\xA6", name = "mapmaker_v09_d.zip", downloads = "/home/ann/Downloads/";
-  const std::string why = "Not verified (no SHA-256 given); it came over plain http from this machine.";
-  const std::string lead = "Download Complete: Mapmaker: ";
-  std::string deep = downloads;
+  const int ownWidth = W()->Width(), frame = W()->Width() - W()->StatusBar->ClientWidth();
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const auto widthOf = [&](const std::string& text) { return measure.Canvas()->TextWidth(text); };
+  const std::string ellipsis = "\xE2\x80\xA6", downloads = "/home/ann/Downloads/", name = "mapmaker_v09_d.zip";
+  const std::string notVerified = "Not verified (no SHA-256 given); it came over plain http from this machine.";
+  const std::string notWritten = "The folder could not be written: No such file or directory.";
+  const std::string notFound = "The server answered 404 Not Found.", nothing = "Nothing answered at 127.0.0.1 port 9.";
+  std::string deep = downloads, mirror = "http://127.0.0.1:40123/";
   for (int i = 1; i <= 12; ++i) deep += "shelf-" + std::to_string(i) + "/";
+  for (int i = 1; i <= 12; ++i) mirror += "mirror-" + std::to_string(i) + "/";
   const std::string longName = "mapmaker_v09_d_" + std::string(200, 'x') + ".zip";
-  enum Shown { kWhole, kReasonCut, kFoldersLeftOut, kNameCut };
+  const std::string wideName = "slowpoke_v20_d20261201_" + std::string(60, 'w') + ".bin";
+  const std::string host = "http://127.0.0.1:40123/", nearby = host + "a/b/" + wideName;
+  // The width at which the path at its shortest, the dash and the reason's first word with an ellipsis just fit.
+  const int firstWord =
+      widthOf("Download FAILED: Slowpoke: " + host + ellipsis + "/" + wideName + kDash + "Nothing" + ellipsis) + 4 +
+      frame;
+  ASSERT_GT(firstWord, 700) << "wider than the window's least width";
+  enum Shown { kWhole, kFoldersLeftOut, kReasonCut, kReasonLeftOut, kNameCut };
   const struct {
     const char* what;
     int width;
-    std::string path;
+    std::string package, path, why, name;
     Shown shown;
   } cases[] = {
-      {"at the window's own width", ownWidth, downloads + name, kReasonCut},
-      {"wide", 1600, downloads + name, kWhole},
-      {"a deep path at the window's own width", ownWidth, deep + name, kFoldersLeftOut},
-      {"a name longer than the bar", ownWidth, downloads + longName, kNameCut},
+      {"wide", 1600, "Mapmaker", downloads + name, notVerified, name, kWhole},
+      {"a deep folder and a long reason at the window's own width", ownWidth, "Wrong", deep + "store", notWritten,
+       "store", kFoldersLeftOut},
+      {"a long address keeps its host and its status", ownWidth, "Slowpoke", mirror + "slowpoke_v20_d20261201.bin",
+       notFound, "slowpoke_v20_d20261201.bin", kFoldersLeftOut},
+      {"a long address in a wider window", 1000, "Slowpoke", mirror + "slowpoke_v20_d20261201.bin", notFound,
+       "slowpoke_v20_d20261201.bin", kFoldersLeftOut},
+      {"a reason longer than the window's own width leaves", ownWidth, "Mapmaker", downloads + name, notVerified, name,
+       kReasonCut},
+      {"room for the reason's first word", firstWord, "Slowpoke", nearby, nothing, wideName, kReasonCut},
+      {"a pixel less", firstWord - 1, "Slowpoke", nearby, nothing, wideName, kReasonLeftOut},
+      {"a name longer than the bar", ownWidth, "Mapmaker", downloads + longName, notVerified, longName, kNameCut},
   };
-  TBitmap measure;
-  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.what << ", " << c.width << " pixels wide");
     W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
     Pump();
-    W()->TellFile({"Download Complete:", "Mapmaker", c.path, why, false, false});
+    ASSERT_EQ(W()->Width(), c.width);
+    W()->TellFile({"Download FAILED:", c.package, c.path, c.why, true, false});
     const int room = W()->StatusBar->ClientWidth() - 4;
-    const std::string line = Status();
-    EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
+    const std::string line = Status(), lead = "Download FAILED: " + c.package + ": ";
+    EXPECT_LE(widthOf(line), room) << line;
     ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
-    const std::size_t dash = line.rfind(kDash);
-    ASSERT_NE(dash, std::string::npos) << line;
-    const std::string path = line.substr(lead.size(), dash - lead.size()), reason = line.substr(dash + kDash.size());
+    const std::size_t dash = line.find(kDash);
+    const std::string path =
+        line.substr(lead.size(), dash == std::string::npos ? std::string::npos : dash - lead.size());
+    const std::string reason = dash == std::string::npos ? "" : line.substr(dash + kDash.size());
+    const bool address = c.path.rfind(host, 0) == 0;
+    // The path at its shortest with the name whole.
+    const std::string shortest = (address ? host : "") + ellipsis + "/" + c.name;
+    if (c.shown != kNameCut) {
+      ASSERT_GT(path.size(), c.name.size()) << line;
+      EXPECT_EQ(path.substr(path.size() - c.name.size() - 1), "/" + c.name) << "the name whole: " << line;
+    }
+    if (address) {
+      EXPECT_EQ(path.rfind(host, 0), 0u) << "the address keeps its host: " << line;
+    }
     switch (c.shown) {
-      case kWhole: EXPECT_EQ(line, lead + c.path + kDash + why); break;
-      case kReasonCut: {
-        // "Download Complete: Mapmaker: /home/ann/Downloads/mapmaker_v09_d.zip — Not verified (no SHA-256 given);
-        // it ca…": the path whole, the reason's longest beginning that fits.
-        EXPECT_EQ(path, c.path) << line;
-        ASSERT_GT(reason.size(), ellipsis.size() + 10) << "a good part of the reason shows: " << line;
-        ASSERT_EQ(reason.substr(reason.size() - ellipsis.size()), ellipsis) << line;
-        const std::string begun = reason.substr(0, reason.size() - ellipsis.size());
-        EXPECT_EQ(why.rfind(begun, 0), 0u) << line;
-        EXPECT_GT(measure.Canvas()->TextWidth(lead + path + kDash + why.substr(0, begun.size() + 1) + ellipsis), room)
-            << "a character more fits: " << line;
-        break;
-      }
+      case kWhole: EXPECT_EQ(line, lead + c.path + kDash + c.why); break;
       case kFoldersLeftOut: {
-        EXPECT_EQ(reason, ellipsis) << "the reason gave way first: " << line;
+        EXPECT_EQ(reason, c.why) << "the folders gave way, not the reason: " << line;
         const std::size_t cut = path.find(ellipsis);
         ASSERT_NE(cut, std::string::npos) << line;
         EXPECT_EQ(c.path.rfind(path.substr(0, cut), 0), 0u) << line;
-        EXPECT_EQ(path.substr(path.size() - name.size() - 1), "/" + name) << "the name whole: " << line;
+        EXPECT_EQ(path.substr(0, cut).back(), '/') << "whole folders: " << line;
+        // Only the folders the reason needs: with room for some, they stay.
+        if (c.width >= 1000) {
+          EXPECT_NE(path, shortest) << line;
+        }
         break;
       }
+      case kReasonCut: {
+        EXPECT_EQ(path, shortest) << "every folder gave way before the reason: " << line;
+        ASSERT_GT(reason.size(), ellipsis.size()) << line;
+        ASSERT_EQ(reason.substr(reason.size() - ellipsis.size()), ellipsis) << line;
+        const std::string begun = reason.substr(0, reason.size() - ellipsis.size());
+        ASSERT_EQ(c.why.rfind(begun, 0), 0u) << line;
+        // Cut where a word ends; the next word would not fit.
+        const std::size_t next = c.why.find(' ', begun.size() + 1);
+        EXPECT_EQ(c.why.substr(begun.size(), c.why.find(' ', begun.size()) - begun.size()).find_first_not_of(",;:"),
+                  std::string::npos)
+            << "a whole word: " << line;
+        std::string longer = c.why.substr(0, next);
+        while (next != std::string::npos && std::string(",;:").find(longer.back()) != std::string::npos)
+          longer.pop_back();
+        EXPECT_GT(widthOf(lead + path + kDash + longer + (next == std::string::npos ? "" : ellipsis)), room)
+            << "a word more fits: " << line;
+        break;
+      }
+      case kReasonLeftOut:
+        // No dash, no letter of the reason; the path has the room back.
+        EXPECT_EQ(line, lead + c.path);
+        break;
       case kNameCut:
-        EXPECT_EQ(reason, ellipsis) << line;
+        EXPECT_EQ(dash, std::string::npos) << "the reason left out: " << line;
         EXPECT_EQ(path.find('/'), std::string::npos) << "the folders went before the name: " << line;
         EXPECT_EQ(path.substr(path.size() - ellipsis.size()), ellipsis) << line;
-        EXPECT_EQ(longName.rfind(path.substr(0, path.size() - ellipsis.size()), 0), 0u) << line;
+        EXPECT_EQ(c.name.rfind(path.substr(0, path.size() - ellipsis.size()), 0), 0u) << line;
         break;
     }
+  }
+}
+
+// A package whose version check failed is told by its package, with the address asked and the reason, and no notice:
+// one failure as its own line, several counted with their names. At the check's end the line stays, where the
+// banner's role text ("Ready to download updates.") would have replaced it. The packages are told through the entry's
+// own telling, once its row shows the failure, as the engine tells them (told twice, a package counts once).
+TEST_F(DownloadNews, AFailedCheckIsToldByItsPackageAndStaysAtTheChecksEnd) {
+  const std::string why = "The server answered 404 Not Found.";
+  const struct {
+    const char* what;
+    std::vector<std::string> failing;
+  } cases[] = {
+      {"one", {"Oldtimer"}},
+      {"two", {"Downserver", "Oldtimer"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    fs::remove_all(folder_);
+    std::map<std::string, Outcome> outcomes{{"Atlas", Kept}, {"Slowcheck", CheckHeld}};
+    for (const std::string& label : c.failing) outcomes[label] = CheckFails;
+    WritePackages(outcomes);
+    ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+    W()->Show();
+    W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+    Pump();
+    W()->CheckUpdatesNow(true);
+    const int failing = static_cast<int>(c.failing.size());
+    ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGetVersionFailed) == failing && held_ == 1; }));
+    for (const std::string& label : c.failing) EntryOf(label)->TellCheckFailed(server_.Url("/" + label + ".xml"), why);
+    const std::string expected =
+        failing == 1 ? "Version check FAILED: Oldtimer: " + server_.Url("/Oldtimer.xml") + kDash + why : "";
+    const auto told = [&] {
+      const std::string line = Status();
+      return failing == 1 ? line == expected
+                          : line == "Version check FAILED for 2 packages: Downserver, Oldtimer" ||
+                                line == "Version check FAILED for 2 packages: Oldtimer, Downserver";
+    };
+    EXPECT_TRUE(told()) << Status();
+    EXPECT_TRUE(W()->NoticePopUpNewUpdate->Notices().empty()) << "a failed check has no notice";
+
+    hold_ = false;
+    ASSERT_TRUE(WaitUntil([this] { return CheckEnded(); }));
+    EXPECT_EQ(W()->BannerMode, bmUpdate);
+    EXPECT_TRUE(told()) << "the check's end keeps it: " << Status();
+    EXPECT_TRUE(W()->NoticePopUpNewUpdate->Notices().empty());
+    // A new check takes it away.
+    W()->CheckUpdatesNow(true);
+    EXPECT_EQ(Status(), "Checking for updates..");
+  }
+}
+
+// Selecting a row that shows a failure, of its check or of its download, says why as the failure's news said it;
+// another row says its file and address, as before; a row selected again says it again.
+TEST_F(DownloadNews, SelectingAFailedRowSaysWhy) {
+  WritePackages({{"Oldtimer", CheckFails}, {"Wrong", GoneKept}, {"Atlas", Kept}});
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+  W()->Show();
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([this] {
+    return Count(KxUpdateEntry::StatusGetVersionFailed) == 1 && Count(KxUpdateEntry::StatusGotVersion) == 2;
+  }));
+  const std::string checkWhy = "The server answered 404 Not Found.";
+  EntryOf("Oldtimer")->TellCheckFailed(server_.Url("/Oldtimer.xml"), checkWhy);
+  W()->InstallAll(true);
+  ASSERT_TRUE(WaitUntil([this] {
+    return Count(KxUpdateEntry::StatusGetUpdateFailed) == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1;
+  }));
+  EntryOf("Wrong")->TellFailure({"Download FAILED:", "", server_.Url("/Wrong.bin"), checkWhy, true, true});
+  ASSERT_TRUE(WaitUntil([this] { return W()->BannerMode != bmCancel; }));
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+  const struct {
+    const char* label;
+    std::string status;  // "": the file and the address
+  } selections[] = {
+      {"Oldtimer", "Version check FAILED: Oldtimer: " + server_.Url("/Oldtimer.xml") + kDash + checkWhy},
+      {"Atlas", ""},
+      {"Wrong", "Download FAILED: Wrong: " + server_.Url("/Wrong.bin") + kDash + checkWhy},
+      {"Oldtimer", "Version check FAILED: Oldtimer: " + server_.Url("/Oldtimer.xml") + kDash + checkWhy},
+  };
+  for (const auto& s : selections) {
+    SCOPED_TRACE(s.label);
+    const int row = RowOf(s.label);
+    ASSERT_GE(row, 0);
+    W()->GsGridUpdatesSelectCell(W()->GsGridUpdates, 4, row);
+    if (s.status.empty()) {
+      EXPECT_EQ(Status().rfind(folder_ + s.label + "/p.trovu (", 0), 0u) << Status();
+    } else {
+      EXPECT_EQ(Status(), s.status);
+    }
+  }
+}
+
+// A failure told in the status bar stays there through the downloads after it, each its own batch: their successes
+// do not replace it, and their notices give their places at a full edge of the screen before its notice does. A check
+// that begins takes the hold away, and a newer failure replaces it.
+TEST_F(DownloadNews, AFailureStaysThroughLaterSuccessesInTheStatusBarAndAtTheScreensEdge) {
+  WritePackages({{"Atlas", CheckHeld}});
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  W()->Show();
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  Pump();
+  TNoticePopUp* component = W()->NoticePopUpNewUpdate;
+  ASSERT_EQ(component->OpenCount(), 0);
+  const TRect work = Screen->WorkAreaRect();
+  const int places = (work.bottom - work.top) / (MulDiv(component->Height, Screen->PixelsPerInch(), 96) + 2);
+  ASSERT_GE(places, 2);
+  const std::string downloads = "/home/ann/Downloads/";
+  const std::string failed = "Download FAILED: Atlas: " + downloads + kDash + "The folder is full.";
+  W()->TellFile({"Download FAILED:", "Atlas", downloads, "The folder is full.", true, true});
+  ASSERT_EQ(Status(), failed);
+  for (int i = 1; i <= places + 2; ++i) {
+    SCOPED_TRACE(i);
+    W()->TellFile({"Download Complete:", "Package-" + std::to_string(i),
+                   downloads + "package_" + std::to_string(i) + ".zip", "", false, true});
+    EXPECT_EQ(Status(), failed);
+    EXPECT_EQ(FailureNotices().size(), 1u) << "the failure's notice is open";
+    EXPECT_EQ(component->OpenCount(), std::min(places, i + 1));
+  }
+  // The newest successes are open beside it.
+  const std::vector<TfrmNoticePopUp*> open = component->Notices();
+  EXPECT_EQ(Shown(open.back()), "Package-" + std::to_string(places + 2) + "\r\n" + downloads + "package_" +
+                                    std::to_string(places + 2) + ".zip");
+  W()->CheckUpdatesNow(true);
+  EXPECT_EQ(Status(), "Checking for updates..");
+  W()->TellFile({"Download Complete:", "Tiler", downloads + "tiler.zip", "", false, false});
+  EXPECT_EQ(Status(), "Download Complete: Tiler: " + downloads + "tiler.zip") << "after new work, a success is told";
+  W()->TellFile({"Download FAILED:", "Mapmaker", "", "SHA-256 did not match.", true, false});
+  W()->TellFile({"Download FAILED:", "Compass", "", "The connection was reset.", true, false});
+  EXPECT_EQ(Status(), "Download FAILED: Compass" + kDash + "The connection was reset.") << "the newer failure";
+  component->ClosePopUps();
+}
+
+// A batch's stored downloads are told in one notice that says once where they went, the folder on a line above the
+// count, and lists them in the order of the grid's rows, not the order they arrived in.
+TEST_F(DownloadNews, StoredDownloadsAreListedBelowTheirFolderInTheGridsOrder) {
+  method_ = kMethodFolderOnly;
+  // Alpha comes last.
+  DownloadAll({{"Zulu", Kept}, {"Mike", Kept}, {"Alpha", Held}});
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 2 && held_ == 1; }));
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->ResortGrid();
+  ASSERT_EQ(RowOf("Alpha"), 0);
+  ASSERT_EQ(RowOf("Zulu"), 2);
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 3; }));
+  Pump();
+  const std::vector<TfrmNoticePopUp*> open = W()->NoticePopUpNewUpdate->Notices();
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open.front()->lblTitle->Caption(), "Download Complete:");
+  const std::string body = Shown(open.front());
+  const std::string folder = dir_ / "home/Downloads/";
+  const std::string list =
+      "\r\n3 packages:\r\nNot verified (no SHA-256 given); it came over plain http from this "
+      "machine: Alpha, Mike, Zulu";
+  ASSERT_GT(body.size(), list.size()) << body;
+  EXPECT_EQ(body.substr(body.size() - list.size()), list) << body;
+  // The folder on one line, shortened in its middle if it must be.
+  const std::string head = body.substr(0, body.size() - list.size());
+  EXPECT_EQ(head.find("\r\n"), std::string::npos) << body;
+  const std::size_t cut = head.find("\xE2\x80\xA6");
+  if (cut == std::string::npos) {
+    EXPECT_EQ(head, folder);
+  } else {
+    EXPECT_EQ(folder.rfind(head.substr(0, cut), 0), 0u) << head;
+    EXPECT_EQ(head.substr(head.size() - 10), "Downloads/") << head;
+  }
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A batch's failure line stays through a switch of the tabs and back: the tabs' texts and the banner's role text
+// that follow do not replace it, nor does the selection put back.
+TEST_F(DownloadNews, ATabSwitchAndBackKeepsABatchsFailureLine) {
+  DownloadAll({{"Atlas", Fails}, {"Mapmaker", Fails}, {"Tiler", Held}});
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 2 && held_ == 1; }));
+  W()->GsGridUpdates->SelectCell(4, RowOf("Tiler"), {}, true, false);
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
+  ASSERT_TRUE(WaitUntil([this] { return W()->BannerMode != bmCancel; }));
+  Pump();
+  const std::string line = Status();
+  ASSERT_EQ(line.rfind("Download FAILED for 2 packages: ", 0), 0u) << line;
+  for (const int tab : {1, 0}) {
+    W()->SelectTab(tab);
+    W()->TabControlMainChange(nullptr);
+    ASSERT_TRUE(WaitUntil([this] { return W()->RowFillNext < 0; }));
+    Pump();
+    EXPECT_EQ(Status(), line) << "tab " << tab;
+  }
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// News in the status bar stays when a rebuild puts the selection on a neighbour of its package (the package unticked
+// while ticked ones alone are shown); the selection still goes there, and the user's own click on a row names it.
+TEST_F(DownloadNews, ASelectionPutBackOnANeighbourLeavesTheNews) {
+  for (const char* label : {"Atlas", "Mapmaker", "Tiler"}) {
+    fs::create_directories(folder_ + label);
+    WriteFile(folder_ + label + "/p.trovu", std::string("<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>") + label +
+                                                "</Label>\n<Version>1.0</Version>\n</Local>\n</root>\n");
+  }
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  W()->Show();
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  W()->ItemHideDisabled->SetChecked(true);
+  W()->RebuildGrid();
+  W()->GsGridUpdates->SelectCell(4, RowOf("Mapmaker"), {}, true, false);
+  W()->TellFile({"Download FAILED:", "Mapmaker", "", "SHA-256 did not match; the file was removed.", true, false});
+  const std::string failed = Status();
+  ASSERT_EQ(failed, "Download FAILED: Mapmaker" + kDash + "SHA-256 did not match; the file was removed.");
+  W()->GsGridUpdatesAfterEdit(W()->GsGridUpdates, 1, RowOf("Mapmaker"), "False");
+  ASSERT_TRUE(WaitUntil([this] {
+    W()->TimerUpdateProgressTimer(nullptr);
+    return RowOf("Mapmaker") < 0 && W()->RowFillNext < 0;
+  }));
+  const KxUpdateEntry* selected = W()->GetSelectedEntry();
+  ASSERT_NE(selected, nullptr);
+  EXPECT_NE(selected->GetLocalLabel(), "Mapmaker");
+  EXPECT_EQ(Status(), failed);
+  W()->GsGridUpdatesSelectCell(W()->GsGridUpdates, 4, RowOf(selected->GetLocalLabel() == "Atlas" ? "Tiler" : "Atlas"));
+  EXPECT_NE(Status(), failed) << "a row the user selects is named";
+}
+
+// The downloads a rescan stops are counted with their packages' names once it has ended, and the line survives what
+// follows: a check that waited for the rescan and the role text at its end, and the selection put back on its
+// package. (The engine lists what the rescan stopped; without that list, the window is told as it would be.)
+TEST_F(DownloadNews, ARescanThatStopsADownloadSaysSoAndWhatFollowsLeavesIt) {
+  const std::string stopped = "Rescan stopped 1 download: Slowpoke.";
+  for (const bool checkWaits : {false, true}) {
+    SCOPED_TRACE(checkWaits ? "a check waits for the rescan" : "File > Rescan");
+    Shutdown();
+    fs::remove_all(folder_);
+    DownloadAll({{"Slowpoke", Held}});
+    ASSERT_TRUE(WaitUntil([this] { return held_ == 1; }));
+    W()->GsGridUpdates->SelectCell(4, RowOf("Slowpoke"), {}, true, false);
+    ASSERT_EQ(W()->GsGridUpdates->GetSelectedRow(), RowOf("Slowpoke"));
+    W()->BeginRescan();
+    if (checkWaits) W()->CheckUpdatesNow(true);
+    ASSERT_EQ(W()->Manager->GetPassKind(), KxPassKind::Rescan);
+    // The still clock ends the rescan in the step that begins it.
+    W()->ContinuePasses();
+    ASSERT_NE(W()->Manager->GetPassKind(), KxPassKind::Rescan);
+    const std::string said = Status();
+    bool engineTold = false;
+    TStrings* log = O()->RichEditHistoryLog->Lines();
+    for (int i = 0; i < log->Count(); ++i)
+      engineTold = engineTold || log->Strings(i).find("stopped the download") != std::string::npos;
+    if (engineTold) {
+      EXPECT_EQ(said, stopped);
+    } else {
+      W()->TellDroppedDownloads({"Slowpoke"});
+    }
+    EXPECT_EQ(Status(), stopped);
+    hold_ = false;
+    // Without a check, the rescanned package's version stays to be asked.
+    ASSERT_TRUE(WaitUntil([&] {
+      W()->TimerUpdateProgressTimer(nullptr);
+      return W()->RowFillNext < 0 && W()->Manager->GetPassKind() == KxPassKind::None && W()->BannerMode != bmCancel &&
+             (!checkWaits || CheckEnded());
+    }));
+    if (checkWaits) {
+      EXPECT_EQ(Count(KxUpdateEntry::StatusGotVersion), 1) << "the check that waited has asked";
+    }
+    EXPECT_EQ(Status(), stopped);
+    const KxUpdateEntry* selected = W()->GetSelectedEntry();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->GetLocalLabel(), "Slowpoke") << "the selection is back on its package";
   }
 }
 

@@ -225,7 +225,9 @@ TEST_F(EndToEnd, CheckInstallChangeAnOptionAndQuit) {
   // The banner and the status bar.
   EXPECT_EQ(W()->LabelBannerHeadline->Caption(), "Ready to download and install updates.");
   EXPECT_EQ(W()->LabelBannerInfo->Caption(), "There is 1 package that needs to be updated..");
-  EXPECT_EQ(W()->StatusBar->SimpleText(), "Ready to download updates.");
+  // The check's one failure stays told at its end, by its package, rather than the banner's role text.
+  EXPECT_EQ(W()->StatusBar->SimpleText(), "Version check FAILED: Oldtimer: " + server_.Url("/oldtimer.xml") +
+                                              " \xE2\x80\x94 The server answered 404 Not Found.");
   // The network log: a red line for the missing version file, black ones for the others.
   std::map<std::string, TColor> colourOf;
   for (const auto& [line, colour] : LogLines()) {

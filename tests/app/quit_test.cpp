@@ -110,10 +110,16 @@ TEST_F(AppTest, AnUpdateThatNoActionTakesOutlivesTheQuit) {
     EXPECT_EQ(entry->GetStatusText(), "got update file");
     const std::string kept = downloads + "/" + name;
     // The file may be kept a little after the download ended; where it went stays in the status bar once the
-    // banner has seen the batch end, and that nothing verified it (the bar may shorten the rest of the reason).
-    const std::string said = "Download Complete: Atlas: " + kept + " \xE2\x80\x94 Not verified (no SHA-256 given)";
+    // banner has seen the batch end, and that nothing verified it (the bar may leave folders out of the path's middle
+    // and shorten the rest of the reason).
+    const std::string said = "/Downloads/" + std::string(name) + " \xE2\x80\x94 Not verified (no SHA-256 given)";
     EXPECT_TRUE(WaitUntil(
-        [&] { return W()->StatusBar->SimpleText().rfind(said, 0) == 0 && W()->BannerMode != bmCancel; }, 20000))
+        [&] {
+          const std::string line = W()->StatusBar->SimpleText();
+          return line.rfind("Download Complete: Atlas: ", 0) == 0 && line.find(said) != std::string::npos &&
+                 W()->BannerMode != bmCancel;
+        },
+        20000))
         << W()->StatusBar->SimpleText();
     log = O()->RichEditHistoryLog->Text();
     EXPECT_NE(log.find("Atlas: Kept the update file as " + kept +

@@ -4,8 +4,10 @@
 // at its least size with the advanced controls with "-least", two notices of stored downloads with "-notice"
 // and "-notice-deep", a stored download that failed its digest (its row and status bar with "-failed", its notice
 // with "-notice-failed"), a batch of both packages' downloads that ended with both failed (the main window with
-// "-batch", its one notice with "-notice-batch"), and the options dialog with a download folder that does not exist
-// ("-options-folder"), and ends.
+// "-batch", its one notice with "-notice-batch"), the status bar fitting a deep folder's and a long address's failure
+// ("-fitted", "-fitted-address"), counting failed checks ("-checks-failed") and telling the downloads a rescan
+// stopped ("-rescan-stopped"), the notice of a batch's stored downloads ("-notice-stored"), and the options dialog
+// with a download folder that does not exist ("-options-folder"), and ends.
 // With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
 // own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
 // checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
@@ -316,6 +318,67 @@ int main(int argc, char** argv) {
     notices.push_back(Beside(screenshot, "-notice-batch"));
     saved = !open.empty() &&
             platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
+    // The status bar at the window's own width: a failure deep in a folder with a long reason ("-fitted"), one of
+    // a long address ("-fitted-address"), both packages' version checks failed and counted ("-checks-failed"), the
+    // downloads a rescan stopped ("-rescan-stopped"); and both packages' stored downloads in one notice below their
+    // folder ("-notice-stored").
+    MainForm->NoticePopUpNewUpdate->ClosePopUps();
+    std::string store = downloads;
+    for (int i = 1; i <= 8; ++i) store += "shelf-" + std::to_string(i) + "/";
+    std::string mirror = "http://127.0.0.1:40123/";
+    for (int i = 1; i <= 8; ++i) mirror += "mirror-" + std::to_string(i) + "/";
+    const struct {
+      const char* mark;
+      FileNews news;
+    } lines[] = {
+        {"-fitted",
+         {"Download FAILED:", "Wrong", store + "store", "The folder could not be written: No such file or directory.",
+          true, false}},
+        {"-fitted-address",
+         {"Download FAILED:", "Slowpoke", mirror + "slowpoke_v20_d20261201.bin", "The server answered 404 Not Found.",
+          true, false}},
+    };
+    std::vector<std::string> more;
+    for (const auto& line : lines) {
+      MainForm->SetStatusText("");
+      MainForm->TellFile(line.news);
+      Settle();
+      more.push_back(Beside(screenshot, line.mark));
+      saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), more.back().c_str()) && saved;
+    }
+    MainForm->CheckUpdatesNow(true);
+    MainForm->StopTimers();
+    for (int i = 0; i < count; ++i) {
+      const std::string label = MainForm->Manager->GetEntry(i)->GetLocalLabel();
+      MainForm->TellCheckFailed({"Version check FAILED:", label, "http://127.0.0.1:9/" + label + ".xml",
+                                 "Nothing answered at 127.0.0.1 port 9.", true, false});
+    }
+    Settle();
+    more.push_back(Beside(screenshot, "-checks-failed"));
+    saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), more.back().c_str()) && saved;
+    MainForm->StartTimers();
+    Settle();
+    MainForm->TellDroppedDownloads({"Slowpoke"});
+    Settle();
+    more.push_back(Beside(screenshot, "-rescan-stopped"));
+    saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), more.back().c_str()) && saved;
+    for (int i = 0; i < count; ++i) {
+      MainForm->Manager->GetEntry(i)->SetLastDownloadType(0);
+      MainForm->Manager->GetEntry(i)->SetUpdateDownloadState(true, false);
+    }
+    for (int i = 0; i < count; ++i) {
+      KxUpdateEntry* entry = MainForm->Manager->GetEntry(i);
+      entry->SetProgressPercent(100);
+      entry->SetUpdateDownloadState(false, false);
+      const std::string label = entry->GetLocalLabel();
+      MainForm->TellFile({"Download Complete:", label, downloads + label + "_v2_d20261201.zip",
+                          "Not verified (no SHA-256 given); it came over plain http from this machine.", false, true});
+    }
+    Settle();
+    more.push_back(Beside(screenshot, "-notice-stored"));
+    saved = !open.empty() &&
+            platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), more.back().c_str()) && saved;
+    for (const std::string& shot : more) std::printf("saved %s\n", shot.c_str());
     // The options' download folder typed where there is none, beside PATH with "-options-folder".
     const std::string folder = Beside(screenshot, "-options-folder");
     OptionsForm->Show();

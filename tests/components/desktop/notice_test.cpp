@@ -569,6 +569,95 @@ TEST_F(NoticeTest, AFullStackGivesTheOldestsPlaceToTheNextNotice) {
   }
 }
 
+// At a full edge of the screen, a notice that does not keep its place (a success) gives it before one that does (a
+// failure): the oldest of those that do not, wherever it stands in the stack; only when every open notice keeps its
+// place does the oldest of them go. No notice is dropped.
+TEST_F(NoticeTest, AtAFullEdgeASuccessGivesItsPlaceBeforeAFailure) {
+  const TRect work = Screen->WorkAreaRect();
+  const int fits = (work.bottom - work.top) / (200 + 2);
+  ASSERT_GE(fits, 3) << "the screen holds three notices";
+  const struct {
+    const char* what;
+    std::string stack;  // the open notices, oldest first: F keeps its place, S does not
+    bool next;          // the next one keeps its place
+    int goes;           // the one that gives its place
+  } cases[] = {
+      {"a success among failures", "FSF", false, 1},
+      {"the oldest of the successes", "FSS", false, 1},
+      {"a failure comes", "FFS", true, 2},
+      {"failures only", "FFF", false, 0},
+      {"successes only", "SSS", true, 0},
+  };
+  notice->Options = TNoticePopupOptions{msnCascadePopups};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The stack as the cases give it, then the rest of the edge filled with failures.
+    std::string stack = c.stack;
+    stack.resize(static_cast<std::size_t>(fits), 'F');
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+      notice->KeepsPlace = stack[i] == 'F';
+      notice->Text = "notice " + std::to_string(i);
+      ASSERT_TRUE(notice->ShowPopUp());
+    }
+    const std::vector<TfrmNoticePopUp*> before = notice->Notices();
+    ASSERT_EQ(static_cast<int>(before.size()), fits);
+    const std::pair<int, int> place{before[c.goes]->Left(), before[c.goes]->Top()};
+    notice->KeepsPlace = c.next;
+    notice->Text = "the next";
+    ASSERT_TRUE(notice->ShowPopUp());
+    EXPECT_FALSE(IsWindowVisible(before[c.goes]->Handle())) << "it gave its place";
+    std::vector<std::string> open;
+    for (TfrmNoticePopUp* n : notice->Notices()) open.push_back(n->lblText->Caption());
+    std::vector<std::string> expected;
+    for (int i = 0; i < fits; ++i)
+      if (i != c.goes) expected.push_back("notice " + std::to_string(i));
+    expected.push_back("the next");
+    EXPECT_EQ(open, expected);
+    EXPECT_EQ(std::make_pair(Last()->Left(), Last()->Top()), place) << "in the place it gave";
+    notice->ClosePopUps();
+    Pump();
+  }
+}
+
+// A list's folder is told once, on a line of its own above its head, shortened as a path to that one line: whole when
+// it fits, else whole folders left out of its middle; the list below it as far as the box holds it.
+TEST_F(NoticeTest, AListsFolderIsOneLineAboveItsHead) {
+  const std::string ellipsis = "\xE2\x80\xA6", downloads = "/home/ann/Downloads/";
+  std::string deep = "/home/ann/";
+  for (int i = 1; i <= 20; ++i) deep += "shelf-" + std::to_string(i) + "/";
+  deep += "Downloads/";
+  notice->Title = "Download Complete:";
+  notice->TextIsPath = false;
+  notice->TextHead = "3 packages:";
+  notice->Items = {{"Atlas", "Not verified."}, {"Mapmaker", "Not verified."}, {"Tiler", "Not verified."}};
+  for (const std::string& folder : {downloads, deep}) {
+    SCOPED_TRACE(folder);
+    notice->HeadPath = folder;
+    ASSERT_TRUE(notice->ShowPopUp());
+    TfrmNoticePopUp* n = Last();
+    notice->HeadPath = "/another/";  // the next notice's folder is not this one's
+    SlideIn(n);
+    Pump();
+    const std::vector<std::string> lines = Lines(n->lblText->Caption());
+    ASSERT_EQ(lines.size(), 3u) << n->lblText->Caption();
+    EXPECT_EQ(lines[1], "3 packages:");
+    EXPECT_EQ(lines[2], "Not verified: Atlas, Mapmaker, Tiler");
+    if (folder == downloads) {
+      EXPECT_EQ(lines[0], downloads);
+    } else {
+      const std::size_t cut = lines[0].find(ellipsis);
+      ASSERT_NE(cut, std::string::npos) << lines[0];
+      EXPECT_EQ(folder.rfind(lines[0].substr(0, cut), 0), 0u) << lines[0];
+      EXPECT_EQ(lines[0].substr(lines[0].size() - 10), "Downloads/") << lines[0];
+    }
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(n->lblText->Font());
+    EXPECT_LE(measure.Canvas()->TextWidth(lines[0]), n->lblText->Width()) << lines[0];
+    notice->ClosePopUps();
+    Pump();
+  }
+}
+
 TEST_F(NoticeTest, TimeOutAndSlideBackOnTheClock) {
   const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   DesktopPanelOverride panel(ABE_BOTTOM, Panel(ABE_BOTTOM, screen));
