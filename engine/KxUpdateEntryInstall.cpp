@@ -48,18 +48,23 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
         return true;
     }
 
-    // Where the page is all there is to do, a browser that cannot be started fails the update.
-    const bool visited = visit.empty() || OpenAddressWith(visit, m_manager->GetCustomBrowser(), "browser");
+    const bool ownArchive = source != kSourceWeb && HasLocalInstallFile() &&
+                            (source == kSourceLocalPackage || m_resultCode != ResultNeedsUpdate);
+    // Where the page is all there is to do, a browser that cannot be started fails the update, told as a downloader
+    // that cannot be started is.
+    std::string whyNot;
+    const bool pageOnly = address.empty() && !ownArchive;
+    const bool visited =
+        visit.empty() || OpenAddressWith(visit, m_manager->GetCustomBrowser(), "browser", pageOnly ? &whyNot : nullptr);
+    const std::string role = pageOnly ? "browser" : m_manager->GetDownloaderRole();
 
-    if (source != kSourceWeb && HasLocalInstallFile() &&
-        (source == kSourceLocalPackage || m_resultCode != ResultNeedsUpdate)) {
+    if (ownArchive) {
         DownloadFinished(method, kDownloadUpdateFile, true, kLocalPackageAddress, m_localInstallFile, action);
         SetProgressPercent(100);
         return true;
     }
 
     bool outcome = address.empty() ? visited : true;
-    std::string whyNot;
     if (!address.empty()) {
         if (method == kMethodOpenAddress) {
             outcome =
@@ -74,10 +79,11 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
         }
     }
     SetUpdateDownloadState(false, outcome);
-    // A downloader that could not be started fails the update as a failed transfer would: told by its package.
+    // A downloader (or the browser, for a page) that could not be started fails the update as a failed transfer
+    // would: told by its package.
     if (!whyNot.empty())
-        TellFailure({"Download FAILED:", GetLocalLabel(), KX_UrlForDisplay(address),
-                     "Could not start the " + m_manager->GetDownloaderRole() + ": " + whyNot + ".", true, true});
+        TellFailure({"Download FAILED:", GetLocalLabel(), KX_UrlForDisplay(pageOnly ? visit : address),
+                     "Could not start the " + role + ": " + whyNot + ".", true, true});
     return true;
 }
 

@@ -349,9 +349,9 @@ TEST_F(EntryInstall, WhatCannotBeStartedFails) {
 }
 
 // A browser, downloader or unpacker that cannot be started is reported with the program and the reason in the log,
-// and the update it was for fails; a working one reports nothing. The browser's failure shows the log's line in the
-// status bar; a failed update is told by its package, in a few words, where it failed (the address its downloader was
-// to fetch, the unpacker that could not start). Without a downloader of
+// and the update it was for fails; a working one reports nothing. The browser's failure for the package's page shows
+// the log's line in the status bar; a failed update is told by its package, in a few words, where it failed (the
+// address its downloader or the browser was to open, the unpacker that could not start). Without a downloader of
 // its own the browser opens the update's address, and the report says it was the browser. The unpacker starts
 // directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
 // the private temporary folder, whose own start would succeed whatever became of the unpacker.
@@ -372,24 +372,25 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
         int failedStatus;  // -1: the entry's status is not the browser's business
         int startedStatus;
         const char* said;  // the report, up to the program
-        // The update's failure in a few words, up to the reason, and whether it is told at the update's address (else
-        // at the program); none: the status bar shows the report.
+        // The update's failure in a few words, up to the reason, and the address it is told at (the update's, or the
+        // page's that was the update; none: at the program); none: the status bar shows the report.
         const char* told = nullptr;
-        bool atAddress = false;
+        const char* address = nullptr;
     };
     const RoleCase roles[] = {
         {Role::Browser, "the browser for the package's page", -1, -1,
          "ERROR: Tool: Could not start the browser for http://x/web: "},
         {Role::PageAsUpdate, "the browser for the page that is the update", KxUpdateEntry::StatusGetUpdateFailed,
-         KxUpdateEntry::StatusGotUpdateFile, "ERROR: Tool: Could not start the browser for http://x/web: "},
+         KxUpdateEntry::StatusGotUpdateFile, "ERROR: Tool: Could not start the browser for http://x/web: ",
+         "Could not start the browser: ", "http://x/web"},
         {Role::Downloader, "the downloader", KxUpdateEntry::StatusGetUpdateFailed, KxUpdateEntry::StatusGotUpdateFile,
          "ERROR: Tool: Could not start the downloader for http://x/setup.exe: ", "Could not start the downloader: ",
-         true},
+         "http://x/setup.exe"},
         {Role::BrowserAsDownloader, "the browser used as downloader", KxUpdateEntry::StatusGetUpdateFailed,
          KxUpdateEntry::StatusGotUpdateFile,
          "ERROR: Tool: Could not start the browser used as downloader for "
          "http://x/setup.exe: ",
-         "Could not start the browser used as downloader: ", true},
+         "Could not start the browser used as downloader: ", "http://x/setup.exe"},
         {Role::Unpacker, "the unpacker", KxUpdateEntry::StatusUpdateFailed, KxUpdateEntry::StatusExecutedUpdate,
          "ERROR: Tool: Could not start the unpacker: ", "Could not start the unpacker: "},
         {Role::UnpackerRemovingTheArchive, "the unpacker of a temporary archive", KxUpdateEntry::StatusUpdateFailed,
@@ -473,8 +474,8 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
                 continue;
             }
             const std::string told =
-                role.atAddress ? "http://x/setup.exe \xE2\x80\x94 " + std::string(role.told) + program.path + ": "
-                               : program.path + " \xE2\x80\x94 " + role.told;
+                role.address ? std::string(role.address) + " \xE2\x80\x94 " + role.told + program.path + ": "
+                             : program.path + " \xE2\x80\x94 " + role.told;
             EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + told + program.reason + ".");
             ASSERT_FALSE(bridge->popups.empty());
             EXPECT_EQ(bridge->popups.back().first, "Download FAILED:");
