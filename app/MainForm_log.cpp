@@ -269,16 +269,8 @@ std::string ReasonToFit(const std::string& reason, const std::function<bool(cons
     while (end > 0 && std::string_view(",;:").find(reason[end - 1]) != std::string_view::npos) --end;
     return reason.substr(0, end) + kEllipsis;
   };
-  std::size_t low = 0, high = ends.size();
-  while (low < high) {
-    const std::size_t middle = low + (high - low + 1) / 2;
-    if (fits(cut(middle))) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return low == 0 ? std::string() : cut(low);
+  const std::size_t words = MostThatFit(ends.size(), [&](std::size_t count) { return fits(cut(count)); });
+  return words == 0 ? std::string() : cut(words);
 }
 
 // Where an address's scheme and host end, with the separator after them ("http://127.0.0.1:8080/"): what was asked

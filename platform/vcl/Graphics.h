@@ -546,3 +546,6 @@ String FitPathText(TCanvas* Canvas, const String& Path, int Width, int Lines = 1
 // (no SHA-256 given); it ca…"): `Text` whole when it fits, the ellipsis alone when no beginning does. Found by
 // halving, so a text of thousands of characters costs a dozen measures.
 String CutTextToFit(const String& Text, const std::function<bool(const String& Shown)>& Fits);
+// The most of `Count` pieces (of a text: its characters, its words) that `Fits` takes, 0 to `Count`, where fewer fit
+// whenever more do. Found by halving: thousands of pieces cost a dozen measures.
+std::size_t MostThatFit(std::size_t Count, const std::function<bool(std::size_t Taken)>& Fits);

@@ -129,14 +129,18 @@ String CutTextToFit(const String& Text, const std::function<bool(const String& S
   const auto cut = [&](std::size_t count) {
     return (count == 0 ? String() : Text.substr(0, ends[count - 1])) + kEllipsis;
   };
-  std::size_t low = 0, high = ends.size();
+  return cut(MostThatFit(ends.size(), [&](std::size_t count) { return Fits(cut(count)); }));
+}
+
+std::size_t MostThatFit(std::size_t Count, const std::function<bool(std::size_t Taken)>& Fits) {
+  std::size_t low = 0, high = Count;
   while (low < high) {
     const std::size_t middle = low + (high - low + 1) / 2;
-    if (Fits(cut(middle))) {
+    if (Fits(middle)) {
       low = middle;
     } else {
       high = middle - 1;
     }
   }
-  return cut(low);
+  return low;
 }

@@ -152,16 +152,8 @@ std::string ShownNow() { return std::to_string(WindowsShown()) + (IconShown() ? 
 // The name a flushed file had then, the random letters of a temporary name left out; "folder <path>" for a folder.
 std::vector<std::string> FlushedNames(const FlushLog& log) {
   std::vector<std::string> names;
-  for (const FlushLog::Flush& flush : log.Flushes()) {
-    if (flush.folder) {
-      names.push_back("folder " + flush.path + "/");
-      continue;
-    }
-    std::string name = flush.path.substr(flush.path.rfind('/') + 1);
-    const std::size_t letters = name.rfind(".tvx");
-    if (letters != std::string::npos && name.size() == letters + 4 + 6) name.resize(letters + 4);
-    names.push_back(name);
-  }
+  for (const FlushLog::Flush& flush : log.Flushes())
+    names.push_back(flush.folder ? "folder " + flush.path + "/" : flush.Name());
   return names;
 }
 

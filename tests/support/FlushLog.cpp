@@ -61,6 +61,13 @@ std::vector<FlushLog::Flush> FlushLog::Flushes() const {
     return m_flushes;
 }
 
+std::string FlushLog::Flush::Name() const {
+    std::string name = path.substr(path.rfind('/') + 1);
+    const std::size_t letters = name.rfind(".tvx");
+    if (letters != std::string::npos && name.size() == letters + 4 + 6) name.resize(letters + 4);
+    return name;
+}
+
 std::vector<std::string> FlushLog::Paths(bool folder) const {
     std::vector<std::string> paths;
     for (const Flush& flush : Flushes())

@@ -19,6 +19,9 @@ public:
         std::string path;  // what was flushed, by the name it had then
         bool folder = false;
         std::string noted;  // what `note` answered then; "" for a flush on another thread
+        // A file's name then, the random letters of a save's temporary name (".tvx" and six) left out, so that a
+        // test can name what it expects.
+        std::string Name() const;
     };
 
     // `note` is asked at each flush made on the thread that makes the log (the window's, in the program's tests).

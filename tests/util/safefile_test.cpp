@@ -570,16 +570,10 @@ TEST(SafeSave, ThreadsSavingInOneFolderTakeTurns) {
 // temporary file's random letters left out.
 Lines FlushedNames(const FlushLog& log, const std::string& folder) {
     Lines names;
-    for (const FlushLog::Flush& flush : log.Flushes()) {
-        if (flush.folder) {
-            names.push_back(flush.path == folder ? "folder" : "another folder: " + flush.path);
-            continue;
-        }
-        std::string name = flush.path.substr(flush.path.rfind('/') + 1);
-        const std::size_t letters = name.rfind(".tvx");
-        if (letters != std::string::npos && name.size() == letters + 4 + 6) name.resize(letters + 4);
-        names.push_back(name);
-    }
+    for (const FlushLog::Flush& flush : log.Flushes())
+        names.push_back(!flush.folder          ? flush.Name()
+                        : flush.path == folder ? "folder"
+                                               : "another folder: " + flush.path);
     return names;
 }
 
