@@ -246,8 +246,12 @@ TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThrea
     EXPECT_EQ(manager->GetUnfinishedKeeps(), 1);
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
 
-    manager->UpdateDownloadStatus();
-    EXPECT_EQ(manager->GetUnfinishedKeeps(), 0);
+    // The keeper's job ends a moment after its file is whole (the source removed, the folder flushed): a step of the
+    // window's that comes after that takes it.
+    ASSERT_TRUE(Eventually([&] {
+        manager->UpdateDownloadStatus();
+        return manager->GetUnfinishedKeeps() == 0;
+    }));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
     EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + "; it was not verified", 0));
     ASSERT_FALSE(bridge.status.empty());
