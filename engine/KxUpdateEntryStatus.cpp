@@ -99,6 +99,8 @@ bool KxUpdateEntry::RequestVersion() {
     const bool known = address.empty() || !GetVersionFileProgramVersion().empty();
     m_remoteVersionKnown = known;
     SetVersionState(false, known);
+    // The row turns red with nothing asked: the news says why.
+    if (!known) TellCheckFailed("", "No version file is named for it (\"n/a\"), and none was read before.");
     return known;
 }
 

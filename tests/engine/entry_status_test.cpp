@@ -40,10 +40,17 @@ TEST_F(EntryStatus, NotApplicableAddressUsesAKeptRemoteVersionOnly) {
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetVersionFailed);
     EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultVersionError);
     EXPECT_TRUE(bridge->Logged("Tool: get version failed", 1));
+    // Told by the package, as any failed check is, and kept for its row.
+    ASSERT_EQ(bridge->checks.size(), 1u);
+    EXPECT_EQ(bridge->checks[0].package, "Tool");
+    EXPECT_EQ(bridge->checks[0].why, "No version file is named for it (\"n/a\"), and none was read before.");
+    ASSERT_NE(entry->GetFailureNews(), nullptr);
 
     entry->SetValue("VersionFile.Program_Version", "2.0");
     EXPECT_TRUE(entry->RequestVersion());
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
+    EXPECT_EQ(bridge->checks.size(), 1u);
+    EXPECT_EQ(entry->GetFailureNews(), nullptr);
 }
 
 TEST_F(EntryStatus, VersionFileArrives) {
