@@ -355,6 +355,8 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Settings ----
   void SetupFolders();
+  // Removes what saves of the settings, their side file and the disabled list that were cut short left beside them.
+  void RemoveLeftoversOfSaves();
   bool LoadSettings(std::string path);
   bool ReadSettings(TCustomIniFile* iniFile);
   bool SaveSettings(std::string path);
