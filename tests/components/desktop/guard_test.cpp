@@ -776,24 +776,39 @@ TEST(Guard, AStartWithoutARecordLooksOnlyForTheWindowOfItsOwnName) {
   EXPECT_EQ(other.Report(), "got -theirs");
 }
 
-// Two starts at once on a name nobody holds: one runs as the first copy, the other hands over to it and ends.
-TEST(Guard, TwoStartsAtOnceEndWithOneCopy) {
-  const std::string name = UniqueGuardName();
-  OtherCopy one("serve", name, {"-one"});
-  OtherCopy two("serve", name, {"-two"});
-  ASSERT_TRUE(one.started() && two.started());
-  ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
-  OtherCopy& ended = one.Ended() ? one : two;
-  OtherCopy& running = one.Ended() ? two : one;
-  EXPECT_EQ(ended.Wait(), 0) << ended.Output();
-  EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
-  EXPECT_EQ(running.Report(), "first");
-  EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
-}
-
 // What a start says while it waits for a first copy that quits.
 const char* const WaitsForTheQuit =
     ": the copy already running is quitting; this start waits for it to end (at most 120 s), then starts.";
+
+// Two starts at once: one runs as the first copy, the other hands over to it and ends. On a name nobody holds, and
+// during the quit of a first copy, once that has ended.
+TEST(Guard, TwoStartsAtOnceEndWithOneCopy) {
+  for (const bool duringAQuit : {false, true}) {
+    SCOPED_TRACE(duringAQuit ? "during the quit of the first copy" : "on a name nobody holds");
+    const std::string name = UniqueGuardName();
+    std::unique_ptr<FirstCopy> quitting;
+    if (duringAQuit) {
+      quitting = std::make_unique<FirstCopy>(name);
+      ASSERT_TRUE(quitting->guard->Init());
+      quitting->guard->EndTakingStarts();
+    }
+    OtherCopy one("serve", name, {"-one"});
+    OtherCopy two("serve", name, {"-two"});
+    ASSERT_TRUE(one.started() && two.started());
+    if (quitting) {
+      ASSERT_TRUE(one.Says(WaitsForTheQuit)) << one.Output();
+      ASSERT_TRUE(two.Says(WaitsForTheQuit)) << two.Output();
+      quitting.reset();
+    }
+    ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
+    OtherCopy& ended = one.Ended() ? one : two;
+    OtherCopy& running = one.Ended() ? two : one;
+    EXPECT_EQ(ended.Wait(), 0) << ended.Output();
+    EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+    EXPECT_EQ(running.Report(), "first");
+    EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
+  }
+}
 
 // A first copy whose quit has begun takes no start: its settings are not on the disk yet, and what it was handed would
 // go with it. A start that comes then, or one that was handing over when the quit began (its message handled only
@@ -835,27 +850,6 @@ TEST(Guard, AStartDuringTheQuitOfTheFirstCopyWaitsForItsEndAndRunsAsTheFirstCopy
     EXPECT_EQ(next.Wait(), 0) << next.Output();
     EXPECT_EQ(start.Report(), "got -next");
   }
-}
-
-// Two starts during the quit: once it has ended, one runs as the first copy and the other hands its arguments over to
-// it and ends.
-TEST(Guard, TwoStartsDuringTheQuitOfTheFirstCopyEndWithOneCopy) {
-  const std::string name = UniqueGuardName();
-  auto first = std::make_unique<FirstCopy>(name);
-  ASSERT_TRUE(first->guard->Init());
-  first->guard->EndTakingStarts();
-  OtherCopy one("serve", name, {"-one"});
-  OtherCopy two("serve", name, {"-two"});
-  ASSERT_TRUE(one.Says(WaitsForTheQuit)) << one.Output();
-  ASSERT_TRUE(two.Says(WaitsForTheQuit)) << two.Output();
-  first.reset();
-  ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
-  OtherCopy& ended = one.Ended() ? one : two;
-  OtherCopy& running = one.Ended() ? two : one;
-  EXPECT_EQ(ended.Wait(), 0) << ended.Output();
-  EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
-  EXPECT_EQ(running.Report(), "first");
-  EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
 }
 
 // A first copy killed in the middle of its quit (a logout's kill, its saves cut short) holds up no start that waits for
