@@ -691,13 +691,13 @@ TEST_F(QuitOnAScreen, AStartDuringTheQuitShowsItsWindowOnceTheQuitHasEnded) {
   const std::string errors = dir_ / "errors";
   std::unique_ptr<StartedProgram> start;
   bool waited = false;
-  // What the screen showed of the start at each flush of the quit.
+  // How many windows the screen showed at each flush of the quit: the window has gone, and the start shows none.
   std::vector<std::string> seen;
   std::atomic<bool> quitEnded{false};
-  std::string saved;
   {
     FlushLog log;
-    log.Hold(kThreadBound);
+    // The first flush waits while the program starts, which takes long on a busy machine.
+    log.Hold(kProgramBound);
     // The desktop is this thread's alone until the quit has ended: the window's thread waits in the flushes meanwhile,
     // and between them goes on with the quit.
     std::thread looker([&] {
@@ -724,7 +724,7 @@ TEST_F(QuitOnAScreen, AStartDuringTheQuitShowsItsWindowOnceTheQuitHasEnded) {
   ASSERT_TRUE(start && start->started());
   EXPECT_TRUE(waited) << ReadFile(errors);
   EXPECT_EQ(seen, std::vector<std::string>(6, "0 shown"));
-  saved = ReadFile(settings_);
+  const std::string saved = ReadFile(settings_);
   ASSERT_NE(saved.find("MainWidth=811"), std::string::npos) << saved;
   // The quit ends with the window's guard.
   Shutdown();
@@ -740,7 +740,7 @@ TEST_F(QuitOnAScreen, AStartDuringTheQuitShowsItsWindowOnceTheQuitHasEnded) {
   EXPECT_EQ(desktop.Title(shown), TrovixCaption);
   desktop.Close(shown);
   EXPECT_EQ(WaitForChild(*start), 0) << "the close did not quit: " << ReadFile(errors);
-  // Its own quit keeps what it replaced, the quit's file, and saves the size it read.
+  // Its own quit keeps the file it replaced, the one the quit saved, as the backup, and saves the size it read.
   EXPECT_EQ(ReadFile(settings_ + ".bak"), saved);
   EXPECT_NE(ReadFile(settings_).find("MainWidth=811"), std::string::npos) << ReadFile(settings_);
   EXPECT_NE(ReadFile(settings_).find("MainHeight=533"), std::string::npos) << ReadFile(settings_);
