@@ -126,6 +126,7 @@ void TMainForm::Setup() {
 
 void TMainForm::LoadSettingsAndStart(const std::string& settingsPath) {
   SettingsFilePath = settingsPath;
+  RemoveLeftoversOfSaves();
   if (KX_FileExists(settingsPath)) {
     LoadSettings("");
   } else {

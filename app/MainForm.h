@@ -355,6 +355,8 @@ class TMainForm : public TForm, public BridgeSink {
 
   // ---- Settings ----
   void SetupFolders();
+  // Removes what saves of the settings, their side file and the disabled list that were cut short left beside them.
+  void RemoveLeftoversOfSaves();
   bool LoadSettings(std::string path);
   bool ReadSettings(TCustomIniFile* iniFile);
   bool SaveSettings(std::string path);
@@ -470,6 +472,9 @@ class TMainForm : public TForm, public BridgeSink {
     const char* many;                // "packages"
     std::vector<std::string> names;  // shown as they are
     const char* end = "";
+    // A second count told after this one in the same line ("Version check FAILED for 1 package: Gone. Rescan stopped
+    // 1 download: Slowpoke."); none for a count alone.
+    std::shared_ptr<const StatusCount> then = nullptr;
   };
   std::optional<StatusCount> statusCount_;
   // Several packages' downloads under way together, from the news of the first of them until none is left: what
@@ -490,6 +495,20 @@ class TMainForm : public TForm, public BridgeSink {
   bool checkOpen_ = false;
   // The failed version checks of the last check (or the one package asked alone).
   FailureList checkFailures_;
+  // The downloads the last rescan stopped, by their packages' names, and the count of them the status bar shows (its
+  // serial; 0 before any). A check begun while that count is the status bar's line, or one that waited for the rescan
+  // that told it, owes it to its end, where it is told again after the check's own failures: the check's start, its
+  // failures and the banner's role at its end would otherwise leave it only in the log.
+  std::vector<std::string> stoppedNames_;
+  std::uint64_t stoppedSerial_ = 0;
+  bool stoppedOwed_ = false;
+  // The count of the stopped downloads, as TellDroppedDownloads shows it.
+  StatusCount StoppedCount() const;
+  // A check begins: it owes the stopped downloads to its end when the status bar tells them now.
+  void CarryStoppedDownloads();
+  // The check has ended: what it owes is told, in one line with its failures (the count of them first); false when
+  // it owes nothing.
+  bool TellStoppedDownloadsAgain();
   // The selection is being put back after a rebuild (RestoreSelection), not moved by the user: it does not replace
   // news in the status bar.
   bool restoringSelection_ = false;
@@ -503,6 +522,8 @@ class TMainForm : public TForm, public BridgeSink {
   void ShowCount(StatusCount count);
   // A list's failures: one as its own line, several counted with their packages after `what`.
   void ShowFailures(const FailureList& list, const char* what);
+  // A list's failures counted with their packages after `what` (also one), and `then` after them in the same line.
+  void ShowFailuresThen(const FailureList& list, const char* what, StatusCount then);
   void ShowFileNotice(const FileNews& news);
   // One notice for several packages' news of one title, each package with its reason; the stored downloads' in the
   // grid's order, with the folder they went to above them.

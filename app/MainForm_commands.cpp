@@ -16,6 +16,7 @@
 
 void TMainForm::CheckUpdatesNow(bool onlyVisibleEnabled) {
   if (Quitting || !Manager) return;
+  CarryStoppedDownloads();
   SetStatusText(kCheckingStatus);
   checkShownOnly_ = onlyVisibleEnabled;
   // Its failures are counted together, without those of the check before.

@@ -93,17 +93,10 @@ void TMainForm::TellCheckFailed(const FileNews& news) {
 void TMainForm::EndCheck() {
   if (!checkOpen_) return;
   checkOpen_ = false;
+  if (TellStoppedDownloadsAgain()) return;
   // Told again when something else took the status bar meanwhile (a download that arrived, a row selected), but
   // not over a newer failure.
   if (!checkFailures_.news.empty() && !statusTellsFailure_) ShowFailures(checkFailures_, "Version check FAILED for");
-}
-
-void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
-  if (labels.empty()) return;
-  StatusCount count{0, "Rescan stopped", "download", "downloads", {}, "."};
-  count.names.reserve(labels.size());
-  for (const std::string& label : labels) count.names.push_back(DisplayText(label));
-  ShowCount(std::move(count));
 }
 
 void TMainForm::EndDownloadBatch() {
@@ -167,6 +160,13 @@ void TMainForm::ShowFailures(const FailureList& list, const char* what) {
   StatusCount count{list.serial, what, "package", "packages", {}, ""};
   count.names.reserve(list.news.size());
   for (const FileNews& one : list.news) count.names.push_back(NewsName(one));
+  ShowCount(std::move(count));
+}
+
+void TMainForm::ShowFailuresThen(const FailureList& list, const char* what, StatusCount then) {
+  StatusCount count{list.serial, what, "package", "packages", {}, ""};
+  for (const FileNews& one : list.news) count.names.push_back(NewsName(one));
+  count.then = std::make_shared<const StatusCount>(std::move(then));
   ShowCount(std::move(count));
 }
 
@@ -353,6 +353,19 @@ void TMainForm::FitStatusFile() {
   const auto fits = [&](const std::string& line) { return measure.Canvas()->TextWidth(line) <= width; };
   if (statusCount_) {
     const StatusCount& c = *statusCount_;
+    if (c.then) {
+      // Both counts stay whole: the second gets the room of its words without names, the first fits its names into
+      // what that leaves, and the second its own into the rest.
+      const StatusCount& t = *c.then;
+      const auto fitThen = [&](const std::function<bool(const std::string&)>& thenFits) {
+        return FitCountLine(t.what, t.one, t.many, t.names, t.end, thenFits);
+      };
+      const std::string bare = fitThen([](const std::string&) { return false; });
+      const std::string first = FitCountLine(c.what, c.one, c.many, c.names, ".",
+                                             [&](const std::string& line) { return fits(line + " " + bare); });
+      ShowStatusText(first + " " + fitThen([&](const std::string& line) { return fits(first + " " + line); }));
+      return;
+    }
     ShowStatusText(FitCountLine(c.what, c.one, c.many, c.names, c.end, fits));
     return;
   }

@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "components/NotifyTrayIcon.h"
+#include "components/OneInstance.h"
 #include "engine/KxUpdateManager.h"
 #include "platform/win/Messages.h"
 #include "util/Kxutils_fd.h"
@@ -54,6 +55,9 @@ void TMainForm::Quit(bool force) {
 }
 
 void TMainForm::BeginQuit() {
+  // A start that comes from now on, or is handing its arguments over, would be lost with this copy: it waits for the
+  // quit to end instead, and then starts on the settings saved.
+  OneInstance->EndTakingStarts();
   Quitting = true;
   HideForQuit();
   AbortDownloads(false);
@@ -101,6 +105,7 @@ bool TMainForm::LoopTillCanQuit() {
 
 void TMainForm::CloseImmediately() {
   StopTimersAndDroppers();
+  OneInstance->EndTakingStarts();
   Quitting = true;
   CloseAllowed = true;
   Close();

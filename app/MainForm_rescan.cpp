@@ -1,5 +1,6 @@
 // The rescan: which folders the engine searches, which of them protect their packages, the exclusions and
 // the restriction box above the grid.
+#include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
@@ -36,6 +37,8 @@ void TMainForm::BeginRescan() {
   // were of are replaced.
   checkOpen_ = false;
   checkFailures_ = FailureList{};
+  // What an earlier rescan stopped is old news by now; this one tells its own.
+  stoppedOwed_ = false;
   // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends. The
   // selection comes back to the same package, or to a neighbour of it, which their description files name in the
   // new list as well.
@@ -91,12 +94,40 @@ void TMainForm::EndRescan() {
   // A check that waited for the rescan is the pass under way now.
   if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText(kCheckingStatus);
   // The downloads the rescan stopped are told last, as news that what follows (the waiting check and the role text
-  // at its end, the selection put back) leaves in place.
+  // at its end, the selection put back) leaves in place; the waiting check tells them again at its end.
   TellDroppedDownloads(Manager->TakeDroppedDownloads());
+  if (Manager->GetPassKind() == KxPassKind::Check) CarryStoppedDownloads();
   // The rows come once that is said, in few steps or many: a selection that goes back to its package leaves it
   // there, one handed to a neighbour (its package gone) names that one.
   ContinueRowFill();
   if (RowFillNext >= 0) WorkBegan();
+}
+
+void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
+  if (labels.empty()) return;
+  stoppedNames_.clear();
+  stoppedNames_.reserve(labels.size());
+  for (const std::string& label : labels) stoppedNames_.push_back(DisplayText(label));
+  stoppedSerial_ = FailureList::NextSerial();
+  ShowCount(StoppedCount());
+}
+
+TMainForm::StatusCount TMainForm::StoppedCount() const {
+  return StatusCount{stoppedSerial_, "Rescan stopped", "download", "downloads", stoppedNames_, "."};
+}
+
+void TMainForm::CarryStoppedDownloads() {
+  if (stoppedSerial_ != 0 && statusCount_ && statusCount_->source == stoppedSerial_) stoppedOwed_ = true;
+}
+
+bool TMainForm::TellStoppedDownloadsAgain() {
+  if (!stoppedOwed_) return false;
+  stoppedOwed_ = false;
+  if (checkFailures_.news.empty())
+    ShowCount(StoppedCount());
+  else
+    ShowFailuresThen(checkFailures_, "Version check FAILED for", StoppedCount());
+  return true;
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {

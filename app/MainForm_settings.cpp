@@ -156,6 +156,17 @@ RECT OnScreen(int left, int top, int width, int height, int minWidth, int minHei
 
 }  // namespace
 
+void TMainForm::RemoveLeftoversOfSaves() {
+  // A quit killed in its saves (a logout that did not wait, a power cut) left the files whole, each named only once it
+  // was on the disk, and its temporary files beside them; no save of them runs before this copy's quit. The folder's
+  // lock is taken once for the three; held by another process past its wait, they are left to the next quit's saves.
+  const KxFolderLock together(SettingsFilePath);
+  if (!together.Locked()) return;
+  KxRemoveLeftoversOfSaves(SettingsFilePath, SettingsSave());
+  KxRemoveLeftoversOfSaves(SettingsFilePath + "updatefiles", SettingsSave());
+  KxRemoveLeftoversOfSaves(ConfigFolder + "DisabledPackages.txt");
+}
+
 bool TMainForm::LoadSettings(std::string path) {
   if (path.empty()) path = SettingsFilePath;
   bool result = false;

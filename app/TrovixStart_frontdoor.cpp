@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "\n"
     "Switches may be written in any case; other arguments that name no existing file or folder are ignored.\n"
     "A second start hands its arguments to the Trovix already running and ends; when that one does not take them\n"
-    "within 20 s, it says so and exits with status 1 (the running one leaves them untaken).\n"
+    "within 20 s, it says so and exits with status 1 (the running one leaves them untaken). A start while Trovix\n"
+    "quits waits for it to end (at most 120 s), then starts with its own arguments.\n"
     "A running Trovix also takes control messages on its Unix socket, $XDG_RUNTIME_DIR/trovix/<pid>.sock (README).\n";
 
 bool Set(const char* name) {

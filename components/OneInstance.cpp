@@ -64,6 +64,8 @@ TOneInstance::TOneInstance(TComponent* AOwner) : TComponent(AOwner) {
 TOneInstance::~TOneInstance() {
   if (mapping_) CloseHandle(mapping_);
   if (window_) DeallocateHWnd(window_);
+  // Last: a start that waits for this copy's end finds the record let go of once the lock has gone.
+  if (endingLock_) CloseHandle(endingLock_);
   if (theGuard == this) theGuard = nullptr;
 }
 
@@ -74,9 +76,19 @@ void TOneInstance::Loaded() {
 
 bool TOneInstance::Init() {
   if (ComponentState().Contains(csDesigning)) return getIsFirstInstance();
-  const auto deadline = std::chrono::steady_clock::now() + handOverWait_;
+  auto deadline = std::chrono::steady_clock::now() + handOverWait_;
   std::unique_ptr<EndOnInterrupt> interruptible;
   for (;;) {
+    // A first copy whose quit has begun takes no start: this one waits for it to end, then looks afresh, with the
+    // whole of its bound for a hand-over still to come.
+    if (EndingCopyLives()) {
+      if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
+      if (!WaitForEndingCopy()) {
+        EndAsSecond(HandOver::QuitGoesOn);
+        return false;
+      }
+      deadline = std::chrono::steady_clock::now() + handOverWait_;
+    }
     mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size),
                                   semaphoreAppName_.c_str());
     if (!mapping_) return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be made");
@@ -96,8 +108,9 @@ bool TOneInstance::Init() {
       }
     }
     if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
+    // A copy whose quit begun meanwhile takes no record: it is waited for from the start.
     if (running && PostMessageA(running, TInstInfo::Message, 0, TInstInfo::RecordReplaced)) {
-      while (!TInstInfo::Window(view) && MsLeft(deadline) > 0) Sleep(RetryPauseMs);
+      while (!TInstInfo::Window(view) && MsLeft(deadline) > 0 && !EndingCopyLives()) Sleep(RetryPauseMs);
     }
     const HandOver outcome = ActAsSecond(view, deadline);
     const DWORD error = GetLastError();
@@ -106,11 +119,12 @@ bool TOneInstance::Init() {
       SetLastError(error);
       return EndUnguarded("the instance record \"" + semaphoreAppName_ + "\" could not be locked");
     }
-    if (outcome == HandOver::NotReady && MsLeft(deadline) > 0) {
+    if (outcome == HandOver::TookOver) return true;
+    if (outcome == HandOver::Ending || (outcome == HandOver::NotReady && MsLeft(deadline) > 0)) {
       // Looked at again from the start: a first copy that has gone by then leaves the record to this one.
       CloseHandle(mapping_);
       mapping_ = nullptr;
-      Sleep(RetryPauseMs);
+      if (outcome == HandOver::NotReady) Sleep(RetryPauseMs);
       continue;
     }
     EndAsSecond(outcome);
@@ -152,6 +166,17 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
     case WAIT_TIMEOUT: return HandOver::Busy;
     default: return HandOver::Failed;
   }
+  if (TInstInfo::FirstEnding(view)) {
+    if (EndingCopyLives()) {
+      Unlock();
+      return HandOver::Ending;
+    }
+    // The copy that was quitting has gone, and this start, holding the lock, is the first to find its record: it
+    // runs as the first copy, and any start behind it hands over to it.
+    ActAsFirst(view);
+    Unlock();
+    return HandOver::TookOver;
+  }
   const HWND first = ULongToHandle(TInstInfo::Window(view));
   if (!first) {
     Unlock();
@@ -168,9 +193,12 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
     // finds nothing to take.
     if (TInstInfo::TakeBackArguments(view, count)) outcome = HandOver::NotReady;
   } else {
-    while (!TInstInfo::NothingWaits(view) && MsLeft(deadline) > 0) Sleep(AnswerPollMs);
+    // A first copy whose quit begins meanwhile no longer takes them: they are taken back at once, and this start
+    // waits for its end.
+    while (!TInstInfo::NothingWaits(view) && !TInstInfo::FirstEnding(view) && MsLeft(deadline) > 0) Sleep(AnswerPollMs);
     // Taken back at the deadline, unless the first copy took them first: one of the two, never both.
-    if (TInstInfo::TakeBackArguments(view, count)) outcome = HandOver::Unanswered;
+    if (TInstInfo::TakeBackArguments(view, count))
+      outcome = TInstInfo::FirstEnding(view) ? HandOver::Ending : HandOver::Unanswered;
   }
   Unlock();
   return outcome;
@@ -189,6 +217,11 @@ void TOneInstance::EndAsSecond(HandOver outcome) {
                  "%s: the copy already running could not be reached within %g s; ending without handing it this "
                  "start's arguments.\n",
                  program.c_str(), seconds);
+  } else if (outcome == HandOver::QuitGoesOn) {
+    std::fprintf(stderr,
+                 "%s: the copy already running was still quitting after %g s; ending without starting. Start again "
+                 "once it has ended.\n",
+                 program.c_str(), std::chrono::duration<double>(quitWait_).count());
   } else if (outcome == HandOver::Busy) {
     std::fprintf(stderr,
                  "%s: another start was handing its arguments to the copy already running for all of %g s; ending "
@@ -238,6 +271,50 @@ void TOneInstance::Unlock() {
   if (mapping_) UnlockFileMapping(mapping_);
 }
 
+String TOneInstance::EndingName() const { return semaphoreAppName_ + "Quitting"; }
+
+void TOneInstance::EndTakingStarts() {
+  if (ending_ || !window_ || !mapping_) return;
+  ending_ = true;
+  // The lock first, then the mark: a start that sees the mark finds the lock held as long as this copy lives.
+  endingLock_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 1, EndingName().c_str());
+  if (endingLock_ && LockFileMapping(endingLock_, 0) == WAIT_OBJECT_0) {
+    if (auto* view = static_cast<std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size))) {
+      TInstInfo::MarkEnding(view);
+      UnmapViewOfFile(view);
+    }
+    return;
+  }
+  // Without the lock a start could not tell when this copy has gone: it is not asked to wait, and gives up at its
+  // bound instead, saying that its arguments were not taken (they are not).
+  if (endingLock_) CloseHandle(endingLock_);
+  endingLock_ = nullptr;
+}
+
+bool TOneInstance::EndingCopyLives() const {
+  HANDLE lock = OpenFileMappingA(FILE_MAP_READ, FALSE, EndingName().c_str());
+  if (!lock) return false;
+  const bool held = IsFileMappingLocked(lock) != FALSE;
+  CloseHandle(lock);
+  return held;
+}
+
+bool TOneInstance::WaitForEndingCopy() {
+  HANDLE lock = OpenFileMappingA(FILE_MAP_READ, FALSE, EndingName().c_str());
+  if (!lock) return true;
+  if (IsFileMappingLocked(lock)) {
+    std::fprintf(stderr,
+                 "%s: the copy already running is quitting; this start waits for it to end (at most %g s), then "
+                 "starts.\n",
+                 ExtractFileName(ParamStr(0)).c_str(), std::chrono::duration<double>(quitWait_).count());
+    const auto deadline = std::chrono::steady_clock::now() + quitWait_;
+    while (IsFileMappingLocked(lock) && MsLeft(deadline) > 0) Sleep(RetryPauseMs);
+  }
+  const bool gone = !IsFileMappingLocked(lock);
+  CloseHandle(lock);
+  return gone;
+}
+
 void TOneInstance::InstanceStarted(TStrings* Params) {
   if (showOnNewInstance_) {
     Application->Restore();
@@ -253,6 +330,8 @@ void TOneInstance::OnHWNDEvent(TMessage& Message) {
     Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
     return;
   }
+  // From the moment the quit begins nothing is taken: a start waits for this copy's end instead.
+  if (ending_) return;
   if (Message.LParam == TInstInfo::RecordReplaced) {
     TakeRecordAgain();
     return;

@@ -18,6 +18,13 @@
 // (a clean-up removed them, or put others there) asks the user's processes for the first copy's window, which is
 // listed under the record's name; the first copy found takes the record the start made, and the start hands over to
 // it. Only a start that finds no such window runs as the first copy.
+// A first copy whose quit has begun (EndTakingStarts) takes no start any more: its settings are not yet on the disk,
+// and what it was handed would go with it. It says so in the record and holds a second lock of the kernel's while it
+// lives (its guard goes once the quit's saves are done). A start that comes meanwhile, or that was handing over when
+// the quit began (it takes its arguments back), waits for that copy to end, at most QuitWait, saying so on its standard
+// error, and then looks afresh: the first of such starts to lock the record runs as the first copy with its own
+// arguments, and any other hands over to it. A quit that does not end within the bound ends the start with status 1,
+// as a hand-over that cannot be made does.
 
 #include <chrono>
 #include <cstdint>
@@ -54,6 +61,11 @@ struct TInstInfo {
   // The first copy's window, named once it takes messages (0 until then).
   static std::uint32_t Window(std::uint8_t* record);
   static void SetWindow(std::uint8_t* record, std::uint32_t window);
+  // Set beside the window by a first copy whose quit has begun: it takes no start any more. Window numbers stay below
+  // it; a first copy that names its window in the record clears it.
+  static constexpr std::uint32_t Ending = 0x80000000u;
+  static void MarkEnding(std::uint8_t* record);
+  static bool FirstEnding(std::uint8_t* record);
   // From here on nothing waits in the record.
   static void ClearArguments(std::uint8_t* record);
   static bool NothingWaits(std::uint8_t* record);
@@ -87,6 +99,10 @@ class TOneInstance : public TComponent {
   // How long a later copy tries to hand its arguments over, all steps together (20 s).
   std::chrono::milliseconds HandOverWait() const { return handOverWait_; }
   void SetHandOverWait(std::chrono::milliseconds Value) { handOverWait_ = Value; }
+  // How long a later copy waits for a first copy whose quit has begun to end (120 s): the quit's saves, each flushed,
+  // on a slow disk, and the end of its transfers and of its keeps under way, with room to spare.
+  std::chrono::milliseconds QuitWait() const { return quitWait_; }
+  void SetQuitWait(std::chrono::milliseconds Value) { quitWait_ = Value; }
   TOnInstanceStarted OnInstanceStarted;
 
   // Creates or opens the shared record and acts as the first or a later copy; answers getIsFirstInstance().
@@ -97,6 +113,8 @@ class TOneInstance : public TComponent {
   bool Lock(DWORD waitMs = 10000);
   void Unlock();
   virtual void InstanceStarted(TStrings* Params);
+  // The first copy's quit has begun: from now on it takes no start, and a later copy waits for its end (above).
+  void EndTakingStarts();
 
   // The arguments a later copy hands over: its own, each relative path made absolute against its working
   // folder (the first copy runs elsewhere and could not resolve them).
@@ -109,8 +127,10 @@ class TOneInstance : public TComponent {
   // Done: handed over. Busy: another later copy kept the record locked all the time. NotReady: the first copy
   // could not be reached (still starting, going away, or its message not taken in time). Unanswered: the message
   // was delivered, and the arguments not taken in time.
-  // Failed: the record could not be locked at all (the last error says why).
-  enum class HandOver { Done, Busy, NotReady, Unanswered, Failed };
+  // Failed: the record could not be locked at all (the last error says why). Ending: the first copy's quit has
+  // begun, and it lives on. TookOver: the first copy whose quit had begun has gone, and this start took its record
+  // as the first copy. QuitGoesOn: the first copy was still quitting at the end of QuitWait.
+  enum class HandOver { Done, Busy, NotReady, Unanswered, Failed, Ending, TookOver, QuitGoesOn };
   // Makes the hidden window and names it in the record, with nothing waiting there.
   void ActAsFirst(std::uint8_t* view);
   // The first copy's hidden window, titled with the record's name (listed to the user's processes, never shown).
@@ -127,12 +147,21 @@ class TOneInstance : public TComponent {
   // Ends this start before its main window shows: at once when UseHaltToExit, else as its message loop starts.
   void EndStart(int status);
   void OnHWNDEvent(TMessage& Message);
+  // The lock a first copy whose quit has begun holds while it lives, under the record's name and "Quitting".
+  String EndingName() const;
+  bool EndingCopyLives() const;
+  // Waits, at most QuitWait, for the first copy whose quit has begun to end; true once it has (or when none was).
+  bool WaitForEndingCopy();
 
   String semaphoreAppName_;
   bool showOnNewInstance_ = true;
   bool useHaltToExit_ = false;
   bool manuallyInit_ = false;
   std::chrono::milliseconds handOverWait_{20000};
+  std::chrono::milliseconds quitWait_{120000};
   HANDLE mapping_ = nullptr;
   HWND window_ = nullptr;
+  // Set once this first copy's quit has begun; the lock it holds from then on, while it lives.
+  bool ending_ = false;
+  HANDLE endingLock_ = nullptr;
 };

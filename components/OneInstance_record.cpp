@@ -69,6 +69,14 @@ void TInstInfo::SetWindow(std::uint8_t* record, std::uint32_t window) {
   Field(record, WindowOffset).store(window, std::memory_order_release);
 }
 
+void TInstInfo::MarkEnding(std::uint8_t* record) {
+  Field(record, WindowOffset).fetch_or(Ending, std::memory_order_acq_rel);
+}
+
+bool TInstInfo::FirstEnding(std::uint8_t* record) {
+  return (Field(record, WindowOffset).load(std::memory_order_acquire) & Ending) != 0;
+}
+
 void TInstInfo::ClearArguments(std::uint8_t* record) {
   Count(record).store(NothingWaitingValue, std::memory_order_release);
 }

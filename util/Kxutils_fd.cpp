@@ -533,6 +533,25 @@ bool KxSafeSave::KeepBackup() {
     return false;
 }
 
+bool KxRemoveLeftoversOfSaves(const std::string& target, const KxSaveOptions& options) {
+    std::string final;
+    if (target.empty() || target.back() == '/' || !FinalTarget(target, final)) return false;
+    const KxFolderLock lock(final);
+    if (!lock.Locked()) return false;
+    std::vector<std::string> names{NameOf(final)};
+    if (options.keepBackup) names.push_back(names.front() + ".bak");
+    for (const std::string& name : names) {
+        RemoveStaleTemporaries(lock.Folder(), name);
+        if (options.temporarySuffix.empty()) continue;
+        const std::string fixed = name + options.temporarySuffix;
+        struct stat st {};
+        if (::fstatat(lock.Folder(), fixed.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            ::unlinkat(lock.Folder(), fixed.c_str(), 0);
+    }
+    return true;
+}
+
 namespace {
 
 // The n-th name (from 1) that a file too large to read may be kept under beside target.

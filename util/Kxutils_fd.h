@@ -278,5 +278,13 @@ private:
 // save replaces; "" when there is none.
 std::string KxTooLargeName(const std::string& target);
 
+// Removes what saves of `target` that a kill or a power cut stopped left beside it: the file at the fixed temporary
+// name (target + options.temporarySuffix) and those under the save's own temporary names, of the target and, for a
+// save that keeps one, of its backup; regular files of this user only. A link at target leads to the folder of the file
+// it names, as a save's does. Only under the folder's save lock, where no save of it runs: false when the lock was not
+// taken, and nothing is removed then. A start calls it for the files it will save, which no save touches before its
+// quit.
+bool KxRemoveLeftoversOfSaves(const std::string& target, const KxSaveOptions& options = {});
+
 // The whole save in one call: KxSafeSave, Write and Commit.
 bool KxSaveFile(const std::string& target, const std::string& contents, const KxSaveOptions& options = {});

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -805,6 +806,72 @@ TEST_F(DownloadNews, ARescanThatStopsADownloadSaysSoAndWhatFollowsLeavesIt) {
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->GetLocalLabel(), "Slowpoke") << "the selection is back on its package";
   }
+}
+
+// A second start while a download is under way, as the menu entry starts the program (the options check at start) or
+// with "-check": the real program hands its arguments over through the guard, and the rescan they bring stops the
+// download. The line that says so is what the status bar shows once the check the start asked for has ended and the
+// banner has settled in its role; a failed check of that check is told in the same line, first. The rescan may end
+// within the hand-over (a few packages) or in steps at the pump's beats, the check waiting for it.
+TEST_F(DownloadNews, ASecondStartThatStopsADownloadSaysSoAfterItsCheck) {
+  const std::string stopped = "Rescan stopped 1 download: Slowpoke.";
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool checkFails;  // Gone's version file is gone by the second start
+    std::string said;
+  } cases[] = {
+      {"trovix", {}, false, stopped},
+      {"trovix -check", {"-check"}, false, stopped},
+      {"trovix -check, a check failing", {"-check"}, true, "Version check FAILED for 1 package: Gone. " + stopped},
+  };
+  for (const auto& c : cases) {
+    for (const bool stepped : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (stepped ? ", the rescan in steps" : ", the rescan at once"));
+      Shutdown();
+      fs::remove_all(folder_);
+      DownloadAll({{"Slowpoke", Held}, {"Gone", Kept}});
+      ASSERT_TRUE(WaitUntil([this] { return held_ == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
+      W()->Show();
+      W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+      // What the options say at start; this process was started with "-nocheck".
+      W()->CmdNoCheck = false;
+      O()->CheckBoxCheckOnStartup->SetChecked(true);
+      if (c.checkFails) outcomes_["Gone"] = CheckFails;
+      std::optional<ScopedPassClock> steps;
+      if (stepped) steps.emplace(std::chrono::milliseconds(1));
+      StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", c.arguments, {{"QT_QPA_PLATFORM", "offscreen"}});
+      ASSERT_TRUE(second.started());
+      ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
+      // The rescan has run and stopped the download, the check has asked both packages, and the tick has seen its end.
+      ASSERT_TRUE(WaitUntil(
+          [&] {
+            return Count(KxUpdateEntry::StatusGotVersion) == (c.checkFails ? 1 : 2) &&
+                   Count(KxUpdateEntry::StatusGetVersionFailed) == (c.checkFails ? 1 : 0) && CheckEnded() &&
+                   W()->RowFillNext < 0;
+          },
+          int(kProgramBound.count())))
+          << Status();
+      Pump();
+      EXPECT_EQ(W()->BannerMode, bmUpdate);
+      EXPECT_EQ(Status(), c.said);
+      W()->NoticePopUpNewUpdate->ClosePopUps();
+    }
+  }
+  // A bar too narrow for the whole line keeps both counts: their names give way, not what they count.
+  W()->StatusBar->Font()->SetHeight(-24);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const std::string full = cases[2].said, bare = "Version check FAILED for 1 package. Rescan stopped 1 download.";
+  const int room = (measure.Canvas()->TextWidth(full) + measure.Canvas()->TextWidth(bare)) / 2;
+  W()->SetBounds(W()->Left(), W()->Top(), room + 4 + W()->Width() - W()->StatusBar->ClientWidth(), W()->Height());
+  Pump();
+  ASSERT_EQ(W()->StatusBar->ClientWidth() - 4, room);
+  const std::string line = Status();
+  EXPECT_NE(line, full);
+  EXPECT_EQ(line.rfind("Version check FAILED for 1 package", 0), 0u) << line;
+  EXPECT_NE(line.find(". Rescan stopped 1 download"), std::string::npos) << line;
+  EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
 }
 
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -589,6 +591,159 @@ TEST_F(AppTest, SigtermToTheProgramSavesAndExitsZero) {
   EXPECT_EQ(WaitForChild(*program), 0) << "the program did not end at SIGTERM with status 0";
   EXPECT_TRUE(Exists(settings_));
   EXPECT_EQ(Mode(settings_), 0600);
+}
+
+// What a start says on its standard error while it waits for the quit of the copy already running.
+const char* const kWaitsForTheQuit = "trovix: the copy already running is quitting; this start waits for it to end";
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A quit killed at any of its flushes (a logout that does not wait for it, a crash) while a start waits for it: the
+// start runs as the first copy once the quitting copy is gone, on settings that are whole (those from before up to the
+// settings file's own flush, the quit's after it), and no temporary file of the saves stays beside them. The quitting
+// copy is a copy of this program, on this test's folders, stopped at the flush for the kill; the start is the program.
+TEST_F(AppTest, AStartWaitingForAQuitKilledAtAnyOfItsFlushesFindsWholeSettingsAndNoLeftover) {
+  if (const char* child = std::getenv("TROVIX_APP_CHILD")) {
+    const int stopAt = std::atoi(child);
+    ::setenv("XDG_CONFIG_HOME", std::getenv("TROVIX_QUIT_CONFIG_HOME"), 1);
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    O()->EditProxyUsername->SetText("saved at the quit");
+    int flushes = 0;
+    FlushLog log([&] {
+      if (++flushes == stopAt) ::raise(SIGSTOP);
+      return std::string();
+    });
+    W()->Quit(true);
+    // Killed at the flush; here only when the quit has fewer flushes than the test thinks.
+    WaitUntil([this] { return Closed(); });
+    return;
+  }
+  // The settings file, its list of extra update files, each with its backup, and the disabled list: the settings
+  // file's flush is the second.
+  constexpr int kFlushes = 6;
+  const std::string before =
+      "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=before the quit\n";
+  const std::string errors = dir_ / "errors";
+  for (int stopAt = 1; stopAt <= kFlushes; ++stopAt) {
+    SCOPED_TRACE("killed at flush " + std::to_string(stopAt));
+    for (const char* name : {"Trovix.ini", "Trovix.ini.bak"}) WriteFile(configFolder_ + name, before);
+    for (const char* name : {"Trovix.iniupdatefiles", "Trovix.iniupdatefiles.bak"})
+      WriteFile(configFolder_ + name, "/srv/extra\n");
+    WriteFile(configFolder_ + "DisabledPackages.txt", "/opt/atlas/atlas.trovu\n");
+    const std::vector<std::string> files = FolderNames(configFolder_);
+    const auto quitting =
+        StartTestCopy("AppTest.AStartWaitingForAQuitKilledAtAnyOfItsFlushesFindsWholeSettingsAndNoLeftover",
+                      {{"TROVIX_APP_CHILD", std::to_string(stopAt)}, {"TROVIX_QUIT_CONFIG_HOME", dir_ / "cfg"}});
+    ASSERT_TRUE(quitting->started());
+    ASSERT_TRUE(Eventually([&] { return ProcessStopped(quitting->pid()); }, kProgramBound))
+        << "the quit never came to the flush";
+    std::filesystem::remove(errors);
+    const auto start = StartProgram({"-nocheck"}, std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {"", "", errors});
+    ASSERT_TRUE(start->started());
+    ASSERT_TRUE(Eventually([&] { return ReadFile(errors).find(kWaitsForTheQuit) != std::string::npos; }, kProgramBound))
+        << ReadFile(errors);
+    ASSERT_EQ(::kill(quitting->pid(), SIGKILL), 0);
+    EXPECT_EQ(quitting->Wait(), -1);
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA(nullptr, TrovixCaption) != nullptr; }, kProgramBound.count()))
+        << "the start never showed its window: " << ReadFile(errors);
+    EXPECT_EQ(FolderNames(configFolder_), files) << "left beside the settings";
+    const std::string text = ReadFile(settings_);
+    const bool saved = text.find("EditProxyUsername=saved at the quit") != std::string::npos;
+    EXPECT_EQ(saved, stopAt > 2) << text;
+    EXPECT_TRUE(text == before || (saved && text.find("CheckBoxDownloadAllUpdateFilesToAuxDir=") != std::string::npos))
+        << "the last key: " << text;
+    // What the start read is what it saves at its own quit.
+    ::kill(start->pid(), SIGTERM);
+    EXPECT_EQ(WaitForChild(*start), 0);
+    EXPECT_NE(
+        ReadFile(settings_).find(saved ? "EditProxyUsername=saved at the quit" : "EditProxyUsername=before the quit"),
+        std::string::npos)
+        << ReadFile(settings_);
+  }
+}
+
+// A start made while the window's quit waits for a slow disk (every flush held until the test has looked): at each
+// flush it waits, and shows nothing; once the quit has ended it shows its window as the first copy, on the settings the
+// quit saved (the window's size) and with its own arguments ("-closexits": the window manager's close quits, where the
+// saved option would keep it in the tray).
+TEST_F(QuitOnAScreen, AStartDuringTheQuitShowsItsWindowOnceTheQuitHasEnded) {
+  if (!std::getenv("TROVIX_APP_CHILD"))
+    return RunOnOwnDisplay("QuitOnAScreen.AStartDuringTheQuitShowsItsWindowOnceTheQuitHasEnded");
+  XDesktop desktop(std::getenv("DISPLAY"));
+  ASSERT_TRUE(desktop.connected());
+  WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Windows]\nMainWidth=700\nMainHeight=480\n");
+  WriteFile(settings_ + "updatefiles", "/srv/extra\n");
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  XDesktop::Window main = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    main = desktop.TopLevel(TrovixCaption);
+    return main && desktop.Viewable(main);
+  }));
+  W()->SetBounds(W()->Left(), W()->Top(), 811, 533);
+  O()->CheckBoxCloseToTray->SetChecked(true);
+  Pump();
+  const std::string errors = dir_ / "errors";
+  std::unique_ptr<StartedProgram> start;
+  bool waited = false;
+  // How many windows the screen showed at each flush of the quit: the window has gone, and the start shows none.
+  std::vector<std::string> seen;
+  std::atomic<bool> quitEnded{false};
+  {
+    FlushLog log;
+    // The first flush waits while the program starts, which takes long on a busy machine.
+    log.Hold(kProgramBound);
+    // The desktop is this thread's alone until the quit has ended: the window's thread waits in the flushes meanwhile,
+    // and between them goes on with the quit.
+    std::thread looker([&] {
+      const auto until = std::chrono::steady_clock::now() + kProgramBound;
+      while (!quitEnded && std::chrono::steady_clock::now() < until) {
+        if (!log.WaitForHeldFlush(std::chrono::milliseconds(20))) continue;
+        if (!start) {
+          start = StartProgram({"-closexits"}, std::string(TROVIX_BUILD_DIR) + "/trovix", {{"QT_QPA_PLATFORM", "xcb"}},
+                               {"", "", errors});
+          waited =
+              Eventually([&] { return ReadFile(errors).find(kWaitsForTheQuit) != std::string::npos; }, kProgramBound);
+        }
+        seen.push_back(std::to_string(desktop.ShownTopLevels().size()) + " shown");
+        log.LetOneGo();
+      }
+    });
+    W()->ItemExit->Click();
+    const bool closed = WaitUntil([this] { return Closed(); });
+    quitEnded = true;
+    looker.join();
+    ASSERT_TRUE(closed);
+    EXPECT_FALSE(log.HeldTooLong());
+  }
+  ASSERT_TRUE(start && start->started());
+  EXPECT_TRUE(waited) << ReadFile(errors);
+  EXPECT_EQ(seen, std::vector<std::string>(6, "0 shown"));
+  const std::string saved = ReadFile(settings_);
+  ASSERT_NE(saved.find("MainWidth=811"), std::string::npos) << saved;
+  // The quit ends with the window's guard.
+  Shutdown();
+  XDesktop::Window shown = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<XDesktop::Window> windows = desktop.ShownTopLevels();
+        shown = windows.size() == 1 ? windows.front() : 0;
+        return shown != 0;
+      },
+      kProgramBound.count()))
+      << "the start never showed its window: " << ReadFile(errors);
+  EXPECT_EQ(desktop.Title(shown), TrovixCaption);
+  desktop.Close(shown);
+  EXPECT_EQ(WaitForChild(*start), 0) << "the close did not quit: " << ReadFile(errors);
+  // Its own quit keeps the file it replaced, the one the quit saved, as the backup, and saves the size it read.
+  EXPECT_EQ(ReadFile(settings_ + ".bak"), saved);
+  EXPECT_NE(ReadFile(settings_).find("MainWidth=811"), std::string::npos) << ReadFile(settings_);
+  EXPECT_NE(ReadFile(settings_).find("MainHeight=533"), std::string::npos) << ReadFile(settings_);
 }
 
 // Nobody else can hold the quit: another user locking the settings folder (readable to others, as older versions

@@ -43,10 +43,11 @@ int FlushLog::Take(int fd) {
     if (m_note && std::this_thread::get_id() == m_thread) flush.noted = m_note();
     std::unique_lock<std::mutex> lock(m_mutex);
     m_flushes.push_back(flush);
+    const int number = ++m_taken;
     if (m_holding) {
         m_waiting = true;
         m_changed.notify_all();
-        if (!m_changed.wait_for(lock, m_bound, [this] { return !m_holding; })) {
+        if (!m_changed.wait_for(lock, m_bound, [this, number] { return !m_holding || m_letGo >= number; })) {
             m_heldTooLong = true;
             m_holding = false;
         }
@@ -79,11 +80,18 @@ void FlushLog::Hold(std::chrono::milliseconds bound) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_holding = true;
     m_bound = bound;
+    m_letGo = m_taken;
 }
 
 bool FlushLog::WaitForHeldFlush(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, limit, [this] { return m_waiting; });
+    return m_changed.wait_for(lock, limit, [this] { return m_waiting && m_letGo < m_taken; });
+}
+
+void FlushLog::LetOneGo() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_letGo < m_taken) ++m_letGo;
+    m_changed.notify_all();
 }
 
 void FlushLog::LetGo() {

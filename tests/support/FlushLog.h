@@ -37,8 +37,10 @@ public:
     // From now on each flush waits until LetGo, as on a disk that never ends a flush by itself; one that waits longer
     // than `bound` goes on without it, and every later one at once (HeldTooLong).
     void Hold(std::chrono::milliseconds bound);
-    // Waits at most `limit` for a flush to wait for the test; true when one does.
+    // Waits at most `limit` for a flush to wait for the test, one that LetOneGo has not let go; true when one does.
     bool WaitForHeldFlush(std::chrono::milliseconds limit);
+    // The flush that waits goes on; the next one waits again.
+    void LetOneGo();
     // The flush that waits, and every later one, go on.
     void LetGo();
     // A flush went on at the bound, without the test's word.
@@ -57,5 +59,8 @@ private:
     bool m_holding = false;
     std::chrono::milliseconds m_bound{0};
     bool m_waiting = false;
+    // The flushes taken, and how many of them LetOneGo let go (a waiting flush goes on once its number is let go).
+    int m_taken = 0;
+    int m_letGo = 0;
     bool m_heldTooLong = false;
 };

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -352,6 +353,46 @@ TEST(SafeSave, TheFixedTemporaryName) {
     EXPECT_EQ(ReadAll(target), "third");
     EXPECT_EQ(ListFolder(dir.path()), (Lines{"Trovix.ini", "Trovix.ini.tmp", "outside"}));
     EXPECT_EQ(ListFolder(target + ".tmp"), Lines{"inside"});
+}
+
+// What saves that a kill stopped left beside the settings file (the fixed temporary name of its backup, and names of
+// the saves' own, of the file and of its backup) goes when the next start clears them, under the folder's lock. The
+// files themselves, files whose names only look alike, and what is no file of the user's at those names (a folder, a
+// link, never followed) stay. While another process holds the folder's lock nothing is removed.
+TEST(SafeSave, TheLeftoversOfKilledSavesAreCleared) {
+    TempDir dir;
+    const std::string target = dir / "Trovix.ini";
+    KxSaveOptions options;
+    options.temporarySuffix = ".tmp";
+    options.keepBackup = true;
+    const Lines files = {
+        "Trovix.ini", "Trovix.ini.bak", "Trovix.ini.bak.tmp.old", "Trovix.ini.tvxABCDEF", ".Trovix.ini.tvxAB",
+        "other.tmp",  "outside"};
+    const Lines left = {"Trovix.ini.bak.tmp", ".Trovix.ini.tvxQ1w2E3", ".Trovix.ini.bak.tvxZZZZZZ"};
+    for (const std::string& name : files) WriteAll(dir / name, name);
+    for (const std::string& name : left) WriteAll(dir / name, "cut short");
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / "Trovix.ini.tmp").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (dir / ".Trovix.ini.tvxLinked").c_str()), 0);
+    MakeFolder(dir / ".Trovix.ini.bak.tvxFolder");
+    Lines kept = files;
+    kept.insert(kept.end(), {"Trovix.ini.tmp", ".Trovix.ini.tvxLinked", ".Trovix.ini.bak.tvxFolder"});
+    std::sort(kept.begin(), kept.end());
+    {
+        ForkedHolder holder([&] {
+            static KxFolderLock* lock = new KxFolderLock(target);  // held until the holder is killed
+            return lock->Locked() ? 'L' : 'f';
+        });
+        ASSERT_EQ(holder.Report(), 'L');
+        EXPECT_FALSE(KxRemoveLeftoversOfSaves(target, options));
+        Lines all = kept;
+        all.insert(all.end(), left.begin(), left.end());
+        all.push_back(kKxLockFileName);
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(ListFolder(dir.path()), all);
+    }
+    EXPECT_TRUE(KxRemoveLeftoversOfSaves(target, options));
+    EXPECT_EQ(ListFolder(dir.path()), kept);
+    for (const std::string& name : files) EXPECT_EQ(ReadAll(dir / name), name);
 }
 
 // The program's files are private to their owner whatever the umask; a file of the user's own (an export) gets

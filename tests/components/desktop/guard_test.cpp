@@ -37,6 +37,8 @@ const char* const ModeVariable = "TROVIX_GUARD_CHILD";
 const char* const NameVariable = "TROVIX_GUARD_NAME";
 // How long a later copy tries to hand over, in milliseconds, when not its 20 s.
 const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
+// How long a later copy waits for a first copy that quits, in milliseconds, when not its 120 s.
+const char* const QuitWaitVariable = "TROVIX_GUARD_QUIT_WAIT_MS";
 // Where a copy stops (SIGSTOP) in a hand-over, for the test to kill it or hold it there. A later copy: "locked" (the
 // record locked, nothing written), "post" (its arguments written, the message not sent), "posted" (the message queued
 // for the first copy), "unlocking" (its arguments taken, the record not yet unlocked). The first copy: "taking" (the
@@ -58,8 +60,9 @@ std::string Quote(const std::string& arg) {
 class OtherCopy {
  public:
   OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0,
-            const std::string& runtime = "", const std::string& stopAt = "") {
+            const std::string& runtime = "", const std::string& stopAt = "", int quitWaitMs = 0) {
     EnvironmentChanges changes{{ModeVariable, mode}, {NameVariable, name}};
+    if (quitWaitMs > 0) changes[QuitWaitVariable] = std::to_string(quitWaitMs);
     if (!runtime.empty()) changes["XDG_RUNTIME_DIR"] = runtime;
     if (waitMs > 0) changes[WaitVariable] = std::to_string(waitMs);
     if (!stopAt.empty()) changes[StopVariable] = stopAt;
@@ -125,6 +128,17 @@ class OtherCopy {
     }
     return "(none)";
   }
+  // Waits, as long as a program may take to start, for a line the copy prints that holds `text`; the lines before it
+  // are passed over. False when the output ended or the wait reached its bound first.
+  bool Says(const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + kProgramBound;
+    const auto left = [until] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    };
+    while (const std::optional<std::string> line = ReadPipeLine(out_, pending_, left()))
+      if (line->find(text) != std::string::npos) return true;
+    return false;
+  }
 
  private:
   bool started_ = false;
@@ -182,7 +196,8 @@ struct FirstCopy {
 };
 
 // "hold": a first copy that never reads its messages; "serve": one that reports each hand-over it takes, as
-// "got" and the arguments; "second": a later copy.
+// "got" and the arguments; "quit": a first copy whose quit begins and never ends (reported as "quitting"); "second": a
+// later copy.
 TEST(GuardChild, Run) {
   const char* mode = std::getenv(ModeVariable);
   if (!mode) GTEST_SKIP() << "played only by a started copy";
@@ -192,6 +207,7 @@ TEST(GuardChild, Run) {
   guard.SetUseHaltToExit(true);
   guard.SetShowOnNewInstance(false);
   if (const char* wait = std::getenv(WaitVariable)) guard.SetHandOverWait(std::chrono::milliseconds(std::atoi(wait)));
+  if (const char* wait = std::getenv(QuitWaitVariable)) guard.SetQuitWait(std::chrono::milliseconds(std::atoi(wait)));
   if (const char* stop = std::getenv(StopVariable)) {
     using platform_testing::StopPoint;
     const std::string at = stop;
@@ -212,7 +228,12 @@ TEST(GuardChild, Run) {
   // A later copy that handed over its arguments never comes here: it ends inside Init.
   std::printf("%s%s\n", ReportMark, first ? "first" : "not-first");
   std::fflush(stdout);
-  if (std::strcmp(mode, "hold") == 0)
+  if (std::strcmp(mode, "quit") == 0) {
+    guard.EndTakingStarts();
+    std::printf("%squitting\n", ReportMark);
+    std::fflush(stdout);
+  }
+  if (std::strcmp(mode, "hold") == 0 || std::strcmp(mode, "quit") == 0)
     for (;;) pause();
   // Ended by the test.
   if (std::strcmp(mode, "serve") == 0) WaitUntil([] { return false; }, int(kProgramBound.count()));
@@ -755,19 +776,115 @@ TEST(Guard, AStartWithoutARecordLooksOnlyForTheWindowOfItsOwnName) {
   EXPECT_EQ(other.Report(), "got -theirs");
 }
 
-// Two starts at once on a name nobody holds: one runs as the first copy, the other hands over to it and ends.
+// What a start says while it waits for a first copy that quits.
+const char* const WaitsForTheQuit =
+    ": the copy already running is quitting; this start waits for it to end (at most 120 s), then starts.";
+
+// Two starts at once: one runs as the first copy, the other hands over to it and ends. On a name nobody holds, and
+// during the quit of a first copy, once that has ended.
 TEST(Guard, TwoStartsAtOnceEndWithOneCopy) {
+  for (const bool duringAQuit : {false, true}) {
+    SCOPED_TRACE(duringAQuit ? "during the quit of the first copy" : "on a name nobody holds");
+    const std::string name = UniqueGuardName();
+    std::unique_ptr<FirstCopy> quitting;
+    if (duringAQuit) {
+      quitting = std::make_unique<FirstCopy>(name);
+      ASSERT_TRUE(quitting->guard->Init());
+      quitting->guard->EndTakingStarts();
+    }
+    OtherCopy one("serve", name, {"-one"});
+    OtherCopy two("serve", name, {"-two"});
+    ASSERT_TRUE(one.started() && two.started());
+    if (quitting) {
+      ASSERT_TRUE(one.Says(WaitsForTheQuit)) << one.Output();
+      ASSERT_TRUE(two.Says(WaitsForTheQuit)) << two.Output();
+      quitting.reset();
+    }
+    ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
+    OtherCopy& ended = one.Ended() ? one : two;
+    OtherCopy& running = one.Ended() ? two : one;
+    EXPECT_EQ(ended.Wait(), 0) << ended.Output();
+    EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
+    EXPECT_EQ(running.Report(), "first");
+    EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
+  }
+}
+
+// A first copy whose quit has begun takes no start: its settings are not on the disk yet, and what it was handed would
+// go with it. A start that comes then, or one that was handing over when the quit began (its message handled only
+// after), waits for that copy to end, as it says, and then runs as the first copy with its own arguments; the starts
+// after it hand over to it.
+TEST(Guard, AStartDuringTheQuitOfTheFirstCopyWaitsForItsEndAndRunsAsTheFirstCopy) {
+  const struct {
+    const char* when;
+    const char* stopAt;  // where the start is held while the quit begins; "" for a quit begun before the start
+  } cases[] = {
+      {"the quit begun before the start", ""},
+      {"the start's arguments posted when the quit begins", "posted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    const std::string name = UniqueGuardName();
+    auto first = std::make_unique<FirstCopy>(name);
+    ASSERT_TRUE(first->guard->Init());
+    const bool handingOver = *c.stopAt != 0;
+    if (!handingOver) first->guard->EndTakingStarts();
+    OtherCopy start("serve", name, {"-mine"}, 0, "", c.stopAt);
+    ASSERT_TRUE(start.started());
+    if (handingOver) {
+      ASSERT_TRUE(Eventually([&] { return start.Stopped() || start.Ended(); }, kProgramBound)) << start.Output();
+      ASSERT_TRUE(start.Stopped()) << start.Output();
+      first->guard->EndTakingStarts();
+      // The start's message is handled now, the quit begun.
+      Pump();
+      ASSERT_TRUE(start.Signal(SIGCONT));
+    }
+    ASSERT_TRUE(start.Says(WaitsForTheQuit)) << start.Output();
+    Pump();
+    EXPECT_EQ(first->calls, 0) << "the quitting copy took the start's arguments";
+    EXPECT_FALSE(start.Ended());
+    // The quit ends with the first copy's guard.
+    first.reset();
+    EXPECT_EQ(start.Report(), "first");
+    OtherCopy next("second", name, {"-next"});
+    EXPECT_EQ(next.Wait(), 0) << next.Output();
+    EXPECT_EQ(start.Report(), "got -next");
+  }
+}
+
+// A first copy killed in the middle of its quit (a logout's kill, its saves cut short) holds up no start that waits for
+// it: its lock ends with it, and the start runs as the first copy.
+TEST(Guard, AStartRunsOnceTheQuittingFirstCopyIsKilled) {
   const std::string name = UniqueGuardName();
-  OtherCopy one("serve", name, {"-one"});
-  OtherCopy two("serve", name, {"-two"});
-  ASSERT_TRUE(one.started() && two.started());
-  ASSERT_TRUE(Eventually([&] { return one.Ended() || two.Ended(); }, kProgramBound)) << "both run on";
-  OtherCopy& ended = one.Ended() ? one : two;
-  OtherCopy& running = one.Ended() ? two : one;
-  EXPECT_EQ(ended.Wait(), 0) << ended.Output();
-  EXPECT_EQ(ended.Output().find(ReportMark), std::string::npos) << "the later copy went on past its guard";
-  EXPECT_EQ(running.Report(), "first");
-  EXPECT_EQ(running.Report(), &ended == &one ? "got -one" : "got -two");
+  OtherCopy quitting("quit", name, {});
+  ASSERT_EQ(quitting.Report(), "first");
+  ASSERT_EQ(quitting.Report(), "quitting");
+  OtherCopy start("serve", name, {"-mine"});
+  ASSERT_TRUE(start.Says(WaitsForTheQuit)) << start.Output();
+  EXPECT_FALSE(start.Ended());
+  ASSERT_TRUE(quitting.Signal(SIGKILL));
+  EXPECT_EQ(quitting.Wait(), 128 + SIGKILL);
+  EXPECT_EQ(start.Report(), "first");
+}
+
+// A quit that does not end within the start's bound (a disk that never answers): the start says so and ends with
+// status 1, rather than wait for ever or run beside the quitting copy; the quitting copy takes nothing of it.
+TEST(Guard, AStartGivesUpOnAQuitThatDoesNotEnd) {
+  const std::string name = UniqueGuardName();
+  FirstCopy first(name);
+  ASSERT_TRUE(first.guard->Init());
+  first.guard->EndTakingStarts();
+  OtherCopy start("second", name, {"-late"}, 0, "", "", 1500);
+  ASSERT_TRUE(start.started());
+  EXPECT_EQ(start.Wait(), 1);
+  const std::string said = start.Output();
+  EXPECT_NE(said.find(": the copy already running was still quitting after 1.5 s; ending without starting. Start "
+                      "again once it has ended.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
+  Pump();
+  EXPECT_EQ(first.calls, 0);
 }
 
 // A start whose guard cannot be set up cannot tell whether a copy runs already: it neither runs on unguarded beside

@@ -261,19 +261,28 @@ XDesktop::Window XDesktop::TopLevel(const std::string& wanted, bool whole) {
   auto tree = Reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
   if (!tree) return 0;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  const std::uint32_t utf8Name = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    const std::pair<std::uint32_t, std::uint32_t> names[] = {{utf8Name, utf8}, {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}};
-    for (const auto& [name, type] : names) {
-      auto title = Reply(xcb_get_property_reply(
-          connection_, xcb_get_property(connection_, 0, children[i], name, type, 0, 256), nullptr));
-      if (!title) continue;
-      const std::string text(static_cast<const char*>(xcb_get_property_value(title.get())),
-                             static_cast<std::size_t>(xcb_get_property_value_length(title.get())));
-      if (whole ? text == wanted : text.rfind(wanted, 0) == 0) return children[i];
-    }
+    const std::optional<std::string> text = Title(children[i]);
+    if (text && (whole ? *text == wanted : text->rfind(wanted, 0) == 0)) return children[i];
   }
   return 0;
+}
+
+std::optional<std::string> XDesktop::Title(Window window) {
+  if (!connection_ || !window) return std::nullopt;
+  const std::uint32_t utf8Name = Atom("_NET_WM_NAME"), utf8 = Atom("UTF8_STRING");
+  const std::pair<std::uint32_t, std::uint32_t> names[] = {{utf8Name, utf8}, {XCB_ATOM_WM_NAME, XCB_ATOM_STRING}};
+  std::optional<std::string> found;
+  for (const auto& [name, type] : names) {
+    auto title = Reply(
+        xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, name, type, 0, 256), nullptr));
+    if (!title || title->type == XCB_ATOM_NONE) continue;
+    std::string text(static_cast<const char*>(xcb_get_property_value(title.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(title.get())));
+    if (!text.empty()) return text;
+    found = std::move(text);
+  }
+  return found;
 }
 
 bool XDesktop::Viewable(Window window) {

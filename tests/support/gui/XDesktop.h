@@ -65,6 +65,8 @@ class XDesktop {
 
   // The top-level window whose title starts with `title` (or is `title`, when `whole`), 0 when there is none.
   Window TopLevel(const std::string& title, bool whole = false);
+  // The window's title (its _NET_WM_NAME, else its WM_NAME); none when it has neither.
+  std::optional<std::string> Title(Window window);
   bool Viewable(Window window);
   // The top-level windows on the screen now (viewable), the desktop's own tray aside.
   std::vector<Window> ShownTopLevels();
