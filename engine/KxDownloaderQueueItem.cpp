@@ -440,7 +440,7 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
 void KxDownloaderQueueItem::RemoveOutput() {
     Cleanup();
     // A partial file goes with its last holder (the entry told of the failure, or this item).
-    if (!m_localFile.empty()) ::unlink(m_localFile.c_str());
+    if (!m_localFile.empty()) KX_RemoveDownload(m_localFile);
     std::string().swap(m_saver.memory);
 }
 

@@ -31,8 +31,15 @@ std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const 
     return {file};
 }
 
-std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& argv, const std::string& file) {
+std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& argv, const std::string& file,
+                                                const std::string& folder) {
     std::vector<std::string> wrapped{"/bin/sh", "-c", "\"$@\"; status=$?; rm -f -- \"$0\"; exit $status", file};
+    // rmdir removes nothing but an empty folder: whatever the program left beside the file stays.
+    if (!folder.empty())
+        wrapped = {
+            "/bin/sh", "-c",
+            "folder=$1; shift; \"$@\"; status=$?; rm -f -- \"$0\"; rmdir -- \"$folder\" 2>/dev/null; exit $status",
+            file, folder};
     wrapped.insert(wrapped.end(), argv.begin(), argv.end());
     return wrapped;
 }

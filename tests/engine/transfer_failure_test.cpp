@@ -271,7 +271,7 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
             // Nothing of the download is left: the chosen path keeps what it had, no partial file stays.
             EXPECT_EQ(FilesIn(downloads), std::vector<std::string>{"chosen.sh"});
             EXPECT_EQ(ReadAll(chosen), "the user's older file");
-            EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
+            EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
         }
     }
 }
@@ -345,7 +345,7 @@ TEST_F(TransferFailure, APageThatIsNotTheFileEndsTheTransferAtItsFirstByte) {
         bridge.onFile = nullptr;
         EXPECT_EQ(FilesUnder(downloads), std::vector<std::string>{"chosen.sh"});
         EXPECT_EQ(ReadAll(chosen), "the user's older file");
-        EXPECT_THAT(FilesUnder(TempFolder()), ::testing::IsEmpty());
+        EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
     }
 }
 
