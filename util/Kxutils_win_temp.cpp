@@ -212,10 +212,15 @@ std::string KX_DownloadFolderOf(const std::string& path) {
     if (slash == std::string::npos) return std::string();
     const std::string folder = path.substr(0, slash);
     const size_t nameStart = folder.rfind('/') + 1;
-    const std::string temp = KX_GetTempFolderPath();
-    // A folder that mkdtemp names so, right in this process's folder, where nobody else makes anything.
-    if (temp.empty() || nameStart != temp.size() || folder.compare(0, nameStart, temp) != 0 ||
-        folder.size() - nameStart != kDownloadFolderName ||
+    // Read by name only, with no look at the disk: this is asked for every update that is run or removed, and the
+    // folders it names were made by this process, in its own folder, where nobody else makes anything.
+    std::string temp;
+    {
+        std::lock_guard<std::mutex> hold(PreparedLock());
+        temp = PreparedFolder();
+    }
+    if (temp.empty() || nameStart != temp.size() + 1 || folder.compare(0, temp.size(), temp) != 0 ||
+        folder[temp.size()] != '/' || folder.size() - nameStart != kDownloadFolderName ||
         folder.compare(nameStart, sizeof kDownloadFolderPrefix - 1, kDownloadFolderPrefix) != 0)
         return std::string();
     return folder;

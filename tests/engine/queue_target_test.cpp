@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/KxDownloaderQueueManager.h"
+#include "engine/UpdateFileRules.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
 #include "tests/support/Waits.h"
@@ -376,12 +377,51 @@ TEST_F(QueueFixture, UpdatesOfOneNameWaitingTogetherInThePrivateFolderAreEachNam
     KX_SetProcessStarter(nullptr);
     for (const KX_ProcessRequest& request : {requests.front(), requests.back()}) {
         int code = -1;
-        ASSERT_TRUE(KX_RunProcessAndWait(request.argv, request.workdir, kProgramBound.count(), &code));
+        ASSERT_TRUE(
+            KX_RunProcessAndWait(request.argv, request.workdir, static_cast<int>(kProgramBound.count()), &code));
         EXPECT_EQ(code, 0);
         EXPECT_FALSE(PathExists(request.workdir)) << request.workdir;
     }
     EXPECT_EQ(FilesIn(installed).size(), 2u);
     EXPECT_EQ(EverythingUnder(temp).size(), 2u * (kPackages - 2)) << "the others still wait, each in its folder";
+}
+
+}  // namespace
+
+namespace {
+
+// An update run from the folder of its own that it has in the private temporary folder, through the shell that removes
+// it afterwards: the file goes once the program has ended, and the folder with it unless the program left something
+// there, which stays; the program's exit status is the shell's.
+TEST(RunFromItsOwnFolder, TheFileGoesAndItsFolderUnlessSomethingWasLeftThere) {
+    const EngineScratch scratch;
+    const struct {
+        const char* what;
+        const char* script;
+        int status;
+        std::vector<std::string> left;  // what stays in the folder; none: the folder goes too
+    } cases[] = {
+        {"ends well", "exit 0\n", 0, {}},
+        {"fails", "exit 3\n", 3, {}},
+        {"leaves a file beside it", ": > notes.txt\n", 0, {"notes.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = KX_MakeDownloadFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string file = folder + "/setup.sh";
+        WriteAll(file, c.script);
+        const std::vector<std::string> argv =
+            RemovingFileAfterwards(RunCommandForUpdateFile(file, "setup.sh"), file, KX_DownloadFolderOf(file));
+        int code = -1;
+        ASSERT_TRUE(KX_RunProcessAndWait(argv, folder, static_cast<int>(kProgramBound.count()), &code));
+        EXPECT_EQ(code, c.status);
+        EXPECT_FALSE(PathExists(file));
+        EXPECT_EQ(PathExists(folder), !c.left.empty());
+        if (!c.left.empty()) {
+            EXPECT_EQ(FilesIn(folder), c.left);
+        }
+    }
 }
 
 }  // namespace
