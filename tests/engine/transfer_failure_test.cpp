@@ -3,9 +3,9 @@
 // (the address for the network, the folder for the disk) and why in a few words, from one judge of the transfer: an
 // update's with a notice, a check's without; the row says "get update failed" or "get version failed" and keeps the
 // news, and the log's line says the same words with libcurl's or the server's beside them. No status line is in the
-// log's words. Against a loopback server that answers 404 or 503, sends a part of the file that nobody asked for (206),
-// cuts a body short, resets the connection, a port where nothing answers, one that never accepts, a name that cannot be
-// found, and a download folder that fills up.
+// log's words. Against a loopback server that answers 404 or 503, sends a part of the file that nobody asked for (206)
+// or nothing (204), cuts a body short, resets the connection, a port where nothing answers, one that never accepts, a
+// name that cannot be found, and a download folder that fills up.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -119,6 +119,7 @@ void FailingRoutes(httplib::Server& s, LoopbackServer&) {
         res.status = 206;
         res.set_content(kWholeUpdate.substr(0, 1000), "application/octet-stream");
     });
+    s.Get(R"(/nothing/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     s.Get(R"(/big/.*)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(400000, 'b'), "application/octet-stream");
     });
@@ -245,6 +246,9 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
          Sha256OfText(kWholeUpdate)},
         {"206 without a Content-Range", [&](const std::string& f) { return server->Url("/unsaid-part/" + f); },
          "The server sent only part of the file.", "[HTTP status code 206 Partial Content]"},
+        // Another 2xx that brings no file stays a failure.
+        {"204", [&](const std::string& f) { return server->Url("/nothing/" + f); }, "The server sent an empty file.",
+         "[HTTP status code 204, no bytes]"},
         {"a body cut short", [&](const std::string& f) { return server->Url("/cut/" + f); },
          "The download ended after 506 of 1,500 bytes.", "[libcurl: "},
         {"a reset", [&](const std::string& f) { return resetting.Url("/reset/" + f); }, "The connection was reset.",
