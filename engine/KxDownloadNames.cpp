@@ -1,9 +1,5 @@
-// Addresses as shown and compared (credentials stripped, servers) and the names and exclusive creation of the
-// files a download writes.
+// Addresses as shown and compared (credentials stripped, servers) and the names of the files a download writes.
 #include "engine/KxDownloadNames.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -107,12 +103,6 @@ std::string KX_SafeFileNameFromUrl(const std::string& url) {
 
 namespace {
 
-// Creates path exclusively; 0 when it was created, else the errno of the failure.
-int CreateExclusive(const std::string& path, KxFd& fd) {
-    fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    return fd.ok() ? 0 : errno;
-}
-
 // The number after the last one handed out for each folder and name. An "update all" of many packages whose
 // files share a name would otherwise try every number already taken for each new file, a time that grows with
 // the square of the packages.
@@ -184,12 +174,4 @@ KxNameChoices KX_NamesFor(const std::string& path) {
 
 std::string KX_AllNamesTaken(const std::string& name) {
     return "Every name for " + name + " up to " + NumberedName(name, kLastNumber) + " is taken";
-}
-
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep) {
-    KxFd fd;
-    const std::string path =
-        KX_NamesIn(folder, name)([&fd](const std::string& candidate) { return CreateExclusive(candidate, fd); });
-    if (keep) keep->Reset(fd.Release());
-    return path;
 }

@@ -1,13 +1,11 @@
-// Names around a download: the address as it may be shown, safe file names taken from addresses, and the
-// exclusive creation of a target file in a folder the user chose.
+// Names around a download: the address as it may be shown, safe file names taken from addresses, and the names a
+// file takes in a folder of the user's.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "util/Kxutils_fd.h"
-
-class KxFd;
 
 // The address with any "user:password@" removed: a credential in an address is never logged or shown.
 std::string KX_UrlForDisplay(const std::string& url);
@@ -109,7 +107,3 @@ KxNameChoices KX_NamesFor(const std::string& path);
 // Why a file named as those two name it has no name, once every one is taken (EEXIST): "Every name for x.bin up to
 // x_1000.bin is taken". `name`: the first name tried, without its folder.
 std::string KX_AllNamesTaken(const std::string& name);
-// Creates folder + "/" + name exclusively (never an existing file, never through a link), or the next of its names
-// (KX_NamesIn) when that is taken. Returns the path created, or "" (errno tells why). With `keep`, the new file stays
-// open there for writing.
-std::string KX_CreateExclusiveFileIn(const std::string& folder, const std::string& name, KxFd* keep = nullptr);

@@ -26,10 +26,11 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
     // Only a 2xx answer carries the file. The body of a 404 or a 503 is the server's page about it: written into the
     // update's file it would only be removed again, and where the folder is full its write would fail first and hide
     // the answer, which is the reason. Its first byte ends the transfer. (libcurl hands on no body of a redirect it
-    // follows.)
+    // follows.) A 206 carries only a part of the file, and nothing here asks for a part: stored, it would pass for
+    // the whole wherever no digest finds it out.
     long code = 0;
     if (saver->handle && curl_easy_getinfo(saver->handle, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0 &&
-        (code < 200 || code > 299)) {
+        (code < 200 || code > 299 || code == 206)) {
         saver->refusedStatus = code;
         return 0;
     }
@@ -439,7 +440,7 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
 void KxDownloaderQueueItem::RemoveOutput() {
     Cleanup();
     // A partial file goes with its last holder (the entry told of the failure, or this item).
-    if (!m_localFile.empty()) ::unlink(m_localFile.c_str());
+    if (!m_localFile.empty()) KX_RemoveDownload(m_localFile);
     std::string().swap(m_saver.memory);
 }
 
@@ -452,6 +453,12 @@ void KxDownloaderQueueItem::KeepResponseCode() {
     curl_off_t length = -1;
     if (curl_easy_getinfo(m_handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         m_announcedLength = length;
+    // Of the last answer only: a redirect's headers say nothing of the file.
+    curl_header* range = nullptr;
+    m_contentRange.clear();
+    if (curl_easy_header(m_handle.get(), "Content-Range", 0, CURLH_HEADER, -1, &range) == CURLHE_OK && range &&
+        range->value)
+        m_contentRange = range->value;
     long systemError = 0;
     if (curl_easy_getinfo(m_handle.get(), CURLINFO_OS_ERRNO, &systemError) == CURLE_OK) m_systemError = systemError;
     char* ip = nullptr;
@@ -505,12 +512,62 @@ const char* StatusPhrase(long code) {
     }
 }
 
+// A count of bytes as a header writes it: decimal digits only, no more than fit; false for anything else.
+bool ReadByteCount(const std::string& text, size_t& at, int64_t& count) {
+    const size_t begin = at;
+    count = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at - begin >= 18) return false;
+        count = count * 10 + (text[at++] - '0');
+    }
+    return at > begin;
+}
+
 std::string Capitalized(std::string text) {
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text;
 }
 
 }  // namespace
+
+bool KX_ReadContentRange(const std::string& value, KxContentRange& range) {
+    range = {};
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t at = 0, end = value.size();
+    while (at < end && blank(value[at])) ++at;
+    while (end > at && blank(value[end - 1])) --end;
+    const std::string text = value.substr(at, end - at);
+    static const char kUnit[] = "bytes ";
+    const size_t unit = sizeof kUnit - 1;
+    if (text.size() < unit) return false;
+    for (size_t i = 0; i < unit; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != kUnit[i]) return false;
+    at = unit;
+    while (at < text.size() && blank(text[at])) ++at;
+    int64_t first = 0, last = 0, total = -1;
+    if (!ReadByteCount(text, at, first) || at >= text.size() || text[at++] != '-' || !ReadByteCount(text, at, last) ||
+        at >= text.size() || text[at++] != '/' || last < first)
+        return false;
+    if (at < text.size() && text[at] == '*')
+        ++at;
+    else if (!ReadByteCount(text, at, total) || last >= total)
+        return false;
+    if (at != text.size()) return false;
+    range.length = last - first + 1;
+    range.total = total;
+    return true;
+}
+
+std::string KX_PartialAnswerReason(const std::string& contentRange) {
+    const std::string what = "The server sent only part of the file";
+    KxContentRange range;
+    // A part that does not say which (or says it so that it cannot be read) is a part all the same.
+    if (!KX_ReadContentRange(contentRange, range)) return what + ".";
+    // A "part" that is the whole file is still no answer to a request for the file.
+    if (range.length == range.total) return "The server answered 206 Partial Content.";
+    return what + ": " + Thousands(range.length) + (range.total >= 0 ? " of " + Thousands(range.total) : "") +
+           " bytes.";
+}
 
 std::string KX_DiskFailureReason(int error) {
     if (error == ENOSPC || error == EDQUOT) return "The folder is full.";
@@ -550,6 +607,8 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxTransferFailure& failure
     long status = m_saver.refusedStatus;
     if (status == 0 && m_responseInfo == CURLE_OK && (result == CURLE_OK || m_responseCode >= 400))
         status = m_responseCode;
+    if (status == 206)
+        return fail(KX_PartialAnswerReason(m_contentRange), "HTTP status code 206 Partial Content", address);
     if (status != 0 && (status < 200 || status >= 300)) {
         const std::string phrase = StatusPhrase(status);
         return fail("The server answered " + std::to_string(status) + (phrase.empty() ? "" : " " + phrase) + ".",

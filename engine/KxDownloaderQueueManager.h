@@ -38,10 +38,24 @@ struct CurlFileSaver {
     int writeError = 0;  // the errno of a write that failed (the folder is full)
     // The transfer's handle while it has one: the write asks it for the answer's status.
     CURL* handle = nullptr;
-    // The status of an answer that is not the file (anything but 2xx), whose body was refused: its first byte ended
-    // the transfer; 0 for none.
+    // The status of an answer that is not the file (anything but 2xx, and a 206, a part of it), whose body was
+    // refused: its first byte ended the transfer; 0 for none.
     long refusedStatus = 0;
 };
+
+// What a Content-Range header says of the part of a file an answer carries.
+struct KxContentRange {
+    int64_t length = 0;  // bytes in the part
+    int64_t total = -1;  // bytes in the whole file; -1 when the server does not say ("bytes 0-999/*")
+};
+// Reads a Content-Range header's value as one range of bytes ("bytes 0-999/300000": 1,000 of 300,000); false for
+// anything else (another unit, a range that ends before it begins or beyond the file, "bytes */300000").
+bool KX_ReadContentRange(const std::string& value, KxContentRange& range);
+// Why an answer of a part of the file (206) is no download of it, with what its Content-Range says ("" for none):
+// "The server sent only part of the file: 1,000 of 300,000 bytes.", "The server sent only part of the file." when it
+// does not say which part; a range of the whole file is told as the answer it is: "The server answered 206 Partial
+// Content."
+std::string KX_PartialAnswerReason(const std::string& contentRange);
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.
 size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver);
@@ -300,6 +314,7 @@ private:
     long m_responseCode = 0;
     std::string m_effectiveUrl;         // kept with the status code once the handle is gone
     curl_off_t m_announcedLength = -1;  // the length the answer announced; -1 for none
+    std::string m_contentRange;         // the answer's Content-Range header, as it came; "" for none
     long m_systemError = 0;             // the system's errno of the connection's failure
     std::string m_primaryIp;            // the address last connected to (or tried), as libcurl reports it
     long m_primaryPort = 0;

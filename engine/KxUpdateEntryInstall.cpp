@@ -165,7 +165,7 @@ bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const s
         NoteStartFailure(failure, argv.front(), error);
         return false;
     }
-    argv = RemovingFileAfterwards(argv, file);
+    argv = RemovingFileAfterwards(argv, file, KX_DownloadFolderOf(file));
     return true;
 }
 
@@ -362,7 +362,7 @@ void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& 
     std::string outcome = install ? notDone + " and its file was removed." : "; the update file was removed.";
     if (url == kLocalPackageAddress) {
         outcome = notDone + ".";
-    } else if (!KX_DeleteFile(localFile)) {
+    } else if (!KX_RemoveDownload(localFile)) {
         outcome = notDone + (install ? ", and its file" : "; the update file") +
                   " could not be removed: " + std::string(std::strerror(errno)) + ".";
     }

@@ -35,7 +35,7 @@ KxUpdateManager::~KxUpdateManager() {
     // A digest under way stops within a block: the updates not yet taken on go, as nothing has vouched for them (a
     // partial file with the job that holds it).
     if (m_digests)
-        for (const KxDigestJob& job : m_digests->Cancel()) KX_DeleteFile(job.update.file);
+        for (const KxDigestJob& job : m_digests->Cancel()) KX_RemoveDownload(job.update.file);
     m_digests.reset();
     // Programs handed to the starter still start: the installs they belong to were begun.
     m_installStarter.reset();

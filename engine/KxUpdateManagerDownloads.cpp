@@ -43,18 +43,24 @@ KxTransferTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, 
     return {KxTransferTarget::Partial, folder, name, ""};
 }
 
-// A file of the private temporary folder, made exclusively and open for writing: the address's name, a number added
-// when that is taken ("setup_1.sh", so that what the file is stays readable from its name), or a fresh name.
+// A file of the private temporary folder, made exclusively and open for writing: the address's name in a folder of its
+// own, or a fresh name. The installer or the unpacker sees the update's own name ("<folder>/setup.sh"), and no number
+// of downloads of one name waiting there at once runs out of names.
 std::string MakeTempFile(const KxTransferTarget& target, KxFd& fd) {
     if (target.kind == KxTransferTarget::FreshTemp) {
         const std::string path = KX_CreateTempFile();
         if (!path.empty()) fd.Reset(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
         return fd.ok() ? path : "";
     }
-    std::string folder = KX_GetTempFolderPath();
+    const std::string folder = KX_MakeDownloadFolder();
     if (folder.empty()) return "";
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return KX_CreateExclusiveFileIn(folder, target.name, &fd);
+    const std::string path = folder + "/" + KX_SafeFileName(target.name);
+    fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.ok()) return path;
+    const int error = errno;
+    ::rmdir(folder.c_str());
+    errno = error;
+    return "";
 }
 
 }  // namespace
@@ -69,10 +75,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
         if (path.empty()) {
             const int error = errno;
             const std::string folder = KX_GetTempFolderPath();
-            // Only numbered names run out (a fresh name is never taken): said as such, not as "File exists".
-            const std::string taken =
-                error == EEXIST && target.kind == KxTransferTarget::TempNamed ? KX_AllNamesTaken(target.name) : "";
-            item.Fail({taken.empty() ? KX_DiskFailureReason(error) : taken + ".", folder},
+            item.Fail({KX_DiskFailureReason(error), folder},
                       std::string(std::strerror(error)) + " creating a file in the temporary folder " + folder);
             return false;
         }

@@ -287,6 +287,8 @@ void Keep(KxKeepJob& job) {
     }
     job.removedPartials = KX_RemoveAbandonedPartials(job.folder);
     job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KX_NamesIn(job.folder, job.name), true);
+    // The folder of its own that it had in the private temporary folder goes once the file has left it.
+    if (!job.outcome.path.empty()) KX_RemoveDownload(job.source);
 }
 
 // The keeps waiting when the keeper comes to them: their names share each folder's flush, which is over before any of
@@ -491,7 +493,7 @@ void KxUpdateManager::EndDigest(KxDigestJob& job) {
     }
     // The entry moved on before the update was taken on: it goes, as the file of an aborted transfer does (a partial
     // file with its holder), unless a new download has been written in its place since (the same path chosen again).
-    if (unchanged && !job.update.partial) KX_DeleteFile(job.update.file);
+    if (unchanged && !job.update.partial) KX_RemoveDownload(job.update.file);
 }
 
 int KxUpdateManager::FinishCheckedDigests() {

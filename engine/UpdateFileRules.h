@@ -17,8 +17,10 @@ bool IsZipUpdateFile(const std::string& pathOrAddress);
 // (the caller gives it the owner's run bit first). Empty for a file that is not runnable. The kind is decided by
 // typeName (the address the file came from), the file started is path.
 std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& typeName);
-// argv started through /bin/sh, which removes file once argv has ended and exits with argv's status. Nothing
-// is spliced into the shell's text: argv and file are passed as its arguments.
-std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& argv, const std::string& file);
+// argv started through /bin/sh, which removes file once argv has ended, then folder (the file's folder of its own; ""
+// for none) when nothing else is left in it, and exits with argv's status. Nothing is spliced into the shell's text:
+// argv, file and folder are passed as its arguments.
+std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& argv, const std::string& file,
+                                                const std::string& folder = "");
 // Adds the owner's run bit; false when the mode cannot be read or changed.
 bool MakeOwnerExecutable(const std::string& path);

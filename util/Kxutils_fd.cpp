@@ -619,11 +619,15 @@ int RenameNoReplace(const char* from, const char* to) {
 
 std::atomic<KxNoReplaceStep> noReplaceStep{RenameNoReplace};
 
+std::atomic<KxReplaceStep> replaceStep{std::rename};
+
 }  // namespace
 
 KxNoReplaceStep KxSetNoReplaceStep(KxNoReplaceStep step) {
     return noReplaceStep.exchange(step ? step : RenameNoReplace);
 }
+
+KxReplaceStep KxSetReplaceStep(KxReplaceStep step) { return replaceStep.exchange(step ? step : std::rename); }
 
 int KxNameWithoutReplacing(const std::string& from, const std::string& to) {
     if (noReplaceStep.load()(from.c_str(), to.c_str()) == 0) return 0;
@@ -691,22 +695,17 @@ void KxFolderFlushes::FolderNamed(const std::string& folder) {
         group->m_folders.push_back(folder);
 }
 
-KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace) {
-    return KxFlushAndName(fd, from, names, KxMayReplace([replace](const std::string&) { return replace; }));
-}
+namespace {
 
-KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, const KxMayReplace& mayReplace) {
+// Flushes fd, then gives the file the first name of `names` that `give` gives it.
+KxNamed FlushAndGive(int fd, const KxNameChoices& names, const KxNameGiver& give) {
     KxNamed named;
     if (KxFlush(fd) != 0) {
         named.error = errno;
         return named;
     }
     named.flushed = true;
-    named.path = names([&](const std::string& to) {
-        // Asked here, with nothing between the answer and the rename that acts on it.
-        if (!mayReplace || !mayReplace(to)) return KxNameWithoutReplacing(from, to);
-        return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    });
+    named.path = names(give);
     if (named.path.empty()) {
         named.error = errno;
         return named;
@@ -714,6 +713,29 @@ KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& nam
     // The name reaches the disk only with its folder: now, or with the names given together with it.
     KxFolderFlushes::FolderNamed(FolderOf(named.path));
     return named;
+}
+
+int Replace(const std::string& from, const std::string& to) {
+    return replaceStep.load()(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace) {
+    return FlushAndGive(fd, names, [&](const std::string& to) {
+        return replace ? Replace(from, to) : KxNameWithoutReplacing(from, to);
+    });
+}
+
+KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, const KxMayReplace& mayReplace) {
+    return FlushAndGive(fd, names, [&](const std::string& to) {
+        // Asked here, right before the rename that acts on the answer.
+        if (!mayReplace || !mayReplace(to)) return KxNameWithoutReplacing(from, to);
+        const int error = Replace(from, to);
+        // A folder made at the name in the instant since (a rename never puts a file in a folder's place) holds it as
+        // anything else there would: the next name, rather than no name at all.
+        return error == EISDIR ? EEXIST : error;
+    });
 }
 
 bool KxSaveFile(const std::string& target, const std::string& contents, const KxSaveOptions& options) {

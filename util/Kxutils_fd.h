@@ -59,6 +59,11 @@ bool KxReadRegularFile(const std::string& path, int64_t maxBytes, std::string& b
 using KxNoReplaceStep = int (*)(const char* from, const char* to);
 // Installs the step (nullptr: renameat2 again); answers the one it replaces.
 KxNoReplaceStep KxSetNoReplaceStep(KxNoReplaceStep step);
+// The step that gives a file a name over what is there: rename (0, else -1 and errno). Tests stand in one that finds
+// something else at the name first, as another program may put it there in the instant before.
+using KxReplaceStep = int (*)(const char* from, const char* to);
+// Installs the step (nullptr: rename again); answers the one it replaces.
+KxReplaceStep KxSetReplaceStep(KxReplaceStep step);
 // Gives the file at `from` the name `to` in one step that never replaces what is there (a file, a link, a pipe: the
 // answer is EEXIST), so that a kill at any moment leaves the file whole under one of its names: renameat2 with
 // RENAME_NOREPLACE, else, where the file system refuses the flag (EINVAL, ENOSYS, EOPNOTSUPP), a second name (link)
@@ -115,7 +120,9 @@ private:
 KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, bool replace);
 // Whether the name `path` may replace what is there, asked of each name right before it is given, once the file is on
 // the disk (a flush may take seconds): a path the user agreed to replace is replaced only while it still holds the
-// file agreed to. A name it answers false for is given as one that replaces nothing.
+// file agreed to. A name it answers false for is given as one that replaces nothing; one it answered true for that
+// holds a folder by the time it is given (made in the instant between) counts as taken, as it would have been: the next
+// name.
 using KxMayReplace = std::function<bool(const std::string& path)>;
 KxNamed KxFlushAndName(int fd, const std::string& from, const KxNameChoices& names, const KxMayReplace& mayReplace);
 

@@ -131,6 +131,16 @@ int KX_RemoveTempFoldersOfGoneProcesses();
 // holds something (an installer that is still running) stays until a start after this process has gone. True
 // when no folder of this process is left.
 bool KX_RemoveOwnTempFolderIfEmpty();
+// A folder of its own for one download in this process's temporary folder ("dl-" and six letters or digits, 0700): the
+// download keeps the update's own name in it ("<folder>/setup.sh"), however many updates of that name wait there at
+// once. Its path without a trailing '/', or "" (errno says why).
+std::string KX_MakeDownloadFolder();
+// The folder of its own that KX_MakeDownloadFolder made for the download at path; "" when path lies in none.
+std::string KX_DownloadFolderOf(const std::string& path);
+// Removes the file at path (not a folder), and then the folder of its own it had in the temporary folder (only when
+// that holds nothing else: what an installer left beside it stays until a start after this process has gone); true
+// when the file was removed. For a file that is gone already (moved elsewhere), its folder alone goes.
+bool KX_RemoveDownload(const std::string& path);
 // A new, empty file with a unique name in the temporary folder; empty text on failure.
 std::string KX_CreateSystemTempFile();
 // The same as KX_CreateSystemTempFile.

@@ -192,6 +192,49 @@ bool KX_RemoveOwnTempFolderIfEmpty() {
     return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
 }
 
+namespace {
+
+constexpr char kDownloadFolderPrefix[] = "dl-";
+constexpr size_t kDownloadFolderName = sizeof kDownloadFolderPrefix - 1 + 6;  // mkdtemp's XXXXXX
+
+}  // namespace
+
+std::string KX_MakeDownloadFolder() {
+    const std::string folder = KX_GetTempFolderPath();
+    if (folder.empty()) return std::string();
+    std::string pattern = folder + kDownloadFolderPrefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::string();
+    return pattern;
+}
+
+std::string KX_DownloadFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    const std::string folder = path.substr(0, slash);
+    const size_t nameStart = folder.rfind('/') + 1;
+    // Read by name only, with no look at the disk: this is asked for every update that is run or removed, and the
+    // folders it names were made by this process, in its own folder, where nobody else makes anything.
+    std::string temp;
+    {
+        std::lock_guard<std::mutex> hold(PreparedLock());
+        temp = PreparedFolder();
+    }
+    if (temp.empty() || nameStart != temp.size() + 1 || folder.compare(0, temp.size(), temp) != 0 ||
+        folder[temp.size()] != '/' || folder.size() - nameStart != kDownloadFolderName ||
+        folder.compare(nameStart, sizeof kDownloadFolderPrefix - 1, kDownloadFolderPrefix) != 0)
+        return std::string();
+    return folder;
+}
+
+bool KX_RemoveDownload(const std::string& path) {
+    const bool removed = KX_DeleteFile(path);
+    const int error = errno;
+    // rmdir removes nothing but an empty folder.
+    if (const std::string folder = KX_DownloadFolderOf(path); !folder.empty()) ::rmdir(folder.c_str());
+    errno = error;
+    return removed;
+}
+
 std::string KX_CreateSystemTempFile() {
     const std::string folder = KX_GetTempFolderPath();
     if (folder.empty()) return std::string();

@@ -54,7 +54,7 @@ TEST_F(EndToEndFixture, VersionCheckOfAFolderOfPackages) {
     int queued = 0;
     for (const auto& line : bridge.log) queued += line.text.rfind("Queued download of '", 0) == 0;
     EXPECT_EQ(queued, 6) << "five version files and one redirect";
-    EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty()) << "version files are removed once read";
+    EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty()) << "version files are removed once read";
 
     // SHA-1 of "trovixhash|Editor:2.0|Moved:1.5": the set of available updates, in list order.
     EXPECT_TRUE(manager->GetUpdatesPending());

@@ -94,7 +94,13 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     ASSERT_TRUE(PumpUntilIdle());
 
     EXPECT_EQ(entry->GetStatusCode(), c.status);
-    const std::string file = c.inDownloadFolder ? downloads + "/editor_update.sh" : TempFolder() + "update.sh";
+    // In the private temporary folder, under its own name in a folder of its own.
+    const std::string file =
+        c.inDownloadFolder ? downloads + "/editor_update.sh" : QueuedAs(server->Url("/files/update.sh"));
+    if (!c.inDownloadFolder) {
+        EXPECT_EQ(fs::path(file).filename(), "update.sh");
+        EXPECT_EQ(fs::path(file).parent_path().parent_path().string() + "/", TempFolder());
+    }
     // A refused update goes at once, wherever it was downloaded to.
     const bool refused = c.status == KxUpdateEntry::StatusUpdateFailed;
     if (refused) {
@@ -106,6 +112,7 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
                     Contains(HasSubstr(std::string(" is ") + kScriptSha256 + ", the version file expects ")));
         EXPECT_THAT(ErrorLines(), Contains(HasSubstr("; the update is not installed and its file was removed.")));
         EXPECT_THAT(FilesIn(downloads), IsEmpty());
+        EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
     }
     // A temporary update file goes once it has run; one in the download folder is the user's.
     const bool removed = (c.runs && !c.inDownloadFolder) || refused;
@@ -125,6 +132,9 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
         EXPECT_EQ(ReadAll(marker), "installed\n");
         if (removed) {
             EXPECT_TRUE(PumpUntil([&] { return !PathExists(file); })) << file;
+            // Its folder with it, once the run's shell has removed the file.
+            EXPECT_TRUE(PumpUntil([&] { return EverythingUnder(TempFolder()).empty(); }))
+                << ::testing::PrintToString(EverythingUnder(TempFolder()));
         }
     } else {
         EXPECT_FALSE(PathExists(marker)) << "nothing was started";
@@ -190,12 +200,12 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
             if (c.keptIn.empty()) {
                 // Left where it is, and said so, on the row too: the next start would remove it unseen.
                 EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-                EXPECT_THAT(FilesIn(TempFolder()), ElementsAre("update.sh"));
+                const std::string stays = QueuedAs(server->Url("/files/update.sh"));
+                EXPECT_EQ(ReadAll(stays), served);
                 EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: Could not keep the update file in " + c.chosen +
-                                                             ": No such file or directory. It stays at " +
-                                                             TempFolder() + "update.sh")));
+                                                             ": No such file or directory. It stays at " + stays)));
                 EXPECT_FALSE(PathExists(c.chosen));
-                fs::remove(TempFolder() + "update.sh");
+                fs::remove_all(fs::path(stays).parent_path());
                 continue;
             }
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
@@ -210,7 +220,7 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
             ASSERT_FALSE(bridge.status.empty());
             // Nothing verified it: the status bar says so too, in a few words.
             EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept + kUnverifiedLocal);
-            EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+            EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
             // The user's file of that name now: the next one must go beside it.
             WriteAll(kept, "the user's own " + name);
         }
@@ -256,7 +266,7 @@ TEST_F(EndToEndInstall, AKeptUpdateIsCopiedToAnotherFileSystemOffTheWindowsThrea
     EXPECT_TRUE(bridge.Logged("Editor: Kept the update file as " + kept + "; it was not verified", 0));
     ASSERT_FALSE(bridge.status.empty());
     EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + kept + kUnverifiedLocal);
-    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
     EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("update.sh"));
 }
 
@@ -282,7 +292,7 @@ TEST_F(EndToEndInstall, TheEngineEndsOnlyOnceAKeptUpdateIsCopiedWhole) {
     manager.reset();
     EXPECT_THAT(FilesIn(elsewhere.path()), ElementsAre("big.bin"));
     EXPECT_TRUE(ReadAll(elsewhere.path() + "/big.bin") == big) << "whole";
-    EXPECT_THAT(FilesIn(temp), IsEmpty());
+    EXPECT_THAT(EverythingUnder(temp), IsEmpty());
 }
 
 TEST_F(EndToEndInstall, AChecksumMismatchNamesBothDigests) {
@@ -353,9 +363,9 @@ TEST_F(EndToEndInstall, AbortInTheMiddleRemovesThePartialFileAndTellsTheEntryNot
         CheckedPackage("Editor", {{"UpdateFile", "@SERVER@/stall/update.sh"}, {"UpdateMethod", "run"}});
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
-    const std::string partial = TempFolder() + "update.sh";
     // Half the file has arrived; the rest is held back by the server.
     ASSERT_TRUE(PumpUntil([&] { return entry->GetProgressPercent() > 0; }));
+    const std::string partial = QueuedAs(server->Url("/stall/update.sh"));
     ASSERT_TRUE(PathExists(partial));
 
     manager->AbortAll(true);
@@ -369,7 +379,7 @@ TEST_F(EndToEndInstall, AbortInTheMiddleRemovesThePartialFileAndTellsTheEntryNot
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusAborted);
     EXPECT_FALSE(bridge.Logged("Editor: Completed download of " + partial));
     EXPECT_FALSE(PathExists(marker));
-    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
 }
 
 TEST_F(EndToEndInstall, TheUpdatersOwnPackageWaitsUntilTheQueueIsEmpty) {

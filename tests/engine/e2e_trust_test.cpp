@@ -181,7 +181,7 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
     const bool intoFolder = c.use == Use::StoreAt || c.use == Use::StoreInFolder;
     const std::string downloaded = c.use == Use::StoreAt         ? scratch / "saved/.update.sh.partial-"
                                    : c.use == Use::StoreInFolder ? folder + "/.Editor_update.sh.partial-"
-                                                                 : TempFolder() + name;
+                                                                 : QueuedAs(address(c.updateFile));
     const std::string kept = c.use == Use::StoreAt         ? chosen
                              : c.use == Use::StoreInFolder ? folder + "/Editor_update.sh"
                                                            : scratch / ("home/Downloads/" + name);
@@ -193,9 +193,9 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
         case Fate::Runs:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
             ASSERT_TRUE(Eventually([&] { return Runs() == 1; }));
-            // It goes once it has run.
-            EXPECT_TRUE(Eventually([&] { return FilesIn(TempFolder()).empty(); }))
-                << ::testing::PrintToString(FilesIn(TempFolder()));
+            // It goes once it has run, and the folder of its own with it.
+            EXPECT_TRUE(Eventually([&] { return EverythingUnder(TempFolder()).empty(); }))
+                << ::testing::PrintToString(EverythingUnder(TempFolder()));
             break;
         case Fate::Refused: {
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
@@ -269,7 +269,7 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
                                                "Editor\n" + kept + (*c.brief ? "\n" + std::string(c.brief) : ""))));
             break;
     }
-    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
     EXPECT_EQ(ReadAll(scratch / "saved/other.txt"), "the user's");
     // Nothing of it is left where the user keeps files, but what is kept: no partial file either.
     const bool keptAtHome = c.fate == Fate::Kept && c.use != Use::StoreAt;
@@ -343,7 +343,7 @@ TEST_F(Trust, AnUpdateThatFailsItsDigestIsRemovedNotRun) {
                 ::testing::Contains(HasSubstr("update.sh is " + Sha256OfText(script) + ", the version file expects " +
                                               Sha256OfText(script + "changed") +
                                               "; the update is not installed and its file was removed.")));
-    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
     EXPECT_THAT(FilesUnder(scratch / "home"), IsEmpty());
     EXPECT_FALSE(PathExists(marker));
 }
@@ -733,7 +733,7 @@ TEST(ThisMachine, TheAddressesOfItsInterfacesAreThisMachine) {
 }
 
 // An update file whose name is taken in the private folder (an earlier install, another package's "setup.sh")
-// still runs, and each is removed once it has run.
+// still runs, under its own name in a folder of its own, and each is removed with its folder once it has run.
 TEST_F(Trust, AnUpdateOfANameAlreadyTakenRunsAndGoesOnceItHasRun) {
     WriteAll(TempFolder() + "update.sh", "left from an earlier install");
     Write("Editor", server->Url("/plain.xml"), server->Url("/files/update.sh"));
@@ -745,11 +745,18 @@ TEST_F(Trust, AnUpdateOfANameAlreadyTakenRunsAndGoesOnceItHasRun) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(editor->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
     EXPECT_EQ(viewer->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
-    EXPECT_TRUE(bridge.Logged(": Executing " + TempFolder() + "update_1.sh."));
-    EXPECT_TRUE(bridge.Logged(": Executing " + TempFolder() + "update_2.sh."));
+    const std::string editors = QueuedAs(server->Url("/files/update.sh"));
+    const std::string viewers = QueuedAs(server->Url("/other/update.sh"));
+    EXPECT_NE(editors, viewers);
+    for (const std::string& run : {editors, viewers}) {
+        EXPECT_EQ(std::filesystem::path(run).filename(), "update.sh");
+        EXPECT_EQ(std::filesystem::path(run).parent_path().parent_path().string() + "/", TempFolder());
+    }
+    EXPECT_TRUE(bridge.Logged("Editor: Executing " + editors + "."));
+    EXPECT_TRUE(bridge.Logged("Viewer: Executing " + viewers + "."));
     ASSERT_TRUE(Eventually([&] { return Runs() == 2; }));
-    ASSERT_TRUE(Eventually([&] { return FilesIn(TempFolder()).size() == 1; }));
-    EXPECT_THAT(FilesIn(TempFolder()), ::testing::ElementsAre("update.sh")) << "only the stranger stays";
+    ASSERT_TRUE(Eventually([&] { return EverythingUnder(TempFolder()).size() == 1; }));
+    EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::ElementsAre("update.sh")) << "only the stranger stays";
 
     // Again, the same name: the same outcome.
     editor->UpdateNow(kSourceNormal);

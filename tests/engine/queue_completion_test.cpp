@@ -129,7 +129,7 @@ TEST_P(QueueCompletion, LogsItsMessageAndSettlesTheEntry) {
         EXPECT_EQ(entry->GetResultCode(), KxUpdateEntry::ResultVersionError);
     }
     // Nothing is left behind in the temporary folder, whatever happened.
-    EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
+    EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

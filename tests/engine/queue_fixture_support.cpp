@@ -65,6 +65,16 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> EverythingUnder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        names.push_back(fs::relative(it->path(), folder, ec).string() + (it->is_directory(ec) ? "/" : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string DescriptionXml(const std::map<std::string, std::string>& local) {
     std::string xml = "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n";
     for (const auto& [key, value] : local) xml += "<" + key + ">" + value + "</" + key + ">\n";
@@ -133,4 +143,12 @@ std::vector<std::string> QueueFixture::ErrorLines() const {
     for (const auto& line : bridge.log)
         if (line.level == 1) lines.push_back(line.text);
     return lines;
+}
+
+std::string QueueFixture::QueuedAs(const std::string& url) const {
+    const std::string head = "Queued download of '" + url + "' as '";
+    for (auto line = bridge.log.rbegin(); line != bridge.log.rend(); ++line)
+        if (line->text.rfind(head, 0) == 0 && line->text.size() > head.size() + 2)
+            return line->text.substr(head.size(), line->text.size() - head.size() - 2);
+    return "";
 }

@@ -41,6 +41,8 @@ bool PathExists(const std::string& path);
 std::vector<std::string> FilesIn(const std::string& folder);
 // Files anywhere below the folder, by their paths below it, sorted.
 std::vector<std::string> FilesUnder(const std::string& folder);
+// Everything below the folder, files and folders (these with a '/' at the end), by their paths below it, sorted.
+std::vector<std::string> EverythingUnder(const std::string& folder);
 
 // A description file: <root><Local><Key>value</Key>...</Local></root>.
 std::string DescriptionXml(const std::map<std::string, std::string>& local);
@@ -66,6 +68,9 @@ protected:
     std::string TempFolder() const;
     // Log lines at level 1 (errors), in order.
     std::vector<std::string> ErrorLines() const;
+    // The file the last download from url was written to, as the queue logged it when the transfer started (in the
+    // private temporary folder, in a folder of its own there); "" when none was.
+    std::string QueuedAs(const std::string& url) const;
 
     EngineScratch scratch;
     RecordingBridge bridge;

@@ -57,19 +57,19 @@ protected:
 TEST_F(QueueMemory, AVersionFileOnItsWayLeavesNoFile) {
     KxUpdateEntry* entry = Package("Editor", "/held.xml");
     ASSERT_NE(entry, nullptr);
-    const auto before = FilesIn(TempFolder());
+    const auto before = EverythingUnder(TempFolder());
     ASSERT_TRUE(entry->RequestVersion());
     EXPECT_TRUE(bridge.Logged("Queued download of '" + server->Url("/held.xml") + "' into memory.", 0));
     // Half of it is in: the progress shows it, and still no file exists for it.
     ASSERT_TRUE(PumpUntil([&] { return entry->GetProgressPercent() > 0; }));
-    EXPECT_EQ(FilesIn(TempFolder()), before);
+    EXPECT_EQ(EverythingUnder(TempFolder()), before);
 
     server->Release();
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(entry->GetVersionFileProgramVersion(), "3.5");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotVersion);
     EXPECT_TRUE(bridge.Logged("Editor: Completed download of " + server->Url("/held.xml") + " (0k).", 0));
-    EXPECT_EQ(FilesIn(TempFolder()), before);
+    EXPECT_EQ(EverythingUnder(TempFolder()), before);
 }
 
 // The header mend of version files holds for what arrives in memory too; what cannot be read names the address.

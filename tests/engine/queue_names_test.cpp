@@ -1,6 +1,7 @@
 // Addresses as they are shown, and the file names taken from them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -56,7 +57,11 @@ TEST(DownloadNames, ExclusiveFilesOfOneNameAreNumbered) {
     TempDir dir;
     const std::string folder = dir.path();
     const auto create = [&] {
-        const std::string path = KX_CreateExclusiveFileIn(folder, "setup.sh");
+        // Each name made exclusively, as a keep names a file there: never over what is there.
+        const std::string path = KX_NamesIn(folder, "setup.sh")([](const std::string& candidate) {
+            const KxFd made(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            return made.ok() ? 0 : errno;
+        });
         return path.substr(0, folder.size() + 1) == folder + "/" ? path.substr(folder.size() + 1) : path;
     };
     EXPECT_EQ(create(), "setup.sh");

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "engine/KxDownloaderQueueManager.h"
+#include "engine/UpdateFileRules.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
+#include "tests/support/Waits.h"
+#include "util/Kxutils_win.h"
 
 namespace {
 
@@ -93,14 +98,22 @@ TEST_F(QueueTarget, WithoutADownloadFolderTheAddressNamesASafeTemporaryFile) {
                                           kMaxUpdateFileBytes, ""));
     }
     ASSERT_TRUE(PumpUntilIdle());
-    // The second download of the same name is not put over the first, and keeps its extension.
-    for (const char* name : {"setup.sh", "setup_1.sh"})
-        EXPECT_TRUE(bridge.Logged("' as '" + TempFolder() + name + "'.")) << name;
-    // Stored with no download folder chosen, both outlive the temporary folder in the user's, as they were named.
+    // The second download of the same name is not put over the first: each has the address's safe name in a folder
+    // of its own.
+    std::set<std::string> written;
+    const std::string queued = "Queued download of '" + server->Url("/dl/setup.sh?token=a/b#frag") + "' as '";
+    for (const auto& line : bridge.log)
+        if (line.text.rfind(queued, 0) == 0) written.insert(line.text.substr(queued.size()));
+    ASSERT_EQ(written.size(), 2u);
+    for (const std::string& file : written) {
+        EXPECT_EQ(file.substr(file.rfind('/')), "/setup.sh'.");
+        EXPECT_EQ(std::filesystem::path(file).parent_path().parent_path().string() + "/", TempFolder());
+    }
+    // Stored with no download folder chosen, both outlive the temporary folder in the user's, numbered there.
     const std::string kept = scratch / "home/Downloads";
     EXPECT_THAT(FilesIn(kept), ElementsAre("setup.sh", "setup_1.sh"));
     EXPECT_EQ(ReadAll(kept + "/setup.sh"), kPayload);
-    EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+    EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
 }
 
 struct FailedTarget {
@@ -265,6 +278,150 @@ TEST_F(QueueTarget, ATransfersFileIsMadeWhenItStartsNotWhenItIsQueued) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_EQ(FilesIn(downloads).size(), static_cast<size_t>(kQueued));
     EXPECT_EQ(ReadAll(downloads + "/editor_held_39.sh"), kPayload);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the start of install programs: records what each start would run, and where, and runs nothing, so
+// that every update downloaded stays in the private temporary folder, waiting, as it does behind installers that take
+// their time.
+class RecordedStarts {
+public:
+    RecordedStarts() {
+        KX_SetProcessStarter([this](const KX_ProcessRequest& request, int*) {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_requests.push_back(request);
+            return true;
+        });
+    }
+    ~RecordedStarts() { KX_SetProcessStarter(nullptr); }
+    std::vector<KX_ProcessRequest> Requests() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_requests;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<KX_ProcessRequest> m_requests;
+};
+
+// "Update all" of 1,100 packages whose installers share one name, each to be run from the private temporary folder,
+// the starts handed to the starter's thread as the window hands them: all 1,100 wait there together, each under the
+// update's own name ("alpha-setup.sh") in a folder of its own, and each is started from there. The thousand numbers of
+// the user's folders are no limit here. A start run for real runs the update as .../alpha-setup.sh and removes it, and
+// its folder with it, once it has run.
+TEST_F(QueueFixture, UpdatesOfOneNameWaitingTogetherInThePrivateFolderAreEachNamedAndStarted) {
+    constexpr int kPackages = 1100;
+    const std::string installed = scratch / "installed";
+    std::filesystem::create_directories(installed);
+    // Each package's installer leaves its own mark.
+    LoopbackServer server([&](httplib::Server& s, LoopbackServer&) {
+        s.Get(R"(/u/(\d+)/alpha-setup.sh)", [&](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("#!/bin/sh\n: > '" + installed + "/" + std::string(req.matches[1]) + "'\n", "x/y");
+        });
+    });
+    ASSERT_TRUE(server.ok());
+    for (int i = 0; i < kPackages; ++i)
+        WriteAll(scratch / ("packages/p" + std::to_string(i) + ".trovu"),
+                 DescriptionXml({{"Label", "P" + std::to_string(i)},
+                                 {"Version", "1.0"},
+                                 {"UpdateFile", server.Url("/u/" + std::to_string(i) + "/alpha-setup.sh")},
+                                 {"UpdateMethod", "run"}}));
+    Rescan();
+    ASSERT_EQ(manager->GetEntryCount(), kPackages);
+    RecordedStarts starts;
+    manager->SetStartInstallsInBackground(true);
+    manager->SetUpdateMethod(kMethodTempAndRun);
+    for (int i = 0; i < kPackages; ++i) ASSERT_TRUE(manager->GetEntry(i)->DoUpdate(kSourceNormal));
+    const auto started = [&] {
+        for (int i = 0; i < kPackages; ++i)
+            if (manager->GetEntry(i)->GetStatusCode() != KxUpdateEntry::StatusExecutedUpdate) return false;
+        return true;
+    };
+    ASSERT_TRUE(Eventually(
+        [&] {
+            manager->ProcessDownloadQueue();
+            manager->UpdateDownloadStatus();
+            manager->FinishStartedInstalls();
+            return manager->GetActiveDownloadCount() == 0 && manager->GetUnfinishedInstallStarts() == 0;
+        },
+        kProgramBound));
+    ASSERT_TRUE(started()) << ::testing::PrintToString(ErrorLines());
+
+    // All of them there at once, each its own file under the update's name.
+    const std::string temp = TempFolder();
+    const std::vector<std::string> waiting = FilesUnder(temp);
+    ASSERT_EQ(waiting.size(), static_cast<size_t>(kPackages));
+    std::set<std::string> marks;
+    for (const std::string& file : waiting) {
+        EXPECT_EQ(std::filesystem::path(file).filename(), "alpha-setup.sh") << file;
+        const std::string script = ReadAll(temp + file);
+        const size_t mark = script.rfind('/');
+        marks.insert(script.substr(mark + 1, script.find('\'', mark) - mark - 1));
+    }
+    EXPECT_EQ(marks.size(), static_cast<size_t>(kPackages)) << "each file is another package's update";
+    // Each started from its own file, in its own folder.
+    const std::vector<KX_ProcessRequest> requests = starts.Requests();
+    ASSERT_EQ(requests.size(), static_cast<size_t>(kPackages));
+    std::set<std::string> run;
+    for (const KX_ProcessRequest& request : requests) {
+        const std::string& file = request.argv.back();
+        run.insert(file.substr(temp.size()));
+        EXPECT_EQ(request.workdir + "/alpha-setup.sh", file);
+    }
+    EXPECT_EQ(run, std::set<std::string>(waiting.begin(), waiting.end()));
+
+    // Two of them run for real: each leaves its mark, and nothing of it is left in the private folder.
+    KX_SetProcessStarter(nullptr);
+    for (const KX_ProcessRequest& request : {requests.front(), requests.back()}) {
+        int code = -1;
+        ASSERT_TRUE(
+            KX_RunProcessAndWait(request.argv, request.workdir, static_cast<int>(kProgramBound.count()), &code));
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(PathExists(request.workdir)) << request.workdir;
+    }
+    EXPECT_EQ(FilesIn(installed).size(), 2u);
+    EXPECT_EQ(EverythingUnder(temp).size(), 2u * (kPackages - 2)) << "the others still wait, each in its folder";
+}
+
+}  // namespace
+
+namespace {
+
+// An update run from the folder of its own that it has in the private temporary folder, through the shell that removes
+// it afterwards: the file goes once the program has ended, and the folder with it unless the program left something
+// there, which stays; the program's exit status is the shell's.
+TEST(RunFromItsOwnFolder, TheFileGoesAndItsFolderUnlessSomethingWasLeftThere) {
+    const EngineScratch scratch;
+    const struct {
+        const char* what;
+        const char* script;
+        int status;
+        std::vector<std::string> left;  // what stays in the folder; none: the folder goes too
+    } cases[] = {
+        {"ends well", "exit 0\n", 0, {}},
+        {"fails", "exit 3\n", 3, {}},
+        {"leaves a file beside it", ": > notes.txt\n", 0, {"notes.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = KX_MakeDownloadFolder();
+        ASSERT_FALSE(folder.empty());
+        const std::string file = folder + "/setup.sh";
+        WriteAll(file, c.script);
+        const std::vector<std::string> argv =
+            RemovingFileAfterwards(RunCommandForUpdateFile(file, "setup.sh"), file, KX_DownloadFolderOf(file));
+        int code = -1;
+        ASSERT_TRUE(KX_RunProcessAndWait(argv, folder, static_cast<int>(kProgramBound.count()), &code));
+        EXPECT_EQ(code, c.status);
+        EXPECT_FALSE(PathExists(file));
+        EXPECT_EQ(PathExists(folder), !c.left.empty());
+        if (!c.left.empty()) {
+            EXPECT_EQ(FilesIn(folder), c.left);
+        }
+    }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(RescanDrop, EachDownloadUnderWayIsToldAndLeavesNothing) {
         EXPECT_EQ(EntryByLabel("Atlas")->GetStatusCode(), KxUpdateEntry::StatusNeedsCheck);
 
         ASSERT_TRUE(PumpUntilIdle());
-        EXPECT_THAT(FilesIn(TempFolder()), IsEmpty());
+        EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
         EXPECT_EQ(FilesIn(downloads), *c.left ? std::vector<std::string>{c.left} : std::vector<std::string>{});
         EXPECT_THAT(FilesUnder(scratch / "home"), IsEmpty());
         EXPECT_FALSE(bridge.Logged("Atlas: Executing")) << "nothing of it ran";

@@ -1,11 +1,14 @@
 // A path chosen in the save dialog ("Download the update file but don't install it"): the update takes the name in one
 // step that replaces nothing, or replaces the file the user agreed to replace while it is still that file. Whatever
-// else holds the name when the update is named (a file another program wrote there meanwhile, the agreed file replaced
-// or grown since) stays as it is; the update takes the next number, and the log, the status bar and the notice say so.
+// else holds the name when the update is named (a file another program wrote there meanwhile, the agreed file replaced,
+// rewritten or grown since, a folder made there in the instant before the name is given) stays as it is; the update
+// takes the next number, and the log, the status bar and the notice say so.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,8 @@
 
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
+#include "tests/support/Waits.h"
+#include "util/Kxutils_fd.h"
 
 namespace {
 
@@ -58,6 +63,28 @@ void ReplaceKeepingSizeAndTime(const std::string& path, const std::string& conte
     ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
 }
 
+// Another program's write into the file itself: the same inode and size, new contents, and so new times. It writes
+// once the clock the file system stamps files with has moved past the file's last change, so that the times it leaves
+// differ from those agreed to, however quickly it follows.
+void RewriteInPlace(const std::string& path, const std::string& contents) {
+    struct stat old {};
+    ASSERT_EQ(::stat(path.c_str(), &old), 0);
+    ASSERT_EQ(contents.size(), static_cast<size_t>(old.st_size));
+    ASSERT_TRUE(Eventually([&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > old.st_ctim.tv_sec ||
+               (now.tv_sec == old.st_ctim.tv_sec && now.tv_nsec > old.st_ctim.tv_nsec);
+    }));
+    const KxFd file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(::pwrite(file.get(), contents.data(), contents.size(), 0), static_cast<ssize_t>(contents.size()));
+    struct stat now {};
+    ASSERT_EQ(::stat(path.c_str(), &now), 0);
+    ASSERT_EQ(now.st_ino, old.st_ino);
+    ASSERT_EQ(now.st_size, old.st_size);
+}
+
 TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber) {
     const struct {
         const char* what;
@@ -75,6 +102,8 @@ TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber
         {"the agreed file replaced by another meanwhile", "older download",
          [](const std::string& chosen) { ReplaceKeepingSizeAndTime(chosen, "newer download"); }, "x_1.bin",
          "newer download"},
+        {"the agreed file rewritten in place meanwhile, to the same size", "older download",
+         [](const std::string& chosen) { RewriteInPlace(chosen, "newer download"); }, "x_1.bin", "newer download"},
         {"the agreed file grown meanwhile", "older download",
          [](const std::string& chosen) {
              std::FILE* file = std::fopen(chosen.c_str(), "ab");
@@ -126,6 +155,61 @@ TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber
             EXPECT_TRUE(bridge.Logged("Atlas: Stored the update file as " + stored + verified, 0));
             EXPECT_FALSE(bridge.Logged("meanwhile"));
         }
+    }
+}
+
+// A folder made at the chosen path in the instant before the update is named there (after the look at what holds the
+// name, right before the step that gives it): it stays, and the update takes the next number as it would beside a file,
+// whether the user had agreed to replace a file there or nothing was there.
+std::string g_folderAt;  // the name at which a folder is made in the instant before it is given
+
+int FolderMadeFirst(const char* to) {
+    if (g_folderAt != to) return 0;
+    g_folderAt.clear();
+    ::unlink(to);
+    return ::mkdir(to, 0700);
+}
+int ReplaceStepFindingAFolder(const char* from, const char* to) {
+    return FolderMadeFirst(to) == 0 ? std::rename(from, to) : -1;
+}
+int NoReplaceStepFindingAFolder(const char* from, const char* to) {
+    return FolderMadeFirst(to) == 0 ? ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) : -1;
+}
+
+TEST_F(StoreChosen, AFolderMadeAtThePathInTheInstantBeforeTheNamingGivesTheNextNumber) {
+    const KxReplaceStep replaceBefore = KxSetReplaceStep(ReplaceStepFindingAFolder);
+    const KxNoReplaceStep noReplaceBefore = KxSetNoReplaceStep(NoReplaceStepFindingAFolder);
+    struct Restore {
+        KxReplaceStep replace;
+        KxNoReplaceStep noReplace;
+        ~Restore() {
+            KxSetReplaceStep(replace);
+            KxSetNoReplaceStep(noReplace);
+            g_folderAt.clear();
+        }
+    } restore{replaceBefore, noReplaceBefore};
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "the user agreed to replace the file there" : "nothing was there");
+        KxUpdateEntry* atlas = Package("Atlas", "atlas");
+        ASSERT_NE(atlas, nullptr);
+        const std::string folder = scratch / (agreed ? "agreed-then-folder" : "nothing-then-folder");
+        std::filesystem::create_directories(folder);
+        const std::string chosen = folder + "/x.bin";
+        if (agreed) WriteAll(chosen, "older download");
+        bridge.files.clear();
+        ASSERT_TRUE(atlas->DownloadAndStore("", chosen, false, KxStampOfName(chosen)));
+        g_folderAt = chosen;
+        ASSERT_TRUE(PumpUntilIdle());
+
+        EXPECT_TRUE(g_folderAt.empty()) << "the naming never came to the chosen path";
+        EXPECT_EQ(atlas->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+        EXPECT_TRUE(std::filesystem::is_directory(chosen)) << "the folder stays as it is";
+        EXPECT_EQ(ReadAll(folder + "/x_1.bin"), kAtlas);
+        EXPECT_THAT(FilesIn(folder), ElementsAre("x_1.bin")) << "nothing partial left";
+        ASSERT_EQ(bridge.files.size(), 1u);
+        EXPECT_EQ(bridge.files[0].title, "Download Complete:");
+        EXPECT_EQ(bridge.files[0].path, folder + "/x_1.bin");
+        EXPECT_EQ(bridge.files[0].why, "x.bin was taken meanwhile; stored as x_1.bin. " + kUnverified);
     }
 }
 

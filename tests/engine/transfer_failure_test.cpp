@@ -3,8 +3,9 @@
 // (the address for the network, the folder for the disk) and why in a few words, from one judge of the transfer: an
 // update's with a notice, a check's without; the row says "get update failed" or "get version failed" and keeps the
 // news, and the log's line says the same words with libcurl's or the server's beside them. No status line is in the
-// log's words. Against a loopback server that answers 404 or 503, cuts a body short, resets the connection, a port
-// where nothing answers, one that never accepts, a name that cannot be found, and a download folder that fills up.
+// log's words. Against a loopback server that answers 404 or 503, sends a part of the file that nobody asked for (206)
+// or nothing (204), cuts a body short, resets the connection, a port where nothing answers, one that never accepts, a
+// name that cannot be found, and a download folder that fills up.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "engine/KxDownloaderQueueManager.h"
+#include "engine/sha256.h"
 #include "tests/engine/http_server_support.h"
 #include "tests/engine/queue_fixture_support.h"
 #include "util/Kxutils_fd.h"
@@ -87,6 +89,10 @@ private:
 // The servers' pages about a missing or busy file: a body that is not the file, which is never written.
 const std::string kNotFoundPage = "<html><body>" + std::string(2000, 'n') + "</body></html>";
 
+// The whole update, of which a server that answers 206 sends the first 1,000 bytes: as it would to a request for that
+// range, though none was asked for.
+const std::string kWholeUpdate = std::string(300000, 'w');
+
 void FailingRoutes(httplib::Server& s, LoopbackServer&) {
     s.Get(R"(/gone/.*)", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
@@ -103,6 +109,17 @@ void FailingRoutes(httplib::Server& s, LoopbackServer&) {
             return false;
         });
     });
+    s.Get(R"(/part/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 206;
+        res.set_header("Content-Range", "bytes 0-999/300000");
+        res.set_content(kWholeUpdate.substr(0, 1000), "application/octet-stream");
+    });
+    // A part that does not say which (no Content-Range, as in an answer of several parts).
+    s.Get(R"(/unsaid-part/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 206;
+        res.set_content(kWholeUpdate.substr(0, 1000), "application/octet-stream");
+    });
+    s.Get(R"(/nothing/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
     s.Get(R"(/big/.*)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(400000, 'b'), "application/octet-stream");
     });
@@ -143,25 +160,29 @@ protected:
     }
 
     // Updates the package "Atlas" from url the way asked, until the queue is idle; false when it could not start.
-    // A version check asks url for the version file.
-    bool Update(const Way& way, const std::string& url, const std::string& chosen) {
+    // A version check asks url for the version file. sha256: the update's digest as its version file names it.
+    bool Update(const Way& way, const std::string& url, const std::string& chosen, const std::string& sha256 = "") {
+        return Begin(way, url, chosen, sha256) && PumpUntilIdle();
+    }
+    // The same, without waiting for the queue.
+    bool Begin(const Way& way, const std::string& url, const std::string& chosen, const std::string& sha256 = "") {
         KxUpdateEntry* entry = AddPackage("atlas.trovu", {{"Label", "Atlas"},
                                                           {"Version", "1.0"},
                                                           {way.check ? "VersionFileRemote" : "UpdateFile", url},
                                                           {"UpdateMethod", way.action}});
         if (!entry) return false;
+        entry->SetValue("VersionFile.Program_Sha256", sha256);
         manager->SetUpdateMethod(way.method);
         bridge.files.clear();
         bridge.checks.clear();
         bridge.log.clear();
         bridge.status.clear();
         bridge.popups.clear();
-        bool started = true;
-        if (way.check)
+        if (way.check) {
             entry->RequestVersion();
-        else
-            started = way.chosen ? entry->DownloadAndStore("", chosen, false) : entry->DoUpdate(kSourceNormal);
-        return started && PumpUntilIdle();
+            return true;
+        }
+        return way.chosen ? entry->DownloadAndStore("", chosen, false) : entry->DoUpdate(kSourceNormal);
     }
 
     // The one word on the transfer: the package, the place and the reason, as a failure; an update's with a notice,
@@ -207,13 +228,27 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
         const char* what;
         std::function<std::string(const std::string& file)> url;
         std::string why;
-        std::string detail;  // what the log's line says beside the user's words, as far as it is given
+        std::string detail;       // what the log's line says beside the user's words, as far as it is given
+        std::string sha256 = "";  // the update's digest as its version file names it; "" for none
     };
     const Failure failures[] = {
         {"404", [&](const std::string& f) { return server->Url("/gone/" + f); }, "The server answered 404 Not Found.",
          "[HTTP status code error 404]"},
         {"503", [&](const std::string& f) { return server->Url("/busy/" + f); },
          "The server answered 503 Service Unavailable.", "[HTTP status code error 503]"},
+        // Only a part, though the whole file was asked for: never stored as the update, whether or not a digest would
+        // find it out.
+        {"206", [&](const std::string& f) { return server->Url("/part/" + f); },
+         "The server sent only part of the file: 1,000 of 300,000 bytes.", "[HTTP status code 206 Partial Content]"},
+        {"206, the version file naming the whole file's SHA-256",
+         [&](const std::string& f) { return server->Url("/part/" + f); },
+         "The server sent only part of the file: 1,000 of 300,000 bytes.", "[HTTP status code 206 Partial Content]",
+         Sha256OfText(kWholeUpdate)},
+        {"206 without a Content-Range", [&](const std::string& f) { return server->Url("/unsaid-part/" + f); },
+         "The server sent only part of the file.", "[HTTP status code 206 Partial Content]"},
+        // Another 2xx that brings no file stays a failure.
+        {"204", [&](const std::string& f) { return server->Url("/nothing/" + f); }, "The server sent an empty file.",
+         "[HTTP status code 204, no bytes]"},
         {"a body cut short", [&](const std::string& f) { return server->Url("/cut/" + f); },
          "The download ended after 506 of 1,500 bytes.", "[libcurl: "},
         {"a reset", [&](const std::string& f) { return resetting.Url("/reset/" + f); }, "The connection was reset.",
@@ -231,7 +266,7 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
             const std::string url = failure.url(way.file);
             const std::string chosen = downloads + "/chosen.sh";
             WriteAll(chosen, "the user's older file");
-            ASSERT_TRUE(Update(way, url, chosen));
+            ASSERT_TRUE(Update(way, url, chosen, failure.sha256));
             ExpectFailureTold(way, url, failure.why);
             // The log's line: the same words, what the server or libcurl said beside them.
             EXPECT_THAT(ErrorLines(),
@@ -240,8 +275,81 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
             // Nothing of the download is left: the chosen path keeps what it had, no partial file stays.
             EXPECT_EQ(FilesIn(downloads), std::vector<std::string>{"chosen.sh"});
             EXPECT_EQ(ReadAll(chosen), "the user's older file");
-            EXPECT_THAT(FilesIn(TempFolder()), ::testing::IsEmpty());
+            EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
         }
+    }
+}
+
+// What a 206 is told with: the part and the whole as its Content-Range gives them, or no count where it gives none that
+// can be read as one range of bytes; a "part" that is the whole file as the answer it is.
+TEST(PartialAnswer, ItsReasonCountsWhatTheContentRangeSays) {
+    const std::string part = "The server sent only part of the file";
+    const std::pair<const char*, std::string> cases[] = {
+        {"bytes 0-999/300000", part + ": 1,000 of 300,000 bytes."},
+        {"  Bytes 1000-1999/300000 ", part + ": 1,000 of 300,000 bytes."},
+        {"bytes 0-0/2", part + ": 1 of 2 bytes."},
+        {"bytes 1-299999/300000", part + ": 299,999 of 300,000 bytes."},
+        {"bytes 0-299999/300000", "The server answered 206 Partial Content."},
+        {"bytes 0-999/*", part + ": 1,000 bytes."},
+        {"", part + "."},
+        {"bytes 0-300000/300000", part + "."},  // ends beyond the file
+        {"bytes 1000-999/300000", part + "."},  // ends before it begins
+        {"bytes */300000", part + "."},
+        {"bytes 0-999", part + "."},
+        {"bytes 0-999/300000, 2000-2999/300000", part + "."},
+        {"items 0-999/300000", part + "."},
+        {"bytes -1-999/300000", part + "."},
+        {"bytes 0-9999999999999999999/*", part + "."},  // more than a count of bytes holds
+    };
+    for (const auto& [contentRange, why] : cases) EXPECT_EQ(KX_PartialAnswerReason(contentRange), why) << contentRange;
+}
+
+// A server's page about a missing file, sent in two parts with a wait between them that only the test ends: the
+// failure is told while the second part is still held back, since the page's first byte ended the transfer, and not a
+// byte of it was written, whatever the update was for: none in the folder that stores it (its hidden partial file is
+// still there when the failure is told) or in the private temporary folder.
+TEST_F(TransferFailure, APageThatIsNotTheFileEndsTheTransferAtItsFirstByte) {
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        std::atomic<bool> secondPartSent{false};
+        LoopbackServer slow([&](httplib::Server& s, LoopbackServer& self) {
+            s.Get(R"(/gone/.*)", [&](const httplib::Request&, httplib::Response& res) {
+                res.status = 404;
+                const size_t half = kNotFoundPage.size() / 2;
+                res.set_content_provider(
+                    kNotFoundPage.size(), "text/html", [&, half](size_t offset, size_t, httplib::DataSink& sink) {
+                        if (offset == 0) return sink.write(kNotFoundPage.data(), half);
+                        // Far longer than the client takes to fail; the test ends it sooner.
+                        self.WaitForRelease(std::chrono::seconds(60));
+                        secondPartSent = true;
+                        return sink.write(kNotFoundPage.data() + half, kNotFoundPage.size() - half);
+                    });
+            });
+        });
+        ASSERT_TRUE(slow.ok());
+        const std::string url = slow.Url("/gone/" + std::string(way.file));
+        const std::string chosen = downloads + "/chosen.sh";
+        WriteAll(chosen, "the user's older file");
+        // What the folders hold when the failure is told.
+        std::vector<std::string> written;
+        bridge.onFile = [&](const FileNews&) {
+            for (const std::string& folder : {downloads, TempFolder()})
+                for (const std::string& file : FilesUnder(folder))
+                    if (file != "chosen.sh" && std::filesystem::file_size(folder + "/" + file) > 0)
+                        written.push_back(folder + "/" + file);
+        };
+        ASSERT_TRUE(Begin(way, url, chosen));
+        ASSERT_TRUE(PumpUntil([&] { return !(way.check ? bridge.checks : bridge.files).empty(); }))
+            << "the failure was not told while the page's second part was held back";
+        EXPECT_FALSE(secondPartSent);
+        ExpectFailureTold(way, url, "The server answered 404 Not Found.");
+        EXPECT_THAT(written, ::testing::IsEmpty());
+        slow.Release();
+        ASSERT_TRUE(PumpUntilIdle());
+        bridge.onFile = nullptr;
+        EXPECT_EQ(FilesUnder(downloads), std::vector<std::string>{"chosen.sh"});
+        EXPECT_EQ(ReadAll(chosen), "the user's older file");
+        EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
     }
 }
 

@@ -185,6 +185,44 @@ TEST_F(TempTest, AQuitRemovesItsOwnFolderOnlyWhenEmpty) {
     EXPECT_TRUE(KX_FolderExists(Tmp()));
 }
 
+// Each download has a folder of its own in the process's folder, private to its owner, so that it keeps the update's
+// own name there; it goes with its file (or once its file has moved away), but only while it holds nothing else, and no
+// folder elsewhere is ever taken for one.
+TEST_F(TempTest, ADownloadsFolderOfItsOwnGoesWithItsFile) {
+    const std::string first = KX_MakeDownloadFolder(), second = KX_MakeDownloadFolder(),
+                      moved = KX_MakeDownloadFolder();
+    EXPECT_EQ(std::set<std::string>({first, second, moved}).size(), 3u);
+    for (const std::string& folder : {first, second, moved}) {
+        EXPECT_EQ(folder.rfind(Tmp() + "dl-", 0), 0u) << folder;
+        EXPECT_EQ(ModeOf(folder), 0700u);
+        WriteAll(folder + "/setup.sh", "an update");
+        EXPECT_EQ(KX_DownloadFolderOf(folder + "/setup.sh"), folder);
+    }
+    const std::string lookalike = cache / "elsewhere/dl-abcdef";
+    ASSERT_TRUE(KX_CreateFolderTree(lookalike));
+    ASSERT_TRUE(KX_CreateFolderTree(Tmp() + "dl-ab"));
+    ASSERT_TRUE(KX_CreateFolderTree(first + "/sub"));
+    for (const std::string& path : {Tmp() + "setup.sh", lookalike + "/setup.sh", Tmp() + "dl-ab/setup.sh",
+                                    first + "/sub/setup.sh", std::string("setup.sh"), std::string()})
+        EXPECT_EQ(KX_DownloadFolderOf(path), "") << path;
+    ::rmdir((first + "/sub").c_str());
+
+    EXPECT_TRUE(KX_RemoveDownload(first + "/setup.sh"));
+    EXPECT_FALSE(KX_FolderExists(first));
+    // What an installer left beside its file stays, and so does the folder that holds it.
+    WriteAll(second + "/left.txt", "the installer's");
+    EXPECT_TRUE(KX_RemoveDownload(second + "/setup.sh"));
+    EXPECT_EQ(ListFolder(second), std::vector<std::string>{"left.txt"});
+    // A file moved away: its folder alone goes.
+    ASSERT_EQ(std::rename((moved + "/setup.sh").c_str(), (cache / "kept.sh").c_str()), 0);
+    EXPECT_FALSE(KX_RemoveDownload(moved + "/setup.sh"));
+    EXPECT_FALSE(KX_FolderExists(moved));
+    // A folder of that look anywhere else is never removed.
+    WriteAll(lookalike + "/setup.sh", "someone's");
+    EXPECT_TRUE(KX_RemoveDownload(lookalike + "/setup.sh"));
+    EXPECT_TRUE(KX_FolderExists(lookalike));
+}
+
 TEST_F(TempTest, SystemTempFilesAreNewEmptyAndDistinct) {
     std::set<std::string> names;
     for (int i = 0; i < 5; ++i) {
