@@ -1,6 +1,6 @@
-// The commands that hand something to the desktop to open: the help file, a package's folder and the forum. An
-// opener that cannot be started, or a target that is not there, is told as an error, in red in the log and in
-// the status bar; "Opening" is said only once the opener started.
+// The commands that hand something to the desktop to open: the help file, a package's folder, a package's web page
+// and the forum. An opener that cannot be started, or a target that is not there, is said in a few words in the
+// status bar, and in the log in red with the detail; "Opening" is said only once the opener started.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,11 +26,13 @@ class Openers : public AppTest {
     ::setenv("PATH", bin_.c_str(), 1);
   }
   // An opener that writes what it was given to opened.txt beside it, whole once it is there (the programs it
-  // runs are named by their paths: PATH holds only this folder).
-  void MakeOpener() {
+  // runs are named by their paths: PATH holds only this folder); `runnable` false leaves it a file that may not
+  // be run.
+  void MakeOpener(bool runnable = true) {
     WriteFile(bin_ + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Opened() + ".part'\n/bin/mv '" + Opened() +
                                       ".part' '" + Opened() + "'\n");
-    fs::permissions(bin_ + "/xdg-open", fs::perms::owner_all);
+    fs::permissions(bin_ + "/xdg-open",
+                    runnable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
   }
   std::string Opened() const { return bin_ + "/opened.txt"; }
 
@@ -47,9 +49,13 @@ class Openers : public AppTest {
   const std::string bin_ = dir_.path() + "/bin";
 };
 
-TEST_F(Openers, AnOpenerThatCannotStartOrATargetThatIsNotThereIsToldAndOpeningIsSaidOnlyOnceStarted) {
+TEST_F(Openers, AnOpenerThatCannotStartOrATargetThatIsNotThereIsSaidInAFewWordsAndOpeningOnlyOnceStarted) {
   const std::string package = programFolder_ + "tool/tool.trovu";
-  Package(package, "Tool");
+  const std::string page = "https://tool.example/home";
+  fs::create_directories(programFolder_ + "tool");
+  WriteFile(package,
+            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Version>1.0</Version>\n<Label>Tool</Label>\n<WebPage>" + page +
+                "</WebPage>\n</Local>\n</root>\n");
   ASSERT_TRUE(Boot({"-nocheck"}));
   OnlyThisPath();
   const std::string help = W()->DataFolder + "Trovix.html";
@@ -61,32 +67,50 @@ TEST_F(Openers, AnOpenerThatCannotStartOrATargetThatIsNotThereIsToldAndOpeningIs
     const char* name;
     std::function<void()> run;
     std::string target;
-    std::string failure;  // the error up to the reason
+    std::string failure;  // the log's error up to the reason
+    const char* opens;    // what the opener opens, as the status bar names it
     std::string opening;  // the status once the opener started; empty: the status is left alone
+  };
+  const auto selected = [this](void (TMainForm::*command)(TObject*)) {
+    return [this, command] {
+      W()->GsGridUpdates->SetSelectedRow(0);
+      (W()->*command)(nullptr);
+    };
   };
   const Command commands[] = {
       {"Help > Contents", [this] { W()->ItemContentsClick(nullptr); }, help, "Could not open the help file " + help,
-       ""},
-      {"Explore directory where update file was found",
-       [this] {
-         W()->GsGridUpdates->SetSelectedRow(0);
-         W()->ExplorehereItemClick(nullptr);
-       },
-       folder, "Could not open the folder " + folder, "Opening exploring at " + folder + "."},
+       "web pages", ""},
+      {"Explore directory where update file was found", selected(&TMainForm::ExplorehereItemClick), folder,
+       "Could not open the folder " + folder, "folders", "Opening exploring at " + folder + "."},
+      {"Visit package website", selected(&TMainForm::ItemVisitWebsiteClick), page,
+       "Tool: Could not start the browser for " + page, "web pages", ""},
       {"Visit the Trovix Forum", [this] { W()->VisitForumItemClick(nullptr); }, forum,
-       "Could not start the browser for " + forum, ""},
+       "Could not start the browser for " + forum, "web pages", ""},
   };
   for (const Command& c : commands) {
     SCOPED_TRACE(c.name);
-    O()->RichEditHistoryLog->Lines()->Clear();
-    W()->SetStatusText("before");
-
-    // No opener: it cannot be started.
-    fs::remove(bin_ + "/xdg-open");
-    c.run();
-    const std::string noOpener = "ERROR: " + c.failure + ": xdg-open: No such file or directory.";
-    EXPECT_EQ(Errors(), std::vector<std::string>{noOpener});
-    EXPECT_EQ(W()->StatusBar->SimpleText(), noOpener);
+    struct Opener {
+      const char* name;
+      std::function<void()> make;
+      std::string reason;  // in the log
+      std::string said;    // in the status bar
+    };
+    const std::string opens = c.opens;
+    const Opener broken[] = {
+        {"no opener", [this] { fs::remove(bin_ + "/xdg-open"); }, "xdg-open: No such file or directory",
+         "No program to open " + opens + " was found (xdg-open)."},
+        {"an opener that may not be run", [this] { MakeOpener(false); }, "xdg-open: Permission denied",
+         "The program to open " + opens + " could not be started (xdg-open: Permission denied)."},
+    };
+    for (const Opener& o : broken) {
+      SCOPED_TRACE(o.name);
+      O()->RichEditHistoryLog->Lines()->Clear();
+      W()->SetStatusText("before");
+      o.make();
+      c.run();
+      EXPECT_EQ(Errors(), std::vector<std::string>{"ERROR: " + c.failure + ": " + o.reason + "."});
+      EXPECT_EQ(W()->StatusBar->SimpleText(), o.said);
+    }
 
     // With the opener: it is given the target, and nothing is wrong.
     MakeOpener();
@@ -104,12 +128,15 @@ TEST_F(Openers, AnOpenerThatCannotStartOrATargetThatIsNotThereIsToldAndOpeningIs
   fs::remove(help);
   fs::remove_all(programFolder_ + "tool");
   O()->RichEditHistoryLog->Lines()->Clear();
-  for (const Command& c : {commands[0], commands[1]}) {
+  const std::pair<const Command&, std::string> missing[] = {
+      {commands[0], "The help page was not found (" + help + ")."},
+      {commands[1], "The folder was not found (" + folder + ")."},
+  };
+  for (const auto& [c, said] : missing) {
     SCOPED_TRACE(c.name);
     c.run();
-    const std::string missing = "ERROR: " + c.failure + ": " + c.target + ": No such file or directory.";
-    EXPECT_EQ(Errors().back(), missing);
-    EXPECT_EQ(W()->StatusBar->SimpleText(), missing);
+    EXPECT_EQ(Errors().back(), "ERROR: " + c.failure + ": " + c.target + ": No such file or directory.");
+    EXPECT_EQ(W()->StatusBar->SimpleText(), said);
   }
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_FALSE(Exists(Opened())) << "nothing was handed to the opener";
