@@ -10,6 +10,7 @@
 #include "engine/Globalbridge.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "platform/win/Metrics.h"
 #include "platform/win/ShellApi.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -185,7 +186,10 @@ void TMainForm::VisitForumItemClick(TObject*) {
 
 void TMainForm::ItemAboutClick(TObject*) {
   if (Quitting) return;
-  Application->MessageBox(std::string("Trovix\nKeeps the programs on this computer up to date.\n") + TrovixWebAddress,
+  // The libraries as they run, not as they were when the program was built: what a report of a fault needs.
+  Application->MessageBox(std::string("Trovix ") + TROVIX_VERSION + "\n" + ToolkitVersion() + ", libcurl " +
+                              KxUpdateManager::GetLibcurlVersion() +
+                              "\n\nKeeps the programs on this computer up to date.\n" + TrovixWebAddress,
                           "About Trovix", MB_OK | MB_ICONINFORMATION);
 }
 

@@ -1,15 +1,21 @@
 // The commands that hand something to the desktop to open: the help file, a package's folder, a package's web page
 // and the forum. An opener that cannot be started, or a target that is not there, is said in a few words in the
-// status bar, and in the log in red with the detail; "Opening" is said only once the opener started.
+// status bar, and in the log in red with the detail; "Opening" is said only once the opener started. And the
+// Help menu's About box, which names the versions a report of a fault needs.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "tests/app/app_support.h"
 #include "tests/support/Waits.h"
+#include "tests/support/gui/DialogAnswerer.h"
 
 namespace fs = std::filesystem;
 
@@ -140,6 +146,30 @@ TEST_F(Openers, AnOpenerThatCannotStartOrATargetThatIsNotThereIsSaidInAFewWordsA
   }
   EXPECT_EQ(Errors().size(), 2u);
   EXPECT_FALSE(Exists(Opened())) << "nothing was handed to the opener";
+}
+
+// The program's version, then the Qt and the libcurl it runs on (libcurl as the library answers while the test runs),
+// then what the program is and where it lives.
+TEST_F(Openers, TheAboutBoxNamesTheProgramsVersionAndTheLibrariesItRunsOn) {
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  DialogAnswerer answer([](TModalDialogRequest& r) { r.Result = IDOK; });
+  W()->ItemAboutClick(nullptr);
+  ASSERT_EQ(answer.seen().size(), 1u);
+  const TModalDialogRequest& box = answer.seen()[0];
+  EXPECT_EQ(box.Kind, TModalDialogKind::MessageBox);
+  EXPECT_EQ(box.Caption, "About Trovix");
+  std::vector<std::string> lines;
+  std::istringstream text(box.Text);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 5u) << box.Text;
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("Trovix [0-9]+\\.[0-9]+(\\.[0-9]+)*"))) << lines[0];
+  const std::string libcurl = std::string(", libcurl ") + curl_version_info(CURLVERSION_NOW)->version;
+  const std::size_t qt = lines[1].size() - std::min(lines[1].size(), libcurl.size());
+  EXPECT_EQ(lines[1].substr(qt), libcurl);
+  EXPECT_TRUE(std::regex_match(lines[1].substr(0, qt), std::regex("Qt 6\\.[0-9]+\\.[0-9]+"))) << lines[1];
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "Keeps the programs on this computer up to date.");
+  EXPECT_EQ(lines[4], TrovixWebAddress);
 }
 
 }  // namespace
