@@ -309,9 +309,11 @@ class TMainForm : public TForm, public BridgeSink {
   void RestoreFromTray();
   void ResetTrayIcon();
   void OpenHelp();
-  // Opens a file or folder with the desktop's opener; false, said as an error beginning with `failure`, when it
-  // is not there or the opener cannot be started.
-  bool OpenOnDesktop(const std::string& target, const std::string& failure);
+  // Opens a file or folder with the desktop's opener; false when it is not there or the opener cannot be started.
+  // The log keeps the detail as an error beginning with `failure`; the status bar says `missing` for a target that
+  // is not there, and the opener's absence in a few words for what it opens (`opens`: "web pages", "folders").
+  bool OpenOnDesktop(const std::string& target, const std::string& failure, const std::string& missing,
+                     const std::string& opens);
   bool ShouldPopupOnChanges() const;
   void ShowNewUpdatesNotice();
   void ButtonCheckNowClick(TObject* Sender);

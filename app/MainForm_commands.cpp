@@ -10,6 +10,7 @@
 #include "engine/Globalbridge.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "platform/win/Metrics.h"
 #include "platform/win/ShellApi.h"
 #include "util/Kxutils_win.h"
 #include "util/Kxutils_win_mini.h"
@@ -132,18 +133,21 @@ void TMainForm::ApplyCloseToTray() { NotifyTrayIcon->MinimizeToTray = get_should
 
 void TMainForm::OpenHelp() {
   const std::string help = DataFolder + "Trovix.html";
-  OpenOnDesktop(help, "Could not open the help file " + help);
+  OpenOnDesktop(help, "Could not open the help file " + help, "The help page was not found (" + help + ").",
+                "web pages");
 }
 
-bool TMainForm::OpenOnDesktop(const std::string& target, const std::string& failure) {
+bool TMainForm::OpenOnDesktop(const std::string& target, const std::string& failure, const std::string& missing,
+                              const std::string& opens) {
   // The opener is not waited for, and what it makes of a target that is not there goes unseen: that is told here.
   if (!KX_FileExists(target) && !KX_FolderExists(target)) {
-    LogStartFailure(failure, target, ENOENT);
+    LogFailure(failure + ": " + KX_StartFailureText(target, ENOENT) + ".");
+    SetStatusText(missing);
     return false;
   }
-  std::string whyNot;
-  if (KX_LaunchFileByAction(target, "url", "", "", &whyNot)) return true;
-  LogStartFailure(failure, whyNot);
+  KxStartFailure why;
+  if (KX_LaunchFileByAction(target, "url", "", "", &why)) return true;
+  LogOpenerFailure(failure, why, opens);
   return false;
 }
 
@@ -175,15 +179,18 @@ void TMainForm::ItemPreferencesClick(TObject*) {
 void TMainForm::ItemContentsClick(TObject*) { OpenHelp(); }
 
 void TMainForm::VisitForumItemClick(TObject*) {
-  std::string whyNot;
+  KxStartFailure why;
   if (!KX_LaunchFileByAction(TrovixForumAddress, "url", Manager ? Manager->GetCustomBrowser() : std::string(), "",
-                             &whyNot))
-    LogStartFailure(std::string("Could not start the browser for ") + TrovixForumAddress, whyNot);
+                             &why))
+    LogOpenerFailure(std::string("Could not start the browser for ") + TrovixForumAddress, why, "web pages");
 }
 
 void TMainForm::ItemAboutClick(TObject*) {
   if (Quitting) return;
-  Application->MessageBox(std::string("Trovix\nKeeps the programs on this computer up to date.\n") + TrovixWebAddress,
+  // The libraries as they run, not as they were when the program was built: what a report of a fault needs.
+  Application->MessageBox(std::string("Trovix ") + TROVIX_VERSION + "\n" + ToolkitVersion() + ", libcurl " +
+                              KxUpdateManager::GetLibcurlVersion() +
+                              "\n\nKeeps the programs on this computer up to date.\n" + TrovixWebAddress,
                           "About Trovix", MB_OK | MB_ICONINFORMATION);
 }
 

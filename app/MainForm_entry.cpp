@@ -39,7 +39,8 @@ void TMainForm::ExplorehereItemClick(TObject*) {
   KxUpdateEntry* entry = GetSelectedEntry();
   if (!entry) return;
   const std::string folder = entry->GetFileDirectory();
-  if (OpenOnDesktop(folder, "Could not open the folder " + folder))
+  if (OpenOnDesktop(folder, "Could not open the folder " + folder, "The folder was not found (" + folder + ").",
+                    "folders"))
     SetStatusText("Opening exploring at " + folder + ".");
 }
 

@@ -512,7 +512,7 @@ class TGsLinkLabel : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void Changed();
+  void Changed() override;
   void MakeAutoSize(int& W, int& H);
   void RefreshText();
 
@@ -627,7 +627,7 @@ class TGsGlyph : public TGraphicControl {
 
   // Its own flag (it hides the control's): the size follows the glyph.
   bool AutoSize() const { return autoSize_; }
-  void SetAutoSize(bool Value);
+  void SetAutoSize(bool Value) override;
   TBitmap* Glyph() const { return glyph_.get(); }
   void SetGlyph(TBitmap* Value);
   bool Transparent() const { return transparent_; }

@@ -1,6 +1,8 @@
 // The bridge's one sink and the calls that forward to it; with no sink installed they drop what they get.
 #include "engine/Globalbridge.h"
 
+#include <cerrno>
+
 #include "util/Kxutils_win.h"
 
 namespace {
@@ -64,10 +66,9 @@ void LogErrorMessage(const std::string& text) {
 
 void LogFailure(const std::string& text) { LogMessage("ERROR: " + text, 1); }
 
-void LogStartFailure(const std::string& failure, const std::string& whyNot) {
-    LogErrorMessage(failure + ": " + whyNot + ".");
-}
-
-void LogStartFailure(const std::string& failure, const std::string& program, int error) {
-    LogStartFailure(failure, KX_StartFailureText(program, error));
+void LogOpenerFailure(const std::string& failure, const KxStartFailure& why, const std::string& opens) {
+    LogFailure(failure + ": " + why.Text() + ".");
+    BridgeSetStatusText(why.error == ENOENT
+                            ? "No program to open " + opens + " was found (" + why.program + ")."
+                            : "The program to open " + opens + " could not be started (" + why.Text() + ").");
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct KxStartFailure;
+
 // What the engine tells of a package's download: where its file went, or why it failed. The package is named as the
 // grid names it, since the file a failure leaves behind is often gone (or was never more than a private cache file).
 struct FileNews {
@@ -70,8 +72,9 @@ void LogErrorMessage(const std::string& text);
 // "ERROR: " + text to the log at level 1 only: a failure of a package's version check, download or install, which
 // its news tells the status bar (and a notice) in the user's words.
 void LogFailure(const std::string& text);
-// A program that could not be started, as an error line naming what it was for, the program and why:
-// "ERROR: Tool: Could not start the installer: /dl/setup.bin: Permission denied." `whyNot` is what the launcher
-// said ("/dl/setup.bin: Permission denied"); the second form says it from the program and its start's errno.
-void LogStartFailure(const std::string& failure, const std::string& whyNot);
-void LogStartFailure(const std::string& failure, const std::string& program, int error);
+// The program that was to open what the user asked for (the desktop's opener, or the browser of the options) could
+// not be started. The log keeps the detail as an error line ("ERROR: Could not start the browser for
+// https://x/forum: xdg-open: No such file or directory."); the status bar says it in a few words, for what it opens
+// (`opens`: "web pages", "folders"): "No program to open web pages was found (xdg-open)." when there is no such
+// program, else "The program to open web pages could not be started (xdg-open: Permission denied).".
+void LogOpenerFailure(const std::string& failure, const KxStartFailure& why, const std::string& opens);

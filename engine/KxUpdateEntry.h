@@ -477,8 +477,9 @@ private:
     // few words when it was refused for its digest.
     bool VerifyUpdateFile(const KxFinishedUpdate& update, std::string& brief);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
-    // reason in the log and the status bar, when it could not be started. With `whyNot`, the status bar is left to the
-    // update's failure, which tells what is put there ("/usr/bin/getit: No such file or directory").
+    // reason in the log, when it could not be started, and a few words in the status bar (the page the user asked
+    // for). With `whyNot`, the status bar is left to the update's failure, which tells what is put there
+    // ("/usr/bin/getit: No such file or directory").
     bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role,
                          std::string* whyNot = nullptr);
     // Makes argv remove `file` once its program has ended; false, logged after `failure`, when the program could

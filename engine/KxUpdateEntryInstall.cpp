@@ -171,16 +171,16 @@ bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const s
 
 bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::string& command, const std::string& role,
                                     std::string* whyNot) {
-    std::string failure;
+    KxStartFailure failure;
     if (KX_LaunchFileByAction(address, "url", command, "", &failure)) return true;
     const std::string what = GetLocalLabel() + ": Could not start the " + role + " for " + address;
     if (!whyNot) {
-        LogStartFailure(what, failure);
+        LogOpenerFailure(what, failure, "web pages");
         return false;
     }
     // The update's failure tells the status bar; the log keeps the line.
-    LogFailure(what + ": " + failure + ".");
-    *whyNot = failure.empty() ? "it could not be started" : failure;
+    LogFailure(what + ": " + failure.Text() + ".");
+    *whyNot = failure.Text();
     return false;
 }
 

@@ -47,6 +47,11 @@ KxUpdateManager::~KxUpdateManager() {
     if (m_libcurlReady) curl_global_cleanup();
 }
 
+std::string KxUpdateManager::GetLibcurlVersion() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr && info->version != nullptr ? info->version : "";
+}
+
 void KxUpdateManager::EnsureLibcurl() {
     if (m_libcurlReady) return;
     m_libcurlReady = true;

@@ -162,6 +162,10 @@ public:
     static PassClock SetPassClock(PassClock clock);
     static std::chrono::nanoseconds PassClockNow();
 
+    // The version of the libcurl the transfers run on, as the library tells it while the program runs ("7.88.1"):
+    // the library found at the start, which may be newer than the one the program was built with.
+    static std::string GetLibcurlVersion();
+
     // ---- batch operations ----
     void CheckAll(bool includeBusy);
     void RequestAllVersions(bool onlyVisibleAndEnabled);

@@ -844,6 +844,8 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void BodyMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   void BodyMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   void DoubleClickDown(int X, int Y);
+  // A point of the pointer in the rows as they stood at the press, before it scrolled the pressed row into view.
+  TPoint PressedPoint(int X, int Y) const;
 
   // ---- Dragging and resizing (Gsgrid_drag.cpp); input starts, feeds and ends them ----
  public:
@@ -930,6 +932,7 @@ class TGsCustomGrid : public TGsCustomGridControl {
   int resizeStartLine_ = 0;
   TGsCustomColumn* dragColumn_ = nullptr;
   TPoint mouseDownPoint_{-1, -1};
+  TPoint pressScroll_{0, 0};  // how far the last press moved the pressed cell to bring it into view
   int downRow_ = -1;
   int rowMoveTarget_ = -1;
   int lastClientHeight_ = 0;

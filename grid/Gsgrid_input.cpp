@@ -228,8 +228,10 @@ void TGsCustomGrid::SelectRowsInRange(const TRect& R) {
 
 void TGsCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGsCustomGridControl::MouseDown(Button, Shift, X, Y);
+  // A double click's second press is aimed where the first one was, at the rows as they stood before it scrolled.
+  if (!Shift.Contains(ssDouble)) pressScroll_ = TPoint{0, 0};
   mouseDownPoint_ = TPoint{X, Y};
-  downCell_ = GetCellAtPos(mouseDownPoint_);
+  downCell_ = GetCellAtPos(PressedPoint(X, Y));
   if (Shift.Contains(ssDouble)) {
     DoubleClickDown(X, Y);
     mouseDownPoint_ = kNoPoint;
@@ -340,7 +342,13 @@ void TGsCustomGrid::BodyMouseDown(TMouseButton Button, TShiftState Shift, int X,
   } else if (GetSlideRect(row).bottom > GetBodyRect().bottom) {
     VertScrollBar()->Next();
   }
+  // A row shown in part has just moved under a pointer that stays put: the release belongs to the row that was
+  // pressed (its check box toggles), not to the one that came under the pointer.
+  const TRect moved = CellRect(col, row);
+  pressScroll_ = TPoint{moved.left - r.left, moved.top - r.top};
 }
+
+TPoint TGsCustomGrid::PressedPoint(int X, int Y) const { return TPoint{X + pressScroll_.x, Y + pressScroll_.y}; }
 
 // ---- Move ----
 
@@ -518,7 +526,10 @@ void TGsCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
   const TPoint p{X, Y};
   switch (GetGridArea(p)) {
     case gaBody:
-      if (!designing) BodyMouseUp(Button, Shift, X, Y);
+      if (!designing) {
+        const TPoint pressed = PressedPoint(X, Y);
+        BodyMouseUp(Button, Shift, pressed.x, pressed.y);
+      }
       break;
     case gaFooter:
       if (TGsCustomColumn* column = GetColumnAtPos(p)) DoFooterClick(column->GetIndex());

@@ -68,16 +68,23 @@ bool KX_DeleteVirtualStoreCopy(const std::string& path);
 
 // ---- Launcher ----
 
+// The program and why it did not start, for the user: "abc: No such file or directory".
+std::string KX_StartFailureText(const std::string& program, int error);
+// A start that failed: the program it was to run and the errno it met (0 when there was none to tell), so that a
+// caller can tell a program that is not there (ENOENT) from one that would not start.
+struct KxStartFailure {
+    std::string program;
+    int error = 0;
+    std::string Text() const { return KX_StartFailureText(program, error); }
+};
 // Opens or runs target by action word: "", "download", "nothing" and unknown words do nothing (true);
 // "hiddenexecute" and "execute" start target (with parameters split into words for "hiddenexecute");
 // "url" opens it with xdg-open or browserCommand ("$$1" marks the target). False when a start fails, with
-// the program and the reason in `failure` when given ("abc: No such file or directory"). What a started
-// program does later (a browser that cannot show the page) is not seen here.
+// the program and the reason in `failure` when given ({"abc", ENOENT}). What a started program does later (a
+// browser that cannot show the page) is not seen here.
 bool KX_LaunchFileByAction(const std::string& target, const std::string& action,
                            const std::string& browserCommand = std::string(),
-                           const std::string& parameters = std::string(), std::string* failure = nullptr);
-// The program and why it did not start, for the user: "abc: No such file or directory".
-std::string KX_StartFailureText(const std::string& program, int error);
+                           const std::string& parameters = std::string(), KxStartFailure* failure = nullptr);
 // Whether program (a path, or a name looked up in PATH when it holds no '/') is a file this user may run: 0, or
 // the errno a start would meet (ENOENT, EACCES). For a program started through a wrapper such as /bin/sh, whose
 // own start would succeed whatever became of the program inside it.

@@ -58,22 +58,22 @@ std::vector<std::string> ProgramWords(const std::string& target) {
 }
 
 // Starts argv; on failure names its program and the reason in `failure` (when given).
-bool Start(const std::vector<std::string>& argv, const std::string& workdir, std::string* failure) {
+bool Start(const std::vector<std::string>& argv, const std::string& workdir, KxStartFailure* failure) {
     if (KX_StartProcess(argv, workdir)) return true;
     const int error = errno;
-    if (failure != nullptr) *failure = KX_StartFailureText(argv.empty() ? std::string() : argv[0], error);
+    if (failure != nullptr) *failure = KxStartFailure{argv.empty() ? std::string() : argv[0], error};
     return false;
 }
 
 bool RunFile(const std::string& target, const std::string& parameters, const std::string& workdir,
-             std::string* failure) {
+             KxStartFailure* failure) {
     std::vector<std::string> argv = ProgramWords(target);
     for (std::string& word : SplitCommandWords(parameters)) argv.push_back(std::move(word));
     return Start(argv, workdir, failure);
 }
 
 // "$$1" marks where the target goes, inside whichever word holds it; without one the target comes last.
-bool OpenAddress(const std::string& target, const std::string& browserCommand, std::string* failure) {
+bool OpenAddress(const std::string& target, const std::string& browserCommand, KxStartFailure* failure) {
     std::vector<std::string> argv = SplitCommandWords(browserCommand);
     if (argv.empty()) return Start({"xdg-open", target}, std::string(), failure);
     int placed = 0;
@@ -93,7 +93,7 @@ int RunnableFile(const std::string& path) {
 }  // namespace
 
 bool KX_LaunchFileByAction(const std::string& target, const std::string& action, const std::string& browserCommand,
-                           const std::string& parameters, std::string* failure) {
+                           const std::string& parameters, KxStartFailure* failure) {
     if (action == "hiddenexecute") return RunFile(target, parameters, TargetFolder(target), failure);
     if (action == "execute") return RunFile(target, std::string(), std::string(), failure);
     if (action == "url") return OpenAddress(target, browserCommand, failure);

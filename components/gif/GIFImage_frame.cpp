@@ -181,6 +181,10 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
     descriptor_.Height = static_cast<Word>(image_->Height());
     Warning(gsWarning, gifmsg::ExceedsScreen);
   }
+  // Every frame is drawn on the logical screen: one that reaches past it is a damaged or hostile file (a few hundred
+  // bytes can ask for millions of pixels), refused before its pixels are made and decoded.
+  if (image_ && (Left() + Width() > image_->Width() || Top() + Height() > image_->Height()))
+    GIFError(gifmsg::ExceedsScreen);
   if (descriptor_.PackedFields & 0x80) colorMap_->LoadFromStream(Stream, 1 << ((descriptor_.PackedFields & 7) + 1));
   Decompress(Stream);
   if (GIFImageRenderOnLoad) GetBitmap();

@@ -1,4 +1,6 @@
-// Fixed classic system metrics; only the screen size comes from the display.
+// Fixed classic system metrics; only the screen size comes from the display. The system's and the toolkit's versions.
+
+#include <QLibraryInfo>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/win/Gdi.h"
@@ -40,6 +42,8 @@ int GetSystemMetrics(int index) {
     default: return 0;
   }
 }
+
+std::string ToolkitVersion() { return "Qt " + QLibraryInfo::version().toString().toStdString(); }
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   if (!info || info->dwOSVersionInfoSize < sizeof(OSVERSIONINFOA)) return FALSE;

@@ -179,6 +179,8 @@ class TSplitter : public TGraphicControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Paint() override;
   void RequestAlign() override;
+  // The bar asks about one size, its control's width or height; the control's own question about both stays.
+  using TGraphicControl::CanResize;
   virtual bool CanResize(int& NewSize);
   bool DoCanResize(int& NewSize);
   // The control the bar resizes: the sibling touching it on its aligned side.

@@ -310,7 +310,6 @@ class TCanvas : public TPersistent {
   TCopyMode copyMode_ = cmSrcCopy;
   std::recursive_mutex lock_;
   int lockCount_ = 0;
-  HGDIOBJ oldFont_ = nullptr, oldPen_ = nullptr, oldBrush_ = nullptr;
 };
 
 // ---- Graphics: the base of bitmaps, icons and the other image formats -------------------------------------

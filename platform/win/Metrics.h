@@ -2,6 +2,8 @@
 // System metrics: fixed classic sizes (scroll bars, borders, edges, icons); screen sizes come from the display;
 // the system's version.
 
+#include <string>
+
 #include "platform/win/Windows.h"
 
 constexpr int SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXVSCROLL = 2, SM_CYHSCROLL = 3, SM_CYCAPTION = 4, SM_CXBORDER = 5,
@@ -29,3 +31,6 @@ using LPOSVERSIONINFOA = OSVERSIONINFOA*;
 // record's size field is not set.
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 inline BOOL GetVersionEx(LPOSVERSIONINFOA info) { return GetVersionExA(info); }
+// The toolkit the windows are made with, and the version it reports as the program runs ("Qt 6.4.2"): the library
+// found at the start, which may be newer than the one the program was built with.
+std::string ToolkitVersion();

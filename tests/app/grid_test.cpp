@@ -1205,6 +1205,37 @@ TEST_F(PackageGrid, ThePaintedGridAndItsInput) {
   }
 }
 
+// The window cuts the last row it shows: a click on that row's check box unticks its package (the row comes into
+// view as the press scrolls), and the package whose row came under the pointer stays ticked.
+TEST_F(PackageGrid, AClickOnTheBoxOfARowShownInPartUnticksThatPackage) {
+  for (int i = 1; i <= 30; ++i) {
+    const std::string name = "p" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    Describe(name, "P" + name.substr(1), "1.0");
+  }
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  SettleTheStart();
+  W()->Show();
+  Pump();
+  ASSERT_TRUE(G()->HandleAllocated());
+  // The grid's body ends 14 pixels into a row: its box shows, its bottom does not.
+  const int cut = G()->GetLastRow() + 1;
+  ASSERT_LT(cut, Rows());
+  W()->SetHeight(W()->Height() + G()->GetRowTop(cut) + 14 - G()->GetBodyRect().bottom);
+  Pump();
+  ASSERT_EQ(G()->GetLastRow() + 1, cut);
+  ASSERT_EQ(G()->GetBodyRect().bottom, G()->GetRowTop(cut) + 14);
+  const std::string label = Cell(4, cut), next = Cell(4, cut + 1);
+  const TRect box = G()->CellRect(1, cut);
+  input::Click(G()->Handle(), POINT{(box.left + box.right) / 2, box.top + G()->GetRowHeight(cut) / 2});
+  Pump();
+  EXPECT_FALSE(EntryOf(label)->IsEnabled()) << label;
+  EXPECT_TRUE(EntryOf(next)->IsEnabled()) << next;
+  EXPECT_EQ(W()->GetSelectedEntry(), EntryOf(label));
+  const int row = RowOf(label);
+  EXPECT_FALSE(G()->GetCell(1, row)->GetAsBoolean());
+  EXPECT_LE(G()->GetRowTop(row) + G()->GetRowHeight(row), G()->GetBodyRect().bottom) << "the whole row shows";
+}
+
 // A row whose download arrived whole but then failed (its digest, its keep) stood at 100 % with a full green bar
 // beside "get update failed": a failed row draws no bar; a row that got its file, or is on its way, draws its own.
 TEST_F(PackageGrid, AFailedRowsProgressDoesNotLookLikeASuccess) {

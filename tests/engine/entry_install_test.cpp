@@ -349,8 +349,8 @@ TEST_F(EntryInstall, WhatCannotBeStartedFails) {
 }
 
 // A browser, downloader or unpacker that cannot be started is reported with the program and the reason in the log,
-// and the update it was for fails; a working one reports nothing. The browser's failure for the package's page shows
-// the log's line in the status bar; a failed update is told by its package, in a few words, where it failed (the
+// and the update it was for fails; a working one reports nothing. The browser's failure for the package's page is said
+// in a few words in the status bar; a failed update is told by its package, in a few words, where it failed (the
 // address its downloader or the browser was to open, the unpacker that could not start). Without a downloader of
 // its own the browser opens the update's address, and the report says it was the browser. The unpacker starts
 // directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
@@ -363,8 +363,10 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
     struct Program {
         std::string path;
         const char* reason;  // empty: it starts
+        bool found;
     };
-    const Program programs[] = {{missing, "No such file or directory"}, {noRunBit, "Permission denied"}, {works, ""}};
+    const Program programs[] = {
+        {missing, "No such file or directory", false}, {noRunBit, "Permission denied", true}, {works, "", true}};
     enum class Role { Browser, PageAsUpdate, Downloader, BrowserAsDownloader, Unpacker, UnpackerRemovingTheArchive };
     struct RoleCase {
         Role role;
@@ -373,7 +375,7 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
         int startedStatus;
         const char* said;  // the report, up to the program
         // The update's failure in a few words, up to the reason, and the address it is told at (the update's, or the
-        // page's that was the update; none: at the program); none: the status bar shows the report.
+        // page's that was the update; none: at the program); none: no update failed, the page was only visited.
         const char* told = nullptr;
         const char* address = nullptr;
     };
@@ -470,7 +472,10 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
             EXPECT_EQ(errors[0], role.said + program.path + ": " + program.reason + ".");
             ASSERT_FALSE(bridge->status.empty());
             if (!role.told) {
-                EXPECT_EQ(bridge->status.back(), errors[0]);
+                EXPECT_EQ(bridge->status.back(),
+                          program.found ? "The program to open web pages could not be started (" + program.path + ": " +
+                                              program.reason + ")."
+                                        : "No program to open web pages was found (" + program.path + ").");
                 continue;
             }
             const std::string told =

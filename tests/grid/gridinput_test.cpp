@@ -508,6 +508,63 @@ TEST_F(GridClicks, TheCheckBoxTogglesByClickAndSpaceUnlessRefused) {
   }
 }
 
+// A row that the grid's bottom edge cuts (the rows scroll whole, so none is ever cut at the top): the press
+// scrolls it into view, under a pointer that stays where it was. The click is on that row all the same: its box
+// toggles, and the row that scrolled under the pointer is left alone.
+TEST_F(GridClicks, AClickOnTheBoxOfARowShownInPartTogglesThatRowAndBringsItIntoView) {
+  for (int r = 3; r < 30; ++r) grid_->AddRow(1);
+  Pump();
+  // The body ends 12 pixels into a row: its box, 8 pixels down, shows; its bottom does not.
+  const int cut = grid_->GetLastRow() + 1;
+  grid_->SetHeight(grid_->Height() + grid_->GetRowTop(cut) + 12 - grid_->GetBodyRect().bottom);
+  Pump();
+  ASSERT_EQ(grid_->GetLastRow() + 1, cut);
+  ASSERT_EQ(grid_->GetBodyRect().bottom, grid_->GetRowTop(cut) + 12);
+  const TPoint box = BoxOf(cut);
+
+  struct Case {
+    const char* name;
+    std::function<void()> gesture;
+    int changes;  // of the cut row's box; every one of them toggles it
+  };
+  const Case cases[] = {
+      {"a click on the box", [&] { Click(box.x, box.y); }, 1},
+      {"a press on the box released in the row's other cell",
+       [&] {
+         input::MouseDown(H(), POINT{box.x, box.y}, VK_LBUTTON);
+         Pump();
+         MoveTo(40, box.y);
+         input::MouseUp(H(), POINT{40, box.y}, VK_LBUTTON);
+         Pump();
+       },
+       0},
+      {"a double click on the box",
+       [&] {
+         input::Click(H(), POINT{box.x, box.y});
+         input::MouseDown(H(), POINT{box.x, box.y}, VK_LBUTTON, true);
+         input::MouseUp(H(), POINT{box.x, box.y}, VK_LBUTTON);
+         Pump();
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_->VertScrollBar()->SetPosition(0);
+    for (int r = 0; r < grid_->GetRowCount(); ++r) grid_->SetCells(1, r, "False");
+    Pump();
+    ASSERT_EQ(grid_->TopRow(), 0);
+    log.Clear();
+    c.gesture();
+    const std::vector<std::string> change(c.changes, "change " + Cell(1, cut));
+    EXPECT_EQ(log.Only({"change"}), change);
+    for (int r = 0; r < grid_->GetRowCount(); ++r)
+      EXPECT_EQ(grid_->GetCell(1, r)->GetAsBoolean(), r == cut && c.changes % 2 == 1) << "row " << r;
+    EXPECT_EQ(grid_->SelectedRow(), cut);
+    EXPECT_GT(grid_->TopRow(), 0) << "the row came into view";
+    EXPECT_LE(grid_->GetRowTop(cut) + kRow, grid_->GetBodyRect().bottom) << "the whole row shows";
+  }
+}
+
 TEST_F(GridClicks, ADoubleClickOnAFitToLargestGripSizesTheColumnWithoutAHeaderDoubleClick) {
   std::vector<std::string> doubles;
   grid_->OnHeaderDblClick = [&](TObject*, int ACol) { doubles.push_back("header " + std::to_string(ACol)); };

@@ -198,11 +198,12 @@ TEST_F(RealStartTest, AFailedStartNamesTheProgramAndTheReason) {
     struct Case {
         std::string program;
         const char* reason;  // empty: it starts
+        int error;
     };
-    const Case cases[] = {{missing, "No such file or directory"},
-                          {dir / "no-run-bit", "Permission denied"},
-                          {works, ""},
-                          {"trovix-no-such-program-anywhere", "No such file or directory"}};
+    const Case cases[] = {{missing, "No such file or directory", ENOENT},
+                          {dir / "no-run-bit", "Permission denied", EACCES},
+                          {works, "", 0},
+                          {"trovix-no-such-program-anywhere", "No such file or directory", ENOENT}};
     int reports = 0;
     for (const Case& c : cases) {
         for (const char* action : {"url", "hiddenexecute"}) {
@@ -210,18 +211,20 @@ TEST_F(RealStartTest, AFailedStartNamesTheProgramAndTheReason) {
             const bool url = std::string(action) == "url";
             const std::string marker = dir / ("report" + std::to_string(reports));
             // The reporter's first argument is the file it reports into: the address, when it is the browser.
-            std::string failure = "untouched";
+            KxStartFailure failure{"untouched", -1};
             const bool started = url ? KX_LaunchFileByAction(marker, "url", "\"" + c.program + "\"", "", &failure)
                                      : KX_LaunchFileByAction(c.program, action, "", "\"" + marker + "\"", &failure);
             if (*c.reason == 0) {
                 EXPECT_TRUE(started);
-                EXPECT_EQ(failure, "untouched");
+                EXPECT_EQ(failure.program, "untouched");
                 EXPECT_TRUE(WaitForFile(marker));
                 ++reports;
                 continue;
             }
             EXPECT_FALSE(started);
-            EXPECT_EQ(failure, c.program + ": " + c.reason);
+            EXPECT_EQ(failure.program, c.program);
+            EXPECT_EQ(failure.error, c.error);
+            EXPECT_EQ(failure.Text(), c.program + ": " + c.reason);
         }
     }
 }
@@ -231,11 +234,13 @@ TEST(LaunchByAction, AMissingDesktopOpenerIsNamed) {
     TempDir empty;
     const std::string saved = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", empty.path().c_str(), 1);
-    std::string failure;
+    KxStartFailure failure;
     const bool started = KX_LaunchFileByAction("https://example.org/", "url", "", "", &failure);
     ::setenv("PATH", saved.c_str(), 1);
     EXPECT_FALSE(started);
-    EXPECT_EQ(failure, "xdg-open: No such file or directory");
+    EXPECT_EQ(failure.program, "xdg-open");
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_EQ(failure.Text(), "xdg-open: No such file or directory");
 }
 
 // A program looked at before it is started through a wrapper: the answer a start of it would give.

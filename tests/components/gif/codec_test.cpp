@@ -236,7 +236,9 @@ TEST(GifReader, AcceptsRejectsAndWarns) {
       {"short loop block", Gif("21 FF 0B 4E45545343415045322E30 02 01 00 00 " + frame + " 3B"), "Invalid GIF data",
        nullptr, 0},
       {"short control block", Gif("21 F9 04 00"), nullptr, "Premature end of data", 1},
-      {"bad introducer", Gif("21 F9 04 00 0000 00 00 77 " + frame + " 3B"), nullptr, "Invalid extension introducer", 1},
+      // The descriptor is then read from the stray byte on: a 256 x 256 frame at left 44, on a screen that holds it.
+      {"bad introducer", "474946383961 2C01 0001 80 00 00 000000 FFFFFF 21 F9 04 00 0000 00 00 77 " + frame + " 3B",
+       nullptr, "Invalid extension introducer", 1},
       {"width 0", Gif("2C 0000 0000 0000 0100 00 02 02 4C 01 00 3B"), nullptr, "Image exceeds Logical Screen size", 1},
       {"truncated pixels", "474946383961 0400 0400 80 00 00 000000 FFFFFF 2C 0000 0000 0400 0400 00 02 05 4C 01",
        nullptr, "Premature end of data", 1},
@@ -254,6 +256,41 @@ TEST(GifReader, AcceptsRejectsAndWarns) {
       EXPECT_NE(std::find(loaded.warnings.begin(), loaded.warnings.end(), c.warning), loaded.warnings.end());
     else
       EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
+  }
+}
+
+// The logical screen is what every frame is drawn on: a frame that reaches past it is refused as it is read, before
+// its pixels are made. A screen of 3 x 2, wider than tall, so that a mixed-up width and height shows.
+TEST(GifReader, AFrameReachesNoFurtherThanTheLogicalScreen) {
+  struct Case {
+    const char* name;
+    const char* bounds;  // the descriptor's left, top, width and height
+    bool loads;
+  };
+  const Case cases[] = {
+      {"the whole screen", "0000 0000 0300 0200", true},
+      {"one pixel wider", "0000 0000 0400 0200", false},
+      {"one pixel taller", "0000 0000 0300 0300", false},
+      {"up to the right edge", "0100 0000 0200 0200", true},
+      {"one pixel further right", "0200 0000 0200 0200", false},
+      {"up to the bottom edge", "0000 0100 0300 0100", true},
+      {"one pixel further down", "0000 0200 0300 0100", false},
+      {"the screen's size, moved right", "0100 0000 0000 0000", false},
+      {"far wider, within the pixel caps", "0000 0000 FFFF 0004", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file =
+        Hex(std::string("474946383961 0300 0200 80 00 00 000000 FFFFFF 2C ") + c.bounds + " 00 02 02 4C 01 00 3B");
+    if (!c.loads) {
+      ExpectLoadError(file, "Image exceeds Logical Screen size");
+      continue;
+    }
+    Loaded loaded = LoadOurs(file);
+    ASSERT_EQ(loaded.image->Images()->Count(), 1);
+    EXPECT_EQ(loaded.image->Width(), 3);
+    EXPECT_EQ(loaded.image->Height(), 2);
+    EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
   }
 }
 

@@ -23,9 +23,9 @@ void Exercise(const Bytes& file) { LLVMFuzzerTestOneInput(file.data(), file.size
 TEST(GifMalformed, SizesAreCapped) {
   // A logical screen of 65535 x 65535 would ask for 4 GB.
   ExpectLoadError(Hex("474946383961 FFFF FFFF 00 00 00 3B"), "Invalid image dimensions");
-  // A frame of 65535 x 65535 on a small screen.
+  // A frame of 65535 x 65535 on a small screen is larger than its screen.
   ExpectLoadError(Hex("474946383961 0100 0100 80 00 00 000000 FFFFFF 2C 0000 0000 FFFF FFFF 00 02 02 4C 01 00 3B"),
-                  "Invalid image dimensions");
+                  "Image exceeds Logical Screen size");
   // Width-0 frames take the screen's size, 2^26 pixels each: the sum over the image stops the flood.
   std::string flood = "474946383961 " + Hex16(8192) + Hex16(8192) + " 80 00 00 000000 FFFFFF";
   for (int i = 0; i < 6; ++i) flood += " 2C 0000 0000 0000 0000 00 02 02 4C 01 00";
@@ -75,18 +75,11 @@ TEST(GifMalformed, FixturesAndWhatFuzzingFound) {
   EXPECT_TRUE(LoadOurs(Fixture("interlaced.gif")).image->Images()->GetImage(0)->Interlaced());
   EXPECT_EQ(LoadOurs(Fixture("extensions.gif")).image->Images()->GetImage(0)->Extensions()->Count(), 4);
   // A 2 x 2 screen whose frame descriptor asks for 3071 x 17742 pixels (within the caps) around damaged
-  // extensions: it loads, the screen grows to enclose the frame, and the missing pixels keep the fill value.
-  Loaded tall = LoadOurs(Fixture("tall-frame.gif"));
-  ASSERT_GE(tall.image->Images()->Count(), 1);
-  TGIFSubImage* frame = tall.image->Images()->GetImage(0);
-  EXPECT_EQ(frame->Width(), 3071);
-  EXPECT_EQ(frame->Height(), 17742);
-  EXPECT_GE(tall.image->Width(), frame->Left() + frame->Width());
-  EXPECT_GE(tall.image->Height(), frame->Top() + frame->Height());
-  EXPECT_EQ(frame->GetPixel(3000, 17000), 0);
+  // extensions, which took the reader most of a second to fill: it is refused before its pixels are made.
+  ExpectLoadError(Fixture("tall-frame.gif"), "Image exceeds Logical Screen size");
 
-  // A transparent 2 x 65535 frame: its mask is more than the platform makes a bitmap of, and rendering fails as
-  // the unit's error rather than with the platform's.
+  // A transparent 2 x 65535 frame on a screen of that size: its mask is more than the platform makes a bitmap of,
+  // and rendering fails as the unit's error rather than with the platform's.
   Loaded thin = LoadOurs(Fixture("tall-render.gif"));
   try {
     thin.image->Images()->GetImage(0)->GetBitmap();
