@@ -325,22 +325,26 @@ std::string FitFileLine(TCanvas* canvas, const FileStatusLine& line, int width) 
   return lead + host + fittedRest(shownTail) + shownTail;
 }
 
-// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line grows
-// a name at a time until it would not fit: a count of thousands costs what the bar holds.
+// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line is
+// measured a bounded number of times, and never longer than twice what the bar holds: the names shown double until
+// they no longer fit, then the most that fit are found by halving. A count of thousands costs what the bar holds.
 std::string FitCountLine(const std::string& what, const char* one, const char* many,
                          const std::vector<std::string>& names, const char* end,
                          const std::function<bool(const std::string&)>& fits) {
-  const int count = static_cast<int>(names.size());
+  const std::size_t count = names.size();
   const std::string lead = what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
-  std::string shownNames, line = lead + end;
-  for (int shown = 1; shown <= count; ++shown) {
-    shownNames += (shown == 1 ? ": " : ", ") + names[static_cast<std::size_t>(shown - 1)];
-    const std::string longer =
-        lead + shownNames + (shown < count ? " and " + std::to_string(count - shown) + " more" : std::string()) + end;
-    if (!fits(longer)) break;
-    line = longer;
-  }
-  return line;
+  const auto line = [&](std::size_t shown) {
+    std::string text = lead;
+    for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + names[i];
+    if (shown > 0 && shown < count) text += " and " + std::to_string(count - shown) + " more";
+    return text + end;
+  };
+  if (count == 0) return line(0);
+  std::size_t reach = 1;
+  while (reach < count && fits(line(reach))) reach *= 2;
+  // All of them say no "and … more": the whole list may fit where one name fewer and the count would not.
+  if (reach >= count && fits(line(count))) return line(count);
+  return line(MostThatFit(std::min(reach, count - 1), [&](std::size_t shown) { return fits(line(shown)); }));
 }
 
 }  // namespace
