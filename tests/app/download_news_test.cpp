@@ -567,7 +567,8 @@ TEST_F(DownloadNews, AFailedCheckIsToldByItsPackageAndStaysAtTheChecksEnd) {
     W()->CheckUpdatesNow(true);
     const int failing = static_cast<int>(c.failing.size());
     ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGetVersionFailed) == failing && held_ == 1; }));
-    for (const std::string& label : c.failing) EntryOf(label)->TellCheckFailed(server_.Url("/" + label + ".xml"), why);
+    for (const std::string& label : c.failing)
+      EntryOf(label)->TellCheckFailed(KxFailure::Network(why, server_.Url("/" + label + ".xml")));
     const std::string expected =
         failing == 1 ? "Version check FAILED: Oldtimer: " + server_.Url("/Oldtimer.xml") + kDash + why : "";
     const auto told = [&] {
@@ -602,12 +603,12 @@ TEST_F(DownloadNews, SelectingAFailedRowSaysWhy) {
     return Count(KxUpdateEntry::StatusGetVersionFailed) == 1 && Count(KxUpdateEntry::StatusGotVersion) == 2;
   }));
   const std::string checkWhy = "The server answered 404 Not Found.";
-  EntryOf("Oldtimer")->TellCheckFailed(server_.Url("/Oldtimer.xml"), checkWhy);
+  EntryOf("Oldtimer")->TellCheckFailed(KxFailure::Network(checkWhy, server_.Url("/Oldtimer.xml")));
   W()->InstallAll(true);
   ASSERT_TRUE(WaitUntil([this] {
     return Count(KxUpdateEntry::StatusGetUpdateFailed) == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1;
   }));
-  EntryOf("Wrong")->TellFailure({"Download FAILED:", "", server_.Url("/Wrong.bin"), checkWhy, true, true});
+  EntryOf("Wrong")->TellFailure(KxFailure::Network(checkWhy, server_.Url("/Wrong.bin")));
   ASSERT_TRUE(WaitUntil([this] { return W()->BannerMode != bmCancel; }));
   W()->NoticePopUpNewUpdate->ClosePopUps();
   const struct {
