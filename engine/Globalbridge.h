@@ -4,7 +4,6 @@
 // everything sent here is dropped.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 struct KxStartFailure;
@@ -27,7 +26,6 @@ struct FileNews {
     // The words of `why` that say what happened ("The server answered 404 Not Found", "Not run"): a line too short
     // for all of it gives up the path before them. "" when every word may give way.
     std::string key{};
-    std::uint64_t entry = 0;  // the package's entry (KxUpdateEntry::GetId); 0 for none
 };
 
 // The status bar's line about a package's file, in parts, so that a window may shorten the path alone: the title and

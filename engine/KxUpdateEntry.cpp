@@ -189,11 +189,10 @@ KxFailure Made(FailureKind kind, std::string why, std::string place) {
     return failure;
 }
 
-FileNews NewsOf(const char* title, const std::string& label, uint64_t entry, const KxFailure& failure, bool notice) {
+FileNews NewsOf(const char* title, const std::string& label, const KxFailure& failure, bool notice) {
     FileNews news{title, label, failure.place, failure.why, true, notice};
     news.kind = failure.kind;
     news.key = failure.key;
-    news.entry = entry;
     return news;
 }
 
@@ -224,19 +223,19 @@ KxFailure KxFailure::AtStart(std::string why, std::string place) {
 }
 
 void KxUpdateEntry::TellCheckFailed(const KxFailure& failure) {
-    FileNews news = NewsOf("Version check FAILED:", GetLocalLabel(), m_id, failure, false);
+    FileNews news = NewsOf("Version check FAILED:", GetLocalLabel(), failure, false);
     BridgeTellCheckFailed(news);
     m_failureNews = std::make_unique<FileNews>(std::move(news));
 }
 
 void KxUpdateEntry::TellFailure(const KxFailure& failure, bool keep) {
-    FileNews news = NewsOf("Download FAILED:", GetLocalLabel(), m_id, failure, true);
+    FileNews news = NewsOf("Download FAILED:", GetLocalLabel(), failure, true);
     BridgeTellFile(news);
     if (keep) m_failureNews = std::make_unique<FileNews>(std::move(news));
 }
 
 void KxUpdateEntry::TellFailureOfGone(const std::string& label, const KxFailure& failure) {
-    BridgeTellFile(NewsOf("Download FAILED:", label, 0, failure, true));
+    BridgeTellFile(NewsOf("Download FAILED:", label, failure, true));
 }
 
 void KxUpdateEntry::SetResultCode(int code) {
