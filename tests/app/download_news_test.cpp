@@ -473,7 +473,7 @@ TEST_F(DownloadNews, TheStatusLineGivesWayInOrderAndKeepsTheReason) {
         EXPECT_EQ(line, steps[i].line);
       } else if (i + 1 < std::size(steps)) {
         EXPECT_NE(line, steps[i].line);
-        EXPECT_GT(line.size(), steps[i + 1].line.size() - 1) << "not past the next step: " << line;
+        EXPECT_GE(line.size(), steps[i + 1].line.size()) << "not past the next step: " << line;
       } else {
         // The path gone, its colon with it; the reason has its room back, its key words first.
         EXPECT_EQ(line.rfind("Download FAILED: " + probe + kDash + "Not run: it came", 0), 0u) << line;
