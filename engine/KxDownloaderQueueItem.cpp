@@ -615,9 +615,14 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxFailure& failure, std::s
                     "HTTP status code error " + std::to_string(status), address);
     }
     if (m_saver.writeError != 0) {
-        // Told by the folder: the file was a partial or private one, and goes with the failure.
+        // Told by the folder: the file was a partial or private one, and goes with the failure. One of the private
+        // temporary folder is told by that folder, not by the folder of its own it had there, a name that means
+        // nothing.
         const std::string& file = GetLocalFile();
-        const std::string folder = file.empty() ? "" : KX_GetFolderPart(file);
+        const std::string temp = KX_GetTempFolderPath();
+        const std::string folder = file.empty()                                ? ""
+                                   : !temp.empty() && file.rfind(temp, 0) == 0 ? temp
+                                                                               : KX_GetFolderPart(file);
         failure = KxFailure::DiskError(m_saver.writeError, folder);
         detail = "[" + std::string(std::strerror(m_saver.writeError)) +
                  (folder.empty() ? "" : " writing in " + folder) + "]";

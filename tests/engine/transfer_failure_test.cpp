@@ -214,9 +214,18 @@ protected:
         }
         for (const std::string& line : bridge.FailureLines()) said.push_back(line);
         for (const std::string& line : said) {
-            EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(TempFolder())));
+            EXPECT_FALSE(NamesInside(line, TempFolder())) << line;
             EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(".partial")));
         }
+    }
+
+    // Whether `line` names something inside `folder` (a path that goes on past it), not the folder alone.
+    static bool NamesInside(const std::string& line, const std::string& folder) {
+        for (size_t at = line.find(folder); at != std::string::npos; at = line.find(folder, at + 1)) {
+            const size_t after = at + folder.size();
+            if (after < line.size() && std::string(" \n]:,").find(line[after]) == std::string::npos) return true;
+        }
+        return false;
     }
 
     std::unique_ptr<LoopbackServer> server;
@@ -399,6 +408,17 @@ TEST_F(TransferFailure, AFullFolderIsToldBesideTheFolder) {
             }
         }
         ::umount(downloads.c_str());
+        // The private temporary folder full, an update to be run fills it: told beside that folder, not the folder of
+        // its own it had there.
+        const std::string temp = TempFolder();
+        ASSERT_EQ(::mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0);
+        {
+            SCOPED_TRACE("run from the private temporary folder");
+            ASSERT_TRUE(Update(kWays[1], server->Url("/big/setup.sh"), ""));
+            ExpectFailureTold(kWays[1], temp, "The folder is full.", FailureKind::Disk);
+            EXPECT_THAT(EverythingUnder(temp), ::testing::IsEmpty());
+        }
+        ::umount(temp.c_str());
     });
     thread.join();
     if (!entered) GTEST_SKIP() << "no private mount namespace here";
