@@ -452,8 +452,8 @@ class TMainForm : public TForm, public BridgeSink {
   // That news is of a failure: a later success leaves it too, in another batch as well, until a check or a rescan
   // begins or a newer failure comes.
   bool statusTellsFailure_ = false;
-  // The line about one file in its parts, while the status bar shows it.
-  std::optional<FileStatusLine> statusFile_;
+  // The news of one file, while the status bar shows its line.
+  std::optional<FileNews> statusFile_;
   // Failures of several packages, each package once for its latest news, in the order they came.
   struct FailureList {
     std::vector<FileNews> news;
@@ -472,13 +472,32 @@ class TMainForm : public TForm, public BridgeSink {
     std::string what;                // "Download FAILED for"
     const char* one;                 // "package"
     const char* many;                // "packages"
-    std::vector<std::string> names;  // shown as they are
+    std::vector<std::string> names;  // shown as they are, in the order they came
     const char* end = "";
     // A second count told after this one in the same line ("Version check FAILED for 1 package: Gone. Rescan stopped
     // 1 download: Slowpoke."); none for a count alone.
     std::shared_ptr<const StatusCount> then = nullptr;
+    // A failure list's names are shown in the grid's order, as the packages' rows are (gridOrder_): each name's row
+    // (its package's label, INT_MAX for none shown) and place in `names`, by row, then as they came.
+    bool inGridOrder = false;
+    std::vector<std::string> labels{};
+    std::vector<std::pair<int, std::size_t>> byRow{};
+    std::uint64_t order = 0;
+    // Adds a package's name: at its row's place while the rows are known, else last until OrderCount.
+    void Add(std::string name, std::string label, int row, bool rowsKnown);
   };
   std::optional<StatusCount> statusCount_;
+  // Moves with every change of the rows' order (a sort, a row added, the rows cleared): what was ordered by the rows
+  // before is ordered again.
+  std::uint64_t gridOrder_ = 1;
+  // The row of each label shown, for gridOrder_ (rowOfLabelOrder_); made again after the rows moved.
+  std::unordered_map<std::string, int> rowOfLabel_;
+  std::uint64_t rowOfLabelOrder_ = 0;
+  // The grid's row of the package of that label; INT_MAX when no row shows it, which puts it last in a list.
+  int GridRowOfLabel(const std::string& label);
+  // The count's names in the grid's order, as the rows are now (again only when they moved since).
+  void OrderCount(StatusCount& count);
+  void GsGridUpdatesAfterSort(TObject* Sender, int ACol);
   // Several packages' downloads under way together, from the news of the first of them until none is left: what
   // they have notices for is told together at its end, the stored downloads in one notice and the failures in
   // another, so that none hides another (a notice covering a notice, a later "Download Complete:" the status bar's
@@ -524,6 +543,8 @@ class TMainForm : public TForm, public BridgeSink {
   void ShowCount(StatusCount count);
   // A list's failures: one as its own line, several counted with their packages after `what`.
   void ShowFailures(const FailureList& list, const char* what);
+  // A list's failures counted with their packages after `what`, in the grid's order.
+  StatusCount CountOf(const FailureList& list, const char* what);
   // A list's failures counted with their packages after `what` (also one), and `then` after them in the same line.
   void ShowFailuresThen(const FailureList& list, const char* what, StatusCount then);
   void ShowFileNotice(const FileNews& news);

@@ -96,6 +96,7 @@ void TMainForm::BuildPackageGrid() {
   GsGridUpdates->OnDblClick = TNotifyEvent(this, &TMainForm::GsGridUpdatesDblClick);
   GsGridUpdates->OnSelectCell = TGsCellEvent(this, &TMainForm::GsGridUpdatesSelectCell);
   GsGridUpdates->OnCellFormating = TCellFormatingEvent(this, &TMainForm::GsGridUpdatesCellFormating);
+  GsGridUpdates->OnAfterSort = TGsColumnEvent(this, &TMainForm::GsGridUpdatesAfterSort);
 
   TGsGrid* g = GsGridUpdates;
   GsTextColumn_Index =
@@ -225,6 +226,7 @@ void TMainForm::BeginRowFill() {
   RowFillNext = -1;
   GsGridUpdates->BeginUpdate();
   GsGridUpdates->ClearRows();
+  ++gridOrder_;
   const bool hideDisabled = ItemHideDisabled->Checked();
   for (int i = 0; i < Manager->GetEntryCount(); ++i) {
     const KxUpdateEntry* entry = Manager->GetEntry(i);
@@ -303,6 +305,7 @@ void TMainForm::RestoreSelection() {
 
 void TMainForm::AddEntryRow(int index, KxUpdateEntry* entry, IconIndexes& icons) {
   GsGridUpdates->AddRow(1);
+  ++gridOrder_;
   const int row = GsGridUpdates->GetRowCount() - 1;
   if (row < 0) return;
   FillGridRow(row, entry, index, icons);

@@ -1,14 +1,14 @@
 // The main window's messages to the user outside the banner: the status bar (also for control hints), the
 // network log on the options dialog, the notices and the tray icon's reset.
 #include <algorithm>
-#include <cctype>
+#include <climits>
 #include <functional>
-#include <string_view>
 #include <unordered_map>
 
 #include "app/DisplayText.h"
 #include "app/MainForm.h"
 #include "app/OptionsForm.h"
+#include "app/StatusLine.h"
 #include "components/NoticePopUp.h"
 #include "components/NotifyTrayIcon.h"
 #include "engine/KxUpdateEntry.h"
@@ -115,7 +115,7 @@ void TMainForm::ShowFileLine(const FileNews& news) {
   // Where a download went is good news, but not better than a failure the user has not seen gone.
   if (!news.failed && statusTellsFailure_) return;
   statusCount_.reset();
-  statusFile_ = MakeFileStatusLine(news);
+  statusFile_ = news;
   // Where a finished download went, or why it failed, is news the log alone would keep otherwise.
   statusKeepsNews_ = true;
   statusTellsFailure_ = news.failed;
@@ -124,7 +124,7 @@ void TMainForm::ShowFileLine(const FileNews& news) {
 
 void TMainForm::ShowRowFailure(const FileNews& news) {
   SetStatusText("");
-  statusFile_ = MakeFileStatusLine(news);
+  statusFile_ = news;
   FitStatusFile();
 }
 
@@ -143,29 +143,80 @@ std::string NewsName(const FileNews& news) { return DisplayText(news.package.emp
 
 }  // namespace
 
+void TMainForm::StatusCount::Add(std::string name, std::string label, int row, bool rowsKnown) {
+  const std::pair<int, std::size_t> place{rowsKnown ? row : INT_MAX, names.size()};
+  names.push_back(std::move(name));
+  labels.push_back(std::move(label));
+  // A name a row: the ones after it move along, which costs a few bytes each, not a measure.
+  byRow.insert(std::upper_bound(byRow.begin(), byRow.end(), place), place);
+  if (!rowsKnown) order = 0;
+}
+
+int TMainForm::GridRowOfLabel(const std::string& label) {
+  if (rowOfLabelOrder_ != gridOrder_) {
+    rowOfLabel_.clear();
+    const int rows = GsGridUpdates->GetRowCount();
+    rowOfLabel_.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+      if (const KxUpdateEntry* entry = GetEntryAtRow(row)) rowOfLabel_.emplace(entry->GetLocalLabel(), row);
+    rowOfLabelOrder_ = gridOrder_;
+  }
+  const auto found = label.empty() ? rowOfLabel_.end() : rowOfLabel_.find(label);
+  return found == rowOfLabel_.end() ? INT_MAX : found->second;
+}
+
+void TMainForm::OrderCount(StatusCount& count) {
+  if (!count.inGridOrder || count.order == gridOrder_) return;
+  for (auto& [row, at] : count.byRow) row = GridRowOfLabel(count.labels[at]);
+  std::sort(count.byRow.begin(), count.byRow.end());
+  count.order = gridOrder_;
+}
+
+void TMainForm::GsGridUpdatesAfterSort(TObject*, int) {
+  ++gridOrder_;
+  // A list of packages in the status bar follows the rows.
+  if (statusCount_ && statusCount_->inGridOrder) FitStatusFile();
+}
+
 void TMainForm::ShowFailures(const FailureList& list, const char* what) {
   if (list.news.size() == 1) {
     ShowFileLine(list.news.front());
     return;
   }
-  // The names shown grow with the list, a name for each failure added: a batch of thousands costs what the status
-  // bar holds at each. A count of another list, or none, is made anew.
+  // The names shown grow with the list, a name for each failure added, at its row's place: a batch of thousands
+  // costs what the status bar holds at each. A count of another list, or none, is made anew.
   if (statusCount_ && statusCount_->source == list.serial && statusCount_->names.size() + 1 >= list.news.size()) {
-    if (statusCount_->names.size() < list.news.size()) statusCount_->names.push_back(NewsName(list.news.back()));
+    if (statusCount_->names.size() < list.news.size()) {
+      const FileNews& added = list.news.back();
+      const bool rowsKnown = statusCount_->order == gridOrder_;
+      statusCount_->Add(NewsName(added), added.package, rowsKnown ? GridRowOfLabel(added.package) : INT_MAX, rowsKnown);
+    }
     statusKeepsNews_ = true;
     statusTellsFailure_ = true;
     FitStatusFile();
     return;
   }
+  ShowCount(CountOf(list, what));
+}
+
+TMainForm::StatusCount TMainForm::CountOf(const FailureList& list, const char* what) {
   StatusCount count{list.serial, what, "package", "packages", {}, ""};
+  count.inGridOrder = true;
+  count.order = gridOrder_;
   count.names.reserve(list.news.size());
-  for (const FileNews& one : list.news) count.names.push_back(NewsName(one));
-  ShowCount(std::move(count));
+  count.labels.reserve(list.news.size());
+  count.byRow.reserve(list.news.size());
+  for (const FileNews& one : list.news) {
+    count.names.push_back(NewsName(one));
+    count.labels.push_back(one.package);
+    count.byRow.emplace_back(GridRowOfLabel(one.package), count.byRow.size());
+  }
+  std::sort(count.byRow.begin(), count.byRow.end());
+  return count;
 }
 
 void TMainForm::ShowFailuresThen(const FailureList& list, const char* what, StatusCount then) {
-  StatusCount count{list.serial, what, "package", "packages", {}, ""};
-  for (const FileNews& one : list.news) count.names.push_back(NewsName(one));
+  StatusCount count = CountOf(list, what);
   count.then = std::make_shared<const StatusCount>(std::move(then));
   ShowCount(std::move(count));
 }
@@ -196,12 +247,16 @@ std::string FolderOf(const std::string& path) {
 
 void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
   const bool failed = news.front().failed;
-  std::vector<const FileNews*> listed;
+  // Listed as the grid lists their packages, the order the user reads them in; failures of one kind together (what
+  // the network refused, then the disk, the trust rule, the digest, a start), those that share their words on one
+  // line in the notice. Each row is looked up once.
+  std::vector<std::pair<std::pair<FailureKind, int>, const FileNews*>> listed;
   listed.reserve(news.size());
-  for (const FileNews& one : news) listed.push_back(&one);
+  for (const FileNews& one : news)
+    listed.push_back({{failed ? one.kind : FailureKind::None, GridRowOfLabel(one.package)}, &one});
+  std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Where the stored downloads went: their folder once, above them, when they share it (the download folder); else
-  // each its own path. They are listed as the grid lists their packages, the order the user reads them in; the rows
-  // are looked up once for the whole list.
+  // each its own path.
   std::string folder;
   bool oneFolder = false;
   if (!failed) {
@@ -209,17 +264,6 @@ void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
     oneFolder = !folder.empty() && std::all_of(news.begin(), news.end(), [&](const FileNews& one) {
       return FolderOf(one.path) == folder && one.path.size() > folder.size();
     });
-    std::unordered_map<std::string, int> rowOfLabel;
-    const int rows = GsGridUpdates->GetRowCount();
-    rowOfLabel.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row)
-      if (const KxUpdateEntry* entry = GetEntryAtRow(row)) rowOfLabel.emplace(entry->GetLocalLabel(), row);
-    const auto rowOf = [&](const FileNews* one) {
-      const auto found = rowOfLabel.find(one->package);
-      return found == rowOfLabel.end() ? rows : found->second;
-    };
-    std::stable_sort(listed.begin(), listed.end(),
-                     [&](const FileNews* a, const FileNews* b) { return rowOf(a) < rowOf(b); });
   }
   NoticePopUpNewUpdate->Title = DisplayText(news.front().title);
   NoticePopUpNewUpdate->TextIsPath = false;
@@ -228,7 +272,7 @@ void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
   NoticePopUpNewUpdate->TextHead = std::to_string(news.size()) + " packages:";
   NoticePopUpNewUpdate->Items.clear();
   NoticePopUpNewUpdate->Items.reserve(news.size());
-  for (const FileNews* one : listed) {
+  for (const auto& [place, one] : listed) {
     std::string name = NewsName(*one);
     if (!failed && !oneFolder && !one->path.empty()) name += " (" + DisplayText(one->path) + ")";
     NoticePopUpNewUpdate->Items.push_back({name, DisplayText(one->why)});
@@ -251,96 +295,25 @@ void TMainForm::TellFailures(bool notice) {
 
 namespace {
 
-const std::string kDash = " \xE2\x80\x94 ";
-const std::string kEllipsis = "\xE2\x80\xA6";
-
-// The reason's longest beginning of whole words that `fits` takes, an ellipsis after it ("The folder could not be
-// written…"), or the reason whole; "" when not even its first word fits: a reason cut to a letter or two says
-// nothing, and takes the room of what does.
-std::string ReasonToFit(const std::string& reason, const std::function<bool(const std::string&)>& fits) {
-  if (fits(reason)) return reason;
-  // Where each word but the last ends.
-  std::vector<std::size_t> ends;
-  for (std::size_t i = 1; i < reason.size(); ++i)
-    if (reason[i] == ' ' && reason[i - 1] != ' ') ends.push_back(i);
-  const auto cut = [&](std::size_t words) {
-    std::size_t end = ends[words - 1];
-    // "written:…" reads as if more were said after the colon; "written…" does not.
-    while (end > 0 && std::string_view(",;:").find(reason[end - 1]) != std::string_view::npos) --end;
-    return reason.substr(0, end) + kEllipsis;
-  };
-  const std::size_t words = MostThatFit(ends.size(), [&](std::size_t count) { return fits(cut(count)); });
-  return words == 0 ? std::string() : cut(words);
-}
-
-// Where an address's scheme and host end, with the separator after them ("http://127.0.0.1:8080/"): what was asked
-// is known by its host, so the host stays when folders are left out. 0 for a path.
-std::size_t HostEnd(const std::string& path) {
-  const std::size_t scheme = path.find("://");
-  if (scheme == std::string::npos || scheme == 0) return 0;
-  for (std::size_t i = 0; i < scheme; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(path[i])) && path[i] != '+' && path[i] != '-' && path[i] != '.')
-      return 0;
-  const std::size_t slash = path.find('/', scheme + 3);
-  return slash == std::string::npos ? path.size() : slash + 1;
-}
-
-// What a path's fitting keeps whole: the text after its last separator, or a folder's path's last folder with it.
-std::string PathName(const std::string& path) {
-  std::size_t end = path.size();
-  while (end > 0 && path[end - 1] == '/') --end;
-  const std::size_t slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "Download FAILED: Wrong: /home/ann/…/store — The folder could not be written: No such file or directory.": what
-// gives way first is the path's folders, out of its middle (an address keeps its host); then the reason, by whole
-// words from its end, and all of it with its dash when not a word of it fits beside the name; the name last.
-std::string FitFileLine(TCanvas* canvas, const FileStatusLine& line, int width) {
-  const std::string lead = DisplayText(line.lead), path = DisplayText(line.path), tail = DisplayText(line.tail);
-  const auto fits = [&](const std::string& text) { return canvas->TextWidth(text) <= width; };
-  if (fits(lead + path + tail)) return lead + path + tail;
-  const std::string before = tail.rfind(kDash, 0) == 0 ? kDash : std::string(), reason = tail.substr(before.size());
-  const std::size_t hostEnd = HostEnd(path);
-  const std::string host = path.substr(0, hostEnd), rest = path.substr(hostEnd), name = PathName(rest);
-  const int leadWidth = canvas->TextWidth(lead), hostWidth = canvas->TextWidth(host);
-  // The path after the host in what the reason leaves of the bar.
-  const auto fittedRest = [&](const std::string& shownTail) {
-    if (rest.empty()) return rest;
-    const int room = width - leadWidth - hostWidth - canvas->TextWidth(shownTail);
-    return FitPathText(canvas, rest, std::max(1, room));
-  };
-  // The name whole, after its folders or the ellipsis that stands for them: the name alone would read as the whole
-  // path (an address as another address).
-  const std::string nameShown = rest.size() > name.size() ? "/" + name : name;
-  const auto nameWhole = [&](const std::string& shownRest) {
-    return shownRest.size() >= nameShown.size() &&
-           shownRest.compare(shownRest.size() - nameShown.size(), nameShown.size(), nameShown) == 0;
-  };
-  const std::string shownReason = reason.empty() ? std::string() : ReasonToFit(reason, [&](const std::string& cut) {
-    const std::string shownRest = fittedRest(before + cut);
-    return nameWhole(shownRest) && fits(lead + host + shownRest + before + cut);
-  });
-  const std::string shownTail = shownReason.empty() ? std::string() : before + shownReason;
-  return lead + host + fittedRest(shownTail) + shownTail;
-}
-
-// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line grows
-// a name at a time until it would not fit: a count of thousands costs what the bar holds.
-std::string FitCountLine(const std::string& what, const char* one, const char* many,
-                         const std::vector<std::string>& names, const char* end,
+// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line is
+// measured a bounded number of times, and never longer than twice what the bar holds: the names shown double until
+// they no longer fit, then the most that fit are found by halving. A count of thousands costs what the bar holds.
+std::string FitCountLine(const std::string& what, const char* one, const char* many, std::size_t count,
+                         const std::function<const std::string&(std::size_t)>& name, const char* end,
                          const std::function<bool(const std::string&)>& fits) {
-  const int count = static_cast<int>(names.size());
   const std::string lead = what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
-  std::string shownNames, line = lead + end;
-  for (int shown = 1; shown <= count; ++shown) {
-    shownNames += (shown == 1 ? ": " : ", ") + names[static_cast<std::size_t>(shown - 1)];
-    const std::string longer =
-        lead + shownNames + (shown < count ? " and " + std::to_string(count - shown) + " more" : std::string()) + end;
-    if (!fits(longer)) break;
-    line = longer;
-  }
-  return line;
+  const auto line = [&](std::size_t shown) {
+    std::string text = lead;
+    for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + name(i);
+    if (shown > 0 && shown < count) text += " and " + std::to_string(count - shown) + " more";
+    return text + end;
+  };
+  if (count == 0) return line(0);
+  std::size_t reach = 1;
+  while (reach < count && fits(line(reach))) reach *= 2;
+  // All of them say no "and … more": the whole list may fit where one name fewer and the count would not.
+  if (reach >= count && fits(line(count))) return line(count);
+  return line(MostThatFit(std::min(reach, count - 1), [&](std::size_t shown) { return fits(line(shown)); }));
 }
 
 }  // namespace
@@ -352,21 +325,26 @@ void TMainForm::FitStatusFile() {
   const int width = StatusBar->ClientWidth() - 4;
   const auto fits = [&](const std::string& line) { return measure.Canvas()->TextWidth(line) <= width; };
   if (statusCount_) {
-    const StatusCount& c = *statusCount_;
+    StatusCount& c = *statusCount_;
+    OrderCount(c);
+    const auto fitCount = [](const StatusCount& count, const char* end,
+                             const std::function<bool(const std::string&)>& countFits) {
+      const auto name = [&count](std::size_t i) -> const std::string& {
+        return count.names[count.inGridOrder ? count.byRow[i].second : i];
+      };
+      return FitCountLine(count.what, count.one, count.many, count.names.size(), name, end, countFits);
+    };
     if (c.then) {
       // Both counts stay whole: the second gets the room of its words without names, the first fits its names into
       // what that leaves, and the second its own into the rest.
       const StatusCount& t = *c.then;
-      const auto fitThen = [&](const std::function<bool(const std::string&)>& thenFits) {
-        return FitCountLine(t.what, t.one, t.many, t.names, t.end, thenFits);
-      };
-      const std::string bare = fitThen([](const std::string&) { return false; });
-      const std::string first = FitCountLine(c.what, c.one, c.many, c.names, ".",
-                                             [&](const std::string& line) { return fits(line + " " + bare); });
-      ShowStatusText(first + " " + fitThen([&](const std::string& line) { return fits(first + " " + line); }));
+      const std::string bare = fitCount(t, t.end, [](const std::string&) { return false; });
+      const std::string first = fitCount(c, ".", [&](const std::string& line) { return fits(line + " " + bare); });
+      ShowStatusText(first + " " +
+                     fitCount(t, t.end, [&](const std::string& line) { return fits(first + " " + line); }));
       return;
     }
-    ShowStatusText(FitCountLine(c.what, c.one, c.many, c.names, c.end, fits));
+    ShowStatusText(fitCount(c, c.end, fits));
     return;
   }
   if (statusFile_) ShowStatusText(FitFileLine(measure.Canvas(), *statusFile_, width));

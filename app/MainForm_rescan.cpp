@@ -44,6 +44,7 @@ void TMainForm::BeginRescan() {
   // new list as well.
   NoteSelectionForRebuild(!Manager->TakeEntriesRemoved());
   GsGridUpdates->ClearRows();
+  ++gridOrder_;
   EntryRows.clear();
   RowFillNext = -1;
   ShownRowCount = 0;

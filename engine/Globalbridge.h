@@ -8,6 +8,11 @@
 
 struct KxStartFailure;
 
+// What a package's failure was refused by: the network (the server's answer, or none), the disk (the folder it was to
+// go to), the trust rule (how it came), the digest (what it holds), or its start (the program that was to fetch,
+// open or install it could not be started, or failed). The notices tell the failures of one kind together.
+enum class FailureKind { None, Network, Disk, Trust, Digest, Start };
+
 // What the engine tells of a package's download: where its file went, or why it failed. The package is named as the
 // grid names it, since the file a failure leaves behind is often gone (or was never more than a private cache file).
 struct FileNews {
@@ -16,7 +21,11 @@ struct FileNews {
     std::string path;     // the file kept, or the folder or address that failed; "" when nothing is left to show
     std::string why;      // in a few words; "" when nothing more needs saying
     bool failed = false;
-    bool notice = false;  // a notice shows it too
+    bool notice = false;                   // a notice shows it too
+    FailureKind kind = FailureKind::None;  // a failure's
+    // The words of `why` that say what happened ("The server answered 404 Not Found", "Not run"): a line too short
+    // for all of it gives up the path before them. "" when every word may give way.
+    std::string key{};
 };
 
 // The status bar's line about a package's file, in parts, so that a window may shorten the path alone: the title and

@@ -431,10 +431,10 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     entry->SetTransferTrust(ok && IsSecure(), ok && IsFromThisMachine());
     if (m_saver.inMemory)
         return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory),
-                                               ok ? KxTransferFailure{} : m_failure);
+                                               ok ? KxFailure{} : m_failure);
     const std::string file = GetLocalFile();
     return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, file, m_action, std::move(m_partial),
-                                   ok ? KxTransferFailure{} : m_failure);
+                                   ok ? KxFailure{} : m_failure);
 }
 
 void KxDownloaderQueueItem::RemoveOutput() {
@@ -589,13 +589,13 @@ std::string KxDownloaderQueueItem::ConnectTarget(const std::string& url) const {
     return (host.empty() ? "the server" : host) + (portText.empty() ? "" : " port " + portText);
 }
 
-void KxDownloaderQueueItem::Classify(CURLcode result, KxTransferFailure& failure, std::string& detail) const {
+void KxDownloaderQueueItem::Classify(CURLcode result, KxFailure& failure, std::string& detail) const {
     failure = {};
     detail.clear();
     const std::string effective = EffectiveUrl();
     const std::string address = KX_UrlForDisplay(effective.empty() ? m_url : effective);
     const auto fail = [&](std::string why, std::string more, const std::string& place) {
-        failure = {std::move(why), place};
+        failure = KxFailure::Network(std::move(why), place);
         detail = more.empty() ? "" : "[" + more + "]";
     };
     // libcurl's own words for what it met: its error buffer, else its text for the code.
@@ -615,10 +615,18 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxTransferFailure& failure
                     "HTTP status code error " + std::to_string(status), address);
     }
     if (m_saver.writeError != 0) {
+        // Told by the folder: the file was a partial or private one, and goes with the failure. One of the private
+        // temporary folder is told by that folder, not by the folder of its own it had there, a name that means
+        // nothing.
         const std::string& file = GetLocalFile();
-        return fail(KX_DiskFailureReason(m_saver.writeError),
-                    std::string(std::strerror(m_saver.writeError)) + (file.empty() ? "" : " writing " + file),
-                    file.empty() ? "" : KX_GetFolderPart(file));
+        const std::string temp = KX_GetTempFolderPath();
+        const std::string folder = file.empty()                                ? ""
+                                   : !temp.empty() && file.rfind(temp, 0) == 0 ? temp
+                                                                               : KX_GetFolderPart(file);
+        failure = KxFailure::DiskError(m_saver.writeError, folder);
+        detail = "[" + std::string(std::strerror(m_saver.writeError)) +
+                 (folder.empty() ? "" : " writing in " + folder) + "]";
+        return;
     }
     if (m_saver.limitExceeded)
         return fail("The file is larger than " + Thousands(m_saver.limit) + " bytes.",
@@ -682,7 +690,7 @@ std::string KxDownloaderQueueItem::EffectiveUrl() const {
     return m_effectiveUrl;
 }
 
-void KxDownloaderQueueItem::LogFailed(const KxTransferFailure& failure, const std::string& detail) const {
+void KxDownloaderQueueItem::LogFailed(const KxFailure& failure, const std::string& detail) const {
     const KxUpdateEntry* entry = FindLiveEntry();
     const std::string asked = KX_UrlForDisplay(m_url);
     // Where it failed, when that is another address than the one asked (a redirect led there).
@@ -703,7 +711,7 @@ bool KxDownloaderQueueItem::CheckDownloadedFile(CURLcode result) {
     return false;
 }
 
-void KxDownloaderQueueItem::Fail(KxTransferFailure failure, const std::string& detail) {
+void KxDownloaderQueueItem::Fail(KxFailure failure, const std::string& detail) {
     m_failure = std::move(failure);
     LogFailed(m_failure, detail.empty() ? "" : "[" + detail + "]");
 }

@@ -170,7 +170,7 @@ bool KxDownloaderQueueManager::StartTransfer(KxDownloaderQueueItem* item) {
         added = m_multi && curl_multi_add_handle(m_multi.get(), item->GetHandle()) == CURLM_OK;
     }
     if (!added) {
-        item->Fail({"The download could not be started.", KX_UrlForDisplay(item->GetUrl())},
+        item->Fail(KxFailure::AtStart("The download could not be started.", KX_UrlForDisplay(item->GetUrl())),
                    "libcurl could not be initialized.");
         item->Cleanup();
         return false;
@@ -375,7 +375,7 @@ void KxDownloaderQueueManager::ResumeLookedUp() {
             EndRunning(item, CURLE_ABORTED_BY_CALLBACK);
         } else if (!SetupTransfer(item) || !m_multi ||
                    curl_multi_add_handle(m_multi.get(), item->GetHandle()) != CURLM_OK) {
-            item->Fail({"The download could not be started.", KX_UrlForDisplay(item->GetStartUrl())},
+            item->Fail(KxFailure::AtStart("The download could not be started.", KX_UrlForDisplay(item->GetStartUrl())),
                        "libcurl could not be initialized.");
             item->ReleaseHandle();
             ReleaseSlot(item);

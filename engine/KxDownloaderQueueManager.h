@@ -154,7 +154,7 @@ public:
     bool CheckDownloadedFile(CURLcode result);
     // The transfer failed before it could run (its file could not be made, libcurl could not take it): keeps the
     // failure for the entry and logs it, the technical detail beside it (LogFailed).
-    void Fail(KxTransferFailure failure, const std::string& detail);
+    void Fail(KxFailure failure, const std::string& detail);
     // Notes the answer's status code, final address, length and the system's error of a transfer libcurl has
     // finished, so that its easy handle can go before the result is handed over.
     void KeepResponseCode();
@@ -166,9 +166,9 @@ public:
     // words for the user ("The server answered 404 Not Found.", "Nothing answered at 127.0.0.1 port 9."), where (the
     // address where the network failed, the folder where the disk did), and in `detail` what the log keeps beside
     // them ("[HTTP status code error 404]", "[libcurl: ...]").
-    void Classify(CURLcode result, KxTransferFailure& failure, std::string& detail) const;
+    void Classify(CURLcode result, KxFailure& failure, std::string& detail) const;
     // What the entry is told of a failure; set by CheckDownloadedFile, or by whatever kept the transfer from starting.
-    const KxTransferFailure& Failure() const { return m_failure; }
+    const KxFailure& Failure() const { return m_failure; }
 
     // Where its file is to be made, and whether it is made yet: a transfer's file is made when it is let into
     // libcurl, not when it is queued (an "update all" of thousands queues them at once).
@@ -269,7 +269,7 @@ private:
     // The log's line of a failure, at the error level: the package, the address asked, the user's words and the
     // detail: "ERROR: Atlas: Could not download http://host/a.zip: The server answered 404 Not Found. [HTTP status
     // code error 404]".
-    void LogFailed(const KxTransferFailure& failure, const std::string& detail) const;
+    void LogFailed(const KxFailure& failure, const std::string& detail) const;
     // Where a connection was asked for when nothing answered: the address connected to, else the address's own host
     // and port ("127.0.0.1 port 9").
     std::string ConnectTarget(const std::string& url) const;
@@ -299,7 +299,7 @@ private:
     // goes to the entry with the result.
     std::unique_ptr<KxPartialDownload> m_partial;
     KxFd m_tempFile;  // the file of the private temporary folder it writes, while it writes it
-    KxTransferFailure m_failure;
+    KxFailure m_failure;
     std::unique_ptr<char[]> m_errorBuffer;
     int m_methodCode;
     KxDownloaderQueueManager* m_queue;

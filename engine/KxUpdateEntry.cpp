@@ -162,16 +162,80 @@ void KxUpdateEntry::SetStatusText(const std::string& text, int level) {
     StatusLog(text, level);
 }
 
-void KxUpdateEntry::TellCheckFailed(const std::string& address, const std::string& why) {
-    FileNews news{"Version check FAILED:", GetLocalLabel(), address, why, true, false};
+// ---- failures ----
+
+namespace {
+
+// The words before a failure's detail ("Not run: it came over plain http, …", "SHA-256 did not match; the file …"),
+// else all of it but its full stop. A colon or semicolon is a separator only with a blank after it: "[::1]" and
+// "http://" are not.
+std::string KeyWords(const std::string& why) {
+    size_t detail = std::string::npos;
+    for (size_t at = why.find_first_of(":;"); at != std::string::npos; at = why.find_first_of(":;", at + 1))
+        if (at + 1 < why.size() && why[at + 1] == ' ') {
+            detail = at;
+            break;
+        }
+    if (detail != std::string::npos) return why.substr(0, detail);
+    return !why.empty() && why.back() == '.' ? why.substr(0, why.size() - 1) : why;
+}
+
+KxFailure Made(FailureKind kind, std::string why, std::string place) {
+    KxFailure failure;
+    failure.kind = kind;
+    failure.key = KeyWords(why);
+    failure.why = std::move(why);
+    failure.place = std::move(place);
+    return failure;
+}
+
+FileNews NewsOf(const char* title, const std::string& label, const KxFailure& failure, bool notice) {
+    FileNews news{title, label, failure.place, failure.why, true, notice};
+    news.kind = failure.kind;
+    news.key = failure.key;
+    return news;
+}
+
+}  // namespace
+
+KxFailure KxFailure::Network(std::string why, std::string address) {
+    return Made(FailureKind::Network, std::move(why), std::move(address));
+}
+
+KxFailure KxFailure::Disk(std::string why, std::string folder) {
+    return Made(FailureKind::Disk, std::move(why), std::move(folder));
+}
+
+KxFailure KxFailure::DiskError(int error, std::string folder) {
+    return Disk(KX_DiskFailureReason(error), std::move(folder));
+}
+
+KxFailure KxFailure::Trust(std::string why, std::string address) {
+    return Made(FailureKind::Trust, std::move(why), std::move(address));
+}
+
+KxFailure KxFailure::Digest(std::string why, std::string place) {
+    return Made(FailureKind::Digest, std::move(why), std::move(place));
+}
+
+KxFailure KxFailure::AtStart(std::string why, std::string place) {
+    return Made(FailureKind::Start, std::move(why), std::move(place));
+}
+
+void KxUpdateEntry::TellCheckFailed(const KxFailure& failure) {
+    FileNews news = NewsOf("Version check FAILED:", GetLocalLabel(), failure, false);
     BridgeTellCheckFailed(news);
     m_failureNews = std::make_unique<FileNews>(std::move(news));
 }
 
-void KxUpdateEntry::TellFailure(FileNews news) {
-    if (news.package.empty()) news.package = GetLocalLabel();
+void KxUpdateEntry::TellFailure(const KxFailure& failure, bool keep) {
+    FileNews news = NewsOf("Download FAILED:", GetLocalLabel(), failure, true);
     BridgeTellFile(news);
-    m_failureNews = std::make_unique<FileNews>(std::move(news));
+    if (keep) m_failureNews = std::make_unique<FileNews>(std::move(news));
+}
+
+void KxUpdateEntry::TellFailureOfGone(const std::string& label, const KxFailure& failure) {
+    BridgeTellFile(NewsOf("Download FAILED:", label, failure, true));
 }
 
 void KxUpdateEntry::SetResultCode(int code) {

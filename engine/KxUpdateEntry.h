@@ -98,11 +98,24 @@ struct KxPartialDownload {
     KxFileStamp agreed;
 };
 
-// Why a transfer failed, in a few words ("The server answered 404 Not Found.", "The folder is full."), and where: the
-// address (without credentials) where the network failed, the folder where the disk did.
-struct KxTransferFailure {
+// Why a package's check or update failed, in a few words ("The server answered 404 Not Found.", "The folder is
+// full."), what refused it (its kind), and where: the address it came from (without credentials), or the folder it was
+// to go to; never a file of the private temporary folder or a partial file, which are gone or never were the user's.
+// Made by the makers named after their kind; "" for `why` means nothing failed. `key`: the words of `why` that say
+// what happened, those before its first colon or semicolon ("Not run", "SHA-256 did not match"), else all of it.
+struct KxFailure {
+    FailureKind kind = FailureKind::None;
     std::string why;
     std::string place;
+    std::string key;
+
+    static KxFailure Network(std::string why, std::string address);
+    static KxFailure Disk(std::string why, std::string folder);
+    // A write that failed with `error`: "The folder is full.", "The folder could not be written: Permission denied."
+    static KxFailure DiskError(int error, std::string folder);
+    static KxFailure Trust(std::string why, std::string address);
+    static KxFailure Digest(std::string why, std::string place);
+    static KxFailure AtStart(std::string why, std::string place);
 };
 
 // A write to the disk that failed with `error`, in a few words: "The folder is full.", "The folder could not be
@@ -117,7 +130,7 @@ struct KxFinishedUpdate {
     std::string file;  // the update, when it is no partial file (the private temporary folder, the package's own)
     std::string action;
     std::unique_ptr<KxPartialDownload> partial{};  // none when the file is in the private temporary folder
-    KxTransferFailure failure{};                   // of a transfer that failed
+    KxFailure failure{};                           // of a transfer that failed
     // The digest thread's answer: the SHA-256 (lower-case hex, "" when the file could not be read), and whether the
     // file changed while it was computed, so that the answer says nothing of it.
     std::string digest{};
@@ -354,12 +367,16 @@ public:
     // The news of the entry's last failure (its version check, its download or its install) while its row shows that
     // failure; nullptr otherwise. The window shows it in the status bar when the row is selected.
     const FileNews* GetFailureNews() const { return m_failureNews.get(); }
-    // Tells that the version check failed, by the package, with the address asked (without credentials) and why in a
-    // few words, through BridgeTellCheckFailed; and keeps it for the row. Called once the row shows the failure.
-    void TellCheckFailed(const std::string& address, const std::string& why);
-    // Tells a failure of the package's download or install through BridgeTellFile (the package filled in when the
-    // news names none), and keeps it for the row. Called once the row shows the failure, so that a batch counts it.
-    void TellFailure(FileNews news);
+    // Tells that the version check failed, by the package, with the address asked (the failure's place, without
+    // credentials) and why in a few words, through BridgeTellCheckFailed; and keeps it for the row. Called once the
+    // row shows the failure. Every failure of a package reaches the window through its entry, as one of these.
+    void TellCheckFailed(const KxFailure& failure);
+    // Tells a failure of the package's download or install through BridgeTellFile, by the package, and keeps it for
+    // the row (`keep`: the row shows this failure; a keep that ended after the entry moved on is told all the same,
+    // but the row says something else by then). Called once the row shows the failure, so that a batch counts it.
+    void TellFailure(const KxFailure& failure, bool keep = true);
+    // The same for an update whose entry is gone (a rescan replaced it): told by the package's label, kept by no row.
+    static void TellFailureOfGone(const std::string& label, const KxFailure& failure);
     // An install program of the update that could not be started (`failure` says what it was for, "Tool: Could not
     // start the installer"; `program` and the errno of its start say why): the log has it at once, and the install's
     // end tells it by the package (EndInstallStart).
@@ -388,10 +405,9 @@ public:
     // `failure`: why the transfer failed, and where.
     bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
                           const std::string& action, std::unique_ptr<KxPartialDownload> partial = nullptr,
-                          KxTransferFailure failure = {});
+                          KxFailure failure = {});
     // The same for a download received into memory: the log names the address, as there is no file.
-    bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes,
-                                  KxTransferFailure failure = {});
+    bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes, KxFailure failure = {});
     std::string GetReleaseDateString(bool formatted, bool compact) const;
 
     // ---- install actions ----
@@ -419,12 +435,11 @@ public:
                            const std::string& brief, bool notice);
 
 private:
-    bool HandleVersionFile(bool ok, const std::string& localFile, const std::string& url,
-                           const KxTransferFailure& failure);
-    bool HandleVersionText(bool ok, std::string text, const std::string& url, const KxTransferFailure& failure);
+    bool HandleVersionFile(bool ok, const std::string& localFile, const std::string& url, const KxFailure& failure);
+    bool HandleVersionText(bool ok, std::string text, const std::string& url, const KxFailure& failure);
     // The row says "get version failed" for the version file asked at url, and the news tells why (`failure.why`) by
     // the package and that address.
-    void FailVersionCheck(const std::string& url, const KxTransferFailure& failure);
+    void FailVersionCheck(const std::string& url, const KxFailure& failure);
     // Before and after the version file's keys are read: the digest and trust of the chain, then the status,
     // the comparison, the overrides and the redirect.
     void BeginVersionFile();
@@ -451,6 +466,9 @@ private:
     // A start of the update that failed before any program ran: `logLine` to the log now, and where (`place`) and
     // why in a few words for the install's end to tell.
     void FailStart(const std::string& logLine, const std::string& place, const std::string& why);
+    // A path as a failure of the install under way names it: a file of the private temporary folder by the address
+    // the update came from, any other as it is.
+    std::string ShownPath(const std::string& file) const;
     // Removes a downloaded update that may not be installed (`install`) or kept for the user, and logs why (`why`)
     // and that it was removed.
     void RefuseUpdateFile(const std::string& url, const std::string& localFile, const std::string& why,
@@ -473,9 +491,9 @@ private:
     // `handOver`: the start may go to the manager's background starter.
     KxInstallStart StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
                                      bool removeArchive, bool handOver);
-    // Whether the update may run or be unpacked; a refused one is gone, the log says why, and `brief` says it in a
-    // few words when it was refused for its digest.
-    bool VerifyUpdateFile(const KxFinishedUpdate& update, std::string& brief);
+    // Whether the update may run or be unpacked; a refused one is gone, the log says why, and `refused` says it in a
+    // few words, by the trust rule or the digest.
+    bool VerifyUpdateFile(const KxFinishedUpdate& update, KxFailure& refused);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
     // reason in the log, when it could not be started, and a few words in the status bar (the page the user asked
     // for). With `whyNot`, the status bar is left to the update's failure, which tells what is put there
@@ -506,13 +524,14 @@ private:
     KxRareText m_localInstallFile;
     KxRareText m_unpackFolder;     // temporary folder a zipped package was unpacked into; removed with the entry
     KxRareText m_stoppableUpdate;  // the address of the update awaited, while it is not the user's (UpdateAwaited)
+    KxRareText m_installFrom;      // the address of an update started from the private temporary folder, to its end
     bool m_parsedOk = false;
     bool m_remoteVersionKnown = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
-    uint64_t m_awaitedTicket = 0;                       // the digest or keep the row waits for; 0: none
-    std::unique_ptr<FileNews> m_failureNews;            // while the row shows a failure that was told
-    std::unique_ptr<KxTransferFailure> m_startFailure;  // why the install's start failed, until its end tells it
+    uint64_t m_awaitedTicket = 0;               // the digest or keep the row waits for; 0: none
+    std::unique_ptr<FileNews> m_failureNews;    // while the row shows a failure that was told
+    std::unique_ptr<KxFailure> m_startFailure;  // why the install's start failed, until its end tells it
     int m_resultCode = ResultNoRemoteVersion;
     int m_progressPercent = 0;
     std::string m_statusText;

@@ -82,8 +82,8 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     // A downloader (or the browser, for a page) that could not be started fails the update as a failed transfer
     // would: told by its package.
     if (!whyNot.empty())
-        TellFailure({"Download FAILED:", GetLocalLabel(), KX_UrlForDisplay(pageOnly ? visit : address),
-                     "Could not start the " + role + ": " + whyNot + ".", true, true});
+        TellFailure(KxFailure::AtStart("Could not start the " + role + ": " + whyNot + ".",
+                                       KX_UrlForDisplay(pageOnly ? visit : address)));
     return true;
 }
 
@@ -140,8 +140,8 @@ KxInstallStart KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, 
     std::vector<std::string> argv = m_manager->GetUnzipHelperCommand();
     if (argv.empty() || archivePath.empty()) {
         if (argv.empty())
-            FailStart(GetLocalLabel() + ": No unpacker is set; " + archivePath + " was not unpacked.", archivePath,
-                      "Not unpacked: no unpacker is set.");
+            FailStart(GetLocalLabel() + ": No unpacker is set; " + ShownPath(archivePath) + " was not unpacked.",
+                      ShownPath(archivePath), "Not unpacked: no unpacker is set.");
         return KxInstallStart::Failed;
     }
     const std::string program = argv.front();
@@ -188,11 +188,16 @@ bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::strin
 
 namespace {
 
+// A file of the program's private temporary folder: its name means nothing to the user, and it goes at the next start.
+bool InPrivateFolder(const std::string& path) {
+    const std::string temp = KX_GetTempFolderPath();
+    return !temp.empty() && path.rfind(temp, 0) == 0;
+}
+
 // A downloaded update in the private temporary folder is of no use once it has run or been unpacked; one the
 // user had stored in the download folder, and the package's own archive, stay.
 bool IsDisposableUpdateFile(const std::string& url, const std::string& localFile) {
-    const std::string temp = KX_GetTempFolderPath();
-    return url != kLocalPackageAddress && !temp.empty() && localFile.rfind(temp, 0) == 0;
+    return url != kLocalPackageAddress && InPrivateFolder(localFile);
 }
 
 }  // namespace
@@ -205,14 +210,18 @@ std::string KxUpdateEntry::FailedUpdatePlace(const KxFinishedUpdate& update) con
 void KxUpdateEntry::TellTransferFailed(const KxFinishedUpdate& update) {
     // Told as every other failure of a download is, whatever was to become of the file: by the package, where it
     // failed and why.
-    const KxTransferFailure& failure = update.failure;
-    TellFailure({"Download FAILED:", GetLocalLabel(), failure.place.empty() ? FailedUpdatePlace(update) : failure.place,
-                 failure.why, true, true});
+    KxFailure failure = update.failure;
+    if (failure.place.empty()) failure.place = FailedUpdatePlace(update);
+    TellFailure(failure);
+}
+
+std::string KxUpdateEntry::ShownPath(const std::string& file) const {
+    return InPrivateFolder(file) && !m_installFrom.empty() ? m_installFrom.str() : file;
 }
 
 void KxUpdateEntry::FailStart(const std::string& logLine, const std::string& place, const std::string& why) {
     LogFailure(logLine);
-    m_startFailure = std::make_unique<KxTransferFailure>(KxTransferFailure{why, place});
+    m_startFailure = std::make_unique<KxFailure>(KxFailure::AtStart(why, place));
 }
 
 void KxUpdateEntry::NoteStartFailure(const std::string& failure, const std::string& program, int error) {
@@ -220,19 +229,23 @@ void KxUpdateEntry::NoteStartFailure(const std::string& failure, const std::stri
     const std::string label = GetLocalLabel() + ": ";
     const std::string what = failure.rfind(label, 0) == 0 ? failure.substr(label.size()) : failure;
     const std::string reason = error != 0 ? std::strerror(error) : "it could not be started";
-    FailStart(failure + ": " + KX_StartFailureText(program, error) + ".", program, what + ": " + reason + ".");
+    const std::string shown = ShownPath(program);
+    FailStart(failure + ": " + KX_StartFailureText(shown, error) + ".", shown, what + ": " + reason + ".");
 }
 
 void KxUpdateEntry::EndInstallStart(bool started) {
-    std::unique_ptr<KxTransferFailure> failure = std::move(m_startFailure);
+    std::unique_ptr<KxFailure> failure = std::move(m_startFailure);
+    m_installFrom = std::string();
     SetInstallState(false, started);
     if (started || !failure) return;
-    TellFailure({"Download FAILED:", GetLocalLabel(), failure->place, failure->why, true, true});
+    TellFailure(*failure);
 }
 
 void KxUpdateEntry::StartInstall(const std::string& action, const std::string& localFile, const std::string& typeName,
                                  bool disposable) {
     m_startFailure.reset();
+    // Run from the private temporary folder, the update is known by the address it came from.
+    m_installFrom = disposable ? KX_UrlForDisplay(typeName) : std::string();
     KxInstallStart start = KxInstallStart::Failed;
     if (action == "run") {
         LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
@@ -245,12 +258,11 @@ void KxUpdateEntry::StartInstall(const std::string& action, const std::string& l
 }
 
 void KxUpdateEntry::InstallCheckedUpdate(KxFinishedUpdate update, const std::string& typeName, bool disposable) {
-    std::string brief;
-    if (!VerifyUpdateFile(update, brief)) {
+    KxFailure refused;
+    if (!VerifyUpdateFile(update, refused)) {
         // Told once the row has ended, so that a batch counts it.
         SetInstallState(false, false);
-        if (!brief.empty())
-            TellFailure({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), brief, true, true});
+        if (!refused.why.empty()) TellFailure(refused);
         return;
     }
     // Run or unpacked from the download folder, it has its name there first: on the keeper's thread, since the flush
@@ -305,7 +317,7 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, KxFinishedUpdate update) {
         std::string brief;
         if (!CheckUpdateFileForUser(update, verified, brief)) {
             SetUpdateDownloadState(false, false);
-            TellFailure({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
+            TellFailure(KxFailure::Digest(verified, FailedUpdatePlace(update)));
         } else if (disposable || update.partial) {
             // The row says "got update file" once it is kept, or named in the folder that stores it.
             m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief, std::move(update.partial));
@@ -331,7 +343,7 @@ void KxUpdateEntry::HandleStoredFile(bool ok, KxFinishedUpdate update) {
     if (!ownArchive && !CheckUpdateFileForUser(update, verified, brief)) {
         SetUpdateDownloadState(false, false);
         // A file that failed is gone: the notice names where it was to go rather than point at it.
-        TellFailure({"Download FAILED:", GetLocalLabel(), FailedUpdatePlace(update), verified, true, true});
+        TellFailure(KxFailure::Digest(verified, FailedUpdatePlace(update)));
         return;
     }
     // Stored in the private temporary folder when no download folder was chosen, or under a partial name in the
@@ -378,17 +390,19 @@ KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const KxFinishedUpdate& up
     const std::string& localFile = update.Path();
     const std::string& actual = update.digest;
     if (actual == expected && !update.changed) return DigestMatch::Matches;
+    // Named by its address: its private or partial file goes now.
+    const std::string shown = KX_UrlForDisplay(url);
     // Its bytes were written to after the digest began: the answer is for a file that is no longer there.
     if (update.changed)
         RefuseUpdateFile(url, localFile,
-                         GetLocalLabel() + ": " + localFile +
+                         GetLocalLabel() + ": " + shown +
                              " changed while its SHA-256 was computed, so it is not the file the version file's " +
                              expected + " vouches for",
                          install);
     else
         RefuseUpdateFile(url, localFile,
-                         GetLocalLabel() + ": SHA-256 of " + localFile + " is " +
-                             (actual.empty() ? "unreadable" : actual) + ", the version file expects " + expected,
+                         GetLocalLabel() + ": SHA-256 of " + shown + " is " + (actual.empty() ? "unreadable" : actual) +
+                             ", the version file expects " + expected,
                          install);
     brief = std::string("SHA-256 did not match") +
             (update.changed ? ": the file changed while it was checked; it " : "; the file ") +
@@ -422,7 +436,7 @@ bool KxUpdateEntry::CheckUpdateFileForUser(const KxFinishedUpdate& update, std::
     return true;
 }
 
-bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, std::string& brief) {
+bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, KxFailure& refused) {
     const std::string& url = update.url;
     const std::string& localFile = update.Path();
     if (url == kLocalPackageAddress) {
@@ -433,8 +447,12 @@ bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, std::string
     // https, or straight from this machine as did every version file that led to it, or matches a digest that
     // came either way. A remote version file over plain http must not be able to send us to a local port.
     const bool versionFileTrusted = m_versionFileSecure || m_versionFileFromThisMachine;
+    std::string brief;
     const DigestMatch digest = MatchDigest(update, true, brief);
-    if (digest == DigestMatch::Differs) return false;
+    if (digest == DigestMatch::Differs) {
+        refused = KxFailure::Digest(brief, FailedUpdatePlace(update));
+        return false;
+    }
     if (digest == DigestMatch::Matches && versionFileTrusted) {
         LogMessage(GetLocalLabel() + ": SHA-256 of " + localFile + " verified.", 0);
         return true;
@@ -449,12 +467,13 @@ bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, std::string
             0);
         return true;
     }
-    RefuseUpdateFile(
-        url, localFile,
-        GetLocalLabel() + ": " + localFile + " came over plain http, and no SHA-256 for it came over https");
-    brief = std::string(update.action == "run" ? "Not run" : "Not unpacked") +
-            ": it came over plain http, and no SHA-256 for it came over https; the file " +
-            (KX_FileExists(localFile) ? "could not be removed." : "was removed.");
+    RefuseUpdateFile(url, localFile,
+                     GetLocalLabel() + ": " + KX_UrlForDisplay(url) +
+                         " came over plain http, and no SHA-256 for it came over https");
+    refused = KxFailure::Trust(std::string(update.action == "run" ? "Not run" : "Not unpacked") +
+                                   ": it came over plain http, and no SHA-256 for it came over https; the file " +
+                                   (KX_FileExists(localFile) ? "could not be removed." : "was removed."),
+                               FailedUpdatePlace(update));
     return false;
 }
 
@@ -462,7 +481,7 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
                                             bool removeAfterwards) {
     std::vector<std::string> argv = RunCommandForUpdateFile(localFile, typeName);
     if (argv.empty()) {
-        FailStart(GetLocalLabel() + ": " + localFile + " is not a runnable file.", localFile,
+        FailStart(GetLocalLabel() + ": " + ShownPath(localFile) + " is not a runnable file.", ShownPath(localFile),
                   "Not run: it is not a runnable file.");
         return KxInstallStart::Failed;
     }
@@ -479,15 +498,15 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
 KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& typeName,
                                               bool removeAfterwards) {
     if (!IsZipUpdateFile(typeName)) {
-        FailStart(GetLocalLabel() + ": " + localFile + " is not a zip archive and cannot be unzipped.", localFile,
-                  "Not unpacked: it is not a zip archive.");
+        FailStart(GetLocalLabel() + ": " + ShownPath(localFile) + " is not a zip archive and cannot be unzipped.",
+                  ShownPath(localFile), "Not unpacked: it is not a zip archive.");
         return KxInstallStart::Failed;
     }
     std::string whyNot;
     const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true, &whyNot);
     if (folder.empty()) {
         // Logged as it was found; the install's end tells it by the package.
-        m_startFailure = std::make_unique<KxTransferFailure>(KxTransferFailure{whyNot, localFile});
+        m_startFailure = std::make_unique<KxFailure>(KxFailure::AtStart(whyNot, ShownPath(localFile)));
         return KxInstallStart::Failed;
     }
     return StartUnzipInstall(localFile, folder, removeAfterwards, true);

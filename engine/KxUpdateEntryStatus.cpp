@@ -92,7 +92,7 @@ bool KxUpdateEntry::RequestVersion() {
         LogFailure(GetLocalLabel() + ": Could not download " + KX_UrlForDisplay(address) + ": " + why +
                    " [it could not be queued]");
         m_remoteVersionKnown = false;
-        FailVersionCheck(address, {why, ""});
+        FailVersionCheck(address, KxFailure::AtStart(why, ""));
         return false;
     }
     // "n/a": only a remote version kept from an earlier file counts.
@@ -100,7 +100,8 @@ bool KxUpdateEntry::RequestVersion() {
     m_remoteVersionKnown = known;
     SetVersionState(false, known);
     // The row turns red with nothing asked: the news says why.
-    if (!known) TellCheckFailed("", "No version file is named for it (\"n/a\"), and none was read before.");
+    if (!known)
+        TellCheckFailed(KxFailure::AtStart("No version file is named for it (\"n/a\"), and none was read before.", ""));
     return known;
 }
 
@@ -177,17 +178,15 @@ std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) co
 
 bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const std::string& url,
                                      const std::string& localFile, const std::string& action,
-                                     std::unique_ptr<KxPartialDownload> partial, KxTransferFailure failure) {
-    // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size. One that never
-    // had a file is named by its address.
+                                     std::unique_ptr<KxPartialDownload> partial, KxFailure failure) {
+    // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size, and is named by
+    // the address it came from: its private or partial file is gone.
     if (ok)
         LogMessage(GetLocalLabel() + ": Completed download of " + localFile + " (" +
                        KX_LongToString(KX_GetFileSize(localFile) / 1000) + "k).",
                    0);
     else
-        LogMessage(
-            GetLocalLabel() + ": Failed download of " + (localFile.empty() ? KX_UrlForDisplay(url) : localFile) + ".",
-            0);
+        LogMessage(GetLocalLabel() + ": Failed download of " + KX_UrlForDisplay(url) + ".", 0);
     if (kind == kDownloadVersionFile) return HandleVersionFile(ok, localFile, url, failure);
     const bool stored = kind == kDownloadStoreOnly || methodCode == kMethodFolderOnly;
     if (stored || kind == kDownloadUpdateFile) {
@@ -204,7 +203,7 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
 }
 
 bool KxUpdateEntry::DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes,
-                                             KxTransferFailure failure) {
+                                             KxFailure failure) {
     const std::string shown = KX_UrlForDisplay(url);
     if (ok)
         LogMessage(GetLocalLabel() + ": Completed download of " + shown + " (" +
@@ -215,14 +214,16 @@ bool KxUpdateEntry::DownloadFinishedInMemory(int kind, bool ok, const std::strin
     return kind == kDownloadVersionFile && HandleVersionText(ok, std::move(bytes), url, failure);
 }
 
-void KxUpdateEntry::FailVersionCheck(const std::string& url, const KxTransferFailure& failure) {
+void KxUpdateEntry::FailVersionCheck(const std::string& url, const KxFailure& failure) {
     SetVersionState(false, false);
     // By the address the package asks, which the user knows it by; the log names where a redirect led.
-    TellCheckFailed(KX_UrlForDisplay(url), failure.why);
+    KxFailure told = failure;
+    told.place = KX_UrlForDisplay(url);
+    TellCheckFailed(told);
 }
 
 bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile, const std::string& url,
-                                      const KxTransferFailure& failure) {
+                                      const KxFailure& failure) {
     if (!ok) {
         // The fresh temporary file is ours whether or not anything arrived in it.
         KX_RemoveFile(localFile);
@@ -233,12 +234,12 @@ bool KxUpdateEntry::HandleVersionFile(bool ok, const std::string& localFile, con
     const bool parsed = ParseVersionFile(localFile);
     KX_RemoveFile(localFile);
     const bool settled = SettleVersionFile(parsed);
-    if (!parsed && m_statusCode == StatusGetVersionFailed) TellCheckFailed(KX_UrlForDisplay(url), kNotAVersionFile);
+    if (!parsed && m_statusCode == StatusGetVersionFailed)
+        TellCheckFailed(KxFailure::Network(kNotAVersionFile, KX_UrlForDisplay(url)));
     return settled;
 }
 
-bool KxUpdateEntry::HandleVersionText(bool ok, std::string text, const std::string& url,
-                                      const KxTransferFailure& failure) {
+bool KxUpdateEntry::HandleVersionText(bool ok, std::string text, const std::string& url, const KxFailure& failure) {
     if (!ok) {
         FailVersionCheck(url, failure);
         return false;
@@ -247,7 +248,8 @@ bool KxUpdateEntry::HandleVersionText(bool ok, std::string text, const std::stri
     const bool parsed = ParseVersionText(std::move(text), url);
     const bool settled = SettleVersionFile(parsed);
     // The row says so once the file is settled (a chain's redirect is never followed from an answer that was none).
-    if (!parsed && m_statusCode == StatusGetVersionFailed) TellCheckFailed(KX_UrlForDisplay(url), kNotAVersionFile);
+    if (!parsed && m_statusCode == StatusGetVersionFailed)
+        TellCheckFailed(KxFailure::Network(kNotAVersionFile, KX_UrlForDisplay(url)));
     return settled;
 }
 
@@ -285,7 +287,7 @@ void KxUpdateEntry::FailRedirectLoop(const std::string& next) {
     ClearOverrides();
     SetValue("VersionFile.Program_Sha256", "");
     m_remoteVersionKnown = false;
-    FailVersionCheck(next, {"There were too many redirects.", ""});
+    FailVersionCheck(next, KxFailure::Network("There were too many redirects.", ""));
 }
 
 void KxUpdateEntry::FollowRedirect(const std::string& next) {

@@ -75,7 +75,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
         if (path.empty()) {
             const int error = errno;
             const std::string folder = KX_GetTempFolderPath();
-            item.Fail({KX_DiskFailureReason(error), folder},
+            item.Fail(KxFailure::DiskError(error, folder),
                       std::string(std::strerror(error)) + " creating a file in the temporary folder " + folder);
             return false;
         }
@@ -84,7 +84,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     }
     // A folder at the path chosen in the save dialog is no file to replace: nothing is fetched for it.
     if (struct stat st{}; !target.given.empty() && ::stat(target.given.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        item.Fail({"The name is a folder, not a file.", target.given}, target.given + " is a folder");
+        item.Fail(KxFailure::Disk("The name is a folder, not a file.", target.given), target.given + " is a folder");
         return false;
     }
     // What downloads or keeps cut short left in the folder goes at this run's first download into it (its own partial
@@ -105,7 +105,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     partial->file = KxPartialFile(target.folder, target.name);
     if (!partial->file.ok()) {
         const int error = errno;
-        item.Fail({KX_DiskFailureReason(error), target.folder},
+        item.Fail(KxFailure::DiskError(error, target.folder),
                   std::string(std::strerror(error)) + " creating a file in " + target.folder);
         return false;
     }

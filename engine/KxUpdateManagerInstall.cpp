@@ -216,10 +216,8 @@ int KxUpdateManager::EndWatchedInstalls() {
             KxUpdateEntry* entry = FindEntryById(watched.entryId);
             if (entry && entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate) {
                 entry->SetInstallState(false, false);
-                entry->TellFailure(
-                    {"Download FAILED:", watched.label, "",
-                     "Not unpacked: the unpacker " + HowItEnded(status) + (said.empty() ? "." : ": " + said), true,
-                     true});
+                entry->TellFailure(KxFailure::AtStart(
+                    "Not unpacked: the unpacker " + HowItEnded(status) + (said.empty() ? "." : ": " + said), ""));
             }
         }
         m_watchedInstalls.erase(m_watchedInstalls.begin() + static_cast<long>(i));
@@ -308,14 +306,23 @@ std::string BriefWhyNotNamed(int error, const std::string& firstName) {
     return error == EEXIST ? KX_AllNamesTaken(firstName) + "." : KX_DiskFailureReason(error);
 }
 
-// Tells why a checked update written under a partial name in folder could not be named there (it is gone).
-void TellNotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome,
-                   const std::string& firstName) {
+// Why a checked update written under a partial name in folder could not be named there (it is gone): the log has it
+// whole, the failure in a few words beside the folder.
+KxFailure NotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome,
+                    const std::string& firstName) {
     const int error = outcome.error;
-    KxTellUnwritableFolder(label, folder,
-                           label + ": Could not store the update file in " + folder + ": " +
-                               WhyNotNamed(error, firstName) + "; the download was removed.",
-                           error, BriefWhyNotNamed(error, firstName));
+    LogFailure(label + ": Could not store the update file in " + folder + ": " + WhyNotNamed(error, firstName) +
+               "; the download was removed.");
+    return KxFailure::Disk(BriefWhyNotNamed(error, firstName), folder);
+}
+
+// A failure of a keep or a naming, told through its entry, which keeps it when its row still waited for the job
+// (`awaited`), and only by the package's label when the entry is gone.
+void TellKeepFailed(KxUpdateEntry* entry, bool awaited, const std::string& label, const KxFailure& failure) {
+    if (entry)
+        entry->TellFailure(failure, awaited);
+    else
+        KxUpdateEntry::TellFailureOfGone(label, failure);
 }
 
 // Tells where a stored update went; at the path the user chose, also that it was taken meanwhile and where the update
@@ -335,12 +342,14 @@ void TellStored(const KxKeepJob& job) {
          job.stored});
 }
 
-// Tells where a kept or stored update went, or why it could not be kept or named (from the GUI thread).
-void TellKept(const KxKeepJob& job) {
+// Tells where a kept or stored update went, or why it could not be kept or named (from the GUI thread), the failure
+// through its entry as TellKeepFailed does.
+void TellKept(const KxKeepJob& job, KxUpdateEntry* entry, bool awaited) {
     const std::string& kept = job.outcome.path;
     if (job.partial) {
         if (kept.empty())
-            TellNotStored(job.label, job.folder, job.outcome, FirstName(*job.partial));
+            TellKeepFailed(entry, awaited, job.label,
+                           NotStored(job.label, job.folder, job.outcome, FirstName(*job.partial)));
         else
             TellStored(job);
         return;
@@ -363,12 +372,13 @@ void TellKept(const KxKeepJob& job) {
     const std::string stays = ". It stays at " + job.source + " only until Trovix starts again.";
     if (job.folder.empty()) {
         LogFailure(notKept + "there is no home folder to hold a download folder" + stays);
-        BridgeTellFile({"Download FAILED:", job.label, job.folder, "There is no home folder to hold a download folder.",
-                        true, true});
+        TellKeepFailed(entry, awaited, job.label,
+                       KxFailure::Disk("There is no home folder to hold a download folder.", ""));
     } else {
         const std::string firstName = KX_SafeFileName(job.name);
-        KxTellUnwritableFolder(job.label, job.folder, notKept + WhyNotNamed(job.outcome.error, firstName) + stays,
-                               job.outcome.error, BriefWhyNotNamed(job.outcome.error, firstName));
+        LogFailure(notKept + WhyNotNamed(job.outcome.error, firstName) + stays);
+        TellKeepFailed(entry, awaited, job.label,
+                       KxFailure::Disk(BriefWhyNotNamed(job.outcome.error, firstName), job.folder));
     }
 }
 
@@ -411,12 +421,16 @@ void KxUpdateManager::HandOverKeep(KxUpdateEntry& entry, KxKeepJob job) {
 
 void KxUpdateManager::EndKeep(KxKeepJob& job) {
     KxUpdateEntry* entry = FindEntryById(job.entryId);
+    // The row still waits for this job: a failure of it is the row's.
+    const bool awaited = entry && entry->Awaits(job.ticket);
     if (!job.install.empty()) {
         // Named to be run or unpacked: the entry starts what was named, and a failure is told as a stored update's is
         // (once the row has its end, so that a batch counts it).
         if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.typeName);
         if (job.outcome.path.empty()) {
-            if (job.partial) TellNotStored(job.label, job.folder, job.outcome, FirstName(*job.partial));
+            if (job.partial)
+                TellKeepFailed(entry, awaited, job.label,
+                               NotStored(job.label, job.folder, job.outcome, FirstName(*job.partial)));
         } else if (!entry && KX_DeleteFile(job.outcome.path)) {
             // Its entry is gone: a rescan replaced it, and stopped this download (NoteDroppedDownloads). Nothing is
             // left of it, as of one stopped before it was named.
@@ -428,7 +442,7 @@ void KxUpdateManager::EndKeep(KxKeepJob& job) {
     // Unless the entry has moved on since (aborted, checked again, updated anew); what became of the file is told
     // all the same.
     if (entry) entry->EndKeep(job.ticket, !job.outcome.path.empty());
-    TellKept(job);
+    TellKept(job, entry, awaited);
 }
 
 int KxUpdateManager::FinishKeptUpdates() {
@@ -436,13 +450,6 @@ int KxUpdateManager::FinishKeptUpdates() {
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
-
-void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine, int error,
-                            const std::string& why) {
-    // The news tells the status bar in a few words; the log keeps the whole line.
-    LogFailure(logLine);
-    BridgeTellFile({"Download FAILED:", label, folder, why.empty() ? KX_DiskFailureReason(error) : why, true, true});
-}
 
 // ---- digests of finished updates ----
 

@@ -25,12 +25,6 @@
 // The name pattern of description files.
 inline constexpr const char* kDescriptionFilePattern = "*.trovu";
 
-// Tells that a package's update could not be written into folder (`error`, an errno): `logLine` goes to the log, and
-// the status bar and a notice say it beside the folder in a few words ("The folder could not be written: ...", or
-// `why` when it is given).
-void KxTellUnwritableFolder(const std::string& label, const std::string& folder, const std::string& logLine, int error,
-                            const std::string& why = "");
-
 // One thread that does the jobs handed to it in the order given, and keeps each done job until the GUI thread takes
 // it back. The thread touches nothing but its jobs and what `work` does with them.
 template <typename Job>

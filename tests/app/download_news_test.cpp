@@ -28,9 +28,10 @@ class DownloadNews : public AppTest {
  public:
   // What becomes of a package's update.
   enum Outcome {
-    Fails,  // its version file names a SHA-256 the update does not have
-    Kept,   // kept in the download folder
-    Held,   // kept, once the test lets the server answer
+    Fails,      // its version file names a SHA-256 the update does not have
+    Kept,       // kept in the download folder
+    Held,       // kept, once the test lets the server answer
+    HeldFails,  // fails as Fails does, once the test lets the server answer
     // Its update's transfer fails (the server answers 404), where it was to be run, or kept.
     GoneRun,
     GoneKept,
@@ -54,7 +55,7 @@ class DownloadNews : public AppTest {
                 r.status = 404;
                 return;
               }
-              if (it->second == Held) {
+              if (it->second == Held || it->second == HeldFails) {
                 ++held_;
                 // Bounded: the fixture's end lets it go.
                 for (int i = 0; hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -70,8 +71,9 @@ class DownloadNews : public AppTest {
               ++held_;
               for (int i = 0; hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            const std::string digest =
-                it->second == Fails ? "<Program_Sha256>" + std::string(64, 'a') + "</Program_Sha256>\n" : "";
+            const std::string digest = it->second == Fails || it->second == HeldFails
+                                           ? "<Program_Sha256>" + std::string(64, 'a') + "</Program_Sha256>\n"
+                                           : "";
             r.set_content(
                 "<?xml version=\"1.0\"?>\n<root>\n<Program_Version>2.0</Program_Version>\n" + digest + "</root>\n",
                 "text/xml");
@@ -138,7 +140,7 @@ class DownloadNews : public AppTest {
   bool OthersEnded() const {
     int held = 0, failed = 0;
     for (const auto& [label, outcome] : outcomes_) {
-      held += outcome == Held;
+      held += outcome == Held || outcome == HeldFails;
       failed += outcome == Fails || outcome == GoneRun || outcome == GoneKept;
     }
     return held_ == held && Count(KxUpdateEntry::StatusGetUpdateFailed) == failed &&
@@ -184,11 +186,12 @@ class DownloadNewsTwoFailures : public DownloadNews, public testing::WithParamIn
 TEST_P(DownloadNewsTwoFailures, AreCountedTogetherAndASuccessHidesNeither) {
   const TwoFailures& c = GetParam();
   DownloadAll({{"Atlas", c.atlas}, {"Mapmaker", c.mapmaker}, {"Tiler", Kept}, {"Compass", Held}});
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->ResortGrid();
   ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
-  const std::string either[] = {"Download FAILED for 2 packages: Atlas, Mapmaker",
-                                "Download FAILED for 2 packages: Mapmaker, Atlas"};
+  // In the grid's order, whichever failed first.
   const std::string during = Status();
-  EXPECT_TRUE(during == either[0] || during == either[1]) << during;
+  EXPECT_EQ(during, "Download FAILED for 2 packages: Atlas, Mapmaker");
   EXPECT_TRUE(FailureNotices().empty()) << "no failure is noticed before the batch ends";
 
   hold_ = false;
@@ -197,10 +200,8 @@ TEST_P(DownloadNewsTwoFailures, AreCountedTogetherAndASuccessHidesNeither) {
   EXPECT_EQ(Status(), during) << "the count stays after the batch";
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
   ASSERT_EQ(notices.size(), 1u) << "one notice for the batch's failures";
-  const bool atlasFirst = during == either[0];
   // The reason they share, once.
-  EXPECT_EQ(Shown(notices.front()),
-            std::string("2 packages:\r\n") + c.reason + ": " + (atlasFirst ? "Atlas, Mapmaker" : "Mapmaker, Atlas"));
+  EXPECT_EQ(Shown(notices.front()), std::string("2 packages:\r\n") + c.reason + ": Atlas, Mapmaker");
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
@@ -422,120 +423,166 @@ TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtI
   }
 }
 
-// The status bar's line about a file fits the path and the reason together: the file's name whole, then as much of
-// the reason as fits, the folders left out of the path's middle for it (an address keeps its host); the reason is cut
-// in whole words, and left out with its dash when not a word of it fits beside the name; the name is cut last. At
-// the boundary: the room for the reason's first word and an ellipsis shows them, a pixel less shows no reason.
-TEST_F(DownloadNews, TheStatusLineFitsThePathAndTheReasonTogether) {
-  fs::create_directories(folder_);
+// The status bar's line about a failure gives way piece by piece where the bar is too narrow, in this order: the
+// address's query (which is no part of the file's name, by characters down to "?…"), the folders out of the path's
+// middle, the host, then the name in its middle (keeping its start and its extension); only then the reason, by words
+// from its end down to the words that say what happened; then what is left of the path, and the reason has the room.
+// At each step's boundary: the width that just holds the line as that step leaves it shows it, a pixel less gives way
+// further.
+TEST_F(DownloadNews, TheStatusLineGivesWayInOrderAndKeepsTheReason) {
+  // A label long enough that the shortest lines are wider than the window's least width.
+  const std::string probe =
+      "Probe, a package whose label is long enough to widen even its shortest line past the window's least width";
+  WritePackages({{probe, Kept}});
   ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
   W()->Show();
   Pump();
-  const int ownWidth = W()->Width(), frame = W()->Width() - W()->StatusBar->ClientWidth();
+  const int frame = W()->Width() - W()->StatusBar->ClientWidth();
   TBitmap measure;
   measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
   const auto widthOf = [&](const std::string& text) { return measure.Canvas()->TextWidth(text); };
-  const std::string ellipsis = "\xE2\x80\xA6", downloads = "/home/ann/Downloads/", name = "mapmaker_v09_d.zip";
-  const std::string notVerified = "Not verified (no SHA-256 given); it came over plain http from this machine.";
-  const std::string notWritten = "The folder could not be written: No such file or directory.";
-  const std::string notFound = "The server answered 404 Not Found.", nothing = "Nothing answered at 127.0.0.1 port 9.";
-  std::string deep = downloads, mirror = "http://127.0.0.1:40123/";
-  for (int i = 1; i <= 12; ++i) deep += "shelf-" + std::to_string(i) + "/";
-  for (int i = 1; i <= 12; ++i) mirror += "mirror-" + std::to_string(i) + "/";
-  const std::string longName = "mapmaker_v09_d_" + std::string(200, 'x') + ".zip";
-  const std::string wideName = "slowpoke_v20_d20261201_" + std::string(60, 'w') + ".bin";
-  const std::string host = "http://127.0.0.1:40123/", nearby = host + "a/b/" + wideName;
-  // The width at which the path at its shortest, the dash and the reason's first word with an ellipsis just fit.
-  const int firstWord =
-      widthOf("Download FAILED: Slowpoke: " + host + ellipsis + "/" + wideName + kDash + "Nothing" + ellipsis) + 4 +
-      frame;
-  ASSERT_GT(firstWord, 700) << "wider than the window's least width";
-  enum Shown { kWhole, kFoldersLeftOut, kReasonCut, kReasonLeftOut, kNameCut };
+  const std::string ellipsis = "\xE2\x80\xA6", host = "http://127.0.0.1:40123/", folders = "files/2026/stable/";
+  const std::string start = "probe-setup", type = ".sh", query = "?token=abcdef0123456789";
+  const std::string why =
+      "Not run: it came over plain http, and no SHA-256 for it came over https; the file was removed.";
+  const KxFailure refused = KxFailure::Trust(why, host + folders + start + type + query);
+  const std::string lead = "Download FAILED: " + probe + ": ";
+  const std::string shortest = ellipsis + "/p" + ellipsis + type + "?" + ellipsis;
   const struct {
     const char* what;
-    int width;
-    std::string package, path, why, name;
-    Shown shown;
-  } cases[] = {
-      {"wide", 1600, "Mapmaker", downloads + name, notVerified, name, kWhole},
-      {"a deep folder and a long reason at the window's own width", ownWidth, "Wrong", deep + "store", notWritten,
-       "store", kFoldersLeftOut},
-      {"a long address keeps its host and its status", ownWidth, "Slowpoke", mirror + "slowpoke_v20_d20261201.bin",
-       notFound, "slowpoke_v20_d20261201.bin", kFoldersLeftOut},
-      {"a long address in a wider window", 1000, "Slowpoke", mirror + "slowpoke_v20_d20261201.bin", notFound,
-       "slowpoke_v20_d20261201.bin", kFoldersLeftOut},
-      {"a reason longer than the window's own width leaves", ownWidth, "Mapmaker", downloads + name, notVerified, name,
-       kReasonCut},
-      {"room for the reason's first word", firstWord, "Slowpoke", nearby, nothing, wideName, kReasonCut},
-      {"a pixel less", firstWord - 1, "Slowpoke", nearby, nothing, wideName, kReasonLeftOut},
-      {"a name longer than the bar", ownWidth, "Mapmaker", downloads + longName, notVerified, longName, kNameCut},
+    std::string line;  // as it is shown at the width that just holds it
+  } steps[] = {
+      {"the query gone", lead + host + folders + start + type + "?" + ellipsis + kDash + why},
+      {"every folder gone", lead + host + ellipsis + "/" + start + type + "?" + ellipsis + kDash + why},
+      {"the host gone", lead + ellipsis + "/" + start + type + "?" + ellipsis + kDash + why},
+      {"the name at its shortest", lead + shortest + kDash + why},
+      {"the reason down to its key words", lead + shortest + kDash + "Not run" + ellipsis},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.what << ", " << c.width << " pixels wide");
-    W()->SetBounds(W()->Left(), W()->Top(), c.width, W()->Height());
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const int width = widthOf(steps[i].line) + 4 + frame;
+    for (const int less : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << steps[i].what << (less ? ", a pixel less" : ""));
+      W()->SetBounds(W()->Left(), W()->Top(), width - less, W()->Height());
+      Pump();
+      ASSERT_EQ(W()->Width(), width - less) << "narrower than the window's least width: " << steps[i].line;
+      EntryOf(probe)->TellFailure(refused);
+      W()->NoticePopUpNewUpdate->ClosePopUps();
+      const std::string line = Status();
+      EXPECT_LE(widthOf(line), W()->StatusBar->ClientWidth() - 4) << line;
+      if (less == 0) {
+        EXPECT_EQ(line, steps[i].line);
+      } else if (i + 1 < std::size(steps)) {
+        EXPECT_NE(line, steps[i].line);
+        EXPECT_GE(line.size(), steps[i + 1].line.size()) << "not past the next step: " << line;
+      } else {
+        // The path gone, its colon with it; the reason has its room back, its key words first.
+        EXPECT_EQ(line.rfind("Download FAILED: " + probe + kDash + "Not run: it came", 0), 0u) << line;
+        EXPECT_EQ(line.find("probe-setup"), std::string::npos) << line;
+      }
+    }
+  }
+  // Between two boundaries, a piece gives way only as far as it must: the query's or the name's beginning stays, cut
+  // where a character ends, an ellipsis after it (and the name's extension).
+  const struct {
+    const char* what;
+    std::string longer, shorter;  // the lines at the boundaries around it
+    std::string before, piece, after;
+  } between[] = {
+      {"the query in part", lead + host + folders + start + type + query + kDash + why, steps[0].line,
+       host + folders + start + type, query, kDash},
+      {"the name in part", steps[2].line, steps[3].line, ellipsis + "/", start, type + "?"},
+  };
+  for (const auto& b : between) {
+    SCOPED_TRACE(b.what);
+    const int width = (widthOf(b.longer) + widthOf(b.shorter)) / 2 + 4 + frame;
+    W()->SetBounds(W()->Left(), W()->Top(), width, W()->Height());
     Pump();
-    ASSERT_EQ(W()->Width(), c.width);
-    W()->TellFile({"Download FAILED:", c.package, c.path, c.why, true, false});
-    const int room = W()->StatusBar->ClientWidth() - 4;
-    const std::string line = Status(), lead = "Download FAILED: " + c.package + ": ";
-    EXPECT_LE(widthOf(line), room) << line;
-    ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
-    const std::size_t dash = line.find(kDash);
-    const std::string path =
-        line.substr(lead.size(), dash == std::string::npos ? std::string::npos : dash - lead.size());
-    const std::string reason = dash == std::string::npos ? "" : line.substr(dash + kDash.size());
-    const bool address = c.path.rfind(host, 0) == 0;
-    // The path at its shortest with the name whole.
-    const std::string shortest = (address ? host : "") + ellipsis + "/" + c.name;
-    if (c.shown != kNameCut) {
-      ASSERT_GT(path.size(), c.name.size()) << line;
-      EXPECT_EQ(path.substr(path.size() - c.name.size() - 1), "/" + c.name) << "the name whole: " << line;
-    }
-    if (address) {
-      EXPECT_EQ(path.rfind(host, 0), 0u) << "the address keeps its host: " << line;
-    }
-    switch (c.shown) {
-      case kWhole: EXPECT_EQ(line, lead + c.path + kDash + c.why); break;
-      case kFoldersLeftOut: {
-        EXPECT_EQ(reason, c.why) << "the folders gave way, not the reason: " << line;
-        const std::size_t cut = path.find(ellipsis);
-        ASSERT_NE(cut, std::string::npos) << line;
-        EXPECT_EQ(c.path.rfind(path.substr(0, cut), 0), 0u) << line;
-        EXPECT_EQ(path.substr(0, cut).back(), '/') << "whole folders: " << line;
-        // Only the folders the reason needs: with room for some, they stay.
-        if (c.width >= 1000) {
-          EXPECT_NE(path, shortest) << line;
-        }
-        break;
+    EntryOf(probe)->TellFailure(refused);
+    W()->NoticePopUpNewUpdate->ClosePopUps();
+    bool inPart = false;
+    for (std::size_t kept = 2; kept < b.piece.size(); ++kept)
+      inPart = inPart || Status().find(b.before + b.piece.substr(0, kept) + ellipsis + b.after) != std::string::npos;
+    EXPECT_TRUE(inPart) << Status();
+    EXPECT_NE(Status().find(kDash + why), std::string::npos) << "the reason whole: " << Status();
+  }
+}
+
+// At the window's own width, and with less room (a long label), the words that say what happened stay while anything of
+// the path can give way, whatever the path: an address with a query (a signed link), a long address, a deep folder, a
+// name too long for the bar, which shortens in its middle and keeps its extension.
+TEST_F(DownloadNews, TheStatusLineKeepsEachReasonsKeyWords) {
+  const std::string narrow = "Slowpoke, whose label takes a third of the status bar";
+  WritePackages({{"Slowpoke", Kept}, {narrow, Kept}});
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  W()->Show();
+  Pump();
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const std::string ellipsis = "\xE2\x80\xA6", host = "http://127.0.0.1:40123/";
+  std::string mirror = host, deep = "/home/ann/Downloads/";
+  for (int i = 1; i <= 12; ++i) mirror += "mirror-" + std::to_string(i) + "/";
+  for (int i = 1; i <= 12; ++i) deep += "shelf-" + std::to_string(i) + "/";
+  const std::string signedLink = host + "dl/Gone_v20.sh?token=" + std::string(48, 'f') + "&expires=1893456000";
+  const std::string longName = "longpath_with_a_long_file_name_for_testing.bin";
+  const std::string tooLong = "mapmaker_v09_d_" + std::string(300, 'x') + ".zip";
+  const struct {
+    const char* what;
+    KxFailure failure;
+    std::string key;   // the words that say what happened
+    std::string name;  // the file's name, "" for a folder
+    bool whole;        // the name whole at the window's own width
+  } cases[] = {
+      {"404 at a signed link", KxFailure::Network("The server answered 404 Not Found.", signedLink), "404 Not Found",
+       "Gone_v20.sh", true},
+      {"503 at a long address", KxFailure::Network("The server answered 503 Service Unavailable.", mirror + longName),
+       "503 Service Unavailable", longName, false},
+      {"not run, a name too long for the bar",
+       KxFailure::Trust(
+           "Not run: it came over plain http, and no SHA-256 for it came over https; the file was removed.",
+           host + "dl/" + tooLong),
+       "Not run", tooLong, false},
+      {"the digest, a deep folder", KxFailure::Digest("SHA-256 did not match; the file was removed.", deep),
+       "SHA-256 did not match", "", false},
+      {"a full folder", KxFailure::DiskError(ENOSPC, deep), "The folder is full", "", false},
+      {"every name taken", KxFailure::Disk("Every name for x.bin up to x_1000.bin is taken.", deep),
+       "Every name for x.bin up to x_1000.bin is taken", "", false},
+  };
+  const int room = W()->StatusBar->ClientWidth() - 4;
+  ASSERT_GT(measure.Canvas()->TextWidth("Download FAILED: " + narrow), room / 3);
+  for (const std::string& label : {std::string("Slowpoke"), narrow}) {
+    const bool wide = label == "Slowpoke";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (wide ? "" : ", with less room"));
+      EntryOf(label)->TellFailure(c.failure);
+      W()->NoticePopUpNewUpdate->ClosePopUps();
+      const std::string line = Status();
+      EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
+      EXPECT_EQ(line.rfind("Download FAILED: " + label, 0), 0u) << line;
+      EXPECT_NE(line.find(c.key), std::string::npos) << "the key words: " << line;
+      const std::size_t dash = line.find(kDash);
+      ASSERT_NE(dash, std::string::npos) << line;
+      const std::string lead = "Download FAILED: " + label + ": ";
+      if (line.rfind(lead, 0) != 0) continue;  // the path has given way whole
+      const std::string path = line.substr(lead.size(), dash - lead.size());
+      if (c.name.empty()) continue;
+      // The name's start and its extension, after what is left of the folders; what is left of a query after it.
+      const std::size_t query = path.find('?');
+      const std::string beforeQuery = path.substr(0, query);
+      if (query != std::string::npos) {
+        EXPECT_EQ(path.substr(path.size() - ellipsis.size()), ellipsis) << "the query gave way first: " << path;
       }
-      case kReasonCut: {
-        EXPECT_EQ(path, shortest) << "every folder gave way before the reason: " << line;
-        ASSERT_GT(reason.size(), ellipsis.size()) << line;
-        ASSERT_EQ(reason.substr(reason.size() - ellipsis.size()), ellipsis) << line;
-        const std::string begun = reason.substr(0, reason.size() - ellipsis.size());
-        ASSERT_EQ(c.why.rfind(begun, 0), 0u) << line;
-        // Cut where a word ends; the next word would not fit.
-        const std::size_t next = c.why.find(' ', begun.size() + 1);
-        EXPECT_EQ(c.why.substr(begun.size(), c.why.find(' ', begun.size()) - begun.size()).find_first_not_of(",;:"),
-                  std::string::npos)
-            << "a whole word: " << line;
-        std::string longer = c.why.substr(0, next);
-        while (next != std::string::npos && std::string(",;:").find(longer.back()) != std::string::npos)
-          longer.pop_back();
-        EXPECT_GT(widthOf(lead + path + kDash + longer + (next == std::string::npos ? "" : ellipsis)), room)
-            << "a word more fits: " << line;
-        break;
+      const std::string name = beforeQuery.substr(beforeQuery.rfind('/') + 1);
+      const std::string extension = c.name.substr(c.name.rfind('.'));
+      ASSERT_GT(name.size(), extension.size()) << path;
+      EXPECT_EQ(name.substr(name.size() - extension.size()), extension) << path;
+      const std::string begun = name.substr(0, std::min(name.find(ellipsis), name.size() - extension.size()));
+      EXPECT_FALSE(begun.empty()) << path;
+      EXPECT_EQ(c.name.rfind(begun, 0), 0u) << "its start: " << path;
+      if (c.whole && wide) {
+        EXPECT_EQ(name, c.name) << "the name whole at the window's own width: " << path;
+      } else if (name != c.name) {
+        EXPECT_EQ(name, begun + ellipsis + extension) << "cut in its middle: " << path;
       }
-      case kReasonLeftOut:
-        // No dash, no letter of the reason; the path has the room back.
-        EXPECT_EQ(line, lead + c.path);
-        break;
-      case kNameCut:
-        EXPECT_EQ(dash, std::string::npos) << "the reason left out: " << line;
-        EXPECT_EQ(path.find('/'), std::string::npos) << "the folders went before the name: " << line;
-        EXPECT_EQ(path.substr(path.size() - ellipsis.size()), ellipsis) << line;
-        EXPECT_EQ(c.name.rfind(path.substr(0, path.size() - ellipsis.size()), 0), 0u) << line;
-        break;
     }
   }
 }
@@ -563,18 +610,19 @@ TEST_F(DownloadNews, AFailedCheckIsToldByItsPackageAndStaysAtTheChecksEnd) {
     ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
     W()->Show();
     W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+    W()->SetSortColumn("GsTextColumn_Label", 0);
+    W()->ResortGrid();
     Pump();
     W()->CheckUpdatesNow(true);
     const int failing = static_cast<int>(c.failing.size());
     ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGetVersionFailed) == failing && held_ == 1; }));
-    for (const std::string& label : c.failing) EntryOf(label)->TellCheckFailed(server_.Url("/" + label + ".xml"), why);
+    for (const std::string& label : c.failing)
+      EntryOf(label)->TellCheckFailed(KxFailure::Network(why, server_.Url("/" + label + ".xml")));
     const std::string expected =
         failing == 1 ? "Version check FAILED: Oldtimer: " + server_.Url("/Oldtimer.xml") + kDash + why : "";
     const auto told = [&] {
       const std::string line = Status();
-      return failing == 1 ? line == expected
-                          : line == "Version check FAILED for 2 packages: Downserver, Oldtimer" ||
-                                line == "Version check FAILED for 2 packages: Oldtimer, Downserver";
+      return line == (failing == 1 ? expected : "Version check FAILED for 2 packages: Downserver, Oldtimer");
     };
     EXPECT_TRUE(told()) << Status();
     EXPECT_TRUE(W()->NoticePopUpNewUpdate->Notices().empty()) << "a failed check has no notice";
@@ -602,12 +650,12 @@ TEST_F(DownloadNews, SelectingAFailedRowSaysWhy) {
     return Count(KxUpdateEntry::StatusGetVersionFailed) == 1 && Count(KxUpdateEntry::StatusGotVersion) == 2;
   }));
   const std::string checkWhy = "The server answered 404 Not Found.";
-  EntryOf("Oldtimer")->TellCheckFailed(server_.Url("/Oldtimer.xml"), checkWhy);
+  EntryOf("Oldtimer")->TellCheckFailed(KxFailure::Network(checkWhy, server_.Url("/Oldtimer.xml")));
   W()->InstallAll(true);
   ASSERT_TRUE(WaitUntil([this] {
     return Count(KxUpdateEntry::StatusGetUpdateFailed) == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1;
   }));
-  EntryOf("Wrong")->TellFailure({"Download FAILED:", "", server_.Url("/Wrong.bin"), checkWhy, true, true});
+  EntryOf("Wrong")->TellFailure(KxFailure::Network(checkWhy, server_.Url("/Wrong.bin")));
   ASSERT_TRUE(WaitUntil([this] { return W()->BannerMode != bmCancel; }));
   W()->NoticePopUpNewUpdate->ClosePopUps();
   const struct {
@@ -706,6 +754,33 @@ TEST_F(DownloadNews, StoredDownloadsAreListedBelowTheirFolderInTheGridsOrder) {
     EXPECT_EQ(folder.rfind(head.substr(0, cut), 0), 0u) << head;
     EXPECT_EQ(head.substr(head.size() - 10), "Downloads/") << head;
   }
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A batch's failures are listed in the grid's order, whatever order they came in: in the status bar while the batch
+// goes on and after it, and in its notice, where the failures of one kind are told together (what the network refused
+// before what the digest did) and those that share their words on one line. Sorted again, the status bar's list
+// follows the rows.
+TEST_F(DownloadNews, FailuresAreListedInTheGridsOrderAndTheirNoticeByKind) {
+  // Alpha fails last.
+  DownloadAll({{"Zulu", GoneKept}, {"Mike", Fails}, {"Kilo", GoneRun}, {"Alpha", HeldFails}});
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->ResortGrid();
+  ASSERT_TRUE(WaitUntil([this] { return OthersEnded(); })) << Status();
+  EXPECT_EQ(Status(), "Download FAILED for 3 packages: Kilo, Mike, Zulu");
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 4; }));
+  ASSERT_TRUE(WaitUntil([this] { return W()->BannerMode != bmCancel; }));
+  Pump();
+  EXPECT_EQ(Status(), "Download FAILED for 4 packages: Alpha, Kilo, Mike, Zulu");
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Shown(notices.front()),
+            "4 packages:\r\nThe server answered 404 Not Found: Kilo, Zulu\r\n"
+            "SHA-256 did not match; the file was removed: Alpha, Mike");
+  W()->SetSortColumn("GsTextColumn_Label", 1);
+  W()->ResortGrid();
+  EXPECT_EQ(Status(), "Download FAILED for 4 packages: Zulu, Mike, Kilo, Alpha");
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 

@@ -6,6 +6,14 @@
 #include <vector>
 
 #include "engine/Globalbridge.h"
+#include "engine/KxUpdateEntry.h"
+
+// What the window's status bar says when the row of `entry` is selected: the failure its entry keeps for the row, as
+// the window reads it ("Download FAILED: Atlas: /home/ann/Downloads — The folder is full."); "" when it keeps none.
+inline std::string RowFailureLine(const KxUpdateEntry* entry) {
+    const FileNews* news = entry ? entry->GetFailureNews() : nullptr;
+    return news ? MakeFileStatusLine(*news).Text() : std::string();
+}
 
 struct RecordingBridge : BridgeSink {
     struct Line {
@@ -39,6 +47,14 @@ struct RecordingBridge : BridgeSink {
     void TellCheckFailed(const FileNews& news) override {
         checks.push_back(news);
         BridgeSink::TellCheckFailed(news);
+    }
+
+    // The log's lines about failures: its errors, and the line of each failed download.
+    std::vector<std::string> FailureLines() const {
+        std::vector<std::string> lines;
+        for (const auto& l : log)
+            if (l.level == 1 || l.text.find("Failed download") != std::string::npos) lines.push_back(l.text);
+        return lines;
     }
 
     // True when some log line contains the text.

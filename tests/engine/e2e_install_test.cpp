@@ -105,9 +105,9 @@ TEST_P(EndToEndRun, DownloadsThenRunsOrStoresAsTheMethodSays) {
     const bool refused = c.status == KxUpdateEntry::StatusUpdateFailed;
     if (refused) {
         EXPECT_FALSE(PathExists(file)) << file;
-        // Checked under its hidden partial name, beside where it was to be stored: it never had the name.
-        const std::string checked = c.inDownloadFolder ? downloads + "/.editor_update.sh.partial-" : file;
-        EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: SHA-256 of " + checked)));
+        // Named by the address it came from: its private or hidden partial file is gone, and never had the name.
+        EXPECT_THAT(ErrorLines(),
+                    Contains(HasSubstr("Editor: SHA-256 of " + server->Url("/files/update.sh") + " is ")));
         EXPECT_THAT(ErrorLines(),
                     Contains(HasSubstr(std::string(" is ") + kScriptSha256 + ", the version file expects ")));
         EXPECT_THAT(ErrorLines(), Contains(HasSubstr("; the update is not installed and its file was removed.")));

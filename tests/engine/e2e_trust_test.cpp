@@ -201,10 +201,11 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
             EXPECT_EQ(entry->GetStatusText(), "update failed");
             // Removed at once: kept anywhere, it could be started by hand, and nothing would tell it from a good one.
-            EXPECT_THAT(ErrorLines(),
-                        ::testing::Contains(
-                            HasSubstr(downloaded + " came over plain http, and no SHA-256 for it came over https; the "
-                                                   "update is not installed and its file was removed.")));
+            // The log names it by the address it came from, not the private or partial file that is gone.
+            EXPECT_THAT(ErrorLines(), ::testing::Contains(
+                                          HasSubstr("Editor: " + address(c.updateFile) +
+                                                    " came over plain http, and no SHA-256 for it came over https; the "
+                                                    "update is not installed and its file was removed.")));
             // Told as a failure of its package, in a few words, with a notice, once its row has ended; the row keeps
             // it. No line of the log's own reaches the status bar.
             const std::string why = std::string(c.use == Use::Unpack ? "Not unpacked" : "Not run") +
@@ -216,11 +217,11 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             EXPECT_EQ(bridge.files.front().path, failedAt);
             EXPECT_EQ(bridge.files.front().why, why);
             EXPECT_TRUE(bridge.files.front().notice);
+            EXPECT_EQ(bridge.files.front().kind, FailureKind::Trust);
             EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
             EXPECT_THAT(bridge.popups, ::testing::ElementsAre(std::make_pair(std::string("Download FAILED:"),
                                                                              "Editor\n" + failedAt + "\n" + why)));
-            ASSERT_NE(entry->GetFailureNews(), nullptr);
-            EXPECT_EQ(entry->GetFailureNews()->why, why);
+            EXPECT_EQ(RowFailureLine(entry), "Download FAILED: Editor: " + failedAt + " \xE2\x80\x94 " + why);
             for (const std::string& line : bridge.status) EXPECT_THAT(line, ::testing::Not(HasSubstr("ERROR:")));
             break;
         }
@@ -228,7 +229,7 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             // A user runs a kept installer by hand: one that fails its digest is never left for that.
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
             EXPECT_EQ(entry->GetStatusText(), "get update failed");
-            EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("SHA-256 of " + downloaded)));
+            EXPECT_THAT(ErrorLines(), ::testing::Contains(HasSubstr("SHA-256 of " + address(c.updateFile) + " is ")));
             EXPECT_THAT(
                 ErrorLines(),
                 ::testing::Contains(HasSubstr(" is " + Sha256OfText(script) + ", the version file expects " +
@@ -244,6 +245,9 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             ASSERT_FALSE(bridge.status.empty());
             EXPECT_EQ(bridge.status.back(), "Download FAILED: Editor: " + failedAt +
                                                 " \xE2\x80\x94 SHA-256 did not match; the file was removed.");
+            EXPECT_EQ(RowFailureLine(entry), bridge.status.back());
+            ASSERT_FALSE(bridge.files.empty());
+            EXPECT_EQ(bridge.files.back().kind, FailureKind::Digest);
             break;
         case Fate::Kept:
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
@@ -270,6 +274,8 @@ TEST_P(TrustCases, RunsOrKeepsOnlyWhatItMay) {
             break;
     }
     EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
+    // No failure names the private or partial file it was downloaded to.
+    for (const std::string& line : bridge.FailureLines()) EXPECT_THAT(line, ::testing::Not(HasSubstr(downloaded)));
     EXPECT_EQ(ReadAll(scratch / "saved/other.txt"), "the user's");
     // Nothing of it is left where the user keeps files, but what is kept: no partial file either.
     const bool keptAtHome = c.fate == Fate::Kept && c.use != Use::StoreAt;
@@ -582,7 +588,7 @@ constexpr const char* kNeverAnswers = "never.example.test";
 
 // What the user is told of a refused request or redirect: the refusal ends the transfer as an abort of ours.
 std::string RefusalWords(const KxDownloaderQueueItem& item) {
-    KxTransferFailure failure;
+    KxFailure failure;
     std::string detail;
     item.Classify(CURLE_ABORTED_BY_CALLBACK, failure, detail);
     return failure.why;

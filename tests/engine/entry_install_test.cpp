@@ -304,45 +304,70 @@ TEST_F(EntryInstall, DigestComesFromTheLatestVersionFile) {
 
 // What cannot be started fails its update, told by the package once its row has ended (a start in the background when
 // its outcome is taken): where, and why in a few words; the log keeps its line, and no line of the log's own reaches
-// the status bar.
+// the status bar. An update in the private temporary folder is told by the address it came from: neither the news nor
+// the log names the file there, which means nothing to the user and is gone.
 TEST_F(EntryInstall, WhatCannotBeStartedFails) {
     struct Case {
-        std::string file;
-        const char* report;  // in the log's line
-        const char* why;     // told by the package, at the file
+        std::string name;
+        std::string contents;  // none: no such file
+        const char* report;    // in the log's line
+        const char* why;       // told by the package, at the file
+        bool inPrivateFolderToo = true;
     };
     const Case cases[] = {
-        {Write("dl/setup.exe", "MZ"), "is not a runnable file.", "Not run: it is not a runnable file."},
-        {Path("dl/vanished.bin"), "Could not start", "Could not start the installer: No such file or directory."},
-        // Runnable by its mode, but no program the system can start: it fails on the starter's thread.
-        {Write("dl/garbage.bin", std::string("\x7f"
-                                             "ELF") +
-                                     std::string(60, '\0')),
-         "Could not start", "Could not start the installer: Exec format error."},
+        {"setup.exe", "MZ", "is not a runnable file.", "Not run: it is not a runnable file."},
+        {"vanished.bin", "", "Could not start", "Could not start the installer: No such file or directory."},
+        // Runnable by its mode, but no program the system can start: it fails on the starter's thread. (From the
+        // private temporary folder the shell that removes it afterwards starts, and says nothing of it.)
+        {"garbage.bin",
+         std::string("\x7f"
+                     "ELF") +
+             std::string(60, '\0'),
+         "Could not start", "Could not start the installer: Exec format error.", false},
     };
+    const std::string temp = KX_GetTempFolderPath();
+    ASSERT_EQ(temp.rfind(root.string(), 0), 0u) << temp;
+    const std::string privateFolder = fs::path(temp).lexically_relative(root).string();
     for (const bool background : {false, true}) {
         manager->SetStartInstallsInBackground(background);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.file + (background ? ", started in the background" : ""));
-            KxUpdateEntry* entry = Tool();
-            ASSERT_NE(entry, nullptr);
-            bridge->files.clear();
-            bridge->status.clear();
-            std::vector<int> statusWhenTold;
-            bridge->onFile = [&](const FileNews&) { statusWhenTold.push_back(entry->GetStatusCode()); };
-            Finish(entry, c.file, "run");
-            ASSERT_TRUE(UnpackersEnded());
-            bridge->onFile = nullptr;
-            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
-            EXPECT_EQ(entry->GetStatusText(), "update failed");
-            EXPECT_TRUE(bridge->Logged(c.report, 1));
-            ASSERT_EQ(bridge->files.size(), 1u);
-            EXPECT_EQ(bridge->files.front().title, "Download FAILED:");
-            EXPECT_EQ(bridge->files.front().package, "Tool");
-            EXPECT_EQ(bridge->files.front().path, c.file);
-            EXPECT_EQ(bridge->files.front().why, c.why);
-            EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
-            for (const std::string& line : bridge->status) EXPECT_EQ(line.find("ERROR:"), std::string::npos) << line;
+        for (const bool inPrivateFolder : {false, true}) {
+            for (const Case& c : cases) {
+                if (inPrivateFolder && !c.inPrivateFolderToo) continue;
+                const std::string relative = (inPrivateFolder ? privateFolder : std::string("dl")) + "/" + c.name;
+                const std::string file = c.contents.empty() ? Path(relative) : Write(relative, c.contents);
+                SCOPED_TRACE(file + (background ? ", started in the background" : ""));
+                KxUpdateEntry* entry = Tool();
+                ASSERT_NE(entry, nullptr);
+                bridge->files.clear();
+                bridge->status.clear();
+                bridge->log.clear();
+                bridge->popups.clear();
+                std::vector<int> statusWhenTold;
+                bridge->onFile = [&](const FileNews&) { statusWhenTold.push_back(entry->GetStatusCode()); };
+                Finish(entry, file, "run");
+                ASSERT_TRUE(UnpackersEnded());
+                bridge->onFile = nullptr;
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+                EXPECT_EQ(entry->GetStatusText(), "update failed");
+                EXPECT_TRUE(bridge->Logged(c.report, 1));
+                ASSERT_EQ(bridge->files.size(), 1u);
+                const std::string place = inPrivateFolder ? "http://127.0.0.1:9/" + c.name : file;
+                EXPECT_EQ(bridge->files.front().title, "Download FAILED:");
+                EXPECT_EQ(bridge->files.front().package, "Tool");
+                EXPECT_EQ(bridge->files.front().path, place);
+                EXPECT_EQ(bridge->files.front().why, c.why);
+                EXPECT_EQ(bridge->files.front().kind, FailureKind::Start);
+                EXPECT_EQ(RowFailureLine(entry), "Download FAILED: Tool: " + place + " \xE2\x80\x94 " + c.why);
+                EXPECT_EQ(statusWhenTold, std::vector<int>{KxUpdateEntry::StatusUpdateFailed});
+                for (const std::string& line : bridge->status)
+                    EXPECT_EQ(line.find("ERROR:"), std::string::npos) << line;
+                if (inPrivateFolder) {
+                    for (const std::string& line : bridge->FailureLines())
+                        EXPECT_EQ(line.find(temp), std::string::npos) << line;
+                    for (const auto& [title, text] : bridge->popups)
+                        EXPECT_EQ(text.find(temp), std::string::npos) << text;
+                }
+            }
         }
     }
     manager->SetStartInstallsInBackground(false);

@@ -186,7 +186,7 @@ TEST_F(EntryStatus, StoredDownloadsTellTheWindow) {
     const std::string gone = Path("downloads/missing.deb");
     entry->DownloadFinished(2, kDownloadStoreOnly, false, "http://x/missing.deb", gone, "");
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    EXPECT_TRUE(bridge->Logged("Tool: Failed download of " + gone + ".", 0));
+    EXPECT_TRUE(bridge->Logged("Tool: Failed download of http://x/missing.deb.", 0));
     EXPECT_FALSE(bridge->Logged("Tool: Completed download of " + gone));
     // Not the file, which is gone: the address it was to come from.
     EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: http://x/missing.deb");

@@ -138,11 +138,12 @@ TEST_F(ManagerDigest, AnUpdateThatChangedWhileItsDigestRanIsRefused) {
         EXPECT_FALSE(fs::exists(marker));
         EXPECT_FALSE(bridge->Logged("verified"));
         EXPECT_FALSE(bridge->Logged("Stored the update file"));
-        EXPECT_TRUE(bridge->Logged("Atlas: " + update +
-                                       " changed while its SHA-256 was computed, so it is not the file the version "
-                                       "file's " +
-                                       digest + " vouches for",
-                                   1));
+        EXPECT_TRUE(
+            bridge->Logged("Atlas: http://127.0.0.1:9/files/atlas.sh"
+                           " changed while its SHA-256 was computed, so it is not the file the version "
+                           "file's " +
+                               digest + " vouches for",
+                           1));
         // Where the user looks: the address it came from, since the file is gone.
         const std::string why = "SHA-256 did not match: the file changed while it was checked; it was removed.";
         ASSERT_FALSE(bridge->status.empty());

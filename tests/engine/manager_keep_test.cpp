@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/engine/entry_support.h"
+#include "tests/support/ChildProgram.h"
 #include "util/Kxutils_fd.h"
 #include "util/Kxutils_win_mini.h"
 
@@ -220,6 +221,7 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysWhyInTheStatusBarAndANotice) {
         EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + c.why);
         EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
                                       {"Download FAILED:", "Atlas\n" + folder + "\n" + c.why}}));
+        EXPECT_EQ(RowFailureLine(entry), bridge->status.back()) << "the row keeps it";
     }
     EXPECT_EQ(ReadAll(Path("a-file")), "the user's");
 }
@@ -271,13 +273,15 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_FALSE(bridge->Logged("Kept the update file"));
         EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
         EXPECT_TRUE(ListFolder(downloads).empty()) << "no partial copy left";
-        // Not the log alone: the status bar and a notice say it in a few words.
+        // Not the log alone: the status bar and a notice say it in a few words, and so does the row when selected.
         const std::string why = "The folder is full.";
+        const std::string line = "Download FAILED: Atlas: " + downloads + " \xE2\x80\x94 " + why;
         ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + downloads + " \xE2\x80\x94 " + why);
+        EXPECT_EQ(bridge->status.back(), line);
         ASSERT_FALSE(bridge->popups.empty());
         EXPECT_EQ(bridge->popups.back(),
                   std::make_pair(std::string("Download FAILED:"), "Atlas\n" + downloads + "\n" + why));
+        EXPECT_EQ(RowFailureLine(entry), line);
 
         // Asked to store it ("Download the update file but don't install it") with no folder chosen: the notice
         // says that it failed too, and why.
@@ -289,9 +293,60 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
         EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
                                       {"Download FAILED:", "Atlas\n" + downloads + "\n" + why}}));
+        EXPECT_EQ(RowFailureLine(entry), line);
         manager.reset();
     });
     if (!entered) GTEST_SKIP() << "no private mount namespace here";
+}
+
+// Runs `body` in a forked copy of the test program as a user that has no entry in the user database, in a user
+// namespace of its own whose files are the caller's: a user with no home folder, unless HOME names one. Its answer, or
+// 's' when there is no such namespace to be had here.
+char AsUserWithoutAnEntry(const std::function<char()>& body) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    ForkedHolder child([&] {
+        const auto put = [](const char* file, const std::string& text) {
+            const KxFd fd(::open(file, O_WRONLY | O_CLOEXEC));
+            return fd.ok() && ::write(fd.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        };
+        if (::unshare(CLONE_NEWUSER) != 0 || !put("/proc/self/setgroups", "deny") ||
+            !put("/proc/self/uid_map", "4242 " + std::to_string(uid) + " 1") ||
+            !put("/proc/self/gid_map", "4242 " + std::to_string(gid) + " 1"))
+            return 's';
+        return body();
+    });
+    return child.Report();
+}
+
+// A keep into the desktop's download folder when there is no home folder to hold one fails on the row, which says why
+// when selected, as the status bar and a notice do; the update stays where it was downloaded.
+TEST_F(ManagerKeep, AKeepWithNoHomeFolderSaysWhyOnTheRow) {
+    KxUpdateEntry* entry = Atlas();
+    ASSERT_NE(entry, nullptr);
+    const std::string report = Path("report");
+    const char answer = AsUserWithoutAnEntry([&] {
+        const std::string tmp = root.string();
+        KX_SetEnvHook([tmp](const std::string& name) -> std::optional<std::string> {
+            if (name == "XDG_CACHE_HOME" || name == "TMPDIR") return tmp;
+            if (name == "HOME" || name == "XDG_CONFIG_HOME") return std::string();
+            const char* value = std::getenv(name.c_str());
+            return value ? std::optional<std::string>(value) : std::nullopt;
+        });
+        if (!KX_GetUserDownloadFolder().empty()) return 'h';
+        const std::string update = Downloaded(entry, "atlas 2.0");
+        if (!KeepsTold()) return 'k';
+        const std::string said = bridge->status.empty() ? "" : bridge->status.back();
+        const std::string notice = bridge->popups.empty() ? "" : bridge->popups.back().second;
+        WriteAll(report, std::to_string(entry->GetStatusCode()) + "\n" + RowFailureLine(entry) + "\n" + said + "\n" +
+                             (ReadAll(update) == "atlas 2.0" ? "stays" : "gone") + "\n" + notice);
+        return 'y';
+    });
+    if (answer == 's') GTEST_SKIP() << "no user namespace to be had here";
+    ASSERT_EQ(answer, 'y') << "h: a home folder was found, k: the keep was not told";
+    const std::string line = "Download FAILED: Atlas \xE2\x80\x94 There is no home folder to hold a download folder.";
+    EXPECT_EQ(ReadAll(report), std::to_string(KxUpdateEntry::StatusGetUpdateFailed) + "\n" + line + "\n" + line +
+                                   "\nstays\nAtlas\nThere is no home folder to hold a download folder.");
 }
 
 // A partial copy that a keep cut short left in the download folder (its copier gone, so nobody holds its lock) goes
@@ -417,64 +472,80 @@ TEST_F(ManagerKeep, AFolderMadeAtTheChosenPathMeanwhileStaysAndTheUpdateTakesThe
 }
 
 // Every numbered name taken: the update is named up to atlas_1000.zip, the last one tried, and past it fails where the
-// user looks, saying so rather than "File exists": the row, the log, the status bar and a notice beside the folder.
-// Kept from the private temporary folder (it stays there), stored in the download folder or at the path the user chose
-// (the download goes). What holds the names stays.
+// user looks, saying so rather than "File exists": the row (the line its selection shows), the log, the status bar and
+// a notice beside the folder. Kept from the private temporary folder (it stays there), stored in the download folder
+// or at the path the user chose, or named in the download folder to be run or unpacked (the download goes). What holds
+// the names stays.
 TEST_F(ManagerKeep, EveryNumberedNameTakenIsSaidAsSuch) {
-    const std::string taken = "Every name for atlas.zip up to atlas_1000.zip is taken";
+    enum From { kCache, kFolder, kChosen, kRun, kUnpack };
     const struct {
         const char* what;
-        bool fromCache;  // kept from the private temporary folder, else written under a partial name in the folder
-        bool chosen;     // at the path the user chose (atlas.zip there), else in the download folder
-        int lastTaken;   // atlas_1.zip up to this one are there, with atlas.zip
+        From from;
+        int lastTaken;  // atlas_1 up to this one are there, with the first name
     } cases[] = {
-        {"kept, atlas_1000.zip free", true, false, 999},
-        {"kept, every name taken", true, false, 1000},
-        {"stored in the download folder, atlas_1000.zip free", false, false, 999},
-        {"stored in the download folder, every name taken", false, false, 1000},
-        {"stored at the chosen path, atlas_1000.zip free", false, true, 999},
-        {"stored at the chosen path, every name taken", false, true, 1000},
+        {"kept, atlas_1000.zip free", kCache, 999},
+        {"kept, every name taken", kCache, 1000},
+        {"stored in the download folder, atlas_1000.zip free", kFolder, 999},
+        {"stored in the download folder, every name taken", kFolder, 1000},
+        {"stored at the chosen path, atlas_1000.zip free", kChosen, 999},
+        {"stored at the chosen path, every name taken", kChosen, 1000},
+        {"to be run from the download folder, every name taken", kRun, 1000},
+        {"to be unpacked from the download folder, every name taken", kUnpack, 1000},
     };
+    manager->SetUnzipHelperPath(WriteRecorder("unpacker.sh"));
     int number = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string base = "atlas", type = c.from == kRun ? ".sh" : ".zip";
+        const std::string taken = "Every name for " + base + type + " up to " + base + "_1000" + type + " is taken";
         KxUpdateEntry* entry = Atlas();
         ASSERT_NE(entry, nullptr);
         const std::string folder = Path("full-" + std::to_string(++number));
         fs::create_directories(folder);
-        WriteAll(folder + "/atlas.zip", "the user's");
-        for (int n = 1; n <= c.lastTaken; ++n) WriteAll(folder + "/atlas_" + std::to_string(n) + ".zip", "the user's");
+        WriteAll(folder + "/" + base + type, "the user's");
+        for (int n = 1; n <= c.lastTaken; ++n)
+            WriteAll(folder + "/" + base + "_" + std::to_string(n) + type, "the user's");
         bridge->log.clear();
         bridge->popups.clear();
         std::string cached;
-        if (c.fromCache) {
+        if (c.from == kCache) {
             manager->SetDownloadFolderOptions(folder, false, false, false);
             cached = Downloaded(entry, "atlas 2.0");
         } else {
+            const std::string name = base + type;
             auto partial = std::make_unique<KxPartialDownload>();
-            partial->name = "atlas.zip";
-            partial->given = c.chosen ? folder + "/atlas.zip" : "";
+            partial->name = name;
+            partial->given = c.from == kChosen ? folder + "/" + name : "";
             partial->file = KxPartialFile(folder, partial->name);
             ASSERT_TRUE(partial->file.ok());
             const std::string file = partial->file.Path();
             WriteAll(file, "atlas 2.0");
+            const bool install = c.from == kRun || c.from == kUnpack;
             entry->SetUpdateDownloadState(true, false);
             entry->SetTransferTrust(false, true);
-            entry->DownloadFinished(c.chosen ? kMethodManual : kMethodFolderOnly,
-                                    c.chosen ? kDownloadStoreOnly : kDownloadUpdateFile, true,
-                                    "http://127.0.0.1:9/files/atlas.zip", file, "", std::move(partial));
+            entry->DownloadFinished(c.from == kChosen ? kMethodManual
+                                    : install         ? kMethodFolderAndRun
+                                                      : kMethodFolderOnly,
+                                    c.from == kChosen ? kDownloadStoreOnly : kDownloadUpdateFile, true,
+                                    "http://127.0.0.1:9/files/" + name, file,
+                                    c.from == kRun      ? "run"
+                                    : c.from == kUnpack ? "unzip"
+                                                        : "",
+                                    std::move(partial));
         }
         ASSERT_TRUE(KeepsTold());
-        EXPECT_EQ(ListFolder(folder).size(), 1001u) << "nothing partial left, nothing past atlas_1000.zip";
-        EXPECT_EQ(ReadAll(folder + "/atlas.zip"), "the user's");
+        EXPECT_EQ(ListFolder(folder).size(), 1001u) << "nothing partial left, nothing past atlas_1000";
+        EXPECT_EQ(ReadAll(folder + "/" + base + type), "the user's");
         if (c.lastTaken < 1000) {
             EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
-            EXPECT_EQ(ReadAll(folder + "/atlas_1000.zip"), "atlas 2.0");
+            EXPECT_EQ(ReadAll(folder + "/" + base + "_1000" + type), "atlas 2.0");
+            EXPECT_EQ(RowFailureLine(entry), "");
             continue;
         }
-        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-        EXPECT_EQ(ReadAll(folder + "/atlas_1000.zip"), "the user's");
-        if (c.fromCache) {
+        EXPECT_EQ(entry->GetStatusCode(), c.from == kRun || c.from == kUnpack ? KxUpdateEntry::StatusUpdateFailed
+                                                                              : KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_EQ(ReadAll(folder + "/" + base + "_1000" + type), "the user's");
+        if (c.from == kCache) {
             EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not keep the update file in " + folder + ": " + taken +
                                            ". It stays at " + cached + " only until Trovix starts again.",
                                        1));
@@ -484,11 +555,14 @@ TEST_F(ManagerKeep, EveryNumberedNameTakenIsSaidAsSuch) {
                                            "; the download was removed.",
                                        1));
         }
+        const std::string line = "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + taken + ".";
         ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + folder + " \xE2\x80\x94 " + taken + ".");
+        EXPECT_EQ(bridge->status.back(), line);
         EXPECT_EQ(bridge->popups, (std::vector<std::pair<std::string, std::string>>{
                                       {"Download FAILED:", "Atlas\n" + folder + "\n" + taken + "."}}));
+        EXPECT_EQ(RowFailureLine(entry), line) << "selected, the row says why";
     }
+    EXPECT_TRUE(Calls(Path("unpacker.sh"), 1, std::chrono::milliseconds(0)).empty()) << "nothing was unpacked";
 }
 
 // The flushes of the program's commits, as a disk sees them: how many of files, which folders (by inode) in order;

@@ -134,8 +134,9 @@ TEST_P(QueueFailedDownload, LeavesNothingOfItsOwnInTheDownloadFolder) {
     ASSERT_TRUE(PumpUntilIdle());
     EXPECT_THAT(FilesIn(downloads), ElementsAre("keep.txt"));
     EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
-    // It was written under its hidden partial name, which went with it.
-    EXPECT_TRUE(bridge.Logged("Editor: Failed download of " + downloads + "/.editor_", 0));
+    // It was written under its hidden partial name, which went with it: told by the address it came from.
+    EXPECT_TRUE(bridge.Logged("Editor: Failed download of " + server->Url(GetParam().path) + ".", 0));
+    for (const std::string& line : bridge.FailureLines()) EXPECT_EQ(line.find(".partial"), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QueueFailedDownload,

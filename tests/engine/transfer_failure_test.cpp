@@ -185,9 +185,11 @@ protected:
         return way.chosen ? entry->DownloadAndStore("", chosen, false) : entry->DoUpdate(kSourceNormal);
     }
 
-    // The one word on the transfer: the package, the place and the reason, as a failure; an update's with a notice,
-    // a check's without. The row keeps it; no status line is in the log's words.
-    void ExpectFailureTold(const Way& way, const std::string& place, const std::string& why) {
+    // The one word on the transfer: the package, the place and the reason, as a failure of its kind; an update's with
+    // a notice, a check's without. The row keeps it; no status line is in the log's words, and neither they, the
+    // notice nor the log's failure lines name a file of the private temporary folder or a partial file.
+    void ExpectFailureTold(const Way& way, const std::string& place, const std::string& why,
+                           FailureKind kind = FailureKind::Network) {
         const std::vector<FileNews>& told = way.check ? bridge.checks : bridge.files;
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE((way.check ? bridge.files : bridge.checks).empty());
@@ -198,16 +200,32 @@ protected:
         EXPECT_EQ(news.why, why);
         EXPECT_TRUE(news.failed);
         EXPECT_EQ(news.notice, !way.check);
+        EXPECT_EQ(news.kind, kind);
         EXPECT_EQ(bridge.popups.size(), way.check ? 0u : 1u);
         const KxUpdateEntry* entry = EntryByLabel("Atlas");
         EXPECT_EQ(entry->GetStatusCode(),
                   way.check ? KxUpdateEntry::StatusGetVersionFailed : KxUpdateEntry::StatusGetUpdateFailed);
-        ASSERT_NE(entry->GetFailureNews(), nullptr);
-        EXPECT_EQ(entry->GetFailureNews()->why, why);
+        EXPECT_EQ(RowFailureLine(entry), news.title + " Atlas: " + place + " \xE2\x80\x94 " + why);
+        std::vector<std::string> said{bridge.status};
+        for (const auto& [title, text] : bridge.popups) said.push_back(text);
         for (const std::string& line : bridge.status) {
             EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("ERROR:")));
             EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("libcurl")));
         }
+        for (const std::string& line : bridge.FailureLines()) said.push_back(line);
+        for (const std::string& line : said) {
+            EXPECT_FALSE(NamesInside(line, TempFolder())) << line;
+            EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr(".partial")));
+        }
+    }
+
+    // Whether `line` names something inside `folder` (a path that goes on past it), not the folder alone.
+    static bool NamesInside(const std::string& line, const std::string& folder) {
+        for (size_t at = line.find(folder); at != std::string::npos; at = line.find(folder, at + 1)) {
+            const size_t after = at + folder.size();
+            if (after < line.size() && std::string(" \n]:,").find(line[after]) == std::string::npos) return true;
+        }
+        return false;
     }
 
     std::unique_ptr<LoopbackServer> server;
@@ -367,7 +385,7 @@ TEST_F(TransferFailure, AFullFolderIsToldBesideTheFolder) {
         for (const Way& way : stored) {
             SCOPED_TRACE(way.name);
             ASSERT_TRUE(Update(way, server->Url("/big/setup.sh"), downloads + "/chosen.sh"));
-            ExpectFailureTold(way, downloads, "The folder is full.");
+            ExpectFailureTold(way, downloads, "The folder is full.", FailureKind::Disk);
             EXPECT_TRUE(FilesIn(downloads).empty()) << "the partial file went with the failure";
         }
         // Full to the last block: not even the page of a 404 would fit.
@@ -390,6 +408,17 @@ TEST_F(TransferFailure, AFullFolderIsToldBesideTheFolder) {
             }
         }
         ::umount(downloads.c_str());
+        // The private temporary folder full, an update to be run fills it: told beside that folder, not the folder of
+        // its own it had there.
+        const std::string temp = TempFolder();
+        ASSERT_EQ(::mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0);
+        {
+            SCOPED_TRACE("run from the private temporary folder");
+            ASSERT_TRUE(Update(kWays[1], server->Url("/big/setup.sh"), ""));
+            ExpectFailureTold(kWays[1], temp, "The folder is full.", FailureKind::Disk);
+            EXPECT_THAT(EverythingUnder(temp), ::testing::IsEmpty());
+        }
+        ::umount(temp.c_str());
     });
     thread.join();
     if (!entered) GTEST_SKIP() << "no private mount namespace here";

@@ -4,19 +4,20 @@
 // at its least size with the advanced controls with "-least", two notices of stored downloads with "-notice"
 // and "-notice-deep", a stored download that failed its digest (its row and status bar with "-failed", its notice
 // with "-notice-failed"), a batch of both packages' downloads that ended with both failed (the main window with
-// "-batch", its one notice with "-notice-batch"), the status bar fitting a deep folder's and a long address's failure
-// ("-fitted", "-fitted-address"), counting failed checks ("-checks-failed") and telling the downloads a rescan
-// stopped ("-rescan-stopped"), the notice of a batch's stored downloads ("-notice-stored"), and the options dialog
-// with a download folder that does not exist ("-options-folder"), and ends.
-// With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program folder with the program's
-// own ARGS instead (scripts/run's demo without a display), pictures the main window while the packages are
-// checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main window to
-// PATH and prints one "label: status" line per package; then installs the available updates, checks again, and
-// installs a package of the second tab from the web (pictured there, PATH with "-new"), printing the packages
-// after each step and the files that package's install put in place.
+// "-batch", its one notice with "-notice-batch"), the status bar fitting a deep folder's, a long address's, a signed
+// link's and a long name's failure ("-fitted", "-fitted-address", "-fitted-query", "-fitted-name"), counting failed
+// checks ("-checks-failed") and telling the downloads a rescan stopped ("-rescan-stopped"), the notice of a batch's
+// stored downloads ("-notice-stored"), and the options dialog with a download folder that does not exist
+// ("-options-folder"), and ends. With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program
+// folder with the program's own ARGS instead (scripts/run's demo without a display), pictures the main window while the
+// packages are checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main
+// window to PATH and prints one "label: status" line per package; then installs the available updates, checks again,
+// and installs a package of the second tab from the web (pictured there, PATH with "-new"), printing the packages after
+// each step and the files that package's install put in place.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -285,8 +286,11 @@ int main(int argc, char** argv) {
       entry->SetUpdateDownloadState(false, false);
       failedPackage = entry->GetLocalLabel();
     }
-    MainForm->TellFile(
-        {"Download FAILED:", failedPackage, "", "SHA-256 did not match; the file was removed.", true, true});
+    if (KxUpdateEntry* entry = MainForm->Manager->GetEntryCount() > 0 ? MainForm->Manager->GetEntry(0) : nullptr)
+      entry->TellFailure(KxFailure::Digest("SHA-256 did not match; the file was removed.", deep));
+    else
+      MainForm->TellFile(
+          {"Download FAILED:", failedPackage, "", "SHA-256 did not match; the file was removed.", true, true});
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), failed.c_str()) && saved;
     notices.push_back(Beside(screenshot, "-notice-failed"));
@@ -302,26 +306,25 @@ int main(int argc, char** argv) {
       MainForm->Manager->GetEntry(i)->SetLastDownloadType(0);
       MainForm->Manager->GetEntry(i)->SetUpdateDownloadState(true, false);
     }
-    const FileNews failures[] = {
-        {"Download FAILED:", "", "", "SHA-256 did not match; the file was removed.", true, true},
-        {"Download FAILED:", "", downloads, "The folder could not be written: No space left on device.", true, true}};
+    // Told as the engine tells them, through each package's entry: the notice tells them by kind.
+    const KxFailure failures[] = {KxFailure::Digest("SHA-256 did not match; the file was removed.", downloads),
+                                  KxFailure::DiskError(ENOSPC, downloads)};
     for (int i = 0; i < count; ++i) {
       KxUpdateEntry* entry = MainForm->Manager->GetEntry(i);
       entry->SetProgressPercent(100);
       entry->SetUpdateDownloadState(false, false);
-      FileNews news = failures[i];
-      news.package = entry->GetLocalLabel();
-      MainForm->TellFile(news);
+      entry->TellFailure(failures[i]);
     }
     Settle();
     saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), batch.c_str()) && saved;
     notices.push_back(Beside(screenshot, "-notice-batch"));
     saved = !open.empty() &&
             platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), notices.back().c_str()) && saved;
-    // The status bar at the window's own width: a failure deep in a folder with a long reason ("-fitted"), one of
-    // a long address ("-fitted-address"), both packages' version checks failed and counted ("-checks-failed"), the
-    // downloads a rescan stopped ("-rescan-stopped"); and both packages' stored downloads in one notice below their
-    // folder ("-notice-stored").
+    // The status bar at the window's own width, each failure told through the first package's entry: one deep in a
+    // folder with a long reason ("-fitted"), one of a long address ("-fitted-address"), one of a signed link
+    // ("-fitted-query"), a run the trust rule refused of a name too long for the bar ("-fitted-name"); both
+    // packages' version checks failed and counted ("-checks-failed"), the downloads a rescan stopped
+    // ("-rescan-stopped"); and both packages' stored downloads in one notice below their folder ("-notice-stored").
     MainForm->NoticePopUpNewUpdate->ClosePopUps();
     std::string store = downloads;
     for (int i = 1; i <= 8; ++i) store += "shelf-" + std::to_string(i) + "/";
@@ -329,19 +332,26 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= 8; ++i) mirror += "mirror-" + std::to_string(i) + "/";
     const struct {
       const char* mark;
-      FileNews news;
+      KxFailure failure;
     } lines[] = {
-        {"-fitted",
-         {"Download FAILED:", "Wrong", store + "store", "The folder could not be written: No such file or directory.",
-          true, false}},
-        {"-fitted-address",
-         {"Download FAILED:", "Slowpoke", mirror + "slowpoke_v20_d20261201.bin", "The server answered 404 Not Found.",
-          true, false}},
+        {"-fitted", KxFailure::DiskError(ENOENT, store + "store")},
+        {"-fitted-address", KxFailure::Network("The server answered 404 Not Found.",
+                                               mirror + "longpath_with_a_long_file_name_for_testing.bin")},
+        {"-fitted-query",
+         KxFailure::Network("The server answered 404 Not Found.",
+                            "http://127.0.0.1:40123/dl/Gone_v20.sh?token=abcdef0123456789abcdef0123456789&expires=1")},
+        {"-fitted-name",
+         KxFailure::Trust("Not run: it came over plain http, and no SHA-256 for it came over https; the file was "
+                          "removed.",
+                          "http://127.0.0.1:40123/dl/mapmaker_setup_" + std::string(80, 'x') + ".sh")},
     };
     std::vector<std::string> more;
+    KxUpdateEntry* first = count > 0 ? MainForm->Manager->GetEntry(0) : nullptr;
     for (const auto& line : lines) {
+      if (!first) break;
       MainForm->SetStatusText("");
-      MainForm->TellFile(line.news);
+      first->TellFailure(line.failure);
+      MainForm->NoticePopUpNewUpdate->ClosePopUps();
       Settle();
       more.push_back(Beside(screenshot, line.mark));
       saved = platform_detail::platform_qt::SaveWindowImage(MainForm->Handle(), more.back().c_str()) && saved;
