@@ -368,8 +368,9 @@ void TellKept(const KxKeepJob& job, KxUpdateEntry* entry, bool awaited) {
     const std::string notKept = job.label + ": Could not keep the update file in " +
                                 (job.folder.empty() ? "a download folder" : job.folder) + ": ";
     // Failed as the row says, though its file is still in the cache: said where the user looks, whether it was
-    // stored or kept.
-    const std::string stays = ". It stays at " + job.source + " only until Trovix starts again.";
+    // stored or kept. The cache's own name for it is no name of the user's, and means nothing once Trovix has started
+    // again: the folder that keeps it is told, which the user can find.
+    const std::string stays = ". It stays in Trovix's private download folder until Trovix starts again.";
     if (job.folder.empty()) {
         LogFailure(notKept + "there is no home folder to hold a download folder" + stays);
         TellKeepFailed(entry, awaited, job.label,

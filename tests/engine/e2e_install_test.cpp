@@ -17,6 +17,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 const char* const kScriptSha256 = "c38729795b6a010e56b65605e8a82e476a8ef7867b204d81fbc362978345d7ee";
 
@@ -202,8 +203,12 @@ TEST_F(EndToEndInstall, AnUpdateThatNoActionTakesIsKeptWhereTheUserFindsIt) {
                 EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
                 const std::string stays = QueuedAs(server->Url("/files/update.sh"));
                 EXPECT_EQ(ReadAll(stays), served);
-                EXPECT_THAT(ErrorLines(), Contains(HasSubstr("Editor: Could not keep the update file in " + c.chosen +
-                                                             ": No such file or directory. It stays at " + stays)));
+                EXPECT_THAT(ErrorLines(),
+                            Contains(HasSubstr("Editor: Could not keep the update file in " + c.chosen +
+                                               ": No such file or directory. It stays in Trovix's private "
+                                               "download folder until Trovix starts again.")));
+                // The cache's name for it is no name the user could use: it goes with the next start.
+                EXPECT_THAT(ErrorLines(), Not(Contains(HasSubstr(fs::path(stays).parent_path().string()))));
                 EXPECT_FALSE(PathExists(c.chosen));
                 fs::remove_all(fs::path(stays).parent_path());
                 continue;

@@ -267,8 +267,8 @@ TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {
         EXPECT_EQ(entry->GetStatusText(), "get update failed");
         EXPECT_TRUE(bridge->Logged("Atlas: get update failed", 1));
         EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not keep the update file in " + downloads +
-                                       ": No space left on device. It stays at " + update +
-                                       " only until Trovix starts again.",
+                                       ": No space left on device. It stays in Trovix's private download folder until "
+                                       "Trovix starts again.",
                                    1));
         EXPECT_FALSE(bridge->Logged("Kept the update file"));
         EXPECT_EQ(ReadAll(update).size(), size_t{1} << 20);
@@ -547,7 +547,7 @@ TEST_F(ManagerKeep, EveryNumberedNameTakenIsSaidAsSuch) {
         EXPECT_EQ(ReadAll(folder + "/" + base + "_1000" + type), "the user's");
         if (c.from == kCache) {
             EXPECT_TRUE(bridge->Logged("ERROR: Atlas: Could not keep the update file in " + folder + ": " + taken +
-                                           ". It stays at " + cached + " only until Trovix starts again.",
+                                           ". It stays in Trovix's private download folder until Trovix starts again.",
                                        1));
             EXPECT_EQ(ReadAll(cached), "atlas 2.0");
         } else {
