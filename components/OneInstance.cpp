@@ -108,7 +108,7 @@ bool TOneInstance::Init() {
       }
     }
     if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
-    // A copy whose quit begun meanwhile takes no record: it is waited for from the start.
+    // A copy whose quit began meanwhile takes no record: it is waited for from the start.
     if (running && PostMessageA(running, TInstInfo::Message, 0, TInstInfo::RecordReplaced)) {
       while (!TInstInfo::Window(view) && MsLeft(deadline) > 0 && !EndingCopyLives()) Sleep(RetryPauseMs);
     }

@@ -161,7 +161,9 @@ bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const s
                                          const std::string& failure) {
     // The shell that removes the file starts whatever became of the program: a program that is missing or may
     // not be run would only make the shell end with 127 or 126, unseen, and the update would count as executed.
-    if (const int error = KX_CheckStartable(argv.front()); error != 0) {
+    // A script's shell is the removing shell itself, whose failing start is told as any start is: no look for it on
+    // the window's thread for each update of a batch.
+    if (const int error = argv.front() == kUpdateShell ? 0 : KX_CheckStartable(argv.front()); error != 0) {
         NoteStartFailure(failure, argv.front(), error);
         return false;
     }
@@ -189,10 +191,7 @@ bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::strin
 namespace {
 
 // A file of the program's private temporary folder: its name means nothing to the user, and it goes at the next start.
-bool InPrivateFolder(const std::string& path) {
-    const std::string temp = KX_GetTempFolderPath();
-    return !temp.empty() && path.rfind(temp, 0) == 0;
-}
+bool InPrivateFolder(const std::string& path) { return KX_IsInOwnTempFolder(path); }
 
 // A downloaded update in the private temporary folder is of no use once it has run or been unpacked; one the
 // user had stored in the download folder, and the package's own archive, stay.
@@ -486,7 +485,7 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
         return KxInstallStart::Failed;
     }
     const std::string failure = GetLocalLabel() + ": Could not start the installer";
-    const bool runnable = argv.front() == "/bin/sh" || MakeOwnerExecutable(localFile);
+    const bool runnable = argv.front() == kUpdateShell || MakeOwnerExecutable(localFile);
     if (!runnable) {
         NoteStartFailure(failure, localFile, errno);
         return KxInstallStart::Failed;

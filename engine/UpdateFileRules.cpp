@@ -27,18 +27,18 @@ std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const 
     if (!IsRunnableUpdateFile(typeName)) return {};
     // A bare name would be looked up in PATH instead of being taken as this file.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    if (UpdateFileExtension(typeName) == "sh") return {"/bin/sh", file};
+    if (UpdateFileExtension(typeName) == "sh") return {kUpdateShell, file};
     return {file};
 }
 
 std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& argv, const std::string& file,
                                                 const std::string& folder) {
-    std::vector<std::string> wrapped{"/bin/sh", "-c", "\"$@\"; status=$?; rm -f -- \"$0\"; exit $status", file};
+    std::vector<std::string> wrapped{kUpdateShell, "-c", "\"$@\"; status=$?; rm -f -- \"$0\"; exit $status", file};
     // One rm for both, as a batch of a thousand installs starts a thousand of these: -d removes nothing but an empty
     // folder, so whatever the program left beside the file stays. Where it fails (a folder not empty, an rm without
     // -d) the file alone goes.
     if (!folder.empty())
-        wrapped = {"/bin/sh", "-c",
+        wrapped = {kUpdateShell, "-c",
                    "folder=$1; shift; \"$@\"; status=$?; "
                    "rm -f -d -- \"$0\" \"$folder\" 2>/dev/null || rm -f -- \"$0\"; exit $status",
                    file, folder};

@@ -17,6 +17,8 @@ bool IsZipUpdateFile(const std::string& pathOrAddress);
 // (the caller gives it the owner's run bit first). Empty for a file that is not runnable. The kind is decided by
 // typeName (the address the file came from), the file started is path.
 std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& typeName);
+// The shell that runs a script update, and that removes an update once it has run.
+inline constexpr char kUpdateShell[] = "/bin/sh";
 // argv started through /bin/sh, which removes file once argv has ended, then folder (the file's folder of its own; ""
 // for none) when nothing else is left in it, and exits with argv's status. Nothing is spliced into the shell's text:
 // argv, file and folder are passed as its arguments.

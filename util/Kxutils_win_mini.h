@@ -135,6 +135,8 @@ bool KX_RemoveOwnTempFolderIfEmpty();
 // download keeps the update's own name in it ("<folder>/setup.sh"), however many updates of that name wait there at
 // once. Its path without a trailing '/', or "" (errno says why).
 std::string KX_MakeDownloadFolder();
+// Whether path lies in this process's private temporary folder, read by its name only (no look at the disk).
+bool KX_IsInOwnTempFolder(const std::string& path);
 // The folder of its own that KX_MakeDownloadFolder made for the download at path; "" when path lies in none.
 std::string KX_DownloadFolderOf(const std::string& path);
 // Removes the file at path (not a folder), and then the folder of its own it had in the temporary folder (only when

@@ -207,6 +207,15 @@ std::string KX_MakeDownloadFolder() {
     return pattern;
 }
 
+bool KX_IsInOwnTempFolder(const std::string& path) {
+    // By name, as KX_DownloadFolderOf reads it: asked for every finished update on the window's thread, about paths
+    // this process made in its own folder.
+    std::lock_guard<std::mutex> hold(PreparedLock());
+    const std::string& temp = PreparedFolder();
+    return !temp.empty() && path.size() > temp.size() + 1 && path.compare(0, temp.size(), temp) == 0 &&
+           path[temp.size()] == '/';
+}
+
 std::string KX_DownloadFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return std::string();

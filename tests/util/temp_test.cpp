@@ -205,6 +205,13 @@ TEST_F(TempTest, ADownloadsFolderOfItsOwnGoesWithItsFile) {
     for (const std::string& path : {Tmp() + "setup.sh", lookalike + "/setup.sh", Tmp() + "dl-ab/setup.sh",
                                     first + "/sub/setup.sh", std::string("setup.sh"), std::string()})
         EXPECT_EQ(KX_DownloadFolderOf(path), "") << path;
+    // The private folder's files, by name: a folder whose name only begins like it (another process's id that starts
+    // with this one's) is not it, nor is the folder itself.
+    const std::string own = Tmp().substr(0, Tmp().size() - 1);
+    for (const std::string& path : {first + "/setup.sh", Tmp() + "setup.sh", first + "/sub/setup.sh"})
+        EXPECT_TRUE(KX_IsInOwnTempFolder(path)) << path;
+    for (const std::string& path : {own, Tmp(), own + "7/setup.sh", lookalike + "/setup.sh", std::string("setup.sh")})
+        EXPECT_FALSE(KX_IsInOwnTempFolder(path)) << path;
     ::rmdir((first + "/sub").c_str());
 
     EXPECT_TRUE(KX_RemoveDownload(first + "/setup.sh"));
