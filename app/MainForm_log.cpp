@@ -295,25 +295,60 @@ void TMainForm::TellFailures(bool notice) {
 
 namespace {
 
-// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more. The line is
-// measured a bounded number of times, and never longer than twice what the bar holds: the names shown double until
-// they no longer fit, then the most that fit are found by halving. A count of thousands costs what the bar holds.
-std::string FitCountLine(const std::string& what, const char* one, const char* many, std::size_t count,
-                         const std::function<const std::string&(std::size_t)>& name, const char* end,
-                         const std::function<bool(const std::string&)>& fits) {
-  const std::string lead = what + " " + std::to_string(count) + " " + (count == 1 ? one : many);
-  const auto line = [&](std::size_t shown) {
-    std::string text = lead;
-    for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + name(i);
-    if (shown > 0 && shown < count) text += " and " + std::to_string(count - shown) + " more";
-    return text + end;
+using NameAt = std::function<const std::string&(std::size_t)>;
+using WidthOf = std::function<int(const std::string&)>;
+
+// "Download FAILED for 3 packages" and as many of the names as are shown: all of them, else the first `shown` and how
+// many more ("…: Atlas, Mapmaker and 1 more."), or none.
+std::string CountLine(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
+                      std::size_t shown) {
+  std::string text = lead;
+  for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + name(i);
+  if (shown > 0 && shown < count) text += " and " + std::to_string(count - shown) + " more";
+  return text + end;
+}
+
+// The names a count line holds in `room` pixels, reckoned from its pieces: the lead, each name with the separator
+// before it, and the words after the last name shown, each measured alone. The canvas keeps what it measured, so the
+// same names at a new width, or the list with one name more, cost a few short texts. Only as many names are measured as
+// the room holds, and one more (a name takes a pixel at least, in any font that draws its comma); `all` says whether
+// that was every name, and so the whole list is short.
+std::size_t NamesByPieces(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
+                          const WidthOf& widthOf, int room, bool& all) {
+  std::vector<int> upTo{widthOf(lead)};  // the lead's width and the first i names'
+  const std::size_t most = std::min(count, static_cast<std::size_t>(std::max(room, 0)));
+  while (upTo.size() <= most && upTo.back() <= room)
+    upTo.push_back(upTo.back() + widthOf((upTo.size() == 1 ? ": " : ", ") + name(upTo.size() - 1)));
+  const auto after = [&](std::size_t shown) {
+    return shown == 0 || shown == count ? std::string(end) : " and " + std::to_string(count - shown) + " more" + end;
   };
+  std::size_t shown = upTo.size() - 1;
+  all = shown == count;
+  while (shown > 0 && upTo[shown] + widthOf(after(shown)) > room) --shown;
+  return shown;
+}
+
+// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more, between `before`
+// and `after` (another count told in the same line) in `width` pixels. The names that fit are reckoned from the pieces'
+// widths (NamesByPieces), and the whole line measured to confirm them: it fits, and one name more would not. Where it
+// does not confirm them (a script whose pieces are shaped otherwise together), the line is measured a bounded number of
+// times, and never longer than twice what the bar holds: the names shown double until they no longer fit, then the
+// most that fit are found by halving. A count of thousands costs what the bar holds.
+std::string FitCountLine(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
+                         const WidthOf& widthOf, int width, const std::string& before, const std::string& after) {
+  const auto line = [&](std::size_t shown) { return CountLine(lead, count, name, end, shown); };
+  const auto fits = [&](std::size_t shown) { return widthOf(before + line(shown) + after) <= width; };
   if (count == 0) return line(0);
+  const int room = width - (before.empty() ? 0 : widthOf(before)) - (after.empty() ? 0 : widthOf(after));
+  bool all = false;
+  const std::size_t reckoned = NamesByPieces(lead, count, name, end, widthOf, room, all);
+  // All of them say no "and … more": the whole list may fit where fewer names and the count of the rest would not.
+  if (all && reckoned < count && fits(count)) return line(count);
+  if (fits(reckoned) && (reckoned == count || !fits(reckoned + 1))) return line(reckoned);
   std::size_t reach = 1;
-  while (reach < count && fits(line(reach))) reach *= 2;
-  // All of them say no "and … more": the whole list may fit where one name fewer and the count would not.
-  if (reach >= count && fits(line(count))) return line(count);
-  return line(MostThatFit(std::min(reach, count - 1), [&](std::size_t shown) { return fits(line(shown)); }));
+  while (reach < count && fits(reach)) reach *= 2;
+  if (reach >= count && fits(count)) return line(count);
+  return line(MostThatFit(std::min(reach, count - 1), fits));
 }
 
 }  // namespace
@@ -323,28 +358,33 @@ void TMainForm::FitStatusFile() {
   measure.Canvas()->Font()->Assign(StatusBar->Font());
   // Its text is drawn 2 pixels in from each end.
   const int width = StatusBar->ClientWidth() - 4;
-  const auto fits = [&](const std::string& line) { return measure.Canvas()->TextWidth(line) <= width; };
   if (statusCount_) {
     StatusCount& c = *statusCount_;
     OrderCount(c);
-    const auto fitCount = [](const StatusCount& count, const char* end,
-                             const std::function<bool(const std::string&)>& countFits) {
-      const auto name = [&count](std::size_t i) -> const std::string& {
+    const WidthOf widthOf = [&](const std::string& text) { return measure.Canvas()->TextWidth(text); };
+    const auto leadOf = [](const StatusCount& count) {
+      return count.what + " " + std::to_string(count.names.size()) + " " +
+             (count.names.size() == 1 ? count.one : count.many);
+    };
+    const auto nameOf = [](const StatusCount& count) -> NameAt {
+      return [&count](std::size_t i) -> const std::string& {
         return count.names[count.inGridOrder ? count.byRow[i].second : i];
       };
-      return FitCountLine(count.what, count.one, count.many, count.names.size(), name, end, countFits);
+    };
+    const auto fitCount = [&](const StatusCount& count, const char* end, const std::string& before,
+                              const std::string& after) {
+      return FitCountLine(leadOf(count), count.names.size(), nameOf(count), end, widthOf, width, before, after);
     };
     if (c.then) {
       // Both counts stay whole: the second gets the room of its words without names, the first fits its names into
       // what that leaves, and the second its own into the rest.
       const StatusCount& t = *c.then;
-      const std::string bare = fitCount(t, t.end, [](const std::string&) { return false; });
-      const std::string first = fitCount(c, ".", [&](const std::string& line) { return fits(line + " " + bare); });
-      ShowStatusText(first + " " +
-                     fitCount(t, t.end, [&](const std::string& line) { return fits(first + " " + line); }));
+      const std::string bare = CountLine(leadOf(t), t.names.size(), nameOf(t), t.end, 0);
+      const std::string first = fitCount(c, ".", "", " " + bare);
+      ShowStatusText(first + " " + fitCount(t, t.end, first + " ", ""));
       return;
     }
-    ShowStatusText(fitCount(c, c.end, fits));
+    ShowStatusText(fitCount(c, c.end, "", ""));
     return;
   }
   if (statusFile_) ShowStatusText(FitFileLine(measure.Canvas(), *statusFile_, width));

@@ -153,6 +153,8 @@ void FileLineShape::SplitPath(const std::string& path) {
 std::string FitFileLine(TCanvas* canvas, const FileNews& news, int width) {
   const auto fits = [&](const std::string& text) { return canvas->TextWidth(text) <= width; };
   const FileLineShape shape(news);
+  // Most lines fit whole: one measure.
+  if (const std::string whole = shape.Shown(0); fits(whole)) return whole;
   const std::size_t levels = shape.Levels();
   if (fits(shape.Shown(levels))) {
     const std::size_t kept = MostThatFit(levels, [&](std::size_t kept) { return fits(shape.Shown(levels - kept)); });

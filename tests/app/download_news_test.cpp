@@ -321,6 +321,49 @@ TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
   }
 }
 
+// Names shorter than the words that count the rest ("A, B, C" against "A and 2 more") make the whole list shorter than
+// some of its cuts: at the width that holds the whole list to the pixel it is named whole, and a pixel less names as
+// many as fit with the count of the rest, never a cut longer than the whole.
+TEST_F(DownloadNews, AListShorterWholeThanCutIsNamedWholeWhereItFits) {
+  fs::create_directories(folder_ + "Atlas");
+  WriteFile(folder_ + "Atlas/p.trovu",
+            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
+            "</root>\n");
+  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+  ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
+  W()->Show();
+  KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
+  atlas->SetLastDownloadType(0);
+  atlas->SetUpdateDownloadState(true, false);
+  std::vector<std::string> names;
+  // As many as make the list wider than the window may be narrow.
+  for (const char letter : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) {
+    names.emplace_back(1, letter);
+    W()->TellFile({"Download FAILED:", names.back(), "", "SHA-256 did not match.", true, true});
+  }
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(W()->StatusBar->Font());
+  const auto line = [&](std::size_t shown) {
+    std::string text = "Download FAILED for " + std::to_string(names.size()) + " packages";
+    for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + names[i];
+    return shown > 0 && shown < names.size() ? text + " and " + std::to_string(names.size() - shown) + " more" : text;
+  };
+  const int whole = measure.Canvas()->TextWidth(line(names.size()));
+  ASSERT_GT(measure.Canvas()->TextWidth(line(names.size() - 1)), whole) << "the premise: a cut longer than the whole";
+  for (const int room : {whole, whole - 1}) {
+    SCOPED_TRACE(room);
+    // The window as wide as gives its status bar that room (its text is drawn 2 pixels in from each end).
+    W()->SetBounds(W()->Left(), W()->Top(), W()->Width() + room + 4 - W()->StatusBar->ClientWidth(), W()->Height());
+    Pump();
+    ASSERT_EQ(W()->StatusBar->ClientWidth() - 4, room);
+    std::size_t most = 0;
+    for (std::size_t shown = 1; shown < names.size(); ++shown)
+      if (measure.Canvas()->TextWidth(line(shown)) <= room) most = shown;
+    EXPECT_EQ(Status(), room == whole ? line(names.size()) : line(most));
+  }
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
 // A batch that stored three updates and failed seventeen tells nothing in a notice until it ends, then two: the
 // stored downloads together ("Download Complete:", the reason they share once: they came over plain http from this
 // machine, with no SHA-256 to check), and the failures together after it, the newest. On a screen whose edge other
