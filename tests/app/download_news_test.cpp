@@ -147,6 +147,17 @@ class DownloadNews : public AppTest {
            Count(KxUpdateEntry::StatusGotUpdateFile) == static_cast<int>(outcomes_.size()) - held - failed;
   }
 
+  // Trovix started, its window shown, on one package, Atlas, that names no version file.
+  void BootOnAtlasAlone() {
+    fs::create_directories(folder_ + "Atlas");
+    WriteFile(folder_ + "Atlas/p.trovu",
+              "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
+              "</root>\n");
+    ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+    ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
+    W()->Show();
+  }
+
   std::string Status() const { return W()->StatusBar->SimpleText(); }
   // The open notices of failed downloads.
   std::vector<TfrmNoticePopUp*> FailureNotices() const {
@@ -252,13 +263,7 @@ TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
     SCOPED_TRACE(checks ? "failed checks" : "failed downloads");
     Shutdown();
     fs::remove_all(folder_);
-    fs::create_directories(folder_ + "Atlas");
-    WriteFile(folder_ + "Atlas/p.trovu",
-              "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
-              "</root>\n");
-    ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
-    ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
-    W()->Show();
+    ASSERT_NO_FATAL_FAILURE(BootOnAtlasAlone());
     KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
     if (checks) {
       W()->CheckUpdatesNow(true);
@@ -325,13 +330,7 @@ TEST_F(DownloadNews, ALongListOfFailuresIsFittedToTheStatusBar) {
 // some of its cuts: at the width that holds the whole list to the pixel it is named whole, and a pixel less names as
 // many as fit with the count of the rest, never a cut longer than the whole.
 TEST_F(DownloadNews, AListShorterWholeThanCutIsNamedWholeWhereItFits) {
-  fs::create_directories(folder_ + "Atlas");
-  WriteFile(folder_ + "Atlas/p.trovu",
-            "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
-            "</root>\n");
-  ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
-  ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
-  W()->Show();
+  ASSERT_NO_FATAL_FAILURE(BootOnAtlasAlone());
   KxUpdateEntry* atlas = W()->Manager->GetEntry(0);
   atlas->SetLastDownloadType(0);
   atlas->SetUpdateDownloadState(true, false);
