@@ -619,10 +619,9 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxFailure& failure, std::s
         // temporary folder is told by that folder, not by the folder of its own it had there, a name that means
         // nothing.
         const std::string& file = GetLocalFile();
-        const std::string temp = KX_GetTempFolderPath();
-        const std::string folder = file.empty()                                ? ""
-                                   : !temp.empty() && file.rfind(temp, 0) == 0 ? temp
-                                                                               : KX_GetFolderPart(file);
+        const std::string folder = file.empty()                 ? ""
+                                   : KX_IsInOwnTempFolder(file) ? KX_GetTempFolderPath()
+                                                                : KX_GetFolderPart(file);
         failure = KxFailure::DiskError(m_saver.writeError, folder);
         detail = "[" + std::string(std::strerror(m_saver.writeError)) +
                  (folder.empty() ? "" : " writing in " + folder) + "]";

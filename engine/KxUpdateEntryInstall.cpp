@@ -190,13 +190,10 @@ bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::strin
 
 namespace {
 
-// A file of the program's private temporary folder: its name means nothing to the user, and it goes at the next start.
-bool InPrivateFolder(const std::string& path) { return KX_IsInOwnTempFolder(path); }
-
 // A downloaded update in the private temporary folder is of no use once it has run or been unpacked; one the
 // user had stored in the download folder, and the package's own archive, stay.
 bool IsDisposableUpdateFile(const std::string& url, const std::string& localFile) {
-    return url != kLocalPackageAddress && InPrivateFolder(localFile);
+    return url != kLocalPackageAddress && KX_IsInOwnTempFolder(localFile);
 }
 
 }  // namespace
@@ -215,7 +212,8 @@ void KxUpdateEntry::TellTransferFailed(const KxFinishedUpdate& update) {
 }
 
 std::string KxUpdateEntry::ShownPath(const std::string& file) const {
-    return InPrivateFolder(file) && !m_installFrom.empty() ? m_installFrom.str() : file;
+    // A file of the private temporary folder: its name means nothing to the user, and it goes at the next start.
+    return KX_IsInOwnTempFolder(file) && !m_installFrom.empty() ? m_installFrom.str() : file;
 }
 
 void KxUpdateEntry::FailStart(const std::string& logLine, const std::string& place, const std::string& why) {
