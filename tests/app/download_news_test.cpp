@@ -154,6 +154,9 @@ class DownloadNews : public AppTest {
               "<?xml version=\"1.0\"?>\n<root>\n<Local>\n<Label>Atlas</Label>\n<Version>1.0</Version>\n</Local>\n"
               "</root>\n");
     ASSERT_TRUE(Boot({"-nocheck", "-noselfdir", "-scandir=" + folder_}));
+    // The start's rescan has ended (on a busy machine its walk of the folders may outlast the first beats), so that
+    // its line no longer replaces what the test tells.
+    ASSERT_TRUE(WaitUntil([this] { return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0; }));
     ASSERT_EQ(W()->Manager->GetEntryCount(), 1);
     W()->Show();
   }
