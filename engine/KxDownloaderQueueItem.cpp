@@ -1,5 +1,6 @@
 // One queued download: its output file, its libcurl callbacks and the rules that decide whether it succeeded.
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,17 +8,53 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/Globalbridge.h"
 #include "engine/KxDownloadNames.h"
 #include "engine/KxDownloaderQueueManager.h"
 #include "engine/KxUpdateEntry.h"
 #include "engine/KxUpdateManager.h"
+#include "engine/UpdateFileRules.h"
 #include "util/Kxutils.h"
+
+namespace {
+
+// Every value of the last answer's header `name`, as one list ("gzip, br" of two lines); "" for none. One walk over the
+// headers, however many lines a server sends.
+std::string AnswerHeaderList(CURL* handle, const char* name) {
+    std::string list;
+    for (curl_header* header = curl_easy_nextheader(handle, CURLH_HEADER, -1, nullptr); header;
+         header = curl_easy_nextheader(handle, CURLH_HEADER, -1, header)) {
+        if (!header->name || !header->value || ::strcasecmp(header->name, name) != 0) continue;
+        if (!list.empty()) list += ", ";
+        list += header->value;
+    }
+    return list;
+}
+
+// Whether the answer whose body begins is encoded as nothing here asked for (CURLOPT_ACCEPT_ENCODING stays unset, so
+// libcurl decodes nothing): stored, its bytes would pass for the file wherever no digest finds them out. Its codings
+// are kept for the reason.
+bool RefusesEncodedAnswer(CurlFileSaver& saver) {
+    const std::vector<std::string> codings = KX_ReadContentEncoding(AnswerHeaderList(saver.handle, "Content-Encoding"));
+    if (codings.empty()) return false;
+    // The habit of servers that type a gzip file by its name: the name asked for, or the one the answer came from.
+    char* effective = nullptr;
+    const bool gzipFile =
+        saver.gzipFile || (curl_easy_getinfo(saver.handle, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+                           effective && KX_AddressNamesGzipFile(effective));
+    if (KX_IsFileAsSent(codings, gzipFile)) return false;
+    saver.refusedCodings = KX_CodingsForDisplay(codings);
+    return true;
+}
+
+}  // namespace
 
 size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record) {
     auto* saver = static_cast<CurlFileSaver*>(record);
@@ -34,6 +71,9 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
         saver->refusedStatus = code;
         return 0;
     }
+    // A body a server or proxy encoded unasked is not the file either: judged at its first byte, before anything of it
+    // is written.
+    if (saver->handle && saver->written == 0 && RefusesEncodedAnswer(*saver)) return 0;
     // libcurl stops at CURLOPT_MAXFILESIZE only when the server announces the length; this holds the limit
     // for answers of unknown length too.
     if (saver->written + static_cast<int64_t>(bytes) > saver->limit) {
@@ -382,6 +422,7 @@ KxDownloaderQueueItem::KxDownloaderQueueItem(int methodCode, int kind, KxDownloa
       m_hostKey(KX_UrlServerKey(url)) {
     m_saver.inMemory = m_target.kind == KxTransferTarget::Memory;
     m_saver.limit = maxSize;
+    m_saver.gzipFile = KX_AddressNamesGzipFile(url);
 }
 
 void KxDownloaderQueueItem::SetPartial(std::unique_ptr<KxPartialDownload> partial) {
@@ -569,6 +610,52 @@ std::string KX_PartialAnswerReason(const std::string& contentRange) {
            " bytes.";
 }
 
+std::vector<std::string> KX_ReadContentEncoding(const std::string& value) {
+    std::vector<std::string> codings;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (size_t at = 0; at <= value.size();) {
+        size_t end = value.find(',', at);
+        if (end == std::string::npos) end = value.size();
+        size_t first = at, last = end;
+        while (first < last && blank(value[first])) ++first;
+        while (last > first && blank(value[last - 1])) --last;
+        // Codings are named without regard to case; an empty item of a list counts for nothing.
+        std::string coding = KX_LowerCase(value.substr(first, last - first));
+        if (!coding.empty() && coding != "identity") codings.push_back(std::move(coding));
+        at = end + 1;
+    }
+    return codings;
+}
+
+bool KX_AddressNamesGzipFile(const std::string& url) {
+    // The path: after the scheme and the server, before a query or a fragment ("x.tar.gz?sig=1" names x.tar.gz).
+    const size_t scheme = url.find("://");
+    const size_t path = url.find_first_of("/?#", scheme == std::string::npos ? 0 : scheme + 3);
+    if (path == std::string::npos || url[path] != '/') return false;
+    const std::string extension = UpdateFileExtension(url.substr(path, url.find_first_of("?#", path) - path));
+    return extension == "gz" || extension == "tgz";
+}
+
+bool KX_IsFileAsSent(const std::vector<std::string>& codings, bool gzipFile) {
+    return codings.empty() || (gzipFile && codings.size() == 1 && (codings[0] == "gzip" || codings[0] == "x-gzip"));
+}
+
+std::string KX_CodingsForDisplay(const std::vector<std::string>& codings) {
+    // The codings registered for HTTP: a name the server made up is not told as it came.
+    static const char* const kKnown[] = {"aes128gcm", "br",   "compress",     "dcb",        "dcz",    "deflate",
+                                         "exi",       "gzip", "pack200-gzip", "x-compress", "x-gzip", "zstd"};
+    std::vector<std::string> told;
+    for (const std::string& coding : codings) {
+        const bool known =
+            std::any_of(std::begin(kKnown), std::end(kKnown), [&](const char* k) { return coding == k; });
+        std::string name = known ? coding : "unknown";
+        if (std::find(told.begin(), told.end(), name) == told.end()) told.push_back(std::move(name));
+    }
+    std::string text;
+    for (const std::string& name : told) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 std::string KX_DiskFailureReason(int error) {
     if (error == ENOSPC || error == EDQUOT) return "The folder is full.";
     return std::string("The folder could not be written: ") + std::strerror(error) + ".";
@@ -614,6 +701,9 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxFailure& failure, std::s
         return fail("The server answered " + std::to_string(status) + (phrase.empty() ? "" : " " + phrase) + ".",
                     "HTTP status code error " + std::to_string(status), address);
     }
+    if (!m_saver.refusedCodings.empty())
+        return fail("The server sent the file encoded (" + m_saver.refusedCodings + "), which Trovix did not ask for.",
+                    "Content-Encoding: " + m_saver.refusedCodings, address);
     if (m_saver.writeError != 0) {
         // Told by the folder: the file was a partial or private one, and goes with the failure. One of the private
         // temporary folder is told by that folder, not by the folder of its own it had there, a name that means

@@ -140,6 +140,8 @@ bool KxDownloaderQueueManager::SetupTransfer(KxDownloaderQueueItem* item) {
     curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
     item->GetSaver().handle = handle;
+    // No CURLOPT_ACCEPT_ENCODING: no Accept-Encoding is sent and libcurl decodes nothing, so what is written is the
+    // file byte for byte; an answer encoded all the same is refused as it begins (curl_filesaver_fwrite).
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &item->GetSaver());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, curl_filesaver_fwrite);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);

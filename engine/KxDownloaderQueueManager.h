@@ -41,6 +41,11 @@ struct CurlFileSaver {
     // The status of an answer that is not the file (anything but 2xx, and a 206, a part of it), whose body was
     // refused: its first byte ended the transfer; 0 for none.
     long refusedStatus = 0;
+    // The address asked names a gzip file (KX_AddressNamesGzipFile).
+    bool gzipFile = false;
+    // The codings of an answer that came encoded and is not the file, as the user is told of them ("gzip"): its first
+    // byte ended the transfer; "" for none.
+    std::string refusedCodings;
 };
 
 // What a Content-Range header says of the part of a file an answer carries.
@@ -56,6 +61,21 @@ bool KX_ReadContentRange(const std::string& value, KxContentRange& range);
 // does not say which part; a range of the whole file is told as the answer it is: "The server answered 206 Partial
 // Content."
 std::string KX_PartialAnswerReason(const std::string& contentRange);
+
+// The content codings a Content-Encoding header's value says were applied to an answer's body, in order and
+// lower-cased, "identity" and empty items left out: "GZIP, br" gives gzip and br, "identity" and "" give none (the body
+// is the file as it is).
+std::vector<std::string> KX_ReadContentEncoding(const std::string& value);
+// Whether the name of an address's path is that of a gzip file (".gz", ".tgz"), whatever its query or fragment:
+// "http://host/x.tar.gz?sig=1" is, "http://host/get?x.gz" is not.
+bool KX_AddressNamesGzipFile(const std::string& url);
+// Whether a body encoded so is the file the address names, as it is to be stored: no coding at all, or one gzip of a
+// gzip file (servers type "x.tar.gz" as gzip-encoded by its name, and mean the file itself). Nothing here asks for an
+// encoding, so anything else is not the file.
+bool KX_IsFileAsSent(const std::vector<std::string>& codings, bool gzipFile);
+// The codings as the user is told of them: each once, in order, joined by ", "; one the program does not know as
+// "unknown" ("gzip, br", "unknown").
+std::string KX_CodingsForDisplay(const std::vector<std::string>& codings);
 
 // libcurl's write callback: returns the number of items written; anything short ends the transfer.
 size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* saver);

@@ -53,13 +53,15 @@ enum KxUpdateSource : int {
 // manager's background starter, which tells the entry later (KxUpdateManager::FinishStartedInstalls).
 enum class KxInstallStart { Started, Failed, Pending };
 
-// A file as stat saw it: device, inode, size and both times in nanoseconds since 1970. A size of -1 stands for none.
+// A file as stat saw it: device, inode, size, both times in nanoseconds since 1970, and its type and permission bits
+// (st_mode). A size of -1 stands for none.
 struct KxFileStamp {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = -1;
     int64_t modifiedNs = 0;
     int64_t changedNs = 0;
+    uint32_t mode = 0;
     bool operator==(const KxFileStamp&) const = default;
 };
 // The regular file at `path` now; none when there is no regular file there.

@@ -244,7 +244,10 @@ std::string FirstName(const KxPartialDownload& partial) {
 // as downloads are named there, or at the path the user chose. There it replaces only the file the user agreed to
 // replace, and only while that is still there as it was (its device, inode, size and times, looked at right before
 // the rename); anything else there, also what took a free name meanwhile, stays, and the update takes the next number.
-// Removed when that fails. On the keeper's thread.
+// The file it replaces gives it its read, write and run bits, as an editor's save does: a tool.AppImage of 0755
+// replaced stays a program that starts. They are read in that same look, so they are the bits of the very file
+// replaced; set-id and sticky bits are never kept, and a link replaced (whose own bits are 0777) gives none. Removed
+// when that fails. On the keeper's thread.
 KxMoveOutcome NamePartial(KxPartialDownload& partial) {
     const mode_t mode = 0666 & ~KX_CurrentUmask();
     KxNamed named;
@@ -253,8 +256,16 @@ KxMoveOutcome NamePartial(KxPartialDownload& partial) {
     } else {
         const std::string& given = partial.given;
         const KxFileStamp& agreed = partial.agreed;
-        named = partial.file.Commit(mode, KX_NamesFor(given), [&given, &agreed](const std::string& path) {
-            return agreed.size >= 0 && path == given && KxStampOfName(given) == agreed;
+        const int fd = partial.file.fd();
+        mode_t modeNow = mode;  // the partial file's, as the commit gives it first
+        named = partial.file.Commit(mode, KX_NamesFor(given), [&](const std::string& path) {
+            const KxFileStamp there = path == given ? KxStampOfName(given) : KxFileStamp{};
+            const bool replaces = agreed.size >= 0 && there == agreed;
+            // Each name is asked for right before it is given: one that replaces nothing (the next number, also after
+            // a folder took the agreed name in the instant since) has the usual mode again.
+            const mode_t wanted = replaces && S_ISREG(there.mode) ? there.mode & 0777 : mode;
+            if (wanted != modeNow && ::fchmod(fd, wanted) == 0) modeNow = wanted;
+            return replaces;
         });
     }
     KxMoveOutcome outcome;

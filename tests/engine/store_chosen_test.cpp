@@ -2,7 +2,8 @@
 // step that replaces nothing, or replaces the file the user agreed to replace while it is still that file. Whatever
 // else holds the name when the update is named (a file another program wrote there meanwhile, the agreed file replaced,
 // rewritten or grown since, a folder made there in the instant before the name is given) stays as it is; the update
-// takes the next number, and the log, the status bar and the notice say so.
+// takes the next number, and the log, the status bar and the notice say so. The file replaced gives the update its
+// read, write and run bits (never its set-id or sticky bits); a numbered name has the mode any new file gets.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,13 +86,25 @@ void RewriteInPlace(const std::string& path, const std::string& contents) {
     ASSERT_EQ(now.st_size, old.st_size);
 }
 
+// The mode of what is at path, a link as itself.
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
 TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber) {
+    // New files get 0640 here: a mode no other rule would give the update.
+    const UmaskScope umask(027);
+    constexpr mode_t usual = S_IFREG | 0640;
     const struct {
         const char* what;
         const char* before;  // at the chosen path when the dialog answered; nullptr for nothing (nothing agreed to)
         std::function<void(const std::string& chosen)> meanwhile;
-        const char* stored;  // the name the update has then
-        const char* other;   // what is at the chosen path when it went elsewhere
+        const char* stored;     // the name the update has then
+        const char* other;      // what is at the chosen path when it went elsewhere
+        mode_t beforeMode = 0;  // the mode of the file there before; 0: as a new file gets it
+        mode_t storedMode = usual;
+        bool link = false;  // what the user agreed to replace is a link to that file, elsewhere
     } cases[] = {
         {"nothing there and still nothing", nullptr, nullptr, "x.bin", nullptr},
         {"nothing there, but another program wrote a file there meanwhile", nullptr,
@@ -112,6 +125,19 @@ TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber
              std::fclose(file);
          },
          "x_1.bin", "older download and more"},
+        // A program the user runs stays one.
+        {"the agreed file of mode 0750 still the same", "older download", nullptr, "x.bin", nullptr, 0750,
+         S_IFREG | 0750},
+        {"the agreed file of mode 4755 still the same", "older download", nullptr, "x.bin", nullptr, 04755,
+         S_IFREG | 0755},
+        {"the agreed file of mode 0750 replaced by another meanwhile", "older download",
+         [](const std::string& chosen) {
+             ReplaceKeepingSizeAndTime(chosen, "newer download");
+             ASSERT_EQ(::chmod(chosen.c_str(), 0750), 0);
+         },
+         "x_1.bin", "newer download", 0750},
+        // A link's own bits (0777) are no file's.
+        {"a link agreed to, to a file of mode 0755", "older download", nullptr, "x.bin", nullptr, 0755, usual, true},
     };
     int number = 0;
     for (const auto& c : cases) {
@@ -121,7 +147,13 @@ TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber
         const std::string folder = scratch / ("chosen-" + std::to_string(++number));
         std::filesystem::create_directories(folder);
         const std::string chosen = folder + "/x.bin";
-        if (c.before) WriteAll(chosen, c.before);
+        const std::string linked = scratch / ("linked-" + std::to_string(number) + ".bin");
+        const std::string file = c.link ? linked : chosen;
+        if (c.before) WriteAll(file, c.before);
+        if (c.beforeMode != 0) {
+            ASSERT_EQ(::chmod(file.c_str(), c.beforeMode), 0);
+        }
+        if (c.link) std::filesystem::create_symlink(linked, chosen);
         bridge.log.clear();
         bridge.files.clear();
 
@@ -133,6 +165,11 @@ TEST_F(StoreChosen, OnlyTheFileAgreedToIsReplacedAndATakenNameGivesTheNextNumber
         EXPECT_EQ(atlas->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
         const std::string stored = folder + "/" + c.stored;
         EXPECT_EQ(ReadAll(stored), kAtlas);
+        EXPECT_EQ(ModeOf(stored), c.storedMode) << std::oct << ModeOf(stored);
+        if (c.link) {
+            EXPECT_EQ(ReadAll(linked), c.before) << "the file the link led to stays as it was";
+            EXPECT_EQ(ModeOf(linked), S_IFREG | c.beforeMode);
+        }
         const bool elsewhere = stored != chosen;
         if (elsewhere) {
             EXPECT_EQ(ReadAll(chosen), c.other) << "what took the name stays as it is";
@@ -188,6 +225,7 @@ TEST_F(StoreChosen, AFolderMadeAtThePathInTheInstantBeforeTheNamingGivesTheNextN
             g_folderAt.clear();
         }
     } restore{replaceBefore, noReplaceBefore};
+    const UmaskScope umask(027);
     for (const bool agreed : {true, false}) {
         SCOPED_TRACE(agreed ? "the user agreed to replace the file there" : "nothing was there");
         KxUpdateEntry* atlas = Package("Atlas", "atlas");
@@ -195,7 +233,10 @@ TEST_F(StoreChosen, AFolderMadeAtThePathInTheInstantBeforeTheNamingGivesTheNextN
         const std::string folder = scratch / (agreed ? "agreed-then-folder" : "nothing-then-folder");
         std::filesystem::create_directories(folder);
         const std::string chosen = folder + "/x.bin";
-        if (agreed) WriteAll(chosen, "older download");
+        if (agreed) {
+            WriteAll(chosen, "older download");
+            ASSERT_EQ(::chmod(chosen.c_str(), 0750), 0);
+        }
         bridge.files.clear();
         ASSERT_TRUE(atlas->DownloadAndStore("", chosen, false, KxStampOfName(chosen)));
         g_folderAt = chosen;
@@ -205,6 +246,8 @@ TEST_F(StoreChosen, AFolderMadeAtThePathInTheInstantBeforeTheNamingGivesTheNextN
         EXPECT_EQ(atlas->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
         EXPECT_TRUE(std::filesystem::is_directory(chosen)) << "the folder stays as it is";
         EXPECT_EQ(ReadAll(folder + "/x_1.bin"), kAtlas);
+        // The file agreed to was looked at, and would have given its bits; the update replaced nothing.
+        EXPECT_EQ(ModeOf(folder + "/x_1.bin"), S_IFREG | 0640);
         EXPECT_THAT(FilesIn(folder), ElementsAre("x_1.bin")) << "nothing partial left";
         ASSERT_EQ(bridge.files.size(), 1u);
         EXPECT_EQ(bridge.files[0].title, "Download Complete:");

@@ -4,8 +4,9 @@
 // update's with a notice, a check's without; the row says "get update failed" or "get version failed" and keeps the
 // news, and the log's line says the same words with libcurl's or the server's beside them. No status line is in the
 // log's words. Against a loopback server that answers 404 or 503, sends a part of the file that nobody asked for (206)
-// or nothing (204), cuts a body short, resets the connection, a port where nothing answers, one that never accepts, a
-// name that cannot be found, and a download folder that fills up.
+// or nothing (204), sends the file encoded though nobody asked for an encoding, cuts a body short, resets the
+// connection, a port where nothing answers, one that never accepts, a name that cannot be found, and a download folder
+// that fills up. A gzip file that a server types as gzip-encoded by its name is no failure: it is stored as it came.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -16,6 +17,7 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -93,6 +95,32 @@ const std::string kNotFoundPage = "<html><body>" + std::string(2000, 'n') + "</b
 // range, though none was asked for.
 const std::string kWholeUpdate = std::string(300000, 'w');
 
+// The update as its publisher made it, and as a misconfigured server or proxy sends it: gzip-encoded, though nobody
+// asked for an encoding. Small enough encoded for a version file's limit.
+const std::string kPlainUpdate = "#!/bin/sh\necho atlas 2.0\n" + std::string(20000, '#') + "\n";
+
+std::string Gzipped(const std::string& data) {
+    z_stream z{};
+    // 16 more than the window's bits: a gzip stream, header and trailer, as a server's gzip writes it.
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return "";
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    const bool whole = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return whole ? out : "";
+}
+
+const std::string kGzippedUpdate = Gzipped(kPlainUpdate);
+
+void Encoded(httplib::Response& res, const std::string& codings, const std::string& body) {
+    res.set_header("Content-Encoding", codings);
+    res.set_content(body, "application/octet-stream");
+}
+
 void FailingRoutes(httplib::Server& s, LoopbackServer&) {
     s.Get(R"(/gone/.*)", [](const httplib::Request&, httplib::Response& res) {
         res.status = 404;
@@ -120,6 +148,25 @@ void FailingRoutes(httplib::Server& s, LoopbackServer&) {
         res.set_content(kWholeUpdate.substr(0, 1000), "application/octet-stream");
     });
     s.Get(R"(/nothing/.*)", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
+    s.Get(R"(/gzip/.*)", [](const httplib::Request&, httplib::Response& res) { Encoded(res, "gzip", kGzippedUpdate); });
+    // The length of the whole stream announced, its first half sent, then the connection closed.
+    s.Get(R"(/gzip-cut/.*)", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content_provider(kGzippedUpdate.size(), "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset == 0) sink.write(kGzippedUpdate.data(), kGzippedUpdate.size() / 2);
+                                     return false;
+                                 });
+    });
+    // Said to be gzip, and no gzip stream after its first two bytes.
+    s.Get(R"(/gzip-bogus/.*)", [](const httplib::Request&, httplib::Response& res) {
+        Encoded(res, "gzip", "\x1f\x8b" + kPlainUpdate.substr(0, 600));
+    });
+    s.Get(R"(/br/.*)", [](const httplib::Request&, httplib::Response& res) { Encoded(res, "br", kGzippedUpdate); });
+    s.Get(R"(/gzip-br/.*)",
+          [](const httplib::Request&, httplib::Response& res) { Encoded(res, "Gzip , br", kGzippedUpdate); });
+    s.Get(R"(/made-up/.*)",
+          [](const httplib::Request&, httplib::Response& res) { Encoded(res, "\x1b[31matlas-pack", kGzippedUpdate); });
     s.Get(R"(/big/.*)", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(400000, 'b'), "application/octet-stream");
     });
@@ -242,6 +289,7 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
     const std::string nobody = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
     // A name no resolver is asked about: a label longer than 63 characters fails before any query is sent.
     const std::string noSuchName = std::string(64, 'n') + ".example.test";
+    const std::string kEncodedGzip = "The server sent the file encoded (gzip), which Trovix did not ask for.";
     struct Failure {
         const char* what;
         std::function<std::string(const std::string& file)> url;
@@ -267,6 +315,28 @@ TEST_F(TransferFailure, TheNetworksFailureIsToldByPackageAddressAndReasonWhateve
         // Another 2xx that brings no file stays a failure.
         {"204", [&](const std::string& f) { return server->Url("/nothing/" + f); }, "The server sent an empty file.",
          "[HTTP status code 204, no bytes]"},
+        // Encoded, though nothing asked for an encoding: never stored as the file, whether the stream is whole, cut or
+        // no gzip at all, and whether or not a digest would find it out.
+        {"gzip", [&](const std::string& f) { return server->Url("/gzip/" + f); }, kEncodedGzip,
+         "[Content-Encoding: gzip]"},
+        {"gzip, the version file naming the decoded file's SHA-256",
+         [&](const std::string& f) { return server->Url("/gzip/" + f); }, kEncodedGzip, "[Content-Encoding: gzip]",
+         Sha256OfText(kPlainUpdate)},
+        {"gzip, the version file naming the SHA-256 of the bytes sent",
+         [&](const std::string& f) { return server->Url("/gzip/" + f); }, kEncodedGzip, "[Content-Encoding: gzip]",
+         Sha256OfText(kGzippedUpdate)},
+        {"gzip cut in half", [&](const std::string& f) { return server->Url("/gzip-cut/" + f); }, kEncodedGzip,
+         "[Content-Encoding: gzip]"},
+        {"gzip cut in half, the version file naming the decoded file's SHA-256",
+         [&](const std::string& f) { return server->Url("/gzip-cut/" + f); }, kEncodedGzip, "[Content-Encoding: gzip]",
+         Sha256OfText(kPlainUpdate)},
+        {"no gzip stream said to be gzip", [&](const std::string& f) { return server->Url("/gzip-bogus/" + f); },
+         kEncodedGzip, "[Content-Encoding: gzip]"},
+        {"gzip and br", [&](const std::string& f) { return server->Url("/gzip-br/" + f); },
+         "The server sent the file encoded (gzip, br), which Trovix did not ask for.", "[Content-Encoding: gzip, br]"},
+        // The server's own name for it is not told.
+        {"an encoding made up", [&](const std::string& f) { return server->Url("/made-up/" + f); },
+         "The server sent the file encoded (unknown), which Trovix did not ask for.", "[Content-Encoding: unknown]"},
         {"a body cut short", [&](const std::string& f) { return server->Url("/cut/" + f); },
          "The download ended after 506 of 1,500 bytes.", "[libcurl: "},
         {"a reset", [&](const std::string& f) { return resetting.Url("/reset/" + f); }, "The connection was reset.",
@@ -322,52 +392,178 @@ TEST(PartialAnswer, ItsReasonCountsWhatTheContentRangeSays) {
     for (const auto& [contentRange, why] : cases) EXPECT_EQ(KX_PartialAnswerReason(contentRange), why) << contentRange;
 }
 
-// A server's page about a missing file, sent in two parts with a wait between them that only the test ends: the
-// failure is told while the second part is still held back, since the page's first byte ended the transfer, and not a
-// byte of it was written, whatever the update was for: none in the folder that stores it (its hidden partial file is
-// still there when the failure is told) or in the private temporary folder.
-TEST_F(TransferFailure, APageThatIsNotTheFileEndsTheTransferAtItsFirstByte) {
-    for (const Way& way : kWays) {
-        SCOPED_TRACE(way.name);
-        std::atomic<bool> secondPartSent{false};
-        LoopbackServer slow([&](httplib::Server& s, LoopbackServer& self) {
-            s.Get(R"(/gone/.*)", [&](const httplib::Request&, httplib::Response& res) {
-                res.status = 404;
-                const size_t half = kNotFoundPage.size() / 2;
-                res.set_content_provider(
-                    kNotFoundPage.size(), "text/html", [&, half](size_t offset, size_t, httplib::DataSink& sink) {
-                        if (offset == 0) return sink.write(kNotFoundPage.data(), half);
-                        // Far longer than the client takes to fail; the test ends it sooner.
-                        self.WaitForRelease(std::chrono::seconds(60));
-                        secondPartSent = true;
-                        return sink.write(kNotFoundPage.data() + half, kNotFoundPage.size() - half);
-                    });
-            });
+// Which answers are the file as it came: none encoded, or one gzip of a gzip file, told by its address's name (not its
+// query's, not its server's); and how the codings of the others are told: each once, only names that HTTP knows.
+TEST(EncodedAnswer, OnlyAPlainBodyOrAGzipFileServedAsGzipIsTheFile) {
+    const struct {
+        const char* value;    // the Content-Encoding header's value
+        const char* told;     // the codings as told; "" for none
+        bool gzipFileAsSent;  // of a gzip file, the file as it came
+    } codings[] = {
+        {"", "", true},
+        {"identity", "", true},
+        {" Identity ,, ", "", true},
+        {"gzip", "gzip", true},
+        {"GZip", "gzip", true},
+        {"x-gzip", "x-gzip", true},
+        {"gzip, identity", "gzip", true},
+        {"gzip,gzip", "gzip", false},  // a gzip file gzipped again
+        {"br", "br", false},
+        {"deflate", "deflate", false},
+        {"compress", "compress", false},
+        {"zstd", "zstd", false},
+        {"gzip, br", "gzip, br", false},
+        {"\tbr ,gzip", "br, gzip", false},
+        {"gzip;q=1", "unknown", false},
+        {"atlas-pack, made-up", "unknown", false},
+    };
+    for (const auto& c : codings) {
+        SCOPED_TRACE(c.value);
+        const std::vector<std::string> read = KX_ReadContentEncoding(c.value);
+        EXPECT_EQ(KX_CodingsForDisplay(read), c.told);
+        EXPECT_EQ(KX_IsFileAsSent(read, false), std::string(c.told).empty());
+        EXPECT_EQ(KX_IsFileAsSent(read, true), c.gzipFileAsSent);
+    }
+    const std::pair<const char*, bool> addresses[] = {
+        {"http://host/atlas-2.0.tar.gz", true},
+        {"https://host/dl/ATLAS.TGZ", true},
+        {"http://host/atlas.gz?sig=a/b.zip", true},
+        {"http://host/atlas.tar.gz#top", true},
+        {"http://host/get?file=atlas.tar.gz", false},
+        {"http://host/get#atlas.gz", false},
+        {"http://updates.gz", false},
+        {"http://updates.gz?x=1", false},
+        {"http://host/atlas.gz/", false},
+        {"http://host/atlas.gzip", false},
+        {"http://host/dist.gz/atlas.bin", false},
+    };
+    for (const auto& [url, gzipFile] : addresses) EXPECT_EQ(KX_AddressNamesGzipFile(url), gzipFile) << url;
+}
+
+// A gzip file that a server types as gzip-encoded by its name (a known habit) is the file itself: stored byte for byte
+// as it came, whatever its address's query, with or without a SHA-256 of it, also where a redirect led to it; encoded
+// otherwise, or gzipped once more, it is not. Nothing asks for an encoding: no request says Accept-Encoding. (A .tar.gz
+// is only stored: no method runs it.)
+TEST_F(TransferFailure, AGzipFileServedAsGzipEncodedIsStoredAsItCame) {
+    std::atomic<int> askedForEncoding{0};
+    LoopbackServer files([&](httplib::Server& s, LoopbackServer&) {
+        s.Get(R"(/(gzip|x-gzip|br)/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Accept-Encoding")) ++askedForEncoding;
+            Encoded(res, req.matches[1], kGzippedUpdate);
         });
-        ASSERT_TRUE(slow.ok());
-        const std::string url = slow.Url("/gone/" + std::string(way.file));
-        const std::string chosen = downloads + "/chosen.sh";
-        WriteAll(chosen, "the user's older file");
-        // What the folders hold when the failure is told.
-        std::vector<std::string> written;
-        bridge.onFile = [&](const FileNews&) {
-            for (const std::string& folder : {downloads, TempFolder()})
-                for (const std::string& file : FilesUnder(folder))
-                    if (file != "chosen.sh" && std::filesystem::file_size(folder + "/" + file) > 0)
-                        written.push_back(folder + "/" + file);
-        };
-        ASSERT_TRUE(Begin(way, url, chosen));
-        ASSERT_TRUE(PumpUntil([&] { return !(way.check ? bridge.checks : bridge.files).empty(); }))
-            << "the failure was not told while the page's second part was held back";
-        EXPECT_FALSE(secondPartSent);
-        ExpectFailureTold(way, url, "The server answered 404 Not Found.");
-        EXPECT_THAT(written, ::testing::IsEmpty());
-        slow.Release();
-        ASSERT_TRUE(PumpUntilIdle());
-        bridge.onFile = nullptr;
-        EXPECT_EQ(FilesUnder(downloads), std::vector<std::string>{"chosen.sh"});
-        EXPECT_EQ(ReadAll(chosen), "the user's older file");
-        EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
+        s.Get("/latest",
+              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/gzip/atlas-2.0.tar.gz"); });
+        s.Get(R"(/twice/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Accept-Encoding")) ++askedForEncoding;
+            Encoded(res, "gzip, gzip", Gzipped(kGzippedUpdate));
+        });
+    });
+    ASSERT_TRUE(files.ok());
+    const struct {
+        const char* what;
+        const char* path;
+        std::string sha256;  // as the version file names it; "" for none
+        std::string why;     // why it is refused; "" when it is stored
+    } cases[] = {
+        {"a .tar.gz", "/gzip/atlas-2.0.tar.gz", "", ""},
+        {"a .tar.gz, the version file naming its SHA-256", "/gzip/atlas-2.0.tar.gz", Sha256OfText(kGzippedUpdate), ""},
+        {"a .tgz whose address has a query, as x-gzip", "/x-gzip/atlas-2.0.tgz?sig=a1b2", "", ""},
+        // Named by the address the answer came from.
+        {"a .tar.gz redirected to", "/latest", "", ""},
+        {"a .tar.gz encoded br", "/br/atlas-2.0.tar.gz", "",
+         "The server sent the file encoded (br), which Trovix did not ask for."},
+        {"a .tar.gz gzipped once more", "/twice/atlas-2.0.tar.gz", Sha256OfText(kGzippedUpdate),
+         "The server sent the file encoded (gzip), which Trovix did not ask for."},
+    };
+    const Way stored[] = {kWays[4], kWays[5]};
+    int number = 0;
+    for (const auto& c : cases) {
+        for (const Way& way : stored) {
+            SCOPED_TRACE(std::string(c.what) + ", " + way.name);
+            const std::string url = files.Url(c.path);
+            const std::string chosen = downloads + "/chosen-" + std::to_string(++number) + ".tar.gz";
+            ASSERT_TRUE(Update(way, url, chosen, c.sha256));
+            if (!c.why.empty()) {
+                ExpectFailureTold(way, url, c.why);
+                EXPECT_EQ(FilesIn(downloads), std::vector<std::string>{});
+                continue;
+            }
+            ASSERT_EQ(bridge.files.size(), 1u);
+            EXPECT_EQ(bridge.files[0].title, "Download Complete:");
+            EXPECT_FALSE(bridge.files[0].failed);
+            if (way.chosen) {
+                EXPECT_EQ(bridge.files[0].path, chosen);
+            }
+            EXPECT_EQ(ReadAll(bridge.files[0].path), kGzippedUpdate);
+            EXPECT_THAT(ErrorLines(), ::testing::IsEmpty());
+            fs::remove(bridge.files[0].path);
+        }
+    }
+    EXPECT_EQ(askedForEncoding, 0);
+}
+
+// A server's page about a missing file, or the file encoded though nobody asked for that, sent in two parts with a wait
+// between them that only the test ends: the failure is told while the second part is still held back, since the
+// body's first byte ended the transfer, and not a byte of it was written, whatever the update was for: none in the
+// folder that stores it (its hidden partial file is still there when the failure is told) or in the private temporary
+// folder.
+TEST_F(TransferFailure, AnAnswerThatIsNotTheFileEndsTheTransferAtItsFirstByte) {
+    const struct {
+        const char* what;
+        int status;
+        const char* encoding;  // the Content-Encoding header; "" for none
+        const std::string& body;
+        std::string why;
+    } answers[] = {
+        {"a page about a missing file", 404, "", kNotFoundPage, "The server answered 404 Not Found."},
+        {"the file gzip-encoded", 200, "gzip", kGzippedUpdate,
+         "The server sent the file encoded (gzip), which Trovix did not ask for."},
+    };
+    for (const auto& answer : answers) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(answer.what) + ", " + way.name);
+            std::atomic<bool> secondPartSent{false};
+            LoopbackServer slow([&](httplib::Server& s, LoopbackServer& self) {
+                s.Get(R"(/slow/.*)", [&](const httplib::Request&, httplib::Response& res) {
+                    res.status = answer.status;
+                    if (*answer.encoding) res.set_header("Content-Encoding", answer.encoding);
+                    const std::string& body = answer.body;
+                    const size_t half = body.size() / 2;
+                    res.set_content_provider(body.size(), "text/html",
+                                             [&, half](size_t offset, size_t, httplib::DataSink& sink) {
+                                                 if (offset == 0) return sink.write(body.data(), half);
+                                                 // Far longer than the client takes to fail; the test ends it sooner.
+                                                 self.WaitForRelease(std::chrono::seconds(60));
+                                                 secondPartSent = true;
+                                                 return sink.write(body.data() + half, body.size() - half);
+                                             });
+                });
+            });
+            ASSERT_TRUE(slow.ok());
+            const std::string url = slow.Url("/slow/" + std::string(way.file));
+            const std::string chosen = downloads + "/chosen.sh";
+            WriteAll(chosen, "the user's older file");
+            // What the folders hold when the failure is told.
+            std::vector<std::string> written;
+            bridge.onFile = [&](const FileNews&) {
+                for (const std::string& folder : {downloads, TempFolder()})
+                    for (const std::string& file : FilesUnder(folder))
+                        if (file != "chosen.sh" && std::filesystem::file_size(folder + "/" + file) > 0)
+                            written.push_back(folder + "/" + file);
+            };
+            ASSERT_TRUE(Begin(way, url, chosen));
+            ASSERT_TRUE(PumpUntil([&] { return !(way.check ? bridge.checks : bridge.files).empty(); }))
+                << "the failure was not told while the body's second part was held back";
+            EXPECT_FALSE(secondPartSent);
+            ExpectFailureTold(way, url, answer.why);
+            EXPECT_THAT(written, ::testing::IsEmpty());
+            slow.Release();
+            ASSERT_TRUE(PumpUntilIdle());
+            bridge.onFile = nullptr;
+            EXPECT_EQ(FilesUnder(downloads), std::vector<std::string>{"chosen.sh"});
+            EXPECT_EQ(ReadAll(chosen), "the user's older file");
+            EXPECT_THAT(EverythingUnder(TempFolder()), ::testing::IsEmpty());
+        }
     }
 }
 
