@@ -37,6 +37,16 @@ protected:
                                 "http://127.0.0.1:9/files/atlas.sh", file, stored ? "" : "run");
     }
 
+    // The update's failure as the status bar and a notice tell it: by the address it came from, since the file is gone.
+    void ExpectFailureTold(const std::string& why) const {
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(),
+                  "Download FAILED: Atlas: http://127.0.0.1:9/files/atlas.sh \xE2\x80\x94 " + why);
+        ASSERT_FALSE(bridge->popups.empty());
+        EXPECT_EQ(bridge->popups.back(),
+                  std::make_pair(std::string("Download FAILED:"), "Atlas\nhttp://127.0.0.1:9/files/atlas.sh\n" + why));
+    }
+
     // The window's pump steps until every digest handed over has been taken (bounded).
     bool DigestsTaken() {
         return Eventually([&] {
@@ -145,13 +155,7 @@ TEST_F(ManagerDigest, AnUpdateThatChangedWhileItsDigestRanIsRefused) {
                                digest + " vouches for",
                            1));
         // Where the user looks: the address it came from, since the file is gone.
-        const std::string why = "SHA-256 did not match: the file changed while it was checked; it was removed.";
-        ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(),
-                  "Download FAILED: Atlas: http://127.0.0.1:9/files/atlas.sh \xE2\x80\x94 " + why);
-        ASSERT_FALSE(bridge->popups.empty());
-        EXPECT_EQ(bridge->popups.back(),
-                  std::make_pair(std::string("Download FAILED:"), "Atlas\nhttp://127.0.0.1:9/files/atlas.sh\n" + why));
+        ExpectFailureTold("SHA-256 did not match: the file changed while it was checked; it was removed.");
     }
 }
 
@@ -199,13 +203,7 @@ TEST_F(ManagerDigest, AnUpdateRemovedBeforeItsDigestIsTakenIsToldAsRemoved) {
                            1));
         EXPECT_FALSE(bridge->Logged("changed")) << "no file changed";
         EXPECT_FALSE(bridge->Logged("could not be removed"));
-        const std::string why = "The downloaded file was removed by another program before it could be checked.";
-        ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(),
-                  "Download FAILED: Atlas: http://127.0.0.1:9/files/atlas.sh \xE2\x80\x94 " + why);
-        ASSERT_FALSE(bridge->popups.empty());
-        EXPECT_EQ(bridge->popups.back(),
-                  std::make_pair(std::string("Download FAILED:"), "Atlas\nhttp://127.0.0.1:9/files/atlas.sh\n" + why));
+        ExpectFailureTold("The downloaded file was removed by another program before it could be checked.");
         fs::remove_all(Path("saved"));
     }
 }
