@@ -134,15 +134,21 @@ struct KxFinishedUpdate {
     std::unique_ptr<KxPartialDownload> partial{};  // none when the file is in the private temporary folder
     KxFailure failure{};                           // of a transfer that failed
     // The digest thread's answer: the SHA-256 (lower-case hex, "" when the file could not be read), and whether the
-    // file changed while it was computed, so that the answer says nothing of it.
+    // file changed while it was computed, so that the answer says nothing of it; or whether it was gone by the time
+    // the answer was taken (another program removed it, or its folder), which is no change of its bytes.
     std::string digest{};
     bool changed = false;
+    bool gone = false;
     // Where the update is now.
     const std::string& Path() const { return partial ? partial->file.Path() : file; }
 };
 
 // Why a version check failed when the answer could not be read as a version file.
 inline constexpr const char* kNotAVersionFile = "The answer is not a version file.";
+// Why a download failed whose file was gone before its SHA-256 was taken, or before it was kept or named (another
+// program removed it, or its folder).
+inline constexpr const char* kRemovedBeforeChecked =
+    "The downloaded file was removed by another program before it could be checked.";
 
 inline constexpr int kMaxVersionFileBytes = 1600;
 inline constexpr int64_t kMaxUpdateFileBytes = 64000000;
@@ -477,7 +483,8 @@ private:
                           bool install = true);
     // The file against the version file's SHA-256: None when it names none. One that differs, or that changed while
     // its digest was computed, is refused, and `brief` says so in a few words ("SHA-256 did not match; the file was
-    // removed.").
+    // removed."); one that was gone before its digest was taken counts as differing, and `brief` says that it was
+    // removed (kRemovedBeforeChecked).
     enum class DigestMatch { None, Matches, Differs };
     DigestMatch MatchDigest(const KxFinishedUpdate& update, bool install, std::string& brief);
     // An update that no install action takes stays for the user, who may start it by hand: one that fails the

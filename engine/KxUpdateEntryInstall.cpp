@@ -381,14 +381,24 @@ void KxUpdateEntry::RefuseUpdateFile(const std::string& url, const std::string& 
 
 KxUpdateEntry::DigestMatch KxUpdateEntry::MatchDigest(const KxFinishedUpdate& update, bool install,
                                                       std::string& brief) {
-    const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
-    if (expected.empty()) return DigestMatch::None;
     const std::string& url = update.url;
     const std::string& localFile = update.Path();
-    const std::string& actual = update.digest;
-    if (actual == expected && !update.changed) return DigestMatch::Matches;
     // Named by its address: its private or partial file goes now.
     const std::string shown = KX_UrlForDisplay(url);
+    // Another program removed it (or its folder) before its digest was taken: nothing was checked, and nothing is
+    // left to refuse but the folder of its own it had in the private temporary folder.
+    if (update.gone) {
+        KX_RemoveDownload(localFile);
+        LogFailure(GetLocalLabel() + ": " + shown +
+                   " was removed by another program before its SHA-256 could be checked" +
+                   (install ? "; the update is not installed." : "."));
+        brief = kRemovedBeforeChecked;
+        return DigestMatch::Differs;
+    }
+    const std::string expected = KX_LowerCase(GetValue("VersionFile.Program_Sha256"));
+    if (expected.empty()) return DigestMatch::None;
+    const std::string& actual = update.digest;
+    if (actual == expected && !update.changed) return DigestMatch::Matches;
     // Its bytes were written to after the digest began: the answer is for a file that is no longer there.
     if (update.changed)
         RefuseUpdateFile(url, localFile,

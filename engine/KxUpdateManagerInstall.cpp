@@ -234,6 +234,13 @@ int KxUpdateManager::GetUnfinishedInstallStarts() const {
 
 namespace {
 
+// Whether nothing is at path any more, not even its folder (another program removed it): no file changed or replaced,
+// and no folder that cannot be written.
+bool NothingAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 // The name a stored update was to have before any number: the path the user chose, else the one in its folder.
 std::string FirstName(const KxPartialDownload& partial) {
     return partial.given.empty() ? KX_SafeFileName(partial.name) : KX_GetFileNamePart(partial.given);
@@ -279,6 +286,9 @@ void Keep(KxKeepJob& job) {
     if (job.partial) {
         job.folder = job.partial->file.Folder();
         job.outcome = NamePartial(*job.partial);
+        // The partial file shares its folder with every name it may take: a name that is missing is its own, or the
+        // folder's.
+        job.gone = job.outcome.path.empty() && job.outcome.error == ENOENT;
         return;
     }
     const bool chosen = !job.chosenFolder.empty();
@@ -296,8 +306,10 @@ void Keep(KxKeepJob& job) {
     }
     job.removedPartials = KX_RemoveAbandonedPartials(job.folder);
     job.outcome = KX_MoveFileInto(job.source, job.folder, job.name, KX_NamesIn(job.folder, job.name), true);
-    // The folder of its own that it had in the private temporary folder goes once the file has left it.
-    if (!job.outcome.path.empty()) KX_RemoveDownload(job.source);
+    // The folder of its own that it had in the private temporary folder goes once the file has left it, or once
+    // another program has removed the file.
+    job.gone = job.outcome.path.empty() && NothingAt(job.source);
+    if (!job.outcome.path.empty() || job.gone) KX_RemoveDownload(job.source);
 }
 
 // The keeps waiting when the keeper comes to them: their names share each folder's flush, which is over before any of
@@ -317,14 +329,23 @@ std::string BriefWhyNotNamed(int error, const std::string& firstName) {
     return error == EEXIST ? KX_AllNamesTaken(firstName) + "." : KX_DiskFailureReason(error);
 }
 
-// Why a checked update written under a partial name in folder could not be named there (it is gone): the log has it
-// whole, the failure in a few words beside the folder.
-KxFailure NotStored(const std::string& label, const std::string& folder, const KxMoveOutcome& outcome,
-                    const std::string& firstName) {
-    const int error = outcome.error;
-    LogFailure(label + ": Could not store the update file in " + folder + ": " + WhyNotNamed(error, firstName) +
+// An update that another program removed (or its folder) before it was kept or stored in folder: the log says so
+// whole ("kept", "stored"), the failure in a few words beside the folder.
+KxFailure Gone(const std::string& label, const std::string& folder, const std::string& done) {
+    LogFailure(label + ": The downloaded file was removed by another program before it could be " + done + " in " +
+               folder + ".");
+    return KxFailure::Disk(kRemovedBeforeChecked, folder);
+}
+
+// Why the job's checked update, written under a partial name in its folder, could not be named there (it is gone):
+// the log has it whole, the failure in a few words beside the folder.
+KxFailure NotStored(const KxKeepJob& job) {
+    if (job.gone) return Gone(job.label, job.folder, "stored");
+    const int error = job.outcome.error;
+    const std::string firstName = FirstName(*job.partial);
+    LogFailure(job.label + ": Could not store the update file in " + job.folder + ": " + WhyNotNamed(error, firstName) +
                "; the download was removed.");
-    return KxFailure::Disk(BriefWhyNotNamed(error, firstName), folder);
+    return KxFailure::Disk(BriefWhyNotNamed(error, firstName), job.folder);
 }
 
 // A failure of a keep or a naming, told through its entry, which keeps it when its row still waited for the job
@@ -359,8 +380,7 @@ void TellKept(const KxKeepJob& job, KxUpdateEntry* entry, bool awaited) {
     const std::string& kept = job.outcome.path;
     if (job.partial) {
         if (kept.empty())
-            TellKeepFailed(entry, awaited, job.label,
-                           NotStored(job.label, job.folder, job.outcome, FirstName(*job.partial)));
+            TellKeepFailed(entry, awaited, job.label, NotStored(job));
         else
             TellStored(job);
         return;
@@ -374,6 +394,10 @@ void TellKept(const KxKeepJob& job, KxUpdateEntry* entry, bool awaited) {
         LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         // A stored download has its notice, as one stored at a chosen path has.
         BridgeTellFile({"Download Complete:", job.label, kept, job.brief, false, job.stored});
+        return;
+    }
+    if (job.gone) {
+        TellKeepFailed(entry, awaited, job.label, Gone(job.label, job.folder, "kept"));
         return;
     }
     const std::string notKept = job.label + ": Could not keep the update file in " +
@@ -440,9 +464,7 @@ void KxUpdateManager::EndKeep(KxKeepJob& job) {
         // (once the row has its end, so that a batch counts it).
         if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.typeName);
         if (job.outcome.path.empty()) {
-            if (job.partial)
-                TellKeepFailed(entry, awaited, job.label,
-                               NotStored(job.label, job.folder, job.outcome, FirstName(*job.partial)));
+            if (job.partial) TellKeepFailed(entry, awaited, job.label, NotStored(job));
         } else if (!entry && KX_DeleteFile(job.outcome.path)) {
             // Its entry is gone: a rescan replaced it, and stopped this download (NoteDroppedDownloads). Nothing is
             // left of it, as of one stopped before it was named.
@@ -501,12 +523,14 @@ void KxUpdateManager::CheckDigest(KxUpdateEntry& entry, KxFinishedUpdate update)
 
 void KxUpdateManager::EndDigest(KxDigestJob& job) {
     // The answer is for the bytes as they were handed over: a file written to (or replaced) since has no digest
-    // that anything vouched for.
+    // that anything vouched for; one that is gone (another program removed it, or its folder) has none either, and
+    // is told as such, not as a changed file.
     const bool unchanged = job.stamp.size >= 0 && KxStampOfFile(job.update.Path()) == job.stamp;
     KxUpdateEntry* entry = FindEntryById(job.entryId);
     if (entry && entry->Awaits(job.ticket)) {
         if (!unchanged) job.update.digest.clear();
-        job.update.changed = !unchanged;
+        job.update.gone = !unchanged && NothingAt(job.update.Path());
+        job.update.changed = !unchanged && !job.update.gone;
         entry->DigestChecked(std::move(job.update));
         return;
     }

@@ -176,6 +176,7 @@ struct KxKeepJob {
     std::string folder;  // where it was to be kept or stored; "" when there is none (no home folder)
     int removedPartials = 0;
     KxMoveOutcome outcome;
+    bool gone = false;  // not kept or named, since the update was no longer there (another program removed it)
 };
 
 // Keeps updates: finds and makes the folder, removes the partial copies that keeps cut short left there, and moves the

@@ -18,6 +18,7 @@
 
 #include "util/Kxutils.h"
 #include "util/Kxutils_fd.h"
+#include "util/Kxutils_win_mini_internal.h"
 
 namespace {
 
@@ -170,15 +171,6 @@ bool IsPartialName(std::string_view name) {
            std::all_of(tail.begin(), tail.end(), letterOrDigit);
 }
 
-// An open-file-description lock over the whole file, without waiting: the kernel drops it with the last descriptor
-// of its opening, so with the process that took it, however that ends.
-bool LockWhole(int fd, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
 // The copy across file systems: whole, with source's mode, in a partial file of its own that is then committed.
 KxMoveOutcome CopyInto(const std::string& source, const std::string& folder, const std::string& name,
                        const KxNameChoices& names) {
@@ -197,6 +189,13 @@ KxMoveOutcome CopyInto(const std::string& source, const std::string& folder, con
 
 }  // namespace
 
+bool KxLockWhole(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
 // A sweep that came between the making and the lock may take the file away, so the name is made anew then. Where
 // the file system has no such locks the writer goes on without one, as no sweep can take one either.
 KxFd KX_MakeLockedPartial(const std::string& folder, const std::string& name, std::string& partial) {
@@ -204,7 +203,7 @@ KxFd KX_MakeLockedPartial(const std::string& folder, const std::string& name, st
         partial = PartialPattern(folder, name);
         KxFd out(::mkostemp(partial.data(), O_CLOEXEC));
         if (!out.ok()) return out;
-        if (!LockWhole(out.get(), F_WRLCK)) {
+        if (!KxLockWhole(out.get(), F_WRLCK)) {
             if (errno != EAGAIN && errno != EACCES) return out;
             continue;  // a sweep holds it, and removes it
         }
@@ -316,7 +315,7 @@ int KX_RemoveAbandonedPartials(const std::string& folder) {
             continue;
         // A copy under way holds its write lock: this read lock is then refused. Held, it keeps a copy that starts
         // now from taking the file as its own until it is gone.
-        if (!LockWhole(fd.get(), F_RDLCK)) continue;
+        if (!KxLockWhole(fd.get(), F_RDLCK)) continue;
         if (::fstatat(dirFd, item->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
             named.st_ino == opened.st_ino && ::unlinkat(dirFd, item->d_name, 0) == 0)
             ++removed;

@@ -120,16 +120,21 @@ bool KX_CreateFolderTree(const std::string& path, mode_t mode = 0777);
 std::string KX_ResolveRelativeFolder(const std::string& base, const std::string& relative, bool allowParent,
                                      bool create);
 
-// This process's private temporary folder, ending with '/'; empty on failure. It is a subfolder named by the
-// process id in the user's folder ${XDG_CACHE_HOME:-~/.cache}/trovix-tvx (else $TMPDIR/trovix-tvx-<uid>); both
-// are created on first use with mode 0700 and must be real folders of ours. What a dead process of the same id
-// left there is removed before the first use.
+// This process's private temporary folder, ending with '/'; empty on failure. It is a subfolder of its own in the
+// user's folder ${XDG_CACHE_HOME:-~/.cache}/trovix-tvx (else $TMPDIR/trovix-tvx-<uid>), named by the process id, the
+// machine's name and a unique part ("4711@lab-pc7-q3ZxT1"), so that no other process ever shares it, also one of the
+// same id in a container or on another machine that shares the home folder. Both are created on first use with mode
+// 0700 and must be real folders of ours. The process holds the lock of an owner file in it for as long as it lives.
 std::string KX_GetTempFolderPath();
-// Removes the temporary folders of processes that are gone (killed during a download, say); the number removed.
+// The name of that owner file: it goes with its folder, and is no download.
+constexpr const char* kKxOwnerFileName = ".tvxowner";
+// Removes the temporary folders of this machine whose owner has ended (killed during a download, say): only those
+// whose owner file's lock can be taken. Another machine's, and a folder of an older Trovix (named by the process id
+// alone), are left, since nothing here tells whether their owner lives. The number removed.
 int KX_RemoveTempFoldersOfGoneProcesses();
-// At an orderly quit: removes this process's temporary folder when nothing is left in it. A folder that still
-// holds something (an installer that is still running) stays until a start after this process has gone. True
-// when no folder of this process is left.
+// At an orderly quit: removes this process's temporary folder when nothing is left in it but its owner file. A folder
+// that still holds something (an installer that is still running) stays until a start after this process has gone.
+// True when no folder of this process is left.
 bool KX_RemoveOwnTempFolderIfEmpty();
 // A folder of its own for one download in this process's temporary folder ("dl-" and six letters or digits, 0700): the
 // download keeps the update's own name in it ("<folder>/setup.sh"), however many updates of that name wait there at

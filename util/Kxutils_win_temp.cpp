@@ -1,12 +1,11 @@
 // This user's private temporary folder and the names reserved in it. Every name is created exclusively at the
 // moment it is chosen, so two callers never share one and nothing someone else made is ever reused.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -14,6 +13,7 @@
 
 #include "util/Kxutils.h"
 #include "util/Kxutils_fd.h"
+#include "util/Kxutils_win_mini_internal.h"
 
 namespace {
 
@@ -73,22 +73,138 @@ std::string SharedTempFolder() {
     return EnsurePrivateFolder(folder) ? folder : std::string();
 }
 
-bool IsProcessFolderName(const std::string& name) {
-    return !name.empty() && name.size() <= 9 && name.find_first_not_of("0123456789") == std::string::npos &&
-           name[0] != '0';
+// The process folders' names: "<pid>@<host>-XXXXXX", the host as HostPart writes it and six letters or digits that
+// mkdtemp chose ("4711@lab-pc7-q3ZxT1"). The unique part keeps apart two processes of one id on one machine (each
+// container or sandbox counts its own ids), which would otherwise share a folder; the host keeps apart the copies of
+// machines that share the home folder (a home on the network), whose processes this machine cannot see.
+constexpr char kUniquePart[] = "-XXXXXX";
+constexpr size_t kUniquePartSize = sizeof kUniquePart - 1;
+
+// This machine's name as a part of a file name: letters, digits, '.', '-' and '_' as they are, any other byte as '%'
+// and two hex digits ("lab/7" -> "lab%2F7"), so that two names never become one.
+std::string HostPart() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name) != 0) name[0] = '\0';
+    name[HOST_NAME_MAX] = '\0';
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string part;
+    for (const char* c = name; *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            byte == '.' || byte == '-' || byte == '_') {
+            part += *c;
+        } else {
+            part += '%';
+            part += kHex[byte >> 4];
+            part += kHex[byte & 15];
+        }
+    }
+    return part;
 }
 
-bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+// The host part of a process folder's name; false for any other name (a folder of an older Trovix, named by the
+// process id alone, is none).
+bool ReadProcessFolderName(const std::string& name, std::string& host) {
+    const size_t at = name.find('@');
+    if (at == std::string::npos || at == 0 || at > 10 || name[0] == '0' || name.find_first_not_of("0123456789") != at ||
+        name.size() < at + 1 + kUniquePartSize || name[name.size() - kUniquePartSize] != '-')
+        return false;
+    host = name.substr(at + 1, name.size() - kUniquePartSize - at - 1);
+    return true;
+}
 
-std::mutex& PreparedLock() {
+// The same checks EnsurePrivateFolder makes on an existing folder, without changing anything: a real folder (no
+// link), ours, owner only.
+bool StillPrivate(const std::string& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 07777) == 0700;
+}
+
+// Whether the descriptor is open on the file at path (no link followed).
+bool IsFileAt(int fd, int dirFd, const char* path) {
+    struct stat opened {
+    }, named{};
+    return ::fstat(fd, &opened) == 0 && ::fstatat(dirFd, path, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Makes the owner file of a process folder and takes its lock, which this process then holds for as long as it
+// lives: an open-file-description lock, which the kernel lets go of with the process however that ends, also through
+// a network file system's lock service. The file is locked under a name of its own first and named only then, so a
+// start never finds it unlocked while its owner lives. Its descriptor (close-on-exec: a program this one starts
+// does not hold the lock), or -1 with errno. Where the file system has no such locks the owner goes on without one,
+// as no start can take one to remove the folder either.
+int MakeOwnerFile(const std::string& folder) {
+    std::string made = folder + "/" + kKxOwnerFileName + ".XXXXXX";
+    KxFd fd(::mkostemp(made.data(), O_CLOEXEC));
+    if (!fd.ok()) return -1;
+    KxLockWhole(fd.get(), F_WRLCK);
+    if (const int error = KxNameWithoutReplacing(made, folder + "/" + kKxOwnerFileName); error != 0) {
+        ::unlink(made.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd.Release();
+}
+
+// This process's folder, made at its first use. A process made by fork shares the record with its parent, whose
+// folder and lock it is not: it makes a folder of its own at its first use.
+struct OwnFolder {
+    pid_t pid = 0;       // the process the record is of
+    std::string shared;  // the folder of every process of the user that it lies in
+    std::string folder;  // its path, without a trailing '/'; "" before the first use
+    int lock = -1;       // the owner file's descriptor, which holds its lock
+};
+
+std::mutex& OwnMutex() {
     static std::mutex lock;
     return lock;
 }
 
-// The process folder last prepared, so that a folder of ours is emptied only once, before its first use.
-std::string& PreparedFolder() {
-    static std::string folder;
+OwnFolder& Own() {
+    static OwnFolder own;
+    return own;
+}
+
+// The record of this process: a forked child's copy of its parent's is let go of, and its copy of the parent's
+// descriptor closed (while it is still open on the parent's owner file), so that the child does not keep the parent's
+// folder looking owned once the parent has ended. That leaves the parent's lock held: the lock is the opening's, which
+// the parent keeps.
+OwnFolder& OwnOfThisProcess() {
+    OwnFolder& own = Own();
+    if (own.pid != ::getpid()) {
+        if (own.lock >= 0 && IsFileAt(own.lock, AT_FDCWD, (own.folder + "/" + kKxOwnerFileName).c_str()))
+            ::close(own.lock);
+        own = OwnFolder{};
+        own.pid = ::getpid();
+    }
+    return own;
+}
+
+// A new process folder in shared, its owner file locked before anything else goes in; "" on failure.
+std::string MakeProcessFolder(const std::string& shared, int& lock) {
+    std::string folder = shared + "/" + KX_IntToString(static_cast<int>(::getpid())) + "@" + HostPart() + kUniquePart;
+    if (!::mkdtemp(folder.data())) return std::string();
+    lock = MakeOwnerFile(folder);
+    if (lock < 0) {
+        ::rmdir(folder.c_str());
+        return std::string();
+    }
     return folder;
+}
+
+// This process's folder, used before, as it is now: made again (and owned again) when it was removed meanwhile, its
+// mode repaired; false when its name holds anything but a folder of this process's (a link, a file, a folder whose
+// owner file is another's).
+bool RepairProcessFolder(OwnFolder& own) {
+    const std::string& folder = own.folder;
+    const bool made = ::mkdir(folder.c_str(), 0700) == 0;
+    if (!made && !EnsurePrivateFolder(folder)) return false;
+    if (!made && own.lock >= 0 && IsFileAt(own.lock, AT_FDCWD, (folder + "/" + kKxOwnerFileName).c_str())) return true;
+    if (own.lock >= 0) ::close(own.lock);
+    own.lock = MakeOwnerFile(folder);
+    return own.lock >= 0;
 }
 
 }  // namespace
@@ -119,42 +235,62 @@ std::string EnvironmentKey() {
     return key;
 }
 
-// The same checks EnsurePrivateFolder makes on an existing folder, without changing anything: a real folder (no
-// link), ours, owner only.
-bool StillPrivate(const std::string& folder) {
-    struct stat st {};
-    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 07777) == 0700;
-}
-
 std::string FindTempFolder() {
     Known() = KnownTempFolder{};
     const std::string shared = SharedTempFolder();
     if (shared.empty()) return std::string();
-    // One folder per process, so that what a process leaves behind (killed during a download) can be told
-    // apart from what a running one still uses, and removed by the next start.
-    const std::string folder = shared + "/" + KX_IntToString(static_cast<int>(::getpid()));
-    if (PreparedFolder() != folder) {
-        // Not yet used by this process: anything there is a dead namesake's (a link goes, never followed).
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-        if (!EnsurePrivateFolder(folder)) return std::string();
-        PreparedFolder() = folder;
-    } else if (!EnsurePrivateFolder(folder)) {
+    // One folder per process, so that what a process leaves behind (killed during a download) can be told apart
+    // from what a running one still uses, and removed by a later start.
+    OwnFolder& own = OwnOfThisProcess();
+    if (own.folder.empty() || own.shared != shared) {
+        // The first use, or another environment (only tests change it): the folder of the earlier one is let go of,
+        // as this process would leave it at its end.
+        if (own.lock >= 0) ::close(own.lock);
+        own.lock = -1;
+        own.shared = shared;
+        own.folder = MakeProcessFolder(shared, own.lock);
+        if (own.folder.empty()) return std::string();
+    } else if (!RepairProcessFolder(own)) {
         return std::string();
     }
     KnownTempFolder& known = Known();
     known.pid = ::getpid();
     known.environment = EnvironmentKey();
     known.shared = shared;
-    known.folder = folder;
-    return folder;
+    known.folder = own.folder;
+    return own.folder;
+}
+
+// Removes the process folder of another process whose owner has ended: only when its owner file's lock can be taken
+// (so it is not held, by a process of this machine or of any other that shares the folder through a lock service).
+// Held meanwhile, so that no other start removes it at the same time, and so that an owner file that lost its name
+// is noticed (another start removed the folder). Everything but the owner file goes first, the owner file last, then
+// the folder: a folder without an owner file is left by every start (one being made looks so). False when it stays.
+bool RemoveIfOwnerEnded(const std::string& folder) {
+    const KxFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!dir.ok() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+    const KxFd owner(::openat(dir.get(), kKxOwnerFileName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!owner.ok() || ::fstat(owner.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        !KxLockWhole(owner.get(), F_WRLCK) || !IsFileAt(owner.get(), dir.get(), kKxOwnerFileName))
+        return false;
+    std::error_code ec;
+    std::vector<std::filesystem::path> items;
+    for (const auto& item : std::filesystem::directory_iterator(folder, ec))
+        if (item.path().filename() != kKxOwnerFileName) items.push_back(item.path());
+    if (ec) return false;
+    for (const std::filesystem::path& item : items) {
+        // Links inside are removed, never followed.
+        std::filesystem::remove_all(item, ec);
+        if (ec) return false;
+    }
+    return ::unlinkat(dir.get(), kKxOwnerFileName, 0) == 0 && ::rmdir(folder.c_str()) == 0;
 }
 
 }  // namespace
 
 std::string KX_GetTempFolderPath() {
-    std::lock_guard<std::mutex> hold(PreparedLock());
+    std::lock_guard<std::mutex> hold(OwnMutex());
     const KnownTempFolder& known = Known();
     // Anything unexpected (removed, replaced, loosened, another process or environment) takes the full way,
     // which recreates and repairs.
@@ -168,28 +304,42 @@ std::string KX_GetTempFolderPath() {
 int KX_RemoveTempFoldersOfGoneProcesses() {
     const std::string shared = SharedTempFolder();
     if (shared.empty()) return 0;
+    const std::string host = HostPart();
     int removed = 0;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(shared, ec)) {
         const std::string name = e.path().filename().string();
-        if (!IsProcessFolderName(name) || !e.is_directory(ec) || e.is_symlink(ec)) continue;
-        if (!ProcessIsGone(static_cast<pid_t>(std::stol(name)))) continue;
-        // Links inside are removed, never followed.
-        std::error_code removeError;
-        if (std::filesystem::remove_all(e.path(), removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
-            ++removed;
+        std::string folderHost;
+        // Another machine's are left to it; anything else (a folder of an older Trovix, named by the process id
+        // alone and holding no owner file) is left, since nothing tells whether its owner has ended.
+        if (!ReadProcessFolderName(name, folderHost) || folderHost != host) continue;
+        if (RemoveIfOwnerEnded(e.path().string())) ++removed;
     }
     return removed;
 }
 
 bool KX_RemoveOwnTempFolderIfEmpty() {
-    std::lock_guard<std::mutex> hold(PreparedLock());
-    // Only the folder this process prepared and named by its own id: a forked child shares the parent's record.
-    const std::string& folder = PreparedFolder();
-    if (folder.empty() || std::filesystem::path(folder).filename() != KX_IntToString(static_cast<int>(::getpid())))
+    std::lock_guard<std::mutex> hold(OwnMutex());
+    // Only the folder this process made: a forked child shares the parent's record.
+    OwnFolder& own = Own();
+    if (own.pid != ::getpid() || own.folder.empty()) return true;
+    const std::string& folder = own.folder;
+    std::error_code ec;
+    for (const auto& item : std::filesystem::directory_iterator(folder, ec))
+        if (item.path().filename() != kKxOwnerFileName) return false;
+    if (ec) return ec == std::errc::no_such_file_or_directory;
+    // The owner file goes last, while its lock is held: a start that looks meanwhile finds a folder without one, and
+    // leaves it. rmdir removes nothing but an empty folder, and never follows a link.
+    ::unlink((folder + "/" + kKxOwnerFileName).c_str());
+    if (::rmdir(folder.c_str()) == 0 || errno == ENOENT) {
+        if (own.lock >= 0) ::close(own.lock);
+        own.lock = -1;
         return true;
-    // rmdir removes nothing but an empty folder, and never follows a link.
-    return ::rmdir(folder.c_str()) == 0 || errno == ENOENT;
+    }
+    // Something came in meanwhile: the folder stays, owned again.
+    if (own.lock >= 0) ::close(own.lock);
+    own.lock = MakeOwnerFile(folder);
+    return false;
 }
 
 namespace {
@@ -210,8 +360,8 @@ std::string KX_MakeDownloadFolder() {
 bool KX_IsInOwnTempFolder(const std::string& path) {
     // By name, as KX_DownloadFolderOf reads it: asked for every finished update on the window's thread, about paths
     // this process made in its own folder.
-    std::lock_guard<std::mutex> hold(PreparedLock());
-    const std::string& temp = PreparedFolder();
+    std::lock_guard<std::mutex> hold(OwnMutex());
+    const std::string& temp = Own().folder;
     return !temp.empty() && path.size() > temp.size() + 1 && path.compare(0, temp.size(), temp) == 0 &&
            path[temp.size()] == '/';
 }
@@ -225,8 +375,8 @@ std::string KX_DownloadFolderOf(const std::string& path) {
     // folders it names were made by this process, in its own folder, where nobody else makes anything.
     std::string temp;
     {
-        std::lock_guard<std::mutex> hold(PreparedLock());
-        temp = PreparedFolder();
+        std::lock_guard<std::mutex> hold(OwnMutex());
+        temp = Own().folder;
     }
     if (temp.empty() || nameStart != temp.size() + 1 || folder.compare(0, temp.size(), temp) != 0 ||
         folder[temp.size()] != '/' || folder.size() - nameStart != kDownloadFolderName ||

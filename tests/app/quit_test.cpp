@@ -57,18 +57,22 @@ TEST_F(AppTest, QuitWritesTheFilesAndDeletesTheEngineOnce) {
   EXPECT_EQ(O()->Manager, nullptr);
 }
 
-// Updates are downloaded into a folder named by the process id; an orderly quit leaves none behind, unless
-// something is still in it (an installer the program started and that may still run), which a later start
-// removes once this process is gone.
+// Updates are downloaded into a folder of the process's own (named by its id, its machine and a unique part); an
+// orderly quit leaves none behind, unless something is still in it (an installer the program started and that may
+// still run), which a later start removes once this process is gone.
 TEST_F(AppTest, AnOrderlyQuitLeavesNoEmptyDownloadFolder) {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   ASSERT_NE(cache, nullptr) << "the tests run with a cache folder of their own (ctest sets XDG_CACHE_HOME)";
-  const std::string folder = std::string(cache) + "/trovix-tvx/" + std::to_string(::getpid());
+  const std::string ours = std::string(cache) + "/trovix-tvx/" + std::to_string(::getpid()) + "@";
+  std::string folder;
   for (const bool installerLeft : {false, true}) {
     SCOPED_TRACE(installerLeft ? "an installer left in the folder" : "an empty folder");
     ASSERT_TRUE(Boot({"-nocheck"}));
-    // The folder as the first download makes it.
-    ASSERT_EQ(KX_GetTempFolderPath(), folder + "/");
+    // The folder as the first download makes it (again under its name after the quit before).
+    const std::string made = KX_GetTempFolderPath();
+    ASSERT_EQ(made.rfind(ours, 0), 0u) << made;
+    if (folder.empty()) folder = made.substr(0, made.size() - 1);
+    ASSERT_EQ(made, folder + "/");
     if (installerLeft) WriteFile(folder + "/setup.sh", "#!/bin/sh\n");
     QuitAndWait();
     EXPECT_EQ(Exists(folder), installerLeft);

@@ -37,6 +37,16 @@ protected:
                                 "http://127.0.0.1:9/files/atlas.sh", file, stored ? "" : "run");
     }
 
+    // The update's failure as the status bar and a notice tell it: by the address it came from, since the file is gone.
+    void ExpectFailureTold(const std::string& why) const {
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(),
+                  "Download FAILED: Atlas: http://127.0.0.1:9/files/atlas.sh \xE2\x80\x94 " + why);
+        ASSERT_FALSE(bridge->popups.empty());
+        EXPECT_EQ(bridge->popups.back(),
+                  std::make_pair(std::string("Download FAILED:"), "Atlas\nhttp://127.0.0.1:9/files/atlas.sh\n" + why));
+    }
+
     // The window's pump steps until every digest handed over has been taken (bounded).
     bool DigestsTaken() {
         return Eventually([&] {
@@ -145,13 +155,56 @@ TEST_F(ManagerDigest, AnUpdateThatChangedWhileItsDigestRanIsRefused) {
                                digest + " vouches for",
                            1));
         // Where the user looks: the address it came from, since the file is gone.
-        const std::string why = "SHA-256 did not match: the file changed while it was checked; it was removed.";
-        ASSERT_FALSE(bridge->status.empty());
-        EXPECT_EQ(bridge->status.back(),
-                  "Download FAILED: Atlas: http://127.0.0.1:9/files/atlas.sh \xE2\x80\x94 " + why);
-        ASSERT_FALSE(bridge->popups.empty());
-        EXPECT_EQ(bridge->popups.back(),
-                  std::make_pair(std::string("Download FAILED:"), "Atlas\nhttp://127.0.0.1:9/files/atlas.sh\n" + why));
+        ExpectFailureTold("SHA-256 did not match: the file changed while it was checked; it was removed.");
+    }
+}
+
+// The update is removed by another program (or its folder is: a start of another copy that took this one's private
+// folder for a dead process's) before its digest's answer is taken: nothing was checked, and nothing changed its
+// bytes. It fails as one removed, in the log, the status bar and a notice, never as a file that changed while it was
+// checked; whether it was to be run or stored, removed before it was handed over or after.
+TEST_F(ManagerDigest, AnUpdateRemovedBeforeItsDigestIsTakenIsToldAsRemoved) {
+    const struct {
+        const char* what;
+        bool stored, afterHandOver, folder;
+    } cases[] = {
+        {"to be run, removed before it was handed over", false, false, false},
+        {"to be run, removed after", false, true, false},
+        {"to be run, its private folder removed", false, true, true},
+        {"stored, removed before it was handed over", true, false, false},
+        {"stored, its folder removed after", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string marker = Path("ran.txt");
+        const std::string script = "echo ran > '" + marker + "'\n";
+        KxUpdateEntry* entry = Atlas(Sha256OfText(script));
+        ASSERT_NE(entry, nullptr);
+        const std::string folder = c.stored ? Path("saved") : KX_MakeDownloadFolder();
+        ASSERT_FALSE(folder.empty());
+        fs::create_directories(folder);
+        const std::string update = folder + "/atlas.sh";
+        WriteAll(update, script);
+        const auto remove = [&] { c.folder ? fs::remove_all(folder) : fs::remove(update); };
+        bridge->log.clear();
+        bridge->popups.clear();
+        if (!c.afterHandOver) remove();
+        Finished(entry, update, c.stored);
+        if (c.afterHandOver) remove();
+        ASSERT_TRUE(DigestsTaken());
+
+        EXPECT_EQ(entry->GetStatusCode(),
+                  c.stored ? KxUpdateEntry::StatusGetUpdateFailed : KxUpdateEntry::StatusUpdateFailed);
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_EQ(fs::exists(folder), c.stored && !c.folder) << "its folder of its own goes with it: " << folder;
+        EXPECT_TRUE(
+            bridge->Logged("Atlas: http://127.0.0.1:9/files/atlas.sh was removed by another program before its"
+                           " SHA-256 could be checked",
+                           1));
+        EXPECT_FALSE(bridge->Logged("changed")) << "no file changed";
+        EXPECT_FALSE(bridge->Logged("could not be removed"));
+        ExpectFailureTold("The downloaded file was removed by another program before it could be checked.");
+        fs::remove_all(Path("saved"));
     }
 }
 

@@ -251,6 +251,70 @@ TEST_F(ManagerKeep, NamesGivenUpBetweenTwoMountsOfOneFileSystemAreHandedOutAgain
     if (!entered) GTEST_SKIP() << "no private mount namespace here";
 }
 
+// The update is removed by another program before the keeper moves or names it (or its folder is: a start of another
+// copy that took this one's private folder for a dead process's): it fails as one removed, where the user looks, beside
+// the folder it was to go to, never as a folder that could not be written. Kept from the private folder, or stored in
+// the download folder under a partial name.
+TEST_F(ManagerKeep, AnUpdateRemovedBeforeItIsKeptIsToldAsRemoved) {
+    const struct {
+        const char* what;
+        bool partial, wholeFolder;
+        const char* logged;
+    } cases[] = {
+        {"kept, its file removed", false, false, "kept in "},
+        {"kept, the private folder removed", false, true, "kept in "},
+        {"stored under a partial name, its file removed", true, false, "stored in "},
+        {"stored under a partial name, its folder removed", true, true, "stored in "},
+    };
+    const std::string kept = Path("kept");
+    manager->SetDownloadFolderOptions(kept, false, false, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(kept);
+        KxUpdateEntry* entry = Atlas();
+        ASSERT_NE(entry, nullptr);
+        std::unique_ptr<KxPartialDownload> partial;
+        std::string folder, file;
+        if (c.partial) {
+            folder = Path("stored");
+            fs::create_directories(folder);
+            partial = std::make_unique<KxPartialDownload>();
+            partial->name = "atlas.zip";
+            partial->file = KxPartialFile(folder, partial->name);
+            ASSERT_TRUE(partial->file.ok());
+            file = partial->file.Path();
+        } else {
+            folder = c.wholeFolder ? KX_GetTempFolderPath() : KX_MakeDownloadFolder();
+            ASSERT_FALSE(folder.empty());
+            file = folder + "/atlas.zip";
+        }
+        WriteAll(file, "atlas 2.0");
+        c.wholeFolder ? fs::remove_all(folder) : fs::remove(file);
+        bridge->log.clear();
+        bridge->popups.clear();
+        entry->SetUpdateDownloadState(true, false);
+        entry->SetTransferTrust(false, true);
+        entry->DownloadFinished(c.partial ? kMethodFolderOnly : kMethodTempAndRun, kDownloadUpdateFile, true,
+                                "http://127.0.0.1:9/files/atlas.zip", file, "", std::move(partial));
+        ASSERT_TRUE(KeepsTold());
+
+        const std::string place = c.partial ? folder : kept;
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        EXPECT_TRUE(bridge->Logged("Atlas: The downloaded file was removed by another program before it could be " +
+                                       std::string(c.logged) + place + ".",
+                                   1));
+        EXPECT_FALSE(bridge->Logged("could not be written")) << "no folder failed";
+        EXPECT_FALSE(bridge->Logged("stays in Trovix's private download folder")) << "nothing stays";
+        const std::string why = "The downloaded file was removed by another program before it could be checked.";
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Atlas: " + place + " \xE2\x80\x94 " + why);
+        EXPECT_EQ(RowFailureLine(entry), bridge->status.back()) << "the row keeps it";
+        EXPECT_TRUE(ListFolder(kept).empty());
+        EXPECT_EQ(fs::exists(folder), c.partial && !c.wholeFolder) << "a folder of its own went with it: " << folder;
+        fs::remove_all(Path("stored"));
+    }
+}
+
 // A keep that fails (the download folder's file system is full) says so on the row as well as in the log, and leaves
 // nothing in the folder; the update stays where it was downloaded.
 TEST_F(ManagerKeep, AKeepThatFailsSaysSoOnTheRow) {

@@ -46,11 +46,19 @@ bool PathExists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+namespace {
+
+// The owner file of a process's temporary folder, directly in the folder listed: no download, it lives as long as its
+// process.
+bool IsOwnerFile(const fs::path& path, int depth) { return depth == 0 && path.filename() == kKxOwnerFileName; }
+
+}  // namespace
+
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec))
-        if (!e.is_directory(ec)) names.push_back(e.path().filename().string());
+        if (!e.is_directory(ec) && !IsOwnerFile(e.path(), 0)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -60,7 +68,8 @@ std::vector<std::string> FilesUnder(const std::string& folder) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec))
-        if (!it->is_directory(ec)) names.push_back(fs::relative(it->path(), folder, ec).string());
+        if (!it->is_directory(ec) && !IsOwnerFile(it->path(), it.depth()))
+            names.push_back(fs::relative(it->path(), folder, ec).string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -69,8 +78,10 @@ std::vector<std::string> EverythingUnder(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+         it.increment(ec)) {
+        if (IsOwnerFile(it->path(), it.depth())) continue;
         names.push_back(fs::relative(it->path(), folder, ec).string() + (it->is_directory(ec) ? "/" : ""));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

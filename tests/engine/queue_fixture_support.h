@@ -37,6 +37,8 @@ private:
 };
 
 bool PathExists(const std::string& path);
+// The next three leave out the owner file of a process's temporary folder (kKxOwnerFileName directly in the folder
+// listed), which is no download.
 // Files directly in the folder, sorted by name.
 std::vector<std::string> FilesIn(const std::string& folder);
 // Files anywhere below the folder, by their paths below it, sorted.

@@ -1,5 +1,7 @@
 // The private temporary folder and the names reserved in it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,30 +9,102 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/Waits.h"
 #include "util_support.h"
 
 namespace {
+
+// Whether someone holds the lock of the owner file in folder, as a start finds out: it cannot take it.
+bool OwnerLockHeld(const std::string& folder) {
+    const int fd = ::open((folder + "/" + kKxOwnerFileName).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0;
+    ::close(fd);  // and lets go of one taken here
+    return held;
+}
+
+// A process folder that another copy of the program owns, as that copy makes it: an owner file and a download in a
+// folder of its own. The copy is a child that holds the owner file's lock until the object ends it (killed); 'l' once
+// it holds it.
+std::unique_ptr<ForkedHolder> OwnedByAnotherCopy(const std::string& folder) {
+    MakeFolder(folder + "/dl-Ab12Cd");
+    WriteAll(folder + "/" + kKxOwnerFileName, "");
+    WriteAll(folder + "/dl-Ab12Cd/setup.sh", "the other copy's download");
+    return std::make_unique<ForkedHolder>([folder] {
+        const int fd = ::open((folder + "/" + kKxOwnerFileName).c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'l' : 'x';
+    });
+}
 
 class TempTest : public ::testing::Test {
 protected:
     TempDir cache;
     EnvScope env{{{"XDG_CACHE_HOME", cache.path()}, {"HOME", cache.path()}}};
     std::string Shared() const { return cache / "trovix-tvx"; }
-    std::string Tmp() const { return Shared() + "/" + std::to_string(::getpid()) + "/"; }
+    // This process's folder, as its first use in this test made it, with a trailing '/'.
+    const std::string& Tmp() {
+        if (tmp_.empty()) tmp_ = KX_GetTempFolderPath();
+        return tmp_;
+    }
+    // What this machine's process folders carry between "<pid>@" and the unique part, as one made elsewhere shows
+    // it; this test's own folder is not made by it.
+    std::string ThisHost() {
+        const TempDir elsewhere;
+        env.Set("XDG_CACHE_HOME", elsewhere.path());
+        const std::string folder = KX_GetTempFolderPath();
+        env.Set("XDG_CACHE_HOME", cache.path());
+        const std::string name = std::filesystem::path(folder).parent_path().filename().string();
+        const size_t at = name.find('@');
+        return at == std::string::npos || name.size() < at + 8 ? std::string("?")
+                                                               : name.substr(at + 1, name.size() - at - 8);
+    }
+
+private:
+    std::string tmp_;
 };
 
+// Whether path is a process folder of this process in shared, with a trailing '/': "<pid>@<host>-" and six letters or
+// digits, the host as the machine is named when its name needs no escaping.
+::testing::AssertionResult IsProcessFolderIn(const std::string& path, const std::string& shared) {
+    const std::string prefix = shared + "/" + std::to_string(::getpid()) + "@";
+    if (path.rfind(prefix, 0) != 0 || path.size() < prefix.size() + 8 || path.back() != '/')
+        return ::testing::AssertionFailure() << path << " is no folder of this process in " << shared;
+    const std::string name = path.substr(prefix.size(), path.size() - prefix.size() - 1);
+    const std::string unique = name.substr(name.size() - 6);
+    if (name[name.size() - 7] != '-' ||
+        unique.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+        return ::testing::AssertionFailure() << path << " has no unique part";
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::string plain(host);
+    if (plain.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-_") ==
+            std::string::npos &&
+        name.substr(0, name.size() - 7) != plain)
+        return ::testing::AssertionFailure() << path << " does not name the machine " << plain;
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TempTest, PrivateFolderIsCreatedOwnerOnlyOnePerProcess) {
-    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
+    const std::string tmp = KX_GetTempFolderPath();
+    EXPECT_TRUE(IsProcessFolderIn(tmp, Shared()));
     EXPECT_EQ(ModeOf(Shared()), 0700u);
-    EXPECT_EQ(ModeOf(Tmp()), 0700u);
+    EXPECT_EQ(ModeOf(tmp), 0700u);
+    EXPECT_TRUE(OwnerLockHeld(tmp)) << "held by this process while it lives";
     ::chmod(Shared().c_str(), 0755);  // loosened by someone: tightened again on use
-    ::chmod(Tmp().c_str(), 0755);
-    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
+    ::chmod(tmp.c_str(), 0755);
+    EXPECT_EQ(KX_GetTempFolderPath(), tmp);
     EXPECT_EQ(ModeOf(Shared()), 0700u);
-    EXPECT_EQ(ModeOf(Tmp()), 0700u);
+    EXPECT_EQ(ModeOf(tmp), 0700u);
 }
 
 // The folder found once is kept, but whatever happens to it meanwhile is noticed at the next use: removed, it is
@@ -71,6 +145,7 @@ TEST_F(TempTest, WhatHappensToTheFolderAfterItsFirstUseIsNoticed) {
             EXPECT_TRUE(KX_FileExists(file)) << c.what;
             EXPECT_EQ(ModeOf(Tmp()), 0700u) << c.what;
             EXPECT_EQ(ModeOf(Shared()), 0700u) << c.what;
+            EXPECT_TRUE(OwnerLockHeld(Tmp())) << c.what;
         } else {
             EXPECT_EQ(file, "") << c.what;
             EXPECT_EQ(KX_GetUniqueTempFileName("a"), "") << c.what;
@@ -81,12 +156,15 @@ TEST_F(TempTest, WhatHappensToTheFolderAfterItsFirstUseIsNoticed) {
 
 TEST_F(TempTest, TheCacheFolderComesFromXdgCacheHomeElseHome) {
     TempDir home;
-    const std::string pid = std::to_string(::getpid());
     env.Set("HOME", home.path());
+    std::set<std::string> answers;
     for (const char* unusable : {"", "relative/cache", "/no/such/folder"}) {
         env.Set("XDG_CACHE_HOME", unusable);
-        EXPECT_EQ(KX_GetTempFolderPath(), home / (".cache/trovix-tvx/" + pid + "/")) << unusable;
+        const std::string tmp = KX_GetTempFolderPath();
+        EXPECT_TRUE(IsProcessFolderIn(tmp, home / ".cache/trovix-tvx")) << unusable;
+        answers.insert(tmp);
     }
+    EXPECT_EQ(answers.size(), 1u) << "one folder, kept";
     EXPECT_EQ(ModeOf(home / ".cache"), 0700u) << "made when missing, as the user's own";
 }
 
@@ -96,7 +174,7 @@ TEST_F(TempTest, LinkInPlaceOfThePrivateFolderIsRefused) {
     env.Set("TMPDIR", elsewhere.path());
     // the cache folder's name is taken by a link, so the per-user folder below TMPDIR is used instead
     const std::string shared = elsewhere / ("trovix-tvx-" + std::to_string(::geteuid()));
-    EXPECT_EQ(KX_GetTempFolderPath(), shared + "/" + std::to_string(::getpid()) + "/");
+    EXPECT_TRUE(IsProcessFolderIn(KX_GetTempFolderPath(), shared));
     EXPECT_EQ(ModeOf(shared), 0700u);
 }
 
@@ -105,21 +183,28 @@ TEST_F(TempTest, FallsBackToTmpdirWithoutACacheFolder) {
     env.Set("XDG_CACHE_HOME", "relative/not/usable");
     env.Set("HOME", "");
     env.Set("TMPDIR", tmpdir.path() + "/");
-    EXPECT_EQ(KX_GetTempFolderPath(),
-              tmpdir / ("trovix-tvx-" + std::to_string(::geteuid()) + "/" + std::to_string(::getpid()) + "/"));
+    EXPECT_TRUE(IsProcessFolderIn(KX_GetTempFolderPath(), tmpdir / ("trovix-tvx-" + std::to_string(::geteuid()))));
 }
 
-// What a dead process of our id left in "our" folder is not ours: it goes before the first use.
-TEST_F(TempTest, ADeadNamesakesFilesGoBeforeTheFirstUse) {
-    ASSERT_TRUE(KX_CreateFolderTree(Tmp() + "unpacked"));
-    WriteAll(Tmp() + "update.part", "half of someone's download");
-    ASSERT_EQ(::symlink(cache.path().c_str(), (Tmp() + "link").c_str()), 0);
-    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
-    EXPECT_TRUE(ListFolder(Tmp()).empty());
-    EXPECT_TRUE(KX_FolderExists(cache.path())) << "a link inside is removed, never followed";
-    // Once in use, the folder keeps what this process puts there.
+// Another process of this id on this machine (a container or sandbox counts its own ids) has a folder of its own,
+// which this process neither uses nor removes while its owner lives; nor a folder of this id that an older Trovix
+// made (named by the id alone), whose owner nothing here can tell ended.
+TEST_F(TempTest, ANamesakesFolderIsNeitherSharedNorRemoved) {
+    const std::string pid = std::to_string(::getpid());
+    const std::string namesake = Shared() + "/" + pid + "@" + ThisHost() + "-Nm5ake";
+    const auto owner = OwnedByAnotherCopy(namesake);
+    ASSERT_EQ(owner->Report(), 'l');
+    const std::string older = Shared() + "/" + pid;
+    MakeFolder(older + "/unpacked");
+    WriteAll(older + "/update.part", "half of someone's download");
+    ASSERT_EQ(::symlink(cache.path().c_str(), (older + "/link").c_str()), 0);
+
+    EXPECT_TRUE(IsProcessFolderIn(Tmp(), Shared()));
     const std::string mine = KX_CreateTempFile();
-    EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
+    EXPECT_EQ(mine.rfind(Tmp(), 0), 0u) << mine;
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 0);
+    EXPECT_EQ(ReadAll(namesake + "/dl-Ab12Cd/setup.sh"), "the other copy's download");
+    EXPECT_EQ(ListFolder(older), (std::vector<std::string>{"link", "unpacked", "update.part"}));
     EXPECT_TRUE(KX_FileExists(mine));
 }
 
@@ -144,8 +229,11 @@ TEST_F(TempTest, AKilledProcessesLeftoversAreRemovedAtTheNextStart) {
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     ASSERT_EQ(done, '1');
-    const std::string leftovers = Shared() + "/" + std::to_string(child);
-    ASSERT_EQ(ListFolder(leftovers).size(), 1u);
+    std::string leftovers;
+    for (const std::string& name : ListFolder(Shared()))
+        if (name.rfind(std::to_string(child) + "@", 0) == 0) leftovers = Shared() + "/" + name;
+    ASSERT_FALSE(leftovers.empty()) << ::testing::PrintToString(ListFolder(Shared()));
+    ASSERT_EQ(ListFolder(leftovers).size(), 2u) << "the partial download and the owner file";
 
     const std::string mine = KX_CreateTempFile();
     const std::string parent = Shared() + "/" + std::to_string(::getppid());  // alive: the test's runner
@@ -157,6 +245,119 @@ TEST_F(TempTest, AKilledProcessesLeftoversAreRemovedAtTheNextStart) {
     EXPECT_TRUE(KX_FolderExists(parent));
     EXPECT_TRUE(KX_FolderExists(Shared() + "/notes")) << "not a process's folder";
     EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 0);
+}
+
+// A copy of the process made by fork (no program started: those get no descriptor of the lock) that uses a folder makes
+// one of its own, and does not keep its parent's folder owned once the parent has ended: a copy that outlives its
+// killed parent leaves the parent's folder to the next start.
+TEST_F(TempTest, AForkedCopyDoesNotKeepItsKilledParentsFolderOwned) {
+    int gate[2];  // the copy ends when the test closes its end
+    ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+    auto parent = std::make_unique<ForkedHolder>([&] {
+        ::close(gate[1]);
+        if (KX_CreateTempFile().empty()) return 'x';
+        int ready[2];
+        if (::pipe(ready) != 0) return 'x';
+        if (::fork() == 0) {
+            const char made = KX_CreateTempFile().empty() ? 'x' : 'l';
+            (void)!::write(ready[1], &made, 1);
+            char end = 0;
+            (void)!::read(gate[0], &end, 1);
+            ::_exit(0);
+        }
+        char made = 'x';
+        return ::read(ready[0], &made, 1) == 1 ? made : 'x';
+    });
+    ::close(gate[0]);
+    const char report = parent->Report();
+    const auto folders = [&] { return ListFolder(Shared()).size(); };
+    parent.reset();  // killed; its copy goes on
+    EXPECT_EQ(report, 'l');
+    EXPECT_EQ(folders(), 2u) << ::testing::PrintToString(ListFolder(Shared()));
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 1) << "the parent's, though its copy lives";
+    EXPECT_EQ(folders(), 1u) << "the copy's own";
+    ::close(gate[1]);
+    EXPECT_TRUE(Eventually([&] { return KX_RemoveTempFoldersOfGoneProcesses() == 1; })) << "the copy's, once it ended";
+    EXPECT_EQ(folders(), 0u);
+}
+
+// A start removes a folder only once its owner is known to have ended: when its owner file's lock can be taken. A copy
+// that this machine cannot see (in a sandbox with ids of its own: its id is none here) keeps its folder for as long as
+// it holds the lock, and loses it at the first start after its end. Kept whatever their lock: another machine's
+// (sharing the home folder), one still being made (no owner file yet), an older Trovix's (named by an id alone, here
+// one that no process has).
+TEST_F(TempTest, AStartRemovesAFolderOnlyOnceItsOwnerIsKnownToHaveEnded) {
+    const std::string host = ThisHost();
+    const std::string mine = KX_CreateTempFile();
+    // Above any id this machine hands out (pid_max is at most 2^22).
+    const std::string sandboxed = Shared() + "/999999999@" + host + "-Sb0x01";
+    auto owner = OwnedByAnotherCopy(sandboxed);
+    ASSERT_EQ(owner->Report(), 'l');
+    const struct {
+        const char* what;
+        std::string folder;
+        bool ownerFile;
+    } kept[] = {
+        {"another machine's", Shared() + "/" + std::to_string(::getpid()) + "@other.example-Ab12Cd", true},
+        {"another machine's, named alike but for an escaped byte", Shared() + "/999999998@" + host + "%2F-Ab12Cd",
+         true},
+        {"one being made", Shared() + "/999999997@" + host + "-Mk0001", false},
+        {"an older Trovix's", Shared() + "/999999996", false},
+    };
+    for (const auto& k : kept) {
+        MakeFolder(k.folder + "/dl-Ab12Cd");
+        WriteAll(k.folder + "/dl-Ab12Cd/setup.sh", k.what);
+        if (k.ownerFile) WriteAll(k.folder + "/" + kKxOwnerFileName, "");
+    }
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 0);
+    EXPECT_EQ(ReadAll(sandboxed + "/dl-Ab12Cd/setup.sh"), "the other copy's download");
+
+    owner.reset();  // killed: the kernel lets go of its lock
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 1);
+    EXPECT_FALSE(std::filesystem::exists(sandboxed));
+    for (const auto& k : kept) EXPECT_EQ(ReadAll(k.folder + "/dl-Ab12Cd/setup.sh"), k.what);
+    EXPECT_TRUE(KX_FileExists(mine));
+    EXPECT_TRUE(OwnerLockHeld(Tmp()));
+}
+
+// A machine's name may hold any byte but '\0' (sethostname takes them as they come): in a folder's name it is made safe
+// ('/' and '@' among others escaped), and a folder named so is another machine's to every other. Played by a child
+// that renames its machine in a namespace of its own.
+TEST_F(TempTest, AMachineNameOfAnyBytesIsMadeSafeInTheFolderName) {
+    constexpr int kNoNamespace = 3;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(CLONE_NEWUTS) != 0) {
+            // Not allowed to alone: in a user namespace of its own, as the same user.
+            const auto write = [](const char* file, const std::string& text) {
+                const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+                const bool written =
+                    fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+                if (fd >= 0) ::close(fd);
+                return written;
+            };
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWUTS) != 0 || !write("/proc/self/setgroups", "deny") ||
+                !write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+                !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+                ::_exit(kNoNamespace);
+        }
+        static const char kName[] = "lab/7@x %\xC3\xBC";
+        if (::sethostname(kName, sizeof kName - 1) != 0) ::_exit(kNoNamespace);
+        ::_exit(KX_GetTempFolderPath().empty() ? 1 : 0);
+    }
+    const int status = WaitForChildExit(child);
+    if (status == kNoNamespace) GTEST_SKIP() << "no namespace of its own to rename the machine in here";
+    ASSERT_EQ(status, 0);
+    std::vector<std::string> made;
+    for (const std::string& name : ListFolder(Shared()))
+        if (name.rfind(std::to_string(child) + "@", 0) == 0) made.push_back(name);
+    ASSERT_EQ(made.size(), 1u) << ::testing::PrintToString(ListFolder(Shared()));
+    EXPECT_EQ(made[0].substr(0, made[0].size() - 6), std::to_string(child) + "@lab%2F7%40x%20%25%C3%BC-");
+    EXPECT_EQ(KX_RemoveTempFoldersOfGoneProcesses(), 0) << "another machine's, ended or not";
+    EXPECT_TRUE(KX_FolderExists(Shared() + "/" + made[0]));
 }
 
 // An orderly quit takes its folder along only when nothing is left in it, never the folder of another process,
@@ -175,14 +376,17 @@ TEST_F(TempTest, AQuitRemovesItsOwnFolderOnlyWhenEmpty) {
         ::_exit(KX_RemoveOwnTempFolderIfEmpty() && KX_FolderExists(mine) ? 0 : 1);
     }
     EXPECT_EQ(WaitForChildExit(child), 0);
+    EXPECT_TRUE(OwnerLockHeld(Tmp())) << "the child's end did not let go of the parent's lock";
 
-    ASSERT_TRUE(KX_FolderExists(Tmp()));
+    // Its owner file is nothing left in it: it goes with the folder.
+    ASSERT_EQ(ListFolder(Tmp()), std::vector<std::string>{kKxOwnerFileName});
     EXPECT_TRUE(KX_RemoveOwnTempFolderIfEmpty());
     EXPECT_FALSE(KX_FolderExists(Tmp()));
     EXPECT_TRUE(KX_FolderExists(Shared())) << "the folder every process of the user shares stays";
     EXPECT_TRUE(KX_RemoveOwnTempFolderIfEmpty()) << "nothing left is no failure";
     EXPECT_EQ(KX_GetTempFolderPath(), Tmp());
     EXPECT_TRUE(KX_FolderExists(Tmp()));
+    EXPECT_TRUE(OwnerLockHeld(Tmp())) << "owned again";
 }
 
 // Each download has a folder of its own in the process's folder, private to its owner, so that it keeps the update's
