@@ -47,7 +47,8 @@ void TMainForm::Quit(bool force) {
     // A failure is told once the saves are on the disk: a box that waits for the user must not hold them back.
     saveFailuresHeld_ = true;
     SaveSettings("");
-    if (Manager) Manager->SaveDisabledList();
+    if (Manager && !Manager->GetDisabledListFile().empty() && !Manager->SaveDisabledList())
+      ReportSaveFailure("Error saving the list of disabled packages '" + Manager->GetDisabledListFile() + "'.");
   }
   saveFailuresHeld_ = false;
   for (const std::string& failure : std::exchange(heldSaveFailures_, {})) ReportSaveFailure(failure);

@@ -255,8 +255,9 @@ bool TMainForm::SaveSettings(std::string path) {
     if (!link.empty()) {
       failure = "Error: could not save configuration file '" + path + "': " + link + ".";
     } else if (!opened) {
-      failure = "Error: could not open configuration file '" + save.Target() + options.temporarySuffix +
-                "' for saving" + Because(ErrorText(save.Error()));
+      // Its temporary file could not be made (a folder that may not be written, a full disk): the file the user knows
+      // is named, not the temporary one that never came to be.
+      failure = "Error: could not save configuration file '" + path + "'" + Because(ErrorText(save.Error()));
     } else {
       const std::string unlocked = WhyUnlocked(save);
       if (!unlocked.empty()) std::fprintf(stderr, "trovix: %s; saving without it\n", unlocked.c_str());

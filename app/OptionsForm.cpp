@@ -178,8 +178,8 @@ void TOptionsForm::BuildPages() {
   intro->SetWordWrap(true);
   intro->SetCaption(
       "The updater tool knows about certain programs installed on your computer, by checking for special files in "
-      "your configuration folder (e.g. ~/.config/), but you can also add additional directories and specific "
-      ".trovu files here.");
+      "its own folder and your configuration folder (~/.config/Brelmont/Trovix/), but you can also add additional "
+      "directories and specific .trovu files here.");
   TLabel* listLabel = Place<TLabel>(this, PageSheetKnownUpdateFiles, "", 8, 48, 600, 13);
   listLabel->SetCaption(
       "Program update files and directories (files with extension .trovu);  Drag&&Drop is supported.");

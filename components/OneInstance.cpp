@@ -2,10 +2,13 @@
 // the first copy; the shared record's layout is in OneInstance_record.cpp.
 #include "components/OneInstance.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -53,6 +56,75 @@ class EndOnInterrupt {
 
 }  // namespace
 
+// The ways a later copy waits for the copy already running. Each says what it waits for once it has lasted
+// WaitToldAfter, and only then: a start that hands over at once says nothing, one held up says why it has not ended
+// yet. A wait goes on from its first Begin to its End, across the tries of a hand-over (a first copy still starting is
+// looked at again every RetryPauseMs), and is told at most once in a start.
+struct TOneInstance::Waits {
+  class Told {
+   public:
+    Told(std::chrono::milliseconds after, String line) : after_(after), line_(std::move(line)) {}
+    void Begin() {
+      if (!since_) since_ = std::chrono::steady_clock::now();
+    }
+    void End() { since_.reset(); }
+    // Says the line once the wait has lasted long enough; answers how long it may still go on unsaid (INFINITE once
+    // said, or while nothing is waited for), the most that a call that blocks may wait before this is asked again.
+    DWORD Tell() {
+      if (!since_ || told_) return INFINITE;
+      const auto waited = std::chrono::steady_clock::now() - *since_;
+      if (waited < after_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(after_ - waited).count();
+        return DWORD(left > 0 ? left : 1);
+      }
+      std::fputs(line_.c_str(), stderr);
+      std::fflush(stderr);
+      told_ = true;
+      return INFINITE;
+    }
+
+   private:
+    std::chrono::milliseconds after_;
+    String line_;
+    std::optional<std::chrono::steady_clock::time_point> since_;
+    bool told_ = false;
+  };
+
+  explicit Waits(const TOneInstance& guard)
+      : lock(guard.waitToldAfter_,
+             Line("waiting for another start to finish handing its arguments to the copy already running",
+                  guard.handOverWait_)),
+        ready(guard.waitToldAfter_,
+              Line("waiting for the copy already running to be ready to take this start's arguments",
+                   guard.handOverWait_)),
+        take(guard.waitToldAfter_,
+             Line("waiting for the copy already running to take this start's arguments", guard.handOverWait_)),
+        quit(guard.waitToldAfter_, Program() +
+                                       ": the copy already running is quitting; this start waits for it to end " +
+                                       "(at most " + Seconds(guard.quitWait_) + " s), then starts.\n") {}
+
+  // "trovix: waiting for ... (at most 20 s).": the bound is that of the whole hand-over.
+  static String Line(const char* what, std::chrono::milliseconds bound) {
+    return Program() + ": " + what + " (at most " + Seconds(bound) + " s).\n";
+  }
+  static String Program() { return ExtractFileName(ParamStr(0)); }
+  // As "%g" writes it: "20", "1.5".
+  static String Seconds(std::chrono::milliseconds bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::chrono::duration<double>(bound).count());
+    return text;
+  }
+
+  // For the record's lock, which another start holds while it hands over.
+  Told lock;
+  // For a first copy that has made the record and not yet named its window in it (still starting).
+  Told ready;
+  // For the first copy to take the arguments posted to it, or to take the post at all (busy, stopped).
+  Told take;
+  // For a first copy whose quit has begun to end.
+  Told quit;
+};
+
 TOneInstance::TOneInstance(TComponent* AOwner) : TComponent(AOwner) {
   if (theGuard) throw Exception("Drop only one of these components on your form !");
   showOnNewInstance_ = true;
@@ -78,12 +150,14 @@ bool TOneInstance::Init() {
   if (ComponentState().Contains(csDesigning)) return getIsFirstInstance();
   auto deadline = std::chrono::steady_clock::now() + handOverWait_;
   std::unique_ptr<EndOnInterrupt> interruptible;
+  Waits waits(*this);
   for (;;) {
     // A first copy whose quit has begun takes no start: this one waits for it to end, then looks afresh, with the
     // whole of its bound for a hand-over still to come.
     if (EndingCopyLives()) {
       if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
-      if (!WaitForEndingCopy()) {
+      waits.take.End();
+      if (!WaitForEndingCopy(waits)) {
         EndAsSecond(HandOver::QuitGoesOn);
         return false;
       }
@@ -110,9 +184,13 @@ bool TOneInstance::Init() {
     if (!interruptible) interruptible = std::make_unique<EndOnInterrupt>();
     // A copy whose quit began meanwhile takes no record: it is waited for from the start.
     if (running && PostMessageA(running, TInstInfo::Message, 0, TInstInfo::RecordReplaced)) {
-      while (!TInstInfo::Window(view) && MsLeft(deadline) > 0 && !EndingCopyLives()) Sleep(RetryPauseMs);
+      waits.ready.Begin();
+      while (!TInstInfo::Window(view) && MsLeft(deadline) > 0 && !EndingCopyLives()) {
+        waits.ready.Tell();
+        Sleep(RetryPauseMs);
+      }
     }
-    const HandOver outcome = ActAsSecond(view, deadline);
+    const HandOver outcome = ActAsSecond(view, deadline, waits);
     const DWORD error = GetLastError();
     UnmapViewOfFile(view);
     if (outcome == HandOver::Failed) {
@@ -160,8 +238,16 @@ void TOneInstance::TakeRecordAgain() {
 
 // Hands the arguments over within the deadline, with the record locked throughout. The first copy names its window
 // in the record once it can take messages; until then a later copy waits for it.
-TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline) {
-  switch (LockFileMapping(mapping_, MsLeft(deadline))) {
+TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline,
+                                                 Waits& waits) {
+  // Waited for in pieces, so that a wait for another start's hand-over is told while it goes on.
+  waits.lock.Begin();
+  DWORD locked = WAIT_TIMEOUT;
+  do {
+    locked = LockFileMapping(mapping_, std::min(MsLeft(deadline), waits.lock.Tell()));
+  } while (locked == WAIT_TIMEOUT && MsLeft(deadline) > 0);
+  waits.lock.End();
+  switch (locked) {
     case WAIT_OBJECT_0: break;
     case WAIT_TIMEOUT: return HandOver::Busy;
     default: return HandOver::Failed;
@@ -179,9 +265,14 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
   }
   const HWND first = ULongToHandle(TInstInfo::Window(view));
   if (!first) {
+    waits.ready.Begin();
+    waits.ready.Tell();
     Unlock();
     return HandOver::NotReady;
   }
+  waits.ready.End();
+  // A post that is not delivered is tried again: the wait for the first copy to take the start goes on meanwhile.
+  waits.take.Begin();
   // Whatever a later copy that ended in the middle of its hand-over left in the record is not handed over.
   TInstInfo::ClearArguments(view);
   const std::int32_t count = TInstInfo::WriteArguments(view, HandedArguments());
@@ -192,10 +283,14 @@ TOneInstance::HandOver TOneInstance::ActAsSecond(std::uint8_t* view, std::chrono
     // (this copy's, or another's) writes the record anew. A message that reaches a stopped first copy once it wakes
     // finds nothing to take.
     if (TInstInfo::TakeBackArguments(view, count)) outcome = HandOver::NotReady;
+    waits.take.Tell();
   } else {
     // A first copy whose quit begins meanwhile no longer takes them: they are taken back at once, and this start
     // waits for its end.
-    while (!TInstInfo::NothingWaits(view) && !TInstInfo::FirstEnding(view) && MsLeft(deadline) > 0) Sleep(AnswerPollMs);
+    while (!TInstInfo::NothingWaits(view) && !TInstInfo::FirstEnding(view) && MsLeft(deadline) > 0) {
+      waits.take.Tell();
+      Sleep(AnswerPollMs);
+    }
     // Taken back at the deadline, unless the first copy took them first: one of the two, never both.
     if (TInstInfo::TakeBackArguments(view, count))
       outcome = TInstInfo::FirstEnding(view) ? HandOver::Ending : HandOver::Unanswered;
@@ -299,16 +394,17 @@ bool TOneInstance::EndingCopyLives() const {
   return held;
 }
 
-bool TOneInstance::WaitForEndingCopy() {
+bool TOneInstance::WaitForEndingCopy(Waits& waits) {
   HANDLE lock = OpenFileMappingA(FILE_MAP_READ, FALSE, EndingName().c_str());
   if (!lock) return true;
   if (IsFileMappingLocked(lock)) {
-    std::fprintf(stderr,
-                 "%s: the copy already running is quitting; this start waits for it to end (at most %g s), then "
-                 "starts.\n",
-                 ExtractFileName(ParamStr(0)).c_str(), std::chrono::duration<double>(quitWait_).count());
+    waits.quit.Begin();
     const auto deadline = std::chrono::steady_clock::now() + quitWait_;
-    while (IsFileMappingLocked(lock) && MsLeft(deadline) > 0) Sleep(RetryPauseMs);
+    while (IsFileMappingLocked(lock) && MsLeft(deadline) > 0) {
+      waits.quit.Tell();
+      Sleep(RetryPauseMs);
+    }
+    waits.quit.End();
   }
   const bool gone = !IsFileMappingLocked(lock);
   CloseHandle(lock);

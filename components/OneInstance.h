@@ -25,6 +25,9 @@
 // error, and then looks afresh: the first of such starts to lock the record runs as the first copy with its own
 // arguments, and any other hands over to it. A quit that does not end within the bound ends the start with status 1,
 // as a hand-over that cannot be made does.
+// Each wait of a later copy (for the record's lock, which another start holds; for a first copy still starting to
+// name its window; for the first copy to take the arguments; for the quit to end) says what it waits for on the
+// standard error once it has lasted WaitToldAfter, one line per wait and start: a quick hand-over says nothing.
 
 #include <chrono>
 #include <cstdint>
@@ -103,6 +106,9 @@ class TOneInstance : public TComponent {
   // on a slow disk, and the end of its transfers and of its keeps under way, with room to spare.
   std::chrono::milliseconds QuitWait() const { return quitWait_; }
   void SetQuitWait(std::chrono::milliseconds Value) { quitWait_ = Value; }
+  // How long a later copy waits for the copy already running before it says what it waits for (1 s).
+  std::chrono::milliseconds WaitToldAfter() const { return waitToldAfter_; }
+  void SetWaitToldAfter(std::chrono::milliseconds Value) { waitToldAfter_ = Value; }
   TOnInstanceStarted OnInstanceStarted;
 
   // Creates or opens the shared record and acts as the first or a later copy; answers getIsFirstInstance().
@@ -131,6 +137,8 @@ class TOneInstance : public TComponent {
   // begun, and it lives on. TookOver: the first copy whose quit had begun has gone, and this start took its record
   // as the first copy. QuitGoesOn: the first copy was still quitting at the end of QuitWait.
   enum class HandOver { Done, Busy, NotReady, Unanswered, Failed, Ending, TookOver, QuitGoesOn };
+  // The waits of this start, each told once it has lasted WaitToldAfter (OneInstance.cpp).
+  struct Waits;
   // Makes the hidden window and names it in the record, with nothing waiting there.
   void ActAsFirst(std::uint8_t* view);
   // The first copy's hidden window, titled with the record's name (listed to the user's processes, never shown).
@@ -138,7 +146,7 @@ class TOneInstance : public TComponent {
   // The first copy takes the record now at the name, made afresh by a start in the place of files a clean-up
   // removed or replaced, and lets go of the one it held.
   void TakeRecordAgain();
-  HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline);
+  HandOver ActAsSecond(std::uint8_t* view, std::chrono::steady_clock::time_point deadline, Waits& waits);
   // Ends this later copy (status 0 when it handed over), saying why when it could not.
   void EndAsSecond(HandOver outcome);
   // A guard that could not be set up cannot tell whether a copy runs already: this start says what failed and
@@ -151,7 +159,7 @@ class TOneInstance : public TComponent {
   String EndingName() const;
   bool EndingCopyLives() const;
   // Waits, at most QuitWait, for the first copy whose quit has begun to end; true once it has (or when none was).
-  bool WaitForEndingCopy();
+  bool WaitForEndingCopy(Waits& waits);
 
   String semaphoreAppName_;
   bool showOnNewInstance_ = true;
@@ -159,6 +167,7 @@ class TOneInstance : public TComponent {
   bool manuallyInit_ = false;
   std::chrono::milliseconds handOverWait_{20000};
   std::chrono::milliseconds quitWait_{120000};
+  std::chrono::milliseconds waitToldAfter_{1000};
   HANDLE mapping_ = nullptr;
   HWND window_ = nullptr;
   // Set once this first copy's quit has begun; the lock it holds from then on, while it lives.

@@ -232,6 +232,7 @@ public:
 
     // ---- disabled list ----
     void SetDisabledListFile(const std::string& path) { m_disabledListFile = path; }
+    const std::string& GetDisabledListFile() const { return m_disabledListFile; }
     bool LoadDisabledList();
     bool SaveDisabledList();
     LineFileManager& GetDisabledList() { return *m_disabledList; }

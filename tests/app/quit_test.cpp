@@ -1,11 +1,13 @@
 // The quit: its order and files, close-to-tray, the control messages, the session end and a modal window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -310,6 +312,78 @@ TEST_F(AppTest, AFailedSaveAtTheQuitIsToldOnceTheSavesAreOnTheDisk) {
     Shutdown();
     EXPECT_EQ(boxes, way.box ? std::vector<std::string>{told} : std::vector<std::string>{});
     EXPECT_EQ(errors.find("trovix: " + told + "\n") != std::string::npos, !way.box) << errors;
+    EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=kept"), std::string::npos);
+  }
+}
+
+// While it lives, the modes of files and folders bind this thread as they bind any user: root's override of them
+// (CAP_DAC_OVERRIDE) is off in the thread's effective set, and comes back at the end. A folder made read-only is then
+// read-only to the saves of this thread, also when the tests run as root. Capabilities are the thread's own: the
+// program's other threads keep theirs.
+class ModesBindThisThread {
+ public:
+  ModesBindThisThread() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    header_.pid = 0;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    changed_ = ::syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~ModesBindThisThread() {
+    if (changed_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  ModesBindThisThread(const ModesBindThisThread&) = delete;
+  ModesBindThisThread& operator=(const ModesBindThisThread&) = delete;
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool changed_ = false;
+};
+
+// A save that fails at the quit names the file the user knows, the settings file, its list of extra update files or
+// the list of disabled packages, and why where it can: never a temporary file that the save could not make. Each
+// failure is a box of its own; the saves that could go on did.
+TEST_F(AppTest, AFailedSaveAtTheQuitNamesTheFileItSaves) {
+  const std::string disabled = configFolder_ + "DisabledPackages.txt";
+  const struct {
+    const char* what;
+    std::function<void()> spoil;  // once the program runs: what makes the saves fail
+    std::vector<std::string> told;
+  } cases[] = {
+      {"the settings folder read-only",
+       [this] { ASSERT_EQ(::chmod(configFolder_.c_str(), 0500), 0); },
+       // The settings file's temporary file cannot be made there, nor the list's: the side file is not saved without
+       // the settings it goes with.
+       {"Error: could not save configuration file '" + settings_ + "': " + std::strerror(EACCES) + ".",
+        "Error saving the list of disabled packages '" + disabled + "'."}},
+      {"a folder at the side file's name and at the list's",
+       [&] {
+         for (const std::string& name : {settings_ + "updatefiles", disabled})
+           ASSERT_TRUE(std::filesystem::create_directories(name + "/inside")) << name;
+       },
+       {"Error saving the list of extra update files '" + settings_ + "updatefiles'.",
+        "Error saving the list of disabled packages '" + disabled + "'."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(settings_, "[Information]\nFile Identification=loVantir\n[Settings]\nEditProxyUsername=kept\n");
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    c.spoil();
+    std::vector<std::string> boxes;
+    {
+      DialogAnswerer answerer([](TModalDialogRequest& r) { r.Result = IDOK; });
+      const ModesBindThisThread asAnyUser;
+      SendMessageA(W()->Handle(), WM_CLOSE, 98, 99);
+      ASSERT_TRUE(WaitUntil([this] { return Closed(); }));
+      for (const TModalDialogRequest& r : answerer.seen()) boxes.push_back(r.Text);
+    }
+    Shutdown();
+    ::chmod(configFolder_.c_str(), 0700);
+    std::filesystem::remove_all(settings_ + "updatefiles");
+    std::filesystem::remove_all(disabled);
+    EXPECT_EQ(boxes, c.told);
     EXPECT_NE(ReadFile(settings_).find("EditProxyUsername=kept"), std::string::npos);
   }
 }

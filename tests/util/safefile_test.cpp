@@ -395,6 +395,106 @@ TEST(SafeSave, TheLeftoversOfKilledSavesAreCleared) {
     for (const std::string& name : files) EXPECT_EQ(ReadAll(dir / name), name);
 }
 
+// Exactly the forms a killed save leaves go: the fixed temporary name (target + suffix) and the save's own names, a
+// dot, the file's name, ".tvx" and six letters or digits, of the file and of its backup, when they hold a regular file
+// of this user. A name one letter longer or shorter than one of those forms, or the form of another file's save, is
+// the user's own and stays, as does what is no regular file of this user at a leftover's name.
+TEST(SafeSave, OnlyTheFormsOfASavesLeftoversAreCleared) {
+    enum Kind { File, Link, Folder, Pipe, OthersFile };
+    const struct Case {
+        const char* name;
+        Kind kind;
+        bool goes;
+    } cases[] = {
+        // The forms of the leftovers.
+        {".Trovix.ini.tvxQ1w2E3", File, true},
+        {".Trovix.ini.tvx000000", File, true},
+        {".Trovix.ini.bak.tvxZZZZZZ", File, true},
+        {"Trovix.ini.tmp", File, true},
+        {"Trovix.ini.bak.tmp", File, true},
+        // One letter more or less after ".tvx", or one that is neither letter nor digit.
+        {".Trovix.ini.tvxABCDEFG", File, false},
+        {".Trovix.ini.tvxABCDE", File, false},
+        {".Trovix.ini.bak.tvxBackup2", File, false},
+        {".Trovix.ini.bak.tvxBacku", File, false},
+        {".Trovix.ini.tvxAB-DEF", File, false},
+        {".Trovix.ini.tvx", File, false},
+        // The fixed name one letter longer or shorter.
+        {"Trovix.ini.tmp2", File, false},
+        {"Trovix.ini.tm", File, false},
+        {"Trovix.ini.bak.tmpX", File, false},
+        {"Trovix.ini.ba.tmp", File, false},
+        // The file's name one letter longer or shorter: another file's save, or none.
+        {".Trovix.inii.tvxABCDEF", File, false},
+        {".Trovix.in.tvxABCDEF", File, false},
+        {".Trovix.ini.bakk.tvxABCDEF", File, false},
+        {"Trovix.ini.tvxABCDEF", File, false},
+        {"..Trovix.ini.tvxABCDEF", File, false},
+        // What is no regular file of this user at a leftover's name.
+        {".Trovix.ini.tvxLinked", Link, false},
+        {"Trovix.ini.tmp", Link, false},
+        {".Trovix.ini.bak.tvxFolder", Folder, false},
+        {"Trovix.ini.bak.tmp", Folder, false},
+        {".Trovix.ini.tvxPipe01", Pipe, false},
+        {".Trovix.ini.tvxNobody", OthersFile, false},
+        {"Trovix.ini.bak.tmp", OthersFile, false},
+    };
+    KxSaveOptions options;
+    options.temporarySuffix = ".tmp";
+    options.keepBackup = true;
+    for (const Case& c : cases) {
+        static const char* const kinds[] = {"a file", "a link", "a folder", "a pipe", "another user's file"};
+        SCOPED_TRACE(std::string(kinds[c.kind]) + " named " + c.name);
+        // Another user's file can only be made by root; anyone else's own file stands in for nothing there.
+        if (c.kind == OthersFile && ::geteuid() != 0) continue;
+        TempDir dir;
+        const std::string target = dir / "Trovix.ini";
+        WriteAll(target, "settings");
+        WriteAll(target + ".bak", "backup");
+        const std::string path = dir / c.name;
+        switch (c.kind) {
+            case File: WriteAll(path, "cut short"); break;
+            case Link: ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); break;
+            case Folder: MakeFolder(path); break;
+            case Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+            case OthersFile:
+                WriteAll(path, "another user's");
+                ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+                break;
+        }
+        ASSERT_TRUE(KxRemoveLeftoversOfSaves(target, options));
+        Lines expected = {"Trovix.ini", "Trovix.ini.bak"};
+        if (!c.goes) expected.push_back(c.name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ListFolder(dir.path()), expected);
+        EXPECT_EQ(ReadAll(target), "settings");
+        EXPECT_EQ(ReadAll(target + ".bak"), "backup");
+    }
+    // A save without a fixed temporary name and without a backup (the list of disabled packages) leaves only names of
+    // its own: the forms of another kind of save of the same file are not its leftovers.
+    const struct {
+        const char* name;
+        bool goes;
+    } plain[] = {
+        {".DisabledPackages.txt.tvxAbC123", true},
+        {".DisabledPackages.txt.tvxAbC1234", false},
+        {"DisabledPackages.txt.tmp", false},
+        {".DisabledPackages.txt.bak.tvxAbC123", false},
+    };
+    for (const auto& c : plain) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string target = dir / "DisabledPackages.txt";
+        WriteAll(target, "/opt/atlas/atlas.trovu\n");
+        WriteAll(dir / c.name, "cut short");
+        ASSERT_TRUE(KxRemoveLeftoversOfSaves(target));
+        Lines expected = {"DisabledPackages.txt"};
+        if (!c.goes) expected.push_back(c.name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ListFolder(dir.path()), expected);
+    }
+}
+
 // The program's files are private to their owner whatever the umask; a file of the user's own (an export) gets
 // the mode the umask gives, as the user's other new files do. A file replaced keeps its mode when asked.
 TEST(SafeSave, PermissionsOfTheSavedFile) {

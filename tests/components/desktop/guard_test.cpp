@@ -39,6 +39,8 @@ const char* const NameVariable = "TROVIX_GUARD_NAME";
 const char* const WaitVariable = "TROVIX_GUARD_WAIT_MS";
 // How long a later copy waits for a first copy that quits, in milliseconds, when not its 120 s.
 const char* const QuitWaitVariable = "TROVIX_GUARD_QUIT_WAIT_MS";
+// How long a later copy waits before it says what it waits for, in milliseconds, when not its 1 s.
+const char* const ToldAfterVariable = "TROVIX_GUARD_TOLD_AFTER_MS";
 // Where a copy stops (SIGSTOP) in a hand-over, for the test to kill it or hold it there. A later copy: "locked" (the
 // record locked, nothing written), "post" (its arguments written, the message not sent), "posted" (the message queued
 // for the first copy), "unlocking" (its arguments taken, the record not yet unlocked). The first copy: "taking" (the
@@ -60,9 +62,10 @@ std::string Quote(const std::string& arg) {
 class OtherCopy {
  public:
   OtherCopy(const std::string& mode, const std::string& name, const std::vector<std::string>& args, int waitMs = 0,
-            const std::string& runtime = "", const std::string& stopAt = "", int quitWaitMs = 0) {
+            const std::string& runtime = "", const std::string& stopAt = "", int quitWaitMs = 0, int toldAfterMs = 0) {
     EnvironmentChanges changes{{ModeVariable, mode}, {NameVariable, name}};
     if (quitWaitMs > 0) changes[QuitWaitVariable] = std::to_string(quitWaitMs);
+    if (toldAfterMs > 0) changes[ToldAfterVariable] = std::to_string(toldAfterMs);
     if (!runtime.empty()) changes["XDG_RUNTIME_DIR"] = runtime;
     if (waitMs > 0) changes[WaitVariable] = std::to_string(waitMs);
     if (!stopAt.empty()) changes[StopVariable] = stopAt;
@@ -208,6 +211,8 @@ TEST(GuardChild, Run) {
   guard.SetShowOnNewInstance(false);
   if (const char* wait = std::getenv(WaitVariable)) guard.SetHandOverWait(std::chrono::milliseconds(std::atoi(wait)));
   if (const char* wait = std::getenv(QuitWaitVariable)) guard.SetQuitWait(std::chrono::milliseconds(std::atoi(wait)));
+  if (const char* after = std::getenv(ToldAfterVariable))
+    guard.SetWaitToldAfter(std::chrono::milliseconds(std::atoi(after)));
   if (const char* stop = std::getenv(StopVariable)) {
     using platform_testing::StopPoint;
     const std::string at = stop;
@@ -493,13 +498,15 @@ TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
     int laterExit;           // the later copy's status
     const char* said;        // on its standard error; "" for nothing about the copy already running
     const char* takenFirst;  // the first hand-over the first copy takes
+    int toldAfterMs;         // how long the later copy waits before it says so (0: its 1 s)
   } cases[] = {
       // The later copy gives up before the first copy wakes (each post waits 2 s for the stopped copy); a next
       // start's arguments are the first taken.
       {"woken after the bound", 1500, 1,
-       "could not be reached within 1.5 s; ending without handing it this start's arguments", "got -next"},
+       "could not be reached within 1.5 s; ending without handing it this start's arguments", "got -next", 0},
       // Woken once a post ran out and the later copy took its arguments back to try again, far within its bound.
-      {"woken within the bound", 100000, 0, "", "got -stopped"},
+      // The wait is longer than a second; what the later copy says of it is another test's.
+      {"woken within the bound", 100000, 0, "", "got -stopped", int(10 * kProgramBound.count())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -507,7 +514,7 @@ TEST(Guard, AStoppedFirstCopyTakesOnlyWhatIsStillWaitedFor) {
     OtherCopy first("serve", name, {});
     ASSERT_EQ(first.Report(), "first");
     ASSERT_TRUE(first.Signal(SIGSTOP));
-    OtherCopy later("second", name, {"-stopped"}, c.waitMs);
+    OtherCopy later("second", name, {"-stopped"}, c.waitMs, "", "", 0, c.toldAfterMs);
     ASSERT_TRUE(later.started());
     if (c.laterExit != 0) {
       EXPECT_EQ(later.Wait(), c.laterExit);
@@ -885,6 +892,133 @@ TEST(Guard, AStartGivesUpOnAQuitThatDoesNotEnd) {
   EXPECT_EQ(said.find(ReportMark), std::string::npos) << "the start went on past its guard";
   Pump();
   EXPECT_EQ(first.calls, 0);
+}
+
+// Each way a start waits for the copy already running says what it waits for on the standard error once it has
+// waited a second, and only then, once: for the record's lock (held here by this test, as another start handing over
+// would), for a first copy still starting (its record made, its window not yet named in it), for a first copy that
+// does not take the arguments yet (this process, busy reading the start's output), and for the quit of a first copy.
+// Told only after longer than the start waits, the same waits say nothing: a quick hand-over prints no line. Each
+// start then ends as ever, handed over or, after the quit, run as the first copy.
+TEST(Guard, AStartThatWaitsSaysWhatItWaitsForOnceASecondHasPassed) {
+  struct Scene {
+    std::unique_ptr<FirstCopy> first;
+    HANDLE holder = nullptr;  // this test's handle of the record, which holds its lock
+    // The first copy still starting, played by hand: its record, and the window it names there once it takes messages.
+    HANDLE mapping = nullptr;
+    std::uint8_t* view = nullptr;
+    HWND window = nullptr;
+    std::vector<std::string> received;
+    ~Scene() {
+      if (window) DeallocateHWnd(window);
+      if (view) UnmapViewOfFile(view);
+      if (mapping) CloseHandle(mapping);
+      if (holder) CloseHandle(holder);
+    }
+  };
+  const auto firstCopy = [](Scene& scene, const std::string& name) {
+    scene.first = std::make_unique<FirstCopy>(name);
+    return scene.first->guard->Init();
+  };
+  const struct {
+    const char* what;
+    const char* line;  // after the program's name
+    std::function<bool(Scene&, const std::string& name)> prepare;
+    // Whether the start is in its wait now; nullptr where that cannot be seen from outside (then only the told line
+    // shows it).
+    std::function<bool(Scene&, OtherCopy&, const std::string& name)> waiting;
+    std::function<void(Scene&)> release;
+  } cases[] = {
+      {"another start's hand-over",
+       ": waiting for another start to finish handing its arguments to the copy already running (at most 20 s).",
+       [&](Scene& scene, const std::string& name) {
+         if (!firstCopy(scene, name)) return false;
+         scene.holder = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
+         return scene.holder && LockFileMapping(scene.holder, 0) == WAIT_OBJECT_0;
+       },
+       [](Scene&, OtherCopy& start, const std::string& name) { return start.HasOpen("map." + name + ".lock"); },
+       [](Scene& scene) { UnlockFileMapping(scene.holder); }},
+      {"a first copy still starting",
+       ": waiting for the copy already running to be ready to take this start's arguments (at most 20 s).",
+       [](Scene& scene, const std::string& name) {
+         Pump();
+         scene.mapping =
+             CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, DWORD(TInstInfo::Size), name.c_str());
+         scene.view =
+             scene.mapping
+                 ? static_cast<std::uint8_t*>(MapViewOfFile(scene.mapping, FILE_MAP_ALL_ACCESS, 0, 0, TInstInfo::Size))
+                 : nullptr;
+         return scene.view != nullptr;
+       },
+       nullptr,
+       [](Scene& scene) {
+         scene.window = AllocateHWnd(TWndMethod([&scene](TMessage& m) {
+           if (m.Msg != TInstInfo::Message) {
+             m.Result = DefWindowProcA(scene.window, m.Msg, m.WParam, m.LParam);
+             return;
+           }
+           if (IsFileMappingLockedAs(scene.mapping, DWORD(m.WParam)))
+             TInstInfo::TakeArguments(scene.view, scene.received);
+         }));
+         TInstInfo::ClearArguments(scene.view);
+         TInstInfo::SetWindow(scene.view, HandleToULong(scene.window));
+       }},
+      {"a first copy that does not take the arguments yet",
+       ": waiting for the copy already running to take this start's arguments (at most 20 s).", firstCopy,
+       [](Scene&, OtherCopy&, const std::string& name) {
+         const RecordView record(name);
+         return record.open() && record.Locked() && record.ArgumentsWait();
+       },
+       [](Scene&) {}},
+      {"the quit of the first copy", WaitsForTheQuit,
+       [&](Scene& scene, const std::string& name) {
+         if (!firstCopy(scene, name)) return false;
+         scene.first->guard->EndTakingStarts();
+         return true;
+       },
+       [](Scene&, OtherCopy& start, const std::string& name) { return start.HasOpen("map." + name + "Quitting.lock"); },
+       // The quit ends with the first copy's guard.
+       [](Scene& scene) { scene.first.reset(); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool told : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (told ? "" : ", told only after longer than the start waits"));
+      if (!told && !c.waiting) continue;
+      const std::string name = UniqueGuardName();
+      Scene scene;
+      ASSERT_TRUE(c.prepare(scene, name));
+      OtherCopy start("second", name, {"-waiting"}, 0, "", "", 0, told ? 0 : int(10 * kProgramBound.count()));
+      ASSERT_TRUE(start.started());
+      if (told) {
+        ASSERT_TRUE(start.Says(c.line)) << start.Output();
+      } else {
+        ASSERT_TRUE(Eventually([&] { return c.waiting(scene, start, name) || start.Ended(); }, kProgramBound))
+            << start.Output();
+      }
+      EXPECT_FALSE(start.Ended()) << "the start did not wait: " << start.Output();
+      c.release(scene);
+      // This process takes the start's arguments meanwhile, as the first copy; after the quit the start runs as one.
+      ASSERT_TRUE(WaitUntil([&] { return start.Ended(); }, kProgramBound.count())) << start.Output();
+      EXPECT_EQ(start.Wait(), 0);
+      // What the start said after the line that Says took (all it said, when told later than it waited): the line is
+      // said once, and a wait shorter than the start's bound to tell it says nothing.
+      const std::string said = start.Output();
+      EXPECT_EQ(said.find(c.line), std::string::npos) << said;
+      if (!told) {
+        for (const char* line : {": waiting for", ": the copy already running"})
+          EXPECT_EQ(said.find(line), std::string::npos) << said;
+      }
+      // Handed over to the first copy, or run as the first copy once the quit has ended.
+      if (scene.first) {
+        EXPECT_EQ(scene.first->received, std::vector<std::string>{"-waiting"}) << said;
+      }
+      if (scene.window) {
+        EXPECT_EQ(scene.received, std::vector<std::string>{"-waiting"}) << said;
+      }
+      EXPECT_EQ(said.find(std::string(ReportMark) + "first") != std::string::npos, !scene.first && !scene.window)
+          << said;
+    }
+  }
 }
 
 // A start whose guard cannot be set up cannot tell whether a copy runs already: it neither runs on unguarded beside
