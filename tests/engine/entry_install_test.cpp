@@ -4,11 +4,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <thread>
 
 #include "engine/KxDownloadNames.h"
+#include "engine/UpdateFileRules.h"
 #include "engine/sha256.h"
 #include "tests/engine/entry_support.h"
 
@@ -123,6 +125,63 @@ TEST_F(EntryInstall, RunToFolderOfAnUnrunnableFileOnlyStoresIt) {
     for (const auto& item : fs::directory_iterator(Path("dl"))) files.push_back(item.path().filename().string());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].rfind(".tool_setup.deb.partial-", 0), 0u) << files[0];
+}
+
+// An address is read as the file its path names: its query and fragment (a signed link's token, a page's arguments)
+// are no part of the name, from which come the update's kind (run, unpack, or open the address instead) and the names
+// it is stored under, in the download folder and in the private temporary folder. Percent escapes stay as written.
+TEST_F(EntryInstall, AnAddressIsReadAsTheFileItsPathNames) {
+    enum class Kind { Run, Unpack, Open };
+    struct AddressCase {
+        std::string address;
+        Kind kind;
+        const char* stored;  // in the download folder, "" when the address names no file
+        const char* temp;    // in the private temporary folder
+    };
+    const std::string host = "http://127.0.0.1:9";
+    const AddressCase cases[] = {
+        {host + "/dl/setup_v20.sh?token=ab/cd.zip&expires=1893456000", Kind::Run, "setup_v20.sh", "setup_v20.sh"},
+        {host + "/dl/tool.zip?sig=AbC%2F1/x.sh", Kind::Unpack, "tool.zip", "tool.zip"},
+        {host + "/dl/setup.sh#x.zip", Kind::Run, "setup.sh", "setup.sh"},
+        {host + "/dl/Setup.RUN?v=2#top", Kind::Run, "Setup.RUN", "Setup.RUN"},
+        {"https://ann:pw@127.0.0.1:9/dl/Tool.AppImage?x=a.exe", Kind::Run, "Tool.AppImage", "Tool.AppImage"},
+        {host + "/dl/Pkg.TrovuZip?x=1", Kind::Unpack, "Pkg.TrovuZip", "Pkg.TrovuZip"},
+        {host + "/dl/installer?x=a.exe", Kind::Run, "installer.", "installer"},
+        {host + "/dl/my%20setup.sh?x=1", Kind::Run, "my%20setup.sh", "my%20setup.sh"},
+        {host + "/download.php?file=setup.sh", Kind::Open, "download.php", "download.php"},
+        {host + "/dl/setup.exe?x=1.sh", Kind::Open, "setup.exe", "setup.exe"},
+        {host + "/dl/?file=setup.sh", Kind::Open, "", "download"},
+        {host + "/dl/", Kind::Open, "", "download"},
+        {host + "?setup.sh", Kind::Open, "", "download"},
+    };
+    manager->SetUpdateMethod(kMethodTempAndRun);
+    std::vector<std::vector<std::string>> opened;
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        KxUpdateEntry* entry = Tool();
+        ASSERT_NE(entry, nullptr);
+        entry->SetLocalUpdateFile(c.address);
+        EXPECT_EQ(entry->MakeDownloadFileName(false, false, false), c.stored);
+        EXPECT_EQ(KX_SafeFileNameFromUrl(c.address), c.temp);
+        const std::string name = KX_AddressFileName(c.address);
+        EXPECT_EQ(IsRunnableUpdateFile(name), c.kind == Kind::Run);
+        EXPECT_EQ(IsZipUpdateFile(name), c.kind == Kind::Unpack);
+        // The default method downloads what it can run or unpack, and has the downloader open anything else.
+        EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+        if (c.kind == Kind::Open) {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+            opened.push_back({c.address});
+        } else {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+            EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
+            entry->Abort();
+        }
+    }
+    std::vector<std::vector<std::string>> calls = Calls(downloader, opened.size());
+    std::sort(calls.begin(), calls.end());
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(calls, opened);
 }
 
 TEST_F(EntryInstall, DownloadNames) {
