@@ -498,8 +498,9 @@ private:
     bool VerifyUpdateFile(const KxFinishedUpdate& update, KxFailure& refused);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
     // reason in the log, when it could not be started, and a few words in the status bar (the page the user asked
-    // for). With `whyNot`, the status bar is left to the update's failure, which tells what is put there
-    // ("/usr/bin/getit: No such file or directory").
+    // for). With `whyNot`, the status bar is left to the update's failure, which tells what is put there: "No program
+    // to open web pages was found (getit)." for a program that is not there, else the program's own words ("Could not
+    // start the downloader: /usr/bin/getit: Permission denied.").
     bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role,
                          std::string* whyNot = nullptr);
     // Makes argv remove `file` once its program has ended; false, logged after `failure`, when the program could

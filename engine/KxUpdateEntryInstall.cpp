@@ -57,7 +57,6 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     const bool pageOnly = address.empty() && !ownArchive;
     const bool visited =
         visit.empty() || OpenAddressWith(visit, m_manager->GetCustomBrowser(), "browser", pageOnly ? &whyNot : nullptr);
-    const std::string role = pageOnly ? "browser" : m_manager->GetDownloaderRole();
 
     if (ownArchive) {
         DownloadFinished(method, kDownloadUpdateFile, true, kLocalPackageAddress, m_localInstallFile, action);
@@ -82,9 +81,7 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     SetUpdateDownloadState(false, outcome);
     // A downloader (or the browser, for a page) that could not be started fails the update as a failed transfer
     // would: told by its package.
-    if (!whyNot.empty())
-        TellFailure(KxFailure::AtStart("Could not start the " + role + ": " + whyNot + ".",
-                                       KX_UrlForDisplay(pageOnly ? visit : address)));
+    if (!whyNot.empty()) TellFailure(KxFailure::AtStart(whyNot, KX_UrlForDisplay(pageOnly ? visit : address)));
     return true;
 }
 
@@ -179,9 +176,11 @@ bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::strin
         LogOpenerFailure(what, failure, "web pages");
         return false;
     }
-    // The update's failure tells the status bar; the log keeps the line.
+    // The update's failure tells the status bar, in the words the other openers use for a program that is not there
+    // ("No program to open web pages was found (xdg-open)."); the log keeps the line.
     LogFailure(what + ": " + failure.Text() + ".");
-    *whyNot = failure.Text();
+    const std::string missing = MissingOpenerText(failure, "web pages");
+    *whyNot = missing.empty() ? "Could not start the " + role + ": " + failure.Text() + "." : missing;
     return false;
 }
 

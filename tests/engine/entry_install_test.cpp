@@ -435,8 +435,10 @@ TEST_F(EntryInstall, WhatCannotBeStartedFails) {
 // A browser, downloader or unpacker that cannot be started is reported with the program and the reason in the log,
 // and the update it was for fails; a working one reports nothing. The browser's failure for the package's page is said
 // in a few words in the status bar; a failed update is told by its package, in a few words, where it failed (the
-// address its downloader or the browser was to open, the unpacker that could not start). Without a downloader of
-// its own the browser opens the update's address, and the report says it was the browser. The unpacker starts
+// address its downloader or the browser was to open, the unpacker that could not start). A browser or downloader
+// that is not there is told in the words of the other openers ("No program to open web pages was found (...)."), one
+// there that could not be started in its own. Without a downloader of its own the browser opens the update's address,
+// and the report says it was the browser. The unpacker starts
 // directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
 // the private temporary folder, whose own start would succeed whatever became of the unpacker.
 TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
@@ -565,12 +567,71 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
             const std::string told =
                 role.address ? std::string(role.address) + " \xE2\x80\x94 " + role.told + program.path + ": "
                              : program.path + " \xE2\x80\x94 " + role.told;
-            EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + told + program.reason + ".");
+            const bool opener = role.address != nullptr;
+            if (opener && !program.found) {
+                EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + std::string(role.address) +
+                                                     " \xE2\x80\x94 No program to open web pages was found (" +
+                                                     program.path + ").");
+            } else {
+                EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + told + program.reason + ".");
+            }
             ASSERT_FALSE(bridge->popups.empty());
             EXPECT_EQ(bridge->popups.back().first, "Download FAILED:");
             ASSERT_NE(entry->GetFailureNews(), nullptr) << "the row keeps it";
             EXPECT_EQ(entry->GetFailureNews()->why, bridge->files.back().why);
         }
+    }
+}
+
+// Without a browser of the options, the desktop's opener opens an update's address, or the page that is the update.
+// Where there is none, the update fails in the words Help uses for it; the log keeps the detail.
+TEST_F(EntryInstall, AMissingDesktopOpenerIsToldInTheWordsOfHelp) {
+    struct RestorePath {
+        std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~RestorePath() { ::setenv("PATH", saved.c_str(), 1); }
+    } restore;
+    fs::create_directories(root / "empty-bin");
+    ::setenv("PATH", Path("empty-bin").c_str(), 1);
+    manager->SetCustomBrowser("");
+    manager->SetCustomDownloader("");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> fields;
+        int method;
+        std::string place;  // the address the opener was to open
+        std::string said;   // the log's error up to the reason
+    } cases[] = {
+        {"a page's address under the default method",
+         {{"UpdateFile", "http://x/download.php?file=setup.sh"}},
+         kMethodTempAndRun,
+         "http://x/download.php?file=setup.sh",
+         "Could not start the browser used as downloader for http://x/download.php?file=setup.sh"},
+        {"a signed link opened by the downloader",
+         {{"UpdateFile", "http://x/setup_v20.sh?token=1"}},
+         kMethodOpenAddress,
+         "http://x/setup_v20.sh?token=1",
+         "Could not start the browser used as downloader for http://x/setup_v20.sh?token=1"},
+        {"the page that is the update",
+         {{"WebPage", "http://x/web"}},
+         kMethodOpenWebPage,
+         "http://x/web",
+         "Could not start the browser for http://x/web"},
+    };
+    const std::string words = "No program to open web pages was found (xdg-open).";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bridge->log.clear();
+        bridge->status.clear();
+        KxUpdateEntry* entry = Tool(c.fields);
+        ASSERT_NE(entry, nullptr);
+        manager->SetUpdateMethod(c.method);
+        EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + c.place + " \xE2\x80\x94 " + words);
+        ASSERT_NE(entry->GetFailureNews(), nullptr);
+        EXPECT_EQ(entry->GetFailureNews()->why, words);
+        EXPECT_TRUE(bridge->Logged("ERROR: Tool: " + c.said + ": xdg-open: No such file or directory.", 1));
     }
 }
 
