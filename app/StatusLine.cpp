@@ -2,26 +2,15 @@
 #include "app/StatusLine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "app/DisplayText.h"
+#include "engine/KxDownloadNames.h"
 #include "platform/vcl/Graphics.h"
 
 namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
-
-// Where an address's scheme and host end, with the separator after them ("http://127.0.0.1:8080/"). 0 for a path.
-std::size_t HostEnd(const std::string& path) {
-  const std::size_t scheme = path.find("://");
-  if (scheme == std::string::npos || scheme == 0) return 0;
-  for (std::size_t i = 0; i < scheme; ++i)
-    if (!std::isalnum(static_cast<unsigned char>(path[i])) && path[i] != '+' && path[i] != '-' && path[i] != '.')
-      return 0;
-  const std::size_t slash = path.find('/', scheme + 3);
-  return slash == std::string::npos ? path.size() : slash + 1;
-}
 
 // Where each character (code point) of UTF-8 `text` ends.
 std::vector<std::size_t> CharacterEnds(const std::string& text) {
@@ -119,15 +108,15 @@ std::string FileLineShape::ReasonOf(std::size_t words) const {
 }
 
 void FileLineShape::SplitPath(const std::string& path) {
-  const std::size_t hostEnd = HostEnd(path);
-  host_ = path.substr(0, hostEnd);
-  std::string rest = path.substr(hostEnd);
-  if (hostEnd > 0) {
-    const std::size_t query = rest.find_first_of("?#");
-    if (query != std::string::npos) {
-      query_ = rest.substr(query);
-      rest.erase(query);
-    }
+  std::string rest = path;
+  // An address as the engine reads the file it names: its host with the separator after it
+  // ("http://127.0.0.1:8080/"), its path, and its query. A path on the disk has no query: a '?' there is in a name.
+  if (KX_IsAddress(path)) {
+    const KxAddressFile address = KX_ReadAddressFile(path);
+    const std::size_t slash = address.path.empty() || address.path[0] != '/' ? 0 : 1;
+    host_ = address.server + address.path.substr(0, slash);
+    rest = address.path.substr(slash);
+    query_ = address.query;
   }
   std::size_t nameEnd = rest.size();
   while (nameEnd > 0 && rest[nameEnd - 1] == '/') --nameEnd;

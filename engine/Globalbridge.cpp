@@ -66,9 +66,13 @@ void LogErrorMessage(const std::string& text) {
 
 void LogFailure(const std::string& text) { LogMessage("ERROR: " + text, 1); }
 
+std::string MissingOpenerText(const KxStartFailure& why, const std::string& opens) {
+    return why.error == ENOENT ? "No program to open " + opens + " was found (" + why.program + ")." : std::string();
+}
+
 void LogOpenerFailure(const std::string& failure, const KxStartFailure& why, const std::string& opens) {
     LogFailure(failure + ": " + why.Text() + ".");
-    BridgeSetStatusText(why.error == ENOENT
-                            ? "No program to open " + opens + " was found (" + why.program + ")."
-                            : "The program to open " + opens + " could not be started (" + why.Text() + ").");
+    const std::string missing = MissingOpenerText(why, opens);
+    BridgeSetStatusText(
+        !missing.empty() ? missing : "The program to open " + opens + " could not be started (" + why.Text() + ").");
 }

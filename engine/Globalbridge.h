@@ -87,3 +87,6 @@ void LogFailure(const std::string& text);
 // (`opens`: "web pages", "folders"): "No program to open web pages was found (xdg-open)." when there is no such
 // program, else "The program to open web pages could not be started (xdg-open: Permission denied).".
 void LogOpenerFailure(const std::string& failure, const KxStartFailure& why, const std::string& opens);
+// Those words for an opener that is not there ("No program to open web pages was found (xdg-open)."); "" when it
+// is there and could not be started all the same.
+std::string MissingOpenerText(const KxStartFailure& why, const std::string& opens);

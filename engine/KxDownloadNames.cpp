@@ -17,6 +17,18 @@ size_t AuthorityStart(const std::string& url) {
     return scheme == std::string::npos ? 0 : scheme + 3;
 }
 
+// Where an address's host part begins, after a scheme and "://" ("https://", "svn+ssh://"); 0 for a text that does not
+// begin with one, which is no address with a host.
+size_t SchemeEnd(const std::string& text) {
+    const size_t colon = text.find("://");
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
+    for (size_t i = 1; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return 0;
+    }
+    return colon + 3;
+}
+
 size_t AuthorityEnd(const std::string& url, size_t start) {
     const size_t end = url.find_first_of("/?#", start);
     return end == std::string::npos ? url.size() : end;
@@ -84,22 +96,33 @@ bool KX_IsHttpsUrl(const std::string& url) {
 }
 
 std::string KX_SafeFileName(const std::string& name) {
-    std::string safe = name.substr(0, name.find_first_of("?#"));
+    std::string safe = name;
     for (char& c : safe)
         if (IsReservedFileNameChar(static_cast<unsigned char>(c))) c = '_';
     if (safe.empty() || safe == "." || safe == "..") return "download";
     return Shorten(safe);
 }
 
-std::string KX_SafeFileNameFromUrl(const std::string& url) {
-    const std::string noQuery = url.substr(0, url.find_first_of("?#"));
-    const size_t start = AuthorityStart(noQuery);
-    // Without a scheme the whole text may be a path ("files/setup.exe"); with one, the host is no file name.
-    const size_t pathStart = start == 0 ? 0 : AuthorityEnd(noQuery, start);
-    const std::string path = noQuery.substr(pathStart);
-    const size_t slash = path.find_last_of("/\\");
-    return KX_SafeFileName(slash == std::string::npos ? path : path.substr(slash + 1));
+bool KX_IsAddress(const std::string& text) { return SchemeEnd(text) != 0; }
+
+KxAddressFile KX_ReadAddressFile(const std::string& address) {
+    KxAddressFile file;
+    // Without a scheme the whole text is the path ("files/setup.exe"); with one, the host is no file name.
+    const size_t start = SchemeEnd(address);
+    const size_t pathStart = start == 0 ? 0 : AuthorityEnd(address, start);
+    const size_t queryStart = std::min(address.find_first_of("?#", pathStart), address.size());
+    file.server = address.substr(0, pathStart);
+    file.path = address.substr(pathStart, queryStart - pathStart);
+    file.query = address.substr(queryStart);
+    const size_t slash = file.path.find_last_of("/\\");
+    file.name = slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+    if (file.name == "." || file.name == "..") file.name.clear();
+    return file;
 }
+
+std::string KX_AddressFileName(const std::string& address) { return KX_ReadAddressFile(address).name; }
+
+std::string KX_SafeFileNameFromUrl(const std::string& url) { return KX_SafeFileName(KX_AddressFileName(url)); }
 
 namespace {
 

@@ -89,11 +89,31 @@ std::vector<std::string> KX_InterfaceAddresses();
 // none when it does not resolve. Blocks for as long as the resolver takes.
 std::vector<std::string> KX_LookUpAddresses(const std::string& host);
 
-// A name that can be created as one file in a folder: query and fragment cut off, separators, control and
-// reserved characters turned into '_', overlong names shortened; "download" when nothing usable is left.
+// An address read as the file it names. This is the one reading of an address's file name: an update's kind (run,
+// unpack, open), the name it is stored under and the name shown for it all come from it. Query and fragment are no
+// part of the name: "https://host/dl/setup_v20.sh?token=a/b#x" names setup_v20.sh, and
+// "http://host/download.php?file=x.sh" names download.php, a page. Percent escapes stay as they are written
+// ("my%20setup.sh"): decoded, one could put a separator or a ".." into a name. Only for addresses: a file on the disk
+// has no query, and a '?' or '#' in its name is part of the name.
+struct KxAddressFile {
+    std::string server;  // "scheme://authority" ("http://user:pw@host:8080"); "" without a scheme, where it is all path
+    std::string path;    // "/dl/setup_v20.sh"
+    std::string query;   // the query and fragment after the path, "?token=a/b#x"; "" for none
+    // The path's last segment ('/' and '\' both end one): "setup_v20.sh"; "" when the address names no file (no path,
+    // a path ending in a separator as "http://host/dl/" does, "." or "..").
+    std::string name;
+};
+KxAddressFile KX_ReadAddressFile(const std::string& address);
+// KX_ReadAddressFile(address).name.
+std::string KX_AddressFileName(const std::string& address);
+// True for a text that begins as an address does, with a scheme and "://" ("https://host/x"); a path never does.
+bool KX_IsAddress(const std::string& text);
+
+// A name that can be created as one file in a folder: separators, control and reserved characters turned into '_',
+// overlong names shortened; "download" when nothing usable is left.
 std::string KX_SafeFileName(const std::string& name);
 
-// KX_SafeFileName of the last segment of the address's path ("http://u:p@host/a/setup.exe?x=1" -> "setup.exe").
+// KX_SafeFileName of the file the address names ("http://u:p@host/a/setup.exe?x=1" -> "setup.exe").
 std::string KX_SafeFileNameFromUrl(const std::string& url);
 
 // The names of a file in folder, as downloads are named there: folder + "/" + KX_SafeFileName(name), and when that is

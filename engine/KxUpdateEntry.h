@@ -371,7 +371,7 @@ public:
     // The update to be run or unpacked that the keeper named in the download folder (`named`, "" when it could not
     // be: it is gone, and that was told): it starts now, unless the entry has moved on since.
     void EndNamingForInstall(uint64_t ticket, const std::string& named, const std::string& action,
-                             const std::string& typeName);
+                             const std::string& kindName);
     // The news of the entry's last failure (its version check, its download or its install) while its row shows that
     // failure; nullptr otherwise. The window shows it in the status bar when the row is selected.
     const FileNews* GetFailureNews() const { return m_failureNews.get(); }
@@ -462,10 +462,12 @@ private:
     void HandleUpdateFile(bool ok, KxFinishedUpdate update);
     // Runs or unpacks a checked update (`action`); one written under a partial name in the download folder is handed
     // to the keeper to be named there first, and starts from the keeper's answer (EndNamingForInstall).
-    void InstallCheckedUpdate(KxFinishedUpdate update, const std::string& typeName, bool disposable);
+    void InstallCheckedUpdate(KxFinishedUpdate update, const std::string& kindName, bool disposable);
     // Starts the update at localFile as `action` says; the row says how that went, or that the start was handed on.
-    void StartInstall(const std::string& action, const std::string& localFile, const std::string& typeName,
-                      bool disposable);
+    // `kindName`: the name its kind is read from (UpdateFileRules.h); `url`: the address it came from, by which a
+    // `disposable` one (in the private temporary folder) is shown.
+    void StartInstall(const std::string& action, const std::string& localFile, const std::string& kindName,
+                      bool disposable, const std::string& url);
     // Where a failure of this update points the user: the folder it was to be stored in, else the address it came
     // from (without credentials).
     std::string FailedUpdatePlace(const KxFinishedUpdate& update) const;
@@ -495,8 +497,8 @@ private:
     // `brief` says it in a few words for the status bar and the notice when nothing verified it ("Not verified; it
     // came over plain http."), and is "" for a verified one.
     bool CheckUpdateFileForUser(const KxFinishedUpdate& update, std::string& verified, std::string& brief);
-    KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
-    KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& typeName, bool removeAfterwards);
+    KxInstallStart RunUpdateFile(const std::string& localFile, const std::string& kindName, bool removeAfterwards);
+    KxInstallStart UnzipUpdateFile(const std::string& localFile, const std::string& kindName, bool removeAfterwards);
     // `handOver`: the start may go to the manager's background starter.
     KxInstallStart StartUnzipInstall(const std::string& archivePath, const std::string& targetFolder,
                                      bool removeArchive, bool handOver);
@@ -505,8 +507,9 @@ private:
     bool VerifyUpdateFile(const KxFinishedUpdate& update, KxFailure& refused);
     // Opens an address with the browser or downloader command (`role` names it); false, with the program and the
     // reason in the log, when it could not be started, and a few words in the status bar (the page the user asked
-    // for). With `whyNot`, the status bar is left to the update's failure, which tells what is put there
-    // ("/usr/bin/getit: No such file or directory").
+    // for). With `whyNot`, the status bar is left to the update's failure, which tells what is put there: "No program
+    // to open web pages was found (getit)." for a program that is not there, else the program's own words ("Could not
+    // start the downloader: /usr/bin/getit: Permission denied.").
     bool OpenAddressWith(const std::string& address, const std::string& command, const std::string& role,
                          std::string* whyNot = nullptr);
     // Makes argv remove `file` once its program has ended; false, logged after `failure`, when the program could

@@ -31,7 +31,8 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
 
     if (address.empty()) {
         method = kMethodOpenWebPage;
-    } else if (!IsRunnableUpdateFile(address) && !IsZipUpdateFile(address)) {
+    } else if (const std::string name = KX_AddressFileName(address);
+               !IsRunnableUpdateFile(name) && !IsZipUpdateFile(name)) {
         // Not something we can run or unpack: open it instead of running it, or only store it.
         if (method == kMethodTempAndRun)
             method = kMethodOpenAddress;
@@ -56,7 +57,6 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     const bool pageOnly = address.empty() && !ownArchive;
     const bool visited =
         visit.empty() || OpenAddressWith(visit, m_manager->GetCustomBrowser(), "browser", pageOnly ? &whyNot : nullptr);
-    const std::string role = pageOnly ? "browser" : m_manager->GetDownloaderRole();
 
     if (ownArchive) {
         DownloadFinished(method, kDownloadUpdateFile, true, kLocalPackageAddress, m_localInstallFile, action);
@@ -81,9 +81,7 @@ bool KxUpdateEntry::DoUpdate(KxUpdateSource source) {
     SetUpdateDownloadState(false, outcome);
     // A downloader (or the browser, for a page) that could not be started fails the update as a failed transfer
     // would: told by its package.
-    if (!whyNot.empty())
-        TellFailure(KxFailure::AtStart("Could not start the " + role + ": " + whyNot + ".",
-                                       KX_UrlForDisplay(pageOnly ? visit : address)));
+    if (!whyNot.empty()) TellFailure(KxFailure::AtStart(whyNot, KX_UrlForDisplay(pageOnly ? visit : address)));
     return true;
 }
 
@@ -101,11 +99,9 @@ bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::stri
 }
 
 std::string KxUpdateEntry::MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const {
-    const std::string address = GetLocalUpdateFile();
     // Query and fragment are no part of the file's name ("setup.sh?x=1" names setup.sh).
-    const std::string nameSource = address.substr(0, address.find_first_of("?#"));
-    const std::string fileName = KX_GetFileNamePart(nameSource);
-    if (address.empty() || fileName.empty() || fileName.back() == '/' || fileName.back() == '\\') return "";
+    const std::string fileName = KX_AddressFileName(GetLocalUpdateFile());
+    if (fileName.empty()) return "";
 
     std::string folder;
     std::string base;
@@ -180,9 +176,11 @@ bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::strin
         LogOpenerFailure(what, failure, "web pages");
         return false;
     }
-    // The update's failure tells the status bar; the log keeps the line.
+    // The update's failure tells the status bar, in the words the other openers use for a program that is not there
+    // ("No program to open web pages was found (xdg-open)."); the log keeps the line.
     LogFailure(what + ": " + failure.Text() + ".");
-    *whyNot = failure.Text();
+    const std::string missing = MissingOpenerText(failure, "web pages");
+    *whyNot = missing.empty() ? "Could not start the " + role + ": " + failure.Text() + "." : missing;
     return false;
 }
 
@@ -238,23 +236,23 @@ void KxUpdateEntry::EndInstallStart(bool started) {
     TellFailure(*failure);
 }
 
-void KxUpdateEntry::StartInstall(const std::string& action, const std::string& localFile, const std::string& typeName,
-                                 bool disposable) {
+void KxUpdateEntry::StartInstall(const std::string& action, const std::string& localFile, const std::string& kindName,
+                                 bool disposable, const std::string& url) {
     m_startFailure.reset();
     // Run from the private temporary folder, the update is known by the address it came from.
-    m_installFrom = disposable ? KX_UrlForDisplay(typeName) : std::string();
+    m_installFrom = disposable ? KX_UrlForDisplay(url) : std::string();
     KxInstallStart start = KxInstallStart::Failed;
     if (action == "run") {
         LogMessage(GetLocalLabel() + ": Executing " + localFile + ".", 0);
-        start = RunUpdateFile(localFile, typeName, disposable);
+        start = RunUpdateFile(localFile, kindName, disposable);
     } else {
-        start = UnzipUpdateFile(localFile, typeName, disposable);
+        start = UnzipUpdateFile(localFile, kindName, disposable);
     }
     // A start handed to the background ends the install when the manager hands its outcome back.
     if (start != KxInstallStart::Pending) EndInstallStart(start == KxInstallStart::Started);
 }
 
-void KxUpdateEntry::InstallCheckedUpdate(KxFinishedUpdate update, const std::string& typeName, bool disposable) {
+void KxUpdateEntry::InstallCheckedUpdate(KxFinishedUpdate update, const std::string& kindName, bool disposable) {
     KxFailure refused;
     if (!VerifyUpdateFile(update, refused)) {
         // Told once the row has ended, so that a batch counts it.
@@ -266,16 +264,16 @@ void KxUpdateEntry::InstallCheckedUpdate(KxFinishedUpdate update, const std::str
     // of the whole file may wait on a slow disk. The row says what it says now until the keeper answers.
     if (update.partial) {
         const std::string url = update.url;
-        m_manager->NameForInstall(*this, std::move(update.partial), update.action, typeName);
+        m_manager->NameForInstall(*this, std::move(update.partial), update.action, kindName);
         // Still awaited (no keeper's thread named it at once): a rescan meanwhile stops it.
         if (m_awaitedTicket != 0) m_stoppableUpdate = url;
         return;
     }
-    StartInstall(update.action, update.file, typeName, disposable);
+    StartInstall(update.action, update.file, kindName, disposable, update.url);
 }
 
 void KxUpdateEntry::EndNamingForInstall(uint64_t ticket, const std::string& named, const std::string& action,
-                                        const std::string& typeName) {
+                                        const std::string& kindName) {
     if (!Awaits(ticket)) {
         // The entry moved on meanwhile: the checked update stays where it was named, and nothing starts it.
         if (!named.empty())
@@ -288,24 +286,25 @@ void KxUpdateEntry::EndNamingForInstall(uint64_t ticket, const std::string& name
         SetInstallState(false, false);
         return;
     }
-    StartInstall(action, named, typeName, false);
+    StartInstall(action, named, kindName, false, "");
 }
 
 void KxUpdateEntry::HandleUpdateFile(bool ok, KxFinishedUpdate update) {
     const std::string& url = update.url;
     const std::string& action = update.action;
     const std::string localFile = update.Path();
-    // What the file is comes from the address it was fetched from: the local name may carry a number.
-    const std::string typeName = url == kLocalPackageAddress ? localFile : url;
+    // What the file is comes from the name of the address it was fetched from: the local name may carry a number. The
+    // package's own archive is known by its name on the disk, which has no query ("pkg?.zip" is an archive).
+    const std::string kindName = url == kLocalPackageAddress ? KX_GetFileNamePart(localFile) : KX_AddressFileName(url);
     const bool disposable = IsDisposableUpdateFile(url, localFile);
     if (!ok) {
         SetUpdateDownloadState(false, false);
         TellTransferFailed(update);
     } else if (action == "run") {
         SetInstallState(true, false);
-        InstallCheckedUpdate(std::move(update), typeName, disposable);
+        InstallCheckedUpdate(std::move(update), kindName, disposable);
     } else if (action == "unzip") {
-        InstallCheckedUpdate(std::move(update), typeName, disposable);
+        InstallCheckedUpdate(std::move(update), kindName, disposable);
     } else if (url == kLocalPackageAddress) {
         // The package's own archive stays where it is.
         SetUpdateDownloadState(false, true);
@@ -484,9 +483,9 @@ bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, KxFailure& 
     return false;
 }
 
-KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const std::string& typeName,
+KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const std::string& kindName,
                                             bool removeAfterwards) {
-    std::vector<std::string> argv = RunCommandForUpdateFile(localFile, typeName);
+    std::vector<std::string> argv = RunCommandForUpdateFile(localFile, kindName);
     if (argv.empty()) {
         FailStart(GetLocalLabel() + ": " + ShownPath(localFile) + " is not a runnable file.", ShownPath(localFile),
                   "Not run: it is not a runnable file.");
@@ -502,9 +501,9 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
     return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(localFile), failure, true);
 }
 
-KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& typeName,
+KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, const std::string& kindName,
                                               bool removeAfterwards) {
-    if (!IsZipUpdateFile(typeName)) {
+    if (!IsZipUpdateFile(kindName)) {
         FailStart(GetLocalLabel() + ": " + ShownPath(localFile) + " is not a zip archive and cannot be unzipped.",
                   ShownPath(localFile), "Not unpacked: it is not a zip archive.");
         return KxInstallStart::Failed;

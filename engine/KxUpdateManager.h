@@ -307,11 +307,11 @@ public:
                         const std::string& verified, const std::string& brief,
                         std::unique_ptr<KxPartialDownload> partial = nullptr);
     // Names a checked update written under a partial name in the download folder that is to be run or unpacked
-    // (`action`; `typeName` says what kind of file it is) as KeepUpdateFile names a stored one, on the keeper's
+    // (`action`; `kindName`: the name its kind is read from) as KeepUpdateFile names a stored one, on the keeper's
     // thread; the row says what it said meanwhile, and the entry starts the update from the keeper's answer
     // (KxUpdateEntry::EndNamingForInstall). One that cannot be named is gone, and told as a stored one is.
     void NameForInstall(KxUpdateEntry& entry, std::unique_ptr<KxPartialDownload> partial, const std::string& action,
-                        const std::string& typeName);
+                        const std::string& kindName);
     // Tells of each keep that is over, in the order begun; returns how many.
     int FinishKeptUpdates();
     // Keeps handed to the keeper's thread that have not yet been told of.

@@ -437,11 +437,11 @@ void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& ur
 }
 
 void KxUpdateManager::NameForInstall(KxUpdateEntry& entry, std::unique_ptr<KxPartialDownload> partial,
-                                     const std::string& action, const std::string& typeName) {
+                                     const std::string& action, const std::string& kindName) {
     KxKeepJob job;
     job.partial = std::move(partial);
     job.install = action;
-    job.typeName = typeName;
+    job.kindName = kindName;
     HandOverKeep(entry, std::move(job));
 }
 
@@ -462,7 +462,7 @@ void KxUpdateManager::EndKeep(KxKeepJob& job) {
     if (!job.install.empty()) {
         // Named to be run or unpacked: the entry starts what was named, and a failure is told as a stored update's is
         // (once the row has its end, so that a batch counts it).
-        if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.typeName);
+        if (entry) entry->EndNamingForInstall(job.ticket, job.outcome.path, job.install, job.kindName);
         if (job.outcome.path.empty()) {
             if (job.partial) TellKeepFailed(entry, awaited, job.label, NotStored(job));
         } else if (!entry && KX_DeleteFile(job.outcome.path)) {

@@ -169,9 +169,9 @@ struct KxKeepJob {
     // at the path the user chose); until then it holds the partial file and its lock.
     std::unique_ptr<KxPartialDownload> partial;
     // Set for an update named in the download folder to be run or unpacked then, as it says ("run", "unzip"); its
-    // entry starts it from the job's outcome. `typeName`: what kind of file it is.
+    // entry starts it from the job's outcome. `kindName`: the name its kind is read from.
     std::string install;
-    std::string typeName;
+    std::string kindName;
     // The keeper's part.
     std::string folder;  // where it was to be kept or stored; "" when there is none (no home folder)
     int removedPartials = 0;

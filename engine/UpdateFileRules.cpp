@@ -5,29 +5,27 @@
 
 #include "util/Kxutils.h"
 
-std::string UpdateFileExtension(const std::string& pathOrAddress) {
-    const std::string name = KX_GetFileNamePart(pathOrAddress);
-    // "http://host/dir/" names a folder, not a file.
-    if (name.empty() || name.back() == '/' || name.back() == '\\') return "/";
+std::string UpdateFileExtension(const std::string& name) {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? "" : KX_LowerCase(name.substr(dot + 1));
 }
 
-bool IsRunnableUpdateFile(const std::string& pathOrAddress) {
-    const std::string ext = UpdateFileExtension(pathOrAddress);
+bool IsRunnableUpdateFile(const std::string& name) {
+    if (name.empty()) return false;
+    const std::string ext = UpdateFileExtension(name);
     return ext.empty() || ext == "sh" || ext == "run" || ext == "bin" || ext == "appimage";
 }
 
-bool IsZipUpdateFile(const std::string& pathOrAddress) {
-    const std::string ext = UpdateFileExtension(pathOrAddress);
+bool IsZipUpdateFile(const std::string& name) {
+    const std::string ext = UpdateFileExtension(name);
     return ext == "zip" || ext == "trovuzip";
 }
 
-std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& typeName) {
-    if (!IsRunnableUpdateFile(typeName)) return {};
+std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& name) {
+    if (!IsRunnableUpdateFile(name)) return {};
     // A bare name would be looked up in PATH instead of being taken as this file.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    if (UpdateFileExtension(typeName) == "sh") return {kUpdateShell, file};
+    if (UpdateFileExtension(name) == "sh") return {kUpdateShell, file};
     return {file};
 }
 

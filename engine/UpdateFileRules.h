@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
-// The lower-cased extension of the last name in a path or address ("" when the name has no '.', "/" when the
-// address ends in a separator and so names no file); a query or fragment counts as part of it, so
-// ".../setup.sh?x=1" is neither runnable nor an archive.
-std::string UpdateFileExtension(const std::string& pathOrAddress);
+// An update file's kind is read from its name: the file its address names (KX_AddressFileName: ".../setup.sh?token=1"
+// is "setup.sh"), or, for a file already on the disk (the package's own archive), its own name as it stands, where
+// a '?' or '#' is part of the name. "" names no file (an address ending in '/'): neither runnable nor an archive.
+
+// The lower-cased text after the name's last '.' ("Setup.SH" -> "sh"); "" when it has none.
+std::string UpdateFileExtension(const std::string& name);
 // "sh", "run", "bin", "appimage" or no extension at all.
-bool IsRunnableUpdateFile(const std::string& pathOrAddress);
+bool IsRunnableUpdateFile(const std::string& name);
 // "zip" or "trovuzip".
-bool IsZipUpdateFile(const std::string& pathOrAddress);
+bool IsZipUpdateFile(const std::string& name);
 // The argument list that starts a runnable file: shell scripts through /bin/sh, everything else directly
 // (the caller gives it the owner's run bit first). Empty for a file that is not runnable. The kind is decided by
-// typeName (the address the file came from), the file started is path.
-std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& typeName);
+// `name` (that of the address the file came from), the file started is path.
+std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& name);
 // The shell that runs a script update, and that removes an update once it has run.
 inline constexpr char kUpdateShell[] = "/bin/sh";
 // argv started through /bin/sh, which removes file once argv has ended, then folder (the file's folder of its own; ""

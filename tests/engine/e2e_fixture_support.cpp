@@ -34,6 +34,20 @@ void RemoteRoutes(httplib::Server& s, LoopbackServer& self) {
         }
         res.set_content(body, "application/octet-stream");
     });
+    // A signed link, as storage services hand them out: the file only for its token, whose '/' and ".zip" a reader
+    // that took the query for part of the name would misread.
+    s.Get(R"(/signed/(.+))", [&self](const httplib::Request& req, httplib::Response& res) {
+        std::string body;
+        if (req.get_param_value("token") != kSignedLinkToken) {
+            res.status = 403;
+            return;
+        }
+        if (!RemoteFile(req.matches[1], self.Url(""), body)) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(body, "application/octet-stream");
+    });
     s.Get(R"(/stall/(.+))", [&self](const httplib::Request& req, httplib::Response& res) {
         auto body = std::make_shared<std::string>();
         if (!RemoteFile(req.matches[1], self.Url(""), *body) || body->size() < 2) {

@@ -11,7 +11,11 @@
 
 // Served paths:
 //   /files/NAME   the fixture file NAME (404 when there is none)
+//   /signed/NAME  the same file for a query whose token is kSignedLinkToken (403 for any other)
 //   /stall/NAME   the same file, its first half at once and the rest once the test calls Release()
+// The token of /signed/, as a query carries it once its escapes are read ("?token=ab%2Fcd.zip" too).
+inline constexpr char kSignedLinkToken[] = "ab/cd.zip";
+
 class EndToEndFixture : public QueueFixture {
 protected:
     void SetUp() override;

@@ -158,6 +158,36 @@ INSTANTIATE_TEST_SUITE_P(
                               KxUpdateEntry::StatusUpdateFailed, false, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A signed link to an installer (a token in its query, as storage services and release pages hand them out) is an
+// installer all the same: under the default method it is downloaded with its token, stored under the name its path
+// ends in, and run; nothing hands its address to a browser.
+TEST_F(EndToEndInstall, ASignedLinkToAnInstallerIsDownloadedAndRunByTheDefaultMethod) {
+    ASSERT_EQ(manager->GetUpdateMethod(), kMethodTempAndRun) << "the default method";
+    // A browser asked to open the address would fail the update.
+    manager->SetCustomBrowser(scratch / "no-browser");
+    manager->SetCustomDownloader(scratch / "no-downloader");
+    KxUpdateEntry* entry = CheckedPackage(
+        "Editor", {{"UpdateFile", "@SERVER@/signed/update.sh?token=ab/cd.zip&amp;expires=1893456000#install"},
+                   {"UpdateMethod", "run"}});
+    ASSERT_NE(entry, nullptr);
+    const std::string link = server->Url("/signed/update.sh?token=ab/cd.zip&expires=1893456000#install");
+    ASSERT_EQ(entry->GetLocalUpdateFile(), link);
+
+    ASSERT_TRUE(manager->UpdateAll(true, kSourceNormal));
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+    ASSERT_TRUE(PumpUntilIdle());
+
+    ASSERT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate) << ::testing::PrintToString(ErrorLines());
+    const std::string file = QueuedAs(link);
+    EXPECT_EQ(fs::path(file).filename(), "update.sh");
+    EXPECT_TRUE(bridge.Logged("Editor: Executing " + file + "."));
+    ASSERT_TRUE(WaitForFile(marker));
+    EXPECT_EQ(ReadAll(marker), "installed\n");
+    EXPECT_THAT(ErrorLines(), IsEmpty());
+    EXPECT_TRUE(PumpUntil([&] { return EverythingUnder(TempFolder()).empty(); }))
+        << ::testing::PrintToString(EverythingUnder(TempFolder()));
+}
+
 // An update that no action takes is not left in the private temporary folder, which the next start empties: it goes
 // to the download folder the user chose, else the desktop's (the user-dirs file's, else ~/Downloads, made when
 // missing), under its own name; a second one of that name does not replace the first.

@@ -4,11 +4,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cctype>
 #include <mutex>
 #include <thread>
 
 #include "engine/KxDownloadNames.h"
+#include "engine/UpdateFileRules.h"
 #include "engine/sha256.h"
 #include "tests/engine/entry_support.h"
 
@@ -123,6 +125,63 @@ TEST_F(EntryInstall, RunToFolderOfAnUnrunnableFileOnlyStoresIt) {
     for (const auto& item : fs::directory_iterator(Path("dl"))) files.push_back(item.path().filename().string());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].rfind(".tool_setup.deb.partial-", 0), 0u) << files[0];
+}
+
+// An address is read as the file its path names: its query and fragment (a signed link's token, a page's arguments)
+// are no part of the name, from which come the update's kind (run, unpack, or open the address instead) and the names
+// it is stored under, in the download folder and in the private temporary folder. Percent escapes stay as written.
+TEST_F(EntryInstall, AnAddressIsReadAsTheFileItsPathNames) {
+    enum class Kind { Run, Unpack, Open };
+    struct AddressCase {
+        std::string address;
+        Kind kind;
+        const char* stored;  // in the download folder, "" when the address names no file
+        const char* temp;    // in the private temporary folder
+    };
+    const std::string host = "http://127.0.0.1:9";
+    const AddressCase cases[] = {
+        {host + "/dl/setup_v20.sh?token=ab/cd.zip&expires=1893456000", Kind::Run, "setup_v20.sh", "setup_v20.sh"},
+        {host + "/dl/tool.zip?sig=AbC%2F1/x.sh", Kind::Unpack, "tool.zip", "tool.zip"},
+        {host + "/dl/setup.sh#x.zip", Kind::Run, "setup.sh", "setup.sh"},
+        {host + "/dl/Setup.RUN?v=2#top", Kind::Run, "Setup.RUN", "Setup.RUN"},
+        {"https://ann:pw@127.0.0.1:9/dl/Tool.AppImage?x=a.exe", Kind::Run, "Tool.AppImage", "Tool.AppImage"},
+        {host + "/dl/Pkg.TrovuZip?x=1", Kind::Unpack, "Pkg.TrovuZip", "Pkg.TrovuZip"},
+        {host + "/dl/installer?x=a.exe", Kind::Run, "installer.", "installer"},
+        {host + "/dl/my%20setup.sh?x=1", Kind::Run, "my%20setup.sh", "my%20setup.sh"},
+        {host + "/download.php?file=setup.sh", Kind::Open, "download.php", "download.php"},
+        {host + "/dl/setup.exe?x=1.sh", Kind::Open, "setup.exe", "setup.exe"},
+        {host + "/dl/?file=setup.sh", Kind::Open, "", "download"},
+        {host + "/dl/", Kind::Open, "", "download"},
+        {host + "?setup.sh", Kind::Open, "", "download"},
+    };
+    manager->SetUpdateMethod(kMethodTempAndRun);
+    std::vector<std::vector<std::string>> opened;
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        KxUpdateEntry* entry = Tool();
+        ASSERT_NE(entry, nullptr);
+        entry->SetLocalUpdateFile(c.address);
+        EXPECT_EQ(entry->MakeDownloadFileName(false, false, false), c.stored);
+        EXPECT_EQ(KX_SafeFileNameFromUrl(c.address), c.temp);
+        const std::string name = KX_AddressFileName(c.address);
+        EXPECT_EQ(IsRunnableUpdateFile(name), c.kind == Kind::Run);
+        EXPECT_EQ(IsZipUpdateFile(name), c.kind == Kind::Unpack);
+        // The default method downloads what it can run or unpack, and has the downloader open anything else.
+        EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+        if (c.kind == Kind::Open) {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+            EXPECT_EQ(manager->GetActiveDownloadCount(), 0);
+            opened.push_back({c.address});
+        } else {
+            EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusRetrievingUpdate);
+            EXPECT_EQ(manager->GetActiveDownloadCount(), 1);
+            entry->Abort();
+        }
+    }
+    std::vector<std::vector<std::string>> calls = Calls(downloader, opened.size());
+    std::sort(calls.begin(), calls.end());
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(calls, opened);
 }
 
 TEST_F(EntryInstall, DownloadNames) {
@@ -376,8 +435,10 @@ TEST_F(EntryInstall, WhatCannotBeStartedFails) {
 // A browser, downloader or unpacker that cannot be started is reported with the program and the reason in the log,
 // and the update it was for fails; a working one reports nothing. The browser's failure for the package's page is said
 // in a few words in the status bar; a failed update is told by its package, in a few words, where it failed (the
-// address its downloader or the browser was to open, the unpacker that could not start). Without a downloader of
-// its own the browser opens the update's address, and the report says it was the browser. The unpacker starts
+// address its downloader or the browser was to open, the unpacker that could not start). A browser or downloader
+// that is not there is told in the words of the other openers ("No program to open web pages was found (...)."), one
+// there that could not be started in its own. Without a downloader of its own the browser opens the update's address,
+// and the report says it was the browser. The unpacker starts
 // directly for an archive kept in a folder, through the shell that removes the archive afterwards for one in
 // the private temporary folder, whose own start would succeed whatever became of the unpacker.
 TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
@@ -506,12 +567,71 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
             const std::string told =
                 role.address ? std::string(role.address) + " \xE2\x80\x94 " + role.told + program.path + ": "
                              : program.path + " \xE2\x80\x94 " + role.told;
-            EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + told + program.reason + ".");
+            const bool opener = role.address != nullptr;
+            if (opener && !program.found) {
+                EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + std::string(role.address) +
+                                                     " \xE2\x80\x94 No program to open web pages was found (" +
+                                                     program.path + ").");
+            } else {
+                EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + told + program.reason + ".");
+            }
             ASSERT_FALSE(bridge->popups.empty());
             EXPECT_EQ(bridge->popups.back().first, "Download FAILED:");
             ASSERT_NE(entry->GetFailureNews(), nullptr) << "the row keeps it";
             EXPECT_EQ(entry->GetFailureNews()->why, bridge->files.back().why);
         }
+    }
+}
+
+// Without a browser of the options, the desktop's opener opens an update's address, or the page that is the update.
+// Where there is none, the update fails in the words Help uses for it; the log keeps the detail.
+TEST_F(EntryInstall, AMissingDesktopOpenerIsToldInTheWordsOfHelp) {
+    struct RestorePath {
+        std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ~RestorePath() { ::setenv("PATH", saved.c_str(), 1); }
+    } restore;
+    fs::create_directories(root / "empty-bin");
+    ::setenv("PATH", Path("empty-bin").c_str(), 1);
+    manager->SetCustomBrowser("");
+    manager->SetCustomDownloader("");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> fields;
+        int method;
+        std::string place;  // the address the opener was to open
+        std::string said;   // the log's error up to the reason
+    } cases[] = {
+        {"a page's address under the default method",
+         {{"UpdateFile", "http://x/download.php?file=setup.sh"}},
+         kMethodTempAndRun,
+         "http://x/download.php?file=setup.sh",
+         "Could not start the browser used as downloader for http://x/download.php?file=setup.sh"},
+        {"a signed link opened by the downloader",
+         {{"UpdateFile", "http://x/setup_v20.sh?token=1"}},
+         kMethodOpenAddress,
+         "http://x/setup_v20.sh?token=1",
+         "Could not start the browser used as downloader for http://x/setup_v20.sh?token=1"},
+        {"the page that is the update",
+         {{"WebPage", "http://x/web"}},
+         kMethodOpenWebPage,
+         "http://x/web",
+         "Could not start the browser for http://x/web"},
+    };
+    const std::string words = "No program to open web pages was found (xdg-open).";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bridge->log.clear();
+        bridge->status.clear();
+        KxUpdateEntry* entry = Tool(c.fields);
+        ASSERT_NE(entry, nullptr);
+        manager->SetUpdateMethod(c.method);
+        EXPECT_TRUE(entry->DoUpdate(kSourceNormal));
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGetUpdateFailed);
+        ASSERT_FALSE(bridge->status.empty());
+        EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + c.place + " \xE2\x80\x94 " + words);
+        ASSERT_NE(entry->GetFailureNews(), nullptr);
+        EXPECT_EQ(entry->GetFailureNews()->why, words);
+        EXPECT_TRUE(bridge->Logged("ERROR: Tool: " + c.said + ": xdg-open: No such file or directory.", 1));
     }
 }
 

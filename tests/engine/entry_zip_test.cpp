@@ -122,5 +122,22 @@ TEST_F(EntryZip, InstallsItsOwnArchiveUnlessAskedForTheWeb) {
     EXPECT_FALSE(fs::exists(fs::path(entry->GetFilePath()).parent_path() / "app"));
 }
 
+// The package's own archive is a file on the disk, known by its name as it stands: a '?' or '#' in it is part of the
+// name, not a query, and the archive is unpacked as any other.
+TEST_F(EntryZip, AnArchiveWhoseNameHoldsAQueryMarkIsUnpackedAsAnArchive) {
+    const std::string archive = MakePackage("tool?v=2#1.zip");
+    Rescan(archive);
+    ASSERT_EQ(manager->GetEntryCount(), 1);
+    KxUpdateEntry* entry = manager->GetEntry(0);
+    entry->SetLocalUpdateFile("http://127.0.0.1:9/tool.zip");
+
+    entry->UpdateNow(kSourceLocalPackage);
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+    EXPECT_FALSE(bridge->Logged("is not a zip archive"));
+    const auto calls = Calls(helper, 2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(WaitForFile((fs::path(archive).parent_path() / "app/notes.txt").string()));
+}
+
 }  // namespace
 }  // namespace entrytest

@@ -39,8 +39,46 @@ TEST(DownloadNames, FileNamesFromAddressesAreSafe) {
         {"http://host/a\\..\\b.zip", "b.zip"},
         {"http://host/we%2Fird:na*me|.zip", "we%2Fird_na_me_.zip"},
         {"files/pkg.zip", "pkg.zip"},
+        {"http://host/download.php?file=setup.sh", "download.php"},
+        {"http://host?dl/setup.sh", "download"},
+        {"http://host/dl/my%20setup.sh", "my%20setup.sh"},  // escapes stay: decoded, "%2F" would be a separator
     };
     for (const auto& [url, name] : cases) EXPECT_EQ(KX_SafeFileNameFromUrl(url), name) << url;
+}
+
+// An address is read once into the pieces every name and kind comes from: only its path names a file, and only a text
+// that begins with a scheme has a host; a path on the disk is no address.
+TEST(DownloadNames, AnAddressIsReadAsItsServerPathQueryAndName) {
+    const struct {
+        const char* address;
+        const char* server;
+        const char* path;
+        const char* query;
+        const char* name;
+    } cases[] = {
+        {"https://u:p@host:8080/dl/setup.sh?token=a/b.zip#x", "https://u:p@host:8080", "/dl/setup.sh",
+         "?token=a/b.zip#x", "setup.sh"},
+        {"http://host/dl/pkg.zip#part?x.sh", "http://host", "/dl/pkg.zip", "#part?x.sh", "pkg.zip"},
+        {"http://host?dl/setup.sh", "http://host", "", "?dl/setup.sh", ""},
+        {"http://host", "http://host", "", "", ""},
+        {"http://host/dl/", "http://host", "/dl/", "", ""},
+        {"http://host/dl/..?x", "http://host", "/dl/..", "?x", ""},
+        {"http://host/a\\b.zip", "http://host", "/a\\b.zip", "", "b.zip"},
+        {"files/pkg.zip?x=1", "", "files/pkg.zip", "?x=1", "pkg.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const KxAddressFile file = KX_ReadAddressFile(c.address);
+        EXPECT_EQ(file.server, c.server);
+        EXPECT_EQ(file.path, c.path);
+        EXPECT_EQ(file.query, c.query);
+        EXPECT_EQ(file.name, c.name);
+        EXPECT_EQ(file.server + file.path + file.query, c.address);
+    }
+    for (const char* address : {"https://host/x", "svn+ssh://host/x", "HTTP://host"})
+        EXPECT_TRUE(KX_IsAddress(address));
+    for (const char* path : {"/home/ann/a?b://c.zip", "existing local file", "://host/x", "1x://host/x", "a b://host"})
+        EXPECT_FALSE(KX_IsAddress(path)) << path;
 }
 
 TEST(DownloadNames, ControlCharactersAndOverlongNamesAreTamed) {
