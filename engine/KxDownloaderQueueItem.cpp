@@ -628,11 +628,8 @@ std::vector<std::string> KX_ReadContentEncoding(const std::string& value) {
 }
 
 bool KX_AddressNamesGzipFile(const std::string& url) {
-    // The path: after the scheme and the server, before a query or a fragment ("x.tar.gz?sig=1" names x.tar.gz).
-    const size_t scheme = url.find("://");
-    const size_t path = url.find_first_of("/?#", scheme == std::string::npos ? 0 : scheme + 3);
-    if (path == std::string::npos || url[path] != '/') return false;
-    const std::string extension = UpdateFileExtension(url.substr(path, url.find_first_of("?#", path) - path));
+    // By the name of the address's path, as its kind is read: "x.tar.gz?sig=1" names x.tar.gz.
+    const std::string extension = UpdateFileExtension(KX_AddressFileName(url));
     return extension == "gz" || extension == "tgz";
 }
 
