@@ -38,7 +38,7 @@ void TMainForm::BeginRescan() {
   checkOpen_ = false;
   checkFailures_ = FailureList{};
   // What an earlier rescan stopped is old news by now; this one tells its own.
-  stoppedOwed_ = false;
+  stopped_.owed = false;
   // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends. The
   // selection comes back to the same package, or to a neighbour of it, which their description files name in the
   // new list as well.
@@ -106,28 +106,30 @@ void TMainForm::EndRescan() {
 
 void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
   if (labels.empty()) return;
-  stoppedNames_.clear();
-  stoppedNames_.reserve(labels.size());
-  for (const std::string& label : labels) stoppedNames_.push_back(DisplayText(label));
-  stoppedSerial_ = FailureList::NextSerial();
-  ShowCount(StoppedCount());
+  stopped_.names.clear();
+  stopped_.names.reserve(labels.size());
+  for (const std::string& label : labels) stopped_.names.push_back(DisplayText(label));
+  stopped_.serial = FailureList::NextSerial();
+  ShowCounts({StoppedCount()});
 }
 
-TMainForm::StatusCount TMainForm::StoppedCount() const {
-  return StatusCount{stoppedSerial_, "Rescan stopped", "download", "downloads", stoppedNames_, "."};
+StatusCount TMainForm::StoppedCount() const {
+  return StatusCount{stopped_.serial, "Rescan stopped", "download", "downloads", stopped_.names, "."};
 }
 
 void TMainForm::CarryStoppedDownloads() {
-  if (stoppedSerial_ != 0 && statusCount_ && statusCount_->source == stoppedSerial_) stoppedOwed_ = true;
+  if (stopped_.serial != 0 && status_.kind == StatusContent::Kind::Counts &&
+      status_.counts.front().source == stopped_.serial)
+    stopped_.owed = true;
 }
 
 bool TMainForm::TellStoppedDownloadsAgain() {
-  if (!stoppedOwed_) return false;
-  stoppedOwed_ = false;
+  if (!stopped_.owed) return false;
+  stopped_.owed = false;
   if (checkFailures_.news.empty())
-    ShowCount(StoppedCount());
+    ShowCounts({StoppedCount()});
   else
-    ShowFailuresThen(checkFailures_, "Version check FAILED for", StoppedCount());
+    ShowCounts({CountOf(checkFailures_, "Version check FAILED for"), StoppedCount()});
   return true;
 }
 
