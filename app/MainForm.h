@@ -493,19 +493,21 @@ class TMainForm : public TForm, public BridgeSink {
   bool checkOpen_ = false;
   // The failed version checks of the last check (or the one package asked alone).
   FailureList checkFailures_;
-  // The downloads the last rescan stopped, by their packages' names, and the count of them the status bar shows (its
-  // serial; 0 before any). A check begun while that count is the status bar's line, or one that waited for the rescan
-  // that told it, owes it to its end (`owed`), where it is told again after the check's own failures: the check's
-  // start, its failures and the banner's role at its end would otherwise leave it only in the log.
+  // The downloads the last rescan stopped, by their packages' names (none: it stopped none, or a newer rescan has
+  // begun), and whether a check's end has told them again. A check that begins after that rescan, or waits for it,
+  // owes them to its end (checkOwesStopped_), where they are told again after the check's own failures: the check's
+  // start, its failures and the banner's role at its end would otherwise leave them only in the log. Once told again
+  // they are owed no more; what the status bar shows meanwhile plays no part.
   struct StoppedDownloads {
     std::vector<std::string> names;
-    std::uint64_t serial = 0;
-    bool owed = false;
+    bool toldAgain = false;
   };
   StoppedDownloads stopped_;
+  bool checkOwesStopped_ = false;
   // The count of the stopped downloads, as TellDroppedDownloads shows it.
   StatusCount StoppedCount() const;
-  // A check begins: it owes the stopped downloads to its end when the status bar tells them now.
+  // A check begins, or the rescan it waited for has ended: it owes the stopped downloads to its end unless they were
+  // told again already.
   void CarryStoppedDownloads();
   // The check has ended: what it owes is told, in one line with its failures (the count of them first); false when
   // it owes nothing.

@@ -38,7 +38,8 @@ void TMainForm::BeginRescan() {
   checkOpen_ = false;
   checkFailures_ = FailureList{};
   // What an earlier rescan stopped is old news by now; this one tells its own.
-  stopped_.owed = false;
+  stopped_ = StoppedDownloads{};
+  checkOwesStopped_ = false;
   // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends. The
   // selection comes back to the same package, or to a neighbour of it, which their description files name in the
   // new list as well.
@@ -106,26 +107,24 @@ void TMainForm::EndRescan() {
 
 void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
   if (labels.empty()) return;
-  stopped_.names.clear();
+  stopped_ = StoppedDownloads{};
   stopped_.names.reserve(labels.size());
   for (const std::string& label : labels) stopped_.names.push_back(DisplayText(label));
-  stopped_.serial = FailureList::NextSerial();
   ShowCounts({StoppedCount()});
 }
 
 StatusCount TMainForm::StoppedCount() const {
-  return StatusCount{stopped_.serial, "Rescan stopped", "download", "downloads", stopped_.names, "."};
+  return StatusCount{0, "Rescan stopped", "download", "downloads", stopped_.names, "."};
 }
 
 void TMainForm::CarryStoppedDownloads() {
-  if (stopped_.serial != 0 && status_.kind == StatusContent::Kind::Counts &&
-      status_.counts.front().source == stopped_.serial)
-    stopped_.owed = true;
+  if (!stopped_.names.empty() && !stopped_.toldAgain) checkOwesStopped_ = true;
 }
 
 bool TMainForm::TellStoppedDownloadsAgain() {
-  if (!stopped_.owed) return false;
-  stopped_.owed = false;
+  if (!checkOwesStopped_) return false;
+  checkOwesStopped_ = false;
+  stopped_.toldAgain = true;
   if (checkFailures_.news.empty())
     ShowCounts({StoppedCount()});
   else

@@ -994,6 +994,84 @@ TEST_F(DownloadNews, ASecondStartThatStopsADownloadSaysSoAfterItsCheck) {
   EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
 }
 
+// What a rescan stopped is owed to the end of the check that follows it, whatever the status bar showed between them:
+// a second start through the guard rescans (no check asked for) and stops a download, the user selects another row
+// (and switches the tabs, after which the banner's role text shows), then clicks "Check for Updates"; its end says what
+// the rescan stopped.
+// Told again once, it is not told at the next check's end, nor after a newer rescan.
+TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookTheBarBetween) {
+  const std::string stopped = "Rescan stopped 1 download: Slowpoke.";
+  const struct {
+    const char* what;
+    bool tabs;  // the tabs switched away and back after the row's selection
+    std::string between;
+  } cases[] = {
+      {"a row selected", false, ""},
+      {"a row selected, then the banner's role text", true, "Ready to check for updates."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    fs::remove_all(folder_);
+    DownloadAll({{"Slowpoke", Held}, {"Gone", Kept}});
+    ASSERT_TRUE(WaitUntil([this] { return held_ == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
+    W()->Show();
+    W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+    // This process was started with "-nocheck", and the second start asks for no check.
+    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(second.started());
+    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          W()->TimerUpdateProgressTimer(nullptr);
+          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+        },
+        int(kProgramBound.count())));
+    Pump();
+    ASSERT_EQ(Status(), stopped);
+    hold_ = false;
+
+    W()->GsGridUpdates->SelectCell(4, RowOf("Gone"), {}, true, false);
+    ASSERT_NE(Status(), stopped) << "the row names its package";
+    if (c.tabs) {
+      for (const int tab : {1, 0}) {
+        W()->SelectTab(tab);
+        W()->TabControlMainChange(nullptr);
+        ASSERT_TRUE(WaitUntil([this] { return W()->RowFillNext < 0; }));
+      }
+      Pump();
+    }
+    if (!c.between.empty()) {
+      ASSERT_EQ(Status(), c.between);
+    }
+    const auto checkNow = [&] {
+      W()->ButtonCheckNowClick(nullptr);
+      return WaitUntil(
+          [&] { return Count(KxUpdateEntry::StatusGotVersion) == 2 && CheckEnded() && W()->RowFillNext < 0; },
+          int(kProgramBound.count()));
+    };
+    ASSERT_TRUE(checkNow()) << Status();
+    Pump();
+    EXPECT_EQ(Status(), stopped) << "the check's end tells what the rescan stopped";
+    // Told again once: the next check's end says the banner's role.
+    ASSERT_TRUE(checkNow()) << Status();
+    Pump();
+    EXPECT_EQ(Status(), "Ready to download updates.") << "told once at a check's end";
+    if (c.tabs) {
+      // A newer rescan, which stops nothing, leaves nothing owed.
+      W()->ItemRescanCheckFilesClick(nullptr);
+      ASSERT_TRUE(WaitUntil([this] {
+        W()->TimerUpdateProgressTimer(nullptr);
+        return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+      }));
+      ASSERT_TRUE(checkNow()) << Status();
+      Pump();
+      EXPECT_EQ(Status(), "Ready to download updates.") << "a newer rescan owes nothing";
+    }
+    W()->NoticePopUpNewUpdate->ClosePopUps();
+  }
+}
+
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.
 TEST_F(DownloadNews, ACheckWithNothingToAskSaysSo) {
   const struct {
