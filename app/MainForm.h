@@ -538,6 +538,8 @@ class TMainForm : public TForm, public BridgeSink {
     bool textIsPath = false;
     std::string textHead{}, pathNote{}, headPath{};
     std::vector<TNoticePopUp::Item> items{};
+    // What the count of the items the box could not hold counts ("packages with other reasons").
+    std::string moreWhat{};
     // A failure's notice keeps its place at the screen's edge longer than a success's.
     bool keepsPlace = false;
   };

@@ -233,6 +233,7 @@ void TMainForm::ShowNotice(Notice notice) {
   NoticePopUpNewUpdate->PathNote = notice.pathNote;
   NoticePopUpNewUpdate->HeadPath = notice.headPath;
   NoticePopUpNewUpdate->Items = std::move(notice.items);
+  NoticePopUpNewUpdate->MoreWhat = std::move(notice.moreWhat);
   NoticePopUpNewUpdate->KeepsPlace = notice.keepsPlace;
   NoticePopUpNewUpdate->ShowPopUp();
 }
@@ -282,6 +283,8 @@ void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
                 .textHead = std::to_string(news.size()) + " packages:",
                 .headPath = oneFolder ? DisplayText(folder) : std::string(),
                 .keepsPlace = failed};
+  // Each reason has its line; those the box cannot hold are counted last as what they are.
+  if (failed) notice.moreWhat = "packages with other reasons";
   notice.items.reserve(news.size());
   for (const auto& [place, one] : listed) {
     std::string name = NewsName(*one);

@@ -35,6 +35,8 @@ class DownloadNews : public AppTest {
     // Its update's transfer fails (the server answers 404), where it was to be run, or kept.
     GoneRun,
     GoneKept,
+    // Its update's server is busy (it answers 503), where it was to be kept.
+    BusyKept,
     // Its version file is not there (the server answers 404), or its answer is held until the test lets it go.
     CheckFails,
     CheckHeld,
@@ -53,6 +55,10 @@ class DownloadNews : public AppTest {
             if (type == "bin" || type == "sh") {
               if (it->second == GoneRun || it->second == GoneKept) {
                 r.status = 404;
+                return;
+              }
+              if (it->second == BusyKept) {
+                r.status = 503;
                 return;
               }
               if (it->second == Held || it->second == HeldFails) {
@@ -141,7 +147,7 @@ class DownloadNews : public AppTest {
     int held = 0, failed = 0;
     for (const auto& [label, outcome] : outcomes_) {
       held += outcome == Held || outcome == HeldFails;
-      failed += outcome == Fails || outcome == GoneRun || outcome == GoneKept;
+      failed += outcome == Fails || outcome == GoneRun || outcome == GoneKept || outcome == BusyKept;
     }
     return held_ == held && Count(KxUpdateEntry::StatusGetUpdateFailed) == failed &&
            Count(KxUpdateEntry::StatusGotUpdateFile) == static_cast<int>(outcomes_.size()) - held - failed;
@@ -826,6 +832,74 @@ TEST_F(DownloadNews, FailuresAreListedInTheGridsOrderAndTheirNoticeByKind) {
   W()->SetSortColumn("GsTextColumn_Label", 1);
   W()->ResortGrid();
   EXPECT_EQ(Status(), "Download FAILED for 4 packages: Zulu, Mike, Kilo, Alpha");
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A failures' notice hides no reason behind a count: "Update all" on 29 packages, 26 of whose updates are not found,
+// 2 whose server is busy and 1 that finds every name taken in the download folder, gives one notice in which each
+// reason has its line; the long one names as many of its packages as the box leaves room for and counts the rest of
+// them, and no count of packages is left over at the list's end.
+TEST_F(DownloadNews, AFailuresNoticeGivesEveryReasonItsLineBeforeItNamesMany) {
+  std::map<std::string, Outcome> outcomes{{"Busy1", BusyKept}, {"Busy2", BusyKept}, {"Taken", Kept}};
+  // Names long enough that the box cannot hold all 26, first in the grid.
+  for (int i = 1; i <= 26; ++i)
+    outcomes["Atlas_mirror_package_" + std::string(i < 10 ? "0" : "") + std::to_string(i)] = GoneKept;
+  // The download folder holds Taken.bin and every numbered name after it.
+  const fs::path downloads = dir_ / "home/Downloads";
+  fs::create_directories(downloads);
+  WriteFile(downloads / "Taken.bin", "mine");
+  for (int n = 1; n <= 1000; ++n) WriteFile(downloads / ("Taken_" + std::to_string(n) + ".bin"), "mine");
+  WritePackages(outcomes);
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+  W()->Show();
+  ASSERT_EQ(W()->Manager->GetEntryCount(), 29);
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == 29; })) << "the check did not end";
+  W()->Manager->SetUpdateMethod(kMethodFolderOnly);
+  W()->ButtonInstallAllClick(nullptr);
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 29; }, 60000)) << Status();
+  ASSERT_TRUE(WaitUntil([this] { return !FailureNotices().empty(); }));
+  EXPECT_EQ(Status().rfind("Download FAILED for 29 packages: ", 0), 0u) << Status();
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  const std::string body = Shown(notices.front());
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = body.find("\r\n", at);
+    lines.push_back(body.substr(at, end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 4u) << body;
+  EXPECT_EQ(lines[0], "29 packages:");
+  // The line of each reason, wherever the grid's order puts it among those of its kind.
+  const auto lineOf = [&](const std::string& lead) {
+    for (const std::string& line : lines)
+      if (line.rfind(lead, 0) == 0) return line;
+    return std::string();
+  };
+  const std::string gone = lineOf("The server answered 404 Not Found: ");
+  EXPECT_EQ(lineOf("The server answered 503 Service Unavailable: "),
+            "The server answered 503 Service Unavailable: Busy1, Busy2")
+      << body;
+  EXPECT_EQ(lineOf("Taken" + kDash), "Taken" + kDash + "Every name for Taken.bin up to Taken_1000.bin is taken.")
+      << body;
+  EXPECT_EQ(lines[3].rfind("Taken", 0), 0u) << "the disk's failure after the network's: " << body;
+  // "Atlas_mirror_package_01, Atlas_mirror_package_02 and 24 more": the names it tells and the count of the rest make
+  // the 26.
+  ASSERT_FALSE(gone.empty()) << body;
+  std::string names = gone.substr(std::string("The server answered 404 Not Found: ").size());
+  int more = 0;
+  if (const std::size_t andMore = names.find(" and "); andMore != std::string::npos) {
+    more = std::stoi(names.substr(andMore + 5));
+    EXPECT_EQ(names.substr(andMore), " and " + std::to_string(more) + " more") << body;
+    names.erase(andMore);
+  }
+  int told = 1;
+  for (const char c : names) told += c == ',';
+  EXPECT_GE(told, 2) << body;
+  EXPECT_EQ(told + more, 26) << body;
+  EXPECT_GT(more, 0) << "the box holds the 26 names: " << body;
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
