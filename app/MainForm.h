@@ -554,6 +554,9 @@ class TMainForm : public TForm, public BridgeSink {
   void EndDownloadBatch();
   // The check has ended: its failures stay counted in the status bar unless a newer failure is told there.
   void EndCheck();
+  // `what` in the status bar ("Found 0 update file(s) that need checking."), and when no package is shown after a
+  // search of the default folders, the folders searched after it: the user named none of them.
+  void SayWithFoldersIfEmpty(const std::string& what);
   // The banner's role text and the tabs' texts: said unless the status bar keeps news.
   void SayUnlessNews(const std::string& text);
   // Shows a text already cleaned for display, its ampersands doubled.

@@ -55,7 +55,7 @@ void TMainForm::ContinuePasses() {
       // A check that found nothing to ask starts no work: no banner's change of mode would speak after it.
       if (step == KxPassStepResult::CheckEnded) {
         if (Manager->GetEntryCount() == 0)
-          SetStatusText("Nothing to check: no packages were found.");
+          SayWithFoldersIfEmpty("Nothing to check: no packages were found.");
         else if (checkShownOnly_ && Manager->GetEntryCounts().shown == 0)
           SetStatusText("Nothing to check: no package is both shown and ticked.");
       }

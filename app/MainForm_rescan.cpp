@@ -5,8 +5,10 @@
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
 #include "grid/Gsgrid.h"
+#include "platform/win/Shell.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_mini.h"
+#include "util/Kxutils_win.h"
 
 // Every absolute path here begins with "/", so a line beginning with "/" is a folder, not a comment: a
 // comment begins with "\" or "//" (tested as the line stands, before any "\" becomes "/").
@@ -92,7 +94,7 @@ void TMainForm::EndRescan() {
     ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs
                                              ? "No valid packages found, even in default folders."
                                              : "No valid packages found (with current search restrictions).");
-  SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
+  SayWithFoldersIfEmpty("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
   // A check that waited for the rescan is the pass under way now.
   if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText(kCheckingStatus);
   // The downloads the rescan stopped are told last, as news that what follows (the waiting check and the role text
@@ -130,6 +132,17 @@ bool TMainForm::TellStoppedDownloadsAgain() {
   else
     ShowCounts({CountOf(checkFailures_, "Version check FAILED for"), StoppedCount()});
   return true;
+}
+
+void TMainForm::SayWithFoldersIfEmpty(const std::string& what) {
+  if (ShownRowCount > 0 || !ScanDefaultDirs || !Manager) {
+    SetStatusText(what);
+    return;
+  }
+  StatusContent content;
+  content.kind = StatusContent::Kind::Counts;
+  content.counts.push_back(FoldersCount(what, Manager->GetSearchFolders(), KX_GetSpecialFolderPath(CSIDL_PROFILE, "")));
+  ShowStatus(std::move(content), StatusNews::Text);
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {

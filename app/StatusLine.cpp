@@ -10,6 +10,7 @@
 
 #include "app/DisplayText.h"
 #include "platform/vcl/Graphics.h"
+#include "util/Kxutils_mini.h"
 
 namespace {
 
@@ -255,11 +256,27 @@ std::string LeadOf(const StatusCount& count) {
          (count.names.size() == 1 ? count.one : count.many);
 }
 
+// The folder as the status bar names it: "~/" for the home folder's path at its start, a separator at its end.
+std::string FolderName(std::string folder, const std::string& home) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  const std::string homeFolder = home.empty() || home.back() == '/' ? home : home + "/";
+  if (homeFolder.size() > 1 && folder.rfind(homeFolder, 0) == 0) folder = "~/" + folder.substr(homeFolder.size());
+  return DisplayText(folder);
+}
+
 NameAt NamesOf(const StatusCount& count) {
   return [&count](std::size_t i) -> const std::string& { return count.Name(i); };
 }
 
 }  // namespace
+
+StatusCount FoldersCount(const std::string& what, const std::string& folders, const std::string& home) {
+  StatusCount count{0, what + " Looked in", "folder", "folders", {}, "."};
+  std::string list = folders, folder;
+  while (KX_PopFirstToken(list, folder, '|'))
+    if (!folder.empty()) count.names.push_back(FolderName(folder, home));
+  return count;
+}
 
 std::string FitCountLine(TCanvas* canvas, const std::vector<StatusCount>& counts, int width) {
   const WidthOf widthOf = [&](const std::string& text) { return canvas->TextWidth(text); };

@@ -114,6 +114,10 @@ struct StatusContent {
   std::vector<StatusCount> counts;  // Kind::Counts
 };
 
+// "Looked in 3 folders" and the folders' paths (in a '|'-separated list, as searched), each with its separator at its
+// end and the home folder `home` shown as "~" ("~/.config/Brelmont/Trovix/"), after `what`.
+StatusCount FoldersCount(const std::string& what, const std::string& folders, const std::string& home);
+
 // The counts' line as wide as `width` pixels of `canvas`'s font hold, every count whole: each names as many of its
 // packages as fit after the room the words of the counts after it take without names, then how many more. Its cost
 // is what the bar holds, however many names.
