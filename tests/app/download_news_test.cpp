@@ -28,10 +28,11 @@ class DownloadNews : public AppTest {
  public:
   // What becomes of a package's update.
   enum Outcome {
-    Fails,      // its version file names a SHA-256 the update does not have
-    Kept,       // kept in the download folder
-    Held,       // kept, once the test lets the server answer
-    HeldFails,  // fails as Fails does, once the test lets the server answer
+    Fails,       // its version file names a SHA-256 the update does not have
+    Kept,        // kept in the download folder
+    Held,        // kept, once the test lets the server answer
+    HeldFails,   // fails as Fails does, once the test lets the server answer
+    HeldLonger,  // kept, once the test lets the server answer its second hold (holdLonger_)
     // Its update's transfer fails (the server answers 404), where it was to be run, or kept.
     GoneRun,
     GoneKept,
@@ -66,6 +67,10 @@ class DownloadNews : public AppTest {
                 // Bounded: the fixture's end lets it go.
                 for (int i = 0; hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
               }
+              if (it->second == HeldLonger) {
+                ++held_;
+                for (int i = 0; holdLonger_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
               r.set_content("the update of " + label, "application/octet-stream");
               return;
             }
@@ -91,6 +96,7 @@ class DownloadNews : public AppTest {
   ~DownloadNews() override {
     Shutdown();
     hold_ = false;
+    holdLonger_ = false;
   }
 
   // Boots on these packages, checks them and downloads their updates.
@@ -188,6 +194,7 @@ class DownloadNews : public AppTest {
   int method_ = -1;
   std::atomic<int> held_{0};
   std::atomic<bool> hold_{true};  // the held update's answer, until the test lets it go
+  std::atomic<bool> holdLonger_{true};
   LoopbackServer server_;
 };
 
@@ -832,6 +839,41 @@ TEST_F(DownloadNews, FailuresAreListedInTheGridsOrderAndTheirNoticeByKind) {
   W()->SetSortColumn("GsTextColumn_Label", 1);
   W()->ResortGrid();
   EXPECT_EQ(Status(), "Download FAILED for 4 packages: Zulu, Mike, Kilo, Alpha");
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// Two failures that come in the reverse of the grid's order, the grid sorted before the downloads began and not after
+// the failures: the status bar names them in the grid's order while the batch goes on, and so does its notice at its
+// end.
+TEST_F(DownloadNews, FailuresThatComeAgainstTheGridsOrderAreListedInItWithoutASortAfterThem) {
+  WritePackages({{"Alpha", HeldFails}, {"Mike", HeldLonger}, {"Zulu", Fails}});
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+  W()->Show();
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->ResortGrid();
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == 3; })) << "the check did not end";
+  W()->Manager->SetUpdateMethod(kMethodFolderOnly);
+  W()->ButtonInstallAllClick(nullptr);
+  // Zulu fails first, while Alpha's and Mike's answers are held.
+  ASSERT_TRUE(WaitUntil([this] { return held_ == 2 && Count(KxUpdateEntry::StatusGetUpdateFailed) == 1; })) << Status();
+  ASSERT_EQ(RowOf("Alpha"), 0);
+  ASSERT_EQ(RowOf("Zulu"), 2);
+  ASSERT_EQ(Status().rfind("Download FAILED: Zulu", 0), 0u) << Status();
+  // Then Alpha, Mike still downloading.
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 2; })) << Status();
+  Pump();
+  EXPECT_EQ(Status(), "Download FAILED for 2 packages: Alpha, Zulu");
+  EXPECT_TRUE(FailureNotices().empty()) << "the batch goes on";
+  holdLonger_ = false;
+  ASSERT_TRUE(
+      WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 1 && !FailureNotices().empty(); }));
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Shown(notices.front()), "2 packages:\r\nSHA-256 did not match; the file was removed: Alpha, Zulu");
+  EXPECT_EQ(Status(), "Download FAILED for 2 packages: Alpha, Zulu");
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
