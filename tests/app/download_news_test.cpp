@@ -181,6 +181,16 @@ class DownloadNews : public AppTest {
       if (n->lblTitle->Caption() == "Download FAILED:") notices.push_back(n);
     return notices;
   }
+  // A notice's body by its lines.
+  static std::vector<std::string> Lines(const std::string& body) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+      const std::size_t end = body.find("\r\n", at);
+      lines.push_back(body.substr(at, end - at));
+      if (end == std::string::npos) return lines;
+      at = end + 2;
+    }
+  }
   // The notice's body as it is shown, once it has slid in.
   static std::string Shown(TfrmNoticePopUp* notice) {
     for (int tick = 0; notice->tmrScroll->Enabled() && tick < 100; ++tick) notice->tmrScrollTimer(notice->tmrScroll);
@@ -446,14 +456,8 @@ TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtI
     ASSERT_EQ(complete->lblTitle->Caption(), "Download Complete:");
     ASSERT_EQ(failure->lblTitle->Caption(), "Download FAILED:");
 
-    std::vector<std::string> lines;
     const std::string body = Shown(failure);
-    for (std::size_t at = 0;;) {
-      const std::size_t end = body.find("\r\n", at);
-      lines.push_back(body.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
+    const std::vector<std::string> lines = Lines(body);
     ASSERT_EQ(lines.size(), 2u) << body;
     EXPECT_EQ(lines[0], "17 packages:");
     int more = 0;
@@ -905,13 +909,7 @@ TEST_F(DownloadNews, AFailuresNoticeGivesEveryReasonItsLineBeforeItNamesMany) {
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
   ASSERT_EQ(notices.size(), 1u);
   const std::string body = Shown(notices.front());
-  std::vector<std::string> lines;
-  for (std::size_t at = 0;;) {
-    const std::size_t end = body.find("\r\n", at);
-    lines.push_back(body.substr(at, end - at));
-    if (end == std::string::npos) break;
-    at = end + 2;
-  }
+  const std::vector<std::string> lines = Lines(body);
   ASSERT_EQ(lines.size(), 4u) << body;
   EXPECT_EQ(lines[0], "29 packages:");
   // The line of each reason, wherever the grid's order puts it among those of its kind.
