@@ -903,7 +903,17 @@ TEST_F(DownloadNews, AFailuresNoticeGivesEveryReasonItsLineBeforeItNamesMany) {
   ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == 29; })) << "the check did not end";
   W()->Manager->SetUpdateMethod(kMethodFolderOnly);
   W()->ButtonInstallAllClick(nullptr);
-  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 29; }, 60000)) << Status();
+  const auto notFailed = [this] {
+    std::string packages;
+    for (int i = 0; i < W()->Manager->GetEntryCount(); ++i)
+      if (const KxUpdateEntry* entry = W()->Manager->GetEntry(i);
+          entry->GetStatusCode() != KxUpdateEntry::StatusGetUpdateFailed)
+        packages += " " + entry->GetLocalLabel() + " (" + std::to_string(entry->GetStatusCode()) + ")";
+    return packages;
+  };
+  ASSERT_TRUE(
+      WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 29; }, int(kProgramBound.count())))
+      << Status() << "; not failed:" << notFailed();
   ASSERT_TRUE(WaitUntil([this] { return !FailureNotices().empty(); }));
   EXPECT_EQ(Status().rfind("Download FAILED for 29 packages: ", 0), 0u) << Status();
   const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
