@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/StatusLine.h"
+#include "components/NoticePopUp.h"
 #include "engine/Globalbridge.h"
 #include "grid/Gsgrid.h"
 #include "grid/columns/Gscolumnkinds.h"
@@ -38,7 +40,6 @@ using Gscollection::TGsSplitter;
 using Gsedit::TGsMemo;
 class TBitBtnNew;
 class TNotifyTrayIcon;
-class TNoticePopUp;
 class TFileDropper;
 class TOneInstance;
 class TProcAppRunner;
@@ -445,15 +446,11 @@ class TMainForm : public TForm, public BridgeSink {
   // The banner button's last change of role (GetTickCount64): a click too soon after it was meant for the role
   // before (ButtonBannerClick).
   std::optional<unsigned long long> bannerRoleAt_;
-  // The status bar tells news ("Download Complete: /home/ann/Downloads/atlas.zip", why a download or a version check
-  // failed, the downloads a rescan stopped): the banner's and the tabs' own texts leave it there until new work
-  // begins; any other text replaces it.
-  bool statusKeepsNews_ = false;
-  // That news is of a failure: a later success leaves it too, in another batch as well, until a check or a rescan
-  // begins or a newer failure comes.
-  bool statusTellsFailure_ = false;
-  // The news of one file, while the status bar shows its line.
-  std::optional<FileNews> statusFile_;
+  // What the status bar shows and how firmly it holds it (StatusMayReplace): news ("Download Complete:
+  // /home/ann/Downloads/atlas.zip", why a download or a version check failed, the downloads a rescan stopped) stays
+  // through the banner's and the tabs' own texts until new work begins; a failure stays through later successes too,
+  // in another batch as well, until a check or a rescan begins or a newer failure comes.
+  StatusContent status_;
   // Failures of several packages, each package once for its latest news, in the order they came.
   struct FailureList {
     std::vector<FileNews> news;
@@ -465,28 +462,6 @@ class TMainForm : public TForm, public BridgeSink {
     bool Add(const FileNews& failure);
     static std::uint64_t NextSerial();
   };
-  // A count of packages with their names, while the status bar shows it: "Download FAILED for 3 packages: Atlas,
-  // Mapmaker, Tiler", "Rescan stopped 1 download: Slowpoke.", its names as far as they fit, then how many more.
-  struct StatusCount {
-    std::uint64_t source = 0;        // the FailureList counted (its serial); 0: none
-    std::string what;                // "Download FAILED for"
-    const char* one;                 // "package"
-    const char* many;                // "packages"
-    std::vector<std::string> names;  // shown as they are, in the order they came
-    const char* end = "";
-    // A second count told after this one in the same line ("Version check FAILED for 1 package: Gone. Rescan stopped
-    // 1 download: Slowpoke."); none for a count alone.
-    std::shared_ptr<const StatusCount> then = nullptr;
-    // A failure list's names are shown in the grid's order, as the packages' rows are (gridOrder_): each name's row
-    // (its package's label, INT_MAX for none shown) and place in `names`, by row, then as they came.
-    bool inGridOrder = false;
-    std::vector<std::string> labels{};
-    std::vector<std::pair<int, std::size_t>> byRow{};
-    std::uint64_t order = 0;
-    // Adds a package's name: at its row's place while the rows are known, else last until OrderCount.
-    void Add(std::string name, std::string label, int row, bool rowsKnown);
-  };
-  std::optional<StatusCount> statusCount_;
   // Moves with every change of the rows' order (a sort, a row added, the rows cleared): what was ordered by the rows
   // before is ordered again.
   std::uint64_t gridOrder_ = 1;
@@ -497,6 +472,8 @@ class TMainForm : public TForm, public BridgeSink {
   int GridRowOfLabel(const std::string& label);
   // The count's names in the grid's order, as the rows are now (again only when they moved since).
   void OrderCount(StatusCount& count);
+  // The count shown of `list`, when the status bar shows one.
+  StatusCount* CountShownOf(const FailureList& list);
   void GsGridUpdatesAfterSort(TObject* Sender, int ACol);
   // Several packages' downloads under way together, from the news of the first of them until none is left: what
   // they have notices for is told together at its end, the stored downloads in one notice and the failures in
@@ -516,16 +493,21 @@ class TMainForm : public TForm, public BridgeSink {
   bool checkOpen_ = false;
   // The failed version checks of the last check (or the one package asked alone).
   FailureList checkFailures_;
-  // The downloads the last rescan stopped, by their packages' names, and the count of them the status bar shows (its
-  // serial; 0 before any). A check begun while that count is the status bar's line, or one that waited for the rescan
-  // that told it, owes it to its end, where it is told again after the check's own failures: the check's start, its
-  // failures and the banner's role at its end would otherwise leave it only in the log.
-  std::vector<std::string> stoppedNames_;
-  std::uint64_t stoppedSerial_ = 0;
-  bool stoppedOwed_ = false;
+  // The downloads the last rescan stopped, by their packages' names (none: it stopped none, or a newer rescan has
+  // begun), and whether a check's end has told them again. A check that begins after that rescan, or waits for it,
+  // owes them to its end (checkOwesStopped_), where they are told again after the check's own failures: the check's
+  // start, its failures and the banner's role at its end would otherwise leave them only in the log. Once told again
+  // they are owed no more; what the status bar shows meanwhile plays no part.
+  struct StoppedDownloads {
+    std::vector<std::string> names;
+    bool toldAgain = false;
+  };
+  StoppedDownloads stopped_;
+  bool checkOwesStopped_ = false;
   // The count of the stopped downloads, as TellDroppedDownloads shows it.
   StatusCount StoppedCount() const;
-  // A check begins: it owes the stopped downloads to its end when the status bar tells them now.
+  // A check begins, or the rescan it waited for has ended: it owes the stopped downloads to its end unless they were
+  // told again already.
   void CarryStoppedDownloads();
   // The check has ended: what it owes is told, in one line with its failures (the count of them first); false when
   // it owes nothing.
@@ -535,18 +517,34 @@ class TMainForm : public TForm, public BridgeSink {
   bool restoringSelection_ = false;
   // What the status bar says from a check's start to its end (ProgressTick).
   static constexpr const char* kCheckingStatus = "Checking for updates..";
+  // Shows `content` in the status bar when what comes (`news`) may replace what is there: false when it may not.
+  bool ShowStatus(StatusContent content, StatusNews news);
   // The news's line in the status bar, kept there as news; a success's leaves a failure told before it.
   void ShowFileLine(const FileNews& news);
-  // The news of the selected row's failure: a line as any other text, which the banner's role text replaces.
-  void ShowRowFailure(const FileNews& news);
-  // The count's line in the status bar, kept there as a failure told.
-  void ShowCount(StatusCount count);
+  // The news of the selected row's failure: a line as any other text, which the banner's role text replaces; `news`
+  // says what it comes as (a row the user selected, or one the selection was put back on).
+  void ShowRowFailure(const FileNews& failure, StatusNews news);
+  // The counts' line in the status bar, kept there as a failure told.
+  void ShowCounts(std::vector<StatusCount> counts);
   // A list's failures: one as its own line, several counted with their packages after `what`.
   void ShowFailures(const FailureList& list, const char* what);
   // A list's failures counted with their packages after `what`, in the grid's order.
   StatusCount CountOf(const FailureList& list, const char* what);
-  // A list's failures counted with their packages after `what` (also one), and `then` after them in the same line.
-  void ShowFailuresThen(const FailureList& list, const char* what, StatusCount then);
+  // A notice as the window shows it: a title, and below it plain lines, a file's path (the package above it, what
+  // became of the file below it) or a list of items (below the folder they are in and a head: "3 packages:").
+  struct Notice {
+    std::string title{};
+    std::string text{};  // plain lines; with textIsPath, the file's path
+    bool textIsPath = false;
+    std::string textHead{}, pathNote{}, headPath{};
+    std::vector<TNoticePopUp::Item> items{};
+    // What the count of the items the box could not hold counts ("packages with other reasons").
+    std::string moreWhat{};
+    // A failure's notice keeps its place at the screen's edge longer than a success's.
+    bool keepsPlace = false;
+  };
+  // Opens a notice of `notice`, every field of the notice component set from it.
+  void ShowNotice(Notice notice);
   void ShowFileNotice(const FileNews& news);
   // One notice for several packages' news of one title, each package with its reason; the stored downloads' in the
   // grid's order, with the folder they went to above them.
@@ -556,6 +554,9 @@ class TMainForm : public TForm, public BridgeSink {
   void EndDownloadBatch();
   // The check has ended: its failures stay counted in the status bar unless a newer failure is told there.
   void EndCheck();
+  // `what` in the status bar ("Found 0 update file(s) that need checking."), and when no package is shown after a
+  // search of the default folders, the folders searched after it: the user named none of them.
+  void SayWithFoldersIfEmpty(const std::string& what);
   // The banner's role text and the tabs' texts: said unless the status bar keeps news.
   void SayUnlessNews(const std::string& text);
   // Shows a text already cleaned for display, its ampersands doubled.

@@ -55,7 +55,7 @@ void TMainForm::ContinuePasses() {
       // A check that found nothing to ask starts no work: no banner's change of mode would speak after it.
       if (step == KxPassStepResult::CheckEnded) {
         if (Manager->GetEntryCount() == 0)
-          SetStatusText("Nothing to check: no packages were found.");
+          SayWithFoldersIfEmpty("Nothing to check: no packages were found.");
         else if (checkShownOnly_ && Manager->GetEntryCounts().shown == 0)
           SetStatusText("Nothing to check: no package is both shown and ticked.");
       }
@@ -245,7 +245,7 @@ void TMainForm::ProgressTick() {
   // The banner speaks when its role changes, and a check often ends in the role it began in (updates waiting before
   // and after, the same packages up to date): its end says the role's text all the same, as any check's end does,
   // rather than leave "Checking for updates.." there for good. A text said since (a download's news) stays.
-  if (StatusBar->SimpleText() == kCheckingStatus) SayBannerStatus();
+  if (status_.kind == StatusContent::Kind::Text && status_.text == kCheckingStatus) SayBannerStatus();
   EndCheck();
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();

@@ -495,11 +495,15 @@ void TMainForm::GsGridUpdatesSelectCell(TObject*, int, int ARow) {
   if (address.size() > kStatusAddressLength) address = address.substr(0, kStatusAddressLength) + "..";
   // A row that shows a failure says why, as its news said it; a selection put back by a rebuild (a tab switched,
   // a rescan) leaves the news the status bar keeps.
-  if (anotherPackage && !(restoringSelection_ && statusKeepsNews_)) {
-    if (const FileNews* failure = entry->GetFailureNews())
-      ShowRowFailure(*failure);
-    else
-      SetStatusText(path + " (" + address + ")");
+  if (anotherPackage) {
+    const StatusNews news = restoringSelection_ ? StatusNews::Role : StatusNews::Text;
+    if (const FileNews* failure = entry->GetFailureNews()) {
+      ShowRowFailure(*failure, news);
+    } else {
+      StatusContent content;
+      content.text = path + " (" + address + ")";
+      ShowStatus(std::move(content), news);
+    }
   }
 
   const bool several = GsGridUpdates->GetRowCount() >= 2;

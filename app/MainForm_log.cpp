@@ -22,15 +22,25 @@ constexpr TColor LogColors[2] = {TColor(0x000000), TColor(0x0000FF)};
 }  // namespace
 
 void TMainForm::SetStatusText(const std::string& text) {
-  statusFile_.reset();
-  statusCount_.reset();
-  statusKeepsNews_ = false;
-  statusTellsFailure_ = false;
-  ShowStatusText(DisplayText(text));
+  StatusContent content;
+  content.text = text;
+  ShowStatus(std::move(content), StatusNews::Text);
 }
 
 void TMainForm::SayUnlessNews(const std::string& text) {
-  if (!statusKeepsNews_) SetStatusText(text);
+  StatusContent content;
+  content.text = text;
+  ShowStatus(std::move(content), StatusNews::Role);
+}
+
+bool TMainForm::ShowStatus(StatusContent content, StatusNews news) {
+  if (!StatusMayReplace(status_.hold, news)) return false;
+  status_ = std::move(content);
+  if (status_.kind == StatusContent::Kind::Text)
+    ShowStatusText(DisplayText(status_.text));
+  else
+    FitStatusFile();
+  return true;
 }
 
 void TMainForm::ShowStatusText(const std::string& shownText) {
@@ -96,7 +106,8 @@ void TMainForm::EndCheck() {
   if (TellStoppedDownloadsAgain()) return;
   // Told again when something else took the status bar meanwhile (a download that arrived, a row selected), but
   // not over a newer failure.
-  if (!checkFailures_.news.empty() && !statusTellsFailure_) ShowFailures(checkFailures_, "Version check FAILED for");
+  if (!checkFailures_.news.empty() && StatusMayReplace(status_.hold, StatusNews::Retold))
+    ShowFailures(checkFailures_, "Version check FAILED for");
 }
 
 void TMainForm::EndDownloadBatch() {
@@ -112,28 +123,28 @@ void TMainForm::EndDownloadBatch() {
 }
 
 void TMainForm::ShowFileLine(const FileNews& news) {
-  // Where a download went is good news, but not better than a failure the user has not seen gone.
-  if (!news.failed && statusTellsFailure_) return;
-  statusCount_.reset();
-  statusFile_ = news;
-  // Where a finished download went, or why it failed, is news the log alone would keep otherwise.
-  statusKeepsNews_ = true;
-  statusTellsFailure_ = news.failed;
-  FitStatusFile();
+  // Where a finished download went, or why it failed, is news the log alone would keep otherwise. Where a download
+  // went is good news, but not better than a failure the user has not seen gone.
+  StatusContent content;
+  content.kind = StatusContent::Kind::File;
+  content.hold = news.failed ? StatusHold::Failure : StatusHold::News;
+  content.file = news;
+  ShowStatus(std::move(content), news.failed ? StatusNews::Failure : StatusNews::Success);
 }
 
-void TMainForm::ShowRowFailure(const FileNews& news) {
-  SetStatusText("");
-  statusFile_ = news;
-  FitStatusFile();
+void TMainForm::ShowRowFailure(const FileNews& failure, StatusNews news) {
+  StatusContent content;
+  content.kind = StatusContent::Kind::File;
+  content.file = failure;
+  ShowStatus(std::move(content), news);
 }
 
-void TMainForm::ShowCount(StatusCount count) {
-  statusFile_.reset();
-  statusCount_ = std::move(count);
-  statusKeepsNews_ = true;
-  statusTellsFailure_ = true;
-  FitStatusFile();
+void TMainForm::ShowCounts(std::vector<StatusCount> counts) {
+  StatusContent content;
+  content.kind = StatusContent::Kind::Counts;
+  content.hold = StatusHold::Failure;
+  content.counts = std::move(counts);
+  ShowStatus(std::move(content), StatusNews::Failure);
 }
 
 namespace {
@@ -142,15 +153,6 @@ namespace {
 std::string NewsName(const FileNews& news) { return DisplayText(news.package.empty() ? news.path : news.package); }
 
 }  // namespace
-
-void TMainForm::StatusCount::Add(std::string name, std::string label, int row, bool rowsKnown) {
-  const std::pair<int, std::size_t> place{rowsKnown ? row : INT_MAX, names.size()};
-  names.push_back(std::move(name));
-  labels.push_back(std::move(label));
-  // A name a row: the ones after it move along, which costs a few bytes each, not a measure.
-  byRow.insert(std::upper_bound(byRow.begin(), byRow.end(), place), place);
-  if (!rowsKnown) order = 0;
-}
 
 int TMainForm::GridRowOfLabel(const std::string& label) {
   if (rowOfLabelOrder_ != gridOrder_) {
@@ -175,7 +177,9 @@ void TMainForm::OrderCount(StatusCount& count) {
 void TMainForm::GsGridUpdatesAfterSort(TObject*, int) {
   ++gridOrder_;
   // A list of packages in the status bar follows the rows.
-  if (statusCount_ && statusCount_->inGridOrder) FitStatusFile();
+  if (status_.kind == StatusContent::Kind::Counts &&
+      std::any_of(status_.counts.begin(), status_.counts.end(), [](const StatusCount& c) { return c.inGridOrder; }))
+    FitStatusFile();
 }
 
 void TMainForm::ShowFailures(const FailureList& list, const char* what) {
@@ -185,21 +189,27 @@ void TMainForm::ShowFailures(const FailureList& list, const char* what) {
   }
   // The names shown grow with the list, a name for each failure added, at its row's place: a batch of thousands
   // costs what the status bar holds at each. A count of another list, or none, is made anew.
-  if (statusCount_ && statusCount_->source == list.serial && statusCount_->names.size() + 1 >= list.news.size()) {
-    if (statusCount_->names.size() < list.news.size()) {
+  StatusCount* shown = CountShownOf(list);
+  if (shown && shown->names.size() + 1 >= list.news.size()) {
+    if (shown->names.size() < list.news.size()) {
       const FileNews& added = list.news.back();
-      const bool rowsKnown = statusCount_->order == gridOrder_;
-      statusCount_->Add(NewsName(added), added.package, rowsKnown ? GridRowOfLabel(added.package) : INT_MAX, rowsKnown);
+      const bool rowsKnown = shown->order == gridOrder_;
+      shown->Add(NewsName(added), added.package, rowsKnown ? GridRowOfLabel(added.package) : INT_MAX, rowsKnown);
     }
-    statusKeepsNews_ = true;
-    statusTellsFailure_ = true;
+    status_.hold = StatusHold::Failure;
     FitStatusFile();
     return;
   }
-  ShowCount(CountOf(list, what));
+  ShowCounts({CountOf(list, what)});
 }
 
-TMainForm::StatusCount TMainForm::CountOf(const FailureList& list, const char* what) {
+StatusCount* TMainForm::CountShownOf(const FailureList& list) {
+  if (status_.kind != StatusContent::Kind::Counts || status_.counts.empty()) return nullptr;
+  StatusCount& count = status_.counts.front();
+  return count.source == list.serial ? &count : nullptr;
+}
+
+StatusCount TMainForm::CountOf(const FailureList& list, const char* what) {
   StatusCount count{list.serial, what, "package", "packages", {}, ""};
   count.inGridOrder = true;
   count.order = gridOrder_;
@@ -215,24 +225,28 @@ TMainForm::StatusCount TMainForm::CountOf(const FailureList& list, const char* w
   return count;
 }
 
-void TMainForm::ShowFailuresThen(const FailureList& list, const char* what, StatusCount then) {
-  StatusCount count = CountOf(list, what);
-  count.then = std::make_shared<const StatusCount>(std::move(then));
-  ShowCount(std::move(count));
+void TMainForm::ShowNotice(Notice notice) {
+  NoticePopUpNewUpdate->Title = std::move(notice.title);
+  NoticePopUpNewUpdate->Text = std::move(notice.text);
+  NoticePopUpNewUpdate->TextIsPath = notice.textIsPath;
+  NoticePopUpNewUpdate->TextHead = notice.textHead;
+  NoticePopUpNewUpdate->PathNote = notice.pathNote;
+  NoticePopUpNewUpdate->HeadPath = notice.headPath;
+  NoticePopUpNewUpdate->Items = std::move(notice.items);
+  NoticePopUpNewUpdate->MoreWhat = std::move(notice.moreWhat);
+  NoticePopUpNewUpdate->KeepsPlace = notice.keepsPlace;
+  NoticePopUpNewUpdate->ShowPopUp();
 }
 
 void TMainForm::ShowFileNotice(const FileNews& news) {
-  NoticePopUpNewUpdate->Title = DisplayText(news.title);
-  NoticePopUpNewUpdate->Items.clear();
-  NoticePopUpNewUpdate->HeadPath.clear();
   // The package above, the path below it (one line, however its name is spelt, broken where it fits the box), the
   // reason last; a failure may have no file left to show.
-  NoticePopUpNewUpdate->TextIsPath = true;
-  NoticePopUpNewUpdate->TextHead = DisplayText(news.package);
-  NoticePopUpNewUpdate->Text = DisplayText(news.path);
-  NoticePopUpNewUpdate->PathNote = DisplayText(news.why);
-  NoticePopUpNewUpdate->KeepsPlace = news.failed;
-  NoticePopUpNewUpdate->ShowPopUp();
+  ShowNotice({.title = DisplayText(news.title),
+              .text = DisplayText(news.path),
+              .textIsPath = true,
+              .textHead = DisplayText(news.package),
+              .pathNote = DisplayText(news.why),
+              .keepsPlace = news.failed});
 }
 
 namespace {
@@ -265,20 +279,19 @@ void TMainForm::ShowListNotice(const std::vector<FileNews>& news) {
       return FolderOf(one.path) == folder && one.path.size() > folder.size();
     });
   }
-  NoticePopUpNewUpdate->Title = DisplayText(news.front().title);
-  NoticePopUpNewUpdate->TextIsPath = false;
-  NoticePopUpNewUpdate->PathNote.clear();
-  NoticePopUpNewUpdate->HeadPath = oneFolder ? DisplayText(folder) : std::string();
-  NoticePopUpNewUpdate->TextHead = std::to_string(news.size()) + " packages:";
-  NoticePopUpNewUpdate->Items.clear();
-  NoticePopUpNewUpdate->Items.reserve(news.size());
+  Notice notice{.title = DisplayText(news.front().title),
+                .textHead = std::to_string(news.size()) + " packages:",
+                .headPath = oneFolder ? DisplayText(folder) : std::string(),
+                .keepsPlace = failed};
+  // Each reason has its line; those the box cannot hold are counted last as what they are.
+  if (failed) notice.moreWhat = "packages with other reasons";
+  notice.items.reserve(news.size());
   for (const auto& [place, one] : listed) {
     std::string name = NewsName(*one);
     if (!failed && !oneFolder && !one->path.empty()) name += " (" + DisplayText(one->path) + ")";
-    NoticePopUpNewUpdate->Items.push_back({name, DisplayText(one->why)});
+    notice.items.push_back({name, DisplayText(one->why)});
   }
-  NoticePopUpNewUpdate->KeepsPlace = failed;
-  NoticePopUpNewUpdate->ShowPopUp();
+  ShowNotice(std::move(notice));
 }
 
 void TMainForm::TellFailures(bool notice) {
@@ -293,101 +306,18 @@ void TMainForm::TellFailures(bool notice) {
     ShowListNotice(failures);
 }
 
-namespace {
-
-using NameAt = std::function<const std::string&(std::size_t)>;
-using WidthOf = std::function<int(const std::string&)>;
-
-// "Download FAILED for 3 packages" and as many of the names as are shown: all of them, else the first `shown` and how
-// many more ("…: Atlas, Mapmaker and 1 more."), or none.
-std::string CountLine(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
-                      std::size_t shown) {
-  std::string text = lead;
-  for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + name(i);
-  if (shown > 0 && shown < count) text += " and " + std::to_string(count - shown) + " more";
-  return text + end;
-}
-
-// The names a count line holds in `room` pixels, reckoned from its pieces: the lead, each name with the separator
-// before it, and the words after the last name shown, each measured alone. The canvas keeps what it measured, so the
-// same names at a new width, or the list with one name more, cost a few short texts. Only as many names are measured as
-// the room holds, and one more (a name takes a pixel at least, in any font that draws its comma); `all` says whether
-// that was every name, and so the whole list is short.
-std::size_t NamesByPieces(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
-                          const WidthOf& widthOf, int room, bool& all) {
-  std::vector<int> upTo{widthOf(lead)};  // the lead's width and the first i names'
-  const std::size_t most = std::min(count, static_cast<std::size_t>(std::max(room, 0)));
-  while (upTo.size() <= most && upTo.back() <= room)
-    upTo.push_back(upTo.back() + widthOf((upTo.size() == 1 ? ": " : ", ") + name(upTo.size() - 1)));
-  const auto after = [&](std::size_t shown) {
-    return shown == 0 || shown == count ? std::string(end) : " and " + std::to_string(count - shown) + " more" + end;
-  };
-  std::size_t shown = upTo.size() - 1;
-  all = shown == count;
-  while (shown > 0 && upTo[shown] + widthOf(after(shown)) > room) --shown;
-  return shown;
-}
-
-// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more, between `before`
-// and `after` (another count told in the same line) in `width` pixels. The names that fit are reckoned from the pieces'
-// widths (NamesByPieces), and the whole line measured to confirm them: it fits, and one name more would not. Where it
-// does not confirm them (a script whose pieces are shaped otherwise together), the line is measured a bounded number of
-// times, and never longer than twice what the bar holds: the names shown double until they no longer fit, then the
-// most that fit are found by halving. A count of thousands costs what the bar holds.
-std::string FitCountLine(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
-                         const WidthOf& widthOf, int width, const std::string& before, const std::string& after) {
-  const auto line = [&](std::size_t shown) { return CountLine(lead, count, name, end, shown); };
-  const auto fits = [&](std::size_t shown) { return widthOf(before + line(shown) + after) <= width; };
-  if (count == 0) return line(0);
-  const int room = width - (before.empty() ? 0 : widthOf(before)) - (after.empty() ? 0 : widthOf(after));
-  bool all = false;
-  const std::size_t reckoned = NamesByPieces(lead, count, name, end, widthOf, room, all);
-  // All of them say no "and … more": the whole list may fit where fewer names and the count of the rest would not.
-  if (all && reckoned < count && fits(count)) return line(count);
-  if (fits(reckoned) && (reckoned == count || !fits(reckoned + 1))) return line(reckoned);
-  std::size_t reach = 1;
-  while (reach < count && fits(reach)) reach *= 2;
-  if (reach >= count && fits(count)) return line(count);
-  return line(MostThatFit(std::min(reach, count - 1), fits));
-}
-
-}  // namespace
-
 void TMainForm::FitStatusFile() {
+  if (status_.kind == StatusContent::Kind::Text) return;
   TBitmap measure;
   measure.Canvas()->Font()->Assign(StatusBar->Font());
   // Its text is drawn 2 pixels in from each end.
   const int width = StatusBar->ClientWidth() - 4;
-  if (statusCount_) {
-    StatusCount& c = *statusCount_;
-    OrderCount(c);
-    const WidthOf widthOf = [&](const std::string& text) { return measure.Canvas()->TextWidth(text); };
-    const auto leadOf = [](const StatusCount& count) {
-      return count.what + " " + std::to_string(count.names.size()) + " " +
-             (count.names.size() == 1 ? count.one : count.many);
-    };
-    const auto nameOf = [](const StatusCount& count) -> NameAt {
-      return [&count](std::size_t i) -> const std::string& {
-        return count.names[count.inGridOrder ? count.byRow[i].second : i];
-      };
-    };
-    const auto fitCount = [&](const StatusCount& count, const char* end, const std::string& before,
-                              const std::string& after) {
-      return FitCountLine(leadOf(count), count.names.size(), nameOf(count), end, widthOf, width, before, after);
-    };
-    if (c.then) {
-      // Both counts stay whole: the second gets the room of its words without names, the first fits its names into
-      // what that leaves, and the second its own into the rest.
-      const StatusCount& t = *c.then;
-      const std::string bare = CountLine(leadOf(t), t.names.size(), nameOf(t), t.end, 0);
-      const std::string first = fitCount(c, ".", "", " " + bare);
-      ShowStatusText(first + " " + fitCount(t, t.end, first + " ", ""));
-      return;
-    }
-    ShowStatusText(fitCount(c, c.end, "", ""));
+  if (status_.kind == StatusContent::Kind::File) {
+    ShowStatusText(FitFileLine(measure.Canvas(), status_.file, width));
     return;
   }
-  if (statusFile_) ShowStatusText(FitFileLine(measure.Canvas(), *statusFile_, width));
+  for (StatusCount& count : status_.counts) OrderCount(count);
+  ShowStatusText(FitCountLine(measure.Canvas(), status_.counts, width));
 }
 
 void TMainForm::StatusBarResize(TObject*) { FitStatusFile(); }
@@ -400,31 +330,15 @@ void TMainForm::AddNetworkLogLine(const std::string& text, int level) {
 }
 
 void TMainForm::ShowNewUpdatePopup(const std::string& title, const std::string& text) {
-  NoticePopUpNewUpdate->Title = DisplayText(title);
-  NoticePopUpNewUpdate->TextIsPath = false;
-  NoticePopUpNewUpdate->PathNote.clear();
-  NoticePopUpNewUpdate->TextHead.clear();
-  NoticePopUpNewUpdate->Items.clear();
-  NoticePopUpNewUpdate->HeadPath.clear();
-  NoticePopUpNewUpdate->Text = DisplayLines(text);
-  NoticePopUpNewUpdate->KeepsPlace = false;
-  NoticePopUpNewUpdate->ShowPopUp();
+  ShowNotice({.title = DisplayText(title), .text = DisplayLines(text)});
 }
 
 void TMainForm::ShowNewUpdatesNotice() {
   if (!Manager) return;
   // A package a line ("Atlas - version 2.0"), as many as the notice holds, then how many more.
-  NoticePopUpNewUpdate->Title = "New Updates Available:";
-  NoticePopUpNewUpdate->TextIsPath = false;
-  NoticePopUpNewUpdate->PathNote.clear();
-  NoticePopUpNewUpdate->TextHead.clear();
-  NoticePopUpNewUpdate->Text.clear();
-  NoticePopUpNewUpdate->Items.clear();
-  NoticePopUpNewUpdate->HeadPath.clear();
-  for (const std::string& line : Manager->GetUpdatesAvailable())
-    NoticePopUpNewUpdate->Items.push_back({DisplayText(line), ""});
-  NoticePopUpNewUpdate->KeepsPlace = false;
-  NoticePopUpNewUpdate->ShowPopUp();
+  Notice notice{.title = "New Updates Available:"};
+  for (const std::string& line : Manager->GetUpdatesAvailable()) notice.items.push_back({DisplayText(line), ""});
+  ShowNotice(std::move(notice));
 }
 
 void TMainForm::NoticePopUpNewUpdateClick(TObject*) {

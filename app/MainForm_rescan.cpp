@@ -5,8 +5,10 @@
 #include "app/OptionsForm.h"
 #include "engine/KxUpdateManager.h"
 #include "grid/Gsgrid.h"
+#include "platform/win/Shell.h"
 #include "util/Kxutils.h"
 #include "util/Kxutils_mini.h"
+#include "util/Kxutils_win.h"
 
 // Every absolute path here begins with "/", so a line beginning with "/" is a folder, not a comment: a
 // comment begins with "\" or "//" (tested as the line stands, before any "\" becomes "/").
@@ -38,7 +40,8 @@ void TMainForm::BeginRescan() {
   checkOpen_ = false;
   checkFailures_ = FailureList{};
   // What an earlier rescan stopped is old news by now; this one tells its own.
-  stoppedOwed_ = false;
+  stopped_ = StoppedDownloads{};
+  checkOwesStopped_ = false;
   // The rows name entries the rescan replaces: they go at once, and the grid stays hidden until it ends. The
   // selection comes back to the same package, or to a neighbour of it, which their description files name in the
   // new list as well.
@@ -91,7 +94,7 @@ void TMainForm::EndRescan() {
     ShowNewUpdatePopup("Trovix Warning", ScanDefaultDirs
                                              ? "No valid packages found, even in default folders."
                                              : "No valid packages found (with current search restrictions).");
-  SetStatusText("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
+  SayWithFoldersIfEmpty("Found " + std::to_string(ShownRowCount) + " update file(s) that need checking.");
   // A check that waited for the rescan is the pass under way now.
   if (Manager->GetPassKind() == KxPassKind::Check) SetStatusText(kCheckingStatus);
   // The downloads the rescan stopped are told last, as news that what follows (the waiting check and the role text
@@ -106,29 +109,40 @@ void TMainForm::EndRescan() {
 
 void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
   if (labels.empty()) return;
-  stoppedNames_.clear();
-  stoppedNames_.reserve(labels.size());
-  for (const std::string& label : labels) stoppedNames_.push_back(DisplayText(label));
-  stoppedSerial_ = FailureList::NextSerial();
-  ShowCount(StoppedCount());
+  stopped_ = StoppedDownloads{};
+  stopped_.names.reserve(labels.size());
+  for (const std::string& label : labels) stopped_.names.push_back(DisplayText(label));
+  ShowCounts({StoppedCount()});
 }
 
-TMainForm::StatusCount TMainForm::StoppedCount() const {
-  return StatusCount{stoppedSerial_, "Rescan stopped", "download", "downloads", stoppedNames_, "."};
+StatusCount TMainForm::StoppedCount() const {
+  return StatusCount{0, "Rescan stopped", "download", "downloads", stopped_.names, "."};
 }
 
 void TMainForm::CarryStoppedDownloads() {
-  if (stoppedSerial_ != 0 && statusCount_ && statusCount_->source == stoppedSerial_) stoppedOwed_ = true;
+  if (!stopped_.names.empty() && !stopped_.toldAgain) checkOwesStopped_ = true;
 }
 
 bool TMainForm::TellStoppedDownloadsAgain() {
-  if (!stoppedOwed_) return false;
-  stoppedOwed_ = false;
+  if (!checkOwesStopped_) return false;
+  checkOwesStopped_ = false;
+  stopped_.toldAgain = true;
   if (checkFailures_.news.empty())
-    ShowCount(StoppedCount());
+    ShowCounts({StoppedCount()});
   else
-    ShowFailuresThen(checkFailures_, "Version check FAILED for", StoppedCount());
+    ShowCounts({CountOf(checkFailures_, "Version check FAILED for"), StoppedCount()});
   return true;
+}
+
+void TMainForm::SayWithFoldersIfEmpty(const std::string& what) {
+  if (ShownRowCount > 0 || !ScanDefaultDirs || !Manager) {
+    SetStatusText(what);
+    return;
+  }
+  StatusContent content;
+  content.kind = StatusContent::Kind::Counts;
+  content.counts.push_back(FoldersCount(what, Manager->GetSearchFolders(), KX_GetSpecialFolderPath(CSIDL_PROFILE, "")));
+  ShowStatus(std::move(content), StatusNews::Text);
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {

@@ -1,12 +1,17 @@
-// The status bar's line about a package's file, shortened piece by piece: see FileLineShape.
+// The status bar's content and its lines: a file's line shortened piece by piece (see FileLineShape), counts of
+// packages fitted by their names.
 #include "app/StatusLine.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <functional>
 #include <string_view>
 
 #include "app/DisplayText.h"
 #include "engine/KxDownloadNames.h"
 #include "platform/vcl/Graphics.h"
+#include "util/Kxutils_mini.h"
 
 namespace {
 
@@ -152,4 +157,133 @@ std::string FitFileLine(TCanvas* canvas, const FileNews& news, int width) {
   const std::size_t words = MostThatFit(shape.Words(), [&](std::size_t words) { return fits(shape.Pathless(words)); });
   const std::string shown = shape.Pathless(words);
   return words > 0 || fits(shown) ? shown : CutTextToFit(shown, fits);
+}
+
+bool StatusMayReplace(StatusHold current, StatusNews incoming) {
+  switch (incoming) {
+    case StatusNews::Text:
+    case StatusNews::Failure: return true;
+    case StatusNews::Role: return current == StatusHold::None;
+    case StatusNews::Success:
+    case StatusNews::Retold: return current != StatusHold::Failure;
+  }
+  return true;
+}
+
+StatusHold HoldOnceWorkBegins(StatusHold current, bool checkBegins) {
+  return checkBegins || current != StatusHold::Failure ? StatusHold::None : current;
+}
+
+void StatusCount::Add(std::string name, std::string label, int row, bool rowsKnown) {
+  const std::pair<int, std::size_t> place{rowsKnown ? row : INT_MAX, names.size()};
+  names.push_back(std::move(name));
+  labels.push_back(std::move(label));
+  // A name a row: the ones after it move along, which costs a few bytes each, not a measure.
+  byRow.insert(std::upper_bound(byRow.begin(), byRow.end(), place), place);
+  if (!rowsKnown) order = 0;
+}
+
+namespace {
+
+using NameAt = std::function<const std::string&(std::size_t)>;
+using WidthOf = std::function<int(const std::string&)>;
+
+// "Download FAILED for 3 packages" and as many of the names as are shown: all of them, else the first `shown` and how
+// many more ("…: Atlas, Mapmaker and 1 more."), or none.
+std::string CountText(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
+                      std::size_t shown) {
+  std::string text = lead;
+  for (std::size_t i = 0; i < shown; ++i) text += (i == 0 ? ": " : ", ") + name(i);
+  if (shown > 0 && shown < count) text += " and " + std::to_string(count - shown) + " more";
+  return text + end;
+}
+
+// The names a count line holds in `room` pixels, reckoned from its pieces: the lead, each name with the separator
+// before it, and the words after the last name shown, each measured alone. The canvas keeps what it measured, so the
+// same names at a new width, or the list with one name more, cost a few short texts. Only as many names are measured as
+// the room holds, and one more (a name takes a pixel at least, in any font that draws its comma); `all` says whether
+// that was every name, and so the whole list is short.
+std::size_t NamesByPieces(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
+                          const WidthOf& widthOf, int room, bool& all) {
+  std::vector<int> upTo{widthOf(lead)};  // the lead's width and the first i names'
+  const std::size_t most = std::min(count, static_cast<std::size_t>(std::max(room, 0)));
+  while (upTo.size() <= most && upTo.back() <= room)
+    upTo.push_back(upTo.back() + widthOf((upTo.size() == 1 ? ": " : ", ") + name(upTo.size() - 1)));
+  const auto after = [&](std::size_t shown) {
+    return shown == 0 || shown == count ? std::string(end) : " and " + std::to_string(count - shown) + " more" + end;
+  };
+  std::size_t shown = upTo.size() - 1;
+  all = shown == count;
+  while (shown > 0 && upTo[shown] + widthOf(after(shown)) > room) --shown;
+  return shown;
+}
+
+// "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", or as many names as fit and how many more, between `before`
+// and `after` (other counts told in the same line) in `width` pixels. The names that fit are reckoned from the pieces'
+// widths (NamesByPieces), and the whole line measured to confirm them: it fits, and one name more would not. Where it
+// does not confirm them (a script whose pieces are shaped otherwise together), the line is measured a bounded number of
+// times, and never longer than twice what the bar holds: the names shown double until they no longer fit, then the
+// most that fit are found by halving. A count of thousands costs what the bar holds.
+std::string FitOneCount(const std::string& lead, std::size_t count, const NameAt& name, const char* end,
+                        const WidthOf& widthOf, int width, const std::string& before, const std::string& after) {
+  const auto line = [&](std::size_t shown) { return CountText(lead, count, name, end, shown); };
+  const auto fits = [&](std::size_t shown) { return widthOf(before + line(shown) + after) <= width; };
+  if (count == 0) return line(0);
+  const int room = width - (before.empty() ? 0 : widthOf(before)) - (after.empty() ? 0 : widthOf(after));
+  bool all = false;
+  const std::size_t reckoned = NamesByPieces(lead, count, name, end, widthOf, room, all);
+  // All of them say no "and … more": the whole list may fit where fewer names and the count of the rest would not.
+  if (all && reckoned < count && fits(count)) return line(count);
+  if (fits(reckoned) && (reckoned == count || !fits(reckoned + 1))) return line(reckoned);
+  std::size_t reach = 1;
+  while (reach < count && fits(reach)) reach *= 2;
+  if (reach >= count && fits(count)) return line(count);
+  return line(MostThatFit(std::min(reach, count - 1), fits));
+}
+
+std::string LeadOf(const StatusCount& count) {
+  return count.what + " " + std::to_string(count.names.size()) + " " +
+         (count.names.size() == 1 ? count.one : count.many);
+}
+
+// The folder as the status bar names it: "~/" for the home folder's path at its start, a separator at its end.
+std::string FolderName(std::string folder, const std::string& home) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  const std::string homeFolder = home.empty() || home.back() == '/' ? home : home + "/";
+  if (homeFolder.size() > 1 && folder.rfind(homeFolder, 0) == 0) folder = "~/" + folder.substr(homeFolder.size());
+  return DisplayText(folder);
+}
+
+NameAt NamesOf(const StatusCount& count) {
+  return [&count](std::size_t i) -> const std::string& { return count.Name(i); };
+}
+
+}  // namespace
+
+StatusCount FoldersCount(const std::string& what, const std::string& folders, const std::string& home) {
+  StatusCount count{0, what + " Looked in", "folder", "folders", {}, "."};
+  std::string list = folders, folder;
+  while (KX_PopFirstToken(list, folder, '|'))
+    if (!folder.empty()) count.names.push_back(FolderName(folder, home));
+  return count;
+}
+
+std::string FitCountLine(TCanvas* canvas, const std::vector<StatusCount>& counts, int width) {
+  const WidthOf widthOf = [&](const std::string& text) { return canvas->TextWidth(text); };
+  // Every count stays whole: each later one gets the room of its words without names, each count fits its names into
+  // what the ones before it and those words leave. A count followed by another ends with a full stop.
+  std::string shown;
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    std::string after;
+    for (std::size_t j = i + 1; j < counts.size(); ++j) {
+      const StatusCount& later = counts[j];
+      after += " " +
+               CountText(LeadOf(later), later.names.size(), NamesOf(later), j + 1 < counts.size() ? "." : later.end, 0);
+    }
+    const StatusCount& count = counts[i];
+    const char* end = i + 1 < counts.size() ? "." : count.end;
+    const std::string before = shown.empty() ? std::string() : shown + " ";
+    shown = before + FitOneCount(LeadOf(count), count.names.size(), NamesOf(count), end, widthOf, width, before, after);
+  }
+  return shown;
 }

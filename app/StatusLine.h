@@ -1,8 +1,11 @@
 #pragma once
-// The status bar's line about a package's file, shortened piece by piece where the bar is too narrow for all of it.
+// The status bar's content and its lines as they fit the bar: a text, the line about a package's file (shortened piece
+// by piece where the bar is too narrow for all of it), or counts of packages with their names (as many names as fit).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Globalbridge.h"
@@ -55,3 +58,67 @@ class FileLineShape {
 // (FileLineShape), found by halving, a dozen measures however long the path; else, without the path, the most of the
 // reason's words that fit; the lead alone, cut at its end, when not even that fits.
 std::string FitFileLine(TCanvas* canvas, const FileNews& news, int width);
+
+// A count of packages with their names: "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", "Rescan stopped 1
+// download: Slowpoke.", its names as far as they fit, then how many more.
+struct StatusCount {
+  std::uint64_t source = 0;        // what was counted (a failure list's serial); 0: none
+  std::string what;                // "Download FAILED for"
+  const char* one = "package";     // what one of them is
+  const char* many = "packages";   // and several
+  std::vector<std::string> names;  // shown as they are, in the order they came
+  const char* end = "";
+  // A failure list's names are shown in the grid's order, as the packages' rows are: each name's row (its package's
+  // label, INT_MAX for none shown) and place in `names`, by row, then as they came. `order` is the order of the rows
+  // they were sorted by (the window's count of changes to the rows' order); 0 while some name waits for its row.
+  bool inGridOrder = false;
+  std::vector<std::string> labels{};
+  std::vector<std::pair<int, std::size_t>> byRow{};
+  std::uint64_t order = 0;
+  // Adds a package's name: at its row's place while the rows are known, else last until the names are sorted again.
+  void Add(std::string name, std::string label, int row, bool rowsKnown);
+  // The i-th name as it is shown.
+  const std::string& Name(std::size_t i) const { return names[inGridOrder ? byRow[i].second : i]; }
+};
+
+// How firmly what the status bar shows holds it against what comes after it.
+enum class StatusHold {
+  None,     // any text replaces it
+  News,     // where a download went: the banner's and the tabs' own texts leave it, until new work begins
+  Failure,  // a failure, or a count of them: a later success leaves it too, until a check or a rescan begins
+};
+
+// What comes to the status bar.
+enum class StatusNews {
+  Text,     // a text of its own (a hint, a command's words, the row the user selected): always shown
+  Role,     // the banner's role text, the tabs' texts, the row a rebuild put the selection back on: unless news is kept
+  Success,  // where a download went: unless a failure is told
+  Failure,  // why a download or a check failed, or a count of such failures or of stopped downloads: always shown
+  Retold,   // a check's failures told again at its end: unless a newer failure is told
+};
+
+// Whether `incoming` may replace what holds the bar as `current` does; the one rule of what replaces what.
+bool StatusMayReplace(StatusHold current, StatusNews incoming);
+// How firmly the shown content holds the bar once new work has begun (the banner's "CANCEL"): news lets go, a failure
+// only when a check begins (`checkBegins`). What is shown stays until something replaces it.
+StatusHold HoldOnceWorkBegins(StatusHold current, bool checkBegins);
+
+// What the status bar shows, as one value: a text, a file's line, or counts told one after the other in one line
+// ("Version check FAILED for 1 package: Gone. Rescan stopped 1 download: Slowpoke.").
+struct StatusContent {
+  enum class Kind { Text, File, Counts };
+  Kind kind = Kind::Text;
+  StatusHold hold = StatusHold::None;
+  std::string text;                 // Kind::Text, as given
+  FileNews file{};                  // Kind::File
+  std::vector<StatusCount> counts;  // Kind::Counts
+};
+
+// "Looked in 3 folders" and the folders' paths (in a '|'-separated list, as searched), each with its separator at its
+// end and the home folder `home` shown as "~" ("~/.config/Brelmont/Trovix/"), after `what`.
+StatusCount FoldersCount(const std::string& what, const std::string& folders, const std::string& home);
+
+// The counts' line as wide as `width` pixels of `canvas`'s font hold, every count whole: each names as many of its
+// packages as fit after the room the words of the counts after it take without names, then how many more. Its cost
+// is what the bar holds, however many names.
+std::string FitCountLine(TCanvas* canvas, const std::vector<StatusCount>& counts, int width);

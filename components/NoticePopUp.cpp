@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -159,6 +160,7 @@ TfrmNoticePopUp::TfrmNoticePopUp(TComponent* AOwner, TNoticePopUp* Notice)
       textHead_(Notice->TextIsPath || !Notice->Items.empty() ? Notice->TextHead : String()),
       headPath_(!Notice->TextIsPath && !Notice->Items.empty() ? Notice->HeadPath : String()),
       items_(Notice->TextIsPath ? std::vector<TNoticePopUp::Item>() : Notice->Items),
+      moreWhat_(Notice->MoreWhat),
       keepsPlace_(Notice->KeepsPlace),
       width_(Scaled(Notice->Width)),
       height_(Scaled(Notice->Height)),
@@ -388,6 +390,10 @@ String More(int count) { return "and " + std::to_string(count) + " more"; }
 
 }  // namespace
 
+String TfrmNoticePopUp::Untold(int count) const {
+  return moreWhat_.empty() ? More(count) : More(count) + " " + moreWhat_;
+}
+
 String TfrmNoticePopUp::ShownText(int room) {
   TBitmap measure;
   measure.Canvas()->Font()->Assign(lblText->Font());
@@ -427,9 +433,9 @@ String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
     }
     lines.push_back({i});
   }
-  // The box holds the head, the lines shown, and how many items they leave untold.
+  // The box holds the head, the lines shown, and how many items of the lines not shown are left untold.
   const auto fits = [&](const String& list, int untold) {
-    return TextHeight(measure, Joined({head, list, untold > 0 ? More(untold) : String()}), width) <= room;
+    return TextHeight(measure, Joined({head, list, untold > 0 ? Untold(untold) : String()}), width) <= room;
   };
   const auto text = [&](const Line& line, int names) {
     const TNoticePopUp::Item& first = items_[line.front()];
@@ -439,37 +445,47 @@ String TfrmNoticePopUp::ShownItems(TCanvas* measure, int room) {
     const int more = static_cast<int>(line.size()) - names;
     return more > 0 ? shown + " " + More(more) : shown;
   };
-  // Lines are added whole while the box holds them, and a shared note's names one at a time: the measuring of a
-  // list of thousands costs what the box holds. The list ends where the next line does not fit, saying how many
-  // are left.
-  String list;
+  // How many names each line shown tells (the first names.size() lines), and the list as they stand with the line
+  // `changed` telling `changedNames` (a line after them: one line more).
+  std::vector<int> names;
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  const auto listWith = [&](std::size_t changed, int changedNames) {
+    String list;
+    for (std::size_t i = 0; i < names.size() || i == changed; ++i)
+      list += (i == 0 ? "" : "\r\n") + text(lines[i], i == changed ? changedNames : names[i]);
+    return list;
+  };
+  // Each line with its first item while the box holds them: the list ends at the first line that does not fit. Then
+  // the lines shown name one item more each, in turn, while the box holds them. Every step measures the list once:
+  // the measuring of a list of thousands costs what the box holds.
   int told = 0;
-  for (const Line& line : lines) {
-    const int size = static_cast<int>(line.size()), untold = count - told - size;
-    const auto with = [&](const String& shown) { return list.empty() ? shown : list + "\r\n" + shown; };
-    String longest;
-    int names = 0;
-    while (names < size) {
-      const String longer = text(line, names + 1);
-      if (!fits(with(longer), untold)) break;
-      longest = longer;
-      ++names;
-    }
-    if (names == 0) {
-      // However small the box, the first item shows: cut at its end where the box ends.
-      if (list.empty()) {
-        const TNoticePopUp::Item& item = items_[line.front()];
-        const String first = size == 1 ? text(line, 1) : SharedNote(item.Note) + item.Name;
-        list = CutTextToFit(first, [&](const String& cut) { return fits(cut, count - 1); });
-        told = 1;
-      }
-      break;
-    }
-    list = with(longest);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int size = static_cast<int>(lines[i].size());
+    if (!fits(listWith(i, 1), count - told - size)) break;
+    names.push_back(1);
     told += size;
-    if (names < size) break;
   }
-  return Joined({head, list, count > told ? More(count - told) : String()});
+  if (names.empty()) {
+    // However small the box, the first item shows: cut at its end where the box ends.
+    const Line& line = lines.front();
+    const TNoticePopUp::Item& item = items_[line.front()];
+    const String first = line.size() == 1 ? text(line, 1) : SharedNote(item.Note) + item.Name;
+    const String list = CutTextToFit(first, [&](const String& cut) { return fits(cut, count - 1); });
+    return Joined({head, list, count > 1 ? Untold(count - 1) : String()});
+  }
+  std::vector<std::size_t> growing;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (static_cast<int>(lines[i].size()) > 1) growing.push_back(i);
+  while (!growing.empty()) {
+    std::vector<std::size_t> still;
+    for (const std::size_t i : growing) {
+      if (!fits(listWith(i, names[i] + 1), count - told)) continue;
+      ++names[i];
+      if (names[i] < static_cast<int>(lines[i].size())) still.push_back(i);
+    }
+    growing = std::move(still);
+  }
+  return Joined({head, listWith(kNone, 0), count > told ? Untold(count - told) : String()});
 }
 
 void TfrmNoticePopUp::tmrScrollTimer(TObject*) {

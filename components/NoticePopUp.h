@@ -53,11 +53,16 @@ class TNoticePopUp : public TComponent {
   String TextHead;
   // A list instead of Text, left-aligned in the band below the title: an item a line, its note after a dash
   // ("Compass — The connection was reset."), or those that share a note on one line after it ("SHA-256 did not
-  // match: Atlas, Mapmaker, Tiler"), as far as the box holds them, then how many more there are ("and 12 more").
+  // match: Atlas, Mapmaker, Tiler"). Every line is told with its first item before any line names a second one: a
+  // note shared by many does not push the others out of the box. Then the lines name more of their items, in turn,
+  // as far as the box holds them, each saying how many of its own it leaves untold ("The server answered 404 Not
+  // Found: Atlas, Mapmaker and 24 more"); the lines the box cannot hold are counted last ("and 12 more").
   struct Item {
     String Name, Note;
   };
   std::vector<Item> Items;
+  // What the last count of a list counts, after "and 12 more" ("packages with other reasons"); nothing by default.
+  String MoreWhat;
   // With Items: the folder they are in ("/home/ann/Downloads/"), on a line of its own above TextHead, shortened as a
   // path to that line.
   String HeadPath;
@@ -168,6 +173,8 @@ class TfrmNoticePopUp : public TCustomForm {
   // fits below its head.
   String ShownText(int room);
   String ShownItems(TCanvas* measure, int room);
+  // The count of the items a list leaves untold, with what they are when the component says it: "and 12 more".
+  String Untold(int count) const;
   TNoticePopUp* notice_;
   // Copies of the component's text as it was when this notice opened: the next notice's text is not this one's.
   String text_;
@@ -176,6 +183,7 @@ class TfrmNoticePopUp : public TCustomForm {
   String textHead_;
   String headPath_;
   std::vector<TNoticePopUp::Item> items_;
+  String moreWhat_;
   bool keepsPlace_;
   TRect workArea_;
   int width_, height_;

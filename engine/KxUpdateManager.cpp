@@ -164,6 +164,8 @@ void KxUpdateManager::ResetSearchFolders() {
 
 void KxUpdateManager::AddSearchFolders(const std::string& folders) { m_scanner->AddSearchFolders(folders); }
 
+std::string KxUpdateManager::GetSearchFolders() const { return m_scanner->GetSearchFolders(); }
+
 // ---- batch operations ----
 
 void KxUpdateManager::AbortAll(bool onlyVisible) {

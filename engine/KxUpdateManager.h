@@ -123,6 +123,8 @@ public:
     // ---- discovery ----
     void ResetSearchFolders();
     void AddSearchFolders(const std::string& folders);
+    // The folders searched, '|'-separated, in the order searched: after a rescan, also those its redirect files named.
+    std::string GetSearchFolders() const;
     // The rescan pass run to its end at once: BeginRescanPass, then steps until the rescan has ended (a check that
     // waited for it is then the pass under way, not begun).
     void Rescan(KxRescanOptions options = {});

@@ -28,13 +28,16 @@ class DownloadNews : public AppTest {
  public:
   // What becomes of a package's update.
   enum Outcome {
-    Fails,      // its version file names a SHA-256 the update does not have
-    Kept,       // kept in the download folder
-    Held,       // kept, once the test lets the server answer
-    HeldFails,  // fails as Fails does, once the test lets the server answer
+    Fails,       // its version file names a SHA-256 the update does not have
+    Kept,        // kept in the download folder
+    Held,        // kept, once the test lets the server answer
+    HeldFails,   // fails as Fails does, once the test lets the server answer
+    HeldLonger,  // kept, once the test lets the server answer its second hold (holdLonger_)
     // Its update's transfer fails (the server answers 404), where it was to be run, or kept.
     GoneRun,
     GoneKept,
+    // Its update's server is busy (it answers 503), where it was to be kept.
+    BusyKept,
     // Its version file is not there (the server answers 404), or its answer is held until the test lets it go.
     CheckFails,
     CheckHeld,
@@ -55,10 +58,18 @@ class DownloadNews : public AppTest {
                 r.status = 404;
                 return;
               }
+              if (it->second == BusyKept) {
+                r.status = 503;
+                return;
+              }
               if (it->second == Held || it->second == HeldFails) {
                 ++held_;
                 // Bounded: the fixture's end lets it go.
                 for (int i = 0; hold_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+              if (it->second == HeldLonger) {
+                ++held_;
+                for (int i = 0; holdLonger_ && i < 4000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
               }
               r.set_content("the update of " + label, "application/octet-stream");
               return;
@@ -85,6 +96,7 @@ class DownloadNews : public AppTest {
   ~DownloadNews() override {
     Shutdown();
     hold_ = false;
+    holdLonger_ = false;
   }
 
   // Boots on these packages, checks them and downloads their updates.
@@ -141,7 +153,7 @@ class DownloadNews : public AppTest {
     int held = 0, failed = 0;
     for (const auto& [label, outcome] : outcomes_) {
       held += outcome == Held || outcome == HeldFails;
-      failed += outcome == Fails || outcome == GoneRun || outcome == GoneKept;
+      failed += outcome == Fails || outcome == GoneRun || outcome == GoneKept || outcome == BusyKept;
     }
     return held_ == held && Count(KxUpdateEntry::StatusGetUpdateFailed) == failed &&
            Count(KxUpdateEntry::StatusGotUpdateFile) == static_cast<int>(outcomes_.size()) - held - failed;
@@ -169,6 +181,16 @@ class DownloadNews : public AppTest {
       if (n->lblTitle->Caption() == "Download FAILED:") notices.push_back(n);
     return notices;
   }
+  // A notice's body by its lines.
+  static std::vector<std::string> Lines(const std::string& body) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0;;) {
+      const std::size_t end = body.find("\r\n", at);
+      lines.push_back(body.substr(at, end - at));
+      if (end == std::string::npos) return lines;
+      at = end + 2;
+    }
+  }
   // The notice's body as it is shown, once it has slid in.
   static std::string Shown(TfrmNoticePopUp* notice) {
     for (int tick = 0; notice->tmrScroll->Enabled() && tick < 100; ++tick) notice->tmrScrollTimer(notice->tmrScroll);
@@ -182,6 +204,7 @@ class DownloadNews : public AppTest {
   int method_ = -1;
   std::atomic<int> held_{0};
   std::atomic<bool> hold_{true};  // the held update's answer, until the test lets it go
+  std::atomic<bool> holdLonger_{true};
   LoopbackServer server_;
 };
 
@@ -433,14 +456,8 @@ TEST_F(DownloadNews, ABatchTellsItsStoredDownloadsAndItsFailuresInANoticeEachAtI
     ASSERT_EQ(complete->lblTitle->Caption(), "Download Complete:");
     ASSERT_EQ(failure->lblTitle->Caption(), "Download FAILED:");
 
-    std::vector<std::string> lines;
     const std::string body = Shown(failure);
-    for (std::size_t at = 0;;) {
-      const std::size_t end = body.find("\r\n", at);
-      lines.push_back(body.substr(at, end - at));
-      if (end == std::string::npos) break;
-      at = end + 2;
-    }
+    const std::vector<std::string> lines = Lines(body);
     ASSERT_EQ(lines.size(), 2u) << body;
     EXPECT_EQ(lines[0], "17 packages:");
     int more = 0;
@@ -829,6 +846,113 @@ TEST_F(DownloadNews, FailuresAreListedInTheGridsOrderAndTheirNoticeByKind) {
   W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
+// Two failures that come in the reverse of the grid's order, the grid sorted before the downloads began and not after
+// the failures: the status bar names them in the grid's order while the batch goes on, and so does its notice at its
+// end.
+TEST_F(DownloadNews, FailuresThatComeAgainstTheGridsOrderAreListedInItWithoutASortAfterThem) {
+  WritePackages({{"Alpha", HeldFails}, {"Mike", HeldLonger}, {"Zulu", Fails}});
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+  W()->Show();
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->ResortGrid();
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == 3; })) << "the check did not end";
+  W()->Manager->SetUpdateMethod(kMethodFolderOnly);
+  W()->ButtonInstallAllClick(nullptr);
+  // Zulu fails first, while Alpha's and Mike's answers are held.
+  ASSERT_TRUE(WaitUntil([this] { return held_ == 2 && Count(KxUpdateEntry::StatusGetUpdateFailed) == 1; })) << Status();
+  ASSERT_EQ(RowOf("Alpha"), 0);
+  ASSERT_EQ(RowOf("Zulu"), 2);
+  ASSERT_EQ(Status().rfind("Download FAILED: Zulu", 0), 0u) << Status();
+  // Then Alpha, Mike still downloading.
+  hold_ = false;
+  ASSERT_TRUE(WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 2; })) << Status();
+  Pump();
+  EXPECT_EQ(Status(), "Download FAILED for 2 packages: Alpha, Zulu");
+  EXPECT_TRUE(FailureNotices().empty()) << "the batch goes on";
+  holdLonger_ = false;
+  ASSERT_TRUE(
+      WaitUntil([this] { return Count(KxUpdateEntry::StatusGotUpdateFile) == 1 && !FailureNotices().empty(); }));
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Shown(notices.front()), "2 packages:\r\nSHA-256 did not match; the file was removed: Alpha, Zulu");
+  EXPECT_EQ(Status(), "Download FAILED for 2 packages: Alpha, Zulu");
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
+// A failures' notice hides no reason behind a count: "Update all" on 29 packages, 26 of whose updates are not found,
+// 2 whose server is busy and 1 that finds every name taken in the download folder, gives one notice in which each
+// reason has its line; the long one names as many of its packages as the box leaves room for and counts the rest of
+// them, and no count of packages is left over at the list's end.
+TEST_F(DownloadNews, AFailuresNoticeGivesEveryReasonItsLineBeforeItNamesMany) {
+  std::map<std::string, Outcome> outcomes{{"Busy1", BusyKept}, {"Busy2", BusyKept}, {"Taken", Kept}};
+  // Names long enough that the box cannot hold all 26, first in the grid.
+  for (int i = 1; i <= 26; ++i)
+    outcomes["Atlas_mirror_package_" + std::string(i < 10 ? "0" : "") + std::to_string(i)] = GoneKept;
+  // The download folder holds Taken.bin and every numbered name after it.
+  const fs::path downloads = dir_ / "home/Downloads";
+  fs::create_directories(downloads);
+  WriteFile(downloads / "Taken.bin", "mine");
+  for (int n = 1; n <= 1000; ++n) WriteFile(downloads / ("Taken_" + std::to_string(n) + ".bin"), "mine");
+  WritePackages(outcomes);
+  ASSERT_TRUE(Boot({"-nocheck", "-scandir=" + folder_}));
+  W()->Show();
+  ASSERT_EQ(W()->Manager->GetEntryCount(), 29);
+  W()->CheckUpdatesNow(true);
+  ASSERT_TRUE(WaitUntil([&] { return Count(KxUpdateEntry::StatusGotVersion) == 29; })) << "the check did not end";
+  W()->Manager->SetUpdateMethod(kMethodFolderOnly);
+  W()->ButtonInstallAllClick(nullptr);
+  const auto notFailed = [this] {
+    std::string packages;
+    for (int i = 0; i < W()->Manager->GetEntryCount(); ++i)
+      if (const KxUpdateEntry* entry = W()->Manager->GetEntry(i);
+          entry->GetStatusCode() != KxUpdateEntry::StatusGetUpdateFailed)
+        packages += " " + entry->GetLocalLabel() + " (" + std::to_string(entry->GetStatusCode()) + ")";
+    return packages;
+  };
+  ASSERT_TRUE(
+      WaitUntil([this] { return Count(KxUpdateEntry::StatusGetUpdateFailed) == 29; }, int(kProgramBound.count())))
+      << Status() << "; not failed:" << notFailed();
+  ASSERT_TRUE(WaitUntil([this] { return !FailureNotices().empty(); }));
+  EXPECT_EQ(Status().rfind("Download FAILED for 29 packages: ", 0), 0u) << Status();
+  const std::vector<TfrmNoticePopUp*> notices = FailureNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  const std::string body = Shown(notices.front());
+  const std::vector<std::string> lines = Lines(body);
+  ASSERT_EQ(lines.size(), 4u) << body;
+  EXPECT_EQ(lines[0], "29 packages:");
+  // The line of each reason, wherever the grid's order puts it among those of its kind.
+  const auto lineOf = [&](const std::string& lead) {
+    for (const std::string& line : lines)
+      if (line.rfind(lead, 0) == 0) return line;
+    return std::string();
+  };
+  const std::string gone = lineOf("The server answered 404 Not Found: ");
+  EXPECT_EQ(lineOf("The server answered 503 Service Unavailable: "),
+            "The server answered 503 Service Unavailable: Busy1, Busy2")
+      << body;
+  EXPECT_EQ(lineOf("Taken" + kDash), "Taken" + kDash + "Every name for Taken.bin up to Taken_1000.bin is taken.")
+      << body;
+  EXPECT_EQ(lines[3].rfind("Taken", 0), 0u) << "the disk's failure after the network's: " << body;
+  // "Atlas_mirror_package_01, Atlas_mirror_package_02 and 24 more": the names it tells and the count of the rest make
+  // the 26.
+  ASSERT_FALSE(gone.empty()) << body;
+  std::string names = gone.substr(std::string("The server answered 404 Not Found: ").size());
+  int more = 0;
+  if (const std::size_t andMore = names.find(" and "); andMore != std::string::npos) {
+    more = std::stoi(names.substr(andMore + 5));
+    EXPECT_EQ(names.substr(andMore), " and " + std::to_string(more) + " more") << body;
+    names.erase(andMore);
+  }
+  int told = 1;
+  for (const char c : names) told += c == ',';
+  EXPECT_GE(told, 2) << body;
+  EXPECT_EQ(told + more, 26) << body;
+  EXPECT_GT(more, 0) << "the box holds the 26 names: " << body;
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
 // A batch's failure line stays through a switch of the tabs and back: the tabs' texts and the banner's role text
 // that follow do not replace it, nor does the selection put back.
 TEST_F(DownloadNews, ATabSwitchAndBackKeepsABatchsFailureLine) {
@@ -992,6 +1116,84 @@ TEST_F(DownloadNews, ASecondStartThatStopsADownloadSaysSoAfterItsCheck) {
   EXPECT_EQ(line.rfind("Version check FAILED for 1 package", 0), 0u) << line;
   EXPECT_NE(line.find(". Rescan stopped 1 download"), std::string::npos) << line;
   EXPECT_LE(measure.Canvas()->TextWidth(line), room) << line;
+}
+
+// What a rescan stopped is owed to the end of the check that follows it, whatever the status bar showed between them:
+// a second start through the guard rescans (no check asked for) and stops a download, the user selects another row
+// (and switches the tabs, after which the banner's role text shows), then clicks "Check for Updates"; its end says what
+// the rescan stopped.
+// Told again once, it is not told at the next check's end, nor after a newer rescan.
+TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookTheBarBetween) {
+  const std::string stopped = "Rescan stopped 1 download: Slowpoke.";
+  const struct {
+    const char* what;
+    bool tabs;  // the tabs switched away and back after the row's selection
+    std::string between;
+  } cases[] = {
+      {"a row selected", false, ""},
+      {"a row selected, then the banner's role text", true, "Ready to check for updates."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    fs::remove_all(folder_);
+    DownloadAll({{"Slowpoke", Held}, {"Gone", Kept}});
+    ASSERT_TRUE(WaitUntil([this] { return held_ == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
+    W()->Show();
+    W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+    // This process was started with "-nocheck", and the second start asks for no check.
+    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(second.started());
+    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          W()->TimerUpdateProgressTimer(nullptr);
+          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+        },
+        int(kProgramBound.count())));
+    Pump();
+    ASSERT_EQ(Status(), stopped);
+    hold_ = false;
+
+    W()->GsGridUpdates->SelectCell(4, RowOf("Gone"), {}, true, false);
+    ASSERT_NE(Status(), stopped) << "the row names its package";
+    if (c.tabs) {
+      for (const int tab : {1, 0}) {
+        W()->SelectTab(tab);
+        W()->TabControlMainChange(nullptr);
+        ASSERT_TRUE(WaitUntil([this] { return W()->RowFillNext < 0; }));
+      }
+      Pump();
+    }
+    if (!c.between.empty()) {
+      ASSERT_EQ(Status(), c.between);
+    }
+    const auto checkNow = [&] {
+      W()->ButtonCheckNowClick(nullptr);
+      return WaitUntil(
+          [&] { return Count(KxUpdateEntry::StatusGotVersion) == 2 && CheckEnded() && W()->RowFillNext < 0; },
+          int(kProgramBound.count()));
+    };
+    ASSERT_TRUE(checkNow()) << Status();
+    Pump();
+    EXPECT_EQ(Status(), stopped) << "the check's end tells what the rescan stopped";
+    // Told again once: the next check's end says the banner's role.
+    ASSERT_TRUE(checkNow()) << Status();
+    Pump();
+    EXPECT_EQ(Status(), "Ready to download updates.") << "told once at a check's end";
+    if (c.tabs) {
+      // A newer rescan, which stops nothing, leaves nothing owed.
+      W()->ItemRescanCheckFilesClick(nullptr);
+      ASSERT_TRUE(WaitUntil([this] {
+        W()->TimerUpdateProgressTimer(nullptr);
+        return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+      }));
+      ASSERT_TRUE(checkNow()) << Status();
+      Pump();
+      EXPECT_EQ(Status(), "Ready to download updates.") << "a newer rescan owes nothing";
+    }
+    W()->NoticePopUpNewUpdate->ClosePopUps();
+  }
 }
 
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.

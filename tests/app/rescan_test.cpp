@@ -140,6 +140,40 @@ TEST_F(Rescan, AnEmptyResultSaysSo) {
   EXPECT_EQ(W()->StatusBar->SimpleText(), "Found 0 update file(s) that need checking.");
 }
 
+// Started with no package anywhere, the window's status line names the default folders it searched, in the order
+// searched, the home folder as "~": after the rescan, and after the check at start that found nothing to ask. (A search
+// restricted to a folder the user named says "Found 0 …" alone: AnEmptyResultSaysSo.)
+class EmptyStart : public AppTest {};
+
+TEST_F(EmptyStart, TheStatusLineNamesTheFoldersSearched) {
+  // The settings folder below the home folder, as on a desktop.
+  ::setenv("XDG_CONFIG_HOME", (dir_ / "home/.config").c_str(), 1);
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string said;
+  } cases[] = {
+      {"trovix -nocheck", {"-nocheck"}, "Found 0 update file(s) that need checking."},
+      {"trovix, checking at start", {}, "Nothing to check: no packages were found."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Shutdown();
+    ASSERT_TRUE(Boot(c.arguments));
+    W()->Show();
+    W()->SetBounds(W()->Left(), W()->Top(), 2400, W()->Height());
+    ASSERT_TRUE(WaitUntil([this] {
+      W()->TimerUpdateProgressTimer(nullptr);
+      return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0 && W()->BannerMode == bmNoPackages;
+    }));
+    Pump();
+    ASSERT_EQ(W()->Manager->GetEntryCount(), 0);
+    ASSERT_EQ(W()->ConfigFolder, dir_ / "home/.config/Brelmont/Trovix/");
+    EXPECT_EQ(W()->StatusBar->SimpleText(), c.said + " Looked in 3 folders: " + programFolder_ +
+                                                ", ~/.config/Brelmont/Trovix/, " + commonFolder_ + ".");
+  }
+}
+
 TEST_F(Rescan, AProgramFolderThatIsTheConfigurationFolderIsSearchedOnce) {
   WriteFile(programFolder_ + "ConfigDir.ini", "PORTABLE=1\n");
   ASSERT_TRUE(Boot({"-nocheck"}));

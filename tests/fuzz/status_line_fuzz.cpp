@@ -1,6 +1,6 @@
 // The status bar's line about a file, of any package, path, reason and key (a version file names the address): at
 // every step of giving way it is whole UTF-8, begins with its lead, and with nothing given way it is the whole line,
-// its path put together again from its pieces.
+// its path put together again from its pieces. The folders a search named, as the status bar names them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string shown = shape.Pathless(words);
     CheckUtf8(shown);
     if (shown.compare(0, bare.size(), bare) != 0) std::abort();
+  }
+  // The path as a list of folders searched ('|'-separated), the reason as the home folder: each folder named is whole
+  // UTF-8, never empty, and no more are named than the list holds.
+  const StatusCount folders = FoldersCount("Found 0 update file(s) that need checking.", parts[1], parts[2]);
+  if (folders.names.size() > static_cast<std::size_t>(std::count(parts[1].begin(), parts[1].end(), '|')) + 1)
+    std::abort();
+  for (const std::string& name : folders.names) {
+    if (name.empty()) std::abort();
+    CheckUtf8(name);
   }
   return 0;
 }

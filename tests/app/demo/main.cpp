@@ -7,7 +7,8 @@
 // "-batch", its one notice with "-notice-batch"), the status bar fitting a deep folder's, a long address's, a signed
 // link's and a long name's failure ("-fitted", "-fitted-address", "-fitted-query", "-fitted-name"), counting failed
 // checks ("-checks-failed") and telling the downloads a rescan stopped ("-rescan-stopped"), the notice of a batch's
-// stored downloads ("-notice-stored"), and the options dialog with a download folder that does not exist
+// stored downloads ("-notice-stored"), the notice of a batch of 29 failures of three reasons ("-notice-reasons"), and
+// the options dialog with a download folder that does not exist
 // ("-options-folder"), and ends. With --program FOLDER --screenshot PATH -- ARGS it runs the start-up on that program
 // folder with the program's own ARGS instead (scripts/run's demo without a display), pictures the main window while the
 // packages are checked (PATH with "-checking"), waits until no package is being checked or updated, saves the main
@@ -388,6 +389,29 @@ int main(int argc, char** argv) {
     more.push_back(Beside(screenshot, "-notice-stored"));
     saved = !open.empty() &&
             platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), more.back().c_str()) && saved;
+    // A batch of 29 failures of three reasons, the first package downloading until they are told: its notice, beside
+    // PATH with "-notice-reasons".
+    MainForm->NoticePopUpNewUpdate->ClosePopUps();
+    if (first) {
+      first->SetLastDownloadType(0);
+      first->SetUpdateDownloadState(true, false);
+      const auto told = [&](const std::string& package, const std::string& why, FailureKind kind) {
+        FileNews news{"Download FAILED:", package, downloads, why, true, true};
+        news.kind = kind;
+        MainForm->TellFile(news);
+      };
+      for (int i = 1; i <= 26; ++i)
+        told("Atlas mirror " + std::to_string(i), "The server answered 404 Not Found.", FailureKind::Network);
+      for (int i = 1; i <= 2; ++i)
+        told("Busy " + std::to_string(i), "The server answered 503 Service Unavailable.", FailureKind::Network);
+      told("Taken", "Every name for taken.bin up to taken_1000.bin is taken.", FailureKind::Disk);
+      first->SetUpdateDownloadState(false, false);
+      MainForm->UpdateBanner();
+      Settle();
+      more.push_back(Beside(screenshot, "-notice-reasons"));
+      saved = !open.empty() &&
+              platform_detail::platform_qt::SaveWindowImage(open.back()->Handle(), more.back().c_str()) && saved;
+    }
     for (const std::string& shot : more) std::printf("saved %s\n", shot.c_str());
     // The options' download folder typed where there is none, beside PATH with "-options-folder".
     const std::string folder = Beside(screenshot, "-options-folder");

@@ -451,6 +451,62 @@ TEST_F(NoticeTest, AListTellsReasonsAsFarAsTheyFitWithSharedReasonsTogether) {
   }
 }
 
+// Every line of a list is told with its first item before any line names a second: a reason shared by many packages
+// does not push the reasons after it out of the box. The lines then name more of theirs in turn, each counting its
+// own rest, so that the list ends with no count of its own. Where the box cannot hold every line, the count at the
+// end says what it counts when the component names it (MoreWhat).
+TEST_F(NoticeTest, AListTellsEveryReasonBeforeItNamesManyOfOne) {
+  const auto named = [](int i) { return "A-package-of-a-long-name-" + std::to_string(i); };
+  std::vector<TNoticePopUp::Item> items;
+  for (int i = 1; i <= 40; ++i) items.push_back({named(i), "SHA-256 did not match."});
+  items.push_back({"Busy", "The server answered 503 Service Unavailable."});
+  items.push_back({"Orbit", "The folder is full."});
+  items.push_back({"Compass", "SHA-256 did not match."});
+  notice->Title = "Download FAILED:";
+  notice->TextHead = "43 packages:";
+  notice->Items = items;
+  notice->MoreWhat = "packages with other reasons";
+  ASSERT_TRUE(notice->ShowPopUp());
+  TfrmNoticePopUp* n = Last();
+  SlideIn(n);
+  Pump();
+  std::string body = n->lblText->Caption();
+  std::vector<std::string> lines = Lines(body);
+  ASSERT_EQ(lines.size(), 4u) << body;
+  EXPECT_EQ(lines[0], "43 packages:");
+  const std::string lead = "SHA-256 did not match: " + named(1) + ", " + named(2);
+  EXPECT_EQ(lines[1].rfind(lead, 0), 0u) << body;
+  const std::size_t andMore = lines[1].rfind(" and ");
+  ASSERT_NE(andMore, std::string::npos) << body;
+  // The names told and the count of the rest make the 41 of that reason.
+  const int more = std::stoi(lines[1].substr(andMore + 5));
+  EXPECT_EQ(lines[1].substr(andMore), " and " + std::to_string(more) + " more") << body;
+  EXPECT_EQ(static_cast<int>(std::count(lines[1].begin(), lines[1].begin() + andMore, ',')) + 1 + more, 41) << body;
+  EXPECT_EQ(lines[2], "Busy \xE2\x80\x94 The server answered 503 Service Unavailable.");
+  EXPECT_EQ(lines[3], "Orbit \xE2\x80\x94 The folder is full.");
+  notice->ClosePopUps();
+  Pump();
+
+  // More reasons than lines the box holds: the last count says what it counts.
+  items.clear();
+  for (int i = 1; i <= 30; ++i)
+    items.push_back({named(i), "The download ended after " + std::to_string(i) + " bytes."});
+  notice->TextHead = "30 packages:";
+  notice->Items = items;
+  ASSERT_TRUE(notice->ShowPopUp());
+  n = Last();
+  SlideIn(n);
+  Pump();
+  body = n->lblText->Caption();
+  lines = Lines(body);
+  ASSERT_GE(lines.size(), 3u) << body;
+  const int told = static_cast<int>(lines.size()) - 2;
+  EXPECT_EQ(lines.back(), "and " + std::to_string(30 - told) + " more packages with other reasons") << body;
+  notice->MoreWhat.clear();
+  notice->ClosePopUps();
+  Pump();
+}
+
 // The screen, and a 40-pixel panel along one edge of it.
 RECT Panel(UINT edge, const RECT& s) {
   switch (edge) {
