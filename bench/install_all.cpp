@@ -59,16 +59,22 @@ struct InstallRun {
     int installed = 0;  // entries whose update was run
 };
 
-// Writes the descriptions of `packages` packages into folder, each needing an update named setup.sh to be run, and
-// checks them with manager, as the window would; false (told) when that fails.
-bool CheckPackages(const ServerProcess& server, const std::string& folder, int packages, KxUpdateManager& manager) {
+// The archive of every unpacked update, at /f/p<n>.zip for package n: a few files of a small program.
+constexpr const char* kArchivePath = "/f/p";
+
+// Writes the descriptions of `packages` packages into folder, each needing an update named setup.sh to be run (or,
+// `unpacked`, the archive at kArchivePath to be unpacked into app<n> below folder), and checks them with manager, as
+// the window would; false (told) when that fails.
+bool CheckPackages(const ServerProcess& server, const std::string& folder, int packages, KxUpdateManager& manager,
+                   bool unpacked = false) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (int i = 0; i < packages; ++i) {
         const std::string n = std::to_string(i);
+        const std::string update = unpacked ? kArchivePath + n + ".zip" : "/u/" + n + "/setup.sh";
         if (!WritePackageDescription(folder + "/package" + n + ".trovu",
-                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")},
-                                     server.Url("/u/" + n + "/setup.sh"), "run"))
+                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")}, server.Url(update),
+                                     unpacked ? "unzip" : "run", unpacked ? "app" + n : ""))
             return Fail("cannot write the description files");
     }
     // As the window has them: install programs start off the thread of its timers.
@@ -146,8 +152,6 @@ bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRu
 }
 
 constexpr int kUnpacked = 1000;
-// The archive of every unpacked update, at /f/p<n>.zip for package n: a few files of a small program.
-constexpr const char* kArchivePath = "/f/p";
 
 struct UnpackRun {
     TimerRun timers;
@@ -197,18 +201,9 @@ std::string UnzipInstallBesideUs() {
 // options.
 bool UnpackAll(const ScratchFolder& scratch, const ServerProcess& server, int method, UnpackRun& run) {
     const std::string name = "unpacked-" + std::to_string(method);
-    const std::string folder = scratch / ("packages-" + name);
     const std::string downloads = scratch / ("downloads-" + name);
     std::error_code ec;
-    fs::create_directories(folder, ec);
     fs::create_directories(downloads, ec);
-    for (int i = 0; i < kUnpacked; ++i) {
-        const std::string n = std::to_string(i);
-        if (!WritePackageDescription(folder + "/package" + n + ".trovu",
-                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")},
-                                     server.Url(kArchivePath + n + ".zip"), "unzip", "app" + n))
-            return Fail("cannot write the description files");
-    }
     CountingBridge bridge;
     KxUpdateManager manager;
     // As the window has them: its unpacker and the arguments it gives it.
@@ -216,14 +211,7 @@ bool UnpackAll(const ScratchFolder& scratch, const ServerProcess& server, int me
     manager.SetUnzipHelperArgs("-qq -o");
     if (method == kMethodFolderAndRun) manager.SetDownloadFolderOptions(downloads, false, false, false);
     manager.SetUpdateMethod(method);
-    manager.SetStartInstallsInBackground(true);
-    manager.ResetSearchFolders();
-    manager.AddSearchFolders(folder);
-    manager.Rescan();
-    manager.RequestAllVersions(true);
-    const TimerRun check = RunWindowTimers(
-        manager, [&] { return manager.GetActiveDownloadCount() == 0 && !manager.GetVersionsPending(); }, kBound);
-    if (!check.done) return Fail("the check did not finish in time");
+    if (!CheckPackages(server, scratch / ("packages-" + name), kUnpacked, manager, true)) return false;
 
     manager.UpdateAll(true, kSourceNormal);
     // Every step counts for one phase: the longest of either timer, with its CPU time.
@@ -298,6 +286,22 @@ std::string StoredBatchRound(const std::string& program, const std::string& who,
     return "";
 }
 
+// One round of a comparison: `side(mine)` for this build and for the build TROVIX_BENCH_BEFORE_INSTALL names, the one
+// that goes first alternating from round to round; what failed first, or "".
+template <class Side>
+std::string ByTurns(int round, const Side& side) {
+    std::string failure;
+    for (const bool mine : {round % 2 == 0, round % 2 == 1})
+        if (failure.empty()) failure = side(mine);
+    return failure;
+}
+
+// What a comparison's title says of its rounds and of the machine's load, `load` being the load as it began.
+std::string ByTurnsCounted(const Rounds& rounds, const std::string& load) {
+    return rounds.Counted() + "; \"before\": the build TROVIX_BENCH_BEFORE_INSTALL names; load " + load + " before, " +
+           LoadAverage() + " after";
+}
+
 // The stored batch of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, side by side; false when no
 // round ran through.
 bool CompareStoredBatch(const std::string& self, const std::string& before) {
@@ -307,20 +311,16 @@ bool CompareStoredBatch(const std::string& self, const std::string& before) {
     const std::string load = LoadAverage();
     Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "stored batch round");
     const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
-        std::string failure;
-        for (const bool mine : {round % 2 == 0, round % 2 == 1}) {
-            if (failure.empty())
-                failure = mine ? StoredBatchRound(self, "this build", f.now)
-                               : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
-        }
-        return failure;
+        return ByTurns(round, [&](bool mine) {
+            return mine ? StoredBatchRound(self, "this build", f.now)
+                        : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
+        });
     });
     if (!ran) return false;
     ReportTable table(
         "2,000 updates stored into a download folder, from the click to the last name, each build in "
         "processes of its own by turns (" +
-        rounds.Counted() + "; \"before\": the build TROVIX_BENCH_BEFORE_INSTALL names; load " + load + " before, " +
-        LoadAverage() + " after)");
+        ByTurnsCounted(rounds, load) + ")");
     table.Row("trovix: click to the last name", FormatMinAndMedian(figures.now));
     table.Row("before: click to the last name", FormatMinAndMedian(figures.before));
     table.Row("trovix / before, each round", FormatRatios(PairRatios(figures.now, figures.before)));
@@ -368,12 +368,12 @@ bool CompareUnpacks(const std::string& self, const std::string& before) {
     const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
         std::string failure;
         for (const int method : {kMethodTempAndRun, kMethodFolderAndRun}) {
-            for (const bool mine : {round % 2 == 0, round % 2 == 1}) {
-                if (failure.empty())
-                    failure = mine ? UnpackBatchRound(self, "this build", method, f.now[method])
-                                   : UnpackBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", method,
-                                                      f.before[method]);
-            }
+            if (failure.empty())
+                failure = ByTurns(round, [&](bool mine) {
+                    return mine ? UnpackBatchRound(self, "this build", method, f.now[method])
+                                : UnpackBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", method,
+                                                   f.before[method]);
+                });
         }
         return failure;
     });
@@ -381,8 +381,7 @@ bool CompareUnpacks(const std::string& self, const std::string& before) {
     ReportTable table(
         "1,000 updates unpacked by unzipinstall, each build in processes of its own by turns, the "
         "window's longest step (its CPU time) and longest tick of each batch (" +
-        rounds.Counted() + "; \"before\": the build TROVIX_BENCH_BEFORE_INSTALL names; load " + load + " before, " +
-        LoadAverage() + " after)");
+        ByTurnsCounted(rounds, load) + ")");
     for (const int method : {kMethodTempAndRun, kMethodFolderAndRun}) {
         const std::string how = MethodName(method);
         for (const bool mine : {true, false}) {
