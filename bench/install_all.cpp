@@ -4,16 +4,26 @@
 // step of the window's two timers while the updates download and start. Then 2,000 packages whose updates are stored
 // into a download folder ("download to the folder below but do not run"): how long the click takes (goal: under
 // 0.1 s on an idle machine), the longest steps while they download and are named there, and the whole batch from the
-// click to its last name (each name flushed to the disk with its folder).
+// click to its last name (each name flushed to the disk with its folder). Then 1,000 packages whose updates are zip
+// archives unpacked by the real unzipinstall, each into a folder of its own, once for each method that unpacks:
+// "download to temp directory and run" (method 0) and "download to the folder and run/unpack" (method 1, into a
+// download folder chosen in the options, where each archive is named before it is unpacked): the longest step of the
+// window's thread (goal: under 0.1 s), the CPU time the thread spent in it (far less than the step: it waited), and the
+// longest tick.
 //
 // TROVIX_BENCH_BEFORE_INSTALL may name another build of this benchmark (an older one, built from this file against
 // the older code): the stored batch then also runs in processes of their own, one of each build per round, which goes
 // first alternating, each with its own scratch folder and loopback server (`--stored-batch`, which prints the seconds
 // to the last name). Printed: the median of each build and the median of the rounds' ratios (goal: no slower, <= 1).
+// So do the two unpacked batches (`--unpack-batch 0` and `--unpack-batch 1`, each of which prints its longest step,
+// that step's CPU time and its longest tick), each build's with its own unzipinstall, the one built beside it: the
+// median and the largest of each build's longest steps and ticks, and the median of the rounds' ratios.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,16 +59,22 @@ struct InstallRun {
     int installed = 0;  // entries whose update was run
 };
 
-// Writes the descriptions of `packages` packages into folder, each needing an update named setup.sh to be run, and
-// checks them with manager, as the window would; false (told) when that fails.
-bool CheckPackages(const ServerProcess& server, const std::string& folder, int packages, KxUpdateManager& manager) {
+// The archive of every unpacked update, at /f/p<n>.zip for package n: a few files of a small program.
+constexpr const char* kArchivePath = "/f/p";
+
+// Writes the descriptions of `packages` packages into folder, each needing an update named setup.sh to be run (or,
+// `unpacked`, the archive at kArchivePath to be unpacked into app<n> below folder), and checks them with manager, as
+// the window would; false (told) when that fails.
+bool CheckPackages(const ServerProcess& server, const std::string& folder, int packages, KxUpdateManager& manager,
+                   bool unpacked = false) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     for (int i = 0; i < packages; ++i) {
         const std::string n = std::to_string(i);
+        const std::string update = unpacked ? kArchivePath + n + ".zip" : "/u/" + n + "/setup.sh";
         if (!WritePackageDescription(folder + "/package" + n + ".trovu",
-                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")},
-                                     server.Url("/u/" + n + "/setup.sh"), "run"))
+                                     {"Package " + n, "1.0", server.Url("/v/" + n + ".xml")}, server.Url(update),
+                                     unpacked ? "unzip" : "run", unpacked ? "app" + n : ""))
             return Fail("cannot write the description files");
     }
     // As the window has them: install programs start off the thread of its timers.
@@ -135,6 +151,96 @@ bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRu
     return true;
 }
 
+constexpr int kUnpacked = 1000;
+
+struct UnpackRun {
+    TimerRun timers;
+    StepTime longestStep;  // the longest step of either timer, with the CPU time the window's thread spent in it
+    int unpacked = 0;      // entries whose archive was unpacked into their folder
+};
+
+// The archive every unpacked update carries, made once with zip in folder; "" (told) when that fails.
+std::string MakeArchive(const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::vector<std::pair<std::string, size_t>> files = {
+        {"readme.txt", 2 * 1024}, {"tool.bin", 96 * 1024}, {"data.bin", 160 * 1024}};
+    std::vector<std::string> argv{"zip", "-q", "-j", folder + "/update.zip"};
+    for (const auto& [name, size] : files) {
+        std::string bytes(size, '\0');
+        // Not all alike, so that the archive holds as many bytes as an installed program's files would.
+        uint32_t seed = static_cast<uint32_t>(size);
+        for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        if (!(std::ofstream(folder + "/" + name, std::ios::binary) << bytes))
+            return Fail("cannot write the archive's files"), "";
+        argv.push_back(folder + "/" + name);
+    }
+    const ChildResult zip = RunChild(argv, std::chrono::seconds(60));
+    if (DescribeFailure(zip) != "ok") return Fail("zip " + DescribeFailure(zip)), "";
+    std::ifstream in(folder + "/update.zip", std::ios::binary);
+    std::string archive{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (archive.empty()) Fail("cannot read the archive zip made");
+    return archive;
+}
+
+// The archive at the address of each package's update.
+ServedFiles ArchiveForEachPackage(const std::string& archive) {
+    ServedFiles files;
+    for (int i = 0; i < kUnpacked; ++i) files[kArchivePath + std::to_string(i) + ".zip"] = archive;
+    return files;
+}
+
+// The unpacker built beside this benchmark (build/bench/bench_install_all, build/unzipinstall).
+std::string UnzipInstallBesideUs() {
+    std::error_code ec;
+    return (fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "unzipinstall").string();
+}
+
+// "Update all" of kUnpacked packages whose updates are zip archives, each unpacked into app<n> below the packages'
+// folder by unzipinstall, with `method`: 0 to the private temporary folder, 1 into a download folder chosen in the
+// options.
+bool UnpackAll(const ScratchFolder& scratch, const ServerProcess& server, int method, UnpackRun& run) {
+    const std::string name = "unpacked-" + std::to_string(method);
+    const std::string downloads = scratch / ("downloads-" + name);
+    std::error_code ec;
+    fs::create_directories(downloads, ec);
+    CountingBridge bridge;
+    KxUpdateManager manager;
+    // As the window has them: its unpacker and the arguments it gives it.
+    manager.SetUnzipHelperPath(UnzipInstallBesideUs());
+    manager.SetUnzipHelperArgs("-qq -o");
+    if (method == kMethodFolderAndRun) manager.SetDownloadFolderOptions(downloads, false, false, false);
+    manager.SetUpdateMethod(method);
+    if (!CheckPackages(server, scratch / ("packages-" + name), kUnpacked, manager, true)) return false;
+
+    manager.UpdateAll(true, kSourceNormal);
+    // Every step counts for one phase: the longest of either timer, with its CPU time.
+    run.timers = RunWindowTimers(
+        manager,
+        [&] {
+            return manager.GetActiveDownloadCount() == 0 && manager.GetUnfinishedKeeps() == 0 &&
+                   manager.GetUnfinishedDigests() == 0 && manager.GetUnfinishedInstallStarts() == 0 &&
+                   manager.GetWatchedInstallCount() == 0;
+        },
+        kBound, [] { return 0; });
+    if (!run.timers.done) return Fail("the unpacked updates did not finish in time");
+    run.longestStep = run.timers.LongestIn(0);
+    for (int i = 0; i < manager.GetEntryCount(); ++i) {
+        const KxUpdateEntry* entry = manager.GetEntry(i);
+        run.unpacked +=
+            entry->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate &&
+            fs::exists(fs::path(entry->GetPackageDirectory()) / entry->GetLocalInstallDirectory() / "tool.bin");
+    }
+    if (run.unpacked != kUnpacked)
+        return Fail(std::to_string(kUnpacked - run.unpacked) + " updates were not unpacked; first error: " +
+                    (bridge.firstErrors().empty() ? std::string("none") : bridge.firstErrors().front()));
+    return true;
+}
+
+const char* MethodName(int method) {
+    return method == kMethodTempAndRun ? "method 0, temp folder" : "method 1, chosen folder";
+}
+
 constexpr int kStoreRounds = 5;
 constexpr auto kStoreBound = std::chrono::seconds(600);
 
@@ -152,6 +258,23 @@ int StoredBatch() {
     return 0;
 }
 
+// `--unpack-batch <method>`: one unpacked batch alone, in a process of its own; prints its longest step, that step's
+// CPU time and its longest tick, in seconds.
+int UnpackBatch(int method) {
+    ScratchFolder scratch;
+    if (!scratch.ok()) return Fail("cannot create a scratch folder"), 1;
+    PrepareBenchEnvironment(scratch);
+    const std::string archive = MakeArchive(scratch / "archive");
+    if (archive.empty()) return 1;
+    ServerProcess server("2.0", ArchiveForEachPackage(archive));
+    if (!server.ok()) return Fail("the loopback server did not start"), 1;
+    RaiseOpenFileLimit(4096);
+    UnpackRun run;
+    if (!UnpackAll(scratch, server, method, run)) return 1;
+    std::printf("%.6f %.6f %.6f\n", run.longestStep.seconds, run.longestStep.cpuSeconds, run.timers.longestTick);
+    return 0;
+}
+
 // "" or what failed; the seconds to the last name go to `seconds`.
 std::string StoredBatchRound(const std::string& program, const std::string& who, std::vector<double>& seconds) {
     const ChildResult child = RunChild({program, "--stored-batch"}, kStoreBound);
@@ -163,33 +286,41 @@ std::string StoredBatchRound(const std::string& program, const std::string& who,
     return "";
 }
 
+// One round of a comparison: `side(mine)` for this build and for the build TROVIX_BENCH_BEFORE_INSTALL names, the one
+// that goes first alternating from round to round; what failed first, or "".
+template <class Side>
+std::string ByTurns(int round, const Side& side) {
+    std::string failure;
+    for (const bool mine : {round % 2 == 0, round % 2 == 1})
+        if (failure.empty()) failure = side(mine);
+    return failure;
+}
+
+// What a comparison's title says of its rounds and of the machine's load, `load` being the load as it began.
+std::string ByTurnsCounted(const Rounds& rounds, const std::string& load) {
+    return rounds.Counted() + "; \"before\": the build TROVIX_BENCH_BEFORE_INSTALL names; load " + load + " before, " +
+           LoadAverage() + " after";
+}
+
 // The stored batch of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, side by side; false when no
 // round ran through.
-bool CompareStoredBatch(const std::string& before) {
-    std::error_code ec;
-    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-    if (ec) return Fail("cannot find this program");
-    if (!fs::exists(before)) return Fail("no benchmark at " + before);
+bool CompareStoredBatch(const std::string& self, const std::string& before) {
     struct Figures {
         std::vector<double> now, before;
     } figures;
     const std::string load = LoadAverage();
     Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "stored batch round");
     const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
-        std::string failure;
-        for (const bool mine : {round % 2 == 0, round % 2 == 1}) {
-            if (failure.empty())
-                failure = mine ? StoredBatchRound(self, "this build", f.now)
-                               : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
-        }
-        return failure;
+        return ByTurns(round, [&](bool mine) {
+            return mine ? StoredBatchRound(self, "this build", f.now)
+                        : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
+        });
     });
     if (!ran) return false;
     ReportTable table(
         "2,000 updates stored into a download folder, from the click to the last name, each build in "
         "processes of its own by turns (" +
-        rounds.Counted() + "; \"before\": the build TROVIX_BENCH_BEFORE_INSTALL names; load " + load + " before, " +
-        LoadAverage() + " after)");
+        ByTurnsCounted(rounds, load) + ")");
     table.Row("trovix: click to the last name", FormatMinAndMedian(figures.now));
     table.Row("before: click to the last name", FormatMinAndMedian(figures.before));
     table.Row("trovix / before, each round", FormatRatios(PairRatios(figures.now, figures.before)));
@@ -199,12 +330,87 @@ bool CompareStoredBatch(const std::string& before) {
     return true;
 }
 
+// The figures of one build's unpacked batches of one method, a sample per round.
+struct UnpackFigures {
+    std::vector<double> step, stepCpu, tick;
+};
+
+// "" or what failed; the figures go to `figures`.
+std::string UnpackBatchRound(const std::string& program, const std::string& who, int method, UnpackFigures& figures) {
+    const ChildResult child = RunChild({program, "--unpack-batch", std::to_string(method)}, kStoreBound);
+    const std::string what = std::string("the unpacked batch (") + MethodName(method) + ", " + who + ") ";
+    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
+    double step = 0, cpu = 0, tick = 0;
+    if (std::sscanf(child.firstLine.c_str(), "%lf %lf %lf", &step, &cpu, &tick) != 3)
+        return what + "printed \"" + child.firstLine + "\"";
+    figures.step.push_back(step);
+    figures.stepCpu.push_back(cpu);
+    figures.tick.push_back(tick);
+    return "";
+}
+
+double Maximum(const std::vector<double>& samples) {
+    return samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
+}
+
+std::string FormatMedianAndMax(const std::vector<double>& seconds) {
+    return "median " + FormatSeconds(Median(seconds)) + ", max " + FormatSeconds(Maximum(seconds));
+}
+
+// The unpacked batches of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, by turns: in each round each
+// build runs each method, the build that goes first alternating; false when no round ran through.
+bool CompareUnpacks(const std::string& self, const std::string& before) {
+    struct Figures {
+        UnpackFigures now[2], before[2];  // by method
+    } figures;
+    const std::string load = LoadAverage();
+    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "unpacked batch round");
+    const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
+        std::string failure;
+        for (const int method : {kMethodTempAndRun, kMethodFolderAndRun}) {
+            if (failure.empty())
+                failure = ByTurns(round, [&](bool mine) {
+                    return mine ? UnpackBatchRound(self, "this build", method, f.now[method])
+                                : UnpackBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", method,
+                                                   f.before[method]);
+                });
+        }
+        return failure;
+    });
+    if (!ran) return false;
+    ReportTable table(
+        "1,000 updates unpacked by unzipinstall, each build in processes of its own by turns, the "
+        "window's longest step (its CPU time) and longest tick of each batch (" +
+        ByTurnsCounted(rounds, load) + ")");
+    for (const int method : {kMethodTempAndRun, kMethodFolderAndRun}) {
+        const std::string how = MethodName(method);
+        for (const bool mine : {true, false}) {
+            const UnpackFigures& own = mine ? figures.now[method] : figures.before[method];
+            const std::string who = mine ? "trovix: " : "before: ";
+            table.Row(who + "longest step, " + how + " (goal < 0.1 s)",
+                      FormatMedianAndMax(own.step) + " (CPU in it: median " + FormatSeconds(Median(own.stepCpu)) + ")");
+            table.Row(who + "longest tick, " + how, FormatMedianAndMax(own.tick));
+        }
+        const UnpackFigures& now = figures.now[method];
+        const UnpackFigures& old = figures.before[method];
+        table.Row("trovix / before, longest step each round, " + how, FormatRatios(PairRatios(now.step, old.step)));
+        table.Ratio("trovix / before, longest step, median of the rounds, " + how,
+                    Median(PairRatios(now.step, old.step)), 1);
+        table.Ratio("trovix / before, longest tick, median of the rounds, " + how,
+                    Median(PairRatios(now.tick, old.tick)), 1);
+    }
+    table.Print();
+    return true;
+}
+
 bool Run() {
     ScratchFolder scratch;
     if (!scratch.ok()) return Fail("cannot create a scratch folder");
     PrepareBenchEnvironment(scratch);
+    const std::string archive = MakeArchive(scratch / "archive");
+    if (archive.empty()) return false;
     // Before anything starts a thread: the server is a forked process.
-    ServerProcess server("2.0");
+    ServerProcess server("2.0", ArchiveForEachPackage(archive));
     if (!server.ok()) return Fail("the loopback server did not start");
     RaiseOpenFileLimit(4096);
     ReportTable table(
@@ -229,14 +435,31 @@ bool Run() {
     table.Row("click to the last name, 2,000 stored", FormatSeconds(stored.lastName));
     table.Row("updates stored, files in the download folder",
               std::to_string(stored.stored) + ", " + std::to_string(stored.files));
+    for (const int method : {kMethodTempAndRun, kMethodFolderAndRun}) {
+        UnpackRun unpacked;
+        if (!UnpackAll(scratch, server, method, unpacked)) return false;
+        const std::string how = std::string(MethodName(method)) + ", 1,000 unpacked";
+        table.Row("longest step, " + how + " (goal < 0.1 s)", FormatSeconds(unpacked.longestStep.seconds) +
+                                                                  " (CPU in it " +
+                                                                  FormatSeconds(unpacked.longestStep.cpuSeconds) + ")");
+        table.Row("longest tick, " + how, FormatSeconds(unpacked.timers.longestTick));
+        table.Row("updates unpacked, " + how, std::to_string(unpacked.unpacked));
+    }
     table.Print();
     const char* before = std::getenv("TROVIX_BENCH_BEFORE_INSTALL");
-    return !before || !*before || CompareStoredBatch(before);
+    if (!before || !*before) return true;
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    if (ec) return Fail("cannot find this program");
+    if (!fs::exists(before)) return Fail("no benchmark at " + std::string(before));
+    const bool storedCompared = CompareStoredBatch(self, before);
+    return CompareUnpacks(self, before) && storedCompared;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--stored-batch") return StoredBatch();
+    if (argc > 2 && std::string(argv[1]) == "--unpack-batch") return UnpackBatch(std::atoi(argv[2]) == 1 ? 1 : 0);
     return Run() ? 0 : 1;
 }

@@ -508,8 +508,11 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
                   ShownPath(localFile), "Not unpacked: it is not a zip archive.");
         return KxInstallStart::Failed;
     }
+    // Found by its name only: the unpacker makes the folder (`-d`) as it starts. The window's thread ends a whole wave
+    // of named updates in one tick, and a look at each folder there, and a folder made, went to the disk a thousand
+    // times in that tick while the unpackers before them were writing.
     std::string whyNot;
-    const std::string folder = m_manager->ResolveInstallTargetDirectory(this, true, &whyNot);
+    const std::string folder = m_manager->ResolveInstallTargetDirectory(this, false, &whyNot);
     if (folder.empty()) {
         // Logged as it was found; the install's end tells it by the package.
         m_startFailure = std::make_unique<KxFailure>(KxFailure::AtStart(whyNot, ShownPath(localFile)));

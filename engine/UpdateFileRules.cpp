@@ -35,9 +35,14 @@ std::vector<std::string> RemovingFileAfterwards(const std::vector<std::string>& 
     // One rm for both, as a batch of a thousand installs starts a thousand of these: -d removes nothing but an empty
     // folder, so whatever the program left beside the file stays. Where it fails (a folder not empty, an rm without
     // -d) the file alone goes.
+    // The shell steps into the folder first and so holds it until it ends: the rm only takes the folder's name away,
+    // under the lock of the private temporary folder that holds every download's folder, and the folder's blocks are
+    // freed as the shell ends, under no lock. Freed by the rm (on some disks with a discard that waits for the disk),
+    // they held that lock for each of a thousand removals in turn, and the window's thread waited behind them all to
+    // make the next download's folder there.
     if (!folder.empty())
         wrapped = {kUpdateShell, "-c",
-                   "folder=$1; shift; \"$@\"; status=$?; "
+                   "folder=$1; shift; \"$@\"; status=$?; cd -- \"$folder\" 2>/dev/null; "
                    "rm -f -d -- \"$0\" \"$folder\" 2>/dev/null || rm -f -- \"$0\"; exit $status",
                    file, folder};
     wrapped.insert(wrapped.end(), argv.begin(), argv.end());

@@ -7,7 +7,7 @@ bool WritePackageDescription(const std::string& path, const PackageDescription& 
 }
 
 bool WritePackageDescription(const std::string& path, const PackageDescription& package, const std::string& updateFile,
-                             const std::string& updateMethod) {
+                             const std::string& updateMethod, const std::string& installDirectory) {
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" ?>\n<root>\n<Local>\n"
         << "<Label>" << package.label << "</Label>\n"
@@ -15,6 +15,7 @@ bool WritePackageDescription(const std::string& path, const PackageDescription& 
         << "<VersionFileRemote>" << package.versionFileRemote << "</VersionFileRemote>\n";
     if (!updateFile.empty()) out << "<UpdateFile>" << updateFile << "</UpdateFile>\n";
     if (!updateMethod.empty()) out << "<UpdateMethod>" << updateMethod << "</UpdateMethod>\n";
+    if (!installDirectory.empty()) out << "<InstallDirectory>" << installDirectory << "</InstallDirectory>\n";
     out << "</Local>\n</root>\n";
     return static_cast<bool>(out.flush());
 }

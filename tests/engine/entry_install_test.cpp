@@ -693,7 +693,8 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
         bool folderInTheWay;  // a folder stands where the archive's file goes
         bool abortMeanwhile;
         int status;
-        std::string said;  // the error line, up to its end; empty: none
+        std::string said;           // the error line, up to its end; empty: none
+        bool fileAsFolder = false;  // a file stands where the install folder goes, which the unpacker makes
     };
     const Case cases[] = {
         {"a good archive", good, false, false, KxUpdateEntry::StatusExecutedUpdate, ""},
@@ -705,6 +706,10 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
          "directory"},
         {"an entry aborted meanwhile", corrupt, false, true, KxUpdateEntry::StatusAborted,
          "ERROR: Tool: The unpacker ended with exit status 3: "},
+        {"an install folder that cannot be made", good, false, false, KxUpdateEntry::StatusUpdateFailed,
+         "ERROR: Tool: The unpacker ended with exit status 3: unzipinstall: cannot use folder '" + Path("pkg/app") +
+             "': File exists",
+         true},
     };
     for (const bool background : {false, true}) {
         for (const Case& c : cases) {
@@ -713,6 +718,7 @@ TEST_F(EntryInstall, AnUnpackerThatFailsFailsTheUpdateWithWhatItSaid) {
             SCOPED_TRACE(std::string(c.name) + (background ? ", started in the background" : ""));
             fs::remove_all(root / "pkg/app");
             if (c.folderInTheWay) fs::create_directories(root / "pkg/app/readme.txt");
+            if (c.fileAsFolder) Write("pkg/app", "in the way");
             manager->SetStartInstallsInBackground(background);
             KxUpdateEntry* entry = Tool({{"InstallDirectory", "app"}});
             ASSERT_NE(entry, nullptr);
