@@ -111,6 +111,17 @@ class DownloadNews : public AppTest {
     W()->InstallAll(true);
   }
 
+  // A fresh start on two packages downloaded at once: Slowpoke's download held by the server, Gone's kept; the window
+  // shown wide enough for a line that tells both.
+  void BootWithSlowpokeHeldAndGoneKept() {
+    Shutdown();
+    fs::remove_all(folder_);
+    DownloadAll({{"Slowpoke", Held}, {"Gone", Kept}});
+    ASSERT_TRUE(WaitUntil([this] { return held_ == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
+    W()->Show();
+    W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  }
+
   // The packages' description files, each asking the server for its version file and its update.
   void WritePackages(const std::map<std::string, Outcome>& outcomes) {
     outcomes_ = outcomes;
@@ -1072,12 +1083,7 @@ TEST_F(DownloadNews, ASecondStartThatStopsADownloadSaysSoAfterItsCheck) {
   for (const auto& c : cases) {
     for (const bool stepped : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (stepped ? ", the rescan in steps" : ", the rescan at once"));
-      Shutdown();
-      fs::remove_all(folder_);
-      DownloadAll({{"Slowpoke", Held}, {"Gone", Kept}});
-      ASSERT_TRUE(WaitUntil([this] { return held_ == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
-      W()->Show();
-      W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+      ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
       // What the options say at start; this process was started with "-nocheck".
       W()->CmdNoCheck = false;
       O()->CheckBoxCheckOnStartup->SetChecked(true);
@@ -1135,12 +1141,7 @@ TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Shutdown();
-    fs::remove_all(folder_);
-    DownloadAll({{"Slowpoke", Held}, {"Gone", Kept}});
-    ASSERT_TRUE(WaitUntil([this] { return held_ == 1 && Count(KxUpdateEntry::StatusGotUpdateFile) == 1; }));
-    W()->Show();
-    W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
     // This process was started with "-nocheck", and the second start asks for no check.
     StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_TRUE(second.started());
