@@ -133,8 +133,8 @@ bool KxHandOverJob(std::unique_ptr<Thread>& thread, Job& job) {
     return true;
 }
 
-// The done jobs a take-back takes from its thread at a time, between two looks at the step's clock: at most a few
-// hundred microseconds of the window's thread, however long each job's end is told.
+// The done jobs a take-back takes from its thread at a time, between two looks at the step's clock: at the window's
+// 10 microseconds or so a job's end, a step runs over its time by a fifth of a millisecond at most.
 inline constexpr size_t kTakeBackChunk = 16;
 
 // Hands the jobs that its thread has done to `end`, in the order handed over, until the step is over (at least a chunk
