@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,8 +258,10 @@ const char* MethodName(int method) {
 constexpr int kStoreRounds = 5;
 constexpr auto kStoreBound = std::chrono::seconds(600);
 
-// `--stored-batch`: the stored batch alone, in a process of its own; prints the seconds to the last name.
-int StoredBatch() {
+// `--stored-batch` (kStored) and `--stored-wave` (kWave): the stored batch of `count` alone, in a process of its own;
+// prints the seconds to the last name, or for the wave its longest tick, in seconds, and the most updates told in one
+// tick.
+int StoredBatch(int count) {
     ScratchFolder scratch;
     if (!scratch.ok()) return Fail("cannot create a scratch folder"), 1;
     PrepareBenchEnvironment(scratch);
@@ -266,23 +269,11 @@ int StoredBatch() {
     if (!server.ok()) return Fail("the loopback server did not start"), 1;
     RaiseOpenFileLimit(4096);
     StoreRun run;
-    if (!StoreAll(scratch, server, kStored, run)) return 1;
-    std::printf("%.6f\n", run.lastName);
-    return 0;
-}
-
-// `--stored-wave`: the stored batch of kWave alone, in a process of its own; prints its longest tick, in seconds, and
-// the most updates told in one tick.
-int StoredWave() {
-    ScratchFolder scratch;
-    if (!scratch.ok()) return Fail("cannot create a scratch folder"), 1;
-    PrepareBenchEnvironment(scratch);
-    ServerProcess server("2.0");
-    if (!server.ok()) return Fail("the loopback server did not start"), 1;
-    RaiseOpenFileLimit(4096);
-    StoreRun run;
-    if (!StoreAll(scratch, server, kWave, run)) return 1;
-    std::printf("%.6f %ld\n", run.timers.longestTick, run.mostTold);
+    if (!StoreAll(scratch, server, count, run)) return 1;
+    if (count == kWave)
+        std::printf("%.6f %ld\n", run.timers.longestTick, run.mostTold);
+    else
+        std::printf("%.6f\n", run.lastName);
     return 0;
 }
 
@@ -303,15 +294,23 @@ int UnpackBatch(int method) {
     return 0;
 }
 
+// Runs one batch in a process of its own (`argv`) and adds each number its first line prints to its own samples, in
+// order; "" or what failed, said of `what` ("the stored batch (this build)").
+std::string BatchRound(const std::vector<std::string>& argv, const std::string& what,
+                       const std::vector<std::vector<double>*>& samples) {
+    const ChildResult child = RunChild(argv, kStoreBound);
+    if (DescribeFailure(child) != "ok") return what + " " + DescribeFailure(child);
+    std::istringstream line(child.firstLine);
+    std::vector<double> numbers(samples.size());
+    for (double& number : numbers)
+        if (!(line >> number)) return what + " printed \"" + child.firstLine + "\"";
+    for (size_t i = 0; i < samples.size(); ++i) samples[i]->push_back(numbers[i]);
+    return "";
+}
+
 // "" or what failed; the seconds to the last name go to `seconds`.
 std::string StoredBatchRound(const std::string& program, const std::string& who, std::vector<double>& seconds) {
-    const ChildResult child = RunChild({program, "--stored-batch"}, kStoreBound);
-    if (DescribeFailure(child) != "ok") return "the stored batch (" + who + ") " + DescribeFailure(child);
-    double lastName = 0;
-    if (std::sscanf(child.firstLine.c_str(), "%lf", &lastName) != 1)
-        return "the stored batch (" + who + ") printed \"" + child.firstLine + "\"";
-    seconds.push_back(lastName);
-    return "";
+    return BatchRound({program, "--stored-batch"}, "the stored batch (" + who + ")", {&seconds});
 }
 
 // One round of a comparison: `side(mine)` for this build and for the build TROVIX_BENCH_BEFORE_INSTALL names, the one
@@ -330,25 +329,39 @@ std::string ByTurnsCounted(const Rounds& rounds, const std::string& load) {
            LoadAverage() + " after";
 }
 
+// The samples of a comparison, of each build.
+template <class Samples>
+struct BothBuilds {
+    Samples now, before;
+};
+
+// The rounds of a comparison, `kind` naming them: in each, `round(program, who, samples)` runs one batch of this build
+// (`self`) and of the one TROVIX_BENCH_BEFORE_INSTALL names (`before`), by turns (ByTurns). What the table's title says
+// of the rounds (ByTurnsCounted), or "" when none ran through.
+template <class Samples, class Round>
+std::string CompareByTurns(const std::string& kind, const std::string& self, const std::string& before,
+                           BothBuilds<Samples>& figures, const Round& round) {
+    const std::string load = LoadAverage();
+    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, kind);
+    const bool ran = rounds.Run(figures, [&](int index, BothBuilds<Samples>& f) {
+        return ByTurns(index, [&](bool mine) {
+            return mine ? round(self, "this build", f.now)
+                        : round(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
+        });
+    });
+    return ran ? ByTurnsCounted(rounds, load) : "";
+}
+
 // The stored batch of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, side by side; false when no
 // round ran through.
 bool CompareStoredBatch(const std::string& self, const std::string& before) {
-    struct Figures {
-        std::vector<double> now, before;
-    } figures;
-    const std::string load = LoadAverage();
-    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "stored batch round");
-    const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
-        return ByTurns(round, [&](bool mine) {
-            return mine ? StoredBatchRound(self, "this build", f.now)
-                        : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
-        });
-    });
-    if (!ran) return false;
+    BothBuilds<std::vector<double>> figures;
+    const std::string counted = CompareByTurns("stored batch round", self, before, figures, StoredBatchRound);
+    if (counted.empty()) return false;
     ReportTable table(
         "2,000 updates stored into a download folder, from the click to the last name, each build in "
         "processes of its own by turns (" +
-        ByTurnsCounted(rounds, load) + ")");
+        counted + ")");
     table.Row("trovix: click to the last name", FormatMinAndMedian(figures.now));
     table.Row("before: click to the last name", FormatMinAndMedian(figures.before));
     table.Row("trovix / before, each round", FormatRatios(PairRatios(figures.now, figures.before)));
@@ -365,15 +378,8 @@ struct WaveFigures {
 
 // "" or what failed; the figures go to `figures`.
 std::string StoredWaveRound(const std::string& program, const std::string& who, WaveFigures& figures) {
-    const ChildResult child = RunChild({program, "--stored-wave"}, kStoreBound);
-    const std::string what = "the stored batch of 10,000 (" + who + ") ";
-    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
-    double tick = 0, told = 0;
-    if (std::sscanf(child.firstLine.c_str(), "%lf %lf", &tick, &told) != 2)
-        return what + "printed \"" + child.firstLine + "\"";
-    figures.tick.push_back(tick);
-    figures.told.push_back(told);
-    return "";
+    return BatchRound({program, "--stored-wave"}, "the stored batch of 10,000 (" + who + ")",
+                      {&figures.tick, &figures.told});
 }
 
 // The figures of one build's unpacked batches of one method, a sample per round.
@@ -383,16 +389,9 @@ struct UnpackFigures {
 
 // "" or what failed; the figures go to `figures`.
 std::string UnpackBatchRound(const std::string& program, const std::string& who, int method, UnpackFigures& figures) {
-    const ChildResult child = RunChild({program, "--unpack-batch", std::to_string(method)}, kStoreBound);
-    const std::string what = std::string("the unpacked batch (") + MethodName(method) + ", " + who + ") ";
-    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
-    double step = 0, cpu = 0, tick = 0;
-    if (std::sscanf(child.firstLine.c_str(), "%lf %lf %lf", &step, &cpu, &tick) != 3)
-        return what + "printed \"" + child.firstLine + "\"";
-    figures.step.push_back(step);
-    figures.stepCpu.push_back(cpu);
-    figures.tick.push_back(tick);
-    return "";
+    return BatchRound({program, "--unpack-batch", std::to_string(method)},
+                      std::string("the unpacked batch (") + MethodName(method) + ", " + who + ")",
+                      {&figures.step, &figures.stepCpu, &figures.tick});
 }
 
 double Maximum(const std::vector<double>& samples) {
@@ -406,22 +405,13 @@ std::string FormatMedianAndMax(const std::vector<double>& seconds) {
 // The stored batch of kWave of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, by turns; false when no
 // round ran through.
 bool CompareStoredWave(const std::string& self, const std::string& before) {
-    struct Figures {
-        WaveFigures now, before;
-    } figures;
-    const std::string load = LoadAverage();
-    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "stored batch of 10,000 round");
-    const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
-        return ByTurns(round, [&](bool mine) {
-            return mine ? StoredWaveRound(self, "this build", f.now)
-                        : StoredWaveRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
-        });
-    });
-    if (!ran) return false;
+    BothBuilds<WaveFigures> figures;
+    const std::string counted = CompareByTurns("stored batch of 10,000 round", self, before, figures, StoredWaveRound);
+    if (counted.empty()) return false;
     ReportTable table(
         "10,000 updates stored into a download folder, the window's longest tick while they download and are named, "
         "each build in processes of its own by turns (" +
-        ByTurnsCounted(rounds, load) + ")");
+        counted + ")");
     for (const bool mine : {true, false}) {
         const WaveFigures& own = mine ? figures.now : figures.before;
         const std::string who = mine ? "trovix: " : "before: ";
@@ -546,8 +536,8 @@ bool Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--stored-batch") return StoredBatch();
-    if (argc > 1 && std::string(argv[1]) == "--stored-wave") return StoredWave();
+    if (argc > 1 && std::string(argv[1]) == "--stored-batch") return StoredBatch(kStored);
+    if (argc > 1 && std::string(argv[1]) == "--stored-wave") return StoredBatch(kWave);
     if (argc > 2 && std::string(argv[1]) == "--unpack-batch") return UnpackBatch(std::atoi(argv[2]) == 1 ? 1 : 0);
     return Run() ? 0 : 1;
 }
