@@ -4,17 +4,20 @@
 // step of the window's two timers while the updates download and start. Then 2,000 packages whose updates are stored
 // into a download folder ("download to the folder below but do not run"): how long the click takes (goal: under
 // 0.1 s on an idle machine), the longest steps while they download and are named there, and the whole batch from the
-// click to its last name (each name flushed to the disk with its folder). Then 1,000 packages whose updates are zip
-// archives unpacked by the real unzipinstall, each into a folder of its own, once for each method that unpacks:
-// "download to temp directory and run" (method 0) and "download to the folder and run/unpack" (method 1, into a
-// download folder chosen in the options, where each archive is named before it is unpacked): the longest step of the
-// window's thread (goal: under 0.1 s), the CPU time the thread spent in it (far less than the step: it waited), and the
-// longest tick.
+// click to its last name (each name flushed to the disk with its folder); and 10,000 stored so, whose names the keeper
+// hands back in waves of thousands: the longest tick, and the most updates told in one tick. Then 1,000 packages
+// whose updates are zip archives unpacked by the real unzipinstall, each into a folder of its own, once for each
+// method that unpacks: "download to temp directory and run" (method 0) and "download to the folder and run/unpack"
+// (method 1, into a download folder chosen in the options, where each archive is named before it is unpacked): the
+// longest step of the window's thread (goal: under 0.1 s), the CPU time the thread spent in it (far less than the
+// step: it waited), and the longest tick.
 //
 // TROVIX_BENCH_BEFORE_INSTALL may name another build of this benchmark (an older one, built from this file against
 // the older code): the stored batch then also runs in processes of their own, one of each build per round, which goes
 // first alternating, each with its own scratch folder and loopback server (`--stored-batch`, which prints the seconds
 // to the last name). Printed: the median of each build and the median of the rounds' ratios (goal: no slower, <= 1).
+// So does the stored batch of 10,000 (`--stored-wave`, which prints its longest tick and the most updates told in one
+// tick): the median and the largest of each build's, and the median of the rounds' ratios of the longest tick.
 // So do the two unpacked batches (`--unpack-batch 0` and `--unpack-batch 1`, each of which prints its longest step,
 // that step's CPU time and its longest tick), each build's with its own unzipinstall, the one built beside it: the
 // median and the largest of each build's longest steps and ticks, and the median of the rounds' ratios.
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,31 +115,41 @@ bool Install(const ScratchFolder& scratch, const ServerProcess& server, int pack
 }
 
 constexpr int kStored = 2000;
+// The stored batch whose keeps come back in waves of thousands: the keeper names all the updates waiting when it comes
+// to them in one go and hands them back together.
+constexpr int kWave = 10000;
 
 struct StoreRun {
     double updateAll = 0;  // seconds in the UpdateAll call
     double lastName = 0;   // seconds from the click until the last update has its name (and is told)
     TimerRun timers;
-    int stored = 0;  // entries whose update was stored
-    int files = 0;   // files in the download folder then
+    long mostTold = 0;  // the most stored updates told in one tick
+    int stored = 0;     // entries whose update was stored
+    int files = 0;      // files in the download folder then
 };
 
-bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRun& run) {
-    const std::string downloads = scratch / "downloads-stored";
+// "Update all" of `count` packages whose updates are stored into a download folder.
+bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, int count, StoreRun& run) {
+    const std::string name = "stored-" + std::to_string(count);
+    const std::string downloads = scratch / ("downloads-" + name);
     std::error_code ec;
     fs::create_directories(downloads, ec);
     CountingBridge bridge;
     KxUpdateManager manager;
     manager.SetDownloadFolderOptions(downloads, false, false, false);
     manager.SetUpdateMethod(kMethodFolderOnly);
-    if (!CheckPackages(server, scratch / "packages-stored", kStored, manager)) return false;
+    if (!CheckPackages(server, scratch / ("packages-" + name), count, manager)) return false;
 
+    long toldBefore = bridge.filesTold();
     Stopwatch clock;
     manager.UpdateAll(true, kSourceNormal);
     run.updateAll = clock.Seconds();
     run.timers = RunWindowTimers(
         manager,
         [&] {
+            // Only the ticks tell the stored updates: what came since the last is this tick's.
+            run.mostTold = std::max(run.mostTold, bridge.filesTold() - toldBefore);
+            toldBefore = bridge.filesTold();
             return manager.GetActiveDownloadCount() == 0 && manager.GetUnfinishedKeeps() == 0 &&
                    manager.GetUnfinishedDigests() == 0;
         },
@@ -145,8 +159,8 @@ bool StoreAll(const ScratchFolder& scratch, const ServerProcess& server, StoreRu
     for (int i = 0; i < manager.GetEntryCount(); ++i)
         run.stored += manager.GetEntry(i)->GetStatusCode() == KxUpdateEntry::StatusGotUpdateFile;
     for (const auto& item : fs::directory_iterator(downloads, ec)) run.files += item.is_regular_file() ? 1 : 0;
-    if (run.stored != kStored)
-        return Fail(std::to_string(kStored - run.stored) + " updates were not stored; first error: " +
+    if (run.stored != count)
+        return Fail(std::to_string(count - run.stored) + " updates were not stored; first error: " +
                     (bridge.firstErrors().empty() ? std::string("none") : bridge.firstErrors().front()));
     return true;
 }
@@ -244,8 +258,10 @@ const char* MethodName(int method) {
 constexpr int kStoreRounds = 5;
 constexpr auto kStoreBound = std::chrono::seconds(600);
 
-// `--stored-batch`: the stored batch alone, in a process of its own; prints the seconds to the last name.
-int StoredBatch() {
+// `--stored-batch` (kStored) and `--stored-wave` (kWave): the stored batch of `count` alone, in a process of its own;
+// prints the seconds to the last name, or for the wave its longest tick, in seconds, and the most updates told in one
+// tick.
+int StoredBatch(int count) {
     ScratchFolder scratch;
     if (!scratch.ok()) return Fail("cannot create a scratch folder"), 1;
     PrepareBenchEnvironment(scratch);
@@ -253,8 +269,11 @@ int StoredBatch() {
     if (!server.ok()) return Fail("the loopback server did not start"), 1;
     RaiseOpenFileLimit(4096);
     StoreRun run;
-    if (!StoreAll(scratch, server, run)) return 1;
-    std::printf("%.6f\n", run.lastName);
+    if (!StoreAll(scratch, server, count, run)) return 1;
+    if (count == kWave)
+        std::printf("%.6f %ld\n", run.timers.longestTick, run.mostTold);
+    else
+        std::printf("%.6f\n", run.lastName);
     return 0;
 }
 
@@ -275,15 +294,23 @@ int UnpackBatch(int method) {
     return 0;
 }
 
+// Runs one batch in a process of its own (`argv`) and adds each number its first line prints to its own samples, in
+// order; "" or what failed, said of `what` ("the stored batch (this build)").
+std::string BatchRound(const std::vector<std::string>& argv, const std::string& what,
+                       const std::vector<std::vector<double>*>& samples) {
+    const ChildResult child = RunChild(argv, kStoreBound);
+    if (DescribeFailure(child) != "ok") return what + " " + DescribeFailure(child);
+    std::istringstream line(child.firstLine);
+    std::vector<double> numbers(samples.size());
+    for (double& number : numbers)
+        if (!(line >> number)) return what + " printed \"" + child.firstLine + "\"";
+    for (size_t i = 0; i < samples.size(); ++i) samples[i]->push_back(numbers[i]);
+    return "";
+}
+
 // "" or what failed; the seconds to the last name go to `seconds`.
 std::string StoredBatchRound(const std::string& program, const std::string& who, std::vector<double>& seconds) {
-    const ChildResult child = RunChild({program, "--stored-batch"}, kStoreBound);
-    if (DescribeFailure(child) != "ok") return "the stored batch (" + who + ") " + DescribeFailure(child);
-    double lastName = 0;
-    if (std::sscanf(child.firstLine.c_str(), "%lf", &lastName) != 1)
-        return "the stored batch (" + who + ") printed \"" + child.firstLine + "\"";
-    seconds.push_back(lastName);
-    return "";
+    return BatchRound({program, "--stored-batch"}, "the stored batch (" + who + ")", {&seconds});
 }
 
 // One round of a comparison: `side(mine)` for this build and for the build TROVIX_BENCH_BEFORE_INSTALL names, the one
@@ -302,25 +329,39 @@ std::string ByTurnsCounted(const Rounds& rounds, const std::string& load) {
            LoadAverage() + " after";
 }
 
+// The samples of a comparison, of each build.
+template <class Samples>
+struct BothBuilds {
+    Samples now, before;
+};
+
+// The rounds of a comparison, `kind` naming them: in each, `round(program, who, samples)` runs one batch of this build
+// (`self`) and of the one TROVIX_BENCH_BEFORE_INSTALL names (`before`), by turns (ByTurns). What the table's title says
+// of the rounds (ByTurnsCounted), or "" when none ran through.
+template <class Samples, class Round>
+std::string CompareByTurns(const std::string& kind, const std::string& self, const std::string& before,
+                           BothBuilds<Samples>& figures, const Round& round) {
+    const std::string load = LoadAverage();
+    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, kind);
+    const bool ran = rounds.Run(figures, [&](int index, BothBuilds<Samples>& f) {
+        return ByTurns(index, [&](bool mine) {
+            return mine ? round(self, "this build", f.now)
+                        : round(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
+        });
+    });
+    return ran ? ByTurnsCounted(rounds, load) : "";
+}
+
 // The stored batch of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, side by side; false when no
 // round ran through.
 bool CompareStoredBatch(const std::string& self, const std::string& before) {
-    struct Figures {
-        std::vector<double> now, before;
-    } figures;
-    const std::string load = LoadAverage();
-    Rounds rounds("bench_install_all", BenchRuns(kStoreRounds), 0, "stored batch round");
-    const bool ran = rounds.Run(figures, [&](int round, Figures& f) {
-        return ByTurns(round, [&](bool mine) {
-            return mine ? StoredBatchRound(self, "this build", f.now)
-                        : StoredBatchRound(before, "the build TROVIX_BENCH_BEFORE_INSTALL names", f.before);
-        });
-    });
-    if (!ran) return false;
+    BothBuilds<std::vector<double>> figures;
+    const std::string counted = CompareByTurns("stored batch round", self, before, figures, StoredBatchRound);
+    if (counted.empty()) return false;
     ReportTable table(
         "2,000 updates stored into a download folder, from the click to the last name, each build in "
         "processes of its own by turns (" +
-        ByTurnsCounted(rounds, load) + ")");
+        counted + ")");
     table.Row("trovix: click to the last name", FormatMinAndMedian(figures.now));
     table.Row("before: click to the last name", FormatMinAndMedian(figures.before));
     table.Row("trovix / before, each round", FormatRatios(PairRatios(figures.now, figures.before)));
@@ -330,6 +371,17 @@ bool CompareStoredBatch(const std::string& self, const std::string& before) {
     return true;
 }
 
+// The figures of one build's stored batch of kWave, a sample per round.
+struct WaveFigures {
+    std::vector<double> tick, told;
+};
+
+// "" or what failed; the figures go to `figures`.
+std::string StoredWaveRound(const std::string& program, const std::string& who, WaveFigures& figures) {
+    return BatchRound({program, "--stored-wave"}, "the stored batch of 10,000 (" + who + ")",
+                      {&figures.tick, &figures.told});
+}
+
 // The figures of one build's unpacked batches of one method, a sample per round.
 struct UnpackFigures {
     std::vector<double> step, stepCpu, tick;
@@ -337,16 +389,9 @@ struct UnpackFigures {
 
 // "" or what failed; the figures go to `figures`.
 std::string UnpackBatchRound(const std::string& program, const std::string& who, int method, UnpackFigures& figures) {
-    const ChildResult child = RunChild({program, "--unpack-batch", std::to_string(method)}, kStoreBound);
-    const std::string what = std::string("the unpacked batch (") + MethodName(method) + ", " + who + ") ";
-    if (DescribeFailure(child) != "ok") return what + DescribeFailure(child);
-    double step = 0, cpu = 0, tick = 0;
-    if (std::sscanf(child.firstLine.c_str(), "%lf %lf %lf", &step, &cpu, &tick) != 3)
-        return what + "printed \"" + child.firstLine + "\"";
-    figures.step.push_back(step);
-    figures.stepCpu.push_back(cpu);
-    figures.tick.push_back(tick);
-    return "";
+    return BatchRound({program, "--unpack-batch", std::to_string(method)},
+                      std::string("the unpacked batch (") + MethodName(method) + ", " + who + ")",
+                      {&figures.step, &figures.stepCpu, &figures.tick});
 }
 
 double Maximum(const std::vector<double>& samples) {
@@ -355,6 +400,31 @@ double Maximum(const std::vector<double>& samples) {
 
 std::string FormatMedianAndMax(const std::vector<double>& seconds) {
     return "median " + FormatSeconds(Median(seconds)) + ", max " + FormatSeconds(Maximum(seconds));
+}
+
+// The stored batch of kWave of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, by turns; false when no
+// round ran through.
+bool CompareStoredWave(const std::string& self, const std::string& before) {
+    BothBuilds<WaveFigures> figures;
+    const std::string counted = CompareByTurns("stored batch of 10,000 round", self, before, figures, StoredWaveRound);
+    if (counted.empty()) return false;
+    ReportTable table(
+        "10,000 updates stored into a download folder, the window's longest tick while they download and are named, "
+        "each build in processes of its own by turns (" +
+        counted + ")");
+    for (const bool mine : {true, false}) {
+        const WaveFigures& own = mine ? figures.now : figures.before;
+        const std::string who = mine ? "trovix: " : "before: ";
+        table.Row(who + "longest tick (goal <= 0.05 s)", FormatMedianAndMax(own.tick));
+        table.Row(who + "most updates told in one tick",
+                  "median " + FormatNumber(Median(own.told), 0) + ", max " + FormatNumber(Maximum(own.told), 0));
+    }
+    table.Row("trovix / before, longest tick each round",
+              FormatRatios(PairRatios(figures.now.tick, figures.before.tick)));
+    table.Ratio("trovix / before, longest tick, median of the rounds",
+                Median(PairRatios(figures.now.tick, figures.before.tick)), 1);
+    table.Print();
+    return true;
 }
 
 // The unpacked batches of this build and of the build TROVIX_BENCH_BEFORE_INSTALL names, by turns: in each round each
@@ -427,7 +497,7 @@ bool Run() {
     }
     table.Ratio("UpdateAll of 1,000 / UpdateAll of 250 (linear: about 4)", runs[1].updateAll, runs[0].updateAll);
     StoreRun stored;
-    if (!StoreAll(scratch, server, stored)) return false;
+    if (!StoreAll(scratch, server, kStored, stored)) return false;
     table.Row("UpdateAll call, 2,000 packages stored (goal < 0.1 s idle; load " + LoadAverage() + ")",
               FormatSeconds(stored.updateAll));
     table.Row("longest pump step while 2,000 are stored (10 ms timer)", FormatSeconds(stored.timers.longestPump));
@@ -435,6 +505,12 @@ bool Run() {
     table.Row("click to the last name, 2,000 stored", FormatSeconds(stored.lastName));
     table.Row("updates stored, files in the download folder",
               std::to_string(stored.stored) + ", " + std::to_string(stored.files));
+    StoreRun wave;
+    if (!StoreAll(scratch, server, kWave, wave)) return false;
+    table.Row("longest tick while 10,000 are stored (goal <= 0.05 s)", FormatSeconds(wave.timers.longestTick));
+    table.Row("most updates told in one tick, 10,000 stored", std::to_string(wave.mostTold));
+    table.Row("updates stored, files in the download folder, 10,000 stored",
+              std::to_string(wave.stored) + ", " + std::to_string(wave.files));
     for (const int method : {kMethodTempAndRun, kMethodFolderAndRun}) {
         UnpackRun unpacked;
         if (!UnpackAll(scratch, server, method, unpacked)) return false;
@@ -453,13 +529,15 @@ bool Run() {
     if (ec) return Fail("cannot find this program");
     if (!fs::exists(before)) return Fail("no benchmark at " + std::string(before));
     const bool storedCompared = CompareStoredBatch(self, before);
-    return CompareUnpacks(self, before) && storedCompared;
+    const bool waveCompared = CompareStoredWave(self, before);
+    return CompareUnpacks(self, before) && storedCompared && waveCompared;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--stored-batch") return StoredBatch();
+    if (argc > 1 && std::string(argv[1]) == "--stored-batch") return StoredBatch(kStored);
+    if (argc > 1 && std::string(argv[1]) == "--stored-wave") return StoredBatch(kWave);
     if (argc > 2 && std::string(argv[1]) == "--unpack-batch") return UnpackBatch(std::atoi(argv[2]) == 1 ? 1 : 0);
     return Run() ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -278,7 +279,8 @@ public:
                                        const std::string& workdir, const std::string& failure, bool handOver,
                                        bool watch = false);
     // Ends the install of each entry whose background start is over, in the order started, and of each entry
-    // whose watched unpacker has ended; returns how many.
+    // whose watched unpacker has ended, as many as a step of the window's thread takes (KxPassStep; a chunk at least):
+    // the rest at the next call, still counted as under way. Returns how many.
     int FinishStartedInstalls();
     // Starts handed to the background whose outcome has not yet been handed back.
     int GetUnfinishedInstallStarts() const;
@@ -314,8 +316,9 @@ public:
     // (KxUpdateEntry::EndNamingForInstall). One that cannot be named is gone, and told as a stored one is.
     void NameForInstall(KxUpdateEntry& entry, std::unique_ptr<KxPartialDownload> partial, const std::string& action,
                         const std::string& kindName);
-    // Tells of each keep that is over, in the order begun; returns how many.
-    int FinishKeptUpdates();
+    // Tells of each keep that is over, in the order begun, until the step is over (a chunk at least; without a step,
+    // every one): the rest at the next call, still counted as unfinished. Returns how many.
+    int FinishKeptUpdates(const KxPassStep* step);
     // Keeps handed to the keeper's thread that have not yet been told of.
     int GetUnfinishedKeeps() const;
 
@@ -330,8 +333,9 @@ public:
     // aborted transfer's file is, unless something else has been written in its place since. The manager's end
     // stops the digests under way within a block read and removes the updates not yet taken on.
     void CheckDigest(KxUpdateEntry& entry, KxFinishedUpdate update);
-    // Hands each answer that is in to its entry, in the order handed over; returns how many.
-    int FinishCheckedDigests();
+    // Hands each answer that is in to its entry, in the order handed over, until the step is over (a chunk at least;
+    // without a step, every one): the rest at the next call, still counted as unfinished. Returns how many.
+    int FinishCheckedDigests(const KxPassStep* step);
     // Updates handed to the digest thread whose answer has not yet been taken.
     int GetUnfinishedDigests() const;
 
@@ -395,8 +399,11 @@ private:
     void NoteDroppedDownloads();
     void RunPassToEnd(Pass& pass);
     void WatchInstall(uint64_t entryId, const std::string& label, std::unique_ptr<KxWatchedProcess> process);
-    // Ends the install of each entry whose watched unpacker has ended; returns how many.
-    int EndWatchedInstalls();
+    // FinishStartedInstalls until the step is over; without a step, every start handed back and every unpacker polled.
+    int FinishStartedInstalls(const KxPassStep* step);
+    // Ends the install of each entry whose watched unpacker has ended, polling them in turn until the step is over (a
+    // chunk at least; without a step, each once); returns how many.
+    int EndWatchedInstalls(const KxPassStep* step);
     // Works on the pass under way until the step is over (without a step, until the pass has ended).
     KxPassStepResult StepPass(const KxPassStep* step);
 
@@ -440,7 +447,7 @@ private:
     bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)
     uint64_t m_deferredEntryId = 0;                    // 0: none
     std::unique_ptr<InstallStarter> m_installStarter;  // null: install programs start at once
-    std::vector<WatchedInstall> m_watchedInstalls;     // in the order started
+    std::deque<WatchedInstall> m_watchedInstalls;      // polled in turn, the next one first
     std::unique_ptr<UpdateKeeper> m_keeper;            // made with the first keep
     std::unique_ptr<DigestChecker> m_digests;          // made with the first digest
     uint64_t m_tickets = 0;                            // the last digest or keep handed out

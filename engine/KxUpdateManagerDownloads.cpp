@@ -150,9 +150,11 @@ bool KxUpdateManager::ProcessDownloadQueue() { return m_queue && m_queue->Iterat
 
 bool KxUpdateManager::UpdateDownloadStatus() {
     // A finished update's digest and a kept update's copy to another file system end here too, as their transfer did
-    // (a digest or copy begun by a transfer that ends in this step is taken at a later one).
-    const bool checked = FinishCheckedDigests() > 0;
-    const bool kept = FinishKeptUpdates() > 0;
+    // (a digest or copy begun by a transfer that ends in this step is taken at a later one), as many as one step takes:
+    // the answers first, since an answer may hand its update on to be kept.
+    const KxPassStep step;
+    const bool checked = FinishCheckedDigests(&step) > 0;
+    const bool kept = FinishKeptUpdates(&step) > 0;
     return (m_queue && m_queue->UpdateChangedStatus()) || checked || kept;
 }
 

@@ -90,7 +90,7 @@ void KxUpdateManager::SetStartInstallsInBackground(bool background) {
         if (!m_installStarter) return;
         // What was handed over starts first, and its outcomes reach their entries now.
         m_installStarter->Stop();
-        FinishStartedInstalls();
+        FinishStartedInstalls(nullptr);
         m_installStarter.reset();
         return;
     }
@@ -128,10 +128,14 @@ KxInstallStart KxUpdateManager::StartInstallProgram(KxUpdateEntry& entry, const 
 }
 
 int KxUpdateManager::FinishStartedInstalls() {
-    int ended = 0;
-    if (m_installStarter) {
-        std::vector<InstallStarter::Start> finished = m_installStarter->TakeFinished();
-        for (InstallStarter::Start& start : finished) {
+    const KxPassStep step;
+    return FinishStartedInstalls(&step);
+}
+
+int KxUpdateManager::FinishStartedInstalls(const KxPassStep* step) {
+    const int ended = KxTakeBackJobs(
+        m_installStarter,
+        [this](InstallStarter::Start& start) {
             const std::string program = start.argv.empty() ? std::string() : start.argv.front();
             KxUpdateEntry* entry = FindEntryById(start.entryId);
             // An entry deleted since (a rescan) has no install to end: the log alone tells; what its unpacker says is
@@ -143,10 +147,9 @@ int KxUpdateManager::FinishStartedInstalls() {
                 entry->EndInstallStart(start.started);
             }
             WatchInstall(start.entryId, start.label, std::move(start.process));
-        }
-        ended = static_cast<int>(finished.size());
-    }
-    return ended + EndWatchedInstalls();
+        },
+        step);
+    return ended + EndWatchedInstalls(step);
 }
 
 bool KxUpdateManager::MayReplaceUpdater(const KxUpdateEntry& entry, const std::string& targetFolder) const {
@@ -198,12 +201,17 @@ std::string OneLine(std::string text, bool cut) {
 
 }  // namespace
 
-int KxUpdateManager::EndWatchedInstalls() {
+int KxUpdateManager::EndWatchedInstalls(const KxPassStep* step) {
     int ended = 0;
-    for (size_t i = 0; i < m_watchedInstalls.size();) {
-        WatchedInstall& watched = m_watchedInstalls[i];
+    // Each is polled once at most, in turn from where the last call stopped: thousands of unpackers under way are
+    // polled over several ticks, a chunk at least at each.
+    const size_t count = m_watchedInstalls.size();
+    for (size_t polled = 0; polled < count; ++polled) {
+        if (step && polled > 0 && polled % kTakeBackChunk == 0 && step->Over()) break;
+        WatchedInstall watched = std::move(m_watchedInstalls.front());
+        m_watchedInstalls.pop_front();
         if (!watched.process->Poll()) {
-            ++i;
+            m_watchedInstalls.push_back(std::move(watched));
             continue;
         }
         const int status = watched.process->WaitStatus();
@@ -220,7 +228,6 @@ int KxUpdateManager::EndWatchedInstalls() {
                     "Not unpacked: the unpacker " + HowItEnded(status) + (said.empty() ? "." : ": " + said), ""));
             }
         }
-        m_watchedInstalls.erase(m_watchedInstalls.begin() + static_cast<long>(i));
         ++ended;
     }
     return ended;
@@ -479,8 +486,9 @@ void KxUpdateManager::EndKeep(KxKeepJob& job) {
     TellKept(job, entry, awaited);
 }
 
-int KxUpdateManager::FinishKeptUpdates() {
-    return KxTakeBackJobs(m_keeper, [this](KxKeepJob& job) { EndKeep(job); });
+int KxUpdateManager::FinishKeptUpdates(const KxPassStep* step) {
+    return KxTakeBackJobs(
+        m_keeper, [this](KxKeepJob& job) { EndKeep(job); }, step);
 }
 
 int KxUpdateManager::GetUnfinishedKeeps() const { return m_keeper ? m_keeper->Unfinished() : 0; }
@@ -539,8 +547,9 @@ void KxUpdateManager::EndDigest(KxDigestJob& job) {
     if (unchanged && !job.update.partial) KX_RemoveDownload(job.update.file);
 }
 
-int KxUpdateManager::FinishCheckedDigests() {
-    return KxTakeBackJobs(m_digests, [this](KxDigestJob& job) { EndDigest(job); });
+int KxUpdateManager::FinishCheckedDigests(const KxPassStep* step) {
+    return KxTakeBackJobs(
+        m_digests, [this](KxDigestJob& job) { EndDigest(job); }, step);
 }
 
 int KxUpdateManager::GetUnfinishedDigests() const { return m_digests ? m_digests->Unfinished() : 0; }

@@ -4,8 +4,10 @@
 // passes over the entries with the folder walk's thread.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -63,12 +65,18 @@ public:
         }
         m_wake.notify_one();
     }
-    // Hands back the jobs that are done, in the order they were added.
-    std::vector<Job> TakeFinished() {
+    // Hands back the jobs that are done, in the order they were added: all of them, or the first `most`; the rest
+    // stay for the next call, and count as unfinished until then.
+    std::vector<Job> TakeFinished(size_t most = SIZE_MAX) {
         std::lock_guard<std::mutex> hold(m_lock);
+        const size_t count = std::min(most, m_finished.size());
         std::vector<Job> finished;
-        finished.swap(m_finished);
-        m_unfinished -= static_cast<int>(finished.size());
+        finished.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            finished.push_back(std::move(m_finished.front()));
+            m_finished.pop_front();
+        }
+        m_unfinished -= static_cast<int>(count);
         return finished;
     }
     // Added and not yet taken back.
@@ -103,7 +111,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Job> m_waiting;
-    std::vector<Job> m_finished;
+    std::deque<Job> m_finished;
     int m_unfinished = 0;
     bool m_stop = false;
     std::thread m_thread;  // last: it starts once everything it uses is there
@@ -125,13 +133,24 @@ bool KxHandOverJob(std::unique_ptr<Thread>& thread, Job& job) {
     return true;
 }
 
-// Hands each job that its thread has done to `end`, in the order handed over; answers how many.
+// The done jobs a take-back takes from its thread at a time, between two looks at the step's clock: at the window's
+// 10 microseconds or so a job's end, a step runs over its time by a fifth of a millisecond at most.
+inline constexpr size_t kTakeBackChunk = 16;
+
+// Hands the jobs that its thread has done to `end`, in the order handed over, until the step is over (at least a chunk
+// of them); the rest wait for the next call, still counted as unfinished, so that the pump keeps beating for them.
+// Without a step, every job done. Answers how many. An "Update all" of thousands hands them back in waves (the keeper
+// names all that wait in one go): told all at once, 9,000 answers would hold the window's tick for a tenth of a second.
 template <typename Thread, typename End>
-int KxTakeBackJobs(const std::unique_ptr<Thread>& thread, const End& end) {
+int KxTakeBackJobs(const std::unique_ptr<Thread>& thread, const End& end, const KxPassStep* step) {
     if (!thread) return 0;
-    auto finished = thread->TakeFinished();
-    for (auto& job : finished) end(job);
-    return static_cast<int>(finished.size());
+    int ended = 0;
+    for (;;) {
+        auto finished = thread->TakeFinished(step ? kTakeBackChunk : SIZE_MAX);
+        for (auto& job : finished) end(job);
+        ended += static_cast<int>(finished.size());
+        if (!step || finished.size() < kTakeBackChunk || step->Over()) return ended;
+    }
 }
 
 struct KxInstallStartJob {

@@ -13,8 +13,14 @@ void CountingBridge::AddNetworkLogLine(const std::string& text, int level) {
     if (m_firstErrors.size() < kKeptErrors) m_firstErrors.push_back(text);
 }
 
+void CountingBridge::TellFile(const FileNews& news) {
+    ++m_filesTold;
+    BridgeSink::TellFile(news);
+}
+
 void CountingBridge::Clear() {
     m_lines = 0;
     m_errorCount = 0;
+    m_filesTold = 0;
     m_firstErrors.clear();
 }

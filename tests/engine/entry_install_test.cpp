@@ -13,6 +13,7 @@
 #include "engine/UpdateFileRules.h"
 #include "engine/sha256.h"
 #include "tests/engine/entry_support.h"
+#include "tests/engine/pass_clock_support.h"
 
 namespace entrytest {
 namespace {
@@ -1044,6 +1045,79 @@ TEST_F(EntryInstallInBackground, TurnedOffItEndsWhatWasHandedOverAndStartsTheRes
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_NE(starts[0], std::this_thread::get_id());
     EXPECT_EQ(starts[1], std::this_thread::get_id());
+}
+
+// A wave of outcomes (an "Update all" of thousands hands them back together) is ended over several ticks, as many as a
+// step of the window's thread takes at each: in the order handed over, none lost, and still counted as under way until
+// its tick comes, so that the window's timers keep beating. Turning background starts off ends every one at once.
+TEST_F(EntryInstallInBackground, AWaveOfOutcomesIsEndedOverSeveralTicksInOrder) {
+    constexpr int kWave = 200;
+    std::mutex lock;
+    std::vector<std::string> starts;
+    // Also when an assertion ends the test early: the starter's thread ends before what its starter records goes.
+    struct StartsEnd {
+        std::unique_ptr<KxUpdateManager>& manager;
+        ~StartsEnd() {
+            manager.reset();
+            KX_SetProcessStarter(nullptr);
+        }
+    } startsEnd{manager};
+    KX_SetProcessStarter([&](const KX_ProcessRequest& request, int*) {
+        std::lock_guard<std::mutex> hold(lock);
+        starts.push_back(request.argv.back());
+        return true;
+    });
+    const auto started = [&] {
+        std::lock_guard<std::mutex> hold(lock);
+        return starts.size();
+    };
+    manager->SetStartInstallsInBackground(true);
+    std::vector<std::string> descriptions;
+    for (int i = 0; i < kWave; ++i) {
+        const std::string n = std::to_string(i);
+        descriptions.push_back(WritePackage("pkg/tool" + n + ".trovu", {{"Label", "Tool " + n}, {"Version", "1.0"}}));
+    }
+    Rescan(Path("pkg"));
+    std::vector<KxUpdateEntry*> entries;
+    for (int i = 0; i < kWave; ++i) {
+        entries.push_back(EntryWithPath(descriptions[static_cast<size_t>(i)]));
+        ASSERT_NE(entries.back(), nullptr);
+        Finish(entries.back(), Write("dl/update" + std::to_string(i) + ".sh", "exit 0\n"), "run");
+    }
+    // Every start but the last has been handed back by the starter once the last has begun.
+    ASSERT_TRUE(Eventually([&] { return started() == kWave; }));
+    // Each step is over at its first look at the clock: a tick ends the least it may.
+    const ScopedPassClock clock(std::chrono::seconds(1));
+    const auto endedAsAPrefix = [&](int ended) {
+        for (int i = 0; i < kWave; ++i)
+            if ((entries[static_cast<size_t>(i)]->GetStatusCode() == KxUpdateEntry::StatusExecutedUpdate) !=
+                (i < ended))
+                return false;
+        return true;
+    };
+    std::vector<int> ticks;
+    int ended = 0;
+    while (ended < kWave && ticks.size() < static_cast<size_t>(kWave)) {
+        ticks.push_back(manager->FinishStartedInstalls());
+        ended += ticks.back();
+        ASSERT_TRUE(endedAsAPrefix(ended)) << "after tick " << ticks.size() << ", " << ended << " ended";
+        EXPECT_EQ(manager->GetUnfinishedInstallStarts(), kWave - ended);
+        EXPECT_TRUE(ended == kWave || manager->HasWorkUnderWay()) << "after tick " << ticks.size();
+    }
+    EXPECT_EQ(ended, kWave);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_GT(ticks.front(), 0);
+    EXPECT_LT(ticks.front(), kWave / 2) << "the first tick ended the whole wave";
+    for (int i = 0; i < kWave; ++i)
+        EXPECT_EQ(starts[static_cast<size_t>(i)], Path("dl/update" + std::to_string(i) + ".sh"));
+
+    // A second wave, then background starts turned off: no outcome is left for a tick that never comes.
+    for (int i = 0; i < kWave; ++i)
+        Finish(entries[static_cast<size_t>(i)], Path("dl/update" + std::to_string(i) + ".sh"), "run");
+    ASSERT_TRUE(Eventually([&] { return started() == 2 * kWave; }));
+    manager->SetStartInstallsInBackground(false);
+    EXPECT_EQ(manager->GetUnfinishedInstallStarts(), 0);
+    EXPECT_TRUE(endedAsAPrefix(kWave));
 }
 
 }  // namespace
