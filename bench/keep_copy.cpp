@@ -56,7 +56,7 @@ bool Keep(const ScratchFolder& scratch, const std::string& shm) {
     if (!WriteUpdate(update)) return Fail("cannot write the update file");
 
     Stopwatch whole;
-    manager.KeepUpdateFile(entry, "http://updates.example.invalid/update.bin", update, false, "", "");
+    manager.KeepUpdateFile(entry, "update.bin", update, false, "", "");
     const double held = whole.Seconds();
     const TimerRun timers = RunWindowTimers(
         manager, [&] { return manager.GetUnfinishedKeeps() == 0; }, kBound);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "util/Kxutils.h"
 #include "util/Kxutils_fd.h"
 
 namespace {
@@ -123,6 +124,93 @@ KxAddressFile KX_ReadAddressFile(const std::string& address) {
 std::string KX_AddressFileName(const std::string& address) { return KX_ReadAddressFile(address).name; }
 
 std::string KX_SafeFileNameFromUrl(const std::string& url) { return KX_SafeFileName(KX_AddressFileName(url)); }
+
+namespace {
+
+// The last part of a path a server named: whatever folder it names is no business of ours.
+std::string LastPathPart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name == "." || name == "..") name.clear();
+    return name;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// An extended value ("UTF-8''my%20setup.sh", "utf-8'en'x.sh") decoded; "" for a charset other than UTF-8, which
+// would need a table of its own (the plain filename then stands).
+std::string ExtendedValue(const std::string& value) {
+    const size_t charsetEnd = value.find('\'');
+    const size_t languageEnd = charsetEnd == std::string::npos ? charsetEnd : value.find('\'', charsetEnd + 1);
+    if (languageEnd == std::string::npos || KX_LowerCase(value.substr(0, charsetEnd)) != "utf-8") return "";
+    std::string decoded;
+    for (size_t at = languageEnd + 1; at < value.size(); ++at) {
+        const int high = value[at] == '%' && at + 2 < value.size() ? HexDigit(value[at + 1]) : -1;
+        const int low = high < 0 ? -1 : HexDigit(value[at + 2]);
+        if (low < 0) {
+            decoded += value[at];
+            continue;
+        }
+        decoded += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    return decoded;
+}
+
+}  // namespace
+
+std::string KX_DispositionFileName(const std::string& value) {
+    std::string plain, extended;
+    bool haveExtended = false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // The disposition type first ("attachment"), then "; name=value" parameters; a ';' inside quotes is no end.
+    size_t at = value.find(';');
+    while (at != std::string::npos && at < value.size()) {
+        ++at;
+        while (at < value.size() && blank(value[at])) ++at;
+        const size_t equals = value.find_first_of("=;", at);
+        if (equals == std::string::npos || value[equals] == ';') {
+            at = equals;
+            continue;
+        }
+        size_t nameEnd = equals;
+        while (nameEnd > at && blank(value[nameEnd - 1])) --nameEnd;
+        const std::string name = KX_LowerCase(value.substr(at, nameEnd - at));
+        at = equals + 1;
+        while (at < value.size() && blank(value[at])) ++at;
+        std::string text;
+        if (at < value.size() && value[at] == '"') {
+            for (++at; at < value.size() && value[at] != '"'; ++at) {
+                if (value[at] == '\\' && at + 1 < value.size()) ++at;
+                text += value[at];
+            }
+            at = value.find(';', at);
+        } else {
+            const size_t end = value.find(';', at);
+            size_t last = end == std::string::npos ? value.size() : end;
+            while (last > at && blank(value[last - 1])) --last;
+            text = value.substr(at, last - at);
+            at = end;
+        }
+        if (name == "filename") {
+            plain = text;
+        } else if (name == "filename*") {
+            extended = ExtendedValue(text);
+            haveExtended = !LastPathPart(extended).empty();
+        }
+    }
+    return LastPathPart(haveExtended ? extended : plain);
+}
+
+std::string KX_ArrivedFileName(const std::string& finalAddress, const std::string& disposition) {
+    const std::string given = KX_DispositionFileName(disposition);
+    return given.empty() ? KX_AddressFileName(finalAddress) : given;
+}
 
 namespace {
 

@@ -109,6 +109,16 @@ std::string KX_AddressFileName(const std::string& address);
 // True for a text that begins as an address does, with a scheme and "://" ("https://host/x"); a path never does.
 bool KX_IsAddress(const std::string& text);
 
+// The file name a Content-Disposition header's value gives ("attachment; filename=\"setup.sh\""), its last path part
+// only: "../../bin/x.sh" and "C:\\dl\\x.sh" give x.sh, never a folder; "" when it names none. An extended
+// `filename*=UTF-8''my%20setup.sh` is read before a plain `filename`, its escapes decoded (a decoded separator still
+// ends a part); parameter names are read without regard to case, a quoted value with its backslash escapes.
+std::string KX_DispositionFileName(const std::string& value);
+// The name an update that arrived is known by: the file name of the server's Content-Disposition when it gives one,
+// else the name of the address the answer finally came from, after redirects ("…/latest?sig=1" sent on to
+// "…/x.zip" is x.zip).
+std::string KX_ArrivedFileName(const std::string& finalAddress, const std::string& disposition);
+
 // A name that can be created as one file in a folder: separators, control and reserved characters turned into '_',
 // overlong names shortened; "download" when nothing usable is left.
 std::string KX_SafeFileName(const std::string& name);

@@ -80,6 +80,8 @@ size_t curl_filesaver_fwrite(void* data, size_t size, size_t count, void* record
         saver->limitExceeded = true;
         return 0;
     }
+    if (saver->head.size() < kProgramHeadBytes)
+        saver->head.append(static_cast<const char*>(data), std::min(bytes, kProgramHeadBytes - saver->head.size()));
     if (saver->inMemory) {
         saver->memory.append(static_cast<const char*>(data), bytes);
         saver->written += static_cast<int64_t>(bytes);
@@ -473,9 +475,16 @@ bool KxDownloaderQueueItem::NotifyEntry(bool ok) {
     if (m_saver.inMemory)
         return entry->DownloadFinishedInMemory(m_kind, ok, m_url, std::move(m_saver.memory),
                                                ok ? KxFailure{} : m_failure);
+    const KxArrivedFile arrived = ok ? Arrived() : KxArrivedFile{};
+    // A file of the private temporary folder has the name it came under, as an installer or the unpacker sees it: the
+    // folder of its own holds nothing else ("…/dl-XXXXXX/latest" sent on to x.zip is "…/dl-XXXXXX/x.zip").
+    if (ok && m_target.kind == KxTransferTarget::TempNamed && !m_localFile.empty()) {
+        const std::string named = KX_GetFolderPart(m_localFile) + "/" + KX_SafeFileName(arrived.name);
+        if (named != m_localFile && KxNameWithoutReplacing(m_localFile, named) == 0) m_localFile = named;
+    }
     const std::string file = GetLocalFile();
     return entry->DownloadFinished(m_methodCode, m_kind, ok, m_url, file, m_action, std::move(m_partial),
-                                   ok ? KxFailure{} : m_failure);
+                                   ok ? KxFailure{} : m_failure, arrived);
 }
 
 void KxDownloaderQueueItem::RemoveOutput() {
@@ -495,11 +504,16 @@ void KxDownloaderQueueItem::KeepResponseCode() {
     if (curl_easy_getinfo(m_handle.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         m_announcedLength = length;
     // Of the last answer only: a redirect's headers say nothing of the file.
-    curl_header* range = nullptr;
-    m_contentRange.clear();
-    if (curl_easy_header(m_handle.get(), "Content-Range", 0, CURLH_HEADER, -1, &range) == CURLHE_OK && range &&
-        range->value)
-        m_contentRange = range->value;
+    const auto lastHeader = [this](const char* name) {
+        curl_header* header = nullptr;
+        return curl_easy_header(m_handle.get(), name, 0, CURLH_HEADER, -1, &header) == CURLHE_OK && header &&
+                       header->value
+                   ? std::string(header->value)
+                   : std::string();
+    };
+    m_contentRange = lastHeader("Content-Range");
+    m_contentType = lastHeader("Content-Type");
+    m_disposition = lastHeader("Content-Disposition");
     long systemError = 0;
     if (curl_easy_getinfo(m_handle.get(), CURLINFO_OS_ERRNO, &systemError) == CURLE_OK) m_systemError = systemError;
     char* ip = nullptr;
@@ -767,6 +781,15 @@ void KxDownloaderQueueItem::Classify(CURLcode result, KxFailure& failure, std::s
     if (m_saver.written <= 0)
         return fail("The server sent an empty file.",
                     "HTTP status code " + std::to_string(m_responseCode) + ", no bytes", address);
+}
+
+KxArrivedFile KxDownloaderQueueItem::Arrived() const {
+    KxArrivedFile arrived;
+    arrived.answered = true;
+    arrived.name = KX_ArrivedFileName(EffectiveUrl(), m_disposition);
+    arrived.contentType = m_contentType;
+    arrived.head = m_saver.head;
+    return arrived;
 }
 
 std::string KxDownloaderQueueItem::EffectiveUrl() const {

@@ -46,6 +46,8 @@ struct CurlFileSaver {
     // The codings of an answer that came encoded and is not the file, as the user is told of them ("gzip"): its first
     // byte ended the transfer; "" for none.
     std::string refusedCodings;
+    // The file's first bytes (kProgramHeadBytes at most): whether a file without an extension is a program.
+    std::string head;
 };
 
 // What a Content-Range header says of the part of a file an answer carries.
@@ -180,6 +182,9 @@ public:
     void KeepResponseCode();
     // The address the transfer ended at (after redirects): from the handle while it lives, else as kept.
     std::string EffectiveUrl() const;
+    // What arrived, as the last answer tells it: the name it came under (KX_ArrivedFileName), its type, its first
+    // bytes. Read once the transfer has ended (KeepResponseCode).
+    KxArrivedFile Arrived() const;
     // Removes what this transfer wrote; used when it failed or was aborted.
     void RemoveOutput();
     // The one judge of a finished transfer: "" in `failure.why` when it brought the file; else why not in a few
@@ -335,6 +340,8 @@ private:
     std::string m_effectiveUrl;         // kept with the status code once the handle is gone
     curl_off_t m_announcedLength = -1;  // the length the answer announced; -1 for none
     std::string m_contentRange;         // the answer's Content-Range header, as it came; "" for none
+    std::string m_contentType;          // the last answer's Content-Type, as it came; "" for none
+    std::string m_disposition;          // the last answer's Content-Disposition, as it came; "" for none
     long m_systemError = 0;             // the system's errno of the connection's failure
     std::string m_primaryIp;            // the address last connected to (or tried), as libcurl reports it
     long m_primaryPort = 0;

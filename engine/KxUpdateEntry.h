@@ -124,6 +124,15 @@ struct KxFailure {
 // written: Permission denied."
 std::string KX_DiskFailureReason(int error);
 
+// What arrived for a download, as its last answer tells (KxDownloaderQueueItem::Arrived): the update's kind, the name
+// it is stored under and the name shown come from it (KindOfArrivedUpdate).
+struct KxArrivedFile {
+    bool answered = false;    // none is known (the package's own archive, a transfer that failed)
+    std::string name;         // KX_ArrivedFileName: "" when neither the server nor the address names a file
+    std::string contentType;  // as the server gave it; "" for none
+    std::string head;         // the first bytes (kProgramHeadBytes at most)
+};
+
 // A finished download of an update file, as the entry takes it on: stored only, or acted on as `action` says. Moved
 // along with its partial file.
 struct KxFinishedUpdate {
@@ -133,6 +142,7 @@ struct KxFinishedUpdate {
     std::string action;
     std::unique_ptr<KxPartialDownload> partial{};  // none when the file is in the private temporary folder
     KxFailure failure{};                           // of a transfer that failed
+    KxArrivedFile arrived{};                       // of a transfer that brought it
     // The digest thread's answer: the SHA-256 (lower-case hex, "" when the file could not be read), and whether the
     // file changed while it was computed, so that the answer says nothing of it; or whether it was gone by the time
     // the answer was taken (another program removed it, or its folder), which is no change of its bytes.
@@ -413,7 +423,7 @@ public:
     // `failure`: why the transfer failed, and where.
     bool DownloadFinished(int methodCode, int kind, bool ok, const std::string& url, const std::string& localFile,
                           const std::string& action, std::unique_ptr<KxPartialDownload> partial = nullptr,
-                          KxFailure failure = {});
+                          KxFailure failure = {}, KxArrivedFile arrived = {});
     // The same for a download received into memory: the log names the address, as there is no file.
     bool DownloadFinishedInMemory(int kind, bool ok, const std::string& url, std::string bytes, KxFailure failure = {});
     std::string GetReleaseDateString(bool formatted, bool compact) const;
@@ -426,6 +436,11 @@ public:
     bool DownloadAndStore(const std::string& address, const std::string& targetPath, bool useDownloader,
                           const KxFileStamp& agreed = {});
     std::string MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const;
+    // The name a file that came as `fileName` is stored under in the download folder: with the package's name, the
+    // version and the release date as asked, its extension kept whole ("x.tar.gz" as "tool_x_v20_d20260101.tar.gz");
+    // "" for no name.
+    std::string MakeDownloadFileName(const std::string& fileName, bool addVersion, bool addDate,
+                                     bool addPackageName) const;
     std::string GetInstallTargetDirectory();
     bool RunUnzipInstall(const std::string& archivePath, const std::string& targetFolder);
     // The queue says, before handing a result over, whether every request of that transfer (every redirect
@@ -460,6 +475,13 @@ private:
     void TakeOnFinishedUpdate(KxFinishedUpdate update, bool ok);
     void HandleStoredFile(bool ok, KxFinishedUpdate update);
     void HandleUpdateFile(bool ok, KxFinishedUpdate update);
+    // An update that no install action takes, or that is not what its action takes (`notRun`: why it did not run,
+    // "latest is not a program"; "" for none): kept for the user, checked as CheckUpdateFileForUser checks it.
+    void KeepForUser(KxFinishedUpdate update, const std::string& notRun);
+    // A web page that came where an update to be run or unpacked was awaited: removed, nothing run, and told.
+    void RefuseWebPage(const KxFinishedUpdate& update);
+    // The line that says where a kept or stored update went says so when it is a web page.
+    void NoteWebPage(const KxFinishedUpdate& update, std::string& verified, std::string& brief) const;
     // Runs or unpacks a checked update (`action`); one written under a partial name in the download folder is handed
     // to the keeper to be named there first, and starts from the keeper's answer (EndNamingForInstall).
     void InstallCheckedUpdate(KxFinishedUpdate update, const std::string& kindName, bool disposable);

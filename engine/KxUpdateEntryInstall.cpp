@@ -100,13 +100,35 @@ bool KxUpdateEntry::DownloadAndStore(const std::string& address, const std::stri
 
 std::string KxUpdateEntry::MakeDownloadFileName(bool addVersion, bool addDate, bool addPackageName) const {
     // Query and fragment are no part of the file's name ("setup.sh?x=1" names setup.sh).
-    const std::string fileName = KX_AddressFileName(GetLocalUpdateFile());
+    return MakeDownloadFileName(KX_AddressFileName(GetLocalUpdateFile()), addVersion, addDate, addPackageName);
+}
+
+namespace {
+
+// Extensions of two parts that name one kind of file: "x.tar.gz" stored with a version is "x_v20.tar.gz", still a
+// compressed tar, not "xtar_v20.gz".
+const char* const kCompoundExtensions[] = {".tar.gz", ".tar.xz", ".tar.bz2", ".tar.zst"};
+
+}  // namespace
+
+std::string KxUpdateEntry::MakeDownloadFileName(const std::string& fileName, bool addVersion, bool addDate,
+                                                bool addPackageName) const {
     if (fileName.empty()) return "";
 
+    const std::string safe = KX_SafeFileName(fileName);
     std::string folder;
     std::string base;
     std::string extension;
-    KX_SplitPath(KX_SafeFileName(fileName), folder, base, extension);
+    KX_SplitPath(safe, folder, base, extension);
+    const std::string lower = KX_LowerCase(safe);
+    for (const char* compound : kCompoundExtensions) {
+        const size_t length = std::strlen(compound);
+        if (lower.size() > length && lower.compare(lower.size() - length, length, compound) == 0) {
+            base = safe.substr(0, safe.size() - length);
+            extension = safe.substr(safe.size() - length + 1);
+            break;
+        }
+    }
 
     std::string suffix;
     if (addVersion) suffix += "_v" + GetVersionFileProgramVersion();
@@ -172,14 +194,22 @@ bool KxUpdateEntry::OpenAddressWith(const std::string& address, const std::strin
     KxStartFailure failure;
     if (KX_LaunchFileByAction(address, "url", command, "", &failure)) return true;
     const std::string what = GetLocalLabel() + ": Could not start the " + role + " for " + address;
-    if (!whyNot) {
+    // A downloader the user named that is not there is told by its name ("The downloader /opt/dl/fetch was not
+    // found."): it is a program the options name, not an opener of web pages the desktop lacks.
+    const std::string notFound =
+        role == "downloader" && failure.error == ENOENT ? "The downloader " + failure.program + " was not found." : "";
+    if (!whyNot && notFound.empty()) {
         LogOpenerFailure(what, failure, "web pages");
+        return false;
+    }
+    LogFailure(what + ": " + failure.Text() + ".");
+    if (!whyNot) {
+        BridgeSetStatusText(notFound);
         return false;
     }
     // The update's failure tells the status bar, in the words the other openers use for a program that is not there
     // ("No program to open web pages was found (xdg-open)."); the log keeps the line.
-    LogFailure(what + ": " + failure.Text() + ".");
-    const std::string missing = MissingOpenerText(failure, "web pages");
+    const std::string missing = notFound.empty() ? MissingOpenerText(failure, "web pages") : notFound;
     *whyNot = missing.empty() ? "Could not start the " + role + ": " + failure.Text() + "." : missing;
     return false;
 }
@@ -193,6 +223,17 @@ namespace {
 bool IsDisposableUpdateFile(const std::string& url, const std::string& localFile) {
     return url != kLocalPackageAddress && KX_IsInOwnTempFolder(localFile);
 }
+
+// The name an update's kind is read from, and that it is stored and shown under: the name it arrived under (the
+// address it was sent on to, or the server's Content-Disposition), never the local name, which may carry a number.
+// The package's own archive is known by its name on the disk, which has no query ("pkg?.zip" is an archive).
+std::string KindName(const KxFinishedUpdate& update) {
+    if (update.url == kLocalPackageAddress) return KX_GetFileNamePart(update.Path());
+    return update.arrived.answered ? update.arrived.name : KX_AddressFileName(update.url);
+}
+
+// Why a page stands where the update was expected, for the user.
+const char* const kWebPageInstead = "The server sent a web page, not the update file.";
 
 }  // namespace
 
@@ -292,14 +333,23 @@ void KxUpdateEntry::EndNamingForInstall(uint64_t ticket, const std::string& name
 void KxUpdateEntry::HandleUpdateFile(bool ok, KxFinishedUpdate update) {
     const std::string& url = update.url;
     const std::string& action = update.action;
-    const std::string localFile = update.Path();
-    // What the file is comes from the name of the address it was fetched from: the local name may carry a number. The
-    // package's own archive is known by its name on the disk, which has no query ("pkg?.zip" is an archive).
-    const std::string kindName = url == kLocalPackageAddress ? KX_GetFileNamePart(localFile) : KX_AddressFileName(url);
-    const bool disposable = IsDisposableUpdateFile(url, localFile);
+    const std::string kindName = KindName(update);
+    const bool disposable = IsDisposableUpdateFile(url, update.Path());
+    // What arrived is judged by its name, its type and its first bytes: a page, a text or a file that names no kind
+    // is never run, whatever the address asked for promised (an expired link answered with a login page, a "latest"
+    // sent on to notes.txt). The package's own archive is the user's file, judged by its name when it is started.
+    const bool judged = update.arrived.answered;
+    const UpdateFileKind kind =
+        judged ? KindOfArrivedUpdate(kindName, update.arrived.contentType, update.arrived.head) : UpdateFileKind::Other;
     if (!ok) {
         SetUpdateDownloadState(false, false);
         TellTransferFailed(update);
+    } else if (judged && (action == "run" || action == "unzip") && kind == UpdateFileKind::WebPage) {
+        RefuseWebPage(update);
+    } else if (judged && action == "run" && (kind == UpdateFileKind::NotAProgram || kind == UpdateFileKind::Other)) {
+        // Not refused: it is what the server meant to send, and the user may want it. It goes the way of an update
+        // that no action takes, told why it did not run.
+        KeepForUser(std::move(update), KX_SafeFileName(kindName) + " is not a program");
     } else if (action == "run") {
         SetInstallState(true, false);
         InstallCheckedUpdate(std::move(update), kindName, disposable);
@@ -309,19 +359,35 @@ void KxUpdateEntry::HandleUpdateFile(bool ok, KxFinishedUpdate update) {
         // The package's own archive stays where it is.
         SetUpdateDownloadState(false, true);
     } else {
-        std::string verified;
-        std::string brief;
-        if (!CheckUpdateFileForUser(update, verified, brief)) {
-            SetUpdateDownloadState(false, false);
-            TellFailure(KxFailure::Digest(verified, FailedUpdatePlace(update)));
-        } else if (disposable || update.partial) {
-            // The row says "got update file" once it is kept, or named in the folder that stores it.
-            m_manager->KeepUpdateFile(*this, url, localFile, false, verified, brief, std::move(update.partial));
-        } else {
-            SetUpdateDownloadState(false, true);
-            TellStored(GetLocalLabel(), localFile, verified, brief, false);
-        }
+        KeepForUser(std::move(update), "");
     }
+}
+
+void KxUpdateEntry::KeepForUser(KxFinishedUpdate update, const std::string& notRun) {
+    const std::string localFile = update.Path();
+    std::string verified;
+    std::string brief;
+    if (!CheckUpdateFileForUser(update, verified, brief)) {
+        SetUpdateDownloadState(false, false);
+        TellFailure(KxFailure::Digest(verified, FailedUpdatePlace(update)));
+    } else if (IsDisposableUpdateFile(update.url, localFile) || update.partial) {
+        // The row says "got update file" once it is kept, or named in the folder that stores it.
+        m_manager->KeepUpdateFile(*this, KindName(update), localFile, false, verified, brief, std::move(update.partial),
+                                  notRun);
+    } else {
+        SetUpdateDownloadState(false, true);
+        TellStored(GetLocalLabel(), localFile, verified, brief, false);
+    }
+}
+
+void KxUpdateEntry::RefuseWebPage(const KxFinishedUpdate& update) {
+    // An error page, a login page or the page of a link that has expired, sent with a 200 as if it were the file: the
+    // shell would read it as a script, and it is no archive. Nothing of it stays to be started by hand.
+    RefuseUpdateFile(
+        update.url, update.Path(),
+        GetLocalLabel() + ": The server sent a web page for " + KX_UrlForDisplay(update.url) + ", not the update file");
+    SetInstallState(false, false);
+    TellFailure(KxFailure::Network(kWebPageInstead, FailedUpdatePlace(update)));
 }
 
 void KxUpdateEntry::HandleStoredFile(bool ok, KxFinishedUpdate update) {
@@ -345,7 +411,7 @@ void KxUpdateEntry::HandleStoredFile(bool ok, KxFinishedUpdate update) {
     // Stored in the private temporary folder when no download folder was chosen, or under a partial name in the
     // folder that stores it: the keep names it there and tells where it went, or why it is gone.
     if (!ownArchive && (update.partial || IsDisposableUpdateFile(url, localFile))) {
-        m_manager->KeepUpdateFile(*this, url, localFile, true, verified, brief, std::move(update.partial));
+        m_manager->KeepUpdateFile(*this, KindName(update), localFile, true, verified, brief, std::move(update.partial));
         return;
     }
     SetUpdateDownloadState(false, true);
@@ -426,6 +492,7 @@ bool KxUpdateEntry::CheckUpdateFileForUser(const KxFinishedUpdate& update, std::
     brief.clear();
     if (digest == DigestMatch::Matches && (m_versionFileSecure || m_versionFileFromThisMachine)) {
         verified = "its SHA-256 was verified";
+        NoteWebPage(update, verified, brief);
         return true;
     }
     // Whoever runs it by hand judges it by the way it came, as the run would have.
@@ -439,7 +506,17 @@ bool KxUpdateEntry::CheckUpdateFileForUser(const KxFinishedUpdate& update, std::
     brief =
         std::string(named ? "Not verified (no SHA-256 given); " : "Not verified (its SHA-256 came over plain http); ") +
         how + ".";
+    NoteWebPage(update, verified, brief);
     return true;
+}
+
+void KxUpdateEntry::NoteWebPage(const KxFinishedUpdate& update, std::string& verified, std::string& brief) const {
+    // Kept as it came, as a browser keeps what it was given: the line that says where says what it is.
+    if (!update.arrived.answered || KindOfArrivedUpdate(KindName(update), update.arrived.contentType,
+                                                        update.arrived.head) != UpdateFileKind::WebPage)
+        return;
+    verified = "it is a web page, not the update file; " + verified;
+    brief = "It is a web page, not the update file." + (brief.empty() ? std::string() : " " + brief);
 }
 
 bool KxUpdateEntry::VerifyUpdateFile(const KxFinishedUpdate& update, KxFailure& refused) {
@@ -489,6 +566,8 @@ KxInstallStart KxUpdateEntry::RunUpdateFile(const std::string& localFile, const 
     if (argv.empty()) {
         FailStart(GetLocalLabel() + ": " + ShownPath(localFile) + " is not a runnable file.", ShownPath(localFile),
                   "Not run: it is not a runnable file.");
+        // As a refused run's, a file of the private temporary folder goes at once, and its folder with it.
+        if (removeAfterwards) KX_RemoveDownload(localFile);
         return KxInstallStart::Failed;
     }
     const std::string failure = GetLocalLabel() + ": Could not start the installer";
@@ -506,6 +585,8 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
     if (!IsZipUpdateFile(kindName)) {
         FailStart(GetLocalLabel() + ": " + ShownPath(localFile) + " is not a zip archive and cannot be unzipped.",
                   ShownPath(localFile), "Not unpacked: it is not a zip archive.");
+        // As a refused run's, a file of the private temporary folder goes at once, and its folder with it.
+        if (removeAfterwards) KX_RemoveDownload(localFile);
         return KxInstallStart::Failed;
     }
     // Found by its name only: the unpacker makes the folder (`-d`) as it starts. The window's thread ends a whole wave
@@ -516,6 +597,7 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
     if (folder.empty()) {
         // Logged as it was found; the install's end tells it by the package.
         m_startFailure = std::make_unique<KxFailure>(KxFailure::AtStart(whyNot, ShownPath(localFile)));
+        if (removeAfterwards) KX_RemoveDownload(localFile);
         return KxInstallStart::Failed;
     }
     return StartUnzipInstall(localFile, folder, removeAfterwards, true);
@@ -527,6 +609,13 @@ void KxUpdateEntry::HandleFinishedUpdate(KxFinishedUpdate update, bool ok) {
     // The digest reads the whole file, a large part of a second for a big installer: the window goes on while the
     // digest thread computes it, and the run, the unpack or the keep waits for its answer. The package's own archive
     // is never checked.
+    // Stored in the download folder under the name it arrived under ("…/latest?sig=1" sent on to x.zip is stored as
+    // editor_x_v20.zip), not that of the address asked; a path the user chose stays as chosen.
+    if (ok && update.partial && update.partial->given.empty() && update.arrived.answered) {
+        const std::string name = MakeDownloadFileName(update.arrived.name, m_manager->GetAddVersionToFileName(),
+                                                      m_manager->GetAddDateToFileName(), true);
+        if (!name.empty()) update.partial->name = name;
+    }
     if (ok && update.url != kLocalPackageAddress && !GetValue("VersionFile.Program_Sha256").empty()) {
         // A digest done at once, without a thread, may have begun a keep by the time it returns, which clears this.
         m_stoppableUpdate = update.url;

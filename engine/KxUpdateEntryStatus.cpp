@@ -178,7 +178,8 @@ std::string KxUpdateEntry::GetReleaseDateString(bool formatted, bool compact) co
 
 bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const std::string& url,
                                      const std::string& localFile, const std::string& action,
-                                     std::unique_ptr<KxPartialDownload> partial, KxFailure failure) {
+                                     std::unique_ptr<KxPartialDownload> partial, KxFailure failure,
+                                     KxArrivedFile arrived) {
     // A failed transfer has its error line already; its file is empty, gone or a fragment, so no size, and is named by
     // the address it came from: its private or partial file is gone.
     if (ok)
@@ -197,6 +198,7 @@ bool KxUpdateEntry::DownloadFinished(int methodCode, int kind, bool ok, const st
         update.action = action;
         update.partial = std::move(partial);
         update.failure = std::move(failure);
+        update.arrived = std::move(arrived);
         HandleFinishedUpdate(std::move(update), ok);
     }
     return false;

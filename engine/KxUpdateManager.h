@@ -307,9 +307,11 @@ public:
     // over the path the user chose), on the keeper's thread all the same; told as the row, the log ("Stored the
     // update file as ..."), the status bar and (with `stored`) a notice tell a stored update, or, when it cannot be
     // named, the partial file is gone and the log, the status bar and a notice say why beside the folder.
-    void KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile, bool stored,
+    // `name`: the name the update arrived under, which it is kept under (a number added when that is taken); `notRun`:
+    // why an update that was to run did not ("latest is not a program"), told with where it was kept.
+    void KeepUpdateFile(KxUpdateEntry& entry, const std::string& name, const std::string& localFile, bool stored,
                         const std::string& verified, const std::string& brief,
-                        std::unique_ptr<KxPartialDownload> partial = nullptr);
+                        std::unique_ptr<KxPartialDownload> partial = nullptr, const std::string& notRun = "");
     // Names a checked update written under a partial name in the download folder that is to be run or unpacked
     // (`action`; `kindName`: the name its kind is read from) as KeepUpdateFile names a stored one, on the keeper's
     // thread; the row says what it said meanwhile, and the entry starts the update from the keeper's answer

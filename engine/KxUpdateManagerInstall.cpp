@@ -364,11 +364,26 @@ void TellKeepFailed(KxUpdateEntry* entry, bool awaited, const std::string& label
         KxUpdateEntry::TellFailureOfGone(label, failure);
 }
 
+// Tells where an update that was to run went, and why it did not run: "Tool: latest is not a program; it was kept in
+// /home/ann/Downloads/latest; ...", and beside the path "latest is not a program; it was kept in /home/ann/Downloads.".
+void TellKeptNotRun(const KxKeepJob& job) {
+    const std::string& kept = job.outcome.path;
+    const std::string kind = job.notRun + "; it was kept in ";
+    LogMessage(job.label + ": " + kind + kept + "; " + job.verified + ".", 0);
+    BridgeTellFile({"Download Complete:", job.label, kept,
+                    kind + KX_GetFolderPart(kept) + "." + (job.brief.empty() ? "" : " " + job.brief), false,
+                    job.stored});
+}
+
 // Tells where a stored update went; at the path the user chose, also that it was taken meanwhile and where the update
 // went instead ("x.bin was taken meanwhile; stored as x_1.bin.").
 void TellStored(const KxKeepJob& job) {
     const std::string& kept = job.outcome.path;
     const std::string& given = job.partial->given;
+    if (!job.notRun.empty()) {
+        TellKeptNotRun(job);
+        return;
+    }
     if (given.empty() || kept == given) {
         KxUpdateEntry::TellStored(job.label, kept, job.verified, job.brief, job.stored);
         return;
@@ -397,6 +412,10 @@ void TellKept(const KxKeepJob& job, KxUpdateEntry* entry, bool awaited) {
                        (job.removedPartials == 1 ? " partial copy" : " partial copies") + " left in " + job.folder +
                        " by keeps cut short.",
                    0);
+    if (!kept.empty() && !job.notRun.empty()) {
+        TellKeptNotRun(job);
+        return;
+    }
     if (!kept.empty()) {
         LogMessage(job.label + ": Kept the update file as " + kept + "; " + job.verified + ".", 0);
         // A stored download has its notice, as one stored at a chosen path has.
@@ -429,17 +448,18 @@ void TellKept(const KxKeepJob& job, KxUpdateEntry* entry, bool awaited) {
 
 KxUpdateManager::UpdateKeeper::UpdateKeeper() : KxJobThread(Together(KeepTogether)) {}
 
-void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& url, const std::string& localFile,
+void KxUpdateManager::KeepUpdateFile(KxUpdateEntry& entry, const std::string& name, const std::string& localFile,
                                      bool stored, const std::string& verified, const std::string& brief,
-                                     std::unique_ptr<KxPartialDownload> partial) {
+                                     std::unique_ptr<KxPartialDownload> partial, const std::string& notRun) {
     KxKeepJob job;
     job.source = partial ? "" : localFile;
     job.partial = std::move(partial);
     job.chosenFolder = m_downloadFolder;
-    job.name = KX_SafeFileNameFromUrl(url);
+    job.name = KX_SafeFileName(name);
     job.verified = verified;
     job.brief = brief;
     job.stored = stored;
+    job.notRun = notRun;
     HandOverKeep(entry, std::move(job));
 }
 

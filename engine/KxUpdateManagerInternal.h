@@ -184,6 +184,7 @@ struct KxKeepJob {
     std::string verified;      // how far its digest was checked, for the line that says where it went
     std::string brief;         // that nothing verified it, in a few words; "" when something did
     bool stored = false;       // stored at the user's request: a notice says where it went
+    std::string notRun;        // why an update that was to run did not ("latest is not a program"); "" for none
     // Set when the update was written under a partial name in the folder that stores it: the job names it there (or
     // at the path the user chose); until then it holds the partial file and its lock.
     std::unique_ptr<KxPartialDownload> partial;

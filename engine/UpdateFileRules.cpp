@@ -21,6 +21,34 @@ bool IsZipUpdateFile(const std::string& name) {
     return ext == "zip" || ext == "trovuzip";
 }
 
+bool IsWebPageType(const std::string& contentType) {
+    std::string type = KX_LowerCase(contentType.substr(0, contentType.find(';')));
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!type.empty() && blank(type.back())) type.pop_back();
+    size_t first = 0;
+    while (first < type.size() && blank(type[first])) ++first;
+    type.erase(0, first);
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
+bool StartsAsProgram(const std::string& head) {
+    return head.rfind(
+               "\x7f"
+               "ELF",
+               0) == 0 ||
+           head.rfind("#!", 0) == 0;
+}
+
+UpdateFileKind KindOfArrivedUpdate(const std::string& name, const std::string& contentType, const std::string& head) {
+    const std::string ext = UpdateFileExtension(name);
+    if (IsWebPageType(contentType) || ext == "html" || ext == "htm" || ext == "xhtml") return UpdateFileKind::WebPage;
+    if (IsZipUpdateFile(name)) return UpdateFileKind::Archive;
+    if (!IsRunnableUpdateFile(name)) return UpdateFileKind::Other;
+    // A name without an extension says nothing of what the file is: the shell would read any text as a script.
+    if (ext.empty() && !StartsAsProgram(head)) return UpdateFileKind::NotAProgram;
+    return UpdateFileKind::Program;
+}
+
 std::vector<std::string> RunCommandForUpdateFile(const std::string& path, const std::string& name) {
     if (!IsRunnableUpdateFile(name)) return {};
     // A bare name would be looked up in PATH instead of being taken as this file.

@@ -15,6 +15,28 @@ std::string UpdateFileExtension(const std::string& name);
 bool IsRunnableUpdateFile(const std::string& name);
 // "zip" or "trovuzip".
 bool IsZipUpdateFile(const std::string& name);
+
+// What an update is once it has arrived. Before the download only the first address's name is known, and it chooses
+// whether a download begins at all; what arrived is judged by the name it came under (KX_ArrivedFileName), the type
+// the server gave and its first bytes.
+enum class UpdateFileKind {
+    Program,      // runnable by its name; one without an extension only when its first bytes are a program's
+    Archive,      // IsZipUpdateFile
+    WebPage,      // the server sent a web page (an error, a login or an expired link's page), whatever it was asked for
+    NotAProgram,  // no extension, and not a program by its first bytes: a text, a page typed as something else
+    Other,        // anything else (notes.txt, x.tar.gz): nothing here runs or unpacks it
+};
+// True for a Content-Type of a web page: text/html or application/xhtml+xml, parameters and case aside
+// ("Text/HTML; charset=utf-8").
+bool IsWebPageType(const std::string& contentType);
+// How many of a file's first bytes StartsAsProgram reads.
+inline constexpr size_t kProgramHeadBytes = 4;
+// True for the first bytes of a program: an ELF file's ("\x7f" "ELF") or a script's "#!".
+bool StartsAsProgram(const std::string& head);
+// The kind of an update that arrived under `name`, typed `contentType` ("" when the server gave none), whose first
+// bytes are `head`. A page by its type, or by a name ending in .html, .htm or .xhtml, is a page whatever else it is.
+UpdateFileKind KindOfArrivedUpdate(const std::string& name, const std::string& contentType, const std::string& head);
+
 // The argument list that starts a runnable file: shell scripts through /bin/sh, everything else directly
 // (the caller gives it the owner's run bit first). Empty for a file that is not runnable. The kind is decided by
 // `name` (that of the address the file came from), the file started is path.

@@ -48,6 +48,22 @@ void RemoteRoutes(httplib::Server& s, LoopbackServer& self) {
         }
         res.set_content(body, "application/octet-stream");
     });
+    // An answer as its query describes it, as servers answer where a file was asked for: to= sends the request on
+    // there (302); else the fixture serve= (or the text body=) typed type= (application/octet-stream when none),
+    // with disposition= as its Content-Disposition. Any other parameter (a token) is the address's own.
+    s.Get(R"(/answer/(.*))", [&self](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_param("to")) {
+            res.set_redirect(req.get_param_value("to"));
+            return;
+        }
+        std::string body = req.get_param_value("body");
+        if (req.has_param("serve") && !RemoteFile(req.get_param_value("serve"), self.Url(""), body)) {
+            res.status = 404;
+            return;
+        }
+        if (req.has_param("disposition")) res.set_header("Content-Disposition", req.get_param_value("disposition"));
+        res.set_content(body, req.has_param("type") ? req.get_param_value("type") : "application/octet-stream");
+    });
     s.Get(R"(/stall/(.+))", [&self](const httplib::Request& req, httplib::Response& res) {
         auto body = std::make_shared<std::string>();
         if (!RemoteFile(req.matches[1], self.Url(""), *body) || body->size() < 2) {

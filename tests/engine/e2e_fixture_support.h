@@ -13,6 +13,8 @@
 //   /files/NAME   the fixture file NAME (404 when there is none)
 //   /signed/NAME  the same file for a query whose token is kSignedLinkToken (403 for any other)
 //   /stall/NAME   the same file, its first half at once and the rest once the test calls Release()
+//   /answer/NAME  what its query says: ?to=PATH a redirect there; else the fixture serve=FILE or the text body=TEXT,
+//                 typed type=TYPE (application/octet-stream), with disposition=VALUE as its Content-Disposition
 // The token of /signed/, as a query carries it once its escapes are read ("?token=ab%2Fcd.zip" too).
 inline constexpr char kSignedLinkToken[] = "ab/cd.zip";
 

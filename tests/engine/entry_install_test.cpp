@@ -198,6 +198,13 @@ TEST_F(EntryInstall, DownloadNames) {
         {"setup.trovu", "http://x/Setup.exe", "2.1", true, false, true, "Setup_v21.exe"},
         {"editorpro.trovu", "http://x/editor.sh", "", false, false, true, "editorpro.sh"},
         {"editor.trovu", "http://x/setup", "", false, false, true, "editor_setup."},
+        // A compressed tar keeps both parts of its extension, whatever is added before them.
+        {"editor.trovu", "http://x/dl/x.tar.gz", "20", true, true, true, "editor_x_v20_d20200314.tar.gz"},
+        {"editor.trovu", "http://x/dl/x.tar.xz?sig=1", "2.0", true, false, true, "editor_x_v20.tar.xz"},
+        {"editor.trovu", "http://x/dl/Editor-2.TAR.BZ2", "", false, true, true, "Editor-2_d20200314.TAR.BZ2"},
+        {"editor.trovu", "http://x/dl/x.tar.zst", "20", true, false, false, "x_v20.tar.zst"},
+        {"editor.trovu", "http://x/dl/x.tgz", "20", true, false, false, "x_v20.tgz"},
+        {"editor.trovu", "http://x/dl/.tar.gz", "", false, false, true, "editor_tar.gz"},
         {"editor.trovu", "http://x/setup.sh", "1.2 beta", true, false, false, "setup_v12beta.sh"},
         {"editor.trovu", "http://x/setup.sh", "", true, false, false, "setup_v.sh"},
         {"editor.trovu", "http://x/setup.sh?token=1#frag", "", false, false, false, "setup.sh"},
@@ -569,7 +576,12 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
                 role.address ? std::string(role.address) + " \xE2\x80\x94 " + role.told + program.path + ": "
                              : program.path + " \xE2\x80\x94 " + role.told;
             const bool opener = role.address != nullptr;
-            if (opener && !program.found) {
+            if (opener && !program.found && role.role == Role::Downloader) {
+                // A downloader the options name is told by its name, not as an opener the desktop lacks.
+                EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + std::string(role.address) +
+                                                     " \xE2\x80\x94 The downloader " + program.path +
+                                                     " was not found.");
+            } else if (opener && !program.found) {
                 EXPECT_EQ(bridge->status.back(), "Download FAILED: Tool: " + std::string(role.address) +
                                                      " \xE2\x80\x94 No program to open web pages was found (" +
                                                      program.path + ").");
