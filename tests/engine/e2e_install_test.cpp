@@ -188,6 +188,191 @@ TEST_F(EndToEndInstall, ASignedLinkToAnInstallerIsDownloadedAndRunByTheDefaultMe
         << ::testing::PrintToString(EverythingUnder(TempFolder()));
 }
 
+// "/answer/NAME?..." with the parameters percent-encoded, as the server's /answer/ route reads them.
+std::string Answer(const std::string& name, const std::vector<std::pair<std::string, std::string>>& params) {
+    std::string path = "/answer/" + name;
+    for (const auto& [key, value] : params) {
+        path += (&key == &params.front().first ? "?" : "&") + key + "=";
+        for (const unsigned char c : value) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_') {
+                path += static_cast<char>(c);
+            } else {
+                static const char kHex[] = "0123456789ABCDEF";
+                path += {'%', kHex[c >> 4], kHex[c & 15]};
+            }
+        }
+    }
+    return path;
+}
+
+// The address of an /answer/ path as a package file writes it: "@SERVER@" before it, each '&' as "&amp;".
+std::string InPackageFile(const std::string& path) {
+    std::string written = "@SERVER@";
+    for (const char c : path) written += c == '&' ? std::string("&amp;") : std::string(1, c);
+    return written;
+}
+
+// What an update is comes from what arrived, not from the address asked: the name of the address it was finally sent
+// on to, or the server's Content-Disposition name; a web page is never run or unpacked, whatever its name, and goes;
+// a name without an extension runs only when its first bytes are a program's; a text is never run, and stays for the
+// user, told why. Every text served here writes the marker should anything run it, as the shell would have.
+TEST_F(EndToEndInstall, AnUpdateIsJudgedByWhatArrivedNotByTheAddressAsked) {
+    const std::string script = "echo installed > \"$TVX_MARKER\"\n";
+    const std::string page = "<!DOCTYPE html>\n<title>Link expired</title>\n" + script;
+    const std::string served = ReadAll(std::string(TROVIX_FIXTURES) + "/e2e/remote/update.sh");
+    enum class Outcome { Runs, Unpacks, Refused, Kept };
+    const struct {
+        const char* what;
+        std::string asked;  // the address's path and query
+        const char* action;
+        int method;
+        Outcome outcome;
+        std::string name;  // the file it ran or was kept as
+        std::string body;  // what was kept
+    } cases[] = {
+        {"a 200 page for a name without an extension",
+         Answer("download", {{"file", "x.sh"}, {"body", page}, {"type", "text/html; charset=UTF-8"}}), "run",
+         kMethodTempAndRun, Outcome::Refused},
+        {"an expired signed link's page",
+         Answer("setup_v20.sh", {{"token", "old"}, {"body", page}, {"type", "Application/XHTML+XML"}}), "run",
+         kMethodTempAndRun, Outcome::Refused},
+        {"a redirect to a page",
+         Answer("latest", {{"token", "1"}, {"to", Answer("login", {{"body", page}, {"type", "TEXT/HTML"}})}}), "run",
+         kMethodTempAndRun, Outcome::Refused},
+        {"a script sent on to setup.html", Answer("setup.sh", {{"to", Answer("setup.html", {{"body", page}})}}), "run",
+         kMethodTempAndRun, Outcome::Refused},
+        {"a page where an archive was to be unpacked", Answer("x.zip", {{"body", page}, {"type", "text/html"}}),
+         "unzip", kMethodTempAndRun, Outcome::Refused},
+        {"a redirect to notes.txt",
+         Answer("latest", {{"token", "1"}, {"to", Answer("notes.txt", {{"body", script}, {"type", "text/plain"}})}}),
+         "run", kMethodTempAndRun, Outcome::Kept, "notes.txt", script},
+        {"a text without an extension", Answer("tool", {{"body", script}}), "run", kMethodTempAndRun, Outcome::Kept,
+         "tool", script},
+        {"a Content-Disposition name, its folders dropped",
+         Answer("get",
+                {{"id", "3"}, {"body", script}, {"disposition", "attachment; filename*=UTF-8''..%2F..%2Fnotes.txt"}}),
+         "run", kMethodTempAndRun, Outcome::Kept, "notes.txt", script},
+        {"a redirect to notes.txt into the download folder",
+         Answer("latest", {{"to", Answer("notes.txt", {{"body", script}})}}), "run", kMethodFolderAndRun, Outcome::Kept,
+         "editor_notes.txt", script},
+        {"a \"#!\" script without an extension", Answer("tool", {{"serve", "update.sh"}}), "run", kMethodTempAndRun,
+         Outcome::Runs, "tool"},
+        {"a redirect to a script",
+         Answer("latest", {{"sig", "1"}, {"to", Answer("update.sh", {{"serve", "update.sh"}})}}), "run",
+         kMethodTempAndRun, Outcome::Runs, "update.sh"},
+        {"a script by its Content-Disposition name",
+         Answer("get", {{"id", "3"}, {"serve", "update.sh"}, {"disposition", "attachment; filename=C:\\dl\\setup.sh"}}),
+         "run", kMethodTempAndRun, Outcome::Runs, "setup.sh"},
+        {"a redirect to a script into the download folder",
+         Answer("latest", {{"to", Answer("update.sh", {{"serve", "update.sh"}})}}), "run", kMethodFolderAndRun,
+         Outcome::Runs, "editor_update.sh"},
+        {"a redirect to an archive",
+         Answer("latest", {{"sig", "1"}, {"to", Answer("x.zip", {{"serve", "package.zip"}})}}), "unzip",
+         kMethodTempAndRun, Outcome::Unpacks, "x.zip"},
+    };
+    ASSERT_EQ(manager->GetUpdateMethod(), kMethodTempAndRun) << "the default method";
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    const std::string app = scratch / "packages/app";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(marker);
+        fs::remove_all(app);
+        for (const std::string& name : FilesIn(downloads)) fs::remove(downloads + "/" + name);
+        manager->SetUpdateMethod(c.method);
+        KxUpdateEntry* entry = CheckedPackage(
+            "Editor",
+            {{"UpdateFile", InPackageFile(c.asked)}, {"UpdateMethod", c.action}, {"InstallDirectory", "app"}});
+        ASSERT_NE(entry, nullptr);
+        bridge.log.clear();
+        bridge.files.clear();
+        entry->UpdateNow(kSourceNormal);
+        ASSERT_TRUE(PumpUntilIdle());
+        const std::string address = server->Url(c.asked);
+        switch (c.outcome) {
+            case Outcome::Refused: {
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+                ASSERT_FALSE(bridge.files.empty());
+                EXPECT_EQ(bridge.files.back().why, "The server sent a web page, not the update file.");
+                EXPECT_EQ(bridge.files.back().path, address);
+                EXPECT_THAT(ErrorLines(),
+                            Contains(HasSubstr("Editor: The server sent a web page for " + address +
+                                               ", not the update file; the update is not installed and its file "
+                                               "was removed.")));
+                EXPECT_THAT(FilesIn(downloads), IsEmpty());
+                break;
+            }
+            case Outcome::Kept: {
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile)
+                    << ::testing::PrintToString(ErrorLines());
+                const std::string kept = downloads + "/" + c.name;
+                EXPECT_EQ(ReadAll(kept), c.body);
+                EXPECT_THAT(FilesIn(downloads), ElementsAre(c.name));
+                const std::string said = fs::path(c.name).string().rfind("editor_", 0) == 0 ? c.name.substr(7) : c.name;
+                EXPECT_TRUE(bridge.Logged("Editor: " + said + " is not a program; it was kept in " + kept + "; ", 0))
+                    << ::testing::PrintToString(bridge.log.back().text);
+                ASSERT_FALSE(bridge.files.empty());
+                EXPECT_EQ(bridge.files.back().path, kept);
+                EXPECT_EQ(
+                    bridge.files.back().why.rfind(said + " is not a program; it was kept in " + downloads + ".", 0), 0u)
+                    << bridge.files.back().why;
+                EXPECT_THAT(ErrorLines(), IsEmpty());
+                break;
+            }
+            case Outcome::Runs: {
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate)
+                    << ::testing::PrintToString(ErrorLines());
+                ASSERT_TRUE(WaitForFile(marker));
+                EXPECT_EQ(ReadAll(marker), "installed\n");
+                const std::string ran = c.method == kMethodFolderAndRun ? downloads + "/" + c.name : QueuedAs(address);
+                EXPECT_TRUE(bridge.Logged(
+                    "Editor: Executing " +
+                    (c.method == kMethodFolderAndRun ? ran : fs::path(ran).parent_path().string() + "/" + c.name) +
+                    "."));
+                if (c.method == kMethodFolderAndRun) {
+                    EXPECT_EQ(ReadAll(ran), served);
+                }
+                break;
+            }
+            case Outcome::Unpacks: {
+                ASSERT_TRUE(WaitForFile(app + "/data/readme.txt"));
+                EXPECT_EQ(ReadAll(app + "/data/readme.txt"), "Editor 2.0\n");
+                ASSERT_TRUE(PumpUntilUnpacked());
+                EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusExecutedUpdate);
+                EXPECT_THAT(ErrorLines(), IsEmpty());
+                break;
+            }
+        }
+        if (c.outcome != Outcome::Runs) {
+            EXPECT_FALSE(PathExists(marker)) << "nothing was run";
+        }
+        // Whatever became of it, nothing of it is left in the private download folder.
+        EXPECT_TRUE(PumpUntil([&] { return EverythingUnder(TempFolder()).empty(); }))
+            << ::testing::PrintToString(EverythingUnder(TempFolder()));
+    }
+}
+
+// An update stored as it came is kept as it came, also a web page: the line that says where says that it is one.
+TEST_F(EndToEndInstall, AStoredWebPageIsKeptAndToldAsOne) {
+    manager->SetDownloadFolderOptions(downloads, false, false, false);
+    manager->SetUpdateMethod(kMethodFolderOnly);
+    const std::string page = "<!DOCTYPE html>\n<title>Link expired</title>\n";
+    const std::string asked = Answer("latest", {{"token", "1"}, {"body", page}, {"type", "text/html"}});
+    KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", InPackageFile(asked)}, {"UpdateMethod", "run"}});
+    ASSERT_NE(entry, nullptr);
+    entry->UpdateNow(kSourceNormal);
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusGotUpdateFile);
+    const std::string stored = downloads + "/editor_latest.";
+    EXPECT_THAT(FilesIn(downloads), ElementsAre("editor_latest."));
+    EXPECT_EQ(ReadAll(stored), page);
+    EXPECT_TRUE(bridge.Logged("Editor: Stored the update file as " + stored +
+                              "; it is a web page, not the update file; it was not verified"));
+    ASSERT_FALSE(bridge.status.empty());
+    EXPECT_EQ(bridge.status.back(), "Download Complete: Editor: " + stored +
+                                        " \xE2\x80\x94 It is a web page, not the update file. Not verified (no "
+                                        "SHA-256 given); it came over plain http from this machine.");
+}
+
 // An update that no action takes is not left in the private temporary folder, which the next start empties: it goes
 // to the download folder the user chose, else the desktop's (the user-dirs file's, else ~/Downloads, made when
 // missing), under its own name; a second one of that name does not replace the first.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/KxDownloadNames.h"
+#include "engine/UpdateFileRules.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
@@ -79,6 +80,83 @@ TEST(DownloadNames, AnAddressIsReadAsItsServerPathQueryAndName) {
         EXPECT_TRUE(KX_IsAddress(address));
     for (const char* path : {"/home/ann/a?b://c.zip", "existing local file", "://host/x", "1x://host/x", "a b://host"})
         EXPECT_FALSE(KX_IsAddress(path)) << path;
+}
+
+// What an answer is, from what the server sent: the name of the address it finally came from (the redirect's target,
+// else the address asked) or its Content-Disposition name, its type and its first bytes. The address asked decides
+// only whether a download begins.
+TEST(DownloadNames, AnAnswerIsKnownByWhereItCameFromWhatItSaysAndHowItBegins) {
+    const std::string elf = std::string(
+        "\x7f"
+        "ELF\x02",
+        5);
+    const struct {
+        const char* asked;
+        const char* redirect;  // "" for none
+        const char* type;
+        const char* disposition;
+        std::string head;
+        UpdateFileKind kind;
+        const char* name;
+    } cases[] = {
+        {"http://h/download?file=x.sh", "", "text/html; charset=UTF-8", "", "<!DOC", UpdateFileKind::WebPage,
+         "download"},
+        {"http://h/setup_v20.sh?token=old", "", "Application/XHTML+XML", "", "<?xml", UpdateFileKind::WebPage,
+         "setup_v20.sh"},
+        {"http://h/setup.sh", "http://h/setup.html", "", "", "#!/bi", UpdateFileKind::WebPage, "setup.html"},
+        {"http://h/setup.sh", "http://h/Expired.HTM?x=1", "application/octet-stream", "", "echo",
+         UpdateFileKind::WebPage, "Expired.HTM"},
+        {"http://h/x.zip", "", " text/html ;q=1", "", "PK\x03\x04", UpdateFileKind::WebPage, "x.zip"},
+        {"http://h/latest?token=1", "http://h/notes.txt", "text/plain", "", "echo", UpdateFileKind::Other, "notes.txt"},
+        {"http://h/latest?sig=1", "http://h/x.zip", "application/zip", "", "PK\x03\x04", UpdateFileKind::Archive,
+         "x.zip"},
+        {"http://h/latest?sig=1", "https://cdn/dl/setup.sh?e=1#x.zip", "", "", "echo", UpdateFileKind::Program,
+         "setup.sh"},
+        {"http://h/tool", "", "application/octet-stream", "", "echo", UpdateFileKind::NotAProgram, "tool"},
+        {"http://h/tool", "", "", "", "", UpdateFileKind::NotAProgram, "tool"},
+        {"http://h/tool", "", "", "", "#!", UpdateFileKind::Program, "tool"},
+        {"http://h/tool", "", "", "", elf, UpdateFileKind::Program, "tool"},
+        {"http://h/tool", "", "", "", " #!/b", UpdateFileKind::NotAProgram, "tool"},
+        {"http://h/tool", "", "", "", "\x7fel", UpdateFileKind::NotAProgram, "tool"},
+        {"http://h/Tool.AppImage", "", "", "", "", UpdateFileKind::Program, "Tool.AppImage"},
+        {"http://h/x.tar.gz", "", "application/gzip", "", "\x1f\x8b", UpdateFileKind::Other, "x.tar.gz"},
+        {"http://h/get?id=3", "", "", "attachment; filename=\"setup.sh\"", "echo", UpdateFileKind::Program, "setup.sh"},
+        {"http://h/get?id=3", "", "", "attachment; filename=\"../../bin/x.zip\"", "", UpdateFileKind::Archive, "x.zip"},
+        {"http://h/setup.sh", "", "", "inline; filename=notes.txt", "#!", UpdateFileKind::Other, "notes.txt"},
+        {"http://h/get", "", "", "attachment; filename=\"a.txt\"; filename*=UTF-8''%2E%2E%2Fsetup%20v2.sh", "",
+         UpdateFileKind::Program, "setup v2.sh"},
+        {"http://h/get", "", "", "attachment; filename*=ISO-8859-1''caf%E9.sh; filename=cafe.zip", "",
+         UpdateFileKind::Archive, "cafe.zip"},
+        {"http://h/x.sh", "", "", "attachment; filename=\"..\"", "", UpdateFileKind::Program, "x.sh"},
+        {"http://h/x.sh", "", "", "attachment", "", UpdateFileKind::Program, "x.sh"},
+        {"http://h/dl/", "", "", "", "#!", UpdateFileKind::Other, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.asked) + " -> " + c.redirect + " " + c.type + " " + c.disposition);
+        const std::string name = KX_ArrivedFileName(*c.redirect ? c.redirect : c.asked, c.disposition);
+        EXPECT_EQ(name, c.name);
+        EXPECT_EQ(KindOfArrivedUpdate(name, c.type, c.head), c.kind);
+    }
+}
+
+// A Content-Disposition gives one name of one file, never a folder, however the server writes it.
+TEST(DownloadNames, AContentDispositionNamesOneFile) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"attachment; filename=\"setup.sh\"", "setup.sh"},
+        {"Attachment ; FileName = setup.sh ", "setup.sh"},
+        {"attachment; filename=\"a;b\\\"c.sh\"; size=3", "a;b\"c.sh"},
+        {"attachment; filename=\"/etc/cron.d/x\"", "x"},
+        {"attachment; filename=C:\\Temp\\setup.exe", "setup.exe"},
+        {"attachment; filename*=utf-8'en'%2e%2e%2F%2e%2e%2Fx.sh", "x.sh"},
+        {"attachment; filename*=UTF-8''dir%2F", ""},
+        {"attachment; filename=\"dir/\"", ""},
+        {"attachment; filename=\"..\"", ""},
+        {"attachment; filename=", ""},
+        {"attachment; filename=\"unclosed.sh", "unclosed.sh"},
+        {"filename=setup.sh", ""},  // no disposition type: the first part is the type
+        {"", ""},
+    };
+    for (const auto& [value, name] : cases) EXPECT_EQ(KX_DispositionFileName(value), name) << value;
 }
 
 TEST(DownloadNames, ControlCharactersAndOverlongNamesAreTamed) {
