@@ -626,7 +626,8 @@ std::string KX_PartialAnswerReason(const std::string& contentRange) {
 
 std::vector<std::string> KX_ReadContentEncoding(const std::string& value) {
     std::vector<std::string> codings;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    // libcurl hands an empty header's value on as its line's end ("\r"): that is no coding either.
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     for (size_t at = 0; at <= value.size();) {
         size_t end = value.find(',', at);
         if (end == std::string::npos) end = value.size();

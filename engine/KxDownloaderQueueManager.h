@@ -65,8 +65,8 @@ bool KX_ReadContentRange(const std::string& value, KxContentRange& range);
 std::string KX_PartialAnswerReason(const std::string& contentRange);
 
 // The content codings a Content-Encoding header's value says were applied to an answer's body, in order and
-// lower-cased, "identity" and empty items left out: "GZIP, br" gives gzip and br, "identity" and "" give none (the body
-// is the file as it is).
+// lower-cased, "identity" and empty items left out: "GZIP, br" gives gzip and br, "identity", "" and an empty header's
+// "\r" give none (the body is the file as it is).
 std::vector<std::string> KX_ReadContentEncoding(const std::string& value);
 // Whether the name of an address's path is that of a gzip file (".gz", ".tgz"), whatever its query or fragment:
 // "http://host/x.tar.gz?sig=1" is, "http://host/get?x.gz" is not.

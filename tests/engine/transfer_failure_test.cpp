@@ -403,6 +403,9 @@ TEST(EncodedAnswer, OnlyAPlainBodyOrAGzipFileServedAsGzipIsTheFile) {
         {"", "", true},
         {"identity", "", true},
         {" Identity ,, ", "", true},
+        {"\r", "", true},  // an empty header, as libcurl hands it on
+        {"\r\n", "", true},
+        {"br\r", "br", false},
         {"gzip", "gzip", true},
         {"GZip", "gzip", true},
         {"x-gzip", "x-gzip", true},
@@ -453,6 +456,11 @@ TEST_F(TransferFailure, AGzipFileServedAsGzipEncodedIsStoredAsItCame) {
         });
         s.Get("/latest",
               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/gzip/atlas-2.0.tar.gz"); });
+        // A Content-Encoding header with nothing in it, as some servers send one for a file they do not encode.
+        s.Get(R"(/blank/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+            if (req.has_header("Accept-Encoding")) ++askedForEncoding;
+            Encoded(res, "", kGzippedUpdate);
+        });
         s.Get(R"(/twice/.*)", [&](const httplib::Request& req, httplib::Response& res) {
             if (req.has_header("Accept-Encoding")) ++askedForEncoding;
             Encoded(res, "gzip, gzip", Gzipped(kGzippedUpdate));
@@ -470,6 +478,8 @@ TEST_F(TransferFailure, AGzipFileServedAsGzipEncodedIsStoredAsItCame) {
         {"a .tgz whose address has a query, as x-gzip", "/x-gzip/atlas-2.0.tgz?sig=a1b2", "", ""},
         // Named by the address the answer came from.
         {"a .tar.gz redirected to", "/latest", "", ""},
+        // An empty header names no coding: the file as it is, whatever its name.
+        {"a file under an empty Content-Encoding", "/blank/atlas-2.0.bin", "", ""},
         {"a .tar.gz encoded br", "/br/atlas-2.0.tar.gz", "",
          "The server sent the file encoded (br), which Trovix did not ask for."},
         {"a .tar.gz gzipped once more", "/twice/atlas-2.0.tar.gz", Sha256OfText(kGzippedUpdate),
