@@ -351,6 +351,41 @@ TEST_F(EndToEndInstall, AnUpdateIsJudgedByWhatArrivedNotByTheAddressAsked) {
     }
 }
 
+// An update refused before anything starts for it (not what its action takes, an install folder that may not be used)
+// leaves nothing in the private download folder: its file and the folder of its own go at once, as a refused run's do,
+// not at the next start.
+TEST_F(EndToEndInstall, AnUpdateRefusedBeforeItStartsLeavesNothingBehind) {
+    const struct {
+        const char* what;
+        const char* file;
+        const char* action;
+        const char* installDirectory;
+        const char* why;
+    } cases[] = {
+        {"a script to be unpacked", "update.sh", "unzip", "app", "Not unpacked: it is not a zip archive."},
+        {"an archive to be run", "package.zip", "run", "app", "Not run: it is not a runnable file."},
+        {"an install folder that cannot be determined", "package.zip", "unzip", "x",
+         "Not unpacked: its install folder could not be determined."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KxUpdateEntry* entry = CheckedPackage("Editor", {{"UpdateFile", std::string("@SERVER@/files/") + c.file},
+                                                         {"UpdateMethod", c.action},
+                                                         {"InstallDirectory", c.installDirectory}});
+        ASSERT_NE(entry, nullptr);
+        bridge.files.clear();
+        entry->UpdateNow(kSourceNormal);
+        ASSERT_TRUE(PumpUntilIdle());
+        EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
+        ASSERT_FALSE(bridge.files.empty());
+        EXPECT_EQ(bridge.files.back().why, c.why);
+        EXPECT_EQ(bridge.files.back().path, server->Url(std::string("/files/") + c.file));
+        EXPECT_THAT(EverythingUnder(TempFolder()), IsEmpty());
+        EXPECT_FALSE(PathExists(scratch / "packages/app"));
+    }
+    EXPECT_FALSE(PathExists(marker)) << "nothing was run";
+}
+
 // An update stored as it came is kept as it came, also a web page: the line that says where says that it is one.
 TEST_F(EndToEndInstall, AStoredWebPageIsKeptAndToldAsOne) {
     manager->SetDownloadFolderOptions(downloads, false, false, false);
