@@ -127,7 +127,7 @@ std::string KX_DiskFailureReason(int error);
 // What arrived for a download, as its last answer tells (KxDownloaderQueueItem::Arrived): the update's kind, the name
 // it is stored under and the name shown come from it (KindOfArrivedUpdate).
 struct KxArrivedFile {
-    bool answered = false;    // none is known (the package's own archive, a transfer that failed)
+    bool answered = false;    // false when nothing is known of it: the package's own archive, a transfer that failed
     std::string name;         // KX_ArrivedFileName: "" when neither the server nor the address names a file
     std::string contentType;  // as the server gave it; "" for none
     std::string head;         // the first bytes (kProgramHeadBytes at most)

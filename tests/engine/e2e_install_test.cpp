@@ -243,6 +243,8 @@ TEST_F(EndToEndInstall, AnUpdateIsJudgedByWhatArrivedNotByTheAddressAsked) {
          kMethodTempAndRun, Outcome::Refused},
         {"a page where an archive was to be unpacked", Answer("x.zip", {{"body", page}, {"type", "text/html"}}),
          "unzip", kMethodTempAndRun, Outcome::Refused},
+        {"a page into the download folder", Answer("setup.sh", {{"body", page}, {"type", "text/html"}}), "run",
+         kMethodFolderAndRun, Outcome::Refused},
         {"a redirect to notes.txt",
          Answer("latest", {{"token", "1"}, {"to", Answer("notes.txt", {{"body", script}, {"type", "text/plain"}})}}),
          "run", kMethodTempAndRun, Outcome::Kept, "notes.txt", script},
@@ -293,7 +295,8 @@ TEST_F(EndToEndInstall, AnUpdateIsJudgedByWhatArrivedNotByTheAddressAsked) {
                 EXPECT_EQ(entry->GetStatusCode(), KxUpdateEntry::StatusUpdateFailed);
                 ASSERT_FALSE(bridge.files.empty());
                 EXPECT_EQ(bridge.files.back().why, "The server sent a web page, not the update file.");
-                EXPECT_EQ(bridge.files.back().path, address);
+                // Where it failed: the folder it was to be named in, else the address it came from.
+                EXPECT_EQ(bridge.files.back().path, c.method == kMethodFolderAndRun ? downloads : address);
                 EXPECT_THAT(ErrorLines(),
                             Contains(HasSubstr("Editor: The server sent a web page for " + address +
                                                ", not the update file; the update is not installed and its file "

@@ -596,6 +596,22 @@ TEST_F(EntryInstall, AProgramThatCannotBeStartedIsReportedAndFailsItsUpdate) {
     }
 }
 
+// A downloader the options name that is not there is told by its name, not as an opener of web pages the desktop
+// lacks: also when the update was only to be fetched by it and stored ("Download the update file but don't install
+// it" with the downloader).
+TEST_F(EntryInstall, AMissingDownloaderOfTheOptionsIsToldByItsName) {
+    const std::string missing = Path("opt/dl/fetch");
+    manager->SetCustomDownloader(missing + " --quiet $$1");
+    KxUpdateEntry* entry = Tool({{"UpdateFile", "http://x/setup.sh"}});
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FALSE(entry->DownloadAndStore("", "", true));
+    ASSERT_FALSE(bridge->status.empty());
+    EXPECT_EQ(bridge->status.back(), "The downloader " + missing + " was not found.");
+    EXPECT_TRUE(bridge->Logged(
+        "Tool: Could not start the downloader for http://x/setup.sh: " + missing + ": No such file or directory.", 1));
+    EXPECT_FALSE(bridge->Logged("No program to open web pages"));
+}
+
 // Without a browser of the options, the desktop's opener opens an update's address, or the page that is the update.
 // Where there is none, the update fails in the words Help uses for it; the log keeps the detail.
 TEST_F(EntryInstall, AMissingDesktopOpenerIsToldInTheWordsOfHelp) {
