@@ -606,9 +606,6 @@ KxInstallStart KxUpdateEntry::UnzipUpdateFile(const std::string& localFile, cons
 // ---- the digest of a finished update ----
 
 void KxUpdateEntry::HandleFinishedUpdate(KxFinishedUpdate update, bool ok) {
-    // The digest reads the whole file, a large part of a second for a big installer: the window goes on while the
-    // digest thread computes it, and the run, the unpack or the keep waits for its answer. The package's own archive
-    // is never checked.
     // Stored in the download folder under the name it arrived under ("…/latest?sig=1" sent on to x.zip is stored as
     // editor_x_v20.zip), not that of the address asked; a path the user chose stays as chosen.
     if (ok && update.partial && update.partial->given.empty() && update.arrived.answered) {
@@ -616,6 +613,9 @@ void KxUpdateEntry::HandleFinishedUpdate(KxFinishedUpdate update, bool ok) {
                                                       m_manager->GetAddDateToFileName(), true);
         if (!name.empty()) update.partial->name = name;
     }
+    // The digest reads the whole file, a large part of a second for a big installer: the window goes on while the
+    // digest thread computes it, and the run, the unpack or the keep waits for its answer. The package's own archive
+    // is never checked.
     if (ok && update.url != kLocalPackageAddress && !GetValue("VersionFile.Program_Sha256").empty()) {
         // A digest done at once, without a thread, may have begun a keep by the time it returns, which clears this.
         m_stoppableUpdate = update.url;

@@ -23,7 +23,7 @@ bool IsZipUpdateFile(const std::string& name) {
 
 bool IsWebPageType(const std::string& contentType) {
     std::string type = KX_LowerCase(contentType.substr(0, contentType.find(';')));
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!type.empty() && blank(type.back())) type.pop_back();
     size_t first = 0;
     while (first < type.size() && blank(type[first])) ++first;
@@ -31,13 +31,7 @@ bool IsWebPageType(const std::string& contentType) {
     return type == "text/html" || type == "application/xhtml+xml";
 }
 
-bool StartsAsProgram(const std::string& head) {
-    return head.rfind(
-               "\x7f"
-               "ELF",
-               0) == 0 ||
-           head.rfind("#!", 0) == 0;
-}
+bool StartsAsProgram(const std::string& head) { return head.rfind("\177ELF", 0) == 0 || head.rfind("#!", 0) == 0; }
 
 UpdateFileKind KindOfArrivedUpdate(const std::string& name, const std::string& contentType, const std::string& head) {
     const std::string ext = UpdateFileExtension(name);

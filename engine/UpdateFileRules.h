@@ -6,12 +6,14 @@
 #include <vector>
 
 // An update file's kind is read from its name: the file its address names (KX_AddressFileName: ".../setup.sh?token=1"
-// is "setup.sh"), or, for a file already on the disk (the package's own archive), its own name as it stands, where
-// a '?' or '#' is part of the name. "" names no file (an address ending in '/'): neither runnable nor an archive.
+// is "setup.sh"), once it has arrived the name it came under (KX_ArrivedFileName), or, for a file already on the disk
+// (the package's own archive), its own name as it stands, where a '?' or '#' is part of the name. "" names no file (an
+// address ending in '/'): neither runnable nor an archive.
 
 // The lower-cased text after the name's last '.' ("Setup.SH" -> "sh"); "" when it has none.
 std::string UpdateFileExtension(const std::string& name);
-// "sh", "run", "bin", "appimage" or no extension at all.
+// "sh", "run", "bin", "appimage" or no extension at all (which, once arrived, runs only as a program:
+// KindOfArrivedUpdate).
 bool IsRunnableUpdateFile(const std::string& name);
 // "zip" or "trovuzip".
 bool IsZipUpdateFile(const std::string& name);
