@@ -38,8 +38,10 @@ UpdateFileKind KindOfArrivedUpdate(const std::string& name, const std::string& c
     if (IsWebPageType(contentType) || ext == "html" || ext == "htm" || ext == "xhtml") return UpdateFileKind::WebPage;
     if (IsZipUpdateFile(name)) return UpdateFileKind::Archive;
     if (!IsRunnableUpdateFile(name)) return UpdateFileKind::Other;
-    // A name without an extension says nothing of what the file is: the shell would read any text as a script.
-    if (ext.empty() && !StartsAsProgram(head)) return UpdateFileKind::NotAProgram;
+    // Only a .sh is handed to the shell. Anything else runnable is started as it is, and where the system cannot load
+    // it (a text, a page typed as something else) the shell that starts it would fall back to reading it as a script. A
+    // name without an extension says nothing of what the file is at all.
+    if (ext != "sh" && !StartsAsProgram(head)) return UpdateFileKind::NotAProgram;
     return UpdateFileKind::Program;
 }
 

@@ -22,10 +22,10 @@ bool IsZipUpdateFile(const std::string& name);
 // whether a download begins at all; what arrived is judged by the name it came under (KX_ArrivedFileName), the type
 // the server gave and its first bytes.
 enum class UpdateFileKind {
-    Program,      // runnable by its name; one without an extension only when its first bytes are a program's
+    Program,      // a .sh, or runnable by its name (.run, .bin, .appimage, none) with a program's first bytes
     Archive,      // IsZipUpdateFile
     WebPage,      // the server sent a web page (an error, a login or an expired link's page), whatever it was asked for
-    NotAProgram,  // no extension, and not a program by its first bytes: a text, a page typed as something else
+    NotAProgram,  // runnable by its name but for a .sh, and not a program by its first bytes: a text, a page
     Other,        // anything else (notes.txt, x.tar.gz): nothing here runs or unpacks it
 };
 // True for a Content-Type of a web page: text/html or application/xhtml+xml, parameters and case aside

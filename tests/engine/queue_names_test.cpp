@@ -117,8 +117,18 @@ TEST(DownloadNames, AnAnswerIsKnownByWhereItCameFromWhatItSaysAndHowItBegins) {
         {"http://h/tool", "", "", "", "#!", UpdateFileKind::Program, "tool"},
         {"http://h/tool", "", "", "", elf, UpdateFileKind::Program, "tool"},
         {"http://h/tool", "", "", "", " #!/b", UpdateFileKind::NotAProgram, "tool"},
-        {"http://h/tool", "", "", "", "\x7fel", UpdateFileKind::NotAProgram, "tool"},
-        {"http://h/Tool.AppImage", "", "", "", "", UpdateFileKind::Program, "Tool.AppImage"},
+        {"http://h/tool", "", "", "",
+         "\x7f"
+         "el",
+         UpdateFileKind::NotAProgram, "tool"},
+        // Started as they are, not by the shell: only a program is one.
+        {"http://h/Tool.AppImage", "", "", "", elf, UpdateFileKind::Program, "Tool.AppImage"},
+        {"http://h/Tool.AppImage", "", "", "", "", UpdateFileKind::NotAProgram, "Tool.AppImage"},
+        {"http://h/setup.run", "", "application/octet-stream", "", "#!/b", UpdateFileKind::Program, "setup.run"},
+        {"http://h/latest", "http://h/setup.run", "text/plain", "", "echo", UpdateFileKind::NotAProgram, "setup.run"},
+        {"http://h/setup.bin", "", "", "", "MZ\x90", UpdateFileKind::NotAProgram, "setup.bin"},
+        // A .sh is the shell's to read, whatever its first line.
+        {"http://h/setup.sh", "", "text/x-sh", "", "echo", UpdateFileKind::Program, "setup.sh"},
         {"http://h/x.tar.gz", "", "application/gzip", "", "\x1f\x8b", UpdateFileKind::Other, "x.tar.gz"},
         {"http://h/get?id=3", "", "", "attachment; filename=\"setup.sh\"", "echo", UpdateFileKind::Program, "setup.sh"},
         {"http://h/get?id=3", "", "", "attachment; filename=\"../../bin/x.zip\"", "", UpdateFileKind::Archive, "x.zip"},
