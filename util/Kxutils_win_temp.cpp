@@ -129,23 +129,48 @@ bool IsFileAt(int fd, int dirFd, const char* path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The owner file named at `owner`, locked: `locked` when the name leads to the file it is (a rename keeps the file,
+// and so does a second name on a local disk), else the file the name leads to, locked now. A FUSE disk (a home mounted
+// through bindfs) refuses the rename's no-replace flag, and a second name there is a file of its own, which the lock on
+// the first one does not hold. Not ok() with errno EAGAIN when a start took the named file in the instant before the
+// lock, and removes the folder.
+KxFd LockedAtName(KxFd locked, const std::string& owner) {
+    KxFd named(::open(owner.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat held {
+    }, found{};
+    if (!named.ok() || ::fstat(locked.get(), &held) != 0 || ::fstat(named.get(), &found) != 0) {
+        errno = EAGAIN;
+        return KxFd();
+    }
+    if (held.st_dev == found.st_dev && held.st_ino == found.st_ino) return locked;
+    // Taken here, the lock is on the named file from now on; once it is, no start takes the folder, and one that took
+    // it first holds the lock, or has removed the name by the time it lets go.
+    if (!KxLockWhole(named.get(), F_WRLCK) || !IsFileAt(named.get(), AT_FDCWD, owner.c_str())) {
+        errno = EAGAIN;
+        return KxFd();
+    }
+    return named;
+}
+
 // Makes the owner file of a process folder and takes its lock, which this process then holds for as long as it
 // lives: an open-file-description lock, which the kernel lets go of with the process however that ends, also through
 // a network file system's lock service. The file is locked under a name of its own first and named only then, so a
-// start never finds it unlocked while its owner lives. Its descriptor (close-on-exec: a program this one starts
-// does not hold the lock), or -1 with errno. Where the file system has no such locks the owner goes on without one,
-// as no start can take one to remove the folder either.
-int MakeOwnerFile(const std::string& folder) {
+// start never finds it unlocked while its owner lives (LockedAtName: where the name is not that file, a start may find
+// the named one unlocked for an instant). Its descriptor (close-on-exec: a program this one starts does not hold the
+// lock), or not ok() with errno. Where the file system has no such locks the owner goes on without one, as no start
+// can take one to remove the folder either.
+KxFd MakeOwnerFile(const std::string& folder) {
     std::string made = folder + "/" + kKxOwnerFileName + ".XXXXXX";
     KxFd fd(::mkostemp(made.data(), O_CLOEXEC));
-    if (!fd.ok()) return -1;
-    KxLockWhole(fd.get(), F_WRLCK);
-    if (const int error = KxNameWithoutReplacing(made, folder + "/" + kKxOwnerFileName); error != 0) {
+    if (!fd.ok()) return fd;
+    const bool locked = KxLockWhole(fd.get(), F_WRLCK);
+    const std::string owner = folder + "/" + kKxOwnerFileName;
+    if (const int error = KxNameWithoutReplacing(made, owner); error != 0) {
         ::unlink(made.c_str());
         errno = error;
-        return -1;
+        return KxFd();
     }
-    return fd.Release();
+    return locked ? LockedAtName(std::move(fd), owner) : std::move(fd);
 }
 
 // This process's folder, made at its first use. A process made by fork shares the record with its parent, whose
@@ -154,7 +179,7 @@ struct OwnFolder {
     pid_t pid = 0;       // the process the record is of
     std::string shared;  // the folder of every process of the user that it lies in
     std::string folder;  // its path, without a trailing '/'; "" before the first use
-    int lock = -1;       // the owner file's descriptor, which holds its lock
+    KxFd lock;           // the owner file's descriptor, which holds its lock
 };
 
 std::mutex& OwnMutex() {
@@ -174,8 +199,10 @@ OwnFolder& Own() {
 OwnFolder& OwnOfThisProcess() {
     OwnFolder& own = Own();
     if (own.pid != ::getpid()) {
-        if (own.lock >= 0 && IsFileAt(own.lock, AT_FDCWD, (own.folder + "/" + kKxOwnerFileName).c_str()))
-            ::close(own.lock);
+        if (own.lock.ok() && IsFileAt(own.lock.get(), AT_FDCWD, (own.folder + "/" + kKxOwnerFileName).c_str()))
+            own.lock.Close();
+        else
+            own.lock.Release();  // its number may name another descriptor of the child's by now, left open
         own = OwnFolder{};
         own.pid = ::getpid();
     }
@@ -183,15 +210,20 @@ OwnFolder& OwnOfThisProcess() {
 }
 
 // A new process folder in shared, its owner file locked before anything else goes in; "" on failure.
-std::string MakeProcessFolder(const std::string& shared, int& lock) {
-    std::string folder = shared + "/" + KX_IntToString(static_cast<int>(::getpid())) + "@" + HostPart() + kUniquePart;
-    if (!::mkdtemp(folder.data())) return std::string();
-    lock = MakeOwnerFile(folder);
-    if (lock < 0) {
+std::string MakeProcessFolder(const std::string& shared, KxFd& lock) {
+    // A start that took the owner file in the instant before its lock (LockedAtName) removes the empty folder: another
+    // one is made.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string folder =
+            shared + "/" + KX_IntToString(static_cast<int>(::getpid())) + "@" + HostPart() + kUniquePart;
+        if (!::mkdtemp(folder.data())) return std::string();
+        lock = MakeOwnerFile(folder);
+        if (lock.ok()) return folder;
+        const int error = errno;
         ::rmdir(folder.c_str());
-        return std::string();
+        if (error != EAGAIN) return std::string();
     }
-    return folder;
+    return std::string();
 }
 
 // This process's folder, used before, as it is now: made again (and owned again) when it was removed meanwhile, its
@@ -201,10 +233,11 @@ bool RepairProcessFolder(OwnFolder& own) {
     const std::string& folder = own.folder;
     const bool made = ::mkdir(folder.c_str(), 0700) == 0;
     if (!made && !EnsurePrivateFolder(folder)) return false;
-    if (!made && own.lock >= 0 && IsFileAt(own.lock, AT_FDCWD, (folder + "/" + kKxOwnerFileName).c_str())) return true;
-    if (own.lock >= 0) ::close(own.lock);
+    if (!made && own.lock.ok() && IsFileAt(own.lock.get(), AT_FDCWD, (folder + "/" + kKxOwnerFileName).c_str()))
+        return true;
+    own.lock.Close();
     own.lock = MakeOwnerFile(folder);
-    return own.lock >= 0;
+    return own.lock.ok();
 }
 
 }  // namespace
@@ -245,8 +278,7 @@ std::string FindTempFolder() {
     if (own.folder.empty() || own.shared != shared) {
         // The first use, or another environment (only tests change it): the folder of the earlier one is let go of,
         // as this process would leave it at its end.
-        if (own.lock >= 0) ::close(own.lock);
-        own.lock = -1;
+        own.lock.Close();
         own.shared = shared;
         own.folder = MakeProcessFolder(shared, own.lock);
         if (own.folder.empty()) return std::string();
@@ -332,12 +364,11 @@ bool KX_RemoveOwnTempFolderIfEmpty() {
     // leaves it. rmdir removes nothing but an empty folder, and never follows a link.
     ::unlink((folder + "/" + kKxOwnerFileName).c_str());
     if (::rmdir(folder.c_str()) == 0 || errno == ENOENT) {
-        if (own.lock >= 0) ::close(own.lock);
-        own.lock = -1;
+        own.lock.Close();
         return true;
     }
     // Something came in meanwhile: the folder stays, owned again.
-    if (own.lock >= 0) ::close(own.lock);
+    own.lock.Close();
     own.lock = MakeOwnerFile(folder);
     return false;
 }
