@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "util/Kxutils.h"
@@ -297,8 +299,9 @@ std::string FindTempFolder() {
 // (so it is not held, by a process of this machine or of any other that shares the folder through a lock service).
 // Held meanwhile, so that no other start removes it at the same time, and so that an owner file that lost its name
 // is noticed (another start removed the folder). Everything but the owner file goes first, the owner file last, then
-// the folder: a folder without an owner file is left by every start (one being made looks so). False when it stays.
-bool RemoveIfOwnerEnded(const std::string& folder) {
+// the folder: a folder without an owner file is left by every start (one being made looks so). False when it stays,
+// also when `stop` was raised before the last file went: the owner file is then left, for a later start.
+bool RemoveIfOwnerEnded(const std::string& folder, const std::atomic<bool>& stop) {
     const KxFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!dir.ok() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return false;
@@ -312,12 +315,39 @@ bool RemoveIfOwnerEnded(const std::string& folder) {
         if (item.path().filename() != kKxOwnerFileName) items.push_back(item.path());
     if (ec) return false;
     for (const std::filesystem::path& item : items) {
+        if (stop.load()) return false;
         // Links inside are removed, never followed.
         std::filesystem::remove_all(item, ec);
         if (ec) return false;
     }
     return ::unlinkat(dir.get(), kKxOwnerFileName, 0) == 0 && ::rmdir(folder.c_str()) == 0;
 }
+
+// The folders of this machine's ended processes in shared, removed until `stop` is raised; the number removed.
+int RemoveFoldersOfGoneProcesses(const std::string& shared, const std::atomic<bool>& stop) {
+    const std::string host = HostPart();
+    const std::string ownId = KX_IntToString(static_cast<int>(::getpid())) + "@";
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(shared, ec)) {
+        if (stop.load()) break;
+        const std::string name = e.path().filename().string();
+        std::string folderHost;
+        // Another machine's are left to it; anything else (a folder of an older Trovix, named by the process id
+        // alone and holding no owner file) is left, since nothing tells whether its owner has ended. One of this
+        // process's id is left too: its lock keeps this process's own, but only from the moment it is taken, and the
+        // folder's owner file may be being made again now, on another thread. (One of a namesake in another process
+        // namespace goes at a later start.)
+        if (!ReadProcessFolderName(name, folderHost) || folderHost != host || name.compare(0, ownId.size(), ownId) == 0)
+            continue;
+        if (RemoveIfOwnerEnded(e.path().string(), stop)) ++removed;
+    }
+    return removed;
+}
+
+void NoGate() {}
+
+std::atomic<KxSweepGate> sweepGate{NoGate};
 
 }  // namespace
 
@@ -335,20 +365,30 @@ std::string KX_GetTempFolderPath() {
 
 int KX_RemoveTempFoldersOfGoneProcesses() {
     const std::string shared = SharedTempFolder();
-    if (shared.empty()) return 0;
-    const std::string host = HostPart();
-    int removed = 0;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(shared, ec)) {
-        const std::string name = e.path().filename().string();
-        std::string folderHost;
-        // Another machine's are left to it; anything else (a folder of an older Trovix, named by the process id
-        // alone and holding no owner file) is left, since nothing tells whether its owner has ended.
-        if (!ReadProcessFolderName(name, folderHost) || folderHost != host) continue;
-        if (RemoveIfOwnerEnded(e.path().string())) ++removed;
-    }
-    return removed;
+    const std::atomic<bool> never{false};
+    return shared.empty() ? 0 : RemoveFoldersOfGoneProcesses(shared, never);
 }
+
+KxGoneFoldersSweep::KxGoneFoldersSweep() {
+    // Found here: the environment is read on this thread only.
+    const std::string shared = SharedTempFolder();
+    if (shared.empty()) {
+        m_done = true;
+        return;
+    }
+    m_thread = std::thread([this, shared] {
+        sweepGate.load()();
+        RemoveFoldersOfGoneProcesses(shared, m_stop);
+        m_done = true;
+    });
+}
+
+KxGoneFoldersSweep::~KxGoneFoldersSweep() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+KxSweepGate KxSetSweepGate(KxSweepGate gate) { return sweepGate.exchange(gate ? gate : NoGate); }
 
 bool KX_RemoveOwnTempFolderIfEmpty() {
     std::lock_guard<std::mutex> hold(OwnMutex());

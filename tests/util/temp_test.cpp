@@ -284,8 +284,8 @@ TEST_F(TempTest, AForkedCopyDoesNotKeepItsKilledParentsFolderOwned) {
 // A start removes a folder only once its owner is known to have ended: when its owner file's lock can be taken. A copy
 // that this machine cannot see (in a sandbox with ids of its own: its id is none here) keeps its folder for as long as
 // it holds the lock, and loses it at the first start after its end. Kept whatever their lock: another machine's
-// (sharing the home folder), one still being made (no owner file yet), an older Trovix's (named by an id alone, here
-// one that no process has).
+// (sharing the home folder), one still being made (no owner file yet), one of this process's id, an older Trovix's
+// (named by an id alone, here one that no process has).
 TEST_F(TempTest, AStartRemovesAFolderOnlyOnceItsOwnerIsKnownToHaveEnded) {
     const std::string host = ThisHost();
     const std::string mine = KX_CreateTempFile();
@@ -302,6 +302,8 @@ TEST_F(TempTest, AStartRemovesAFolderOnlyOnceItsOwnerIsKnownToHaveEnded) {
         {"another machine's, named alike but for an escaped byte", Shared() + "/999999998@" + host + "%2F-Ab12Cd",
          true},
         {"one being made", Shared() + "/999999997@" + host + "-Mk0001", false},
+        {"one of this process's id, as its own looks while its owner file is made again",
+         Shared() + "/" + std::to_string(::getpid()) + "@" + host + "-Mk0002", true},
         {"an older Trovix's", Shared() + "/999999996", false},
     };
     for (const auto& k : kept) {
