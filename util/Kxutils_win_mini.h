@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "util/Kxutils_fd.h"
 
@@ -166,6 +167,30 @@ bool KX_RemoveOwnTempFolderIfEmpty();
 // download keeps the update's own name in it ("<folder>/setup.sh"), however many updates of that name wait there at
 // once. Its path without a trailing '/', or "" (errno says why).
 std::string KX_MakeDownloadFolder();
+// Empty download folders, as KX_MakeDownloadFolder makes them, made ahead of the downloads that take them on a thread
+// that is not the window's (a batch's transfers start while its unpackers keep the disk busy, and a folder made then
+// took the window's thread 40 ms). Those never taken are removed with the object.
+class KxReadyDownloadFolders {
+public:
+    KxReadyDownloadFolders() = default;
+    ~KxReadyDownloadFolders();
+    KxReadyDownloadFolders(KxReadyDownloadFolders&& other) noexcept : m_folders(std::move(other.m_folders)) {
+        other.m_folders.clear();
+    }
+    KxReadyDownloadFolders& operator=(KxReadyDownloadFolders&& other) noexcept;
+    // Makes `count` more in `temp`, this process's temporary folder as KX_GetTempFolderPath gave it on the thread that
+    // reads the environment; stops at the first that cannot be made.
+    void Make(const std::string& temp, size_t count);
+    // Takes over other's.
+    void Add(KxReadyDownloadFolders&& other);
+    // One of them, given up by this object (the caller's to fill or remove); "" when there is none. One that is not in
+    // this process's temporary folder any more (only tests change its environment) is removed instead.
+    std::string Take();
+    size_t Count() const { return m_folders.size(); }
+
+private:
+    std::vector<std::string> m_folders;
+};
 // Whether path lies in this process's private temporary folder, read by its name only (no look at the disk).
 bool KX_IsInOwnTempFolder(const std::string& path);
 // The folder of its own that KX_MakeDownloadFolder made for the download at path; "" when path lies in none.

@@ -420,12 +420,55 @@ constexpr size_t kDownloadFolderName = sizeof kDownloadFolderPrefix - 1 + 6;  //
 
 }  // namespace
 
-std::string KX_MakeDownloadFolder() {
-    const std::string folder = KX_GetTempFolderPath();
-    if (folder.empty()) return std::string();
-    std::string pattern = folder + kDownloadFolderPrefix + "XXXXXX";
+namespace {
+
+// A download folder in temp (with its trailing '/').
+std::string MakeDownloadFolderIn(const std::string& temp) {
+    if (temp.empty()) return std::string();
+    std::string pattern = temp + kDownloadFolderPrefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::string();
     return pattern;
+}
+
+}  // namespace
+
+std::string KX_MakeDownloadFolder() { return MakeDownloadFolderIn(KX_GetTempFolderPath()); }
+
+KxReadyDownloadFolders::~KxReadyDownloadFolders() {
+    // rmdir removes nothing but an empty folder.
+    for (const std::string& folder : m_folders) ::rmdir(folder.c_str());
+}
+
+KxReadyDownloadFolders& KxReadyDownloadFolders::operator=(KxReadyDownloadFolders&& other) noexcept {
+    if (this != &other) {
+        for (const std::string& folder : m_folders) ::rmdir(folder.c_str());
+        m_folders = std::move(other.m_folders);
+        other.m_folders.clear();
+    }
+    return *this;
+}
+
+void KxReadyDownloadFolders::Make(const std::string& temp, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        std::string folder = MakeDownloadFolderIn(temp);
+        if (folder.empty()) return;
+        m_folders.push_back(std::move(folder));
+    }
+}
+
+void KxReadyDownloadFolders::Add(KxReadyDownloadFolders&& other) {
+    m_folders.insert(m_folders.end(), other.m_folders.begin(), other.m_folders.end());
+    other.m_folders.clear();
+}
+
+std::string KxReadyDownloadFolders::Take() {
+    while (!m_folders.empty()) {
+        std::string folder = std::move(m_folders.back());
+        m_folders.pop_back();
+        if (!KX_DownloadFolderOf(folder + "/x").empty()) return folder;
+        ::rmdir(folder.c_str());
+    }
+    return std::string();
 }
 
 bool KX_IsInOwnTempFolder(const std::string& path) {
