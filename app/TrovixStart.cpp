@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "app/Kxutils_dpi.h"
 #include "app/MainForm.h"
@@ -22,6 +23,13 @@ std::vector<std::string> ProcessArguments() {
   return arguments;
 }
 
+// The removal of killed copies' folders, beside the window; ended (stopped, its thread waited for) at the quit, else
+// with the process.
+std::unique_ptr<KxGoneFoldersSweep>& GoneFoldersSweep() {
+  static std::unique_ptr<KxGoneFoldersSweep> sweep;
+  return sweep;
+}
+
 std::string CurrentFolder() {
   char buffer[4096];
   return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
@@ -30,8 +38,9 @@ std::string CurrentFolder() {
 }  // namespace
 
 bool TrovixBoot(const std::string& programFolder, const std::vector<std::string>& arguments) {
-  // Partial downloads of a Trovix that was killed would otherwise stay on disk for good.
-  KX_RemoveTempFoldersOfGoneProcesses();
+  // Partial downloads of a Trovix that was killed would otherwise stay on disk for good. Removed beside the window,
+  // which a hundred of them would keep from showing for a second.
+  GoneFoldersSweep() = std::make_unique<KxGoneFoldersSweep>();
   KX_InitCommonControls();
   Application->Initialize();
   Application->SetTitle("Trovexa");
@@ -85,6 +94,7 @@ int TrovixStart(const std::string& programFolder, const std::vector<std::string>
   try {
     TrovixBoot(programFolder, arguments);
     Application->Run();
+    GoneFoldersSweep().reset();
     return 0;
   } catch (Exception& e) {
     Application->ShowException(&e);

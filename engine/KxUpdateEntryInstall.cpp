@@ -171,8 +171,11 @@ KxInstallStart KxUpdateEntry::StartUnzipInstall(const std::string& archivePath, 
     if (removeArchive && !RemoveFileAfterwards(argv, archivePath, failure)) return KxInstallStart::Failed;
     // Not waited for: unzipinstall may itself wait for this program to end before replacing it. Its end is awaited
     // (an unpacker that fails fails the update), unless it may replace this program and so waits for our end.
-    const bool watch = !m_manager->MayReplaceUpdater(*this, targetFolder);
-    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program), failure, handOver, watch);
+    // Whether it may replace this program is looked at on the starter's thread, where the folders are resolved.
+    if (m_manager->IsSelfUpdateEntry(this))
+        return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program), failure, handOver, false);
+    return m_manager->StartInstallProgram(*this, argv, KX_GetFolderPart(program), failure, handOver, true,
+                                          targetFolder);
 }
 
 bool KxUpdateEntry::RemoveFileAfterwards(std::vector<std::string>& argv, const std::string& file,

@@ -275,9 +275,12 @@ public:
     // (`handOver`, and background starts on), it is started on the starter's thread in the order given, and its
     // outcome reaches the entry at FinishStartedInstalls. A watched one (`watch`) is an unpacker whose end is
     // awaited: one that fails turns the entry's "executed update" to "update failed", with what it said.
+    // `unpackFolder`: the folder an unpacker unpacks into, which decides `watch` instead: one that may replace this
+    // program there (its folder or one above it) waits for this program to end, so its end is not awaited
+    // (KxUnpackMayReplaceProgram, looked at on the starter's thread when handed over).
     KxInstallStart StartInstallProgram(KxUpdateEntry& entry, const std::vector<std::string>& argv,
                                        const std::string& workdir, const std::string& failure, bool handOver,
-                                       bool watch = false);
+                                       bool watch = false, const std::string& unpackFolder = std::string());
     // Ends the install of each entry whose background start is over, in the order started, and of each entry
     // whose watched unpacker has ended, as many as a step of the window's thread takes (KxPassStep; a chunk at least):
     // the rest at the next call, still counted as under way. Returns how many.
@@ -286,9 +289,6 @@ public:
     int GetUnfinishedInstallStarts() const;
     // Unpackers started whose end has not been taken yet.
     int GetWatchedInstallCount() const { return static_cast<int>(m_watchedInstalls.size()); }
-    // Whether unpacking into this folder for the entry may replace the updater itself (the updater's own package,
-    // or its own folder or one above it): such an unpacker waits for the updater to end, so its end is not awaited.
-    bool MayReplaceUpdater(const KxUpdateEntry& entry, const std::string& targetFolder) const;
 
     // ---- updates that no install action takes (KxUpdateManagerInstall.cpp) ----
     // Moves a finished update out of the private temporary folder, which goes with the next start, to the download
@@ -380,6 +380,11 @@ private:
     // the folder swept first at this run's first download into it; a file of the private temporary folder). False,
     // the log saying why and the item's failure set, when it cannot be made.
     bool MakeTransferFile(KxDownloaderQueueItem& item);
+    // A folder of its own for a download in the private temporary folder: one made ahead on the install starter's
+    // thread when there is one, else one made now. Running low, the starter is asked for more.
+    std::string TakeDownloadFolder();
+    // Asks the starter for download folders made ahead, when the transfers waiting may take more than it has ready.
+    void AskForDownloadFolders();
     // An unpacker whose end is awaited, and the entry it unpacks for.
     struct WatchedInstall {
         uint64_t entryId = 0;

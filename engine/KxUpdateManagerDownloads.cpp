@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "engine/Globalbridge.h"
@@ -43,18 +45,10 @@ KxTransferTarget FallbackTarget(const KxUpdateManager& manager, int methodCode, 
     return {KxTransferTarget::Partial, folder, name, ""};
 }
 
-// A file of the private temporary folder, made exclusively and open for writing: the address's name in a folder of its
-// own, or a fresh name. The installer or the unpacker sees the update's own name ("<folder>/setup.sh"), and no number
-// of downloads of one name waiting there at once runs out of names.
-std::string MakeTempFile(const KxTransferTarget& target, KxFd& fd) {
-    if (target.kind == KxTransferTarget::FreshTemp) {
-        const std::string path = KX_CreateTempFile();
-        if (!path.empty()) fd.Reset(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-        return fd.ok() ? path : "";
-    }
-    const std::string folder = KX_MakeDownloadFolder();
+// Makes the file `name` in folder, exclusively and open for writing; "" (errno) when it cannot, and the folder goes.
+std::string MakeFileIn(const std::string& folder, const std::string& name, KxFd& fd) {
     if (folder.empty()) return "";
-    const std::string path = folder + "/" + KX_SafeFileName(target.name);
+    const std::string path = folder + "/" + name;
     fd.Reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.ok()) return path;
     const int error = errno;
@@ -63,7 +57,43 @@ std::string MakeTempFile(const KxTransferTarget& target, KxFd& fd) {
     return "";
 }
 
+// A file of the private temporary folder, made exclusively and open for writing: the address's name in a folder of its
+// own, or a fresh name. The installer or the unpacker sees the update's own name ("<folder>/setup.sh"), and no number
+// of downloads of one name waiting there at once runs out of names. `folder` gives the folder (TakeDownloadFolder).
+std::string MakeTempFile(const KxTransferTarget& target, KxFd& fd, const std::function<std::string()>& folder) {
+    if (target.kind == KxTransferTarget::FreshTemp) {
+        const std::string path = KX_CreateTempFile();
+        if (!path.empty()) fd.Reset(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        return fd.ok() ? path : "";
+    }
+    const std::string name = KX_SafeFileName(target.name);
+    const std::string path = MakeFileIn(folder(), name, fd);
+    // A folder made ahead that went meanwhile (the temporary folder was removed and made again): one made now.
+    return !path.empty() || errno != ENOENT ? path : MakeFileIn(KX_MakeDownloadFolder(), name, fd);
+}
+
 }  // namespace
+
+void KxUpdateManager::AskForDownloadFolders() {
+    if (!m_installStarter) return;
+    // As many as the transfers waiting may take (within bounds): an "Update all" starts dozens in a step.
+    constexpr size_t kFewest = 16;
+    constexpr size_t kMost = 1024;
+    const size_t wanted = std::clamp<size_t>(static_cast<size_t>(GetActiveDownloadCount()), kFewest, kMost);
+    const size_t coming = m_installStarter->FoldersComing();
+    if (coming >= wanted / 2) return;
+    const std::string temp = KX_GetTempFolderPath();
+    if (temp.empty()) return;
+    m_installStarter->AskForFolders(temp, wanted - coming);
+    // The window's tick takes the job back.
+    BridgeWorkBegan();
+}
+
+std::string KxUpdateManager::TakeDownloadFolder() {
+    std::string folder = m_installStarter ? m_installStarter->TakeFolder() : std::string();
+    AskForDownloadFolders();
+    return folder.empty() ? KX_MakeDownloadFolder() : folder;
+}
 
 bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     const KxTransferTarget& target = item.Target();
@@ -71,7 +101,7 @@ bool KxUpdateManager::MakeTransferFile(KxDownloaderQueueItem& item) {
     const std::string label = entry ? entry->GetLocalLabel() : "";
     if (target.kind != KxTransferTarget::Partial) {
         KxFd fd;
-        const std::string path = MakeTempFile(target, fd);
+        const std::string path = MakeTempFile(target, fd, [this] { return TakeDownloadFolder(); });
         if (path.empty()) {
             const int error = errno;
             const std::string folder = KX_GetTempFolderPath();
@@ -140,7 +170,10 @@ bool KxUpdateManager::DownloadFile(int methodCode, int kind, const std::string& 
         target = FallbackTarget(*this, methodCode, url, entry);
     auto* item =
         new KxDownloaderQueueItem(methodCode, kind, m_queue.get(), url, std::move(target), entry, action, maxSize);
+    const bool ownFolder = item->Target().kind == KxTransferTarget::TempNamed;
     if (!m_queue->AddDownload(item, true)) return false;
+    // Its folder is made ahead, while the transfers of a batch wait for their turn.
+    if (ownFolder) AskForDownloadFolders();
     // The window's pump drives the transfer and its tick collects it.
     BridgeWorkBegan();
     return true;

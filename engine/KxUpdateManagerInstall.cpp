@@ -79,11 +79,67 @@ std::string KxUpdateManager::ResolveInstallTargetDirectory(KxUpdateEntry* entry,
 // ---- install programs ----
 
 KxUpdateManager::InstallStarter::InstallStarter()
-    : KxJobThread([](Start& start) {
+    : KxJobThread([this](Start& start) {
+          if (start.foldersWanted > 0) {
+              for (size_t i = 0; i < start.foldersWanted; ++i) {
+                  KxReadyDownloadFolders made;
+                  made.Make(start.tempFolder, 1);
+                  std::lock_guard<std::mutex> hold(m_foldersLock);
+                  --m_foldersAsked;
+                  m_folders.Add(std::move(made));
+              }
+              return;
+          }
+          if (start.dropFolders) {
+              KxReadyDownloadFolders spare;
+              {
+                  std::lock_guard<std::mutex> hold(m_foldersLock);
+                  spare = std::move(m_folders);
+                  m_dropAsked = false;
+              }
+              return;  // removed here, out of the lock
+          }
+          // Resolving the two folders goes to the disk, which a batch of unpackers keeps busy.
+          if (!start.unpackFolder.empty())
+              start.watch = !KxUnpackMayReplaceProgram(start.programFolder, start.unpackFolder);
           start.started = start.watch ? KX_StartWatchedProcess(start.argv, start.workdir, start.process)
                                       : KX_StartProcess(start.argv, start.workdir);
           start.error = start.started ? 0 : errno;
       }) {}
+
+void KxUpdateManager::InstallStarter::AskForFolders(const std::string& tempFolder, size_t count) {
+    {
+        std::lock_guard<std::mutex> hold(m_foldersLock);
+        m_foldersAsked += count;
+    }
+    Start job;
+    job.foldersWanted = count;
+    job.tempFolder = tempFolder;
+    // A batch's transfers begin while hundreds of its unpackers wait to start.
+    AddFirst(std::move(job));
+}
+
+std::string KxUpdateManager::InstallStarter::TakeFolder() {
+    std::lock_guard<std::mutex> hold(m_foldersLock);
+    return m_folders.Take();
+}
+
+size_t KxUpdateManager::InstallStarter::FoldersComing() const {
+    std::lock_guard<std::mutex> hold(m_foldersLock);
+    return m_folders.Count() + m_foldersAsked;
+}
+
+void KxUpdateManager::InstallStarter::DropFolders() {
+    {
+        std::lock_guard<std::mutex> hold(m_foldersLock);
+        if (m_dropAsked || m_folders.Count() + m_foldersAsked == 0) return;
+        m_dropAsked = true;
+    }
+    Start job;
+    job.dropFolders = true;
+    // After those asked for: they are made first.
+    Add(std::move(job));
+}
 
 void KxUpdateManager::SetStartInstallsInBackground(bool background) {
     if (!background) {
@@ -104,7 +160,8 @@ void KxUpdateManager::SetStartInstallsInBackground(bool background) {
 
 KxInstallStart KxUpdateManager::StartInstallProgram(KxUpdateEntry& entry, const std::vector<std::string>& argv,
                                                     const std::string& workdir, const std::string& failure,
-                                                    bool handOver, bool watch) {
+                                                    bool handOver, bool watch, const std::string& unpackFolder) {
+    const std::string programFolder = unpackFolder.empty() ? std::string() : KX_GetExeFolderPath();
     if (handOver && m_installStarter) {
         InstallStarter::Start start;
         start.entryId = entry.GetId();
@@ -113,11 +170,14 @@ KxInstallStart KxUpdateManager::StartInstallProgram(KxUpdateEntry& entry, const 
         start.workdir = workdir;
         start.failure = failure;
         start.watch = watch;
+        start.unpackFolder = unpackFolder;
+        start.programFolder = programFolder;
         m_installStarter->Add(std::move(start));
         // The window's tick hands the outcome back.
         BridgeWorkBegan();
         return KxInstallStart::Pending;
     }
+    if (!unpackFolder.empty()) watch = !KxUnpackMayReplaceProgram(programFolder, unpackFolder);
     std::unique_ptr<KxWatchedProcess> process;
     if (watch ? KX_StartWatchedProcess(argv, workdir, process) : KX_StartProcess(argv, workdir)) {
         WatchInstall(entry.GetId(), entry.GetLocalLabel(), std::move(process));
@@ -133,9 +193,12 @@ int KxUpdateManager::FinishStartedInstalls() {
 }
 
 int KxUpdateManager::FinishStartedInstalls(const KxPassStep* step) {
+    // Once no transfer waits, what was made ahead for them goes: nothing empty is left in the private folder.
+    if (m_installStarter && GetActiveDownloadCount() == 0) m_installStarter->DropFolders();
     const int ended = KxTakeBackJobs(
         m_installStarter,
         [this](InstallStarter::Start& start) {
+            if (start.foldersWanted > 0 || start.dropFolders) return;  // made ahead, and taken from the starter
             const std::string program = start.argv.empty() ? std::string() : start.argv.front();
             KxUpdateEntry* entry = FindEntryById(start.entryId);
             // An entry deleted since (a rescan) has no install to end: the log alone tells; what its unpacker says is
@@ -152,15 +215,14 @@ int KxUpdateManager::FinishStartedInstalls(const KxPassStep* step) {
     return ended + EndWatchedInstalls(step);
 }
 
-bool KxUpdateManager::MayReplaceUpdater(const KxUpdateEntry& entry, const std::string& targetFolder) const {
-    if (IsSelfUpdateEntry(&entry)) return true;
+bool KxUnpackMayReplaceProgram(const std::string& programFolder, const std::string& targetFolder) {
     // As the system finds them: a link or a ".." step may name the program's folder in another way.
     const auto resolved = [](const std::string& folder) {
         std::string path = KX_GetCanonicalPath(folder);
         while (path.size() > 1 && path.back() == '/') path.pop_back();
         return path;
     };
-    const std::string program = resolved(KX_GetExeFolderPath());
+    const std::string program = resolved(programFolder);
     const std::string target = resolved(targetFolder);
     return !target.empty() && (program == target || target == "/" || program.rfind(target + "/", 0) == 0);
 }

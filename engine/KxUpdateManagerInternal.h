@@ -57,14 +57,9 @@ public:
     KxJobThread(const KxJobThread&) = delete;
     KxJobThread& operator=(const KxJobThread&) = delete;
 
-    void Add(Job job) {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_waiting.push_back(std::move(job));
-            ++m_unfinished;
-        }
-        m_wake.notify_one();
-    }
+    void Add(Job job) { Put(std::move(job), false); }
+    // A short job that those waiting must not hold up: the next one done, handed back before those added earlier.
+    void AddFirst(Job job) { Put(std::move(job), true); }
     // Hands back the jobs that are done, in the order they were added: all of them, or the first `most`; the rest
     // stay for the next call, and count as unfinished until then.
     std::vector<Job> TakeFinished(size_t most = SIZE_MAX) {
@@ -86,6 +81,18 @@ public:
     }
 
 private:
+    void Put(Job job, bool first) {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (first)
+                m_waiting.push_front(std::move(job));
+            else
+                m_waiting.push_back(std::move(job));
+            ++m_unfinished;
+        }
+        m_wake.notify_one();
+    }
+
     KxJobThread(Together work, bool allWaiting)
         : m_work(std::move(work)), m_allWaiting(allWaiting), m_thread([this] { Run(); }) {}
 
@@ -153,6 +160,11 @@ int KxTakeBackJobs(const std::unique_ptr<Thread>& thread, const End& end, const 
     }
 }
 
+// Whether an unpacker that unpacks into targetFolder may replace the program in programFolder: the folder is the
+// program's or one above it, as the system resolves both (a link or a ".." step may name it otherwise). Goes to the
+// disk: the starter's thread asks it of a batch's unpackers.
+bool KxUnpackMayReplaceProgram(const std::string& programFolder, const std::string& targetFolder);
+
 struct KxInstallStartJob {
     uint64_t entryId = 0;
     std::string label;
@@ -160,6 +172,16 @@ struct KxInstallStartJob {
     std::string workdir;
     std::string failure;  // logged, with the program and the reason, when the program cannot be started
     bool watch = false;   // an unpacker whose end is awaited
+    // An unpacker's folder, with the program's folder as KX_GetExeFolderPath gave it: the starter's thread looks
+    // whether the unpacker may replace this program there (KxUnpackMayReplaceProgram), and awaits its end only when
+    // not.
+    std::string unpackFolder;
+    std::string programFolder;
+    // A job that starts no program but makes this many download folders ahead (InstallStarter::TakeFolder) in the
+    // private temporary folder, found as `tempFolder` by the window's thread.
+    size_t foldersWanted = 0;
+    std::string tempFolder;
+    bool dropFolders = false;  // a job that removes the folders made ahead and not taken
     bool started = false;
     int error = 0;                              // why it did not start
     std::unique_ptr<KxWatchedProcess> process;  // a watched one that started
@@ -170,6 +192,25 @@ class KxUpdateManager::InstallStarter : public KxJobThread<KxInstallStartJob> {
 public:
     using Start = KxInstallStartJob;
     InstallStarter();
+    // The thread ends before the folders made ahead go.
+    ~InstallStarter() { Stop(); }
+    // Has `count` download folders made in tempFolder ahead of the transfers that take them, before the starts waiting.
+    void AskForFolders(const std::string& tempFolder, size_t count);
+    // A download folder made ahead, the caller's from now on; "" when none is ready.
+    std::string TakeFolder();
+    // Those ready and those asked for and not yet made.
+    size_t FoldersComing() const;
+    // Has the folders made ahead and not taken removed, on the starter's thread, once no transfer will take them;
+    // nothing when there are none.
+    void DropFolders();
+
+private:
+    // Each ready as soon as it is made (the window's thread need not wait for a tick to take it back), and those never
+    // taken removed with the starter.
+    mutable std::mutex m_foldersLock;
+    KxReadyDownloadFolders m_folders;
+    size_t m_foldersAsked = 0;
+    bool m_dropAsked = false;
 };
 
 // An update that no install action takes, on its way from the private temporary folder to the folder that keeps it;

@@ -15,11 +15,17 @@
 // Owns one descriptor; closes it on destruction.
 class KxFd {
 public:
-    explicit KxFd(int fd = -1) : m_fd(fd) {}
+    KxFd() : m_fd(-1) {}
+    explicit KxFd(int fd) : m_fd(fd) {}
     ~KxFd();
     KxFd(const KxFd&) = delete;
     KxFd& operator=(const KxFd&) = delete;
     KxFd(KxFd&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    // Closes the present descriptor and owns other's instead.
+    KxFd& operator=(KxFd&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
     bool ok() const { return m_fd >= 0; }
     int get() const { return m_fd; }
     // Closes now; false when close reports an error.

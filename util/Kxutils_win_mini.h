@@ -5,9 +5,12 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "util/Kxutils_fd.h"
 
@@ -130,8 +133,32 @@ std::string KX_GetTempFolderPath();
 constexpr const char* kKxOwnerFileName = ".tvxowner";
 // Removes the temporary folders of this machine whose owner has ended (killed during a download, say): only those
 // whose owner file's lock can be taken. Another machine's, and a folder of an older Trovix (named by the process id
-// alone), are left, since nothing here tells whether their owner lives. The number removed.
+// alone), are left, since nothing here tells whether their owner lives; so is every folder named by this process's id,
+// which may be this process's own, being made. The number removed.
 int KX_RemoveTempFoldersOfGoneProcesses();
+// KX_RemoveTempFoldersOfGoneProcesses on a thread of its own, made with the object, so that a start's window does not
+// wait for a hundred killed copies' folders. The thread touches only those folders; the user's folder they lie in is
+// found (and made) by the object, on the calling thread. The object's end stops the removal between two files (a
+// folder cut short keeps its owner file, and a later start removes the rest) and waits for the thread.
+class KxGoneFoldersSweep {
+public:
+    KxGoneFoldersSweep();
+    ~KxGoneFoldersSweep();
+    KxGoneFoldersSweep(const KxGoneFoldersSweep&) = delete;
+    KxGoneFoldersSweep& operator=(const KxGoneFoldersSweep&) = delete;
+    // Whether the removal is over.
+    bool Done() const { return m_done.load(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+// What a sweep's thread does before it removes anything: nothing, unless a test holds the sweep there (for instance
+// until the window is up) by standing in a step that waits. Installs the step (nullptr: none); answers the one it
+// replaces.
+using KxSweepGate = void (*)();
+KxSweepGate KxSetSweepGate(KxSweepGate gate);
 // At an orderly quit: removes this process's temporary folder when nothing is left in it but its owner file. A folder
 // that still holds something (an installer that is still running) stays until a start after this process has gone.
 // True when no folder of this process is left.
@@ -140,6 +167,30 @@ bool KX_RemoveOwnTempFolderIfEmpty();
 // download keeps the update's own name in it ("<folder>/setup.sh"), however many updates of that name wait there at
 // once. Its path without a trailing '/', or "" (errno says why).
 std::string KX_MakeDownloadFolder();
+// Empty download folders, as KX_MakeDownloadFolder makes them, made ahead of the downloads that take them on a thread
+// that is not the window's (a batch's transfers start while its unpackers keep the disk busy, and a folder made then
+// took the window's thread 40 ms). Those never taken are removed with the object.
+class KxReadyDownloadFolders {
+public:
+    KxReadyDownloadFolders() = default;
+    ~KxReadyDownloadFolders();
+    KxReadyDownloadFolders(KxReadyDownloadFolders&& other) noexcept : m_folders(std::move(other.m_folders)) {
+        other.m_folders.clear();
+    }
+    KxReadyDownloadFolders& operator=(KxReadyDownloadFolders&& other) noexcept;
+    // Makes `count` more in `temp`, this process's temporary folder as KX_GetTempFolderPath gave it on the thread that
+    // reads the environment; stops at the first that cannot be made.
+    void Make(const std::string& temp, size_t count);
+    // Takes over other's.
+    void Add(KxReadyDownloadFolders&& other);
+    // One of them, given up by this object (the caller's to fill or remove); "" when there is none. One that is not in
+    // this process's temporary folder any more (only tests change its environment) is removed instead.
+    std::string Take();
+    size_t Count() const { return m_folders.size(); }
+
+private:
+    std::vector<std::string> m_folders;
+};
 // Whether path lies in this process's private temporary folder, read by its name only (no look at the disk).
 bool KX_IsInOwnTempFolder(const std::string& path);
 // The folder of its own that KX_MakeDownloadFolder made for the download at path; "" when path lies in none.

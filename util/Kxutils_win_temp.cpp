@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "util/Kxutils.h"
@@ -129,23 +131,48 @@ bool IsFileAt(int fd, int dirFd, const char* path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
+// The owner file named at `owner`, locked: `locked` when the name leads to the file it is (a rename keeps the file,
+// and so does a second name on a local disk), else the file the name leads to, locked now. A FUSE disk (a home mounted
+// through bindfs) refuses the rename's no-replace flag, and a second name there is a file of its own, which the lock on
+// the first one does not hold. Not ok() with errno EAGAIN when a start took the named file in the instant before the
+// lock, and removes the folder.
+KxFd LockedAtName(KxFd locked, const std::string& owner) {
+    KxFd named(::open(owner.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat held {
+    }, found{};
+    if (!named.ok() || ::fstat(locked.get(), &held) != 0 || ::fstat(named.get(), &found) != 0) {
+        errno = EAGAIN;
+        return KxFd();
+    }
+    if (held.st_dev == found.st_dev && held.st_ino == found.st_ino) return locked;
+    // Taken here, the lock is on the named file from now on; once it is, no start takes the folder, and one that took
+    // it first holds the lock, or has removed the name by the time it lets go.
+    if (!KxLockWhole(named.get(), F_WRLCK) || !IsFileAt(named.get(), AT_FDCWD, owner.c_str())) {
+        errno = EAGAIN;
+        return KxFd();
+    }
+    return named;
+}
+
 // Makes the owner file of a process folder and takes its lock, which this process then holds for as long as it
 // lives: an open-file-description lock, which the kernel lets go of with the process however that ends, also through
 // a network file system's lock service. The file is locked under a name of its own first and named only then, so a
-// start never finds it unlocked while its owner lives. Its descriptor (close-on-exec: a program this one starts
-// does not hold the lock), or -1 with errno. Where the file system has no such locks the owner goes on without one,
-// as no start can take one to remove the folder either.
-int MakeOwnerFile(const std::string& folder) {
+// start never finds it unlocked while its owner lives (LockedAtName: where the name is not that file, a start may find
+// the named one unlocked for an instant). Its descriptor (close-on-exec: a program this one starts does not hold the
+// lock), or not ok() with errno. Where the file system has no such locks the owner goes on without one, as no start
+// can take one to remove the folder either.
+KxFd MakeOwnerFile(const std::string& folder) {
     std::string made = folder + "/" + kKxOwnerFileName + ".XXXXXX";
     KxFd fd(::mkostemp(made.data(), O_CLOEXEC));
-    if (!fd.ok()) return -1;
-    KxLockWhole(fd.get(), F_WRLCK);
-    if (const int error = KxNameWithoutReplacing(made, folder + "/" + kKxOwnerFileName); error != 0) {
+    if (!fd.ok()) return fd;
+    const bool locked = KxLockWhole(fd.get(), F_WRLCK);
+    const std::string owner = folder + "/" + kKxOwnerFileName;
+    if (const int error = KxNameWithoutReplacing(made, owner); error != 0) {
         ::unlink(made.c_str());
         errno = error;
-        return -1;
+        return KxFd();
     }
-    return fd.Release();
+    return locked ? LockedAtName(std::move(fd), owner) : std::move(fd);
 }
 
 // This process's folder, made at its first use. A process made by fork shares the record with its parent, whose
@@ -154,7 +181,7 @@ struct OwnFolder {
     pid_t pid = 0;       // the process the record is of
     std::string shared;  // the folder of every process of the user that it lies in
     std::string folder;  // its path, without a trailing '/'; "" before the first use
-    int lock = -1;       // the owner file's descriptor, which holds its lock
+    KxFd lock;           // the owner file's descriptor, which holds its lock
 };
 
 std::mutex& OwnMutex() {
@@ -174,8 +201,10 @@ OwnFolder& Own() {
 OwnFolder& OwnOfThisProcess() {
     OwnFolder& own = Own();
     if (own.pid != ::getpid()) {
-        if (own.lock >= 0 && IsFileAt(own.lock, AT_FDCWD, (own.folder + "/" + kKxOwnerFileName).c_str()))
-            ::close(own.lock);
+        if (own.lock.ok() && IsFileAt(own.lock.get(), AT_FDCWD, (own.folder + "/" + kKxOwnerFileName).c_str()))
+            own.lock.Close();
+        else
+            own.lock.Release();  // its number may name another descriptor of the child's by now, left open
         own = OwnFolder{};
         own.pid = ::getpid();
     }
@@ -183,15 +212,20 @@ OwnFolder& OwnOfThisProcess() {
 }
 
 // A new process folder in shared, its owner file locked before anything else goes in; "" on failure.
-std::string MakeProcessFolder(const std::string& shared, int& lock) {
-    std::string folder = shared + "/" + KX_IntToString(static_cast<int>(::getpid())) + "@" + HostPart() + kUniquePart;
-    if (!::mkdtemp(folder.data())) return std::string();
-    lock = MakeOwnerFile(folder);
-    if (lock < 0) {
+std::string MakeProcessFolder(const std::string& shared, KxFd& lock) {
+    // A start that took the owner file in the instant before its lock (LockedAtName) removes the empty folder: another
+    // one is made.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string folder =
+            shared + "/" + KX_IntToString(static_cast<int>(::getpid())) + "@" + HostPart() + kUniquePart;
+        if (!::mkdtemp(folder.data())) return std::string();
+        lock = MakeOwnerFile(folder);
+        if (lock.ok()) return folder;
+        const int error = errno;
         ::rmdir(folder.c_str());
-        return std::string();
+        if (error != EAGAIN) return std::string();
     }
-    return folder;
+    return std::string();
 }
 
 // This process's folder, used before, as it is now: made again (and owned again) when it was removed meanwhile, its
@@ -201,10 +235,11 @@ bool RepairProcessFolder(OwnFolder& own) {
     const std::string& folder = own.folder;
     const bool made = ::mkdir(folder.c_str(), 0700) == 0;
     if (!made && !EnsurePrivateFolder(folder)) return false;
-    if (!made && own.lock >= 0 && IsFileAt(own.lock, AT_FDCWD, (folder + "/" + kKxOwnerFileName).c_str())) return true;
-    if (own.lock >= 0) ::close(own.lock);
+    if (!made && own.lock.ok() && IsFileAt(own.lock.get(), AT_FDCWD, (folder + "/" + kKxOwnerFileName).c_str()))
+        return true;
+    own.lock.Close();
     own.lock = MakeOwnerFile(folder);
-    return own.lock >= 0;
+    return own.lock.ok();
 }
 
 }  // namespace
@@ -245,8 +280,7 @@ std::string FindTempFolder() {
     if (own.folder.empty() || own.shared != shared) {
         // The first use, or another environment (only tests change it): the folder of the earlier one is let go of,
         // as this process would leave it at its end.
-        if (own.lock >= 0) ::close(own.lock);
-        own.lock = -1;
+        own.lock.Close();
         own.shared = shared;
         own.folder = MakeProcessFolder(shared, own.lock);
         if (own.folder.empty()) return std::string();
@@ -265,8 +299,9 @@ std::string FindTempFolder() {
 // (so it is not held, by a process of this machine or of any other that shares the folder through a lock service).
 // Held meanwhile, so that no other start removes it at the same time, and so that an owner file that lost its name
 // is noticed (another start removed the folder). Everything but the owner file goes first, the owner file last, then
-// the folder: a folder without an owner file is left by every start (one being made looks so). False when it stays.
-bool RemoveIfOwnerEnded(const std::string& folder) {
+// the folder: a folder without an owner file is left by every start (one being made looks so). False when it stays,
+// also when `stop` was raised before the last file went: the owner file is then left, for a later start.
+bool RemoveIfOwnerEnded(const std::string& folder, const std::atomic<bool>& stop) {
     const KxFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!dir.ok() || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return false;
@@ -280,12 +315,39 @@ bool RemoveIfOwnerEnded(const std::string& folder) {
         if (item.path().filename() != kKxOwnerFileName) items.push_back(item.path());
     if (ec) return false;
     for (const std::filesystem::path& item : items) {
+        if (stop.load()) return false;
         // Links inside are removed, never followed.
         std::filesystem::remove_all(item, ec);
         if (ec) return false;
     }
     return ::unlinkat(dir.get(), kKxOwnerFileName, 0) == 0 && ::rmdir(folder.c_str()) == 0;
 }
+
+// The folders of this machine's ended processes in shared, removed until `stop` is raised; the number removed.
+int RemoveFoldersOfGoneProcesses(const std::string& shared, const std::atomic<bool>& stop) {
+    const std::string host = HostPart();
+    const std::string ownId = KX_IntToString(static_cast<int>(::getpid())) + "@";
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(shared, ec)) {
+        if (stop.load()) break;
+        const std::string name = e.path().filename().string();
+        std::string folderHost;
+        // Another machine's are left to it; anything else (a folder of an older Trovix, named by the process id
+        // alone and holding no owner file) is left, since nothing tells whether its owner has ended. One of this
+        // process's id is left too: its lock keeps this process's own, but only from the moment it is taken, and the
+        // folder's owner file may be being made again now, on another thread. (One of a namesake in another process
+        // namespace goes at a later start.)
+        if (!ReadProcessFolderName(name, folderHost) || folderHost != host || name.compare(0, ownId.size(), ownId) == 0)
+            continue;
+        if (RemoveIfOwnerEnded(e.path().string(), stop)) ++removed;
+    }
+    return removed;
+}
+
+void NoGate() {}
+
+std::atomic<KxSweepGate> sweepGate{NoGate};
 
 }  // namespace
 
@@ -303,20 +365,30 @@ std::string KX_GetTempFolderPath() {
 
 int KX_RemoveTempFoldersOfGoneProcesses() {
     const std::string shared = SharedTempFolder();
-    if (shared.empty()) return 0;
-    const std::string host = HostPart();
-    int removed = 0;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(shared, ec)) {
-        const std::string name = e.path().filename().string();
-        std::string folderHost;
-        // Another machine's are left to it; anything else (a folder of an older Trovix, named by the process id
-        // alone and holding no owner file) is left, since nothing tells whether its owner has ended.
-        if (!ReadProcessFolderName(name, folderHost) || folderHost != host) continue;
-        if (RemoveIfOwnerEnded(e.path().string())) ++removed;
-    }
-    return removed;
+    const std::atomic<bool> never{false};
+    return shared.empty() ? 0 : RemoveFoldersOfGoneProcesses(shared, never);
 }
+
+KxGoneFoldersSweep::KxGoneFoldersSweep() {
+    // Found here: the environment is read on this thread only.
+    const std::string shared = SharedTempFolder();
+    if (shared.empty()) {
+        m_done = true;
+        return;
+    }
+    m_thread = std::thread([this, shared] {
+        sweepGate.load()();
+        RemoveFoldersOfGoneProcesses(shared, m_stop);
+        m_done = true;
+    });
+}
+
+KxGoneFoldersSweep::~KxGoneFoldersSweep() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+}
+
+KxSweepGate KxSetSweepGate(KxSweepGate gate) { return sweepGate.exchange(gate ? gate : NoGate); }
 
 bool KX_RemoveOwnTempFolderIfEmpty() {
     std::lock_guard<std::mutex> hold(OwnMutex());
@@ -332,12 +404,11 @@ bool KX_RemoveOwnTempFolderIfEmpty() {
     // leaves it. rmdir removes nothing but an empty folder, and never follows a link.
     ::unlink((folder + "/" + kKxOwnerFileName).c_str());
     if (::rmdir(folder.c_str()) == 0 || errno == ENOENT) {
-        if (own.lock >= 0) ::close(own.lock);
-        own.lock = -1;
+        own.lock.Close();
         return true;
     }
     // Something came in meanwhile: the folder stays, owned again.
-    if (own.lock >= 0) ::close(own.lock);
+    own.lock.Close();
     own.lock = MakeOwnerFile(folder);
     return false;
 }
@@ -349,12 +420,55 @@ constexpr size_t kDownloadFolderName = sizeof kDownloadFolderPrefix - 1 + 6;  //
 
 }  // namespace
 
-std::string KX_MakeDownloadFolder() {
-    const std::string folder = KX_GetTempFolderPath();
-    if (folder.empty()) return std::string();
-    std::string pattern = folder + kDownloadFolderPrefix + "XXXXXX";
+namespace {
+
+// A download folder in temp (with its trailing '/').
+std::string MakeDownloadFolderIn(const std::string& temp) {
+    if (temp.empty()) return std::string();
+    std::string pattern = temp + kDownloadFolderPrefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::string();
     return pattern;
+}
+
+}  // namespace
+
+std::string KX_MakeDownloadFolder() { return MakeDownloadFolderIn(KX_GetTempFolderPath()); }
+
+KxReadyDownloadFolders::~KxReadyDownloadFolders() {
+    // rmdir removes nothing but an empty folder.
+    for (const std::string& folder : m_folders) ::rmdir(folder.c_str());
+}
+
+KxReadyDownloadFolders& KxReadyDownloadFolders::operator=(KxReadyDownloadFolders&& other) noexcept {
+    if (this != &other) {
+        for (const std::string& folder : m_folders) ::rmdir(folder.c_str());
+        m_folders = std::move(other.m_folders);
+        other.m_folders.clear();
+    }
+    return *this;
+}
+
+void KxReadyDownloadFolders::Make(const std::string& temp, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        std::string folder = MakeDownloadFolderIn(temp);
+        if (folder.empty()) return;
+        m_folders.push_back(std::move(folder));
+    }
+}
+
+void KxReadyDownloadFolders::Add(KxReadyDownloadFolders&& other) {
+    m_folders.insert(m_folders.end(), other.m_folders.begin(), other.m_folders.end());
+    other.m_folders.clear();
+}
+
+std::string KxReadyDownloadFolders::Take() {
+    while (!m_folders.empty()) {
+        std::string folder = std::move(m_folders.back());
+        m_folders.pop_back();
+        if (!KX_DownloadFolderOf(folder + "/x").empty()) return folder;
+        ::rmdir(folder.c_str());
+    }
+    return std::string();
 }
 
 bool KX_IsInOwnTempFolder(const std::string& path) {

@@ -1,5 +1,8 @@
 // Start-up on a prepared folder and the command line, at start and from a second start.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -222,6 +225,72 @@ TEST_F(AppTest, SecondStartTable) {
     EXPECT_EQ(W()->StatusBar->SimpleText().rfind("Found ", 0), 0u);
     Shutdown();
   }
+}
+
+// Holds the removal of killed copies' folders before it begins, until the object lets it go (at its end at the
+// latest); a removal held longer than kThreadBound goes on by itself, so no fault here hangs the test.
+class HeldSweep {
+ public:
+  HeldSweep() {
+    if (::pipe2(gate_, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    before_ = KxSetSweepGate(+[] {
+      pollfd p{gate_[0], POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(kThreadBound.count())) != 1) ADD_FAILURE() << "the sweep was held too long";
+    });
+  }
+  ~HeldSweep() {
+    LetGo();
+    KxSetSweepGate(before_);
+    // Whatever sweep still runs is done with the gate once the window's end has waited for it.
+    ::close(gate_[0]);
+    ::close(gate_[1]);
+  }
+  void LetGo() { (void)!::write(gate_[1], "go", 2); }
+
+ private:
+  static inline int gate_[2] = {-1, -1};
+  KxSweepGate before_ = nullptr;
+};
+
+// A start shows its window while the folders that killed copies left are still being removed, beside it; they are
+// gone soon after.
+TEST_F(AppTest, TheWindowShowsBeforeTheFoldersOfKilledCopiesAreRemoved) {
+  const char* cacheBefore = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> savedCache = cacheBefore ? std::optional<std::string>(cacheBefore) : std::nullopt;
+  const std::string cache = dir_ / "cache";
+  std::filesystem::create_directories(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const std::string shared = cache + "/trovix-tvx";
+  for (int copy = 0; copy < 3; ++copy) {
+    // A copy that made a download and was killed (at the holder's end).
+    ForkedHolder killed([] {
+      const std::string download = KX_CreateTempFile();
+      std::ofstream(download, std::ios::binary) << "a killed copy's download";
+      return download.empty() ? 'x' : 'l';
+    });
+    ASSERT_EQ(killed.Report(), 'l');
+  }
+  std::vector<std::string> leftovers;
+  for (const auto& folder : std::filesystem::directory_iterator(shared)) leftovers.push_back(folder.path());
+  ASSERT_EQ(leftovers.size(), 3u);
+  const auto left = [&] {
+    int count = 0;
+    for (const std::string& folder : leftovers) count += Exists(folder) ? 1 : 0;
+    return count;
+  };
+  {
+    HeldSweep held;
+    ASSERT_TRUE(Boot({"-nocheck"}));
+    EXPECT_TRUE(W()->Visible());
+    EXPECT_EQ(left(), 3) << "removed beside the window, not before it";
+    held.LetGo();
+    EXPECT_TRUE(Eventually([&] { return left() == 0; })) << left() << " left";
+    Shutdown();
+  }
+  if (savedCache)
+    ::setenv("XDG_CACHE_HOME", savedCache->c_str(), 1);
+  else
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

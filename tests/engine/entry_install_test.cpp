@@ -876,7 +876,8 @@ TEST_F(EntryInstall, AnUnpackersWordsReachTheLogEscapedAndItsSignalNamed) {
 }
 
 // An unpacker that may replace the updater itself waits for the updater to end, so its own end is not awaited: the
-// updater's own package, and a package unpacked into the updater's folder or a folder above it.
+// updater's own package, and a package unpacked into the updater's folder or a folder above it. Alike when the
+// starter's thread starts it, which is where the folders are then looked at.
 TEST_F(EntryInstall, AnUnpackerThatMayReplaceTheUpdaterIsNotAwaited) {
     struct ExeFolderScope {
         explicit ExeFolderScope(const std::string& folder) { KX_SetExeFolderOverride(folder); }
@@ -896,22 +897,27 @@ TEST_F(EntryInstall, AnUnpackerThatMayReplaceTheUpdaterIsNotAwaited) {
         {"into a folder above the updater's", "Tool", "pkg/app/bin", false},
         {"into a folder whose name begins as the updater's does", "Tool", "pkg/application", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::create_directories(root / c.programFolder);
-        const ExeFolderScope program(Path(c.programFolder));
-        KxUpdateEntry* entry =
-            LoadPackage("pkg/tool.trovu", {{"Label", c.label}, {"Version", "1.0"}, {"InstallDirectory", "app"}});
-        ASSERT_NE(entry, nullptr);
-        bridge->log.clear();
-        Finish(entry, Write("dl/update.zip", "PK"), "unzip");
-        EXPECT_EQ(manager->GetWatchedInstallCount(), c.awaited ? 1 : 0);
-        ASSERT_TRUE(UnpackersEnded());
-        EXPECT_EQ(entry->GetStatusCode(),
-                  c.awaited ? KxUpdateEntry::StatusUpdateFailed : KxUpdateEntry::StatusExecutedUpdate);
-        EXPECT_EQ(bridge->Logged(std::string(c.label) + ": The unpacker ended with exit status 3 and said nothing.", 1),
-                  c.awaited);
-    }
+    for (const bool background : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (background ? ", started by the starter" : ", started at once"));
+            manager->SetStartInstallsInBackground(background);
+            fs::create_directories(root / c.programFolder);
+            const ExeFolderScope program(Path(c.programFolder));
+            KxUpdateEntry* entry =
+                LoadPackage("pkg/tool.trovu", {{"Label", c.label}, {"Version", "1.0"}, {"InstallDirectory", "app"}});
+            ASSERT_NE(entry, nullptr);
+            bridge->log.clear();
+            Finish(entry, Write("dl/update.zip", "PK"), "unzip");
+            if (!background) {
+                EXPECT_EQ(manager->GetWatchedInstallCount(), c.awaited ? 1 : 0);
+            }
+            ASSERT_TRUE(UnpackersEnded());
+            EXPECT_EQ(entry->GetStatusCode(),
+                      c.awaited ? KxUpdateEntry::StatusUpdateFailed : KxUpdateEntry::StatusExecutedUpdate);
+            EXPECT_EQ(
+                bridge->Logged(std::string(c.label) + ": The unpacker ended with exit status 3 and said nothing.", 1),
+                c.awaited);
+        }
 }
 
 TEST_F(EntryInstall, UnzipWithoutTargetFolderFails) {

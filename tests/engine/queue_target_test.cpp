@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -336,6 +337,16 @@ TEST_F(QueueFixture, UpdatesOfOneNameWaitingTogetherInThePrivateFolderAreEachNam
     manager->SetStartInstallsInBackground(true);
     manager->SetUpdateMethod(kMethodTempAndRun);
     for (int i = 0; i < kPackages; ++i) ASSERT_TRUE(manager->GetEntry(i)->DoUpdate(kSourceNormal));
+    // Their folders are made ahead on the starter's thread while the transfers wait for their turn: empty ones appear
+    // with nothing done on this thread, at least half as many as the batch may take (less those its first transfers
+    // took at once); those not taken go once no transfer waits (the count at the end).
+    const auto emptyFolders = [&] {
+        const std::vector<std::string> all = EverythingUnder(TempFolder());
+        const auto folders =
+            std::count_if(all.begin(), all.end(), [](const std::string& p) { return p.back() == '/'; });
+        return static_cast<int>(folders) - static_cast<int>(FilesUnder(TempFolder()).size());
+    };
+    EXPECT_TRUE(Eventually([&] { return emptyFolders() >= 400; })) << emptyFolders();
     const auto started = [&] {
         for (int i = 0; i < kPackages; ++i)
             if (manager->GetEntry(i)->GetStatusCode() != KxUpdateEntry::StatusExecutedUpdate) return false;

@@ -284,8 +284,8 @@ TEST_F(TempTest, AForkedCopyDoesNotKeepItsKilledParentsFolderOwned) {
 // A start removes a folder only once its owner is known to have ended: when its owner file's lock can be taken. A copy
 // that this machine cannot see (in a sandbox with ids of its own: its id is none here) keeps its folder for as long as
 // it holds the lock, and loses it at the first start after its end. Kept whatever their lock: another machine's
-// (sharing the home folder), one still being made (no owner file yet), an older Trovix's (named by an id alone, here
-// one that no process has).
+// (sharing the home folder), one still being made (no owner file yet), one of this process's id, an older Trovix's
+// (named by an id alone, here one that no process has).
 TEST_F(TempTest, AStartRemovesAFolderOnlyOnceItsOwnerIsKnownToHaveEnded) {
     const std::string host = ThisHost();
     const std::string mine = KX_CreateTempFile();
@@ -302,6 +302,8 @@ TEST_F(TempTest, AStartRemovesAFolderOnlyOnceItsOwnerIsKnownToHaveEnded) {
         {"another machine's, named alike but for an escaped byte", Shared() + "/999999998@" + host + "%2F-Ab12Cd",
          true},
         {"one being made", Shared() + "/999999997@" + host + "-Mk0001", false},
+        {"one of this process's id, as its own looks while its owner file is made again",
+         Shared() + "/" + std::to_string(::getpid()) + "@" + host + "-Mk0002", true},
         {"an older Trovix's", Shared() + "/999999996", false},
     };
     for (const auto& k : kept) {
@@ -318,6 +320,69 @@ TEST_F(TempTest, AStartRemovesAFolderOnlyOnceItsOwnerIsKnownToHaveEnded) {
     for (const auto& k : kept) EXPECT_EQ(ReadAll(k.folder + "/dl-Ab12Cd/setup.sh"), k.what);
     EXPECT_TRUE(KX_FileExists(mine));
     EXPECT_TRUE(OwnerLockHeld(Tmp()));
+}
+
+// A FUSE disk (a home mounted through bindfs) refuses the rename's no-replace flag (EINVAL), and a second name made
+// there by link is a file of its own, which a lock on the first name's file does not hold. Played on a local disk by a
+// step that swaps the first name's file for a copy before it refuses. With it, `startAtTheName` (if set) plays a start
+// that takes the owner file in the instant between its naming and its lock: it holds that file's lock from then on.
+struct FuseLikeNaming {
+    static inline std::unique_ptr<ForkedHolder> startAtTheName;
+    static inline bool startWanted = false;
+    static int Step(const char* from, const char* /*to*/) {
+        const std::string copy = std::string(from) + ".copy";
+        WriteAll(copy, ReadAll(from));
+        ::rename(copy.c_str(), from);
+        if (startWanted) {
+            startWanted = false;
+            const std::string named = from;
+            startAtTheName = std::make_unique<ForkedHolder>([named] {
+                const int fd = ::open(named.c_str(), O_RDWR | O_CLOEXEC);
+                struct flock lock {};
+                lock.l_type = F_WRLCK;
+                lock.l_whence = SEEK_SET;
+                return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'l' : 'x';
+            });
+            if (startAtTheName->Report() != 'l') return -1;
+        }
+        errno = EINVAL;
+        return -1;
+    }
+    KxNoReplaceStep before = KxSetNoReplaceStep(Step);
+    ~FuseLikeNaming() {
+        KxSetNoReplaceStep(before);
+        startAtTheName.reset();
+    }
+};
+
+// On such a disk the lock is still on the file that the name .tvxowner leads to: a second copy's start (another
+// process) keeps the live folder and the download in it. A start that took the owner file before its lock costs the
+// copy that folder, never its lock: it makes another one, which it owns.
+TEST_F(TempTest, TheOwnerLockHoldsWhereARenameCannotRefuseToReplace) {
+    for (const bool startInTheInstant : {false, true}) {
+        SCOPED_TRACE(startInTheInstant ? "a start in the instant before the lock" : "no start meanwhile");
+        const TempDir cacheOfItsOwn;
+        env.Set("XDG_CACHE_HOME", cacheOfItsOwn.path());
+        std::string tmp;
+        {
+            FuseLikeNaming fuse;
+            FuseLikeNaming::startWanted = startInTheInstant;
+            tmp = KX_GetTempFolderPath();
+            ASSERT_FALSE(tmp.empty());
+            if (startInTheInstant) {
+                ASSERT_TRUE(FuseLikeNaming::startAtTheName);
+                EXPECT_EQ(ListFolder(cacheOfItsOwn / "trovix-tvx").size(), 2u)
+                    << "the folder the start took, left to it, and the one made instead";
+            }
+        }
+        EXPECT_EQ(ListFolder(tmp), std::vector<std::string>{kKxOwnerFileName}) << "no first name left";
+        const std::string download = KX_MakeDownloadFolder() + "/setup.sh";
+        WriteAll(download, "a live copy's download");
+        ForkedHolder secondCopy([] { return static_cast<char>('0' + KX_RemoveTempFoldersOfGoneProcesses()); });
+        EXPECT_EQ(secondCopy.Report(), startInTheInstant ? '1' : '0') << "only the folder the ended start left";
+        EXPECT_EQ(ReadAll(download), "a live copy's download");
+        EXPECT_TRUE(OwnerLockHeld(tmp));
+    }
 }
 
 // A machine's name may hold any byte but '\0' (sethostname takes them as they come): in a folder's name it is made safe
