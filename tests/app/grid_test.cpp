@@ -1236,6 +1236,71 @@ TEST_F(PackageGrid, AClickOnTheBoxOfARowShownInPartUnticksThatPackage) {
   EXPECT_LE(G()->GetRowTop(row) + G()->GetRowHeight(row), G()->GetBodyRect().bottom) << "the whole row shows";
 }
 
+// One package is left out of UPDATE NOW without the mouse: Space on the selected row, reached with the arrows or by a
+// click on its name, unticks its box and ticks it again as a click on the box does, and the banner counts the updates
+// left; a held Space unticks it once.
+TEST_F(PackageGrid, SpaceTicksAndUnticksTheSelectedPackage) {
+  for (const char* name : {"alpha", "bravo", "charlie"}) {
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+    Serve(name, Release("2.0", "2024", "3", "15"));
+  }
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  SettleTheStart();
+  W()->Show();
+  SetActiveWindow(W()->Handle());
+  Pump();
+  ASSERT_TRUE(G()->HandleAllocated());
+  W()->SetSortColumn("GsTextColumn_Label", 0);
+  W()->RebuildGrid();
+  CheckAndSettle();
+  ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+  ASSERT_EQ(W()->BannerMode, bmUpdate);
+  ASSERT_EQ(W()->CountNeedUpdate, 3);
+  const std::string allThree = W()->LabelBannerInfo->Caption();
+  const auto ticked = [this] {
+    std::vector<bool> ticks;
+    for (const char* label : {"Alpha", "Bravo", "Charlie"}) {
+      const bool box = G()->GetCell(1, RowOf(label))->GetAsBoolean();
+      EXPECT_EQ(box, EntryOf(label)->IsEnabled()) << label << ": the box shows what the package is";
+      ticks.push_back(box);
+    }
+    return ticks;
+  };
+  const std::vector<bool> all{true, true, true}, bravoLeftOut{true, false, true};
+  for (const bool byKeys : {true, false}) {
+    SCOPED_TRACE(byKeys ? "keys alone" : "a click on the package's name");
+    if (byKeys) {
+      G()->SetFocus();
+      Pump();
+      input::Key(VK_HOME);
+      input::Key(VK_DOWN);
+      Pump();
+    } else {
+      ClickCell(4, "Bravo");
+    }
+    ASSERT_EQ(W()->GetSelectedEntry(), EntryOf("Bravo"));
+    input::Key(VK_SPACE, " ");
+    Pump();
+    EXPECT_EQ(ticked(), bravoLeftOut);
+    EXPECT_EQ(W()->CountNeedUpdate, 2);
+    EXPECT_NE(W()->LabelBannerInfo->Caption(), allThree);
+    input::Key(VK_SPACE, " ");
+    Pump();
+    EXPECT_EQ(ticked(), all);
+    EXPECT_EQ(W()->CountNeedUpdate, 3);
+    EXPECT_EQ(W()->LabelBannerInfo->Caption(), allThree);
+  }
+  input::KeyDown(VK_SPACE, " ");
+  for (int repeat = 0; repeat < 12; ++repeat) {
+    input::KeyRepeat(VK_SPACE, " ");
+    Pump();
+  }
+  input::KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_EQ(ticked(), bravoLeftOut) << "a held Space unticks once";
+  EXPECT_EQ(W()->CountNeedUpdate, 2);
+}
+
 // A row whose download arrived whole but then failed (its digest, its keep) stood at 100 % with a full green bar
 // beside "get update failed": a failed row draws no bar; a row that got its file, or is on its way, draws its own.
 TEST_F(PackageGrid, AFailedRowsProgressDoesNotLookLikeASuccess) {
