@@ -450,7 +450,7 @@ class TMainForm : public TForm, public BridgeSink {
   // /home/ann/Downloads/atlas.zip", why a download or a version check failed, the downloads a rescan stopped) stays
   // through the banner's and the tabs' own texts until new work begins; a failure stays through later successes too,
   // in another batch as well, until a check or a rescan begins or a newer failure comes.
-  StatusContent status_;
+  StatusBarState status_;
   // Failures of several packages, each package once for its latest news, in the order they came.
   struct FailureList {
     std::vector<FileNews> news;
@@ -470,10 +470,6 @@ class TMainForm : public TForm, public BridgeSink {
   std::uint64_t rowOfLabelOrder_ = 0;
   // The grid's row of the package of that label; INT_MAX when no row shows it, which puts it last in a list.
   int GridRowOfLabel(const std::string& label);
-  // The count's names in the grid's order, as the rows are now (again only when they moved since).
-  void OrderCount(StatusCount& count);
-  // The count shown of `list`, when the status bar shows one.
-  StatusCount* CountShownOf(const FailureList& list);
   void GsGridUpdatesAfterSort(TObject* Sender, int ACol);
   // Several packages' downloads under way together, from the news of the first of them until none is left: what
   // they have notices for is told together at its end, the stored downloads in one notice and the failures in

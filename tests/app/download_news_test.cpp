@@ -580,6 +580,35 @@ TEST_F(DownloadNews, TheStatusLineGivesWayInOrderAndKeepsTheReason) {
   }
 }
 
+// A file's line is made of what its news has, each part where the user reads it: the package, then the path after a
+// colon, the reason after a dash; what is missing takes its colon or its dash with it. Where the bar holds it whole it
+// is the line the engine composes for a window that cannot shorten a path.
+TEST_F(DownloadNews, AFileLineJoinsThePartsItsNewsHas) {
+  ASSERT_NO_FATAL_FAILURE(BootOnAtlasAlone());
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  Pump();
+  const std::string path = "/home/ann/Downloads/atlas-2.0.bin", why = "The folder is full.";
+  const struct {
+    FileNews news;
+    std::string line;
+  } cases[] = {
+      {{"Download FAILED:", "Atlas", path, why, true}, "Download FAILED: Atlas: " + path + kDash + why},
+      {{"Download FAILED:", "Atlas", "", why, true}, "Download FAILED: Atlas" + kDash + why},
+      {{"Download FAILED:", "", path, why, true}, "Download FAILED: " + path + kDash + why},
+      {{"Download FAILED:", "", "", why, true}, "Download FAILED: " + why},
+      {{"Download Complete:", "Atlas", path, "", false}, "Download Complete: Atlas: " + path},
+      {{"Download Complete:", "Atlas", "", "", false}, "Download Complete: Atlas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    W()->SetStatusText("");
+    W()->TellFile(c.news);
+    EXPECT_EQ(Status(), c.line);
+    EXPECT_EQ(Status(), MakeFileStatusLine(c.news).Text());
+  }
+  W()->NoticePopUpNewUpdate->ClosePopUps();
+}
+
 // At the window's own width, and with less room (a long label), the words that say what happened stay while anything of
 // the path can give way, whatever the path: an address with a query (a signed link), a long address, a deep folder, a
 // name too long for the bar, which shortens in its middle and keeps its extension.
