@@ -490,13 +490,14 @@ class TMainForm : public TForm, public BridgeSink {
   // The failed version checks of the last check (or the one package asked alone).
   FailureList checkFailures_;
   // The downloads the last rescan stopped, by their packages' names (none: it stopped none, or a newer rescan has
-  // begun), and whether a check's end has told them again. A check that begins after that rescan, or waits for it,
-  // owes them to its end (checkOwesStopped_), where they are told again after the check's own failures: the check's
-  // start, its failures and the banner's role at its end would otherwise leave them only in the log. Once told again
-  // they are owed no more; what the status bar shows meanwhile plays no part.
+  // begun), and whether they are settled: told again at a check's end, or a download failed after them. A check that
+  // begins after that rescan, or waits for it, owes them to its end (checkOwesStopped_), where they are told again
+  // after the check's own failures: the check's start, its failures and the banner's role at its end would otherwise
+  // leave them only in the log. Once settled they are owed no more: the newest failure stands, and an older line
+  // coming back over it would read as the latest news. Else what the status bar shows meanwhile plays no part.
   struct StoppedDownloads {
     std::vector<std::string> names;
-    bool toldAgain = false;
+    bool settled = false;
   };
   StoppedDownloads stopped_;
   bool checkOwesStopped_ = false;
@@ -508,6 +509,8 @@ class TMainForm : public TForm, public BridgeSink {
   // The check has ended: what it owes is told, in one line with its failures (the count of them first); false when
   // it owes nothing.
   bool TellStoppedDownloadsAgain();
+  // A download failed: it is newer than what the last rescan stopped, which is owed no more.
+  void SettleStoppedDownloads();
   // The selection is being put back after a rebuild (RestoreSelection), not moved by the user: it does not replace
   // news in the status bar.
   bool restoringSelection_ = false;

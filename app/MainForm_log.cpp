@@ -70,6 +70,7 @@ bool TMainForm::FailureList::Add(const FileNews& failure) {
 }
 
 void TMainForm::TellFile(const FileNews& news) {
+  if (news.failed) SettleStoppedDownloads();
   // The engine tells of a package once it is no longer busy with it: the packages still downloading are the others.
   const int others = Manager ? Manager->GetEntryCounts().updateBusy : 0;
   if (!batch_.open && others == 0) {

@@ -1226,6 +1226,67 @@ TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookThe
   }
 }
 
+// What a rescan stopped is older news than a download that failed after it: the newest failure stands. A second start
+// through the guard rescans and stops a download; the user then forces another package's update from its row's menu,
+// and its download fails (the server answers 404), before the user clicks "Check for Updates" or while that check still
+// waits for an answer. The check's end does not bring the rescan's line back: over the failure, or after the check's
+// start replaced it.
+TEST_F(DownloadNews, ADownloadThatFailsAfterARescanIsNotReplacedByItsLineAtACheckEnd) {
+  const std::string stopped = "Rescan stopped 1 download: Slowpoke.";
+  const struct {
+    const char* what;
+    bool duringCheck;  // the download fails while the check waits for Slowpoke's version file
+    std::string said;  // at the check's end; "": the failure's line
+  } cases[] = {
+      {"the download fails, then the check", false, "Ready to download updates."},
+      {"the download fails while the check asks", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
+    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(second.started());
+    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          W()->TimerUpdateProgressTimer(nullptr);
+          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+        },
+        int(kProgramBound.count())));
+    Pump();
+    ASSERT_EQ(Status(), stopped);
+    // The stopped download's answer goes; from now on Gone's update is not there, and Slowpoke's version file waits.
+    hold_ = false;
+    outcomes_["Gone"] = GoneKept;
+    outcomes_["Slowpoke"] = CheckHeld;
+    std::string failure;
+    const auto failGone = [&] {
+      W()->GsGridUpdates->SelectCell(4, RowOf("Gone"), {}, true, false);
+      ASSERT_EQ(W()->GetSelectedEntry(), EntryOf("Gone"));
+      W()->ItemForceUpdateNowClick(nullptr);
+      ASSERT_TRUE(WaitUntil([&] {
+        W()->TimerUpdateProgressTimer(nullptr);
+        return Count(KxUpdateEntry::StatusGetUpdateFailed) == 1 && Status().rfind("Download FAILED: Gone", 0) == 0;
+      })) << Status();
+      failure = Status();
+      ASSERT_NE(failure.find("404 Not Found"), std::string::npos) << failure;
+    };
+    if (!c.duringCheck) ASSERT_NO_FATAL_FAILURE(failGone());
+    held_ = 0;
+    hold_ = true;
+    W()->ButtonCheckNowClick(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return held_ == 1 && Count(KxUpdateEntry::StatusGotVersion) == 1; })) << Status();
+    if (c.duringCheck) ASSERT_NO_FATAL_FAILURE(failGone());
+    hold_ = false;
+    ASSERT_TRUE(WaitUntil([&] { return CheckEnded() && W()->RowFillNext < 0; }, int(kProgramBound.count())))
+        << Status();
+    Pump();
+    EXPECT_EQ(Status(), c.said.empty() ? failure : c.said);
+    EXPECT_EQ(Status().find("Rescan stopped"), std::string::npos) << Status();
+    W()->NoticePopUpNewUpdate->ClosePopUps();
+  }
+}
+
 // A check with nothing to ask says so when it ends, rather than leave "Checking for updates.." in the status bar.
 TEST_F(DownloadNews, ACheckWithNothingToAskSaysSo) {
   const struct {
