@@ -122,6 +122,23 @@ class DownloadNews : public AppTest {
     W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
   }
 
+  // BootWithSlowpokeHeldAndGoneKept, then a second start through the guard, which asks for no check (this process
+  // was started with "-nocheck"): its rescan has stopped Slowpoke's download and ended, and the status bar says so.
+  void SecondStartStopsSlowpoke() {
+    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
+    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(second.started());
+    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          W()->TimerUpdateProgressTimer(nullptr);
+          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+        },
+        int(kProgramBound.count())));
+    Pump();
+    ASSERT_EQ(Status(), "Rescan stopped 1 download: Slowpoke.");
+  }
+
   // The packages' description files, each asking the server for its version file and its update.
   void WritePackages(const std::map<std::string, Outcome>& outcomes) {
     outcomes_ = outcomes;
@@ -1170,19 +1187,7 @@ TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
-    // This process was started with "-nocheck", and the second start asks for no check.
-    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
-    ASSERT_TRUE(second.started());
-    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          W()->TimerUpdateProgressTimer(nullptr);
-          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
-        },
-        int(kProgramBound.count())));
-    Pump();
-    ASSERT_EQ(Status(), stopped);
+    ASSERT_NO_FATAL_FAILURE(SecondStartStopsSlowpoke());
     hold_ = false;
 
     W()->GsGridUpdates->SelectCell(4, RowOf("Gone"), {}, true, false);
@@ -1243,18 +1248,7 @@ TEST_F(DownloadNews, ADownloadThatFailsAfterARescanIsNotReplacedByItsLineAtAChec
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
-    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
-    ASSERT_TRUE(second.started());
-    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          W()->TimerUpdateProgressTimer(nullptr);
-          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
-        },
-        int(kProgramBound.count())));
-    Pump();
-    ASSERT_EQ(Status(), stopped);
+    ASSERT_NO_FATAL_FAILURE(SecondStartStopsSlowpoke());
     // The stopped download's answer goes; from now on Gone's update is not there, and Slowpoke's version file waits.
     hold_ = false;
     outcomes_["Gone"] = GoneKept;

@@ -126,6 +126,17 @@ class PackageGrid : public AppTest {
     }));
   }
 
+  // Once the start has settled: the window shown and active, its rows sorted by label (`kind` 0 up, 1 down).
+  void ShowActiveSortedByLabel(int kind) {
+    SettleTheStart();
+    W()->Show();
+    SetActiveWindow(W()->Handle());
+    Pump();
+    ASSERT_TRUE(G()->HandleAllocated());
+    W()->SetSortColumn("GsTextColumn_Label", kind);
+    W()->RebuildGrid();
+  }
+
   // Boots on five packages, each with a web page of its own (the entry menu names it), shown, active and sorted by
   // label backwards: Echo, Delta, Charlie, Bravo, Alpha. That is the reverse of the entries' order, so that a
   // neighbour in the list of entries is not the neighbour shown.
@@ -134,13 +145,7 @@ class PackageGrid : public AppTest {
       Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0",
                std::string("<WebPage>https://") + name + ".example</WebPage>\n");
     ASSERT_TRUE(Boot({"-nocheck"}));
-    SettleTheStart();
-    W()->Show();
-    SetActiveWindow(W()->Handle());
-    Pump();
-    ASSERT_TRUE(G()->HandleAllocated());
-    W()->SetSortColumn("GsTextColumn_Label", 1);
-    W()->RebuildGrid();
+    ASSERT_NO_FATAL_FAILURE(ShowActiveSortedByLabel(1));
     ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
     ASSERT_NE(W()->Manager->GetEntry(0)->GetLocalLabel(), "Echo") << "the entries' order is the shown one";
   }
@@ -1245,13 +1250,7 @@ TEST_F(PackageGrid, SpaceTicksAndUnticksTheSelectedPackage) {
     Serve(name, Release("2.0", "2024", "3", "15"));
   }
   ASSERT_TRUE(Boot({"-nocheck"}));
-  SettleTheStart();
-  W()->Show();
-  SetActiveWindow(W()->Handle());
-  Pump();
-  ASSERT_TRUE(G()->HandleAllocated());
-  W()->SetSortColumn("GsTextColumn_Label", 0);
-  W()->RebuildGrid();
+  ASSERT_NO_FATAL_FAILURE(ShowActiveSortedByLabel(0));
   CheckAndSettle();
   ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
   ASSERT_EQ(W()->BannerMode, bmUpdate);
