@@ -450,7 +450,7 @@ class TMainForm : public TForm, public BridgeSink {
   // /home/ann/Downloads/atlas.zip", why a download or a version check failed, the downloads a rescan stopped) stays
   // through the banner's and the tabs' own texts until new work begins; a failure stays through later successes too,
   // in another batch as well, until a check or a rescan begins or a newer failure comes.
-  StatusContent status_;
+  StatusBarState status_;
   // Failures of several packages, each package once for its latest news, in the order they came.
   struct FailureList {
     std::vector<FileNews> news;
@@ -470,10 +470,6 @@ class TMainForm : public TForm, public BridgeSink {
   std::uint64_t rowOfLabelOrder_ = 0;
   // The grid's row of the package of that label; INT_MAX when no row shows it, which puts it last in a list.
   int GridRowOfLabel(const std::string& label);
-  // The count's names in the grid's order, as the rows are now (again only when they moved since).
-  void OrderCount(StatusCount& count);
-  // The count shown of `list`, when the status bar shows one.
-  StatusCount* CountShownOf(const FailureList& list);
   void GsGridUpdatesAfterSort(TObject* Sender, int ACol);
   // Several packages' downloads under way together, from the news of the first of them until none is left: what
   // they have notices for is told together at its end, the stored downloads in one notice and the failures in
@@ -494,13 +490,14 @@ class TMainForm : public TForm, public BridgeSink {
   // The failed version checks of the last check (or the one package asked alone).
   FailureList checkFailures_;
   // The downloads the last rescan stopped, by their packages' names (none: it stopped none, or a newer rescan has
-  // begun), and whether a check's end has told them again. A check that begins after that rescan, or waits for it,
-  // owes them to its end (checkOwesStopped_), where they are told again after the check's own failures: the check's
-  // start, its failures and the banner's role at its end would otherwise leave them only in the log. Once told again
-  // they are owed no more; what the status bar shows meanwhile plays no part.
+  // begun), and whether they are settled: told again at a check's end, or a download failed after them. A check that
+  // begins after that rescan, or waits for it, owes them to its end (checkOwesStopped_), where they are told again
+  // after the check's own failures: the check's start, its failures and the banner's role at its end would otherwise
+  // leave them only in the log. Once settled they are owed no more: the newest failure stands, and an older line
+  // coming back over it would read as the latest news. Else what the status bar shows meanwhile plays no part.
   struct StoppedDownloads {
     std::vector<std::string> names;
-    bool toldAgain = false;
+    bool settled = false;
   };
   StoppedDownloads stopped_;
   bool checkOwesStopped_ = false;
@@ -512,6 +509,8 @@ class TMainForm : public TForm, public BridgeSink {
   // The check has ended: what it owes is told, in one line with its failures (the count of them first); false when
   // it owes nothing.
   bool TellStoppedDownloadsAgain();
+  // A download failed: it is newer than what the last rescan stopped, which is owed no more.
+  void SettleStoppedDownloads();
   // The selection is being put back after a rebuild (RestoreSelection), not moved by the user: it does not replace
   // news in the status bar.
   bool restoringSelection_ = false;

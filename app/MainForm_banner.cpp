@@ -92,7 +92,7 @@ void TMainForm::UpdateBannerButton() {
   // Where the last download went is news the log alone would keep otherwise: the end of the batch that made it
   // (the banner's "Ready to download updates.") does not wipe it, new work does. A failure stays through downloads
   // begun after it, until a check begins (or a newer failure is told).
-  if (BannerMode == bmCancel) status_.hold = HoldOnceWorkBegins(status_.hold, CountVersionFileBusy > 0);
+  if (BannerMode == bmCancel) status_.WorkBegins(CountVersionFileBusy > 0);
   SayBannerStatus();
   TBitmap* glyph = ButtonBanner->GetGlyph();
   // A missing or unreadable file leaves the button without a glyph; the banner works on.

@@ -245,7 +245,7 @@ void TMainForm::ProgressTick() {
   // The banner speaks when its role changes, and a check often ends in the role it began in (updates waiting before
   // and after, the same packages up to date): its end says the role's text all the same, as any check's end does,
   // rather than leave "Checking for updates.." there for good. A text said since (a download's news) stays.
-  if (status_.kind == StatusContent::Kind::Text && status_.text == kCheckingStatus) SayBannerStatus();
+  if (status_.Shown().kind == StatusContent::Kind::Text && status_.Shown().text == kCheckingStatus) SayBannerStatus();
   EndCheck();
   const bool changed = Manager->DidAvailableUpdatesChange();
   const bool pending = Manager->GetUpdatesPending();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "app/DisplayText.h"
@@ -34,10 +35,9 @@ void TMainForm::SayUnlessNews(const std::string& text) {
 }
 
 bool TMainForm::ShowStatus(StatusContent content, StatusNews news) {
-  if (!StatusMayReplace(status_.hold, news)) return false;
-  status_ = std::move(content);
-  if (status_.kind == StatusContent::Kind::Text)
-    ShowStatusText(DisplayText(status_.text));
+  if (!status_.Offer(std::move(content), news)) return false;
+  if (status_.Shown().kind == StatusContent::Kind::Text)
+    ShowStatusText(DisplayText(status_.Shown().text));
   else
     FitStatusFile();
   return true;
@@ -70,6 +70,7 @@ bool TMainForm::FailureList::Add(const FileNews& failure) {
 }
 
 void TMainForm::TellFile(const FileNews& news) {
+  if (news.failed) SettleStoppedDownloads();
   // The engine tells of a package once it is no longer busy with it: the packages still downloading are the others.
   const int others = Manager ? Manager->GetEntryCounts().updateBusy : 0;
   if (!batch_.open && others == 0) {
@@ -106,7 +107,7 @@ void TMainForm::EndCheck() {
   if (TellStoppedDownloadsAgain()) return;
   // Told again when something else took the status bar meanwhile (a download that arrived, a row selected), but
   // not over a newer failure.
-  if (!checkFailures_.news.empty() && StatusMayReplace(status_.hold, StatusNews::Retold))
+  if (!checkFailures_.news.empty() && StatusMayReplace(status_.Hold(), StatusNews::Retold))
     ShowFailures(checkFailures_, "Version check FAILED for");
 }
 
@@ -127,7 +128,6 @@ void TMainForm::ShowFileLine(const FileNews& news) {
   // went is good news, but not better than a failure the user has not seen gone.
   StatusContent content;
   content.kind = StatusContent::Kind::File;
-  content.hold = news.failed ? StatusHold::Failure : StatusHold::News;
   content.file = news;
   ShowStatus(std::move(content), news.failed ? StatusNews::Failure : StatusNews::Success);
 }
@@ -142,7 +142,6 @@ void TMainForm::ShowRowFailure(const FileNews& failure, StatusNews news) {
 void TMainForm::ShowCounts(std::vector<StatusCount> counts) {
   StatusContent content;
   content.kind = StatusContent::Kind::Counts;
-  content.hold = StatusHold::Failure;
   content.counts = std::move(counts);
   ShowStatus(std::move(content), StatusNews::Failure);
 }
@@ -167,18 +166,12 @@ int TMainForm::GridRowOfLabel(const std::string& label) {
   return found == rowOfLabel_.end() ? INT_MAX : found->second;
 }
 
-void TMainForm::OrderCount(StatusCount& count) {
-  if (!count.inGridOrder || count.order == gridOrder_) return;
-  for (auto& [row, at] : count.byRow) row = GridRowOfLabel(count.labels[at]);
-  std::sort(count.byRow.begin(), count.byRow.end());
-  count.order = gridOrder_;
-}
-
 void TMainForm::GsGridUpdatesAfterSort(TObject*, int) {
   ++gridOrder_;
   // A list of packages in the status bar follows the rows.
-  if (status_.kind == StatusContent::Kind::Counts &&
-      std::any_of(status_.counts.begin(), status_.counts.end(), [](const StatusCount& c) { return c.inGridOrder; }))
+  const StatusContent& shown = status_.Shown();
+  if (shown.kind == StatusContent::Kind::Counts &&
+      std::any_of(shown.counts.begin(), shown.counts.end(), [](const StatusCount& c) { return c.inGridOrder; }))
     FitStatusFile();
 }
 
@@ -189,24 +182,20 @@ void TMainForm::ShowFailures(const FailureList& list, const char* what) {
   }
   // The names shown grow with the list, a name for each failure added, at its row's place: a batch of thousands
   // costs what the status bar holds at each. A count of another list, or none, is made anew.
-  StatusCount* shown = CountShownOf(list);
+  const StatusCount* shown = status_.CountShown(list.serial);
   if (shown && shown->names.size() + 1 >= list.news.size()) {
+    std::optional<StatusCount::Named> added;
     if (shown->names.size() < list.news.size()) {
-      const FileNews& added = list.news.back();
+      const FileNews& news = list.news.back();
       const bool rowsKnown = shown->order == gridOrder_;
-      shown->Add(NewsName(added), added.package, rowsKnown ? GridRowOfLabel(added.package) : INT_MAX, rowsKnown);
+      added = StatusCount::Named{NewsName(news), news.package, rowsKnown ? GridRowOfLabel(news.package) : INT_MAX,
+                                 rowsKnown};
     }
-    status_.hold = StatusHold::Failure;
+    status_.TellCountAgain(list.serial, std::move(added));
     FitStatusFile();
     return;
   }
   ShowCounts({CountOf(list, what)});
-}
-
-StatusCount* TMainForm::CountShownOf(const FailureList& list) {
-  if (status_.kind != StatusContent::Kind::Counts || status_.counts.empty()) return nullptr;
-  StatusCount& count = status_.counts.front();
-  return count.source == list.serial ? &count : nullptr;
 }
 
 StatusCount TMainForm::CountOf(const FailureList& list, const char* what) {
@@ -307,17 +296,18 @@ void TMainForm::TellFailures(bool notice) {
 }
 
 void TMainForm::FitStatusFile() {
-  if (status_.kind == StatusContent::Kind::Text) return;
+  const StatusContent& shown = status_.Shown();
+  if (shown.kind == StatusContent::Kind::Text) return;
   TBitmap measure;
   measure.Canvas()->Font()->Assign(StatusBar->Font());
   // Its text is drawn 2 pixels in from each end.
   const int width = StatusBar->ClientWidth() - 4;
-  if (status_.kind == StatusContent::Kind::File) {
-    ShowStatusText(FitFileLine(measure.Canvas(), status_.file, width));
+  if (shown.kind == StatusContent::Kind::File) {
+    ShowStatusText(FitFileLine(measure.Canvas(), shown.file, width));
     return;
   }
-  for (StatusCount& count : status_.counts) OrderCount(count);
-  ShowStatusText(FitCountLine(measure.Canvas(), status_.counts, width));
+  status_.OrderCounts(gridOrder_, [this](const std::string& label) { return GridRowOfLabel(label); });
+  ShowStatusText(FitCountLine(measure.Canvas(), shown.counts, width));
 }
 
 void TMainForm::StatusBarResize(TObject*) { FitStatusFile(); }

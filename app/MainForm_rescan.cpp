@@ -120,13 +120,17 @@ StatusCount TMainForm::StoppedCount() const {
 }
 
 void TMainForm::CarryStoppedDownloads() {
-  if (!stopped_.names.empty() && !stopped_.toldAgain) checkOwesStopped_ = true;
+  if (!stopped_.names.empty() && !stopped_.settled) checkOwesStopped_ = true;
+}
+
+void TMainForm::SettleStoppedDownloads() {
+  stopped_.settled = true;
+  checkOwesStopped_ = false;
 }
 
 bool TMainForm::TellStoppedDownloadsAgain() {
   if (!checkOwesStopped_) return false;
-  checkOwesStopped_ = false;
-  stopped_.toldAgain = true;
+  SettleStoppedDownloads();
   if (checkFailures_.news.empty())
     ShowCounts({StoppedCount()});
   else

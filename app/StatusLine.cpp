@@ -16,6 +16,8 @@
 namespace {
 
 const std::string kEllipsis = "\xE2\x80\xA6";
+// Between a file line's reason and what is before it.
+const std::string kDash = " \xE2\x80\x94 ";
 
 // Where each character (code point) of UTF-8 `text` ends.
 std::vector<std::size_t> CharacterEnds(const std::string& text) {
@@ -28,22 +30,17 @@ std::vector<std::size_t> CharacterEnds(const std::string& text) {
   return ends;
 }
 
-// What a line's tail has before the reason (" \xE2\x80\x94 " after the package or the path), "" for nothing.
-std::string DashOf(const FileStatusLine& line, const std::string& why) {
-  return DisplayText(line.tail.substr(0, line.tail.size() - std::min(line.tail.size(), why.size())));
-}
-
 }  // namespace
 
 FileLineShape::FileLineShape(const FileNews& news) {
-  const FileStatusLine line = MakeFileStatusLine(news);
-  FileNews pathless = news;
-  pathless.path.clear();
-  const FileStatusLine bare = MakeFileStatusLine(pathless);
-  lead_ = DisplayText(line.lead);
-  bareLead_ = DisplayText(bare.lead);
-  dash_ = DashOf(line, news.why);
-  bareDash_ = DashOf(bare, news.why);
+  // "Download FAILED: Atlas: " the path " — " the reason; without a path, "Download FAILED: Atlas — " the reason. The
+  // dash stands between the reason and what is before it, when anything is.
+  const bool named = !news.package.empty();
+  const std::string lead = news.title + " " + news.package;
+  lead_ = DisplayText(named && !news.path.empty() ? lead + ": " : lead);
+  bareLead_ = DisplayText(lead);
+  dash_ = named || !news.path.empty() ? kDash : std::string();
+  bareDash_ = named ? kDash : std::string();
   reason_ = DisplayText(news.why);
   SplitPath(DisplayText(news.path));
   for (std::size_t i = 1; i < reason_.size(); ++i)
@@ -170,17 +167,54 @@ bool StatusMayReplace(StatusHold current, StatusNews incoming) {
   return true;
 }
 
-StatusHold HoldOnceWorkBegins(StatusHold current, bool checkBegins) {
-  return checkBegins || current != StatusHold::Failure ? StatusHold::None : current;
+bool StatusBarState::Offer(StatusContent content, StatusNews news) {
+  if (!StatusMayReplace(hold_, news)) return false;
+  content_ = std::move(content);
+  switch (news) {
+    case StatusNews::Text:
+    case StatusNews::Role: hold_ = StatusHold::None; break;
+    case StatusNews::Success: hold_ = StatusHold::News; break;
+    case StatusNews::Failure:
+    case StatusNews::Retold: hold_ = StatusHold::Failure; break;
+  }
+  return true;
 }
 
-void StatusCount::Add(std::string name, std::string label, int row, bool rowsKnown) {
-  const std::pair<int, std::size_t> place{rowsKnown ? row : INT_MAX, names.size()};
-  names.push_back(std::move(name));
-  labels.push_back(std::move(label));
+void StatusBarState::WorkBegins(bool checkBegins) {
+  if (checkBegins || hold_ != StatusHold::Failure) hold_ = StatusHold::None;
+}
+
+const StatusCount* StatusBarState::CountShown(std::uint64_t source) const {
+  if (content_.kind != StatusContent::Kind::Counts || content_.counts.empty()) return nullptr;
+  const StatusCount& count = content_.counts.front();
+  return count.source == source ? &count : nullptr;
+}
+
+bool StatusBarState::TellCountAgain(std::uint64_t source, std::optional<StatusCount::Named> added) {
+  if (!CountShown(source)) return false;
+  if (added) content_.counts.front().Add(std::move(*added));
+  hold_ = StatusHold::Failure;
+  return true;
+}
+
+void StatusBarState::OrderCounts(std::uint64_t order, const std::function<int(const std::string&)>& rowOfLabel) {
+  for (StatusCount& count : content_.counts) count.Order(order, rowOfLabel);
+}
+
+void StatusCount::Add(Named named) {
+  const std::pair<int, std::size_t> place{named.rowsKnown ? named.row : INT_MAX, names.size()};
+  names.push_back(std::move(named.name));
+  labels.push_back(std::move(named.label));
   // A name a row: the ones after it move along, which costs a few bytes each, not a measure.
   byRow.insert(std::upper_bound(byRow.begin(), byRow.end(), place), place);
-  if (!rowsKnown) order = 0;
+  if (!named.rowsKnown) order = 0;
+}
+
+void StatusCount::Order(std::uint64_t now, const std::function<int(const std::string&)>& rowOfLabel) {
+  if (!inGridOrder || order == now) return;
+  for (auto& [row, at] : byRow) row = rowOfLabel(labels[at]);
+  std::sort(byRow.begin(), byRow.end());
+  order = now;
 }
 
 namespace {

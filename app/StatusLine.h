@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,8 +77,17 @@ struct StatusCount {
   std::vector<std::string> labels{};
   std::vector<std::pair<int, std::size_t>> byRow{};
   std::uint64_t order = 0;
+  // A package's name, its label and its row (whether the rows are known).
+  struct Named {
+    std::string name, label;
+    int row = 0;
+    bool rowsKnown = false;
+  };
   // Adds a package's name: at its row's place while the rows are known, else last until the names are sorted again.
-  void Add(std::string name, std::string label, int row, bool rowsKnown);
+  void Add(Named named);
+  // The names by their rows as they stand at `now` (the window's count of changes to the rows' order), unless sorted
+  // by them already; `rowOfLabel` gives each name's row.
+  void Order(std::uint64_t now, const std::function<int(const std::string&)>& rowOfLabel);
   // The i-th name as it is shown.
   const std::string& Name(std::size_t i) const { return names[inGridOrder ? byRow[i].second : i]; }
 };
@@ -99,19 +110,40 @@ enum class StatusNews {
 
 // Whether `incoming` may replace what holds the bar as `current` does; the one rule of what replaces what.
 bool StatusMayReplace(StatusHold current, StatusNews incoming);
-// How firmly the shown content holds the bar once new work has begun (the banner's "CANCEL"): news lets go, a failure
-// only when a check begins (`checkBegins`). What is shown stays until something replaces it.
-StatusHold HoldOnceWorkBegins(StatusHold current, bool checkBegins);
 
 // What the status bar shows, as one value: a text, a file's line, or counts told one after the other in one line
 // ("Version check FAILED for 1 package: Gone. Rescan stopped 1 download: Slowpoke.").
 struct StatusContent {
   enum class Kind { Text, File, Counts };
   Kind kind = Kind::Text;
-  StatusHold hold = StatusHold::None;
   std::string text;                 // Kind::Text, as given
   FileNews file{};                  // Kind::File
   std::vector<StatusCount> counts;  // Kind::Counts
+};
+
+// What the status bar shows and how firmly it holds it, changed only by what comes to it: a content takes the bar when
+// what it comes as may replace what is there (StatusMayReplace), and holds it as that news does (a success as news, a
+// failure as a failure, any other text not at all), until new work lets go of it or something newer replaces it.
+class StatusBarState {
+ public:
+  const StatusContent& Shown() const { return content_; }
+  StatusHold Hold() const { return hold_; }
+  // Takes `content`, come as `news`, unless what is shown holds against it: false then.
+  bool Offer(StatusContent content, StatusNews news);
+  // New work has begun (the banner's "CANCEL"): news lets go, a failure only when a check begins (`checkBegins`). What
+  // is shown stays until something replaces it.
+  void WorkBegins(bool checkBegins);
+  // The count shown first when it counts the list `source` (a failure list's serial); null for none.
+  const StatusCount* CountShown(std::uint64_t source) const;
+  // That count told again as a failure, one name longer with `added`; false when it is not shown.
+  bool TellCountAgain(std::uint64_t source, std::optional<StatusCount::Named> added);
+  // The counts' names put in the grid's order as it is now (`order`, the window's count of changes to the rows'
+  // order), each name's row found by its package's label.
+  void OrderCounts(std::uint64_t order, const std::function<int(const std::string&)>& rowOfLabel);
+
+ private:
+  StatusContent content_;
+  StatusHold hold_ = StatusHold::None;
 };
 
 // "Looked in 3 folders" and the folders' paths (in a '|'-separated list, as searched), each with its separator at its

@@ -282,6 +282,11 @@ class TGsCustomGridControl : public Gsscrollcontrol::TGsScrollControl, public TC
   TPoint GetCellByVariant(const Variant& ACol, const Variant& ARow);
   bool GetEditing() const { return gridState_.Contains(gtEdit); }
   bool GetMultiSelect() const { return options_.Contains(goMultiSelect) && options_.Contains(goSelectFullRow); }
+  // The keys move between rows only: the row is selected whole, and no cell of it is shown as the selected one.
+  bool SelectsWholeRows() const {
+    return !inputSelected_ && options_.Contains(goSelectFullRow) &&
+           !appearanceOptions_.Contains(aoIndicateSelectedCell);
+  }
   void SetMultiSelected();
   void SetRowCount(int Value);
   void RedrawBorder();
@@ -792,6 +797,11 @@ class TGsCustomGrid : public TGsCustomGridControl {
   virtual void DoColumnPlayExpand(TObject* Sender);
   virtual void PostRow();
   virtual void ProcessKeyDown(Word& Key, TShiftState Shift);
+  // The check box Space toggles: the selected cell's, or the selected row's first one shown where rows are selected
+  // whole; null for none (nothing selected, a read-only grid, an edit open).
+  TGsCustomColumn* SpaceBoxColumn();
+  // Space toggles that box, as a click on it does (OnBeforeEdit may refuse it), once a press: its repeats do not.
+  void PressSpace();
   void SelectRows(TShiftState Shift, int FromRow, int ToRow);
   void SelectRowsInRange(const TRect& R);
 
@@ -898,6 +908,8 @@ class TGsCustomGrid : public TGsCustomGridControl {
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  // Notes whether the key-down is a held key's repeat for the key handlers (keyRepeated_).
+  void WMKeyDown(TMessage& Message);
   void WMContextMenu(TMessage& Message);
   void RefreshFocusMarkWithoutCurrentRow();
   void WMHScroll(TMessage& Message);
@@ -949,6 +961,10 @@ class TGsCustomGrid : public TGsCustomGridControl {
   TDragArrow* bottomArrow_ = nullptr;
   THintWindow* hintWindow_ = nullptr;
   TPoint hoverCell_{-1, -1};
+  // The key-down being handled is a held key's repeat.
+  bool keyRepeated_ = false;
+  // The last key-down was Space on a check box: the space it types goes no further.
+  bool spaceTookBox_ = false;
 };
 
 // ---- TGsGrid -----------------------------------------------------------------------------------------------

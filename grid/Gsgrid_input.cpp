@@ -589,7 +589,35 @@ void TGsCustomGrid::BodyMouseUp(TMouseButton Button, TShiftState Shift, int X, i
 
 void TGsCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   TGsCustomGridControl::KeyDown(Key, Shift);
+  spaceTookBox_ = false;
   ProcessKeyDown(Key, Shift);
+}
+
+TGsCustomColumn* TGsCustomGrid::SpaceBoxColumn() {
+  if (readOnly_ || inputSelected_ || gridState_.Contains(gtEdit) || gridState_.Contains(gtInput) ||
+      !RowExist(selectedRow_))
+    return nullptr;
+  const auto isBox = [](TGsCustomColumn* column) {
+    return column != nullptr && column->Play() != nullptr && dynamic_cast<TGsCheckBoxColumn*>(column) != nullptr;
+  };
+  if (!SelectsWholeRows()) {
+    TGsCustomColumn* selected = columns_->Exists(selectedColumn_) ? columns_->GetItem(selectedColumn_) : nullptr;
+    return isBox(selected) ? selected : nullptr;
+  }
+  // No key reaches a column of a row selected whole: Space is for the row's box, the first one shown.
+  for (TGsCustomColumn* column : columns_->PositionItems())
+    if (column->Visible() && isBox(column)) return column;
+  return nullptr;
+}
+
+void TGsCustomGrid::PressSpace() {
+  TGsCustomColumn* column = SpaceBoxColumn();
+  // The space it types is then no search's.
+  spaceTookBox_ = column != nullptr;
+  if (column == nullptr || keyRepeated_) return;
+  const int col = column->GetIndex();
+  char space = ' ';
+  if (UpdateColumnPlay(col, selectedRow_, true, CellRect(col, selectedRow_))) column->Play()->KeyPress(space);
 }
 
 void TGsCustomGrid::ProcessKeyDown(Word& Key, TShiftState Shift) {
@@ -606,9 +634,9 @@ void TGsCustomGrid::ProcessKeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
-  const bool wholeRows =
-      !inputSelected_ && options_.Contains(goSelectFullRow) && !appearanceOptions_.Contains(aoIndicateSelectedCell);
+  const bool wholeRows = SelectsWholeRows();
   switch (Key) {
+    case VK_SPACE: PressSpace(); break;
     case VK_TAB:
       if (Shift.Contains(ssShift))
         MoveToPrevCell(true);
@@ -677,6 +705,11 @@ void TGsCustomGrid::ProcessKeyDown(Word& Key, TShiftState Shift) {
 void TGsCustomGrid::KeyPress(char& Key) {
   TGsCustomGridControl::KeyPress(Key);
   if (gridState_.Contains(gtEdit) || gridState_.Contains(gtInput) || options_.Contains(goDisableKeys)) return;
+  // Its key-down toggled the box (or was a repeat of that press).
+  if (Key == ' ' && spaceTookBox_) {
+    spaceTookBox_ = false;
+    return;
+  }
   if (Key == '\x1b') return;
   if (Key == '\r' && wantReturns_) {
     if (!inputSelected_) {

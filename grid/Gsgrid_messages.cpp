@@ -24,6 +24,7 @@ void TGsCustomGrid::Dispatch(TMessage& Message) {
     case CM_MOUSEENTER: CMMouseEnter(Message); break;
     case CM_MOUSELEAVE: CMMouseLeave(Message); break;
     case WM_GETDLGCODE: WMGetDlgCode(Message); break;
+    case WM_KEYDOWN: WMKeyDown(Message); break;
     case WM_CONTEXTMENU: WMContextMenu(Message); break;
     case WM_HSCROLL: WMHScroll(Message); break;
     case WM_VSCROLL: WMVScroll(Message); break;
@@ -155,6 +156,13 @@ void TGsCustomGrid::WMGetDlgCode(TMessage& Message) {
   if (wantTabs_ && columns_->GetVisibleCount() > 0 && (GetRowCount() > 0 || inputSelected_)) {
     Message.Result |= DLGC_WANTTAB;
   }
+}
+
+void TGsCustomGrid::WMKeyDown(TMessage& Message) {
+  // KeyDown is not told whether the key is held: a check box toggles once a press, not at each of its repeats.
+  keyRepeated_ = MessageAs<TWMKey>(Message).Repeated();
+  TGsCustomGridControl::Dispatch(Message);
+  keyRepeated_ = false;
 }
 
 // ---- Scrolling ----

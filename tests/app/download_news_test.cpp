@@ -122,6 +122,23 @@ class DownloadNews : public AppTest {
     W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
   }
 
+  // BootWithSlowpokeHeldAndGoneKept, then a second start through the guard, which asks for no check (this process
+  // was started with "-nocheck"): its rescan has stopped Slowpoke's download and ended, and the status bar says so.
+  void SecondStartStopsSlowpoke() {
+    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
+    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(second.started());
+    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          W()->TimerUpdateProgressTimer(nullptr);
+          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
+        },
+        int(kProgramBound.count())));
+    Pump();
+    ASSERT_EQ(Status(), "Rescan stopped 1 download: Slowpoke.");
+  }
+
   // The packages' description files, each asking the server for its version file and its update.
   void WritePackages(const std::map<std::string, Outcome>& outcomes) {
     outcomes_ = outcomes;
@@ -578,6 +595,35 @@ TEST_F(DownloadNews, TheStatusLineGivesWayInOrderAndKeepsTheReason) {
     EXPECT_TRUE(inPart) << Status();
     EXPECT_NE(Status().find(kDash + why), std::string::npos) << "the reason whole: " << Status();
   }
+}
+
+// A file's line is made of what its news has, each part where the user reads it: the package, then the path after a
+// colon, the reason after a dash; what is missing takes its colon or its dash with it. Where the bar holds it whole it
+// is the line the engine composes for a window that cannot shorten a path.
+TEST_F(DownloadNews, AFileLineJoinsThePartsItsNewsHas) {
+  ASSERT_NO_FATAL_FAILURE(BootOnAtlasAlone());
+  W()->SetBounds(W()->Left(), W()->Top(), 1400, W()->Height());
+  Pump();
+  const std::string path = "/home/ann/Downloads/atlas-2.0.bin", why = "The folder is full.";
+  const struct {
+    FileNews news;
+    std::string line;
+  } cases[] = {
+      {{"Download FAILED:", "Atlas", path, why, true}, "Download FAILED: Atlas: " + path + kDash + why},
+      {{"Download FAILED:", "Atlas", "", why, true}, "Download FAILED: Atlas" + kDash + why},
+      {{"Download FAILED:", "", path, why, true}, "Download FAILED: " + path + kDash + why},
+      {{"Download FAILED:", "", "", why, true}, "Download FAILED: " + why},
+      {{"Download Complete:", "Atlas", path, "", false}, "Download Complete: Atlas: " + path},
+      {{"Download Complete:", "Atlas", "", "", false}, "Download Complete: Atlas"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    W()->SetStatusText("");
+    W()->TellFile(c.news);
+    EXPECT_EQ(Status(), c.line);
+    EXPECT_EQ(Status(), MakeFileStatusLine(c.news).Text());
+  }
+  W()->NoticePopUpNewUpdate->ClosePopUps();
 }
 
 // At the window's own width, and with less room (a long label), the words that say what happened stay while anything of
@@ -1141,19 +1187,7 @@ TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_NO_FATAL_FAILURE(BootWithSlowpokeHeldAndGoneKept());
-    // This process was started with "-nocheck", and the second start asks for no check.
-    StartedProgram second(std::string(TROVIX_BUILD_DIR) + "/trovix", {}, {{"QT_QPA_PLATFORM", "offscreen"}});
-    ASSERT_TRUE(second.started());
-    ASSERT_EQ(second.Wait(kProgramBound, Pump), 0) << "the second start did not hand its arguments over";
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          W()->TimerUpdateProgressTimer(nullptr);
-          return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0;
-        },
-        int(kProgramBound.count())));
-    Pump();
-    ASSERT_EQ(Status(), stopped);
+    ASSERT_NO_FATAL_FAILURE(SecondStartStopsSlowpoke());
     hold_ = false;
 
     W()->GsGridUpdates->SelectCell(4, RowOf("Gone"), {}, true, false);
@@ -1193,6 +1227,56 @@ TEST_F(DownloadNews, ACheckAfterARescanThatStoppedADownloadSaysSoWhateverTookThe
       Pump();
       EXPECT_EQ(Status(), "Ready to download updates.") << "a newer rescan owes nothing";
     }
+    W()->NoticePopUpNewUpdate->ClosePopUps();
+  }
+}
+
+// What a rescan stopped is older news than a download that failed after it: the newest failure stands. A second start
+// through the guard rescans and stops a download; the user then forces another package's update from its row's menu,
+// and its download fails (the server answers 404), before the user clicks "Check for Updates" or while that check still
+// waits for an answer. The check's end does not bring the rescan's line back: over the failure, or after the check's
+// start replaced it.
+TEST_F(DownloadNews, ADownloadThatFailsAfterARescanIsNotReplacedByItsLineAtACheckEnd) {
+  const std::string stopped = "Rescan stopped 1 download: Slowpoke.";
+  const struct {
+    const char* what;
+    bool duringCheck;  // the download fails while the check waits for Slowpoke's version file
+    std::string said;  // at the check's end; "": the failure's line
+  } cases[] = {
+      {"the download fails, then the check", false, "Ready to download updates."},
+      {"the download fails while the check asks", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(SecondStartStopsSlowpoke());
+    // The stopped download's answer goes; from now on Gone's update is not there, and Slowpoke's version file waits.
+    hold_ = false;
+    outcomes_["Gone"] = GoneKept;
+    outcomes_["Slowpoke"] = CheckHeld;
+    std::string failure;
+    const auto failGone = [&] {
+      W()->GsGridUpdates->SelectCell(4, RowOf("Gone"), {}, true, false);
+      ASSERT_EQ(W()->GetSelectedEntry(), EntryOf("Gone"));
+      W()->ItemForceUpdateNowClick(nullptr);
+      ASSERT_TRUE(WaitUntil([&] {
+        W()->TimerUpdateProgressTimer(nullptr);
+        return Count(KxUpdateEntry::StatusGetUpdateFailed) == 1 && Status().rfind("Download FAILED: Gone", 0) == 0;
+      })) << Status();
+      failure = Status();
+      ASSERT_NE(failure.find("404 Not Found"), std::string::npos) << failure;
+    };
+    if (!c.duringCheck) ASSERT_NO_FATAL_FAILURE(failGone());
+    held_ = 0;
+    hold_ = true;
+    W()->ButtonCheckNowClick(nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return held_ == 1 && Count(KxUpdateEntry::StatusGotVersion) == 1; })) << Status();
+    if (c.duringCheck) ASSERT_NO_FATAL_FAILURE(failGone());
+    hold_ = false;
+    ASSERT_TRUE(WaitUntil([&] { return CheckEnded() && W()->RowFillNext < 0; }, int(kProgramBound.count())))
+        << Status();
+    Pump();
+    EXPECT_EQ(Status(), c.said.empty() ? failure : c.said);
+    EXPECT_EQ(Status().find("Rescan stopped"), std::string::npos) << Status();
     W()->NoticePopUpNewUpdate->ClosePopUps();
   }
 }

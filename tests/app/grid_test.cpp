@@ -126,6 +126,17 @@ class PackageGrid : public AppTest {
     }));
   }
 
+  // Once the start has settled: the window shown and active, its rows sorted by label (`kind` 0 up, 1 down).
+  void ShowActiveSortedByLabel(int kind) {
+    SettleTheStart();
+    W()->Show();
+    SetActiveWindow(W()->Handle());
+    Pump();
+    ASSERT_TRUE(G()->HandleAllocated());
+    W()->SetSortColumn("GsTextColumn_Label", kind);
+    W()->RebuildGrid();
+  }
+
   // Boots on five packages, each with a web page of its own (the entry menu names it), shown, active and sorted by
   // label backwards: Echo, Delta, Charlie, Bravo, Alpha. That is the reverse of the entries' order, so that a
   // neighbour in the list of entries is not the neighbour shown.
@@ -134,13 +145,7 @@ class PackageGrid : public AppTest {
       Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0",
                std::string("<WebPage>https://") + name + ".example</WebPage>\n");
     ASSERT_TRUE(Boot({"-nocheck"}));
-    SettleTheStart();
-    W()->Show();
-    SetActiveWindow(W()->Handle());
-    Pump();
-    ASSERT_TRUE(G()->HandleAllocated());
-    W()->SetSortColumn("GsTextColumn_Label", 1);
-    W()->RebuildGrid();
+    ASSERT_NO_FATAL_FAILURE(ShowActiveSortedByLabel(1));
     ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Echo", "Delta", "Charlie", "Bravo", "Alpha"}));
     ASSERT_NE(W()->Manager->GetEntry(0)->GetLocalLabel(), "Echo") << "the entries' order is the shown one";
   }
@@ -1234,6 +1239,65 @@ TEST_F(PackageGrid, AClickOnTheBoxOfARowShownInPartUnticksThatPackage) {
   const int row = RowOf(label);
   EXPECT_FALSE(G()->GetCell(1, row)->GetAsBoolean());
   EXPECT_LE(G()->GetRowTop(row) + G()->GetRowHeight(row), G()->GetBodyRect().bottom) << "the whole row shows";
+}
+
+// One package is left out of UPDATE NOW without the mouse: Space on the selected row, reached with the arrows or by a
+// click on its name, unticks its box and ticks it again as a click on the box does, and the banner counts the updates
+// left; a held Space unticks it once.
+TEST_F(PackageGrid, SpaceTicksAndUnticksTheSelectedPackage) {
+  for (const char* name : {"alpha", "bravo", "charlie"}) {
+    Describe(name, std::string(1, name[0] - 32) + (name + 1), "1.0");
+    Serve(name, Release("2.0", "2024", "3", "15"));
+  }
+  ASSERT_TRUE(Boot({"-nocheck"}));
+  ASSERT_NO_FATAL_FAILURE(ShowActiveSortedByLabel(0));
+  CheckAndSettle();
+  ASSERT_EQ(RowLabels(), (std::vector<std::string>{"Alpha", "Bravo", "Charlie"}));
+  ASSERT_EQ(W()->BannerMode, bmUpdate);
+  ASSERT_EQ(W()->CountNeedUpdate, 3);
+  const std::string allThree = W()->LabelBannerInfo->Caption();
+  const auto ticked = [this] {
+    std::vector<bool> ticks;
+    for (const char* label : {"Alpha", "Bravo", "Charlie"}) {
+      const bool box = G()->GetCell(1, RowOf(label))->GetAsBoolean();
+      EXPECT_EQ(box, EntryOf(label)->IsEnabled()) << label << ": the box shows what the package is";
+      ticks.push_back(box);
+    }
+    return ticks;
+  };
+  const std::vector<bool> all{true, true, true}, bravoLeftOut{true, false, true};
+  for (const bool byKeys : {true, false}) {
+    SCOPED_TRACE(byKeys ? "keys alone" : "a click on the package's name");
+    if (byKeys) {
+      G()->SetFocus();
+      Pump();
+      input::Key(VK_HOME);
+      input::Key(VK_DOWN);
+      Pump();
+    } else {
+      ClickCell(4, "Bravo");
+    }
+    ASSERT_EQ(W()->GetSelectedEntry(), EntryOf("Bravo"));
+    input::Key(VK_SPACE, " ");
+    Pump();
+    EXPECT_EQ(ticked(), bravoLeftOut);
+    EXPECT_EQ(W()->CountNeedUpdate, 2);
+    EXPECT_NE(W()->LabelBannerInfo->Caption(), allThree);
+    input::Key(VK_SPACE, " ");
+    Pump();
+    EXPECT_EQ(ticked(), all);
+    EXPECT_EQ(W()->CountNeedUpdate, 3);
+    EXPECT_EQ(W()->LabelBannerInfo->Caption(), allThree);
+  }
+  input::KeyDown(VK_SPACE, " ");
+  for (int repeat = 0; repeat < 12; ++repeat) {
+    input::KeyRepeat(VK_SPACE, " ");
+    Pump();
+  }
+  input::KeyUp(VK_SPACE);
+  Pump();
+  EXPECT_EQ(ticked(), bravoLeftOut) << "a held Space unticks once";
+  EXPECT_EQ(W()->CountNeedUpdate, 2);
 }
 
 // A row whose download arrived whole but then failed (its digest, its keep) stood at 100 % with a full green bar

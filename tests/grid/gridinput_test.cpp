@@ -508,6 +508,89 @@ TEST_F(GridClicks, TheCheckBoxTogglesByClickAndSpaceUnlessRefused) {
   }
 }
 
+// Where rows are selected whole (the package list), no key reaches a column: Space ticks the selected row's box, as a
+// click on it does, however the row was selected, with the same edits; its typed space starts no search. A box not
+// shown, or a read-only grid, takes no Space.
+TEST_F(GridClicks, SpaceTicksTheBoxOfARowSelectedWhole) {
+  struct Case {
+    const char* name;
+    bool byKeys;  // the row reached with the arrows, else by a click on its text
+    bool readOnly, boxHidden;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"a click on the row's text", false, false, false, true},
+      {"keys alone", true, false, false, true},
+      {"a read-only grid", false, true, false, false},
+      {"the box column hidden", true, false, true, false},
+  };
+  const std::vector<std::string> on{"accept 1:1 True", "change 1:1", "after 1:1 True"},
+      off{"accept 1:1 False", "change 1:1", "after 1:1 False"};
+  grid_->SetOptions({goHeader, goSelectFullRow});
+  // A search for what is typed would find the last row.
+  TGsCustomColumn* text = grid_->Columns()->GetItem(0);
+  text->SetOptions(text->Options() << coSearchColumn);
+  grid_->SetCells(0, 2, " r2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int r = 0; r < 3; ++r) grid_->SetCells(1, r, "False");
+    grid_->SetReadOnly(c.readOnly);
+    check_->SetVisible(!c.boxHidden);
+    Pump();
+    if (c.byKeys) {
+      grid_->SetFocus();
+      Key(VK_HOME);
+      Key(VK_DOWN);
+    } else {
+      Click(40, RowY(1));
+    }
+    ASSERT_EQ(grid_->GetSelectedRow(), 1);
+    for (const bool ticked : {true, false}) {
+      log.Clear();
+      Key(VK_SPACE, " ");
+      const bool now = c.toggles && ticked;
+      EXPECT_EQ(grid_->GetCell(1, 1)->GetAsBoolean(), now);
+      EXPECT_EQ(log.Only({"accept", "change", "after"}), c.toggles ? (ticked ? on : off) : std::vector<std::string>{});
+      EXPECT_FALSE(grid_->GetCell(1, 0)->GetAsBoolean() || grid_->GetCell(1, 2)->GetAsBoolean());
+      // Where no box takes it, the space is typed text, which the search column looks for.
+      if (c.toggles) EXPECT_EQ(grid_->GetSelectedRow(), 1) << "a space typed searches nothing";
+    }
+  }
+  check_->SetVisible(true);
+}
+
+// A held Space ticks its box once: the desktop's repeats of the key (marked as repeats, or plain presses while it is
+// down, as the X server sends them) toggle nothing, and the next press toggles again. Alike where a cell is selected
+// and where the row is.
+TEST_F(GridClicks, AHeldSpaceTogglesTheBoxOncePerPress) {
+  for (const bool wholeRows : {false, true}) {
+    for (const bool marked : {true, false}) {
+      SCOPED_TRACE(std::string(wholeRows ? "rows selected whole" : "the box's cell selected") +
+                   (marked ? ", repeats marked" : ", repeats as plain presses"));
+      grid_->SetOptions(wholeRows ? TGridOptions{goHeader, goSelectFullRow} : TGridOptions{goHeader});
+      grid_->SetCells(1, 1, "False");
+      Click(40, RowY(1));
+      grid_->SetSelectedCell(wholeRows ? 0 : 1, 1);
+      Pump();
+      DWORD time = 5000;
+      for (int press = 1; press <= 2; ++press) {
+        log.Clear();
+        input::KeyDown(VK_SPACE, " ", marked ? 0 : time);
+        for (int repeat = 0; repeat < 12; ++repeat) {
+          input::KeyRepeat(VK_SPACE, " ", marked);
+          Pump();
+        }
+        time += 700;
+        input::KeyUp(VK_SPACE, marked ? 0 : time);
+        time += 200;
+        Pump();
+        EXPECT_EQ(grid_->GetCell(1, 1)->GetAsBoolean(), press == 1) << "press " << press;
+        EXPECT_EQ(log.Only({"after"}).size(), 1u) << "press " << press;
+      }
+    }
+  }
+}
+
 // A row that the grid's bottom edge cuts (the rows scroll whole, so none is ever cut at the top): the press
 // scrolls it into view, under a pointer that stays where it was. The click is on that row all the same: its box
 // toggles, and the row that scrolled under the pointer is left alone.
