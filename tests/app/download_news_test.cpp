@@ -1265,12 +1265,16 @@ TEST_F(DownloadNews, ADownloadThatFailsAfterARescanIsNotReplacedByItsLineAtAChec
       failure = Status();
       ASSERT_NE(failure.find("404 Not Found"), std::string::npos) << failure;
     };
-    if (!c.duringCheck) ASSERT_NO_FATAL_FAILURE(failGone());
+    if (!c.duringCheck) {
+      ASSERT_NO_FATAL_FAILURE(failGone());
+    }
     held_ = 0;
     hold_ = true;
     W()->ButtonCheckNowClick(nullptr);
     ASSERT_TRUE(WaitUntil([&] { return held_ == 1 && Count(KxUpdateEntry::StatusGotVersion) == 1; })) << Status();
-    if (c.duringCheck) ASSERT_NO_FATAL_FAILURE(failGone());
+    if (c.duringCheck) {
+      ASSERT_NO_FATAL_FAILURE(failGone());
+    }
     hold_ = false;
     ASSERT_TRUE(WaitUntil([&] { return CheckEnded() && W()->RowFillNext < 0; }, int(kProgramBound.count())))
         << Status();

@@ -553,7 +553,9 @@ TEST_F(GridClicks, SpaceTicksTheBoxOfARowSelectedWhole) {
       EXPECT_EQ(log.Only({"accept", "change", "after"}), c.toggles ? (ticked ? on : off) : std::vector<std::string>{});
       EXPECT_FALSE(grid_->GetCell(1, 0)->GetAsBoolean() || grid_->GetCell(1, 2)->GetAsBoolean());
       // Where no box takes it, the space is typed text, which the search column looks for.
-      if (c.toggles) EXPECT_EQ(grid_->GetSelectedRow(), 1) << "a space typed searches nothing";
+      if (c.toggles) {
+        EXPECT_EQ(grid_->GetSelectedRow(), 1) << "a space typed searches nothing";
+      }
     }
   }
   check_->SetVisible(true);
