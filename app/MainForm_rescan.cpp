@@ -24,6 +24,20 @@ std::string WithForwardSlashes(std::string text) {
   return text;
 }
 
+// The package files the engine could not read, counted after `counts`: "1 package file could not be read:
+// ~/.config/Brelmont/Trovix/broken.trovu (line 8: a tag is not closed)." Their packages are missing from the list, and
+// the log alone would say why.
+void AddUnreadableFiles(std::vector<StatusCount>& counts, const KxUpdateManager* manager) {
+  if (!manager || manager->GetUnreadableFiles().empty()) return;
+  StatusCount count{0, "", "package file could not be read", "package files could not be read", {}, "."};
+  const std::string home = KX_GetSpecialFolderPath(CSIDL_PROFILE, "");
+  for (const KxUnreadableFile& file : manager->GetUnreadableFiles()) {
+    const std::string why = file.line > 0 ? "line " + std::to_string(file.line) + ": " + file.why : file.why;
+    count.names.push_back(DisplayText(PathWithHomeAsTilde(file.path, home)) + " (" + why + ")");
+  }
+  counts.push_back(std::move(count));
+}
+
 }  // namespace
 
 void TMainForm::Rescan() {
@@ -112,7 +126,9 @@ void TMainForm::TellDroppedDownloads(const std::vector<std::string>& labels) {
   stopped_ = StoppedDownloads{};
   stopped_.names.reserve(labels.size());
   for (const std::string& label : labels) stopped_.names.push_back(DisplayText(label));
-  ShowCounts({StoppedCount()});
+  std::vector<StatusCount> counts{StoppedCount()};
+  AddUnreadableFiles(counts, Manager);
+  ShowCounts(std::move(counts));
 }
 
 StatusCount TMainForm::StoppedCount() const {
@@ -120,7 +136,8 @@ StatusCount TMainForm::StoppedCount() const {
 }
 
 void TMainForm::CarryStoppedDownloads() {
-  if (!stopped_.names.empty() && !stopped_.settled) checkOwesStopped_ = true;
+  const bool unreadable = Manager && !Manager->GetUnreadableFiles().empty();
+  if ((!stopped_.names.empty() || unreadable) && !stopped_.settled) checkOwesStopped_ = true;
 }
 
 void TMainForm::SettleStoppedDownloads() {
@@ -131,22 +148,31 @@ void TMainForm::SettleStoppedDownloads() {
 bool TMainForm::TellStoppedDownloadsAgain() {
   if (!checkOwesStopped_) return false;
   SettleStoppedDownloads();
-  if (checkFailures_.news.empty())
-    ShowCounts({StoppedCount()});
-  else
-    ShowCounts({CountOf(checkFailures_, "Version check FAILED for"), StoppedCount()});
+  std::vector<StatusCount> counts;
+  if (!checkFailures_.news.empty()) counts.push_back(CountOf(checkFailures_, "Version check FAILED for"));
+  if (!stopped_.names.empty()) counts.push_back(StoppedCount());
+  AddUnreadableFiles(counts, Manager);
+  if (counts.empty()) return false;
+  ShowCounts(std::move(counts));
   return true;
 }
 
 void TMainForm::SayWithFoldersIfEmpty(const std::string& what) {
-  if (ShownRowCount > 0 || !ScanDefaultDirs || !Manager) {
+  std::vector<StatusCount> counts;
+  if (ShownRowCount == 0 && ScanDefaultDirs && Manager)
+    counts.push_back(FoldersCount(what, Manager->GetSearchFolders(), KX_GetSpecialFolderPath(CSIDL_PROFILE, "")));
+  AddUnreadableFiles(counts, Manager);
+  if (counts.empty()) {
     SetStatusText(what);
-    return;
+  } else if (Manager->GetUnreadableFiles().empty()) {
+    StatusContent content;
+    content.kind = StatusContent::Kind::Counts;
+    content.counts = std::move(counts);
+    ShowStatus(std::move(content), StatusNews::Text);
+  } else {
+    // A file that could not be read is told as a failure, which the banner's texts leave in place.
+    ShowCounts(std::move(counts));
   }
-  StatusContent content;
-  content.kind = StatusContent::Kind::Counts;
-  content.counts.push_back(FoldersCount(what, Manager->GetSearchFolders(), KX_GetSpecialFolderPath(CSIDL_PROFILE, "")));
-  ShowStatus(std::move(content), StatusNews::Text);
 }
 
 std::vector<std::string> TMainForm::ExcludedFolders() const {

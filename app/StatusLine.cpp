@@ -276,16 +276,14 @@ std::string FitOneCount(const std::string& lead, std::size_t count, const NameAt
 }
 
 std::string LeadOf(const StatusCount& count) {
-  return count.what + " " + std::to_string(count.names.size()) + " " +
+  return (count.what.empty() ? "" : count.what + " ") + std::to_string(count.names.size()) + " " +
          (count.names.size() == 1 ? count.one : count.many);
 }
 
 // The folder as the status bar names it: "~/" for the home folder's path at its start, a separator at its end.
 std::string FolderName(std::string folder, const std::string& home) {
   if (folder.empty() || folder.back() != '/') folder += '/';
-  const std::string homeFolder = home.empty() || home.back() == '/' ? home : home + "/";
-  if (homeFolder.size() > 1 && folder.rfind(homeFolder, 0) == 0) folder = "~/" + folder.substr(homeFolder.size());
-  return DisplayText(folder);
+  return DisplayText(PathWithHomeAsTilde(folder, home));
 }
 
 NameAt NamesOf(const StatusCount& count) {
@@ -293,6 +291,12 @@ NameAt NamesOf(const StatusCount& count) {
 }
 
 }  // namespace
+
+std::string PathWithHomeAsTilde(const std::string& path, const std::string& home) {
+  const std::string homeFolder = home.empty() || home.back() == '/' ? home : home + "/";
+  if (homeFolder.size() > 1 && path.rfind(homeFolder, 0) == 0) return "~/" + path.substr(homeFolder.size());
+  return path;
+}
 
 StatusCount FoldersCount(const std::string& what, const std::string& folders, const std::string& home) {
   StatusCount count{0, what + " Looked in", "folder", "folders", {}, "."};

@@ -62,7 +62,8 @@ class FileLineShape {
 std::string FitFileLine(TCanvas* canvas, const FileNews& news, int width);
 
 // A count of packages with their names: "Download FAILED for 3 packages: Atlas, Mapmaker, Tiler", "Rescan stopped 1
-// download: Slowpoke.", its names as far as they fit, then how many more.
+// download: Slowpoke.", its names as far as they fit, then how many more. Without `what` the line starts with the
+// number: "1 package file could not be read: ~/broken.trovu (line 8: a tag is not closed).".
 struct StatusCount {
   std::uint64_t source = 0;        // what was counted (a failure list's serial); 0: none
   std::string what;                // "Download FAILED for"
@@ -145,6 +146,9 @@ class StatusBarState {
   StatusContent content_;
   StatusHold hold_ = StatusHold::None;
 };
+
+// The path with the home folder `home` at its start shown as "~" ("~/.config/Brelmont/Trovix/broken.trovu").
+std::string PathWithHomeAsTilde(const std::string& path, const std::string& home);
 
 // "Looked in 3 folders" and the folders' paths (in a '|'-separated list, as searched), each with its separator at its
 // end and the home folder `home` shown as "~" ("~/.config/Brelmont/Trovix/"), after `what`.

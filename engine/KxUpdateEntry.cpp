@@ -240,6 +240,8 @@ void KxUpdateEntry::TellFailureOfGone(const std::string& label, const KxFailure&
 
 void KxUpdateEntry::SetResultCode(int code) {
     m_resultCode = code;
+    // A verdict on the version replaces the word that there was nothing to ask.
+    m_noVersionFile = false;
     Recount();
     m_manager->SetVersionsPendingDirty(true);
     if (code == ResultNewerInstalled || code == ResultNeedsUpdate || code == ResultUpToDate)

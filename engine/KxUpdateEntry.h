@@ -15,6 +15,7 @@
 class KxUpdateManager;
 class TiXmlNode;
 class TiXmlElement;
+struct XmlReadProblem;
 
 // What a queued download is for; travels with the download and comes back to DownloadFinished.
 enum KxDownloadKind : int {
@@ -327,7 +328,9 @@ public:
     // ---- loading the description file ----
     void Reset();
     bool LoadLocalFileInfo();
-    bool LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix);
+    // `problem`, when given, gets why the file could not be read, for the user.
+    bool LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix,
+                     XmlReadProblem* problem = nullptr);
     // The same for a version file's text in memory, whole (no section); name stands for the file in the log's line
     // when it is no version file.
     bool LoadXmlText(std::string text, const std::string& name, const std::string& prefix);
@@ -544,7 +547,7 @@ private:
     void RemoveUnpackFolder();
     // Reads the description file into the "Local." keys, or leaves them as they are when the file is the one they
     // were read from and no key of them was changed since.
-    bool LoadDescription();
+    bool LoadDescription(XmlReadProblem* problem);
 
     uint64_t m_id;
     KxUpdateManager* m_manager;
@@ -561,6 +564,8 @@ private:
     KxRareText m_installFrom;      // the address of an update started from the private temporary folder, to its end
     bool m_parsedOk = false;
     bool m_remoteVersionKnown = false;
+    // The last check found no version file named, and nothing has given the version a result since: nothing to ask.
+    bool m_noVersionFile = false;
     bool m_notInstalled = false;
     int m_statusCode = StatusInitial;
     uint64_t m_awaitedTicket = 0;               // the digest or keep the row waits for; 0: none

@@ -91,9 +91,10 @@ void RepairXmlTextHeader(std::string& text) {
         text[0] = '<';
 }
 
-bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix) {
+bool KxUpdateEntry::LoadXmlFile(const std::string& path, const std::string& section, const std::string& prefix,
+                                XmlReadProblem* problem) {
     TiXmlDocument doc;
-    const std::string reason = ParseXmlFileGuarded(path, doc);
+    const std::string reason = ParseXmlFileGuarded(path, doc, problem);
     if (!reason.empty()) {
         LogErrorMessage("Config File '" + path + "' could not be loaded by TinyXml lib - " + reason);
         return false;
@@ -163,7 +164,7 @@ bool KxUpdateEntry::UnpackZippedPackage(const std::string& archivePath) {
     return true;
 }
 
-bool KxUpdateEntry::LoadDescription() {
+bool KxUpdateEntry::LoadDescription(XmlReadProblem* problem) {
     // Stat first, read after: a change between the two leaves a stamp older than the file, which the next
     // check sees as a change.
     const KxFileStamp stamp = KxStampOfFile(m_filePath);
@@ -173,7 +174,7 @@ bool KxUpdateEntry::LoadDescription() {
     m_descriptionStamp = {};
     m_manager->NoteDescriptionRead();
     m_readingDescription = true;
-    const bool loaded = LoadXmlFile(m_filePath, "Local", "Local.");
+    const bool loaded = LoadXmlFile(m_filePath, "Local", "Local.", problem);
     m_readingDescription = false;
     if (!loaded) return false;
     m_localKeysEdited = false;
@@ -196,8 +197,15 @@ bool KxUpdateEntry::LoadLocalFileInfo() {
         if (!UnpackZippedPackage(archivePath)) return false;
     }
 
-    m_parsedOk = LoadDescription();
-    if (!m_parsedOk) return false;
+    XmlReadProblem problem;
+    m_parsedOk = LoadDescription(&problem);
+    if (!m_parsedOk) {
+        // Its entry is dropped: the window tells the file by the name the user gave it, a zipped package's archive.
+        // A file removed since the walk found it is no slip of its writer's.
+        const std::string& shown = zipped ? archivePath : m_filePath;
+        if (KxStampOfName(shown).size >= 0) m_manager->NoteUnreadableFile({shown, problem.why, problem.line});
+        return false;
+    }
     m_descriptionParsed = true;
 
     if (zipped) {

@@ -28,6 +28,7 @@ bool KxUpdateEntry::Check() {
     if (IsBusy()) Abort();
     // Loop protection holds per check: a long-running program keeps following a legitimate redirect.
     m_redirectCount = 0;
+    m_noVersionFile = false;
     bool loaded = true;
     if (m_unpackedPackage) {
         ResetProgress();
@@ -52,7 +53,8 @@ unsigned KxUpdateEntry::CountState() const {
     if (NeedsUpdate()) state |= Bit::kNeedUpdate;
     if (IsBusyWithVersionFile()) state |= Bit::kVersionFileBusy;
     if (IsBusyWithUpdate()) state |= Bit::kUpdateBusy;
-    if (IsVersionUndetermined()) state |= Bit::kUndetermined;
+    // Checked, a package that names no version file has had all a check can learn: it needs no check again.
+    if (IsVersionUndetermined() && !m_noVersionFile) state |= Bit::kUndetermined;
     if (IsNotInstalled()) state |= Bit::kNotInstalled;
     return state;
 }
@@ -98,7 +100,15 @@ bool KxUpdateEntry::RequestVersion() {
     // "n/a": only a remote version kept from an earlier file counts.
     const bool known = address.empty() || !GetVersionFileProgramVersion().empty();
     m_remoteVersionKnown = known;
-    SetVersionState(false, known);
+    m_noVersionFile = address.empty();
+    if (address.empty()) {
+        // Nothing to ask: the row says so, and no later check would change that.
+        SetStatusText("no version file", 0);
+        SetStatusCode(StatusGotVersion);
+        SetProgressPercent(0);
+    } else {
+        SetVersionState(false, known);
+    }
     // The row turns red with nothing asked: the news says why.
     if (!known)
         TellCheckFailed(KxFailure::AtStart("No version file is named for it (\"n/a\"), and none was read before.", ""));

@@ -41,6 +41,14 @@ enum class KxPassStepResult {
     CheckEnded,    // the check ended with this step (the answers to its questions still come)
 };
 
+// A package file that could not be read, and why in a few plain words ("a tag is not closed"), on which line of it
+// (0: none told).
+struct KxUnreadableFile {
+    std::string path;
+    std::string why;
+    int line = 0;
+};
+
 // How a rescan goes about it.
 struct KxRescanOptions {
     // The walk reads the redirect files in the search folders first and searches the folders they name too.
@@ -115,6 +123,10 @@ public:
     // stopped, each told in the log as it was stopped; taking them clears the list. The window counts them once the
     // rescan has ended.
     std::vector<std::string> TakeDroppedDownloads() { return std::exchange(m_droppedDownloads, {}); }
+    // The package files that could not be read since the last rescan began (by it, or by a check after it: their
+    // entries are dropped), each once, in the order found. The log keeps what the parser said of each.
+    const std::vector<KxUnreadableFile>& GetUnreadableFiles() const { return m_unreadable; }
+    void NoteUnreadableFile(KxUnreadableFile file);
     // Aborts the entry's queued transfers, then deletes it.
     void DeleteEntry(KxUpdateEntry* entry);
     // The counts of the listed entries' states. A listed entry tells of each change of its part in them.
@@ -449,7 +461,9 @@ private:
     std::vector<uint64_t> m_changedIds;           // entries whose changed flag went up, by id (they may be gone since)
     bool m_entriesRemoved = false;                // since the window last took it
     std::vector<std::string> m_droppedDownloads;  // since the window last took them
-    KxEntryCounts m_counts;                       // of the listed entries
+    std::vector<KxUnreadableFile> m_unreadable;   // since the last rescan began
+    std::unordered_set<std::string> m_unreadablePaths;
+    KxEntryCounts m_counts;  // of the listed entries
     std::unique_ptr<KxDownloaderQueueManager> m_queue;
     bool m_libcurlReady = false;                       // curl_global_init done (EnsureLibcurl)
     uint64_t m_deferredEntryId = 0;                    // 0: none

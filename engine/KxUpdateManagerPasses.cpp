@@ -222,6 +222,8 @@ void KxUpdateManager::RunPassToEnd(Pass& pass) {
 // ---- the manager's passes ----
 
 void KxUpdateManager::BeginRescanPass(KxRescanOptions options) {
+    m_unreadable.clear();
+    m_unreadablePaths.clear();
     std::unique_ptr<Pass> waiting = m_pass ? std::move(m_pass->waitingCheck) : nullptr;
     // A walk under way stops before the new one starts; a check under way ends where it stands.
     m_pass.reset();
@@ -263,6 +265,11 @@ KxPassStepResult KxUpdateManager::StepPass(const KxPassStep* step) {
 KxPassStepResult KxUpdateManager::ContinuePass() {
     const KxPassStep step;
     return StepPass(&step);
+}
+
+void KxUpdateManager::NoteUnreadableFile(KxUnreadableFile file) {
+    // Two search folders, one inside the other, find the same file twice.
+    if (m_unreadablePaths.insert(file.path).second) m_unreadable.push_back(std::move(file));
 }
 
 KxPassKind KxUpdateManager::GetPassKind() const { return m_pass ? m_pass->Kind() : KxPassKind::None; }

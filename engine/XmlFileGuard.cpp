@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "util/Kxutils_fd.h"
@@ -37,6 +38,11 @@ public:
         : s_(text), limit_(limit), encoding_(utf8 ? Encoding::Utf8 : Encoding::Unknown) {}
 
     int Run();
+    // Where the walk found the text at fault, as offsets into it (kNpos: nowhere): the start tag of the innermost
+    // element still open where the walk stopped ("<Version>1.0</root>": the "<Version>"), and the start tag that
+    // passed the limit.
+    size_t UnclosedAt() const { return unclosedAt_; }
+    size_t TooDeepAt() const { return tooDeepAt_; }
     // The encoding a declaration that opens the text (after blanks) gives, as the parser reads it; false when the
     // text does not open with a whole declaration.
     bool OpeningDeclaration(std::string& encoding) const;
@@ -68,6 +74,8 @@ private:
     const std::string& s_;
     int limit_;
     Encoding encoding_;
+    size_t unclosedAt_ = kNpos;
+    size_t tooDeepAt_ = kNpos;
 };
 
 // The parser's test of a declared encoding: a value that starts with either spelling is UTF-8.
@@ -249,6 +257,7 @@ size_t NestingWalk::Text(size_t i) const {
 int NestingWalk::Run() {
     if (At(0) == 0xEF && At(1) == 0xBB && At(2) == 0xBF) encoding_ = Encoding::Utf8;
     std::vector<std::string> open;  // names of the elements whose content is being read, outermost first
+    std::vector<size_t> openAt;     // and where their start tags begin
     int deepest = 0;
     size_t i = SkipSpace(0);
     while (Live(i)) {
@@ -262,6 +271,7 @@ int NestingWalk::Run() {
             if (At(i) != '>') break;
             ++i;
             open.pop_back();
+            openAt.pop_back();
         } else if (At(i) != '<') {
             break;  // text outside every element ends the document
         } else {
@@ -281,7 +291,11 @@ int NestingWalk::Run() {
                 case Node::Element: {
                     // The element's own parse is one level deeper than its parent's, attributes and all.
                     if (static_cast<int>(open.size()) + 1 > deepest) deepest = static_cast<int>(open.size()) + 1;
-                    if (deepest > limit_) return limit_ + 1;
+                    if (deepest > limit_) {
+                        tooDeepAt_ = i;
+                        return limit_ + 1;
+                    }
+                    const size_t start = i;
                     std::string name;
                     i = ReadName(SkipSpace(i + 1), &name);
                     if (!Live(i)) return deepest;
@@ -308,13 +322,17 @@ int NestingWalk::Run() {
                         }
                         attributes.push_back(attribute);
                     }
-                    if (content) open.push_back(name);
+                    if (content) {
+                        openAt.push_back(start);
+                        open.push_back(name);
+                    }
                     break;
                 }
             }
         }
         i = SkipSpace(i);
     }
+    if (!openAt.empty()) unclosedAt_ = openAt.back();
     return deepest;
 }
 
@@ -413,20 +431,55 @@ int CountElementStarts(const std::string& text, int limit) {
     return count;
 }
 
+// The line (1 for the first) of the text's byte at `offset`.
+int LineAt(const std::string& text, size_t offset) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
+
+void Tell(XmlReadProblem* problem, std::string why, int line) {
+    if (problem) *problem = {std::move(why), line};
+}
+
 std::string TooLarge() { return "File is larger than " + std::to_string(kMaxXmlFileBytes) + " bytes"; }
 
 // The file's text, or why it cannot be had (a pipe, device or folder of that name is refused, not waited on).
-std::string ReadXmlFile(const std::string& path, std::string& text) {
+std::string ReadXmlFile(const std::string& path, std::string& text, XmlReadProblem* problem) {
     if (KxReadRegularFile(path, kMaxXmlFileBytes, text)) return "";
-    if (errno == EFBIG) return TooLarge();
-    return errno == EISDIR || errno == EINVAL ? "Not a regular file" : "Failed to open file";
+    if (errno == EFBIG) {
+        Tell(problem, "it is larger than " + std::to_string(kMaxXmlFileBytes / (1024 * 1024)) + " MiB", 0);
+        return TooLarge();
+    }
+    if (errno == EISDIR || errno == EINVAL) {
+        Tell(problem, "it is not a regular file", 0);
+        return "Not a regular file";
+    }
+    Tell(problem, std::string("it could not be opened: ") + std::strerror(errno), 0);
+    return "Failed to open file";
 }
 
 }  // namespace
 
 int MeasureXmlNesting(const std::string& text, int limit, bool utf8) { return NestingWalk(text, limit, utf8).Run(); }
 
-std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
+std::string PlainXmlReason(int tinyXmlErrorId) {
+    switch (tinyXmlErrorId) {
+        case TiXmlBase::TIXML_ERROR_READING_END_TAG:
+        case TiXmlBase::TIXML_ERROR_PARSING_EMPTY:  // "<Label/" without its ">"
+        case TiXmlBase::TIXML_ERROR_PARSING_UNKNOWN: return "a tag is not closed";
+        case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT:  // an attribute named twice among them
+        case TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME:
+        case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
+        case TiXmlBase::TIXML_ERROR_PARSING_DECLARATION: return "a tag is not written right";
+        // What fails inside an element without an error of its own: an unclosed comment, CDATA section or "<!...".
+        case TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE: return "something inside a tag is not closed";
+        case TiXmlBase::TIXML_ERROR_PARSING_COMMENT: return "a comment is not closed";
+        case TiXmlBase::TIXML_ERROR_PARSING_CDATA: return "a CDATA section is not closed";
+        case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY: return "it holds no tags";
+        default: return "it is not an XML file";
+    }
+}
+
+std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc, XmlReadProblem* problem) {
     // TinyXML's file reader turns CR LF and lone CR into LF before parsing; parsing from memory must too.
     size_t out = text.find('\r');
     if (out == kNpos) out = text.size();
@@ -441,18 +494,36 @@ std::string ParseXmlTextGuarded(std::string text, TiXmlDocument& doc) {
     text.resize(out);
     const bool utf8 = MakeUtf8(text);
     // Most files have too few element starts to nest past the limit at all; only the others need the full walk.
-    if (CountElementStarts(text, kMaxXmlNesting) > kMaxXmlNesting &&
-        MeasureXmlNesting(text, kMaxXmlNesting, utf8) > kMaxXmlNesting)
-        return "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
+    if (CountElementStarts(text, kMaxXmlNesting) > kMaxXmlNesting) {
+        NestingWalk walk(text, kMaxXmlNesting, utf8);
+        if (walk.Run() > kMaxXmlNesting) {
+            Tell(problem, "its tags are nested deeper than " + std::to_string(kMaxXmlNesting) + " levels",
+                 LineAt(text, walk.TooDeepAt()));
+            return "Elements nested deeper than " + std::to_string(kMaxXmlNesting) + " levels";
+        }
+    }
     text.append(kXmlParsePadding, '\0');
     doc.Parse(text.c_str(), nullptr, utf8 ? TIXML_ENCODING_UTF8 : TIXML_DEFAULT_ENCODING);
-    if (doc.Error()) return doc.ErrorDesc() ? doc.ErrorDesc() : "Error";
+    if (doc.Error()) {
+        if (problem) {
+            // The parser tells an unclosed tag where the next end tag, or the end of the file, shows it; the tag that
+            // is not closed is where the user mends it.
+            int line = doc.ErrorRow() > 0 ? doc.ErrorRow() : 0;
+            if (doc.ErrorId() == TiXmlBase::TIXML_ERROR_READING_END_TAG) {
+                NestingWalk walk(text, std::numeric_limits<int>::max(), utf8);
+                walk.Run();
+                if (walk.UnclosedAt() != kNpos) line = LineAt(text, walk.UnclosedAt());
+            }
+            Tell(problem, PlainXmlReason(doc.ErrorId()), line);
+        }
+        return doc.ErrorDesc() ? doc.ErrorDesc() : "Error";
+    }
     DropNulCharacters(&doc);
     return "";
 }
 
-std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc) {
+std::string ParseXmlFileGuarded(const std::string& path, TiXmlDocument& doc, XmlReadProblem* problem) {
     std::string text;
-    const std::string reason = ReadXmlFile(path, text);
-    return reason.empty() ? ParseXmlTextGuarded(std::move(text), doc) : reason;
+    const std::string reason = ReadXmlFile(path, text, problem);
+    return reason.empty() ? ParseXmlTextGuarded(std::move(text), doc, problem) : reason;
 }

@@ -424,7 +424,8 @@ TEST_F(Banner, TheButtonActsOnItsMode) {
 // click: a click that comes within the double-click time of the button's previous click, or of its change of
 // role, does nothing, so the second click of a double click never carries out the role the first one led to. The
 // clock stands still while the window starts, so the start's last change of role (to CHECK NOW) is at time 0;
-// the only package has no version file to fetch, so CHECK NOW checks it and stays.
+// the only package has no version file to fetch, so CHECK NOW checks it at once. Checked so, it needs no check
+// again, and the button would offer EXIT: the package is set back to one that needs checking, in the same instant.
 TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
   platform_testing::ManualClock clock;
   const DWORD d = GetDoubleClickTime();
@@ -472,6 +473,7 @@ TEST_F(Banner, AClickTooSoonAfterTheLastClickOrAChangeOfRoleDoesNothing) {
       EXPECT_EQ(W()->CheckStarted, step == Checks);
       EXPECT_EQ(W()->Quitting, step == Quits);
       if (W()->Quitting) break;
+      if (step == Checks) Set(0, Undetermined);
       W()->UpdateBanner();
       ASSERT_EQ(W()->ButtonBanner->Caption(), W()->BannerMode == bmCheck ? "CHECK NOW" : "EXIT") << "no other role";
     }

@@ -131,6 +131,9 @@ TEST_F(Installed, TheProgramFindsItsDataAndHelperUnderThePrefix) {
   EXPECT_EQ(W()->DataFolder, prefix_ + "/share/trovix/");
   EXPECT_EQ(W()->UnzipProgramPath, prefix_ + "/libexec/trovix/unzipinstall");
   EXPECT_EQ(W()->DefaultIconPath, prefix_ + "/share/trovix/Animations/InstallIcon.ico");
+  // The example package lies in the data folder, which no search looks in: it is never listed by itself.
+  EXPECT_TRUE(fs::is_regular_file(prefix_ + "/share/trovix/examples/hello.trovu"));
+  EXPECT_EQ(Labels().count("Hello"), 0u);
   // The banner's button carries its picture, read from there.
   W()->UpdateBanner();
   EXPECT_EQ(W()->ButtonBanner->GetGlyph()->Width(), KX_ScaleByDpi(48));

@@ -143,7 +143,19 @@ TEST_F(Rescan, AnEmptyResultSaysSo) {
 // Started with no package anywhere, the window's status line names the default folders it searched, in the order
 // searched, the home folder as "~": after the rescan, and after the check at start that found nothing to ask. (A search
 // restricted to a folder the user named says "Found 0 …" alone: AnEmptyResultSaysSo.)
-class EmptyStart : public AppTest {};
+// A window started anew with the arguments, shown and wide enough for a long status line.
+class WideWindow : public AppTest {
+ protected:
+  bool BootWide(const std::vector<std::string>& arguments) {
+    Shutdown();
+    if (!Boot(arguments)) return false;
+    W()->Show();
+    W()->SetBounds(W()->Left(), W()->Top(), 2400, W()->Height());
+    return true;
+  }
+};
+
+class EmptyStart : public WideWindow {};
 
 TEST_F(EmptyStart, TheStatusLineNamesTheFoldersSearched) {
   // The settings folder below the home folder, as on a desktop.
@@ -158,10 +170,7 @@ TEST_F(EmptyStart, TheStatusLineNamesTheFoldersSearched) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Shutdown();
-    ASSERT_TRUE(Boot(c.arguments));
-    W()->Show();
-    W()->SetBounds(W()->Left(), W()->Top(), 2400, W()->Height());
+    ASSERT_TRUE(BootWide(c.arguments));
     ASSERT_TRUE(WaitUntil([this] {
       W()->TimerUpdateProgressTimer(nullptr);
       return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0 && W()->BannerMode == bmNoPackages;
@@ -172,6 +181,83 @@ TEST_F(EmptyStart, TheStatusLineNamesTheFoldersSearched) {
     EXPECT_EQ(W()->StatusBar->SimpleText(), c.said + " Looked in 3 folders: " + programFolder_ +
                                                 ", ~/.config/Brelmont/Trovix/, " + commonFolder_ + ".");
   }
+}
+
+// A package file with a slip is missing from the list, and the status bar says which file it is and where the slip
+// is, in the user's words: after the rescan, and again at the end of the check at start, whose own texts come between.
+// Several are counted and named as far as the bar has room.
+class UnreadablePackageFile : public WideWindow {
+ protected:
+  UnreadablePackageFile() {
+    // The settings folder below the home folder, as on a desktop.
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "home/.config").c_str(), 1);
+    Package(programFolder_ + "self/s.trovu", "Self");
+    std::filesystem::create_directories(Settings() + "nested");
+    WriteFile(
+        Settings() + "broken.trovu",
+        "<?xml version=\"1.0\"?>\n<root>\n  <Local>\n    <Label>Broken</Label>\n    <Version>1.0</Version>\n"
+        "    <VersionFileRemote>http://127.0.0.1:9/broken.xml</VersionFileRemote>\n"
+        "    <UpdateFile>http://127.0.0.1:9/broken.sh</UpdateFile>\n    <UpdateMethod>run\n  </Local>\n</root>\n");
+  }
+  std::string Settings() const { return dir_ / "home/.config/Brelmont/Trovix/"; }
+  // Waits until no pass is under way, the rows are filled and the status bar says `text`; false at the bound.
+  bool Tells(const std::string& text) {
+    return WaitUntil([&] {
+      W()->TimerUpdateProgressTimer(nullptr);
+      return W()->Manager->GetPassKind() == KxPassKind::None && W()->RowFillNext < 0 &&
+             W()->StatusBar->SimpleText() == text;
+    });
+  }
+  const std::string told_ =
+      "1 package file could not be read: ~/.config/Brelmont/Trovix/broken.trovu (line 8: a tag is not closed).";
+};
+
+TEST_F(UnreadablePackageFile, TheStatusBarNamesItWithItsLineAfterTheRescanAndTheCheck) {
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+  } cases[] = {{"trovix -nocheck", {"-nocheck"}}, {"trovix, checking at start", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(BootWide(c.arguments));
+    EXPECT_TRUE(Tells(told_)) << W()->StatusBar->SimpleText();
+    EXPECT_EQ(Labels(), (Labels_{"Self"}));
+  }
+  // A rescan tells it anew; once mended, the file is a package like any other and nothing is told.
+  W()->ItemRescanCheckFilesClick(nullptr);
+  EXPECT_TRUE(Tells(told_)) << W()->StatusBar->SimpleText();
+  Package(Settings() + "broken.trovu", "Mended");
+  W()->ItemRescanCheckFilesClick(nullptr);
+  EXPECT_TRUE(Tells("Found 2 update file(s) that need checking.")) << W()->StatusBar->SimpleText();
+  EXPECT_EQ(Labels(), (Labels_{"Self", "Mended"}));
+}
+
+TEST_F(UnreadablePackageFile, SeveralAreCountedAndNamedAsFarAsTheBarHasRoom) {
+  WriteFile(Settings() + "empty.trovu", "");
+  WriteFile(Settings() + "nested/odd.trovu", "<root>\n<Label a='1' a='2'>Odd</Label>\n</root>\n");
+  ASSERT_TRUE(BootWide({"-nocheck"}));
+  W()->Rescan();
+  const std::string folder = "~/.config/Brelmont/Trovix/";
+  EXPECT_TRUE(Tells("3 package files could not be read: " + folder + "broken.trovu (line 8: a tag is not closed), " +
+                    folder + "empty.trovu (it holds no tags), " + folder +
+                    "nested/odd.trovu (line 2: a tag is not written right)."))
+      << W()->StatusBar->SimpleText();
+  W()->SetBounds(W()->Left(), W()->Top(), 600, W()->Height());
+  W()->Rescan();
+  Pump();
+  const std::string narrow = W()->StatusBar->SimpleText();
+  EXPECT_EQ(narrow.rfind("3 package files could not be read: ", 0), 0u) << narrow;
+  EXPECT_TRUE(narrow.size() > 6 && narrow.compare(narrow.size() - 6, 6, " more.") == 0) << narrow;
+}
+
+// With no package found at all, the folders searched are named before the files that could not be read.
+TEST_F(UnreadablePackageFile, AnEmptyListNamesTheFoldersAndTheUnreadableFiles) {
+  std::filesystem::remove(programFolder_ + "self/s.trovu");
+  ASSERT_TRUE(BootWide({"-nocheck"}));
+  W()->Rescan();
+  EXPECT_TRUE(Tells("Found 0 update file(s) that need checking. Looked in 3 folders: " + programFolder_ +
+                    ", ~/.config/Brelmont/Trovix/, " + commonFolder_ + ". " + told_))
+      << W()->StatusBar->SimpleText();
 }
 
 TEST_F(Rescan, AProgramFolderThatIsTheConfigurationFolderIsSearchedOnce) {

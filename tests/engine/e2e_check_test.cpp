@@ -28,7 +28,8 @@ TEST_F(EndToEndFixture, VersionCheckOfAFolderOfPackages) {
         {"Tool", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultNewerInstalled, "newer installed"},
         {"Moved", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultNeedsUpdate, "needs update"},
         {"Gone", KxUpdateEntry::StatusGetVersionFailed, KxUpdateEntry::ResultVersionError, "get version failed"},
-        {"Local", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultNoRemoteVersion, "got version"},
+        // It names no version file: nothing to ask, and its row says so.
+        {"Local", KxUpdateEntry::StatusGotVersion, KxUpdateEntry::ResultNoRemoteVersion, "no version file"},
         // Not installed, so hidden by the view filter and never asked.
         {"Future", KxUpdateEntry::StatusNeedsCheck, KxUpdateEntry::ResultNoRemoteVersion, "needs check"},
     };
@@ -44,7 +45,7 @@ TEST_F(EndToEndFixture, VersionCheckOfAFolderOfPackages) {
 
     const std::string url = server->Url("/files/");
     for (const char* line : {"Editor: retrieving version", "Editor: got version", "Editor: needs update",
-                             "Viewer: up to date", "Tool: newer installed", "Local: got version"})
+                             "Viewer: up to date", "Tool: newer installed", "Local: no version file"})
         EXPECT_TRUE(bridge.Logged(line, 0)) << line;
     EXPECT_TRUE(bridge.Logged("Moved: Download versioninfo redirects versioninfo file to '" + url + "moved2.xml'.", 0));
     EXPECT_THAT(ErrorLines(), Contains("ERROR: Gone: Could not download " + url +

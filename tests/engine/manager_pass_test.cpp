@@ -290,19 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
              "log 0 R: needs check", "log 0 A: retrieving version",
              "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory.", "log 0 R: retrieving version",
              "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}},
-        // A description that names no version file has nothing to ask: the check sends no question and takes
-        // its version as got at once.
-        PassCase{
-            "NoVersionFile",
-            {{"found/a/p.trovu", {{"Label", "A"}, {"Version", "1.0"}}}, {"found/b/p.trovu", Installed("B")}},
-            {},
-            false,
-            {},
-            nullptr,
-            {"found/a/p.trovu A 1:needs check result 3 shown", "found/b/p.trovu B 1:needs check result 3 shown"},
-            {"found/a/p.trovu A 11:got version result 3 shown", "found/b/p.trovu B 8:retrieving version result 3 shown",
-             "log 0 A: needs check", "log 0 B: needs check", "log 0 A: retrieving version", "log 0 A: got version",
-             "log 0 B: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}}),
+        // A description that names no version file has nothing to ask: the check sends no question, takes its
+        // version as got at once, and its row says why.
+        PassCase{"NoVersionFile",
+                 {{"found/a/p.trovu", {{"Label", "A"}, {"Version", "1.0"}}}, {"found/b/p.trovu", Installed("B")}},
+                 {},
+                 false,
+                 {},
+                 nullptr,
+                 {"found/a/p.trovu A 1:needs check result 3 shown", "found/b/p.trovu B 1:needs check result 3 shown"},
+                 {"found/a/p.trovu A 11:no version file result 3 shown",
+                  "found/b/p.trovu B 8:retrieving version result 3 shown", "log 0 A: needs check",
+                  "log 0 B: needs check", "log 0 A: retrieving version", "log 0 A: no version file",
+                  "log 0 B: retrieving version", "log 0 Queued download of 'http://127.0.0.1:9/v.xml' into memory."}}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ManagerPass, StepsOfAnyLengthGiveWhatThePassRunAtOnceGives) {

@@ -1,7 +1,9 @@
 // Description and version files: the guarded loader must never let TinyXML recurse deeper than the limit, the
-// nesting walk must agree with the depth TinyXML reaches, and flattening into an entry's keys must hold.
+// nesting walk must agree with the depth TinyXML reaches, a file that does not read is told at a line it has, and
+// flattening into an entry's keys must hold.
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,7 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   TiXmlDocument doc;
-  if (ParseXmlTextGuarded(text, doc).empty()) {
+  XmlReadProblem problem;
+  const std::string reason = ParseXmlTextGuarded(text, doc, &problem);
+  // A file that does not read is told in plain words, at a line the file has (0: none told).
+  if (!reason.empty() && (problem.why.empty() || problem.line < 0 ||
+                          problem.line > 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n') +
+                                                              std::count(text.begin(), text.end(), '\r'))))
+    std::abort();
+  if (reason.empty()) {
     if (XmlTreeDepth(&doc) > kMaxXmlNesting || HoldsNul(&doc)) std::abort();
     static KxUpdateManager manager;
     KxUpdateEntry entry(&manager);
